@@ -1,0 +1,1 @@
+int vmxMeshPlaceholder() { return 0; }
