@@ -1,9 +1,13 @@
 # One static library per source folder; sources are globbed so that adding a
 # file needs no build edit. Headers are included as "folder/Name.h" from src/.
 function(vmx_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;OCCT;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;OCCT;LIBS;EXCLUDE" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(ex ${ARG_EXCLUDE})
+    list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex}.cpp)
+    list(REMOVE_ITEM hdrs ${CMAKE_CURRENT_SOURCE_DIR}/${ex}.h)
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs} ${hdrs})
     set(scope PUBLIC)
