@@ -1,0 +1,88 @@
+#include "import/ThreadPool.h"
+
+#include <OSD.hxx>
+#include <OSD_Parallel.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+
+IMPLEMENT_STANDARD_RTTIEXT(ThreadPool, Standard_Transient)
+
+ThreadPool::ThreadPool(int theNbThreads)
+{
+  const int aNb = theNbThreads > 0 ? theNbThreads : OSD_Parallel::NbLogicalProcessors();
+  myWorkers.Resize(0, aNb >= 2 ? aNb - 1 : 0, false);
+  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
+  {
+    Worker& aWorker = myWorkers.ChangeValue(anIndex);
+    aWorker.pool = this;
+    aWorker.index = anIndex;
+    aWorker.thread.SetFunction(&ThreadPool::workerEntry);
+  }
+}
+
+ThreadPool::~ThreadPool() = default;
+
+void ThreadPool::perform(JobInterface& theJob, bool theToForceSerial)
+{
+  if (myWorkers.Size() < 2 || theToForceSerial)
+  {
+    theJob.Perform(0);
+    return;
+  }
+
+  run(theJob);
+  wait();
+  if (myFirstError)
+  {
+    std::exception_ptr anError;
+    std::swap(anError, myFirstError);
+    std::rethrow_exception(anError);
+  }
+}
+
+void ThreadPool::run(JobInterface& theJob)
+{
+  myJob = &theJob;
+  myFirstError = nullptr;
+  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
+  {
+    Worker& aWorker = myWorkers.ChangeValue(anIndex);
+    aWorker.thread.Run(&aWorker);
+  }
+}
+
+void ThreadPool::wait()
+{
+  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
+  {
+    myWorkers.ChangeValue(anIndex).thread.Wait();
+  }
+  myJob = nullptr;
+}
+
+void ThreadPool::keepFirstError(std::exception_ptr theError)
+{
+  std::lock_guard<std::mutex> aLock(myErrorMutex);
+  if (!myFirstError)
+  {
+    myFirstError = theError;
+  }
+}
+
+Standard_Address ThreadPool::workerEntry(Standard_Address theData)
+{
+  Worker* aWorker = static_cast<Worker*>(theData);
+  // An exception escaping a thread function ends the process: keep it for the
+  // caller instead, so a fault in one job fails the import, not the program.
+  OSD::SetThreadLocalSignal(OSD::SignalMode(), false);
+  try
+  {
+    OCC_CATCH_SIGNALS
+    aWorker->pool->myJob->Perform(aWorker->index);
+  }
+  catch (...)
+  {
+    aWorker->pool->keepFirstError(std::current_exception());
+  }
+  return nullptr;
+}

@@ -1,0 +1,152 @@
+#include "import/ThreadPool.h"
+
+#include <gtest/gtest.h>
+
+#include <OSD_Parallel.hxx>
+#include <Standard_OutOfRange.hxx>
+
+#include <mutex>
+#include <set>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace
+{
+// Records which worker took which item and on which thread.
+struct Recorder
+{
+  std::mutex mutex;
+  std::vector<int> hits;
+  std::vector<int> workerOfItem;
+  std::set<std::thread::id> threads;
+  int maxWorker = -1;
+
+  explicit Recorder(int theNbItems) : hits(theNbItems, 0), workerOfItem(theNbItems, -1) {}
+
+  void operator()(int theWorker, int theItem)
+  {
+    std::lock_guard<std::mutex> aLock(mutex);
+    ++hits[theItem];
+    workerOfItem[theItem] = theWorker;
+    threads.insert(std::this_thread::get_id());
+    maxWorker = std::max(maxWorker, theWorker);
+  }
+};
+} // namespace
+
+TEST(ThreadPool, WorkerCount)
+{
+  const int aLogical = OSD_Parallel::NbLogicalProcessors();
+  struct Row { int asked; int expected; };
+  const Row aRows[] = { {1, 1}, {2, 2}, {5, 5}, {0, aLogical}, {-1, aLogical} };
+  for (const Row& aRow : aRows)
+  {
+    ThreadPool aPool(aRow.asked);
+    EXPECT_EQ(aRow.expected, aPool.NbWorkers()) << "asked " << aRow.asked;
+  }
+  EXPECT_EQ(aLogical, ThreadPool().NbWorkers());
+}
+
+TEST(ThreadPool, EveryItemOnceWithValidWorkerIndices)
+{
+  ThreadPool aPool(4);
+  Recorder aRec(1000);
+  aPool.Perform(0, 1000, aRec);
+  for (int anItem = 0; anItem < 1000; ++anItem)
+  {
+    ASSERT_EQ(1, aRec.hits[anItem]) << "item " << anItem;
+    ASSERT_GE(aRec.workerOfItem[anItem], 0);
+    ASSERT_LT(aRec.workerOfItem[anItem], 4);
+  }
+  EXPECT_FALSE(aRec.threads.count(std::this_thread::get_id()));
+}
+
+TEST(ThreadPool, SubRangeOnly)
+{
+  ThreadPool aPool(3);
+  Recorder aRec(20);
+  aPool.Perform(5, 12, aRec);
+  for (int anItem = 0; anItem < 20; ++anItem)
+  {
+    EXPECT_EQ(anItem >= 5 && anItem < 12 ? 1 : 0, aRec.hits[anItem]) << "item " << anItem;
+  }
+}
+
+TEST(ThreadPool, InlineForOneWorkerOrForcedSerial)
+{
+  struct Row { int workers; bool serial; };
+  const Row aRows[] = { {1, false}, {4, true} };
+  for (const Row& aRow : aRows)
+  {
+    ThreadPool aPool(aRow.workers);
+    Recorder aRec(50);
+    aPool.Perform(0, 50, aRec, aRow.serial);
+    EXPECT_EQ(1u, aRec.threads.size());
+    EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
+    EXPECT_EQ(0, aRec.maxWorker);
+    for (int aHit : aRec.hits)
+    {
+      EXPECT_EQ(1, aHit);
+    }
+  }
+}
+
+TEST(ThreadPool, EmptyOrInvertedRangeRunsNothing)
+{
+  ThreadPool aPool(4);
+  Recorder aRec(10);
+  aPool.Perform(3, 3, aRec);
+  aPool.Perform(7, 2, aRec);
+  for (int aHit : aRec.hits)
+  {
+    EXPECT_EQ(0, aHit);
+  }
+}
+
+TEST(ThreadPool, PoolIsReusable)
+{
+  ThreadPool aPool(3);
+  for (int aRound = 0; aRound < 5; ++aRound)
+  {
+    Recorder aRec(64);
+    aPool.Perform(0, 64, aRec);
+    for (int aHit : aRec.hits)
+    {
+      ASSERT_EQ(1, aHit) << "round " << aRound;
+    }
+  }
+}
+
+// An exception on a worker must reach the caller after all workers joined,
+// not terminate the process.
+TEST(ThreadPool, WorkerExceptionReachesCaller)
+{
+  ThreadPool aPool(4);
+  std::atomic<int> aDone{0};
+  auto aThrowOcct = [&](int, int theItem) {
+    if (theItem == 17)
+    {
+      throw Standard_OutOfRange("item 17 is bad");
+    }
+    ++aDone;
+  };
+  EXPECT_THROW(aPool.Perform(0, 100, aThrowOcct), Standard_OutOfRange);
+  EXPECT_GE(aDone.load(), 1);
+
+  auto aThrowStd = [](int, int theItem) {
+    if (theItem == 3)
+    {
+      throw std::runtime_error("bad");
+    }
+  };
+  EXPECT_THROW(aPool.Perform(0, 10, aThrowStd), std::runtime_error);
+
+  // The pool keeps working after a failed job.
+  Recorder aRec(30);
+  aPool.Perform(0, 30, aRec);
+  for (int aHit : aRec.hits)
+  {
+    EXPECT_EQ(1, aHit);
+  }
+}
