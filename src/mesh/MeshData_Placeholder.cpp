@@ -1,1 +1,0 @@
-int vmxMeshPlaceholder() { return 0; }
