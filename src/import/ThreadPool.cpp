@@ -4,6 +4,7 @@
 #include <OSD_Parallel.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <Standard_ProgramError.hxx>
 
 IMPLEMENT_STANDARD_RTTIEXT(ThreadPool, Standard_Transient)
 
@@ -24,6 +25,10 @@ ThreadPool::~ThreadPool() = default;
 
 void ThreadPool::perform(JobInterface& theJob, bool theToForceSerial)
 {
+  if (myJob != nullptr)
+  {
+    throw Standard_ProgramError("ThreadPool::Perform() called while a job is running");
+  }
   if (myWorkers.Size() < 2 || theToForceSerial)
   {
     theJob.Perform(0);
@@ -47,7 +52,17 @@ void ThreadPool::run(JobInterface& theJob)
   for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
   {
     Worker& aWorker = myWorkers.ChangeValue(anIndex);
-    aWorker.thread.Run(&aWorker);
+    aWorker.isRunning = aWorker.thread.Run(&aWorker);
+  }
+  // A worker whose thread could not start still owes its share: run it here,
+  // so that a job is never left silently undone.
+  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
+  {
+    Worker& aWorker = myWorkers.ChangeValue(anIndex);
+    if (!aWorker.isRunning)
+    {
+      workerEntry(&aWorker);
+    }
   }
 }
 
@@ -55,7 +70,12 @@ void ThreadPool::wait()
 {
   for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
   {
-    myWorkers.ChangeValue(anIndex).thread.Wait();
+    Worker& aWorker = myWorkers.ChangeValue(anIndex);
+    if (aWorker.isRunning)
+    {
+      aWorker.thread.Wait();
+      aWorker.isRunning = false;
+    }
   }
   myJob = nullptr;
 }

@@ -6,6 +6,7 @@
 #include <Standard_Type.hxx>
 
 #include <atomic>
+#include <climits>
 #include <exception>
 #include <mutex>
 
@@ -60,10 +61,13 @@ public:
 
   //! Runs functor(workerIndex, item) for every item of [theFirst, theEnd).
   //! An exception raised on a worker is rethrown here after all have joined.
+  //! Not re-entrant: Standard_ProgramError while a job is running.
   template <typename Functor>
   void Perform(int theFirst, int theEnd, Functor& theFunctor, bool theToForceSerial = false)
   {
-    Job<Functor> aJob(theFunctor, theFirst, theEnd);
+    // Each worker takes one index past the end before it stops: keep that in range.
+    const int anEnd = theEnd > INT_MAX - NbWorkers() ? INT_MAX - NbWorkers() : theEnd;
+    Job<Functor> aJob(theFunctor, theFirst, anEnd);
     perform(aJob, theToForceSerial);
   }
 
@@ -76,6 +80,7 @@ private:
     OSD_Thread  thread;
     ThreadPool* pool = nullptr;
     int         index = 0;
+    bool        isRunning = false;
   };
 
   void perform(JobInterface& theJob, bool theToForceSerial);

@@ -4,6 +4,9 @@
 
 #include <OSD_Parallel.hxx>
 #include <Standard_OutOfRange.hxx>
+#include <Standard_ProgramError.hxx>
+
+#include <climits>
 
 #include <mutex>
 #include <set>
@@ -149,4 +152,33 @@ TEST(ThreadPool, WorkerExceptionReachesCaller)
   {
     EXPECT_EQ(1, aHit);
   }
+}
+
+TEST(ThreadPool, NotReentrant)
+{
+  ThreadPool aPool(2);
+  std::atomic<int> aThrown{0};
+  auto anInner = [](int, int) {};
+  auto anOuter = [&](int, int) {
+    try
+    {
+      aPool.Perform(0, 1, anInner);
+    }
+    catch (const Standard_ProgramError&)
+    {
+      ++aThrown;
+    }
+  };
+  aPool.Perform(0, 4, anOuter);
+  EXPECT_EQ(4, aThrown.load());
+}
+
+TEST(ThreadPool, RangeEndingAtIntMaxTerminates)
+{
+  ThreadPool aPool(3);
+  std::atomic<int> aCount{0};
+  auto aFunctor = [&](int, int) { ++aCount; };
+  aPool.Perform(INT_MAX - 10, INT_MAX, aFunctor);
+  EXPECT_GE(aCount.load(), 1);
+  EXPECT_LE(aCount.load(), 10);
 }

@@ -1,0 +1,8 @@
+#include "services/BackgroundTask.h"
+
+BackgroundTask::BackgroundTask(const Handle(ProgressIndicator)& theIndicator)
+: QObject(nullptr),
+  myIndicator(theIndicator),
+  myIsExclusive(true)
+{
+}

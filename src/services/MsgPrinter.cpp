@@ -1,0 +1,129 @@
+#include "services/MsgPrinter.h"
+
+#include "services/StorageData.h"
+
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Standard_Dump.hxx>
+#include <TCollection_ExtendedString.hxx>
+
+#include <QFile>
+
+#include <iostream>
+
+IMPLEMENT_STANDARD_RTTIEXT(MsgPrinter, Message_PrinterOStream)
+
+MsgPrinterConnector::MsgPrinterConnector(QObject* theParent)
+: QObject(theParent)
+{
+}
+
+Message_Gravity MsgPrinter::PopupGravity()
+{
+  static const Message_Gravity THE_POPUP = static_cast<Message_Gravity>(-1);
+  return THE_POPUP;
+}
+
+MsgPrinter::MsgPrinter()
+: MsgPrinter(StorageData::logFilePath())
+{
+}
+
+MsgPrinter::MsgPrinter(const std::string& theFilePath)
+: Message_PrinterOStream(theFilePath.c_str(), false, Message_Info),
+  myFilePath(theFilePath)
+{
+  // The base falls back to standard output when the file cannot be opened
+  // (no temporary folder, another user's file): such a file is not ours to delete.
+  myIsOwnFile = &GetStream() != &std::cout && &GetStream() != &std::cerr;
+}
+
+MsgPrinter::~MsgPrinter()
+{
+  Close();
+  if (!myToWriteLogFile && myIsOwnFile)
+  {
+    QFile::remove(QString::fromStdString(myFilePath));
+  }
+}
+
+void MsgPrinter::SetVerbose(bool theIsVerbose)
+{
+  for (Message_SequenceOfPrinters::Iterator aPrinterIter(Message::DefaultMessenger()->Printers());
+       aPrinterIter.More(); aPrinterIter.Next())
+  {
+    aPrinterIter.Value()->SetTraceLevel(theIsVerbose ? Message_Trace : Message_Info);
+  }
+}
+
+Handle(MsgPrinter) MsgPrinter::Find()
+{
+  Handle(MsgPrinter) aFound;
+  for (Message_SequenceOfPrinters::Iterator aPrinterIter(Message::DefaultMessenger()->Printers());
+       aPrinterIter.More(); aPrinterIter.Next())
+  {
+    const Handle(Message_Printer)& aPrinter = aPrinterIter.Value();
+    if (!aPrinter.IsNull() && aPrinter->DynamicType() == STANDARD_TYPE(MsgPrinter))
+    {
+      aFound = Handle(MsgPrinter)::DownCast(aPrinter);
+    }
+  }
+  return aFound;
+}
+
+void MsgPrinter::Send(const TCollection_ExtendedString& theString, const Message_Gravity theGravity) const
+{
+  // Non-ASCII characters are kept, as UTF-8.
+  send(TCollection_AsciiString(theString), theGravity);
+}
+
+void MsgPrinter::Send(const Standard_CString theString, const Message_Gravity theGravity) const
+{
+  send(TCollection_AsciiString(theString != nullptr ? theString : ""), theGravity);
+}
+
+void MsgPrinter::Send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const
+{
+  send(theString, theGravity);
+}
+
+void MsgPrinter::SendStringStream(const Standard_SStream& theStream, const Message_Gravity theGravity) const
+{
+  send(TCollection_AsciiString(theStream.str().c_str()), theGravity);
+}
+
+void MsgPrinter::SendObject(const Handle(Standard_Transient)& theObject, const Message_Gravity theGravity) const
+{
+  if (!theObject.IsNull())
+  {
+    send(TCollection_AsciiString(theObject->DynamicType()->Name()) + ": "
+           + Standard_Dump::GetPointerInfo(theObject),
+         theGravity);
+  }
+}
+
+void MsgPrinter::send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const
+{
+  const int aGravity = int(theGravity);
+  const int aTraceLevel = int(GetTraceLevel());
+  if (aGravity >= 0 && aGravity < aTraceLevel)
+  {
+    return;
+  }
+
+  if (aGravity >= 0 && myToWriteLogFile)
+  {
+    // Messages come from every thread: one whole line at a time.
+    std::lock_guard<std::mutex> aLock(myFileMutex);
+    Message_PrinterOStream::send(theString, theGravity);
+  }
+
+  if (theGravity == Message_Fail)
+  {
+    emit myConnector.errorMessagePushed(QString::fromUtf8(theString.ToCString()));
+  }
+  else if (IsPopupGravity(theGravity))
+  {
+    emit myConnector.infoMessagePushed(QString::fromUtf8(theString.ToCString()));
+  }
+}

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QSettings;
+
+// The application's one settings store: INI files with a roaming scope (values
+// that follow the user) and a local scope (values bound to the machine).
+// A writable "<application>.ini" in a writable application folder makes the
+// program portable; otherwise the per-user file under the configuration folder
+// is used. Both scopes share one file in either mode.
+class PersistentSettings : public QObject
+{
+  Q_OBJECT
+public:
+  enum Storage
+  {
+    Storage_Roaming = 0,
+    Storage_Local   = 1
+  };
+  Q_ENUM(Storage)
+
+  // Without stores: exists for QML, which reads only the enumeration;
+  // its methods give the defaults and change nothing.
+  explicit PersistentSettings(QObject* theParent = nullptr);
+
+  // Opens the stores for the application folder of the running program.
+  PersistentSettings(const QString& theOrganization, const QString& theApplication, QObject* theParent = nullptr);
+
+  // Opens the stores with the portable file looked up in the given folder.
+  PersistentSettings(const QString& theOrganization, const QString& theApplication,
+                     const QString& theAppDirPath, QObject* theParent = nullptr);
+
+  Q_INVOKABLE void sync();
+  Q_INVOKABLE void setValue(Storage theStorage, const QString& theKey, const QVariant& theValue);
+  Q_INVOKABLE QVariant value(Storage theStorage, const QString& theKey, const QVariant& theDefaultValue) const;
+  Q_INVOKABLE bool contains(Storage theStorage, const QString& theKey) const;
+  Q_INVOKABLE void remove(Storage theStorage, const QString& theKey);
+  Q_INVOKABLE void setArray(Storage theStorage, const QStringList& theArr, const QString& theArrName);
+  Q_INVOKABLE QStringList getArray(Storage theStorage, const QString& theArrName) const;
+  Q_INVOKABLE void clearArray(Storage theStorage, const QString& theArrName);
+
+  // True when both scopes live in the file beside the executable.
+  bool isPortable() const { return myIsPortable; }
+
+  // Path of the file behind a scope; empty without stores.
+  QString fileName(Storage theStorage) const;
+
+private:
+  void open(const QString& theOrganization, const QString& theApplication, const QString& theAppDirPath);
+  QSettings* store(Storage theStorage) const;
+
+private:
+  QSettings* myLocal = nullptr;
+  QSettings* myRoaming = nullptr;
+  bool       myIsPortable = false;
+  bool       myIsSaveFailReported = false;
+};

@@ -1,0 +1,7 @@
+#include "services/ProgressQtConnector.h"
+
+ProgressQtConnector::ProgressQtConnector()
+: QObject(nullptr),
+  myIsAborted(false)
+{
+}

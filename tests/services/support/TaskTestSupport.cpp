@@ -1,0 +1,138 @@
+#include "TaskTestSupport.h"
+
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+
+#include <QByteArray>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+
+namespace TaskTestSupport
+{
+  namespace
+  {
+    QtMessageHandler THE_PREVIOUS_HANDLER = nullptr;
+
+    void failOnUnqueuableArguments(QtMsgType theType, const QMessageLogContext& theContext, const QString& theMessage)
+    {
+      if (theMessage.contains("Cannot queue arguments"))
+      {
+        ADD_FAILURE() << theMessage.toStdString();
+      }
+      if (THE_PREVIOUS_HANDLER != nullptr)
+      {
+        THE_PREVIOUS_HANDLER(theType, theContext, theMessage);
+      }
+    }
+
+    bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs, bool theToProcessEvents)
+    {
+      QElapsedTimer aClock;
+      aClock.start();
+      while (!theCondition())
+      {
+        if (aClock.elapsed() > theTimeoutMs)
+        {
+          return false;
+        }
+        if (theToProcessEvents)
+        {
+          QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        QThread::msleep(1);
+      }
+      return true;
+    }
+  }
+
+  QCoreApplication& App()
+  {
+    static const bool THE_HANDLER_SET = [] {
+      THE_PREVIOUS_HANDLER = qInstallMessageHandler(failOnUnqueuableArguments);
+      return true;
+    }();
+    (void)THE_HANDLER_SET;
+    if (QCoreApplication* anApp = QCoreApplication::instance())
+    {
+      return *anApp;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int THE_ARGC = 1;
+    static char THE_ARG0[] = "services_tests";
+    static char* THE_ARGV[] = { THE_ARG0, nullptr };
+    // kept to the end of the process: destroying it during static destruction is unsafe
+    return *new QGuiApplication(THE_ARGC, THE_ARGV);
+  }
+
+  bool SpinUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
+  {
+    return pollUntil(theCondition, theTimeoutMs, true);
+  }
+
+  bool WaitUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
+  {
+    return pollUntil(theCondition, theTimeoutMs, false);
+  }
+
+  std::vector<std::pair<std::string, Message_Gravity>> RecordingPrinter::Messages() const
+  {
+    std::lock_guard<std::mutex> aLock(myMutex);
+    return myMessages;
+  }
+
+  std::vector<std::string> RecordingPrinter::Texts(Message_Gravity theGravity) const
+  {
+    std::vector<std::string> aTexts;
+    for (const auto& aMessage : Messages())
+    {
+      if (aMessage.second == theGravity)
+      {
+        aTexts.push_back(aMessage.first);
+      }
+    }
+    return aTexts;
+  }
+
+  void RecordingPrinter::send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const
+  {
+    std::lock_guard<std::mutex> aLock(myMutex);
+    myMessages.emplace_back(theString.ToCString(), theGravity);
+  }
+
+  ScopedPrinter::ScopedPrinter()
+  : myPrinter(new RecordingPrinter())
+  {
+    Message::DefaultMessenger()->AddPrinter(myPrinter);
+  }
+
+  ScopedPrinter::~ScopedPrinter()
+  {
+    Message::DefaultMessenger()->RemovePrinter(myPrinter);
+  }
+
+  void Latch::Open()
+  {
+    {
+      std::lock_guard<std::mutex> aLock(myMutex);
+      myIsOpen = true;
+    }
+    myCond.notify_all();
+  }
+
+  bool Latch::IsOpen() const
+  {
+    std::lock_guard<std::mutex> aLock(myMutex);
+    return myIsOpen;
+  }
+
+  bool Latch::Wait(int theTimeoutMs) const
+  {
+    std::unique_lock<std::mutex> aLock(myMutex);
+    return myCond.wait_for(aLock, std::chrono::milliseconds(theTimeoutMs), [this] { return myIsOpen; });
+  }
+}
