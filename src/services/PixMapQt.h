@@ -6,6 +6,7 @@
 class PixMapQt
 {
 public:
-  // Converts BGR-ordered pixels to RGB order in place; other formats stay as they are.
+  // Converts 32-bit BGR-ordered pixels (BGR32, BGRA) to RGB order in place and
+  // relabels the format (RGB32, RGBA); any other format is left untouched.
   static void SwapToRgba(Image_PixMap& theImage);
 };

@@ -1,0 +1,202 @@
+#include "meshprs/MeshPrsBuilder.h"
+
+#include "meshprs/MeshData_Adaptors.h"
+
+#include <NCollection_IncAllocator.hxx>
+#include <NCollection_IndexedDataMap.hxx>
+#include <NCollection_Map.hxx>
+
+namespace
+{
+  typedef NCollection_Vec2<int> Segment;
+
+  // Block size of the per-group allocator of the segment maps.
+  const size_t THE_MAP_BLOCK_SIZE = 24600;
+
+  // Calls theFunc(a, b) for each side of an element, in order around it.
+  template <class Func>
+  inline void forEachSide(const Graphic3d_Vec4i& theNodes, Func&& theFunc)
+  {
+    const int aNbNodes = theNodes[3] < 0 ? 3 : 4;
+    for (int aCorner = 0; aCorner < aNbNodes; ++aCorner)
+    {
+      theFunc(theNodes[aCorner], theNodes[(aCorner + 1) % aNbNodes]);
+    }
+  }
+
+  // Visits the sources of every triangulated face in the order both segment
+  // builders share: the volume element types first, then the surface part.
+  template <class Func>
+  void forEachEdgeSource(const TopoDS_Shape& theShape, Func&& theFunc)
+  {
+    MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris,
+                                                const gp_Trsf& theTrsf, bool theIsReversed)
+    {
+      MeshData_VisitVolumeSources(theTris, theTrsf, theFunc);
+      MeshData_VisitSurfaceSource(theTris, theTrsf, theIsReversed, theFunc);
+    });
+  }
+
+  // Indices per element when a group covers its whole source.
+  template <class Adaptor>
+  Standard_Size wholeGroupEdgeIndices(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup)
+  {
+    if constexpr (std::is_same<Adaptor, MeshData_AdaptorTriangulation>::value)
+    {
+      return 6 * Standard_Size(theAdaptor.NbTriangles(theGroup));
+    }
+    else if constexpr (std::is_same<Adaptor, MeshData_AdaptorData>::value)
+    {
+      if (theAdaptor.isFullRange(theGroup))
+      {
+        int aNbTris = 0, aNbQuads = 0;
+        theAdaptor.Data().NbElements(aNbTris, aNbQuads);
+        return 6 * Standard_Size(aNbTris) + 8 * Standard_Size(aNbQuads);
+      }
+    }
+    // Element by element: 6 for a triangle, 8 for a quad.
+    Standard_Size aNbIndices = 0;
+    for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+    {
+      aNbIndices += theAdaptor.ElementNodes(anElem)[3] < 0 ? 6 : 8;
+    }
+    return aNbIndices;
+  }
+}
+
+template <class Adaptor>
+void MeshPrsBuilder::addGroupEdges(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
+                                   ArrayCounts& theCounts, Graphic3d_ArrayOfSegments* theArray)
+{
+  if (!theGroup.IsValid())
+  {
+    return;
+  }
+  if (theArray == nullptr)
+  {
+    theCounts.NbVertices += Standard_Size(theGroup.NbNodes());
+    theCounts.NbEdges += wholeGroupEdgeIndices(theAdaptor, theGroup);
+    return;
+  }
+
+  const int anOffset = theArray->VertexNumber() + 1 - theGroup.NodeLower;
+  const bool isIdentity = theAdaptor.Trsf.Form() == gp_Identity;
+  for (int aNode = theGroup.NodeLower; aNode <= theGroup.NodeUpper; ++aNode)
+  {
+    gp_Pnt aPnt = theAdaptor.NodePnt(aNode);
+    if (!isIdentity)
+    {
+      aPnt.Transform(theAdaptor.Trsf);
+    }
+    theArray->AddVertex(aPnt);
+  }
+
+  Handle(NCollection_IncAllocator) anAlloc = new NCollection_IncAllocator(THE_MAP_BLOCK_SIZE);
+  NCollection_Map<Segment, SegmentsHasher> aDone(theGroup.ElemUpper - theGroup.ElemLower + 1, anAlloc);
+  for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+  {
+    forEachSide(theAdaptor.ElementNodes(anElem), [&](int theNode1, int theNode2)
+    {
+      if (aDone.Add(Segment(theNode1, theNode2)))
+      {
+        theArray->AddEdges(theNode1 + anOffset, theNode2 + anOffset);
+      }
+    });
+  }
+}
+
+template <class Adaptor>
+void MeshPrsBuilder::addGroupBoundaries(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
+                                        NCollection_Vector<Graphic3d_Vec3>& thePoints)
+{
+  if (!theGroup.IsValid())
+  {
+    return;
+  }
+  Handle(NCollection_IncAllocator) anAlloc = new NCollection_IncAllocator(THE_MAP_BLOCK_SIZE);
+  NCollection_IndexedDataMap<Segment, int, SegmentsHasher> aUses(theGroup.ElemUpper - theGroup.ElemLower + 1, anAlloc);
+  int aNbOnce = 0;
+  for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+  {
+    forEachSide(theAdaptor.ElementNodes(anElem), [&](int theNode1, int theNode2)
+    {
+      const Segment aSegment(theNode1, theNode2);
+      int anIndex = aUses.FindIndex(aSegment);
+      if (anIndex == 0)
+      {
+        anIndex = aUses.Add(aSegment, 0);
+      }
+      int& aCount = aUses.ChangeFromIndex(anIndex);
+      ++aCount;
+      if (aCount == 1)
+      {
+        ++aNbOnce;
+      }
+      else if (aCount == 2)
+      {
+        --aNbOnce;
+      }
+    });
+  }
+  if (aNbOnce <= 0)
+  {
+    return;
+  }
+  for (int anIndex = 1; anIndex <= aUses.Extent(); ++anIndex)
+  {
+    if (aUses.FindFromIndex(anIndex) != 1)
+    {
+      continue;
+    }
+    const Segment& aSegment = aUses.FindKey(anIndex);
+    for (int aNode : {aSegment.x(), aSegment.y()})
+    {
+      gp_Pnt aPnt = theAdaptor.NodePnt(aNode);
+      aPnt.Transform(theAdaptor.Trsf);
+      thePoints.Append(Graphic3d_Vec3(float(aPnt.X()), float(aPnt.Y()), float(aPnt.Z())));
+    }
+  }
+}
+
+Handle(Graphic3d_ArrayOfSegments) MeshPrsBuilder::CreateMeshEdges(const TopoDS_Shape& theShape)
+{
+  ArrayCounts aCounts;
+  aCounts.HasNormals = false;
+  forEachEdgeSource(theShape, [&](const auto& theAdaptor)
+  {
+    addGroupEdges(theAdaptor, theAdaptor.Group(), aCounts, nullptr);
+  });
+  if (!aCounts.IsDrawable())
+  {
+    return Handle(Graphic3d_ArrayOfSegments)();
+  }
+
+  Handle(Graphic3d_ArrayOfSegments) anArray =
+    new Graphic3d_ArrayOfSegments(int(aCounts.NbVertices), int(aCounts.NbEdges), Graphic3d_ArrayFlags_None);
+  forEachEdgeSource(theShape, [&](const auto& theAdaptor)
+  {
+    addGroupEdges(theAdaptor, theAdaptor.Group(), aCounts, anArray.get());
+  });
+  return anArray;
+}
+
+Handle(Graphic3d_ArrayOfSegments) MeshPrsBuilder::CreateFaceBoundaries(const TopoDS_Shape& theShape)
+{
+  NCollection_Vector<Graphic3d_Vec3> aPoints(256);
+  forEachEdgeSource(theShape, [&](const auto& theAdaptor)
+  {
+    addGroupBoundaries(theAdaptor, theAdaptor.Group(), aPoints);
+  });
+  if (aPoints.IsEmpty())
+  {
+    return Handle(Graphic3d_ArrayOfSegments)();
+  }
+
+  Handle(Graphic3d_ArrayOfSegments) anArray =
+    new Graphic3d_ArrayOfSegments(aPoints.Length(), 0, Graphic3d_ArrayFlags_None);
+  for (NCollection_Vector<Graphic3d_Vec3>::Iterator anIter(aPoints); anIter.More(); anIter.Next())
+  {
+    anArray->AddVertex(anIter.Value());
+  }
+  return anArray;
+}

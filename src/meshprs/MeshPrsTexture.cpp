@@ -1,0 +1,3 @@
+#include "meshprs/MeshPrsTexture.h"
+
+IMPLEMENT_STANDARD_RTTIEXT(MeshPrsTexture, Graphic3d_Texture2D)

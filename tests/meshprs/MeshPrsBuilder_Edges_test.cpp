@@ -1,0 +1,171 @@
+#include "meshprs/MeshPrsBuilder.h"
+
+#include "mesh/MeshData_VolumeData.h"
+#include "support/ArrayTools.h"
+#include "support/PickTools.h"
+
+#include <Poly_Triangulation.hxx>
+#include <gp_Quaternion.hxx>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using namespace ArrayTools;
+
+namespace
+{
+  typedef std::vector<std::vector<int>> Segments;
+
+  const std::vector<gp_Pnt> THE_SQUARE = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0)};
+
+  // One hexahedron over the unit cube, nodes 0..7 in the usual order.
+  Handle(MeshData_VolumeData) cube()
+  {
+    Handle(MeshData_VolumeData) aMesh = new MeshData_VolumeData();
+    for (const Graphic3d_Vec3& aNode : {Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(1, 1, 0),
+                                        Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 0, 1), Graphic3d_Vec3(1, 0, 1),
+                                        Graphic3d_Vec3(1, 1, 1), Graphic3d_Vec3(0, 1, 1)})
+    {
+      aMesh->Nodes.Append(aNode);
+    }
+    MeshData_VolumeData::Hexahedron aHex;
+    for (int aCorner = 0; aCorner < 8; ++aCorner)
+    {
+      aHex[aCorner] = aCorner;
+    }
+    aMesh->Hexahedra.Append(aHex);
+    return aMesh;
+  }
+}
+
+TEST(MeshPrsBuilderEdges, SharedDiagonalOnceAndOnlyOuterBoundary)
+{
+  struct Case { const char* name; Handle(MeshData_Data) mesh; Segments edges; Segments boundaries; };
+  const Case aCases[] = {
+    {"two triangles", MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, -1}, {0, 2, 3, -1}}),
+     {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+    {"one quad", MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}),
+     {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.name);
+    const TopoDS_Shape aFace = MakeMeshFace(aCase.mesh);
+    const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(aFace);
+    ASSERT_FALSE(anEdges.IsNull());
+    EXPECT_EQ(anEdges->VertexNumber(), 4);
+    EXPECT_EQ(anEdges->VertexNumberAllocated(), 4);
+    EXPECT_FALSE(anEdges->HasVertexNormals() || anEdges->HasVertexColors() || anEdges->HasVertexTexels());
+    EXPECT_EQ(PrimitiveNodes(*anEdges, 2, THE_SQUARE), aCase.edges);
+
+    const Handle(Graphic3d_ArrayOfSegments) aBounds = MeshPrsBuilder::CreateFaceBoundaries(aFace);
+    ASSERT_FALSE(aBounds.IsNull());
+    EXPECT_EQ(aBounds->EdgeNumber(), -1);
+    EXPECT_EQ(PrimitiveNodes(*aBounds, 2, THE_SQUARE), aCase.boundaries);
+  }
+}
+
+TEST(MeshPrsBuilderEdges, EdgeSharedByThreeTrianglesIsNoBoundary)
+{
+  // Triangles fanning around the edge (0, 1); a fourth triangle shares (1, 2) with the first.
+  const std::vector<gp_Pnt> aNodes = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0.5, 1, 0), gp_Pnt(0.5, -1, 0),
+                                      gp_Pnt(0.5, 0, 1), gp_Pnt(1.5, 1, 0)};
+  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, -1, 0}, {0.5f, 0, 1}, {1.5f, 1, 0}},
+                                         {{0, 1, 2, -1}, {1, 0, 3, -1}, {0, 1, 4, -1}, {1, 5, 2, -1}});
+  const Handle(Graphic3d_ArrayOfSegments) aBounds = MeshPrsBuilder::CreateFaceBoundaries(MakeMeshFace(aMesh));
+  ASSERT_FALSE(aBounds.IsNull());
+  Segments aFound = PrimitiveNodes(*aBounds, 2, aNodes);
+  EXPECT_EQ(aFound, (Segments{{2, 0}, {0, 3}, {3, 1}, {1, 4}, {4, 0}, {1, 5}, {5, 2}}));
+
+  const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(MakeMeshFace(aMesh));
+  ASSERT_FALSE(anEdges.IsNull());
+  EXPECT_EQ(anEdges->EdgeNumber(), 2 * 9);
+  EXPECT_EQ(anEdges->EdgeNumberAllocated(), 4 * 6);
+}
+
+TEST(MeshPrsBuilderEdges, ClosedVolumeHasNoBoundaryButItsEdges)
+{
+  Handle(MeshData_VolumeData) aCube = cube();
+  EXPECT_TRUE(MeshPrsBuilder::CreateFaceBoundaries(MakeMeshFace(aCube)).IsNull());
+
+  const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(MakeMeshFace(aCube));
+  ASSERT_FALSE(anEdges.IsNull());
+  EXPECT_EQ(anEdges->VertexNumber(), 8);
+  EXPECT_EQ(anEdges->EdgeNumber(), 2 * 12);
+  EXPECT_EQ(anEdges->EdgeNumberAllocated(), 48);
+
+  // A surface part is outlined as any surface mesh, and its nodes come again.
+  aCube->Elements.Append(Graphic3d_Vec4i(0, 1, 2, 3));
+  const Handle(Graphic3d_ArrayOfSegments) aWithSurface = MeshPrsBuilder::CreateMeshEdges(MakeMeshFace(aCube));
+  ASSERT_FALSE(aWithSurface.IsNull());
+  EXPECT_EQ(aWithSurface->VertexNumber(), 16);
+  EXPECT_EQ(aWithSurface->EdgeNumber(), 2 * 12 + 2 * 4);
+  const Handle(Graphic3d_ArrayOfSegments) aBounds = MeshPrsBuilder::CreateFaceBoundaries(MakeMeshFace(aCube));
+  ASSERT_FALSE(aBounds.IsNull());
+  EXPECT_EQ(aBounds->VertexNumber(), 8);
+}
+
+TEST(MeshPrsBuilderEdges, LocatedFacesGiveGlobalPoints)
+{
+  gp_Trsf aTrsf;
+  aTrsf.SetRotation(gp_Quaternion(gp_Vec(0, 0, 1), M_PI / 2.0));
+  aTrsf.SetTranslationPart(gp_Vec(5, 0, 0));
+  std::vector<gp_Pnt> aPlaced;
+  for (const gp_Pnt& aNode : THE_SQUARE)
+  {
+    aPlaced.push_back(aNode.Transformed(aTrsf));
+  }
+
+  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}});
+  Handle(Poly_Triangulation) aPlain = new Poly_Triangulation(4, 2, false);
+  for (int aNode = 1; aNode <= 4; ++aNode)
+  {
+    aPlain->SetNode(aNode, THE_SQUARE[aNode - 1]);
+  }
+  aPlain->SetTriangle(1, Poly_Triangle(1, 2, 3));
+  aPlain->SetTriangle(2, Poly_Triangle(1, 3, 4));
+
+  struct Case { const char* name; Handle(Poly_Triangulation) tris; Segments edges; };
+  const Case aCases[] = {
+    {"surface mesh", aMesh, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+    {"plain triangulation", aPlain, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}}},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.name);
+    const TopoDS_Shape aFace = MakeMeshFace(aCase.tris, true, aTrsf);
+    const Handle(Graphic3d_ArrayOfSegments) aBounds = MeshPrsBuilder::CreateFaceBoundaries(aFace);
+    ASSERT_FALSE(aBounds.IsNull());
+    EXPECT_EQ(PrimitiveNodes(*aBounds, 2, aPlaced), (Segments{{0, 1}, {1, 2}, {2, 3}, {3, 0}}));
+    const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(aFace);
+    ASSERT_FALSE(anEdges.IsNull());
+    EXPECT_EQ(PrimitiveNodes(*anEdges, 2, aPlaced), aCase.edges);
+  }
+}
+
+TEST(MeshPrsBuilderEdges, NothingToDrawGivesNull)
+{
+  const TopoDS_Shape aCloud = MakeMeshFace(MakeMesh({{0, 0, 0}, {1, 0, 0}}, {}));
+  for (const TopoDS_Shape& aShape : {TopoDS_Shape(), aCloud})
+  {
+    EXPECT_TRUE(MeshPrsBuilder::CreateMeshEdges(aShape).IsNull());
+    EXPECT_TRUE(MeshPrsBuilder::CreateFaceBoundaries(aShape).IsNull());
+  }
+}
+
+TEST(MeshPrsBuilderEdges, SegmentsHasherIsUndirected)
+{
+  typedef NCollection_Vec2<int> Seg;
+  EXPECT_TRUE(MeshPrsBuilder::SegmentsHasher::IsEqual(Seg(3, 7), Seg(7, 3)));
+  EXPECT_TRUE(MeshPrsBuilder::SegmentsHasher::IsEqual(Seg(3, 7), Seg(3, 7)));
+  EXPECT_FALSE(MeshPrsBuilder::SegmentsHasher::IsEqual(Seg(3, 7), Seg(3, 8)));
+  EXPECT_EQ(MeshPrsBuilder::SegmentsHasher::HashCode(Seg(3, 7), 101),
+            MeshPrsBuilder::SegmentsHasher::HashCode(Seg(7, 3), 101));
+  for (const Seg& aSeg : {Seg(0, 0), Seg(2147483647, 5), Seg(-5, -9)})
+  {
+    const int aHash = MeshPrsBuilder::SegmentsHasher::HashCode(aSeg, 13);
+    EXPECT_GE(aHash, 1);
+    EXPECT_LE(aHash, 13);
+  }
+}
