@@ -1,0 +1,34 @@
+#include "import/CadImport.h"
+
+#include "document/CadDocument.h"
+
+IMPLEMENT_STANDARD_RTTIEXT(CadImport, Standard_Transient)
+
+CadImport::CadImport(const opencascade::handle<CadDocument>& theDoc,
+                     int theMemoryBudget,
+                     FileFormat theFormat)
+: myFormat(theFormat),
+  myDoc(theDoc),
+  myMemoryBudget(theMemoryBudget)
+{
+}
+
+CadImport::~CadImport() = default;
+
+bool CadImport::Perform(const TCollection_AsciiString& thePath,
+                        const opencascade::handle<Message_ProgressIndicator>& theProgress)
+{
+  const Message_ProgressRange aRange = Message_ProgressIndicator::Start(theProgress);
+  return Perform(thePath, aRange);
+}
+
+bool CadImport::AddMetadata(const TCollection_AsciiString& theKey,
+                            const TCollection_AsciiString& theValue) const
+{
+  if (myDoc.IsNull() || myDoc->Metadata().IsNull() || myDoc->Metadata()->Contains(theKey))
+  {
+    return false;
+  }
+  myDoc->Metadata()->Add(theKey, new TCollection_HAsciiString(theValue));
+  return true;
+}

@@ -1,0 +1,62 @@
+#ifndef VMX_IMPORT_CADIMPORT_H
+#define VMX_IMPORT_CADIMPORT_H
+
+#include "document/CadDocument.h"
+#include "import/FileFormat.h"
+
+#include <Message_ProgressIndicator.hxx>
+#include <Message_ProgressRange.hxx>
+#include <Standard_Transient.hxx>
+#include <TCollection_AsciiString.hxx>
+
+#include <cstdint>
+
+//! Reader of one model file into a CadDocument. Made for one file: create,
+//! call Perform once, release.
+class CadImport : public Standard_Transient
+{
+  DEFINE_STANDARD_RTTIEXT(CadImport, Standard_Transient)
+public:
+  //! theMemoryBudget is in MiB; any negative value means no limit.
+  CadImport(const opencascade::handle<CadDocument>& theDoc,
+            int theMemoryBudget,
+            FileFormat theFormat);
+
+  ~CadImport() override;
+
+  //! Reads the file into the document. Starts (and so resets) the indicator,
+  //! which may be null. True: the file counts as read. False: it failed or
+  //! the user broke off; the reader has sent the reason, if any, to the
+  //! default messenger.
+  bool Perform(const TCollection_AsciiString& thePath,
+               const opencascade::handle<Message_ProgressIndicator>& theProgress);
+
+  //! Same, reporting progress on a range of the caller's own progress scope
+  //! (for example one step of an import task's per-file scope) and polling
+  //! user breaks through it. An empty range means no progress.
+  virtual bool Perform(const TCollection_AsciiString& thePath,
+                       const Message_ProgressRange& theRange) = 0;
+
+  FileFormat Format() const { return myFormat; }
+  const opencascade::handle<CadDocument>& Document() const { return myDoc; }
+  int MemoryBudget() const { return myMemoryBudget; }
+
+  //! Memory budget in bytes; -1 when there is no limit.
+  int64_t MemoryBudgetBytes() const
+  {
+    return myMemoryBudget < 0 ? -1 : int64_t(myMemoryBudget) * 1024 * 1024;
+  }
+
+  //! Adds a metadata entry to the document unless the key is present
+  //! already (entries are never replaced, so the first file's value wins).
+  //! False when the key existed.
+  bool AddMetadata(const TCollection_AsciiString& theKey,
+                   const TCollection_AsciiString& theValue) const;
+
+protected:
+  FileFormat myFormat;
+  opencascade::handle<CadDocument> myDoc;
+  int myMemoryBudget;
+};
+
+#endif

@@ -1,0 +1,22 @@
+#ifndef VMX_IMPORT_CADIMPORTFACTORY_H
+#define VMX_IMPORT_CADIMPORTFACTORY_H
+
+#include "import/CadImport.h"
+
+//! The format-to-reader table.
+class CadImportFactory
+{
+public:
+  //! Declares the data-exchange options of the length units and of every
+  //! mesh reader; options already declared keep their values. Call once
+  //! before the first reader is made.
+  static void StaticInit();
+
+  //! A new reader for one file of the format, or null when the format has
+  //! no reader.
+  static opencascade::handle<CadImport> CreateReader(const opencascade::handle<CadDocument>& theDoc,
+                                                     int theMemoryBudget,
+                                                     FileFormat theFormat);
+};
+
+#endif

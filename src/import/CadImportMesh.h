@@ -1,0 +1,82 @@
+#ifndef VMX_IMPORT_CADIMPORTMESH_H
+#define VMX_IMPORT_CADIMPORTMESH_H
+
+#include "import/CadImport.h"
+
+#include <NCollection_DataMap.hxx>
+#include <NCollection_Sequence.hxx>
+#include <TDF_Label.hxx>
+#include <TopTools_ShapeMapHasher.hxx>
+#include <TopoDS_Shape.hxx>
+
+//! Base of the mesh readers and their shared driver: Perform runs the
+//! reader's own perform(), counts what it read, adds the result shapes to
+//! the document with names and colours and sends a summary message.
+class CadImportMesh : public CadImport
+{
+  DEFINE_STANDARD_RTTIEXT(CadImportMesh, CadImport)
+public:
+  //! Texts a reader binds to shapes of its result.
+  struct NodeAttribs
+  {
+    TCollection_AsciiString Name; //!< name given to the shape's label
+    TCollection_AsciiString Id;   //!< the reader's own id of the source node
+  };
+
+  //! A file that fails after at least this many triangles and quads still
+  //! counts as read: the partial mesh is kept.
+  static constexpr int THE_MIN_PARTIAL_ELEMENTS = 100;
+
+  CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
+                int theMemoryBudget,
+                FileFormat theFormat);
+
+  ~CadImportMesh() override;
+
+  using CadImport::Perform;
+
+  //! The driver. Returns false when perform() failed with fewer than
+  //! THE_MIN_PARTIAL_ELEMENTS surface elements, or when the user broke off
+  //! (then nothing is added to the document).
+  bool Perform(const TCollection_AsciiString& thePath,
+               const Message_ProgressRange& theRange) override;
+
+  //! Shapes read by perform(), one per part.
+  const NCollection_Sequence<TopoDS_Shape>& ResultShapes() const { return myResultShapes; }
+
+  //! Texts bound to result shapes (a key matches whatever its orientation).
+  const NCollection_DataMap<TopoDS_Shape, NodeAttribs, TopTools_ShapeMapHasher>& NodeAttributes() const
+  {
+    return myNodeAttribs;
+  }
+
+  //! Unit factor that the reader applies itself while reading.
+  double ScaleFactor() const { return myScaleFactor; }
+
+protected:
+  //! The reader proper: opens and reads the file and appends its result to
+  //! myResultShapes (faces made by MeshData_Data::MakeFace, or compounds of
+  //! them). Opens its progress scopes on theRange and polls user breaks
+  //! through them; reports each failure with a fail or warning message and
+  //! returns false when the file was not read completely (what it appended
+  //! stays).
+  virtual bool perform(const TCollection_AsciiString& thePath,
+                       const Message_ProgressRange& theRange) = 0;
+
+  //! Adds one shape below theParent (a null label: top level), names and
+  //! colours it and recurses into its direct sub-shapes. False for a null
+  //! shape or a label the shape tool refuses.
+  bool addShapeToDocument(const TopoDS_Shape& theShape,
+                          const TDF_Label& theParent,
+                          const TCollection_AsciiString& theName);
+
+protected:
+  NCollection_Sequence<TopoDS_Shape> myResultShapes;
+  //! True after construction; a reader that writes the XCAF document itself
+  //! clears it in its constructor.
+  bool myToAddToDocument;
+  NCollection_DataMap<TopoDS_Shape, NodeAttribs, TopTools_ShapeMapHasher> myNodeAttribs;
+  double myScaleFactor;
+};
+
+#endif

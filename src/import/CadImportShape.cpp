@@ -1,0 +1,550 @@
+#include "import/CadImportShape.h"
+
+#include "document/CadLightsConfig.h"
+#include "import/BufferedFileReader.h"
+
+#include <APIHeaderSection_MakeHeader.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <BinTools.hxx>
+#include <IFSelect_ReturnStatus.hxx>
+#include <IGESCAFControl_Reader.hxx>
+#include <IGESData_GlobalSection.hxx>
+#include <IGESData_IGESModel.hxx>
+#include <Interface_HArray1OfHAsciiString.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_ProgressScope.hxx>
+#include <OSD_OpenFile.hxx>
+#include <OSD_Timer.hxx>
+#include <STEPCAFControl_Reader.hxx>
+#include <STEPControl_Reader.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <StepData_StepModel.hxx>
+#include <TDF_ChildIterator.hxx>
+#include <TDF_Tool.hxx>
+#include <TDataStd_RealArray.hxx>
+#include <Transfer_TransientProcess.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <functional>
+
+IMPLEMENT_STANDARD_RTTIEXT(CadImportShape, CadImport)
+
+namespace
+{
+// Angles are compared in float, as the values are stored.
+const float THE_HALF_PI_F = 1.5707964f;
+const float THE_PI_F = 3.1415927f;
+
+void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
+{
+  Message::DefaultMessenger()->Send(theText, theGravity);
+}
+
+//! A regular file that can be opened for reading. OCCT's readers would wait
+//! forever on a FIFO and fail oddly on a folder.
+bool isReadableFile(const TCollection_AsciiString& thePath)
+{
+  FILE* aFile = BufferedFileReader::OpenRegularFile(thePath);
+  if (aFile == nullptr)
+  {
+    return false;
+  }
+  ::fclose(aFile);
+  return true;
+}
+
+TCollection_AsciiString secondsText(const OSD_Timer& theTimer)
+{
+  return TCollection_AsciiString(theTimer.ElapsedTime());
+}
+
+//! The text of a handle, empty for a null one.
+TCollection_AsciiString textOf(const Handle(TCollection_HAsciiString)& theText)
+{
+  return theText.IsNull() ? TCollection_AsciiString() : theText->String();
+}
+
+//! Entries 1..theNb, trimmed on both sides, empty ones left out, joined by LF.
+TCollection_AsciiString joinTrimmed(int theNb, const std::function<TCollection_AsciiString(int)>& theValue)
+{
+  TCollection_AsciiString aResult;
+  for (int anIndex = 1; anIndex <= theNb; ++anIndex)
+  {
+    TCollection_AsciiString anEntry = theValue(anIndex);
+    anEntry.LeftAdjust();
+    anEntry.RightAdjust();
+    if (anEntry.IsEmpty())
+    {
+      continue;
+    }
+    if (!aResult.IsEmpty())
+    {
+      aResult += "\n";
+    }
+    aResult += anEntry;
+  }
+  return aResult;
+}
+
+bool isFinite(const NCollection_Vec3<double>& theVec)
+{
+  return std::isfinite(theVec.x()) && std::isfinite(theVec.y()) && std::isfinite(theVec.z());
+}
+
+//! Positive length and finite components; NaN and infinities fail.
+bool isValidDirection(const NCollection_Vec3<double>& theDir)
+{
+  const double aLen = theDir.Modulus();
+  return isFinite(theDir) && aLen > 0.0 && std::isfinite(aLen);
+}
+
+bool isValidAttenuation(float theConst, float theLinear)
+{
+  return theConst >= 0.0f && theLinear >= 0.0f && std::isfinite(theConst + theLinear)
+      && theConst + theLinear != 0.0f;
+}
+
+//! Checks of one light by type; the warning text of the first failed check,
+//! empty when the light is valid.
+const char* lightCheck(const CadImportShape::LightRecord& theRec)
+{
+  const bool isValidColor = std::isfinite(theRec.Color.r()) && std::isfinite(theRec.Color.g()) && std::isfinite(theRec.Color.b());
+  if (!isValidColor)
+  {
+    return "Warning - skipping invalid light, wrong color";
+  }
+  if (!std::isfinite(theRec.Intensity))
+  {
+    return "Warning - skipping invalid light, wrong intensity";
+  }
+  switch (theRec.Type)
+  {
+    case Graphic3d_TypeOfLightSource_Ambient:
+      return "";
+    case Graphic3d_TypeOfLightSource_Directional:
+      if (!isValidDirection(theRec.Direction))
+      {
+        return "Warning - skipping invalid light, wrong direction";
+      }
+      if (!(theRec.Smoothness >= 0.0f && theRec.Smoothness <= THE_HALF_PI_F))
+      {
+        return "Warning - skipping invalid light, wrong smoothness angle";
+      }
+      return "";
+    case Graphic3d_TypeOfLightSource_Positional:
+      if (!isValidAttenuation(theRec.ConstAttenuation, theRec.LinearAttenuation))
+      {
+        return "Warning - skipping invalid light, wrong attenuation coefficients";
+      }
+      if (!(theRec.Smoothness >= 0.0f && std::isfinite(theRec.Smoothness)))
+      {
+        return "Warning - skipping invalid light, wrong smoothness radius";
+      }
+      if (!isFinite(theRec.Position))
+      {
+        return "Warning - skipping invalid light, wrong position";
+      }
+      return "";
+    case Graphic3d_TypeOfLightSource_Spot:
+      if (!isValidDirection(theRec.Direction))
+      {
+        return "Warning - skipping invalid light, wrong direction";
+      }
+      if (!isValidAttenuation(theRec.ConstAttenuation, theRec.LinearAttenuation))
+      {
+        return "Warning - skipping invalid light, wrong attenuation coefficients";
+      }
+      if (!(theRec.SpotAngle > 0.0f && theRec.SpotAngle < THE_PI_F))
+      {
+        return "Warning - skipping invalid light, wrong spot angle";
+      }
+      if (!(theRec.SpotConcentration >= 0.0f && theRec.SpotConcentration <= 1.0f))
+      {
+        return "Warning - skipping invalid light, wrong spot concentration";
+      }
+      if (!(theRec.Smoothness >= 0.0f && std::isfinite(theRec.Smoothness)))
+      {
+        return "Warning - skipping invalid light, wrong smoothness radius";
+      }
+      if (!isFinite(theRec.Position))
+      {
+        return "Warning - skipping invalid light, wrong position";
+      }
+      return "";
+  }
+  return "Warning - skipping light of unknown type";
+}
+
+//! The light of a valid record; throws Standard_Failure when OCCT refuses a value.
+Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
+{
+  Handle(Graphic3d_CLight) aLight = new Graphic3d_CLight(theRec.Type);
+  // OCCT refuses the headlight flag on ambient lights, even "off".
+  if (theRec.Type != Graphic3d_TypeOfLightSource_Ambient)
+  {
+    aLight->SetHeadlight(theRec.IsHeadlight);
+  }
+  aLight->SetColor(Quantity_Color(theRec.Color.r(), theRec.Color.g(), theRec.Color.b(), Quantity_TOC_RGB));
+  aLight->SetIntensity(theRec.Intensity);
+  const gp_Pnt aPos(theRec.Position.x(), theRec.Position.y(), theRec.Position.z());
+  switch (theRec.Type)
+  {
+    case Graphic3d_TypeOfLightSource_Ambient:
+      break;
+    case Graphic3d_TypeOfLightSource_Directional:
+      aLight->SetDirection(gp_Dir(theRec.Direction.x(), theRec.Direction.y(), theRec.Direction.z()));
+      aLight->SetSmoothAngle(theRec.Smoothness);
+      break;
+    case Graphic3d_TypeOfLightSource_Positional:
+      aLight->SetPosition(aPos);
+      aLight->SetAttenuation(theRec.ConstAttenuation, theRec.LinearAttenuation);
+      aLight->SetSmoothRadius(theRec.Smoothness);
+      break;
+    case Graphic3d_TypeOfLightSource_Spot:
+      aLight->SetPosition(aPos);
+      aLight->SetDirection(gp_Dir(theRec.Direction.x(), theRec.Direction.y(), theRec.Direction.z()));
+      aLight->SetAttenuation(theRec.ConstAttenuation, theRec.LinearAttenuation);
+      aLight->SetAngle(theRec.SpotAngle);
+      aLight->SetConcentration(theRec.SpotConcentration);
+      aLight->SetSmoothRadius(theRec.Smoothness);
+      break;
+  }
+  return aLight;
+}
+} // namespace
+
+CadImportShape::CadImportShape(const opencascade::handle<CadDocument>& theDoc,
+                               int theMemoryBudget,
+                               FileFormat theFormat)
+: CadImport(theDoc, theMemoryBudget, theFormat)
+{
+}
+
+CadImportShape::~CadImportShape() = default;
+
+bool CadImportShape::Perform(const TCollection_AsciiString& thePath,
+                             const Message_ProgressRange& theRange)
+{
+  if (myDoc.IsNull() || myDoc->Document().IsNull())
+  {
+    return false;
+  }
+  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_FilePath), thePath);
+
+  bool isDone = false;
+  switch (myFormat)
+  {
+    case FileFormat::BREP: isDone = importBREP(thePath, theRange, false); break;
+    case FileFormat::BinBREP: isDone = importBREP(thePath, theRange, true); break;
+    case FileFormat::STEP: isDone = importSTEP(thePath, theRange); break;
+    case FileFormat::IGES: isDone = importIGES(thePath, theRange); break;
+    default: return false;
+  }
+  if (!isDone)
+  {
+    return false;
+  }
+  importLights();
+  return true;
+}
+
+bool CadImportShape::importBREP(const TCollection_AsciiString& thePath,
+                                const Message_ProgressRange& theRange,
+                                bool theIsBinary)
+{
+  try
+  {
+    OCC_CATCH_SIGNALS
+    OSD_Timer aTimer;
+    aTimer.Start();
+    TopoDS_Shape aShape;
+    std::ifstream aStream;
+    if (isReadableFile(thePath))
+    {
+      OSD_OpenStream(aStream, thePath.ToCString(), theIsBinary ? std::ios::in | std::ios::binary : std::ios::in);
+    }
+    if (aStream.is_open())
+    {
+      // OCCT's shape readers loop forever on a truncated file once the stream
+      // has failed; a failing stream throws instead and the read ends.
+      aStream.exceptions(std::ios::failbit | std::ios::badbit);
+      try
+      {
+        if (theIsBinary)
+        {
+          BinTools::Read(aShape, aStream, theRange);
+        }
+        else
+        {
+          BRepTools::Read(aShape, aStream, BRep_Builder(), theRange);
+        }
+      }
+      catch (const std::ios_base::failure&)
+      {
+        aShape.Nullify();
+      }
+    }
+    if (aShape.IsNull())
+    {
+      if (!theRange.UserBreak())
+      {
+        sendMessage(TCollection_AsciiString("Error occurred reading BREP file!\n") + thePath, Message_Fail);
+      }
+      return false;
+    }
+    myDoc->ShapeTool()->AddShape(aShape, true, true);
+    aTimer.Stop();
+    sendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aTimer) + " s]", Message_Info);
+    return true;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    sendMessage(TCollection_AsciiString("Exception raised during BREP import\n[") + theFailure.GetMessageString()
+                  + "]\n" + thePath,
+                Message_Fail);
+  }
+  return false;
+}
+
+bool CadImportShape::importSTEP(const TCollection_AsciiString& thePath,
+                                const Message_ProgressRange& theRange)
+{
+  STEPCAFControl_Reader aReader;
+  return importExchange(thePath, theRange, "STEP", aReader.ChangeReader(),
+                        [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange) {
+                          return aReader.Transfer(theDoc, theTransferRange);
+                        });
+}
+
+bool CadImportShape::importIGES(const TCollection_AsciiString& thePath,
+                                const Message_ProgressRange& theRange)
+{
+  IGESCAFControl_Reader aReader;
+  return importExchange(thePath, theRange, "IGES", aReader,
+                        [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange) {
+                          return aReader.Transfer(theDoc, theTransferRange);
+                        });
+}
+
+bool CadImportShape::importExchange(const TCollection_AsciiString& thePath,
+                                    const Message_ProgressRange& theRange,
+                                    const char* theKind,
+                                    XSControl_Reader& theReader,
+                                    const TransferFunction& theTransfer)
+{
+  const TCollection_AsciiString aKind(theKind);
+  try
+  {
+    OCC_CATCH_SIGNALS
+    const Handle(XSControl_WorkSession) aSession = theReader.WS();
+    Message_ProgressScope aScope(theRange, aKind + " import", 2);
+    aScope.Show();
+    OSD_Timer aReadTimer;
+    {
+      Message_ProgressScope aReadScope(aScope.Next(), aKind + " file reading", 1);
+      aReadScope.Show();
+      aReadTimer.Start();
+      if (!isReadableFile(thePath) || theReader.ReadFile(thePath.ToCString()) != IFSelect_RetDone)
+      {
+        if (!aScope.UserBreak())
+        {
+          sendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath, Message_Fail);
+        }
+        clearSession(aSession);
+        return false;
+      }
+      aReadTimer.Stop();
+    }
+
+    OSD_Timer aTransferTimer;
+    aTransferTimer.Start();
+    Handle(TDocStd_Document) aDoc = myDoc->Document();
+    const bool isTransferred = theTransfer(aDoc, aScope.Next()) && !aScope.UserBreak();
+    aTransferTimer.Stop();
+    if (!isTransferred)
+    {
+      if (aScope.UserBreak())
+      {
+        clearSession(aSession);
+        return false;
+      }
+      sendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);
+      // An IGES transfer fails when it yields no shape: the file counts as
+      // not read, but its header and times are still reported.
+      if (aKind != "IGES")
+      {
+        clearSession(aSession);
+        return false;
+      }
+    }
+
+    copyHeader(theReader.Model());
+    clearSession(aSession);
+    sendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aReadTimer) + " s]"
+                  + "\n[prepared in " + secondsText(aTransferTimer) + " s]",
+                Message_Info);
+    return isTransferred;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    sendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + theFailure.GetMessageString()
+                  + "]\n" + thePath,
+                Message_Fail);
+  }
+  return false;
+}
+
+void CadImportShape::copyHeader(const opencascade::handle<Interface_InterfaceModel>& theModel)
+{
+  TCollection_AsciiString anAuthor, aSystem, anOrganization, aPreProcessor, aComments;
+  if (const Handle(StepData_StepModel) aStepModel = Handle(StepData_StepModel)::DownCast(theModel))
+  {
+    APIHeaderSection_MakeHeader aHeader(aStepModel);
+    if (aHeader.HasFn())
+    {
+      anAuthor = joinTrimmed(aHeader.NbAuthor(), [&](int i) { return textOf(aHeader.AuthorValue(i)); });
+      aSystem = textOf(aHeader.OriginatingSystem());
+      anOrganization = joinTrimmed(aHeader.NbOrganization(), [&](int i) { return textOf(aHeader.OrganizationValue(i)); });
+      aPreProcessor = textOf(aHeader.PreprocessorVersion());
+    }
+    if (aHeader.HasFd())
+    {
+      aComments = joinTrimmed(aHeader.NbDescription(), [&](int i) { return textOf(aHeader.DescriptionValue(i)); });
+    }
+  }
+  else if (const Handle(IGESData_IGESModel) anIgesModel = Handle(IGESData_IGESModel)::DownCast(theModel))
+  {
+    const IGESData_GlobalSection& aGlobal = anIgesModel->GlobalSection();
+    anAuthor = textOf(aGlobal.AuthorName());
+    aSystem = textOf(aGlobal.SendName());
+    anOrganization = textOf(aGlobal.CompanyName());
+    aPreProcessor = textOf(aGlobal.InterfaceVersion());
+    aComments = joinTrimmed(anIgesModel->NbStartLines(), [&](int i) { return TCollection_AsciiString(anIgesModel->StartLine(i)); });
+  }
+  else
+  {
+    return;
+  }
+  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Author), anAuthor);
+  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_OriginatingSystem), aSystem);
+  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Organization), anOrganization);
+  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_PreProcessor), aPreProcessor);
+  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments), aComments);
+}
+
+void CadImportShape::clearSession(const opencascade::handle<XSControl_WorkSession>& theSession)
+{
+  if (theSession.IsNull())
+  {
+    return;
+  }
+  if (const Handle(Transfer_TransientProcess) aProcess = theSession->MapReader())
+  {
+    aProcess->Clear();
+  }
+  if (!theSession->TransferReader().IsNull())
+  {
+    theSession->TransferReader()->Clear(-1);
+  }
+}
+
+bool CadImportShape::readLightRecord(LightRecord& theRecord,
+                                     const opencascade::handle<TDataStd_RealArray>& theArray)
+{
+  if (theArray.IsNull() || theArray->Length() != 17)
+  {
+    sendMessage("Warning - skipping light of unknown type", Message_Warning);
+    return false;
+  }
+  const int aLower = theArray->Lower();
+  auto aValue = [&](int theIndex) { return theArray->Value(aLower + theIndex); };
+
+  // The type is checked before any conversion to int: NaN, infinities and
+  // huge values do not convert.
+  const double aType = std::trunc(aValue(0));
+  if (!(aType >= 0.0 && aType <= 3.0))
+  {
+    const TCollection_AsciiString aNumber = std::isfinite(aType) && std::abs(aType) < 2.0e9
+                                          ? TCollection_AsciiString(int(aType))
+                                          : TCollection_AsciiString(aValue(0));
+    sendMessage(TCollection_AsciiString("Warning - skipping light of unknown type") + aNumber, Message_Warning);
+    return false;
+  }
+  theRecord.Type = static_cast<Graphic3d_TypeOfLightSource>(int(aType));
+  theRecord.IsHeadlight = std::trunc(aValue(1)) == 1.0;
+  theRecord.Color.SetValues(float(aValue(2)), float(aValue(3)), float(aValue(4)));
+  theRecord.Position.SetValues(aValue(5), aValue(6), aValue(7));
+  theRecord.Direction.SetValues(aValue(8), aValue(9), aValue(10));
+  theRecord.ConstAttenuation = float(aValue(11));
+  theRecord.LinearAttenuation = float(aValue(12));
+  theRecord.SpotAngle = float(aValue(13));
+  theRecord.SpotConcentration = float(aValue(14));
+  theRecord.Intensity = float(aValue(15));
+  theRecord.Smoothness = float(aValue(16));
+
+  // A colour brighter than 1 is scaled by its largest component, so that
+  // white stays white and the hue is kept.
+  const float aMax = std::max(theRecord.Color.r(), std::max(theRecord.Color.g(), theRecord.Color.b()));
+  if (aMax > 1.0f && std::isfinite(aMax))
+  {
+    theRecord.Color /= aMax;
+  }
+  const double aLen = theRecord.Direction.Modulus();
+  if (aLen > 0.0 && std::isfinite(aLen))
+  {
+    theRecord.Direction /= aLen;
+  }
+  return true;
+}
+
+void CadImportShape::importLights()
+{
+  TDF_Label aLightsLabel;
+  TDF_Tool::Label(myDoc->Document()->GetData(), "0:1:6:1", aLightsLabel, false);
+  if (aLightsLabel.IsNull())
+  {
+    return;
+  }
+
+  Handle(CadLightsConfig) aConfig = new CadLightsConfig();
+  for (TDF_ChildIterator aChildIter(aLightsLabel, false); aChildIter.More(); aChildIter.Next())
+  {
+    Handle(TDataStd_RealArray) anArray;
+    LightRecord aRecord;
+    if (!aChildIter.Value().FindAttribute(TDataStd_RealArray::GetID(), anArray)
+     || !readLightRecord(aRecord, anArray))
+    {
+      continue;
+    }
+    const char* aCheck = lightCheck(aRecord);
+    if (*aCheck != '\0')
+    {
+      sendMessage(aCheck, Message_Warning);
+      continue;
+    }
+    try
+    {
+      OCC_CATCH_SIGNALS
+      const Handle(Graphic3d_CLight) aLight = makeLight(aRecord);
+      aConfig->ChangeLightSet().Add(aLight);
+      sendMessage(TCollection_AsciiString("Imported light source ") + CadLightsConfig::LightToString(*aLight),
+                  Message_Trace);
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      sendMessage(TCollection_AsciiString("Warning - skipping invalid light ") + theFailure.GetMessageString(),
+                  Message_Warning);
+    }
+  }
+  if (!aConfig->IsEmpty())
+  {
+    myDoc->Lights().Append(aConfig);
+  }
+}

@@ -1,0 +1,716 @@
+// Accessors, bufferViews, buffers and the reading of binary data.
+
+#include "import/GltfReaderContext.h"
+
+#include <NCollection_BaseAllocator.hxx>
+#include <Standard_ArrayStreamBuffer.hxx>
+#include <Standard_Failure.hxx>
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+namespace
+{
+
+const char THE_BASE64_PREFIX[] = "data:application/octet-stream;base64,";
+const size_t THE_BASE64_PREFIX_LEN = sizeof(THE_BASE64_PREFIX) - 1;
+
+//! The cache is emptied when it would grow beyond this many open files.
+const int THE_MAX_CACHED_STREAMS = 50;
+
+//! Text of a uri for a message: "data:" uris can be megabytes long.
+TCollection_AsciiString uriForMessage(const TCollection_AsciiString& theUri)
+{
+  const int THE_MAX_LEN = 100;
+  if (theUri.Length() <= THE_MAX_LEN)
+  {
+    return theUri;
+  }
+  return theUri.SubString(1, 64) + "...";
+}
+
+int base64Value(char theChar)
+{
+  if (theChar >= 'A' && theChar <= 'Z')
+  {
+    return theChar - 'A';
+  }
+  if (theChar >= 'a' && theChar <= 'z')
+  {
+    return theChar - 'a' + 26;
+  }
+  if (theChar >= '0' && theChar <= '9')
+  {
+    return theChar - '0' + 52;
+  }
+  if (theChar == '+' || theChar == '-')
+  {
+    return 62;
+  }
+  if (theChar == '/' || theChar == '_')
+  {
+    return 63;
+  }
+  return -1;
+}
+
+//! Sizes a vector of the mesh to theNb zero entries in one block, when its
+//! block size is still free.
+template <class T>
+void sizeVector(MeshData_DataVector<T>& theVec, int theNb)
+{
+  theVec.Clear();
+  if (theVec.BlockSize() == 0)
+  {
+    theVec.SetIncrement(theNb);
+  }
+  theVec.SetValue(theNb - 1, T());
+}
+
+//! Entry i of a sized vector; one block when the block size allowed it.
+template <class T>
+class VectorWriter
+{
+public:
+  explicit VectorWriter(MeshData_DataVector<T>& theVec)
+  : myVec(theVec),
+    myData(theVec.BlockSize() >= theVec.Length() ? &theVec.ChangeValue(0) : nullptr)
+  {
+  }
+
+  T& operator[](int theIndex) { return myData != nullptr ? myData[theIndex] : myVec.ChangeValue(theIndex); }
+
+private:
+  MeshData_DataVector<T>& myVec;
+  T* myData;
+};
+
+//! Position of the text in the list of names, -1 when absent.
+int nameIndex(const char* const* theNames, int theNb, const char* theText)
+{
+  for (int anIter = 0; anIter < theNb; ++anIter)
+  {
+    if (std::strcmp(theText, theNames[anIter]) == 0)
+    {
+      return anIter;
+    }
+  }
+  return -1;
+}
+
+uint32_t readIndex(const char* theData, int theComponentType)
+{
+  switch (theComponentType)
+  {
+    case 5121: return uint32_t(static_cast<unsigned char>(theData[0]));
+    case 5123:
+    {
+      uint16_t aValue = 0;
+      std::memcpy(&aValue, theData, sizeof(aValue));
+      return aValue;
+    }
+    default:
+    {
+      uint32_t aValue = 0;
+      std::memcpy(&aValue, theData, sizeof(aValue));
+      return aValue;
+    }
+  }
+}
+
+} // namespace
+
+GltfReaderContext::GltfChunkReader::GltfChunkReader(std::istream& theStream,
+                                                    int theStride,
+                                                    int theElemSize,
+                                                    int64_t theNbElements)
+: myStream(theStream),
+  myTotal(SpanBytes(theStride, theElemSize, theNbElements)),
+  myStride(theStride),
+  myElemSize(theElemSize),
+  myChunkSize(theStride * (THE_BUFFER_SIZE / theStride))
+{
+}
+
+int64_t GltfReaderContext::GltfChunkReader::SpanBytes(int theStride, int theElemSize, int64_t theNbElements)
+{
+  return theNbElements > 0 ? (theNbElements - 1) * int64_t(theStride) + theElemSize : 0;
+}
+
+const char* GltfReaderContext::GltfChunkReader::Next()
+{
+  if (myPos != nullptr)
+  {
+    myPos += myStride;
+    if (myPos + myElemSize <= myEnd)
+    {
+      return myPos;
+    }
+  }
+  if (myRead >= myTotal)
+  {
+    return nullptr;
+  }
+  const int64_t aToRead = std::min(myTotal - myRead, int64_t(myChunkSize));
+  myStream.read(myBuffer, std::streamsize(aToRead));
+  if (!myStream.good() || myStream.gcount() != std::streamsize(aToRead))
+  {
+    return nullptr;
+  }
+  myRead += aToRead;
+  myEnd = myBuffer + aToRead;
+  myPos = myBuffer;
+  return myPos;
+}
+
+bool GltfReaderContext::toInt64(const JsonValue& theValue, int64_t& theResult)
+{
+  if (theValue.IsInt64())
+  {
+    theResult = theValue.GetInt64();
+    return true;
+  }
+  if (theValue.IsUint64())
+  {
+    return false;
+  }
+  const double aValue = theValue.GetDouble();
+  if (!(aValue > -9.2233720368547758e18 && aValue < 9.2233720368547758e18))
+  {
+    return false;
+  }
+  theResult = int64_t(aValue);
+  return true;
+}
+
+GltfAccessorLayout GltfReaderContext::parseLayout(const char* theType)
+{
+  static const char* const THE_NAMES[] = {"SCALAR", "VEC2", "VEC3", "VEC4", "MAT2", "MAT3", "MAT4"};
+  const int anIndex = nameIndex(THE_NAMES, 7, theType);
+  return anIndex < 0 ? GltfAccessorLayout_Invalid : GltfAccessorLayout(GltfAccessorLayout_Scalar + anIndex);
+}
+
+GltfArrayType GltfReaderContext::parseArrayType(const char* theName)
+{
+  static const char* const THE_NAMES[] = {"POSITION", "NORMAL", "COLOR", "TEXCOORD_0", "TEXCOORD_1", "JOINT", "WEIGHT"};
+  const int anIndex = nameIndex(THE_NAMES, 7, theName);
+  return anIndex < 0 ? GltfArrayType_Unknown : GltfArrayType(GltfArrayType_Position + anIndex);
+}
+
+int GltfReaderContext::readElementSize(GltfArrayType theType, GltfAccessorLayout theLayout, int theComponentType)
+{
+  switch (theType)
+  {
+    case GltfArrayType_Indices:
+      if (theLayout == GltfAccessorLayout_Scalar)
+      {
+        switch (theComponentType)
+        {
+          case 5121: return 1;
+          case 5123: return 2;
+          case 5125: return 4;
+          default: break;
+        }
+      }
+      return 0;
+    case GltfArrayType_Position:
+    case GltfArrayType_Normal:
+      return theLayout == GltfAccessorLayout_Vec3 && theComponentType == 5126 ? 12 : 0;
+    case GltfArrayType_TCoord0:
+      return theLayout == GltfAccessorLayout_Vec2 && theComponentType == 5126 ? 8 : 0;
+    default:
+      return 0;
+  }
+}
+
+bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
+                                      const TCollection_AsciiString& theId,
+                                      const JsonValue& theAccessor,
+                                      GltfArrayType theType,
+                                      int theMode)
+{
+  const TCollection_AsciiString aPrefix = myErrorPrefix + "Accessor '" + theId;
+  const JsonValue* aType = objectMember(&theAccessor, "type");
+  const JsonValue* aView = objectMember(&theAccessor, "bufferView");
+  const JsonValue* anOffset = objectMember(&theAccessor, "byteOffset");
+  const JsonValue* aStride = objectMember(&theAccessor, "byteStride");
+  const JsonValue* aCompType = objectMember(&theAccessor, "componentType");
+  const JsonValue* aCount = objectMember(&theAccessor, "count");
+
+  GltfAccessor anAcc;
+  if (aType == nullptr || !aType->IsString())
+  {
+    sendMessage(aPrefix + "' does not define type.", Message_Fail);
+    return false;
+  }
+  anAcc.Layout = parseLayout(aType->GetString());
+  if (anAcc.Layout == GltfAccessorLayout_Invalid)
+  {
+    sendMessage(aPrefix + "' has invalid type.", Message_Fail);
+    return false;
+  }
+  if (aView == nullptr)
+  {
+    sendMessage(aPrefix + "' does not define bufferView.", Message_Fail);
+    return false;
+  }
+  if (aCompType == nullptr || !aCompType->IsInt64())
+  {
+    sendMessage(aPrefix + "' does not define componentType.", Message_Fail);
+    return false;
+  }
+  const int64_t aCompValue = aCompType->GetInt64();
+  if (aCompValue == 5124 || aCompValue < 5120 || aCompValue > 5126)
+  {
+    sendMessage(aPrefix + "' defines invalid componentType value.", Message_Fail);
+    return false;
+  }
+  anAcc.ComponentType = int(aCompValue);
+  if (aCount == nullptr || !aCount->IsNumber())
+  {
+    sendMessage(aPrefix + "' does not define count.", Message_Fail);
+    return false;
+  }
+  if (anOffset != nullptr && anOffset->IsNumber())
+  {
+    if (!toInt64(*anOffset, anAcc.ByteOffset) || anAcc.ByteOffset < 0)
+    {
+      sendMessage(aPrefix + "' defines invalid byteOffset.", Message_Fail);
+      return false;
+    }
+  }
+  if (aStride != nullptr && aStride->IsInt64())
+  {
+    const int64_t aStrideValue = aStride->GetInt64();
+    if (aStrideValue < 0 || aStrideValue > 255)
+    {
+      sendMessage(aPrefix + "' defines invalid byteStride.", Message_Fail);
+      return false;
+    }
+    anAcc.ByteStride = int(aStrideValue);
+  }
+  if (!toInt64(*aCount, anAcc.Count) || anAcc.Count <= 0)
+  {
+    sendMessage(aPrefix + "' defines invalid count.", Message_Fail);
+    return false;
+  }
+
+  const JsonValue* aViewValue = findChild(GltfRootElement_BufferViews, aView);
+  if (aViewValue == nullptr || !aViewValue->IsObject())
+  {
+    sendMessage(aPrefix + "' refers to non-existing bufferView.", Message_Fail);
+    return false;
+  }
+
+  // Interleaved glTF 2.0 data gives its stride in the bufferView. A stride
+  // below the element size would read elements overlapping each other and
+  // past the end of the chunk buffer.
+  const int anElemSize = readElementSize(theType, anAcc.Layout, anAcc.ComponentType);
+  if (anElemSize > 0)
+  {
+    if (anAcc.ByteStride == 0)
+    {
+      const JsonValue* aViewStride = objectMember(aViewValue, "byteStride");
+      if (aViewStride != nullptr && aViewStride->IsInt64() && aViewStride->GetInt64() > 0
+          && aViewStride->GetInt64() <= 255)
+      {
+        anAcc.ByteStride = int(aViewStride->GetInt64());
+      }
+    }
+    if (anAcc.ByteStride != 0 && anAcc.ByteStride < anElemSize)
+    {
+      sendMessage(aPrefix + "' defines invalid byteStride.", Message_Fail);
+      return false;
+    }
+  }
+  return parseBufferView(theMesh, idText(aView), *aViewValue, anAcc, theType, theMode);
+}
+
+bool GltfReaderContext::parseBufferView(const Handle(MeshData_Data)& theMesh,
+                                        const TCollection_AsciiString& theId,
+                                        const JsonValue& theView,
+                                        const GltfAccessor& theAccessor,
+                                        GltfArrayType theType,
+                                        int theMode)
+{
+  const TCollection_AsciiString aPrefix = myErrorPrefix + "BufferView '" + theId;
+  const JsonValue* aBuffer = objectMember(&theView, "buffer");
+  const JsonValue* anOffset = objectMember(&theView, "byteOffset");
+  const JsonValue* aLength = objectMember(&theView, "byteLength");
+  const JsonValue* aTarget = objectMember(&theView, "target");
+  if (aBuffer == nullptr)
+  {
+    sendMessage(aPrefix + "' does not define buffer.", Message_Fail);
+    return false;
+  }
+
+  GltfBufferView aView;
+  bool isOffsetValid = true;
+  bool isLengthValid = true;
+  if (anOffset != nullptr && anOffset->IsNumber())
+  {
+    isOffsetValid = toInt64(*anOffset, aView.ByteOffset) && aView.ByteOffset >= 0;
+  }
+  if (aLength != nullptr && aLength->IsNumber())
+  {
+    isLengthValid = toInt64(*aLength, aView.ByteLength) && aView.ByteLength >= 0;
+  }
+  if (aTarget != nullptr && aTarget->IsInt64())
+  {
+    const int64_t aTargetValue = aTarget->GetInt64();
+    if (aTargetValue != 34962 && aTargetValue != 34963)
+    {
+      sendMessage(aPrefix + "' defines invalid target.", Message_Fail);
+      return false;
+    }
+    aView.Target = int(aTargetValue);
+  }
+  if (!isLengthValid)
+  {
+    sendMessage(aPrefix + "' defines invalid byteLength.", Message_Fail);
+    return false;
+  }
+  if (!isOffsetValid)
+  {
+    sendMessage(aPrefix + "' defines invalid byteOffset.", Message_Fail);
+    return false;
+  }
+
+  const JsonValue* aBufferValue = findChild(GltfRootElement_Buffers, aBuffer);
+  if (aBufferValue == nullptr || !aBufferValue->IsObject())
+  {
+    sendMessage(aPrefix + "' refers to non-existing buffer.", Message_Fail);
+    return false;
+  }
+  return parseBuffer(theMesh, idText(aBuffer), *aBufferValue, theAccessor, aView, theType, theMode);
+}
+
+Handle(GltfReaderContext::GltfIFStream) GltfReaderContext::cachedStream(const TCollection_AsciiString& thePath)
+{
+  if (const Handle(GltfIFStream)* aCached = myStreams.Seek(thePath))
+  {
+    return *aCached;
+  }
+  // One open file per buffer file: a process has few descriptors to spare.
+  if (myStreams.Extent() > THE_MAX_CACHED_STREAMS)
+  {
+    myStreams.Clear();
+  }
+  Handle(GltfIFStream) aStream = new GltfIFStream();
+  myStreams.Bind(thePath, aStream);
+  aStream->Open(thePath);
+  return aStream;
+}
+
+const GltfReaderContext::DecodedBuffer& GltfReaderContext::decodedBuffer(const TCollection_AsciiString& theBufferId,
+                                                                         const char* theStr,
+                                                                         size_t theLen)
+{
+  // Every accessor of an embedded buffer reads from one decoded copy.
+  if (const DecodedBuffer* aCached = myDecoded.Seek(theBufferId))
+  {
+    return *aCached;
+  }
+  DecodedBuffer aDecoded;
+  aDecoded.Data = decodeBase64(theStr, theLen, &aDecoded.Size);
+  return *myDecoded.Bound(theBufferId, aDecoded);
+}
+
+bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh,
+                                    const TCollection_AsciiString& theId,
+                                    const JsonValue& theBuffer,
+                                    const GltfAccessor& theAccessor,
+                                    const GltfBufferView& theView,
+                                    GltfArrayType theType,
+                                    int theMode)
+{
+  const TCollection_AsciiString aPrefix = myErrorPrefix + "Buffer '" + theId;
+  // Offsets past the end of the data leave nothing to read: the read then
+  // fails on the bytes present instead of seeking beyond the file.
+  int64_t aStart = 0;
+  const bool isStartValid = !__builtin_add_overflow(theAccessor.ByteOffset, theView.ByteOffset, &aStart);
+  const JsonValue* aUri = objectMember(&theBuffer, "uri");
+
+  if (myIsBinary && (theId == "binary_glTF" || aUri == nullptr))
+  {
+    const Handle(GltfIFStream) aStream = cachedStream(myPath);
+    if (!aStream->Stream.is_open() || !aStream->Stream.good())
+    {
+      aStream->Stream.close();
+      sendMessage(aPrefix + "refers to non-existing file '" + myPath + "'.", Message_Fail);
+      return false;
+    }
+    const int64_t aBodySize = aStream->Size - myBinBodyOffset;
+    int64_t anAvailable = 0;
+    if (isStartValid && aStart < aBodySize)
+    {
+      aStream->Stream.seekg(std::streamoff(aStart + myBinBodyOffset));
+      if (!aStream->Stream.good())
+      {
+        aStream->Stream.close();
+        sendMessage(aPrefix + "refers to non-existing location.", Message_Fail);
+        return false;
+      }
+      anAvailable = aBodySize - aStart;
+    }
+    return readBufferData(theMesh, theId, theAccessor, aStream->Stream, anAvailable, theType, theMode);
+  }
+
+  if (aUri == nullptr || !aUri->IsString() || aUri->GetStringLength() == 0)
+  {
+    sendMessage(aPrefix + "' does not define uri.", Message_Fail);
+    return false;
+  }
+
+  const char* aUriText = aUri->GetString();
+  const size_t aUriLen = aUri->GetStringLength();
+  if (aUriLen >= THE_BASE64_PREFIX_LEN && std::memcmp(aUriText, THE_BASE64_PREFIX, THE_BASE64_PREFIX_LEN) == 0)
+  {
+    const DecodedBuffer& aData =
+      decodedBuffer(theId, aUriText + THE_BASE64_PREFIX_LEN, aUriLen - THE_BASE64_PREFIX_LEN);
+    if (aData.Data.IsNull())
+    {
+      return false;
+    }
+    Standard_ArrayStreamBuffer aStreamBuf(reinterpret_cast<const char*>(aData.Data->Data()), aData.Size);
+    std::istream aStream(&aStreamBuf);
+    int64_t anAvailable = 0;
+    if (isStartValid && aStart < int64_t(aData.Size))
+    {
+      aStream.seekg(std::streamoff(aStart));
+      anAvailable = int64_t(aData.Size) - aStart;
+    }
+    return readBufferData(theMesh, theId, theAccessor, aStream, anAvailable, theType, theMode);
+  }
+
+  const TCollection_AsciiString anUriString(aUriText);
+  const Handle(GltfIFStream) aStream = cachedStream(myFolder + anUriString);
+  if (!aStream->Stream.is_open() || !aStream->Stream.good())
+  {
+    aStream->Stream.close();
+    sendMessage(aPrefix + "refers to non-existing file '" + uriForMessage(anUriString) + "'.", Message_Fail);
+    return false;
+  }
+  int64_t anAvailable = 0;
+  if (isStartValid && aStart < aStream->Size)
+  {
+    aStream->Stream.seekg(std::streamoff(aStart));
+    if (!aStream->Stream.good())
+    {
+      aStream->Stream.close();
+      sendMessage(aPrefix + "refers to invalid location.", Message_Fail);
+      return false;
+    }
+    anAvailable = aStream->Size - aStart;
+  }
+  return readBufferData(theMesh, theId, theAccessor, aStream->Stream, anAvailable, theType, theMode);
+}
+
+Handle(NCollection_Buffer) GltfReaderContext::decodeBase64(const char* theStr, size_t theLen, size_t* theDecodedSize)
+{
+  if (theDecodedSize != nullptr)
+  {
+    *theDecodedSize = 0;
+  }
+  const size_t aSize = theLen * 3 / 4;
+  Handle(NCollection_Buffer) aBuffer = new NCollection_Buffer(NCollection_BaseAllocator::CommonBaseAllocator());
+  bool isAllocated = aSize == 0;
+  try
+  {
+    isAllocated = isAllocated || aBuffer->Allocate(aSize);
+  }
+  catch (const Standard_Failure&)
+  {
+    isAllocated = false;
+  }
+  catch (const std::bad_alloc&)
+  {
+    isAllocated = false;
+  }
+  if (!isAllocated)
+  {
+    sendMessage("Fail to allocate memory.", Message_Fail);
+    return Handle(NCollection_Buffer)();
+  }
+
+  // Groups of four characters; a character outside the alphabet keeps its
+  // place in the group and yields no bits. A group writes at most three
+  // bytes and a partial group fewer, so the output never exceeds aSize.
+  Standard_Byte* aData = aBuffer->ChangeData();
+  size_t aWritten = 0;
+  for (size_t aGroup = 0; aGroup < theLen; aGroup += 4)
+  {
+    int aValues[4];
+    for (size_t anIter = 0; anIter < 4; ++anIter)
+    {
+      aValues[anIter] = aGroup + anIter < theLen ? base64Value(theStr[aGroup + anIter]) : -1;
+    }
+    const unsigned aA = aValues[0] < 0 ? 0u : unsigned(aValues[0]);
+    const unsigned aB = aValues[1] < 0 ? 0u : unsigned(aValues[1]);
+    const unsigned aC = aValues[2] < 0 ? 0u : unsigned(aValues[2]);
+    const unsigned aD = aValues[3] < 0 ? 0u : unsigned(aValues[3]);
+    if (aValues[1] >= 0)
+    {
+      aData[aWritten++] = Standard_Byte(((aA << 2) | ((aB >> 4) & 0x3)) & 0xFF);
+    }
+    if (aValues[2] >= 0)
+    {
+      aData[aWritten++] = Standard_Byte(((aB << 4) | ((aC >> 2) & 0xF)) & 0xFF);
+    }
+    if (aValues[3] >= 0)
+    {
+      aData[aWritten++] = Standard_Byte(((aC << 6) | (aD & 0x3F)) & 0xFF);
+    }
+  }
+  // Padding leaves the end of the buffer unwritten: never hand out
+  // uninitialised bytes.
+  if (aWritten < aSize)
+  {
+    std::memset(aData + aWritten, 0, aSize - aWritten);
+  }
+  if (theDecodedSize != nullptr)
+  {
+    *theDecodedSize = aWritten;
+  }
+  return aBuffer;
+}
+
+bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
+                                       const TCollection_AsciiString& theBufferId,
+                                       const GltfAccessor& theAccessor,
+                                       std::istream& theStream,
+                                       int64_t theAvailable,
+                                       GltfArrayType theType,
+                                       int theMode)
+{
+  (void)theMode; // only triangles reach the accessors
+  const int anElemSize = readElementSize(theType, theAccessor.Layout, theAccessor.ComponentType);
+  if (anElemSize == 0)
+  {
+    return true;
+  }
+  const TCollection_AsciiString aPrefix = myErrorPrefix + "Buffer '" + theBufferId;
+  const bool isIndices = theType == GltfArrayType_Indices;
+  if (isIndices ? theAccessor.Count > 6442450943LL : theAccessor.Count >= 2147483648LL)
+  {
+    sendMessage(aPrefix + "' defines too big array.", Message_Fail);
+    return false;
+  }
+
+  const int aNbEntries = int(isIndices ? theAccessor.Count / 3 : theAccessor.Count);
+  if (aNbEntries == 0)
+  {
+    theMesh->Elements.Clear();
+    return true;
+  }
+  const int64_t aNbElems = isIndices ? int64_t(aNbEntries) * 3 : int64_t(aNbEntries);
+  const int aStride = theAccessor.ByteStride > 0 ? theAccessor.ByteStride : anElemSize;
+  // Nothing is sized before the data is known to be there: a count taken
+  // from the file alone must not decide how much memory is asked for.
+  if (GltfChunkReader::SpanBytes(aStride, anElemSize, aNbElems) > theAvailable)
+  {
+    sendMessage(aPrefix + "' reading error.", Message_Fail);
+    return false;
+  }
+
+  GltfChunkReader aReader(theStream, aStride, anElemSize, aNbElems);
+  switch (theType)
+  {
+    case GltfArrayType_Indices:
+    {
+      sizeVector(theMesh->Elements, aNbEntries);
+      VectorWriter<MeshData_Data::Vec4i> anElems(theMesh->Elements);
+      const uint32_t aNbNodes = uint32_t(theMesh->Nodes.Length());
+      int aNbKept = 0;
+      for (int aTriIter = 0; aTriIter < aNbEntries; ++aTriIter)
+      {
+        uint32_t anIndices[3];
+        for (int aCorner = 0; aCorner < 3; ++aCorner)
+        {
+          const char* anElem = aReader.Next();
+          if (anElem == nullptr)
+          {
+            sendMessage(aPrefix + "' reading error.", Message_Fail);
+            return false;
+          }
+          anIndices[aCorner] = readIndex(anElem, theAccessor.ComponentType);
+        }
+        // A triangle naming a missing node is dropped: a zero-filled place
+        // would read as a quad, and one message per triangle floods the log.
+        if (anIndices[0] < aNbNodes && anIndices[1] < aNbNodes && anIndices[2] < aNbNodes)
+        {
+          anElems[aNbKept++] = MeshData_Data::Vec4i(int(anIndices[0]), int(anIndices[1]), int(anIndices[2]), -1);
+        }
+      }
+      if (aNbKept < aNbEntries)
+      {
+        sendMessage(aPrefix + "' refers to invalid indices.", Message_Fail);
+        std::vector<MeshData_Data::Vec4i> aKept(static_cast<size_t>(aNbKept));
+        for (int anIter = 0; anIter < aNbKept; ++anIter)
+        {
+          aKept[size_t(anIter)] = anElems[anIter];
+        }
+        theMesh->Elements.Clear();
+        if (aNbKept > 0)
+        {
+          theMesh->Elements.SetValue(aNbKept - 1, MeshData_Data::Vec4i());
+          VectorWriter<MeshData_Data::Vec4i> aShrunk(theMesh->Elements);
+          for (int anIter = 0; anIter < aNbKept; ++anIter)
+          {
+            aShrunk[anIter] = aKept[size_t(anIter)];
+          }
+        }
+      }
+      return true;
+    }
+    case GltfArrayType_Position:
+    case GltfArrayType_Normal:
+    {
+      const bool isPosition = theType == GltfArrayType_Position;
+      MeshData_DataVector<MeshData_Data::Vec3f>& aTarget = isPosition ? theMesh->Nodes : theMesh->Normals;
+      sizeVector(aTarget, aNbEntries);
+      VectorWriter<MeshData_Data::Vec3f> aWriter(aTarget);
+      const bool toScale = isPosition && myIsScaled;
+      for (int anIter = 0; anIter < aNbEntries; ++anIter)
+      {
+        const char* anElem = aReader.Next();
+        if (anElem == nullptr)
+        {
+          sendMessage(aPrefix + "' reading error.", Message_Fail);
+          return false;
+        }
+        MeshData_Data::Vec3f& aVec = aWriter[anIter];
+        std::memcpy(aVec.ChangeData(), anElem, sizeof(float) * 3);
+        if (toScale)
+        {
+          aVec.x() = float(double(aVec.x()) * myScaleFactor);
+          aVec.y() = float(double(aVec.y()) * myScaleFactor);
+          aVec.z() = float(double(aVec.z()) * myScaleFactor);
+        }
+      }
+      return true;
+    }
+    case GltfArrayType_TCoord0:
+    {
+      sizeVector(theMesh->TexCoords, aNbEntries);
+      VectorWriter<MeshData_Data::Vec2f> aWriter(theMesh->TexCoords);
+      for (int anIter = 0; anIter < aNbEntries; ++anIter)
+      {
+        const char* anElem = aReader.Next();
+        if (anElem == nullptr)
+        {
+          sendMessage(aPrefix + "' reading error.", Message_Fail);
+          return false;
+        }
+        MeshData_Data::Vec2f& aVec = aWriter[anIter];
+        std::memcpy(aVec.ChangeData(), anElem, sizeof(float) * 2);
+        aVec.y() = 1.0f - aVec.y();
+      }
+      return true;
+    }
+    default:
+      return true;
+  }
+}

@@ -1,0 +1,562 @@
+#include "import/StlReader.h"
+
+#include "import/BufferedFileReader.h"
+#include "import/UnitsTools.h"
+#include "mesh/MeshData_Data.h"
+#include "mesh/MeshData_MergeNodesTool.h"
+
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_ProgressScope.hxx>
+#include <OSD_Timer.hxx>
+#include <Standard_CLocaleSentry.hxx>
+#include <Standard_CString.hxx>
+#include <TopoDS_Face.hxx>
+
+#include <algorithm>
+#include <cctype>
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <string>
+
+IMPLEMENT_STANDARD_RTTIEXT(StlReader, CadImportMesh)
+
+namespace
+{
+  const char* const THE_SMOOTH_ANGLE_OPTION = "read.stl.smoothangle2";
+  const char* const THE_UNIT_OPTION = "read.stl.unit";
+  const char* const THE_CORRUPTED = "File is corrupted or not in STL format!\n";
+
+  const int THE_HEADER_SIZE = 84;
+  //! Bytes of the header that hold text; the next four are the triangle count.
+  const int THE_HEADER_TEXT_SIZE = 80;
+  const int THE_RECORD_SIZE = 50;
+  //! Records read at once: 4050 bytes.
+  const int THE_RECORDS_PER_CHUNK = 81;
+  //! Binary progress and user break are looked at once per this many records.
+  const int64_t THE_BINARY_STEP = 2048;
+  //! Bytes after the header inspected to tell text from binary.
+  const int THE_PROBE_SIZE = 128;
+  const int THE_LINE_SIZE = 4096;
+  //! Longest comment kept from the first line of a text file.
+  const size_t THE_MAX_COMMENT = THE_LINE_SIZE - 1;
+
+  typedef NCollection_Vec3<float> Vec3f;
+
+  void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
+  {
+    Message::DefaultMessenger()->Send(theText, theGravity);
+  }
+
+  TCollection_AsciiString toText(int64_t theValue)
+  {
+    return TCollection_AsciiString(std::to_string(theValue).c_str());
+  }
+
+  bool isBlank(char theChar)
+  {
+    return std::isspace(static_cast<unsigned char>(theChar)) != 0;
+  }
+
+  //! First character of the line that is not white space; null for a blank line.
+  const char* firstNonBlank(const char* theLine)
+  {
+    for (; *theLine != '\0'; ++theLine)
+    {
+      if (!isBlank(*theLine))
+      {
+        return theLine;
+      }
+    }
+    return nullptr;
+  }
+
+  //! True when the text begins with the keyword written all in lower case or
+  //! all in upper case; the comparison stops at the first difference, so it
+  //! never reads past the text's NUL.
+  bool isKeyword(const char* theText, const char* theLower)
+  {
+    size_t aPos = 0;
+    while (theLower[aPos] != '\0' && theText[aPos] == theLower[aPos])
+    {
+      ++aPos;
+    }
+    if (theLower[aPos] == '\0')
+    {
+      return true;
+    }
+    for (aPos = 0; theLower[aPos] != '\0'; ++aPos)
+    {
+      if (theText[aPos] != static_cast<char>(std::toupper(static_cast<unsigned char>(theLower[aPos]))))
+      {
+        return false;
+      }
+    }
+    return true;
+  }
+
+  //! A little-endian float of a binary record, wherever it lies in the buffer.
+  float readFloatLE(const unsigned char* theBytes)
+  {
+    const uint32_t aBits = uint32_t(theBytes[0]) | (uint32_t(theBytes[1]) << 8)
+                         | (uint32_t(theBytes[2]) << 16) | (uint32_t(theBytes[3]) << 24);
+    float aValue = 0.0f;
+    std::memcpy(&aValue, &aBits, sizeof(aValue));
+    return aValue;
+  }
+
+  //! False when a coordinate is NaN or infinite, or would be once scaled and
+  //! stored as float: such a node would poison every bounding box.
+  bool isFiniteTriangle(const Vec3f (&theNodes)[3], double theScale)
+  {
+    for (const Vec3f& aNode : theNodes)
+    {
+      for (int aCoord = 0; aCoord < 3; ++aCoord)
+      {
+        if (!(std::abs(double(aNode[aCoord]) * theScale) <= double(FLT_MAX)))
+        {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  void sendSkipped(int64_t theNbSkipped)
+  {
+    if (theNbSkipped > 0)
+    {
+      sendMessage(toText(theNbSkipped) + " invalid elements have been skipped in STL file!", Message_Warning);
+    }
+  }
+
+  //! Lines of a text STL file, read into one fixed buffer.
+  class TextLines
+  {
+  public:
+    explicit TextLines(FILE* theFile) : myFile(theFile) { myBuffer[0] = '\0'; }
+
+    //! The next line that is not blank, from its first non-blank character
+    //! (line end included); null at the end of the file.
+    const char* Next()
+    {
+      while (std::fgets(myBuffer, THE_LINE_SIZE, myFile) != nullptr)
+      {
+        if (const char* aText = firstNonBlank(myBuffer))
+        {
+          return aText;
+        }
+      }
+      return nullptr;
+    }
+
+  private:
+    FILE* myFile;
+    char myBuffer[THE_LINE_SIZE];
+  };
+
+  //! Failure of a text facet: "expected but found" with the line, or an
+  //! unexpected end of the file with the triangle count.
+  bool failText(const char* theExpected, const char* theLine, int64_t theNbTriangles)
+  {
+    TCollection_AsciiString aText(THE_CORRUPTED);
+    if (theLine != nullptr)
+    {
+      aText += TCollection_AsciiString(theExpected) + " is expected but found '" + theLine + "'";
+    }
+    else if (theExpected != nullptr)
+    {
+      aText += TCollection_AsciiString("Unexpected end of file while expecting ") + theExpected + " at element "
+             + toText(theNbTriangles);
+    }
+    else
+    {
+      aText += TCollection_AsciiString("Unexpected end of file at element ") + toText(theNbTriangles);
+    }
+    sendMessage(aText, Message_Fail);
+    return false;
+  }
+} // namespace
+
+StlReader::StlReader(const opencascade::handle<CadDocument>& theDoc,
+                     int theMemoryBudget,
+                     FileFormat theFormat)
+: CadImportMesh(theDoc, theMemoryBudget, theFormat),
+  mySmoothAngle(MeshData_MergeSmoothAngle_45),
+  myPollSeconds(1.0)
+{
+  myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(THE_UNIT_OPTION),
+                                               UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+  // An undeclared option reads as 0 (no merging) without a word: keep the default then.
+  if (Interface_Static::IsPresent(THE_SMOOTH_ANGLE_OPTION))
+  {
+    const int aMode = Interface_Static::IVal(THE_SMOOTH_ANGLE_OPTION);
+    if (aMode >= MeshData_MergeSmoothAngle_0 && aMode <= MeshData_MergeSmoothAngle_90)
+    {
+      mySmoothAngle = static_cast<MeshData_MergeSmoothAngle>(aMode);
+    }
+  }
+}
+
+StlReader::~StlReader() = default;
+
+void StlReader::StaticInit()
+{
+  if (!Interface_Static::IsPresent(THE_SMOOTH_ANGLE_OPTION))
+  {
+    Interface_Static::Init("XSTL", THE_SMOOTH_ANGLE_OPTION, 'e', "");
+    for (const char* aLine : {"enum 0", "eval 0", "eval 20", "eval 45", "eval 60", "eval 90"})
+    {
+      Interface_Static::Init("XSTL", THE_SMOOTH_ANGLE_OPTION, '&', aLine);
+    }
+    Interface_Static::SetCVal(THE_SMOOTH_ANGLE_OPTION, "45");
+  }
+  UnitsTools::DefineStaticUnitsOption("XSTL", THE_UNIT_OPTION, LengthUnit_MM);
+}
+
+opencascade::handle<MeshData_MergeNodesTool> StlReader::newMergeTool(int theNbExpected) const
+{
+  opencascade::handle<MeshData_MergeNodesTool> aTool =
+    new MeshData_MergeNodesTool(myMesh.get(), mySmoothAngle, theNbExpected);
+  aTool->ScaleFactor = myScaleFactor;
+  // -1 (no budget) becomes all bits set: no limit.
+  aTool->MemoryLimit = static_cast<uint64_t>(MemoryBudgetBytes());
+  return aTool;
+}
+
+void StlReader::addCurrentMesh()
+{
+  if (!myMesh.IsNull() && myMesh->Nodes.Length() > 1)
+  {
+    myResultShapes.Append(MeshData_Data::MakeFace(myMesh));
+  }
+}
+
+void StlReader::addComments(const char* theText, size_t theLength) const
+{
+  while (theLength > 0 && isBlank(theText[theLength - 1]))
+  {
+    --theLength;
+  }
+  if (theLength != 0)
+  {
+    AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments),
+                TCollection_AsciiString(theText, int(theLength)));
+  }
+}
+
+bool StlReader::perform(const TCollection_AsciiString& thePath,
+                        const Message_ProgressRange& theRange)
+{
+  myMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Append, false);
+  const Standard_CLocaleSentry aLocale;
+  bool isRead = false;
+  {
+    BufferedFileReader aReader(thePath, 256);
+    if (aReader.File() == nullptr)
+    {
+      sendMessage(TCollection_AsciiString("File '") + thePath + "' is not found!", Message_Fail);
+    }
+    else if (aReader.Size() <= 0)
+    {
+      sendMessage(TCollection_AsciiString("File '") + thePath + "' is empty!", Message_Fail);
+    }
+    else
+    {
+      isRead = readFile(aReader.File(), aReader.Size(), thePath, theRange);
+    }
+  }
+  addCurrentMesh();
+  return isRead;
+}
+
+bool StlReader::readFile(FILE* theFile,
+                         int64_t theFileSize,
+                         const TCollection_AsciiString& thePath,
+                         const Message_ProgressRange& theRange)
+{
+  unsigned char aHeader[THE_HEADER_SIZE + THE_PROBE_SIZE];
+  if (std::fread(aHeader, 1, THE_HEADER_SIZE, theFile) != size_t(THE_HEADER_SIZE))
+  {
+    sendMessage(TCollection_AsciiString("File '") + thePath + "' is not in STL format - header is missing!",
+                Message_Fail);
+    return false;
+  }
+  const uint32_t aDeclared = uint32_t(aHeader[80]) | (uint32_t(aHeader[81]) << 8)
+                           | (uint32_t(aHeader[82]) << 16) | (uint32_t(aHeader[83]) << 24);
+
+  // Binary when a byte after the header is not 7-bit text, or when the size
+  // is exactly that of the declared records: a binary file whose first
+  // facets have small coordinates may hold only text-like bytes.
+  const size_t aNbProbed = std::fread(aHeader + THE_HEADER_SIZE, 1, THE_PROBE_SIZE, theFile);
+  bool isBinary = aDeclared >= 1 && theFileSize == THE_HEADER_SIZE + int64_t(THE_RECORD_SIZE) * aDeclared;
+  for (size_t aByte = 0; aByte < aNbProbed && !isBinary; ++aByte)
+  {
+    isBinary = aHeader[THE_HEADER_SIZE + aByte] > 126;
+  }
+  if (::fseeko(theFile, 0, SEEK_SET) != 0)
+  {
+    sendMessage(TCollection_AsciiString("File '") + thePath + "' reading failure!", Message_Fail);
+    return false;
+  }
+
+  if (!isBinary)
+  {
+    char aKeyword[6] = {};
+    if (std::fread(aKeyword, 1, 5, theFile) != 5
+     || (std::strcmp(aKeyword, "solid") != 0 && std::strcmp(aKeyword, "SOLID") != 0))
+    {
+      sendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
+      return false;
+    }
+    // The rest of the first line is the solid's name; a huge line is skipped
+    // beyond what a comment can usefully hold.
+    std::string aComment;
+    for (int aChar = std::getc(theFile); aChar != EOF && aChar != '\n'; aChar = std::getc(theFile))
+    {
+      if (aComment.size() < THE_MAX_COMMENT)
+      {
+        aComment.push_back(char(aChar));
+      }
+    }
+    if (std::ferror(theFile))
+    {
+      sendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
+      return false;
+    }
+    addComments(aComment.c_str(), std::strlen(aComment.c_str()));
+    return readAscii(theFile, theFileSize, theRange);
+  }
+
+  if (std::fread(aHeader, 1, THE_HEADER_SIZE, theFile) != size_t(THE_HEADER_SIZE))
+  {
+    sendMessage(TCollection_AsciiString("File '") + thePath + "' reading failure!", Message_Fail);
+    return false;
+  }
+  // Text of the header: up to its first NUL, never into the count bytes.
+  const char* aText = reinterpret_cast<const char*>(aHeader);
+  size_t aLength = 0;
+  while (aLength < size_t(THE_HEADER_TEXT_SIZE) && aText[aLength] != '\0' && aText[aLength] != '\r'
+         && aText[aLength] != '\n')
+  {
+    ++aLength;
+  }
+  addComments(aText, aLength);
+  return readBinary(theFile, theFileSize, aDeclared, theRange);
+}
+
+bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_ProgressRange& theRange)
+{
+  opencascade::handle<MeshData_MergeNodesTool> aTool = newMergeTool(-1);
+  const int64_t aNbMiB = theFileSize >> 20;
+  Message_ProgressScope aScope(theRange, "Reading text STL file", double(aNbMiB));
+  OSD_Timer aTimer;
+  aTimer.Start();
+  int64_t aNbTriangles = 0;
+  int64_t aNbSkipped = 0;
+  int64_t aProgressMiB = 0;
+  TextLines aLines(theFile);
+  for (;;)
+  {
+    if (aTimer.ElapsedTime() >= myPollSeconds)
+    {
+      if (aScope.UserBreak())
+      {
+        sendSkipped(aNbSkipped);
+        return false;
+      }
+      const int64_t aPosMiB = std::min<int64_t>(::ftello(theFile) >> 20, aNbMiB);
+      if (aPosMiB > aProgressMiB)
+      {
+        aScope.Next(double(aPosMiB - aProgressMiB));
+        aProgressMiB = aPosMiB;
+      }
+      aTimer.Reset();
+      aTimer.Start();
+    }
+
+    const char* aLine = aLines.Next();
+    if (aLine == nullptr)
+    {
+      sendSkipped(aNbSkipped);
+      return failText("FACET", nullptr, aNbTriangles);
+    }
+    if (isKeyword(aLine, "endsolid"))
+    {
+      // Only another solid may follow; anything else ends the model.
+      aLine = aLines.Next();
+      if (aLine == nullptr || !isKeyword(aLine, "solid"))
+      {
+        break;
+      }
+      sendMessage("Non-standard STL file defines more then one SOLID item!", Message_Warning);
+      if (myMesh->Elements.Length() > 0)
+      {
+        addCurrentMesh();
+        myMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Append, false);
+      }
+      aTool = newMergeTool(-1);
+      continue;
+    }
+    if (!isKeyword(aLine, "facet"))
+    {
+      sendSkipped(aNbSkipped);
+      return failText("FACET", aLine, aNbTriangles);
+    }
+
+    // One facet: "outer loop", three vertices, "endloop", "endfacet".
+    bool isFailed = false;
+    aLine = aLines.Next();
+    if (aLine == nullptr || !isKeyword(aLine, "outer"))
+    {
+      sendSkipped(aNbSkipped);
+      return failText("OUTER LOOP", aLine, aNbTriangles);
+    }
+    int aNbVertices = 0;
+    for (; aNbVertices < 3; ++aNbVertices)
+    {
+      aLine = aLines.Next();
+      if (aLine != nullptr && isKeyword(aLine, "endloop"))
+      {
+        break;
+      }
+      if (aLine == nullptr || !isKeyword(aLine, "vertex"))
+      {
+        isFailed = true;
+        break;
+      }
+      // Numbers start right after the keyword; Strtod skips the blanks and
+      // stops at the line's NUL.
+      const char* aPos = aLine + 6;
+      Vec3f& aNode = aTool->TriangleNodes[aNbVertices];
+      for (int aCoord = 0; aCoord < 3; ++aCoord)
+      {
+        char* anEnd = nullptr;
+        aNode[aCoord] = float(Strtod(aPos, &anEnd));
+        if (aCoord == 2 && anEnd == aPos)
+        {
+          sendSkipped(aNbSkipped);
+          return failText("VERTEX", nullptr, aNbTriangles);
+        }
+        aPos = anEnd;
+      }
+    }
+    if (isFailed)
+    {
+      sendSkipped(aNbSkipped);
+      return failText("VERTEX", aLine, aNbTriangles);
+    }
+    if (aNbVertices < 3)
+    {
+      ++aNbSkipped;
+    }
+    else
+    {
+      if (isFiniteTriangle(aTool->TriangleNodes, myScaleFactor))
+      {
+        ++aNbTriangles;
+        if (!aTool->PushTriangle())
+        {
+          sendSkipped(aNbSkipped);
+          return false;
+        }
+      }
+      else
+      {
+        ++aNbSkipped;
+      }
+      aLine = aLines.Next();
+      if (aLine == nullptr || !isKeyword(aLine, "endloop"))
+      {
+        sendSkipped(aNbSkipped);
+        return failText("ENDLOOP", aLine, aNbTriangles);
+      }
+    }
+    aLine = aLines.Next();
+    if (aLine == nullptr || !isKeyword(aLine, "endfacet"))
+    {
+      sendSkipped(aNbSkipped);
+      return failText(aLine == nullptr ? nullptr : "ENDFACET", aLine, aNbTriangles);
+    }
+  }
+
+  sendSkipped(aNbSkipped);
+  if (aNbMiB > aProgressMiB)
+  {
+    aScope.Next(double(aNbMiB - aProgressMiB));
+  }
+  return true;
+}
+
+bool StlReader::readBinary(FILE* theFile,
+                           int64_t theFileSize,
+                           uint32_t theDeclaredCount,
+                           const Message_ProgressRange& theRange)
+{
+  // The size decides what is read: a partial last record is ignored, and
+  // the header's count is never trusted for allocation.
+  const int64_t aNbTriangles = (theFileSize - THE_HEADER_SIZE) / THE_RECORD_SIZE;
+  if (aNbTriangles < 1)
+  {
+    sendMessage("Corrupted binary STL file!", Message_Fail);
+    return false;
+  }
+  if (aNbTriangles != int64_t(theDeclaredCount))
+  {
+    sendMessage(TCollection_AsciiString("Binary STL file defines ")
+                  + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
+                  + toText(theDeclaredCount) + ") that can be read (" + toText(aNbTriangles)
+                  + ") - probably corrupted file",
+                Message_Warning);
+  }
+
+  const opencascade::handle<MeshData_MergeNodesTool> aTool =
+    newMergeTool(int(std::min<int64_t>(aNbTriangles, INT_MAX)));
+  Message_ProgressScope aScope(theRange, "Reading binary STL file", double(aNbTriangles));
+  unsigned char aBuffer[THE_LINE_SIZE];
+  int64_t aNbSkipped = 0;
+  for (int64_t aRecord = 0; aRecord < aNbTriangles;)
+  {
+    const size_t aNbChunk = size_t(std::min<int64_t>(THE_RECORDS_PER_CHUNK, aNbTriangles - aRecord));
+    if (std::fread(aBuffer, THE_RECORD_SIZE, aNbChunk, theFile) != aNbChunk)
+    {
+      sendSkipped(aNbSkipped);
+      sendMessage("File is corrupted or not in STL format!", Message_Fail);
+      return false;
+    }
+    for (size_t anIndex = 0; anIndex < aNbChunk; ++anIndex)
+    {
+      // Skip the normal (12 bytes); the attribute (2 bytes) follows the vertices.
+      const unsigned char* aBytes = aBuffer + anIndex * THE_RECORD_SIZE + 12;
+      for (Vec3f& aNode : aTool->TriangleNodes)
+      {
+        aNode.SetValues(readFloatLE(aBytes), readFloatLE(aBytes + 4), readFloatLE(aBytes + 8));
+        aBytes += 12;
+      }
+      if (!isFiniteTriangle(aTool->TriangleNodes, myScaleFactor))
+      {
+        ++aNbSkipped;
+      }
+      else if (!aTool->PushTriangle())
+      {
+        sendSkipped(aNbSkipped);
+        return false;
+      }
+      if ((++aRecord % THE_BINARY_STEP) == 0)
+      {
+        aScope.Next(double(THE_BINARY_STEP));
+        // A break is not a complete read: the caller then adds nothing.
+        if (aScope.UserBreak())
+        {
+          sendSkipped(aNbSkipped);
+          return false;
+        }
+      }
+    }
+  }
+  sendSkipped(aNbSkipped);
+  return true;
+}
