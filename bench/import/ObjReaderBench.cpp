@@ -42,6 +42,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
+
 namespace
 {
   //! A progress indicator that shows nothing: the reader's polling cost is
@@ -129,31 +131,8 @@ namespace
   Result runProcess(const char* theSelf, const char* theReader, const std::string& thePath)
   {
     Result aRes;
-    int aPipe[2];
-    if (::pipe(aPipe) != 0)
-    {
-      return aRes;
-    }
-    const pid_t aPid = ::fork();
-    if (aPid == 0)
-    {
-      ::dup2(aPipe[1], STDOUT_FILENO);
-      ::close(aPipe[0]);
-      ::close(aPipe[1]);
-      const char* anArgs[] = {theSelf, "--child", theReader, thePath.c_str(), nullptr};
-      ::execv(theSelf, const_cast<char* const*>(anArgs));
-      ::_exit(127);
-    }
-    ::close(aPipe[1]);
     std::string anOutput;
-    char aBuf[512];
-    for (ssize_t aNb = 0; (aNb = ::read(aPipe[0], aBuf, sizeof(aBuf))) > 0;)
-    {
-      anOutput.append(aBuf, size_t(aNb));
-    }
-    ::close(aPipe[0]);
-    int aStatus = 0;
-    if (aPid < 0 || ::waitpid(aPid, &aStatus, 0) != aPid || !WIFEXITED(aStatus) || WEXITSTATUS(aStatus) != 0)
+    if (!BenchChild::RunSelf(theSelf, {"--child", theReader, thePath}, anOutput))
     {
       return aRes;
     }

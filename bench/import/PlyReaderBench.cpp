@@ -54,6 +54,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
+
 namespace
 {
   //! What one read in a child process measured.
@@ -312,58 +314,22 @@ namespace
     return aRes;
   }
 
-  //! Runs one read in a forked child and collects its measure through a pipe.
+  //! One read in a child process, so that its peak memory is its own.
   Measure runChild(Reader theReader, const std::string& thePath)
   {
     Measure aRes;
-    int aPipe[2];
-    if (::pipe(aPipe) != 0)
+    if (!BenchChild::RunForked([&] { return readInChild(theReader, thePath); }, aRes))
     {
-      return aRes;
+      aRes.Ok = false;
     }
-    std::cout.flush();
-    const pid_t aPid = ::fork();
-    if (aPid == 0)
-    {
-      ::close(aPipe[0]);
-      const Measure aChild = readInChild(theReader, thePath);
-      const ssize_t aNb = ::write(aPipe[1], &aChild, sizeof(aChild));
-      ::_exit(aNb == ssize_t(sizeof(aChild)) ? 0 : 1);
-    }
-    ::close(aPipe[1]);
-    Measure aChild;
-    const bool isRead = aPid > 0 && ::read(aPipe[0], &aChild, sizeof(aChild)) == ssize_t(sizeof(aChild));
-    ::close(aPipe[0]);
-    int aStatus = 0;
-    if (aPid <= 0 || ::waitpid(aPid, &aStatus, 0) != aPid || !isRead || !WIFEXITED(aStatus)
-        || WEXITSTATUS(aStatus) != 0)
-    {
-      return aRes;
-    }
-    return aChild;
+    return aRes;
   }
 
   //! Best time and best peaks of theRepeat runs; not ok when any run failed.
   Measure bestOf(int theRepeat, Reader theReader, const std::string& thePath)
   {
-    Measure aBest;
-    for (int aRun = 0; aRun < theRepeat; ++aRun)
-    {
-      const Measure aNext = runChild(theReader, thePath);
-      if (!aNext.Ok)
-      {
-        return aNext;
-      }
-      if (aRun == 0)
-      {
-        aBest = aNext;
-        continue;
-      }
-      aBest.Seconds = std::min(aBest.Seconds, aNext.Seconds);
-      aBest.PeakMiB = std::min(aBest.PeakMiB, aNext.PeakMiB);
-      aBest.OwnMiB = std::min(aBest.OwnMiB, aNext.OwnMiB);
-    }
-    return aBest;
+    return BenchChild::BestOf<Measure>(theRepeat, [&] { return runChild(theReader, thePath); },
+                                       {&Measure::Seconds, &Measure::PeakMiB, &Measure::OwnMiB});
   }
 
   struct BenchFile

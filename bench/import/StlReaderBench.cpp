@@ -42,6 +42,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ChildProcess.h"
+
 namespace
 {
   //! What one read in a child process measured.
@@ -227,61 +229,24 @@ namespace
     return aRes;
   }
 
-  //! Runs one read in a forked child; its peak resident size comes from wait4.
+  //! One read in a child process; its peak resident size comes from the child's usage.
   Measure runChild(Reader theReader, const std::string& thePath, int theAngle)
   {
     Measure aRes;
-    int aPipe[2];
-    if (::pipe(aPipe) != 0)
+    double aPeakMiB = 0.0;
+    if (!BenchChild::RunForked([&] { return readInChild(theReader, thePath, theAngle); }, aRes, &aPeakMiB))
     {
-      return aRes;
+      return Measure();
     }
-    std::cout.flush();
-    const pid_t aPid = ::fork();
-    if (aPid == 0)
-    {
-      ::close(aPipe[0]);
-      const Measure aChild = readInChild(theReader, thePath, theAngle);
-      const ssize_t aNb = ::write(aPipe[1], &aChild, sizeof(aChild));
-      ::_exit(aNb == ssize_t(sizeof(aChild)) ? 0 : 1);
-    }
-    ::close(aPipe[1]);
-    Measure aChild;
-    const bool isRead = aPid > 0 && ::read(aPipe[0], &aChild, sizeof(aChild)) == ssize_t(sizeof(aChild));
-    ::close(aPipe[0]);
-    int aStatus = 0;
-    struct rusage aUsage;
-    std::memset(&aUsage, 0, sizeof(aUsage));
-    if (aPid <= 0 || ::wait4(aPid, &aStatus, 0, &aUsage) != aPid || !isRead || !WIFEXITED(aStatus)
-        || WEXITSTATUS(aStatus) != 0)
-    {
-      return aRes;
-    }
-    aRes = aChild;
-    aRes.PeakMiB = double(aUsage.ru_maxrss) / 1024.0; // kilobytes on Linux
+    aRes.PeakMiB = aPeakMiB;
     return aRes;
   }
 
   //! Best time and best peak of theRepeat runs; not ok when any run failed.
   Measure bestOf(int theRepeat, Reader theReader, const std::string& thePath, int theAngle)
   {
-    Measure aBest;
-    for (int aRun = 0; aRun < theRepeat; ++aRun)
-    {
-      const Measure aNext = runChild(theReader, thePath, theAngle);
-      if (!aNext.Ok)
-      {
-        return aNext;
-      }
-      if (aRun == 0)
-      {
-        aBest = aNext;
-        continue;
-      }
-      aBest.Seconds = std::min(aBest.Seconds, aNext.Seconds);
-      aBest.PeakMiB = std::min(aBest.PeakMiB, aNext.PeakMiB);
-    }
-    return aBest;
+    return BenchChild::BestOf<Measure>(theRepeat, [&] { return runChild(theReader, thePath, theAngle); },
+                                       {&Measure::Seconds, &Measure::PeakMiB});
   }
 
   struct BenchFile

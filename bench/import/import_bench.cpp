@@ -9,6 +9,7 @@
 // With --repeat N each file is read N times (N processes) and the line of the
 // run with the median time is printed.
 
+#include "ChildProcess.h"
 #include "ImportPeer.h"
 #include "document/CadDocument.h"
 #include "import/CadImportFactory.h"
@@ -203,37 +204,16 @@ int runChild(const std::string& thePath, bool theIsPeer)
 //! the child died).
 std::string runProcess(const char* theSelf, const std::string& thePath, bool theIsPeer)
 {
-  int aPipe[2];
-  if (::pipe(aPipe) != 0)
+  std::vector<std::string> anArgs = {"--child"};
+  if (theIsPeer)
   {
-    return "file=" + thePath + " ok=0 error=pipe failed";
+    anArgs.push_back("--peer");
   }
-  const pid_t aPid = ::fork();
-  if (aPid == 0)
-  {
-    ::dup2(aPipe[1], STDOUT_FILENO);
-    ::close(aPipe[0]);
-    ::close(aPipe[1]);
-    std::vector<const char*> anArgs = {theSelf, "--child"};
-    if (theIsPeer)
-    {
-      anArgs.push_back("--peer");
-    }
-    anArgs.push_back(thePath.c_str());
-    anArgs.push_back(nullptr);
-    ::execv(theSelf, const_cast<char* const*>(anArgs.data()));
-    ::_exit(127);
-  }
-  ::close(aPipe[1]);
+  anArgs.push_back(thePath);
   std::string anOutput;
-  char aBuf[4096];
-  for (ssize_t aNb = 0; (aNb = ::read(aPipe[0], aBuf, sizeof(aBuf))) > 0;)
-  {
-    anOutput.append(aBuf, size_t(aNb));
-  }
-  ::close(aPipe[0]);
-  int aStatus = 0;
-  if (aPid < 0 || ::waitpid(aPid, &aStatus, 0) != aPid)
+  int aStatus = -1;
+  BenchChild::RunSelf(theSelf, anArgs, anOutput, &aStatus);
+  if (aStatus == -1)
   {
     return "file=" + thePath + " ok=0 error=cannot start a process";
   }
