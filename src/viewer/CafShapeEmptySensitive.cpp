@@ -1,0 +1,3 @@
+#include "viewer/CafShapeEmptySensitive.h"
+
+IMPLEMENT_STANDARD_RTTIEXT(CafShapeEmptySensitive, Select3D_SensitiveEntity)

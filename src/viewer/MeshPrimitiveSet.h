@@ -1,0 +1,293 @@
+#ifndef VMX_VIEWER_MESHPRIMITIVESET_H
+#define VMX_VIEWER_MESHPRIMITIVESET_H
+
+#include "mesh/MeshData_Data.h"
+
+#include <SelectBasics_PickResult.hxx>
+#include <SelectBasics_SelectingVolumeManager.hxx>
+#include <Select3D_SensitiveSet.hxx>
+#include <Select3D_TypeOfSensitivity.hxx>
+#include <TColStd_HArray1OfInteger.hxx>
+#include <TopLoc_Location.hxx>
+#include <gp_GTrsf.hxx>
+#include <gp_XYZ.hxx>
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+//! Picking set over the polygons (triangles and quads) of a mesh, kept in
+//! local coordinates under an initial location. The polygons themselves are
+//! the BVH primitives: the only per-primitive storage is the permutation the
+//! BVH builder sorts.
+//!
+//! Adaptor is one of the mesh builders' geometry sources over a MeshData_Data
+//! (MeshData_AdaptorData, MeshData_AdaptorVolumeData<Elem>): its elements
+//! NbElements(), ElementNodes(i) (four node indices, the fourth -1 for a
+//! triangle) are the primitives, NbNodes() and NodePos(i) its nodes.
+//!
+//! A polygon with a node index outside the nodes or a non-finite coordinate
+//! is never reported, and every box is built from finite coordinates only:
+//! one bad node must neither make the whole mesh unpickable nor break the
+//! selecting frustum.
+template <class Adaptor>
+class MeshPrimitiveSet : public Select3D_SensitiveSet
+{
+public:
+  typedef MeshData_Data::Vec3f Vec3f;
+  typedef MeshData_Data::Vec4i Vec4i;
+
+  MeshPrimitiveSet(const opencascade::handle<SelectMgr_EntityOwner>& theOwner,
+                   const Adaptor& theSource,
+                   const TopLoc_Location& theLocation)
+  : Select3D_SensitiveSet(theOwner),
+    mySource(theSource),
+    myInitLocation(theLocation),
+    myInvInitLocation(theLocation.Transformation().Inverted()),
+    myCentre(0.0, 0.0, 0.0),
+    // A location made from an identity transformation is not empty, yet
+    // transforming the selecting volume by it gains nothing (and OCCT 7.6's
+    // axis selection cannot be transformed by an identity).
+    myHasLocation(theLocation.Transformation().Form() != gp_Identity)
+  {
+    const int aNbPrims = mySource.NbElements();
+    if (aNbPrims < 1)
+    {
+      return;
+    }
+    myOrder = new TColStd_HArray1OfInteger(0, aNbPrims - 1);
+    for (int anIdx = 0; anIdx < aNbPrims; ++anIdx)
+    {
+      myOrder->SetValue(anIdx, anIdx);
+    }
+
+    // Summed in double: over millions of centroids a float sum drifts.
+    gp_XYZ aSum(0.0, 0.0, 0.0);
+    Standard_Size aNbTriangles = 0;
+    bool isAllValid = true;
+    for (int aPrim = 0; aPrim < aNbPrims; ++aPrim)
+    {
+      Vec3f aNodes[4];
+      int aNbNodes = 0;
+      if (!primitiveNodes(aPrim, aNodes, aNbNodes))
+      {
+        isAllValid = false;
+        continue;
+      }
+      for (int aTri = 0; aTri + 2 < aNbNodes; ++aTri)
+      {
+        aSum += (toXyz(aNodes[0]) + toXyz(aNodes[aTri + 1]) + toXyz(aNodes[aTri + 2])) / 3.0;
+        ++aNbTriangles;
+      }
+    }
+    myIsAllValid = isAllValid;
+    myHasFinitePrimitive = aNbTriangles > 0;
+    if (myHasFinitePrimitive)
+    {
+      myCentre = aSum / double(aNbTriangles);
+    }
+    computeLocalBox();
+  }
+
+  const Adaptor& PrimitiveSource() const { return mySource; }
+
+  //! The number of nodes of the mesh.
+  Standard_Integer NbSubElements() const override { return mySource.NbNodes(); }
+
+  //! Box of all finite nodes, around its transformed corners when located.
+  Select3D_BndBox3d BoundingBox() override
+  {
+    if (!myLocalBox.IsValid())
+    {
+      computeLocalBox();
+    }
+    if (!myLocalBox.IsValid() || !myHasLocation)
+    {
+      return myLocalBox;
+    }
+    const gp_Trsf& aTrsf = myInitLocation.Transformation();
+    const Select3D_Vec3& aMin = myLocalBox.CornerMin();
+    const Select3D_Vec3& aMax = myLocalBox.CornerMax();
+    Select3D_BndBox3d aBox;
+    for (int aCorner = 0; aCorner < 8; ++aCorner)
+    {
+      gp_Pnt aPnt((aCorner & 1) ? aMax.x() : aMin.x(),
+                  (aCorner & 2) ? aMax.y() : aMin.y(),
+                  (aCorner & 4) ? aMax.z() : aMin.z());
+      aPnt.Transform(aTrsf);
+      aBox.Add(Select3D_Vec3(aPnt.X(), aPnt.Y(), aPnt.Z()));
+    }
+    return aBox;
+  }
+
+  Standard_Boolean HasInitLocation() const override { return myHasLocation; }
+  gp_GTrsf InvInitLocation() const override { return myInvInitLocation; }
+
+  //! Mean of the centroids of all triangles (a quad counts as two), local coordinates.
+  gp_Pnt CenterOfGeometry() const override { return gp_Pnt(myCentre); }
+
+  Standard_Integer Size() const override { return myOrder.IsNull() ? 0 : myOrder->Length(); }
+
+  Select3D_BndBox3d Box(const Standard_Integer theIdx) const override
+  {
+    Vec3f aNodes[4];
+    int aNbNodes = 0;
+    if (primitiveNodes(myOrder->Value(theIdx), aNodes, aNbNodes))
+    {
+      Vec3f aMin = aNodes[0], aMax = aNodes[0];
+      for (int aCorner = 1; aCorner < aNbNodes; ++aCorner)
+      {
+        aMin = aMin.cwiseMin(aNodes[aCorner]);
+        aMax = aMax.cwiseMax(aNodes[aCorner]);
+      }
+      return Select3D_BndBox3d(toVec3(aMin), toVec3(aMax));
+    }
+    Select3D_BndBox3d aBox;
+    for (int aCorner = 0; aCorner < aNbNodes; ++aCorner)
+    {
+      if (isFinite(aNodes[aCorner]))
+      {
+        aBox.Add(toVec3(aNodes[aCorner]));
+      }
+    }
+    if (!aBox.IsValid())
+    {
+      // No finite corner: a point that does not stretch the hierarchy.
+      aBox.Add(Select3D_Vec3(myCentre.X(), myCentre.Y(), myCentre.Z()));
+    }
+    return aBox;
+  }
+
+  Standard_Real Center(const Standard_Integer theIdx, const Standard_Integer theAxis) const override
+  {
+    const Select3D_BndBox3d aBox = Box(theIdx);
+    return (aBox.CornerMin()[theAxis] + aBox.CornerMax()[theAxis]) * 0.5;
+  }
+
+  void Swap(const Standard_Integer theIdx1, const Standard_Integer theIdx2) override
+  {
+    std::swap(myOrder->ChangeValue(theIdx1), myOrder->ChangeValue(theIdx2));
+  }
+
+protected:
+  Standard_Boolean overlapsElement(SelectBasics_PickResult& thePickResult,
+                                   SelectBasics_SelectingVolumeManager& theMgr,
+                                   Standard_Integer theElemIdx,
+                                   Standard_Boolean theIsFullInside) override
+  {
+    Vec3f aNodes[4];
+    int aNbNodes = 0;
+    if (!primitiveNodes(myOrder->Value(theElemIdx), aNodes, aNbNodes))
+    {
+      return Standard_False;
+    }
+    if (theIsFullInside)
+    {
+      return Standard_True;
+    }
+    const gp_Pnt aPnt0 = toPnt(aNodes[0]);
+    if (theMgr.OverlapsTriangle(aPnt0, toPnt(aNodes[1]), toPnt(aNodes[2]), Select3D_TOS_INTERIOR, thePickResult))
+    {
+      return Standard_True;
+    }
+    return aNbNodes == 4
+        && theMgr.OverlapsTriangle(aPnt0, toPnt(aNodes[2]), toPnt(aNodes[3]), Select3D_TOS_INTERIOR, thePickResult);
+  }
+
+  Standard_Boolean elementIsInside(SelectBasics_SelectingVolumeManager& theMgr,
+                                   Standard_Integer theElemIdx,
+                                   Standard_Boolean theIsFullInside) override
+  {
+    Vec3f aNodes[4];
+    int aNbNodes = 0;
+    if (!primitiveNodes(myOrder->Value(theElemIdx), aNodes, aNbNodes))
+    {
+      // A polygon that cannot be drawn must not keep the rest out of a rectangle.
+      return myHasFinitePrimitive;
+    }
+    if (theIsFullInside)
+    {
+      return Standard_True;
+    }
+    for (int aCorner = 0; aCorner < aNbNodes; ++aCorner)
+    {
+      if (!theMgr.OverlapsPoint(toPnt(aNodes[aCorner])))
+      {
+        return Standard_False;
+      }
+    }
+    return Standard_True;
+  }
+
+  Standard_Real distanceToCOG(SelectBasics_SelectingVolumeManager& theMgr) override
+  {
+    return theMgr.DistToGeometryCenter(gp_Pnt(myCentre));
+  }
+
+  //! The nodes of primitive thePrim; false when one is missing or not finite.
+  bool primitiveNodes(int thePrim, Vec3f theNodes[4], int& theNbNodes) const
+  {
+    const Vec4i aPrim = mySource.ElementNodes(thePrim);
+    theNbNodes = aPrim[3] < 0 ? 3 : 4;
+    if (myIsAllValid)
+    {
+      for (int aCorner = 0; aCorner < theNbNodes; ++aCorner)
+      {
+        theNodes[aCorner] = mySource.NodePos(aPrim[aCorner]);
+      }
+      return true;
+    }
+    const unsigned aNbNodes = unsigned(mySource.NbNodes());
+    bool isValid = true;
+    for (int aCorner = 0; aCorner < theNbNodes; ++aCorner)
+    {
+      if (unsigned(aPrim[aCorner]) < aNbNodes)
+      {
+        theNodes[aCorner] = mySource.NodePos(aPrim[aCorner]);
+        isValid = isValid && isFinite(theNodes[aCorner]);
+      }
+      else
+      {
+        const float aNaN = std::nanf("");
+        theNodes[aCorner] = Vec3f(aNaN, aNaN, aNaN);
+        isValid = false;
+      }
+    }
+    return isValid;
+  }
+
+  void computeLocalBox()
+  {
+    myLocalBox.Clear();
+    const int aNbNodes = mySource.NbNodes();
+    for (int aNode = 0; aNode < aNbNodes; ++aNode)
+    {
+      const Vec3f& aPos = mySource.NodePos(aNode);
+      if (isFinite(aPos))
+      {
+        myLocalBox.Add(toVec3(aPos));
+      }
+    }
+  }
+
+  static bool isFinite(const Vec3f& theNode)
+  {
+    return std::isfinite(theNode.x()) && std::isfinite(theNode.y()) && std::isfinite(theNode.z());
+  }
+  static gp_Pnt toPnt(const Vec3f& theNode) { return gp_Pnt(theNode.x(), theNode.y(), theNode.z()); }
+  static gp_XYZ toXyz(const Vec3f& theNode) { return gp_XYZ(theNode.x(), theNode.y(), theNode.z()); }
+  static Select3D_Vec3 toVec3(const Vec3f& theNode) { return Select3D_Vec3(theNode.x(), theNode.y(), theNode.z()); }
+
+protected:
+  Adaptor mySource;
+  TopLoc_Location myInitLocation;
+  gp_GTrsf myInvInitLocation;
+  gp_XYZ myCentre;
+  opencascade::handle<TColStd_HArray1OfInteger> myOrder;
+  Select3D_BndBox3d myLocalBox;
+  bool myHasLocation;
+  bool myHasFinitePrimitive = false; //!< at least one primitive has only finite nodes
+  bool myIsAllValid = false;         //!< every primitive is valid: skip the per-node checks
+};
+
+#endif
