@@ -1,0 +1,303 @@
+#include "app/Corvisto.h"
+
+#include "import/CadImportFactory.h"
+
+#include "app/TaskbarProgress.h"
+#include "import/UnitsTools.h"
+#include "models/TreeModel.h"
+#include "services/PersistentSettings.h"
+#include "services/ScaleController.h"
+#include "viewer/OcctClipPlane.h"
+
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <UnitsAPI.hxx>
+#include <XSAlgo.hxx>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QMutexLocker>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QVariant>
+
+static_assert(int(Corvisto::DisplayMode_Wireframe) == int(::DisplayMode_Wireframe), "display modes differ");
+static_assert(int(Corvisto::DisplayMode_MeshWireframe) == int(::DisplayMode_MeshWireframe), "display modes differ");
+static_assert(int(Corvisto::DisplayMode_Shading) == int(::DisplayMode_Shading), "display modes differ");
+static_assert(int(Corvisto::DisplayMode_SmoothShading) == int(::DisplayMode_SmoothShading), "display modes differ");
+static_assert(int(Corvisto::DisplayMode_EdgeShading) == int(::DisplayMode_EdgeShading), "display modes differ");
+static_assert(int(Corvisto::DisplayMode_Shrink) == int(::DisplayMode_Shrink), "display modes differ");
+static_assert(int(Corvisto::DisplayMode_WireframeHLR) == int(::DisplayMode_WireframeHLR), "display modes differ");
+static_assert(int(Corvisto::DisplayMode_NB) == int(::DisplayMode_NB), "display modes differ");
+
+namespace
+{
+  //! OCCT resource variables emptied at start-up, so that OCCT never reads
+  //! resource files named by the environment and keeps its built-in defaults.
+  const char* const THE_OCCT_RESOURCE_VARIABLES[] =
+  {
+    "CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
+    "CSF_PluginDefaults", "CSF_XCAFDefaults", "CSF_TObjDefaults", "CSF_StandardLiteDefaults",
+    "CSF_IGESDefaults", "CSF_STEPDefaults", "CSF_XmlOcafResource", "CSF_MIGRATION_TYPES"
+  };
+
+  //! Sends "Error in creating application" with the exception's text at Fail.
+  void reportCreationFailure(const Standard_Failure& theFailure)
+  {
+    TCollection_AsciiString aText("Error in creating application");
+    aText += theFailure.GetMessageString();
+    Message::DefaultMessenger()->Send(aText, Message_Fail);
+  }
+}
+
+Corvisto::Corvisto()
+: QQuickItem(nullptr),
+  myTaskManager(new TaskManager()),
+  myMaterials { Graphic3d_NameOfMaterial_Plastered, Graphic3d_NameOfMaterial_Plastified,
+                Graphic3d_NameOfMaterial_ShinyPlastified, Graphic3d_NameOfMaterial_Satin,
+                Graphic3d_NameOfMaterial_Metalized, Graphic3d_NameOfMaterial_Brass,
+                Graphic3d_NameOfMaterial_Bronze, Graphic3d_NameOfMaterial_Copper,
+                Graphic3d_NameOfMaterial_Gold, Graphic3d_NameOfMaterial_Pewter,
+                Graphic3d_NameOfMaterial_Silver, Graphic3d_NameOfMaterial_Steel,
+                Graphic3d_NameOfMaterial_Chrome, Graphic3d_NameOfMaterial_Aluminum,
+                Graphic3d_NameOfMaterial_Stone, Graphic3d_NameOfMaterial_Obsidian,
+                Graphic3d_NameOfMaterial_Charcoal, Graphic3d_NameOfMaterial_Neon,
+                Graphic3d_NameOfMaterial_Jade, Graphic3d_NameOfMaterial_Water,
+                Graphic3d_NameOfMaterial_Glass, Graphic3d_NameOfMaterial_Diamond }
+{
+  myIsNotOverlapped = true;
+  myIsSceneReady = true;
+
+  myArguments = QCoreApplication::arguments();
+  if (takeSwitches(myArguments, *this))
+  {
+    Message::DefaultMessenger()->AddPrinter(new Message_PrinterOStream(Message_Info));
+  }
+
+  connect(this, &QQuickItem::windowChanged, this, &Corvisto::onWindowChanged);
+
+  initEnvironment(QCoreApplication::applicationDirPath(), *this);
+
+  try
+  {
+    OCC_CATCH_SIGNALS
+    UnitsAPI::SetLocalSystem(UnitsAPI_MDTV);
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    reportCreationFailure(theFailure);
+  }
+
+  // The section plane is the first and only clip plane; the section-plane
+  // operations move, orient and switch it, never remove it.
+  clipPlanes->Clear();
+  clipPlanes->Append(OcctCreateSectionPlane());
+
+  // Display unit option and the data-exchange statics the value texts read.
+  CadImportFactory::StaticInit();
+  XSAlgo::Init();
+
+  opencascade::handle<TDocStd_Application> anApp;
+  try
+  {
+    OCC_CATCH_SIGNALS
+    anApp = CadDocument::CreateXCAFApp();
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    reportCreationFailure(theFailure);
+  }
+  myDocument = new CadDocument(anApp);
+
+  clearScene(true);
+
+  myTaskManager->start(QThread::InheritPriority);
+}
+
+Corvisto::~Corvisto()
+{
+  // Destroying the task manager ends the queued tasks as aborted and emits
+  // their notices directly on this thread: they must not enter a controller
+  // whose members are half gone. Cut them first, then stop and join the
+  // worker while the document it may be filling still exists.
+  for (const QMetaObject::Connection& aConnection : qAsConst(myTaskConnections))
+  {
+    disconnect(aConnection);
+  }
+  myTaskConnections.clear();
+  myPendingTask.reset();
+  myTaskManager.reset();
+}
+
+bool Corvisto::takeSwitches(QStringList& theArgs, OcctViewer& theViewer)
+{
+  bool toCout = false;
+  for (int anIndex = 0; anIndex < theArgs.size();)
+  {
+    const QString aSwitch = theArgs.at(anIndex).toLower();
+    if (aSwitch == "--debug" || aSwitch == "--debuggl" || aSwitch == "--gldebug")
+    {
+      theViewer.toDebugGl = true;
+    }
+    else if (aSwitch == "--debugglsl" || aSwitch == "--glsldebug")
+    {
+      theViewer.toDebugGlsl = true;
+    }
+    else if (aSwitch == "--coregl" || aSwitch == "--glcore")
+    {
+      theViewer.isCoreProfile = true;
+    }
+    else if (aSwitch == "--compatgl" || aSwitch == "--glcompat")
+    {
+      theViewer.isCoreProfile = false;
+    }
+    else if (aSwitch == "--glffp")
+    {
+      theViewer.toUseFfp = true;
+      theViewer.isCoreProfile = false;
+    }
+    else if (aSwitch == "--cout")
+    {
+      toCout = true;
+    }
+    else
+    {
+      ++anIndex;
+      continue;
+    }
+    theArgs.removeAt(anIndex);
+  }
+  return toCout;
+}
+
+void Corvisto::initEnvironment(const QString& theAppDir, OcctViewer& theViewer)
+{
+  const QString aResources = theAppDir + "/resources";
+  if (QDir(aResources).exists())
+  {
+    const QString aTextures = aResources + "/Textures";
+    theViewer.resourcesDir = TCollection_AsciiString(aResources.toUtf8().constData());
+    qputenv("CSF_MDTVTexturesDirectory", QFile::encodeName(aTextures));
+  }
+  for (const char* aVariable : THE_OCCT_RESOURCE_VARIABLES)
+  {
+    qputenv(aVariable, QByteArray(""));
+  }
+}
+
+void Corvisto::clearScene(bool theToNewDocument)
+{
+  QMutexLocker aLocker(&myMutex);
+  if (theToNewDocument && !myDocument.IsNull())
+  {
+    myDocument->NewDocument();
+  }
+}
+
+opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
+{
+  opencascade::handle<ProgressIndicator> anIndicator = new ProgressIndicator(myMemoryLimitMiB);
+  // Queued in every case: the indicator emits under OCCT's progress mutex,
+  // from the worker or from a display-progress thread.
+  connect(anIndicator->Connector(), &ProgressQtConnector::updated,
+          this, &Corvisto::progressUpdated, Qt::QueuedConnection);
+  return anIndicator;
+}
+
+void Corvisto::invalidateView()
+{
+  if (view.IsNull())
+  {
+    return;
+  }
+  view->Invalidate();
+  updateWindow();
+}
+
+void Corvisto::updateWindow()
+{
+  if (QQuickWindow* aWindow = window())
+  {
+    aWindow->update();
+  }
+}
+
+void Corvisto::pruneTaskConnections()
+{
+  for (int anIndex = myTaskConnections.size() - 1; anIndex >= 0; --anIndex)
+  {
+    if (!myTaskConnections.at(anIndex))
+    {
+      myTaskConnections.removeAt(anIndex);
+    }
+  }
+}
+
+QObject* Corvisto::contextObject(const char* theName) const
+{
+  QQmlEngine* anEngine = qmlEngine(this);
+  if (anEngine == nullptr || anEngine->rootContext() == nullptr)
+  {
+    return nullptr;
+  }
+  // A property holding anything but an object converts to null.
+  return anEngine->rootContext()->contextProperty(QString::fromLatin1(theName)).value<QObject*>();
+}
+
+PersistentSettings* Corvisto::findPersistentSettings() const
+{
+  return findContextObject<PersistentSettings>("persistentSettings");
+}
+
+ScaleController* Corvisto::findScaleController() const
+{
+  return findContextObject<ScaleController>("scaleController");
+}
+
+TreeModel* Corvisto::findTreeModel() const
+{
+  return findContextObject<TreeModel>("TreeModel");
+}
+
+bool Corvisto::nativeEventFilter(const QByteArray&, void*, long*)
+{
+  return false;
+}
+
+void Corvisto::onWindowChanged(QQuickWindow* theWin)
+{
+  if (theWin == nullptr)
+  {
+    return;
+  }
+  if (myTaskbar == nullptr)
+  {
+    myTaskbar = new TaskbarProgress(this);
+  }
+  myTaskbar->setWindow(theWin);
+}
+
+void Corvisto::SetTaskBarProgress(int thePogress)
+{
+  if (myTaskbar == nullptr)
+  {
+    return;
+  }
+  if (thePogress < 0)
+  {
+    myTaskbar->setVisible(false);
+    return;
+  }
+  myTaskbar->setVisible(true);
+  myTaskbar->setValue(thePogress);
+}
+
+void Corvisto::SetKeepScreenOn(bool)
+{
+  // The desktop's screen saver is not the viewer's business here.
+}

@@ -1,0 +1,789 @@
+#include "viewer/OcctViewer.h"
+
+#include <Aspect_DisplayConnection.hxx>
+#include <Aspect_NeutralWindow.hxx>
+#include <Geom_CartesianPoint.hxx>
+#include <Graphic3d_TextureEnv.hxx>
+#include <Graphic3d_TransformPers.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <OpenGl_Context.hxx>
+#include <OpenGl_GraphicDriver.hxx>
+#include <Prs3d_PointAspect.hxx>
+#include <Prs3d_TextAspect.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <Standard_Failure.hxx>
+#include <TColStd_SequenceOfInteger.hxx>
+#include <V3d_AmbientLight.hxx>
+#include <V3d_DirectionalLight.hxx>
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+#include <iostream>
+
+namespace
+{
+  //! Gravity of messages meant as an information pop-up.
+  const Message_Gravity THE_POPUP_GRAVITY = static_cast<Message_Gravity>(-1);
+
+  OcctViewer::CriticalBoxFunc THE_CRITICAL_BOX = &OcctViewer::DefaultCriticalBox;
+
+  void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
+  {
+    Message::DefaultMessenger()->Send(theText, theGravity);
+  }
+
+  //! Ambient light plus one directional headlight along the default direction.
+  void addDefaultLights(Graphic3d_LightSet& theSet,
+                        Quantity_NameOfColor theDirColor,
+                        double theSmoothAngle,
+                        float theIntensity)
+  {
+    Handle(V3d_AmbientLight) anAmbient = new V3d_AmbientLight(Quantity_NOC_GRAY70);
+    Handle(V3d_DirectionalLight) aDir =
+      new V3d_DirectionalLight(gp_Dir(0.098, -0.2, -0.98), theDirColor, true);
+    if (theSmoothAngle > 0.0)
+    {
+      aDir->SetSmoothAngle(theSmoothAngle);
+    }
+    if (theIntensity > 0.0f)
+    {
+      aDir->SetIntensity(theIntensity);
+    }
+    theSet.Add(anAmbient);
+    theSet.Add(aDir);
+  }
+
+  Handle(CadLightsConfig) newLightsConfig(Quantity_NameOfColor theDirColor,
+                                          double theSmoothAngle = 0.0,
+                                          float theIntensity = 0.0f)
+  {
+    Handle(CadLightsConfig) aConfig = new CadLightsConfig();
+    addDefaultLights(aConfig->ChangeLightSet(), theDirColor, theSmoothAngle, theIntensity);
+    return aConfig;
+  }
+
+  Handle(OpenGl_GraphicDriver) glDriverOf(const Handle(V3d_Viewer)& theViewer)
+  {
+    return theViewer.IsNull() ? Handle(OpenGl_GraphicDriver)()
+                              : Handle(OpenGl_GraphicDriver)::DownCast(theViewer->Driver());
+  }
+
+  Handle(OpenGl_Context) sharedContextOf(const Handle(V3d_Viewer)& theViewer)
+  {
+    const Handle(OpenGl_GraphicDriver) aDriver = glDriverOf(theViewer);
+    return aDriver.IsNull() ? Handle(OpenGl_Context)() : aDriver->GetSharedContext();
+  }
+
+  Graphic3d_TypeOfShadingModel shadingModel(bool theToUseFragment)
+  {
+    return theToUseFragment ? Graphic3d_TOSM_FRAGMENT : Graphic3d_TOSM_VERTEX;
+  }
+
+  //! Sends theText once: the flag remembers that it was shown.
+  void sendOnce(bool& theShown, const char* theText)
+  {
+    if (!theShown)
+    {
+      theShown = true;
+      sendMessage(theText, THE_POPUP_GRAVITY);
+    }
+  }
+}
+
+OcctViewer::CriticalBoxFunc OcctViewer::SetCriticalBox(CriticalBoxFunc theFunc)
+{
+  CriticalBoxFunc aPrev = THE_CRITICAL_BOX;
+  THE_CRITICAL_BOX = theFunc != nullptr ? theFunc : &OcctViewer::DefaultCriticalBox;
+  return aPrev;
+}
+
+OcctViewer::CriticalAnswer OcctViewer::DefaultCriticalBox(const TCollection_AsciiString& theTitle,
+                                                          const TCollection_AsciiString& theText)
+{
+  // No desktop dialog below the item: standard error and the log must do.
+  std::cerr << theTitle.ToCString() << "\n" << theText.ToCString() << std::endl;
+  sendMessage(theTitle + "\n" + theText, Message_Fail);
+  return CriticalAnswer_Abort;
+}
+
+OcctViewer::OcctViewer()
+: overlayLights(new Graphic3d_LightSet()),
+  rasterLights(newLightsConfig(Quantity_NOC_GRAY80)),
+  pathTraceLights(newLightsConfig(Quantity_NOC_WHITE, 0.1, 100.0f)),
+  defaultStyle(new OcctDefaultStyle()),
+  clipPlanes(new Graphic3d_SequenceOfHClipPlane()),
+  winPos(0, 0),
+  winSize(0, 0)
+{
+  addDefaultLights(*overlayLights, Quantity_NOC_GRAY80, 0.0, 0.0f);
+  dynamicStyle   = new OcctHighlightStyle(defaultStyle, true);
+  selectionStyle = new OcctHighlightStyle(defaultStyle, false);
+
+  // One text aspect for the statistics overlay and the trihedron labels.
+  Handle(Prs3d_TextAspect) aTextAspect = new Prs3d_TextAspect();
+  aTextAspect->Aspect()->SetFont("Courier");
+  aTextAspect->SetHeight(12.0);
+  aTextAspect->SetColor(Quantity_NOC_BLACK);
+  aTextAspect->Aspect()->SetColorSubTitle(Quantity_NOC_BLACK);
+  aTextAspect->Aspect()->SetDisplayType(Aspect_TODT_NORMAL);
+  aTextAspect->Aspect()->SetTextZoomable(false);
+  aTextAspect->Aspect()->SetTextFontAspect(Font_FA_Bold);
+  aTextAspect->Aspect()->SetTextAngle(0.0);
+
+  renderParams.StatsTextAspect = aTextAspect->Aspect();
+  renderParams.StatsTextHeight = 12;
+  renderParams.StatsPosition   = new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_RIGHT,
+                                                             Graphic3d_Vec2i(0, 0));
+  renderParams.ShadingModel    = shadingModel(toUseFragmentShading);
+
+  trihedron = new OcctTrihedron(aTextAspect);
+}
+
+OcctViewer::~OcctViewer()
+{
+  context.Nullify();
+  view.Nullify();
+  viewer.Nullify();
+}
+
+opencascade::handle<Aspect_Window> OcctViewer::newWindow(void* theNativeWindow) const
+{
+  Handle(Aspect_NeutralWindow) aWindow = new Aspect_NeutralWindow();
+  aWindow->SetNativeHandle(reinterpret_cast<Aspect_Drawable>(theNativeWindow));
+  // OCCT does not ask X for the geometry: the window knows only what we tell it.
+  aWindow->SetPosition(winPos.x(), winPos.y());
+  aWindow->SetSize(winSize.x(), winSize.y());
+  return aWindow;
+}
+
+opencascade::handle<Aspect_Window> OcctViewer::viewWindow() const
+{
+  return view.IsNull() ? Handle(Aspect_Window)() : view->Window();
+}
+
+bool OcctViewer::initViewer(void* theNativeWindow)
+{
+  void* aDisplay = nullptr;
+  void* aGlContext = nullptr;
+  if (theNativeWindow == nullptr || !currentGlxContext(aDisplay, aGlContext))
+  {
+    sendMessage("Error: No active WGL context!", Message_Fail);
+    release();
+    return false;
+  }
+
+  try
+  {
+    OCC_CATCH_SIGNALS
+    if (!viewer.IsNull())
+    {
+      if (!view.IsNull())
+      {
+        view->SetWindow(newWindow(theNativeWindow), reinterpret_cast<Aspect_RenderingContext>(aGlContext));
+      }
+      dumpGlInfo(true);
+      return true;
+    }
+
+    Handle(Aspect_DisplayConnection) aConnection =
+      new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(aDisplay));
+    Handle(OpenGl_GraphicDriver) aDriver = new OpenGl_GraphicDriver(aConnection, false);
+    OpenGl_Caps& aCaps = aDriver->ChangeOptions();
+    aCaps.ffpEnable        = toUseFfp;
+    aCaps.buffersNoSwap    = true;
+    aCaps.contextDebug     = toDebugGl;
+    aCaps.contextSyncDebug = toDebugGl;
+    aCaps.glslWarnings     = toDebugGlsl;
+    aCaps.swapInterval     = swapIntervalSetting;
+
+    createV3dViewer(aDriver);
+    createAisContext();
+
+    Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
+    view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
+    view->SetImmediateUpdate(false);
+    view->SetClipPlanes(clipPlanes);
+    applySettings();
+    trihedron->Place(view, displayScale);
+    view->SetWindow(aWindow, reinterpret_cast<Aspect_RenderingContext>(aGlContext));
+    dumpGlInfo(true);
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    sendMessage(TCollection_AsciiString("Error: OpenGL viewer initialization failed [")
+              + theFailure.GetMessageString() + "]", Message_Fail);
+    release();
+    return false;
+  }
+
+  if (stereoMode == 9 && !currentGlHasStereo())
+  {
+    sendMessage("System does not support OpenGL QuadBuffer!", Message_Fail);
+  }
+
+  updateGlCaps();
+  return true;
+}
+
+void OcctViewer::syncViewer(void* theNativeWindow,
+                            const NCollection_Vec2<int>& thePos,
+                            const NCollection_Vec2<int>& theSize)
+{
+  const NCollection_Vec2<int> anOldPos = winPos;
+  winPos = thePos;
+  if (viewer.IsNull())
+  {
+    // The window size comes from the caller, not from a query of X.
+    winSize = theSize;
+    initViewer(theNativeWindow);
+    viewerResetGlErrors();
+    return;
+  }
+
+  const Handle(OpenGl_GraphicDriver) aDriver = glDriverOf(viewer);
+  if (!aDriver.IsNull())
+  {
+    aDriver->ChangeOptions().swapInterval = swapIntervalSetting;
+  }
+
+  Handle(Aspect_NeutralWindow) aWindow = Handle(Aspect_NeutralWindow)::DownCast(viewWindow());
+  if (!aWindow.IsNull())
+  {
+    aWindow->SetPosition(thePos.x(), thePos.y());
+  }
+  if (theSize != winSize)
+  {
+    winSize = theSize;
+    if (!aWindow.IsNull())
+    {
+      aWindow->SetSize(theSize.x(), theSize.y());
+      view->MustBeResized();
+      view->Invalidate();
+    }
+    dumpGlInfo(false);
+  }
+  else if (!view.IsNull()
+        && ((thePos.y() != anOldPos.y() && (stereoMode == 1 || stereoMode == 3))
+         || (thePos.x() != anOldPos.x() && (stereoMode == 2 || stereoMode == 3))))
+  {
+    // Interlaced stereo depends on the window's position on the screen.
+    view->MustBeResized();
+  }
+  winSize = theSize;
+}
+
+void OcctViewer::release()
+{
+  if (!walkMarker.IsNull() && !context.IsNull() && walkMarker->HasInteractiveContext())
+  {
+    context->Remove(walkMarker, false);
+  }
+  walkMarker.Nullify();
+  context.Nullify();
+
+  if (!view.IsNull())
+  {
+    // The trihedron's structure lives in this viewer's structure manager; a
+    // fresh trihedron with the same settings goes to the next viewer.
+    trihedron->Erase();
+    Handle(OcctTrihedron) aNew = new OcctTrihedron(trihedron->LabelAspect(V3d_X));
+    aNew->zLayer  = trihedron->zLayer;
+    aNew->offsetX = trihedron->offsetX;
+    aNew->isShown = trihedron->isShown;
+    trihedron = aNew;
+    view->Remove();
+  }
+  view.Nullify();
+  viewer.Nullify();
+  // The next viewer starts without lights: they must be installed again.
+  installedLights.Nullify();
+}
+
+void OcctViewer::applySettings()
+{
+  setBackgroundMode(backgroundMode);
+  if (!view.IsNull())
+  {
+    const Graphic3d_TypeOfShadingModel aModel = shadingModel(toUseFragmentShading);
+    if (view->ShadingModel() != aModel)
+    {
+      view->Invalidate();
+      view->SetShadingModel(aModel);
+    }
+  }
+}
+
+bool OcctViewer::setBackgroundMode(BackgroundMode theMode)
+{
+  const bool isChanged = theMode != backgroundMode;
+  backgroundMode = theMode;
+  if (view.IsNull())
+  {
+    return false;
+  }
+
+  // Screen colours: sRGB, so that 0.941 reads back as 240.
+  Quantity_Color aFirst(Quantity_NOC_BLACK);
+  Quantity_Color aSecond(Quantity_NOC_BLACK);
+  Aspect_GradientFillMethod aMethod = Aspect_GFM_NONE;
+  switch (theMode)
+  {
+    case BackgroundMode_Gray:
+    {
+      const double aGray = 0.9411764705882353;
+      aFirst  = Quantity_Color(aGray, aGray, aGray, Quantity_TOC_sRGB);
+      aSecond = aFirst;
+      break;
+    }
+    case BackgroundMode_Gradient:
+    {
+      aFirst  = Quantity_Color(0.62, 0.64, 0.67, Quantity_TOC_sRGB);
+      aSecond = Quantity_Color(0.91, 0.93, 0.94, Quantity_TOC_sRGB);
+      aMethod = Aspect_GFM_VER;
+      break;
+    }
+  }
+  view->SetBgGradientColors(aFirst, aSecond, aMethod, false);
+  view->SetBackgroundColor(aSecond);
+  if (!isChanged)
+  {
+    return false;
+  }
+  view->Invalidate();
+  return true;
+}
+
+void OcctViewer::setDebugGlsl(bool theToDebug)
+{
+  if (toDebugGlsl == theToDebug)
+  {
+    return;
+  }
+  toDebugGlsl = theToDebug;
+  const Handle(OpenGl_GraphicDriver) aDriver = glDriverOf(viewer);
+  if (!aDriver.IsNull())
+  {
+    aDriver->ChangeOptions().glslWarnings = theToDebug;
+  }
+}
+
+bool OcctViewer::setHighLightQuality(bool theToUseFragment)
+{
+  toUseFragmentShading = theToUseFragment;
+  const Graphic3d_TypeOfShadingModel aModel = shadingModel(theToUseFragment);
+  if (view.IsNull() || view->ShadingModel() == aModel)
+  {
+    return false;
+  }
+  view->Invalidate();
+  view->SetShadingModel(aModel);
+  return true;
+}
+
+void OcctViewer::updateGlCaps()
+{
+  raytraceCaps = 0;
+  if (defaultStyle->textureFormats.IsNull())
+  {
+    defaultStyle->textureFormats = new TColStd_HPackedMapOfInteger();
+  }
+  FillTextureFormats(viewer.IsNull() ? Handle(Graphic3d_GraphicDriver)() : viewer->Driver(),
+                     defaultStyle->textureFormats->ChangeMap());
+
+  const Handle(OpenGl_Context) aCtx = sharedContextOf(viewer);
+  if (aCtx.IsNull())
+  {
+    return;
+  }
+  maxMsaaSamples = aCtx->MaxMsaaSamples();
+  maxAnisotropy  = aCtx->MaxDegreeOfAnisotropy();
+  hasGlsl = aCtx->core20fwd != nullptr && aCtx->IsGlGreaterEqual(2, 0);
+  if ((aCtx->IsGlGreaterEqual(3, 1) && aCtx->CheckExtension("GL_ARB_texture_buffer_object_rgb32"))
+   || aCtx->IsGlGreaterEqual(4, 0))
+  {
+    raytraceCaps |= 1;
+    if (aCtx->CheckExtension("GL_ARB_bindless_texture"))
+    {
+      raytraceCaps |= 2;
+    }
+  }
+}
+
+bool OcctViewer::IsGlGreaterEqual(int theMajor, int theMinor) const
+{
+  const Handle(OpenGl_Context) aCtx = sharedContextOf(viewer);
+  return !aCtx.IsNull() && aCtx->IsGlGreaterEqual(theMajor, theMinor);
+}
+
+void OcctViewer::dumpGlInfo(bool theToPrint)
+{
+  glInfoMap.Clear();
+  if (!view.IsNull())
+  {
+    view->DiagnosticInformation(glInfoMap, Graphic3d_DiagnosticInfo_Basic);
+  }
+  glInfoMap.Add("Display scale", TCollection_AsciiString(displayScale));
+  if (glInfoMap.Contains("GLversion") && glInfoMap.Contains("GLSLversion"))
+  {
+    TCollection_AsciiString& aGlsl = glInfoMap.ChangeFromKey("GLSLversion");
+    glInfoMap.ChangeFromKey("GLversion") += TCollection_AsciiString(" [GLSL: ") + aGlsl + "]";
+    aGlsl.Clear();
+  }
+  if (glInfoMap.Contains("ResolutionRatio"))
+  {
+    glInfoMap.ChangeFromKey("ResolutionRatio").Clear();
+  }
+
+  glInfo.Clear();
+  for (int anIter = 1; anIter <= glInfoMap.Extent(); ++anIter)
+  {
+    const TCollection_AsciiString& aValue = glInfoMap.FindFromIndex(anIter);
+    if (aValue.IsEmpty())
+    {
+      continue;
+    }
+    if (!glInfo.IsEmpty())
+    {
+      glInfo += "\n";
+    }
+    glInfo += glInfoMap.FindKey(anIter) + ": " + aValue;
+  }
+  if (theToPrint)
+  {
+    sendMessage(glInfo, Message_Trace);
+  }
+
+  const Handle(OpenGl_Context) aCtx = sharedContextOf(viewer);
+  if (!aCtx.IsNull() && !aCtx->IsGlGreaterEqual(2, 1))
+  {
+    const CriticalAnswer anAnswer = THE_CRITICAL_BOX(
+      "Critical error",
+      TCollection_AsciiString("Corvisto requires OpenGL 2.1 or higher!\n"
+                              "Please check that GPU drivers are properly installed in the system.\n\n"
+                              "Current OpenGL info:\n") + glInfo);
+    if (anAnswer != CriticalAnswer_Ignore)
+    {
+      std::exit(-1);
+    }
+  }
+}
+
+void OcctViewer::FillTextureFormats(const opencascade::handle<Graphic3d_GraphicDriver>& theDriver,
+                                    TColStd_PackedMapOfInteger& theFormats)
+{
+  theFormats.Clear();
+  theFormats.Add(Image_Format_Gray);
+  theFormats.Add(Image_Format_Alpha);
+  theFormats.Add(Image_Format_RGB);
+  theFormats.Add(Image_Format_RGB32);
+  theFormats.Add(Image_Format_RGBA);
+  const Handle(OpenGl_GraphicDriver) aDriver = Handle(OpenGl_GraphicDriver)::DownCast(theDriver);
+  if (!aDriver.IsNull() && !aDriver->GetSharedContext().IsNull())
+  {
+    theFormats.Add(Image_Format_BGR);
+    theFormats.Add(Image_Format_BGR32);
+    theFormats.Add(Image_Format_BGRA);
+  }
+}
+
+void OcctViewer::updateCappingTextureScale()
+{
+  if (view.IsNull() || clipPlanes.IsNull())
+  {
+    return;
+  }
+  for (Graphic3d_SequenceOfHClipPlane::Iterator aPlaneIter(*clipPlanes); aPlaneIter.More(); aPlaneIter.Next())
+  {
+    const Handle(Graphic3d_ClipPlane)& aPlane = aPlaneIter.Value();
+    if (aPlane.IsNull() || aPlane->CappingTexture().IsNull())
+    {
+      continue;
+    }
+    // An empty scene has no size to scale to (and its box has no corners).
+    const Bnd_Box aBox = view->View()->MinMaxValues(false);
+    if (aBox.IsVoid())
+    {
+      continue;
+    }
+    const gp_XYZ aSize = aBox.CornerMax().XYZ() - aBox.CornerMin().XYZ();
+    const double anExtent = Max(aSize.X(), Max(aSize.Y(), aSize.Z()));
+    if (anExtent > DBL_MIN)
+    {
+      const float aScale = float(100.0 / anExtent);
+      aPlane->CappingTexture()->GetParams()->SetScale(Graphic3d_Vec2(aScale, aScale));
+    }
+  }
+}
+
+void OcctViewer::updateCulling()
+{
+  if (viewer.IsNull())
+  {
+    return;
+  }
+
+  double aDistance = -1.0;
+  if (cullingDistance > 0.0f && cullingDistance < 1.0f && !view.IsNull())
+  {
+    const Bnd_Box aBox = view->View()->MinMaxValues(false);
+    if (!aBox.IsVoid())
+    {
+      const double aDiag4 = 4.0 * std::sqrt(aBox.SquareExtent());
+      if (aDiag4 > DBL_MIN)
+      {
+        aDistance = double(cullingDistance) * aDiag4;
+      }
+    }
+  }
+
+  TColStd_SequenceOfInteger aLayers;
+  viewer->GetAllZLayers(aLayers);
+  for (TColStd_SequenceOfInteger::Iterator aLayerIter(aLayers); aLayerIter.More(); aLayerIter.Next())
+  {
+    const Graphic3d_ZLayerId aLayer = aLayerIter.Value();
+    Graphic3d_ZLayerSettings aSettings = viewer->ZLayerSettings(aLayer);
+    aSettings.SetCullingSize(double(cullingSize));
+    aSettings.SetCullingDistance(aDistance);
+    viewer->SetZLayerSettings(aLayer, aSettings);
+  }
+}
+
+void OcctViewer::createV3dViewer(const opencascade::handle<Graphic3d_GraphicDriver>& theDriver)
+{
+  viewer = new V3d_Viewer(theDriver);
+  viewer->SetDefaultBackgroundColor(Quantity_Color(0.145, 0.145, 0.145, Quantity_TOC_sRGB));
+  // The shading model lives inside the rendering parameters: set it there,
+  // or assigning them would undo it.
+  renderParams.ShadingModel = shadingModel(toUseFragmentShading);
+  renderParams.Resolution = static_cast<unsigned int>(displayScale * 96.0 + 0.5);
+  viewer->SetDefaultRenderingParams(renderParams);
+  viewer->SetDefaultComputedMode(false);
+
+  const Handle(OpenGl_GraphicDriver) aDriver = Handle(OpenGl_GraphicDriver)::DownCast(theDriver);
+  if (!aDriver.IsNull() && aDriver->Options().useSystemBuffer)
+  {
+    for (Graphic3d_ZLayerId aLayer : { Graphic3d_ZLayerId_Top, Graphic3d_ZLayerId_Topmost })
+    {
+      Graphic3d_ZLayerSettings aSettings = viewer->ZLayerSettings(aLayer);
+      aSettings.SetImmediate(false);
+      viewer->SetZLayerSettings(aLayer, aSettings);
+    }
+  }
+  for (Graphic3d_ZLayerId aLayer : { Graphic3d_ZLayerId_Topmost, Graphic3d_ZLayerId_TopOSD })
+  {
+    Graphic3d_ZLayerSettings aSettings = viewer->ZLayerSettings(aLayer);
+    aSettings.SetLights(overlayLights);
+    viewer->SetZLayerSettings(aLayer, aSettings);
+  }
+  viewerSetupLights();
+}
+
+void OcctViewer::createAisContext()
+{
+  context = new OcctContext(viewer, defaultStyle);
+  context->SetHighlightStyle(Prs3d_TypeOfHighlight_Dynamic, dynamicStyle);
+  context->SetHighlightStyle(Prs3d_TypeOfHighlight_Selected, selectionStyle);
+  context->SetDisplayMode(1, false);
+  context->SetPixelTolerance(static_cast<int>(displayScale * 6.0));
+  context->SetAutoActivateSelection(true);
+  dynamicStyle->SetColor(Quantity_NOC_CYAN1);
+  selectionStyle->SetColor(Quantity_NOC_WHITE);
+}
+
+void OcctViewer::viewerSetProjection()
+{
+  if (view.IsNull())
+  {
+    return;
+  }
+
+  const Handle(Graphic3d_Camera)& aCam = view->Camera();
+  if (std::abs(double(fieldOfView) - aCam->FOVy()) > 1.0)
+  {
+    aCam->SetFOVy(double(fieldOfView));
+    view->Invalidate();
+  }
+
+  const Graphic3d_Camera::Projection aProj =
+      isOrthographic  ? Graphic3d_Camera::Projection_Orthographic
+    : stereoMode != 0 ? Graphic3d_Camera::Projection_Stereo
+                      : Graphic3d_Camera::Projection_Perspective;
+  if (aCam->ProjectionType() != aProj)
+  {
+    aCam->SetProjectionType(aProj);
+    view->Invalidate();
+  }
+
+  if (stereoMode != 0 && !isOrthographic)
+  {
+    if (std::abs(aCam->IOD() - stereoIOD) > DBL_MIN)
+    {
+      aCam->SetIOD(aCam->GetIODType(), stereoIOD);
+      view->Invalidate();
+    }
+    if (std::abs(aCam->ZFocus() - stereoZFocus) > DBL_MIN)
+    {
+      aCam->SetZFocus(aCam->ZFocusType(), stereoZFocus);
+      view->Invalidate();
+    }
+  }
+
+  Graphic3d_RenderingParams& aParams = view->ChangeRenderingParams();
+  aParams.ToReverseStereo = renderParams.ToReverseStereo;
+  switch (stereoMode)
+  {
+    case 0:
+    case 9:
+    case 10: aParams.StereoMode = Graphic3d_StereoMode_QuadBuffer; break;
+    case 1:  aParams.StereoMode = Graphic3d_StereoMode_RowInterlaced; break;
+    case 2:  aParams.StereoMode = Graphic3d_StereoMode_ColumnInterlaced; break;
+    case 3:  aParams.StereoMode = Graphic3d_StereoMode_ChessBoard; break;
+    case 4:
+      aParams.StereoMode = Graphic3d_StereoMode_Anaglyph;
+      aParams.AnaglyphFilter = Graphic3d_RenderingParams::Anaglyph_RedCyan_Optimized;
+      break;
+    case 5:
+      aParams.StereoMode = Graphic3d_StereoMode_Anaglyph;
+      aParams.AnaglyphFilter = Graphic3d_RenderingParams::Anaglyph_YellowBlue_Optimized;
+      break;
+    case 6:
+      aParams.StereoMode = Graphic3d_StereoMode_Anaglyph;
+      aParams.AnaglyphFilter = Graphic3d_RenderingParams::Anaglyph_GreenMagenta_Simple;
+      break;
+    case 7:  aParams.StereoMode = Graphic3d_StereoMode_SideBySide; break;
+    case 8:  aParams.StereoMode = Graphic3d_StereoMode_OverUnder; break;
+    default: break;
+  }
+}
+
+void OcctViewer::viewerUpdatePresentations()
+{
+  if (view.IsNull())
+  {
+    return;
+  }
+
+  trihedron->Place(view, displayScale);
+
+  const Handle(Graphic3d_TransformPers)& aStatsPos = view->ChangeRenderingParams().StatsPosition;
+  if (!aStatsPos.IsNull() && aStatsPos->IsTrihedronOr2d())
+  {
+    aStatsPos->SetOffset2d(Graphic3d_Vec2i(int(displayScale * 60.0), int(displayScale * 12.0)));
+  }
+
+  if (navigationMode == 2)
+  {
+    if (walkMarker.IsNull())
+    {
+      walkMarker = new AIS_Point(new Geom_CartesianPoint(0.0, 0.0, 0.0));
+      walkMarker->SetZLayer(Graphic3d_ZLayerId_TopOSD);
+      walkMarker->SetTransformPersistence(
+        new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_CENTER, Graphic3d_Vec2i(0, 0)));
+      walkMarker->Attributes()->SetPointAspect(new Prs3d_PointAspect(Aspect_TOM_X, Quantity_NOC_WHITE, 3.0));
+    }
+    if (!walkMarker->HasInteractiveContext() && !context.IsNull())
+    {
+      context->Display(walkMarker, 0, -1, false);
+    }
+  }
+  else if (!walkMarker.IsNull())
+  {
+    if (walkMarker->HasInteractiveContext())
+    {
+      walkMarker->InteractiveContext()->Remove(walkMarker, false);
+    }
+    walkMarker.Nullify();
+  }
+}
+
+void OcctViewer::viewerRasterOrRaytrace()
+{
+  if (view.IsNull())
+  {
+    return;
+  }
+
+  bool isWanted = raytraceMode != 0;
+  if (isWanted)
+  {
+    if ((raytraceCaps & 1) == 0)
+    {
+      sendOnce(rtUnsupportedShown, "Installed hardware does not support features for Ray-Tracing.\n"
+                                   "Temporarily switching to Rasterization...");
+      isWanted = false;
+    }
+    else if ((sceneNeeds & 2) != 0 && (raytraceCaps & 2) == 0)
+    {
+      sendOnce(rtTexturesShown, "Installed hardware does not support Texturing in Ray-Tracing.\n"
+                                "Temporarily switching to Rasterization...");
+      isWanted = false;
+    }
+    else if ((sceneNeeds & 4) != 0 && (raytraceCaps & 4) == 0)
+    {
+      sendOnce(rtNodalShown, "Nodal colors are not supported by Ray-Tracing.\n"
+                             "Temporarily switching to Rasterization...");
+      isWanted = false;
+    }
+  }
+
+  Graphic3d_RenderingParams& aParams = view->ChangeRenderingParams();
+  const Graphic3d_RenderingMode aMethod = isWanted ? Graphic3d_RM_RAYTRACING : Graphic3d_RM_RASTERIZATION;
+  const bool isGi = raytraceMode == 2;
+  if (aParams.Method != aMethod || bool(aParams.IsGlobalIlluminationEnabled) != isGi)
+  {
+    view->Invalidate();
+    aParams.Method = aMethod;
+    aParams.IsGlobalIlluminationEnabled = isGi;
+  }
+
+  if (isWanted && raytraceMode == 2)
+  {
+    if (view->TextureEnv().IsNull())
+    {
+      view->SetTextureEnv(new Graphic3d_TextureEnv(resourcesDir + "/envmap.png"));
+    }
+  }
+  else if (!view->TextureEnv().IsNull())
+  {
+    view->SetTextureEnv(Handle(Graphic3d_TextureEnv)());
+  }
+}
+
+void OcctViewer::viewerSetupLights()
+{
+  if (viewer.IsNull())
+  {
+    return;
+  }
+
+  Handle(CadLightsConfig) aConfig = documentLights;
+  if (aConfig.IsNull())
+  {
+    const Graphic3d_RenderingParams& aParams = view.IsNull() ? renderParams : view->RenderingParams();
+    const bool isPathTracing = aParams.Method == Graphic3d_RM_RAYTRACING && aParams.IsGlobalIlluminationEnabled;
+    aConfig = isPathTracing ? pathTraceLights : rasterLights;
+  }
+  if (aConfig == installedLights)
+  {
+    return;
+  }
+
+  // DelLight edits the list being walked: walk a copy.
+  const V3d_ListOfLight aDefined = viewer->DefinedLights();
+  for (V3d_ListOfLight::Iterator aLightIter(aDefined); aLightIter.More(); aLightIter.Next())
+  {
+    viewer->DelLight(aLightIter.Value());
+  }
+  installedLights = aConfig;
+  if (aConfig.IsNull())
+  {
+    return;
+  }
+  for (Graphic3d_LightSet::Iterator aLightIter(aConfig->LightSet()); aLightIter.More(); aLightIter.Next())
+  {
+    viewer->AddLight(aLightIter.Value());
+    viewer->SetLightOn(aLightIter.Value());
+  }
+}

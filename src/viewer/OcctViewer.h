@@ -1,0 +1,237 @@
+#ifndef VMX_VIEWER_OCCTVIEWER_H
+#define VMX_VIEWER_OCCTVIEWER_H
+
+#include "document/CadLightsConfig.h"
+#include "viewer/OcctContext.h"
+#include "viewer/OcctDefaultStyle.h"
+#include "viewer/OcctHighlightStyle.h"
+#include "viewer/OcctTrihedron.h"
+#include "viewer/OcctView.h"
+#include "viewer/OcctViewInput.h"
+#include "viewer/OcctVKey.h"
+
+#include <AIS_Point.hxx>
+#include <Graphic3d_GraphicDriver.hxx>
+#include <Graphic3d_LightSet.hxx>
+#include <Graphic3d_RenderingParams.hxx>
+#include <Graphic3d_SequenceOfHClipPlane.hxx>
+#include <TColStd_IndexedDataMapOfStringString.hxx>
+#include <NCollection_Vec2.hxx>
+#include <TColStd_PackedMapOfInteger.hxx>
+#include <TCollection_AsciiString.hxx>
+#include <V3d_Viewer.hxx>
+#include <gp_Pnt.hxx>
+
+//! Base of the viewer item: owns the OCCT viewer, view and interactive context
+//! created on an OpenGL context that somebody else made current (the Qt Quick
+//! window's, on its render thread), the viewer-wide rendering settings, the
+//! light sets and styles, and the per-frame steps that the item calls from its
+//! render hooks. No Qt here.
+//!
+//! No lock of its own: the item calls everything under its mutex.
+class OcctViewer
+{
+public:
+  //! Background of the view.
+  enum BackgroundMode
+  {
+    BackgroundMode_Gray     = 0, //!< solid light grey
+    BackgroundMode_Gradient = 1  //!< vertical gradient; any other value gives black
+  };
+
+  //! Answers of the critical box shown when OpenGL is too old.
+  enum CriticalAnswer
+  {
+    CriticalAnswer_Abort  = 0,
+    CriticalAnswer_Retry  = 1,
+    CriticalAnswer_Ignore = 2
+  };
+
+  //! Shows a critical error (title, text) and returns the user's choice.
+  typedef CriticalAnswer (*CriticalBoxFunc)(const TCollection_AsciiString& theTitle,
+                                            const TCollection_AsciiString& theText);
+
+  //! Replaces the process-wide critical box and returns the previous one; a
+  //! null function restores the default, which writes the title and text to
+  //! standard error and to the messenger (fail) and answers Abort.
+  static CriticalBoxFunc SetCriticalBox(CriticalBoxFunc theFunc);
+
+  //! The default critical box.
+  static CriticalAnswer DefaultCriticalBox(const TCollection_AsciiString& theTitle,
+                                           const TCollection_AsciiString& theText);
+
+public:
+  //! Members only, no OpenGL call: the styles, light sets and configurations,
+  //! the trihedron and the statistics text aspect it shares.
+  OcctViewer();
+  virtual ~OcctViewer();
+
+  //! Creates the driver, viewer, context and view on the GL context current on
+  //! this thread (or re-attaches the view to it); false with
+  //! "Error: No active WGL context!" when there is no window or no current context.
+  bool initViewer(void* theNativeWindow);
+
+  //! Per-frame set-up: creates everything at the first call, then follows
+  //! the window size (and the position in row, column and chessboard stereo).
+  void syncViewer(void* theNativeWindow,
+                  const NCollection_Vec2<int>& thePos,
+                  const NCollection_Vec2<int>& theSize);
+
+  //! Drops context, view and viewer; the GL context must be current. A later
+  //! syncViewer creates them again.
+  void release();
+
+  //! Applies the background mode and the shading model to the view.
+  void applySettings();
+
+  //! Stores the mode; true when a view exists and the mode changed.
+  bool setBackgroundMode(BackgroundMode theMode);
+
+  //! Stores the GLSL-warnings flag and passes it to the driver.
+  void setDebugGlsl(bool theToDebug);
+
+  //! Stores the fragment-shading flag; true when the view's shading model changed.
+  bool setHighLightQuality(bool theToUseFragment);
+
+  //! Reads the capabilities of the shared GL context (ray tracing, MSAA,
+  //! anisotropy, GLSL) and fills the texture formats of the default style.
+  void updateGlCaps();
+
+  //! The shared context's version is at least theMajor.theMinor; false
+  //! without driver or context.
+  bool IsGlGreaterEqual(int theMajor, int theMinor) const;
+
+  //! Rebuilds glInfoMap and glInfo from the view; sends glInfo as a trace
+  //! when asked. OpenGL below 2.1 raises the critical box.
+  void dumpGlInfo(bool theToPrint);
+
+  //! The image formats that theDriver takes for textures.
+  static void FillTextureFormats(const opencascade::handle<Graphic3d_GraphicDriver>& theDriver,
+                                 TColStd_PackedMapOfInteger& theFormats);
+
+  //! Scales the capping textures of the clip planes to the scene size.
+  void updateCappingTextureScale();
+
+  //! Writes the culling settings to every Z-layer of the viewer.
+  void updateCulling();
+
+  //! Nothing to attach: true.
+  bool attachDepthToFbo() { return true; }
+
+  //! Puts theCamera in the standard orientation of theKey (OcctVKey_ViewLeft
+  //! to OcctVKey_ViewIso2): centre at the origin, eye direction and up of the
+  //! preset, distance and scale kept. Other keys leave the camera unchanged.
+  static void setViewOrientation(const opencascade::handle<Graphic3d_Camera>& theCamera, OcctVKey theKey);
+
+public: //! @name per-frame steps, called by the item in its render hooks
+
+  virtual void createV3dViewer(const opencascade::handle<Graphic3d_GraphicDriver>& theDriver);
+  virtual void createAisContext();
+  //! Drains glGetError, logging each code as a trace.
+  virtual void viewerResetGlErrors();
+  //! Undoes GL state left by the scene graph.
+  virtual void viewerResetGlState();
+  //! Pixel-store alignment back to 4.
+  virtual void viewerRestoreGlState();
+  //! Clears the frame to black.
+  virtual void viewerClearGl();
+  //! Field of view, projection type, stereo parameters.
+  virtual void viewerSetProjection();
+  //! Camera navigation from the held keys, the thrust and the requests of
+  //! the frame-side input buffer: preset, fit, key motion, pan, twist,
+  //! mouse-look or orbit, zoom. Sets the camera-moved mark when keys or
+  //! thrust moved the camera.
+  virtual void viewerCameraActions();
+  //! Trihedron, statistics position and walk marker.
+  virtual void viewerUpdatePresentations();
+  //! Rasterization, ray tracing or path tracing, with fallbacks.
+  virtual void viewerRasterOrRaytrace();
+  //! Installs the lights of the configuration in effect.
+  virtual void viewerSetupLights();
+
+public:
+  opencascade::handle<V3d_Viewer>  viewer;
+  opencascade::handle<OcctView>    view;
+  opencascade::handle<OcctContext> context;
+
+  opencascade::handle<Graphic3d_LightSet> overlayLights;   //!< lights of the Topmost and TopOSD layers
+  opencascade::handle<CadLightsConfig>    rasterLights;    //!< default lights for rasterization
+  opencascade::handle<CadLightsConfig>    pathTraceLights; //!< default lights for path tracing
+  opencascade::handle<CadLightsConfig>    documentLights;  //!< the document's lights; they win when set
+  opencascade::handle<CadLightsConfig>    installedLights; //!< configuration the viewer holds now
+
+  opencascade::handle<OcctDefaultStyle>   defaultStyle;
+  opencascade::handle<OcctHighlightStyle> dynamicStyle;
+  opencascade::handle<OcctHighlightStyle> selectionStyle;
+  opencascade::handle<OcctTrihedron>      trihedron;
+  opencascade::handle<Graphic3d_SequenceOfHClipPlane> clipPlanes; //!< section planes of the view
+  opencascade::handle<AIS_Point>          walkMarker;       //!< screen-centre marker in walk navigation
+
+  TCollection_AsciiString glInfo;      //!< diagnostic text built by dumpGlInfo
+  NCollection_Vec2<int>   winPos;      //!< last window position given to syncViewer
+  NCollection_Vec2<int>   winSize;     //!< last window size given to syncViewer
+
+  int  rotationCenterMode = 0;  //!< rotation centre for orbiting, 0 to 4
+  int  navigationMode     = 0;  //!< 0 orbit, 1 flight, 2 walk
+  bool toDebugGl          = false;
+  bool toDebugGlsl        = false;
+  bool isCoreProfile      = false;
+  bool toUseFfp           = false;
+
+  TColStd_IndexedDataMapOfStringString glInfoMap; //!< key/value diagnostic information
+
+  bool   hasGlsl         = false; //!< shared context has the GL 2.0 functions
+  int    raytraceCaps    = 0;     //!< 1 ray tracing possible, 2 textures in ray tracing
+  int    sceneNeeds      = 0;     //!< 2 the scene has textures, 4 per-node colours
+  int    maxMsaaSamples  = 0;
+  int    maxAnisotropy   = 1;
+  double displayScale    = 1.0;   //!< device pixel ratio of the window
+
+  Graphic3d_RenderingParams renderParams; //!< settings edited by the options
+
+  float cullingDistance      = 0.0f; //!< fraction of the scene size; 0 off
+  int   cullingSize          = 0;    //!< pixels
+  int   swapIntervalSetting  = 1;
+  bool  toUseFragmentShading = false;
+  int   raytraceMode         = 0;    //!< 0 rasterization, 1 ray tracing, 2 path tracing
+  int   stereoMode           = 0;    //!< 0 off, 1 to 10
+  int   fieldOfView          = 30;   //!< degrees
+  bool  isOrthographic       = true;
+  double stereoIOD           = 0.05;
+  double stereoZFocus        = 1.0;
+  BackgroundMode backgroundMode = BackgroundMode_Gray;
+
+  TCollection_AsciiString resourcesDir; //!< folder of the program's resources
+
+  bool rtUnsupportedShown = false;
+  bool rtTexturesShown    = false;
+  bool rtNodalShown       = false;
+  int  fitTopMargin       = 0;    //!< top margin in pixels for fit-all requests
+
+  OcctViewInput viewInput;        //!< navigation requests and key states shared with the GUI thread
+  double firstPersonYaw   = 0.0;  //!< mouse-look yaw about the world Z axis, radians
+  double firstPersonPitch = 0.0;  //!< mouse-look pitch, radians
+  gp_Pnt rotationCenter;          //!< centre of the orbit rotation
+  int    lastPickedIndex  = -1;   //!< picked result used as orbit centre, -1 when none
+
+protected:
+  //! Display connection, drawable and context current on this thread; false
+  //! when no context is current.
+  static bool currentGlxContext(void*& theDisplay, void*& theContext);
+  //! GL_STEREO of the current context.
+  static bool currentGlHasStereo();
+
+  //! A window on theNativeWindow with the last size and position.
+  opencascade::handle<Aspect_Window> newWindow(void* theNativeWindow) const;
+  //! Window of the view as the neutral window it was given, or null.
+  opencascade::handle<Aspect_Window> viewWindow() const;
+
+  //! The view holds the start camera of an orbit drag (V3d_View::Rotate started).
+  bool isOrbitStarted = false;
+
+  //! Orbit centre for a drag starting now, by rotationCenterMode; picking
+  //! nothing (or having no pixels to pick at) keeps the previous centre.
+  void pickRotationCenter(const OcctViewInputBuffer& theReq, bool theHasPixels, int theWidth, int theHeight);
+};
+
+#endif

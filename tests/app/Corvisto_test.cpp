@@ -1,0 +1,538 @@
+#include "app/Corvisto.h"
+#include "app/TaskbarProgress.h"
+#include "models/TreeModel.h"
+#include "services/PersistentSettings.h"
+#include "services/ScaleController.h"
+
+#include "support/AppTestEnvironment.h"
+#include "support/TaskTestSupport.h"
+
+#include <Interface_Static.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_PrinterOStream.hxx>
+#include <Standard_Version.hxx>
+#include <TCollection_HAsciiString.hxx>
+
+#include <QApplication>
+#include <QDate>
+#include <QMetaEnum>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace
+{
+  using TaskTestSupport::Latch;
+  using TaskTestSupport::ScopedPrinter;
+
+  //! A controller whose document the test may swap.
+  class ProbeController : public Corvisto
+  {
+  public:
+    void ReplaceDocument(const opencascade::handle<CadDocument>& theDocument) { myDocument = theDocument; }
+  };
+
+  //! Sends theEvent as a trace message, so that a recording printer keeps
+  //! the order of events from several threads.
+  void logEvent(const char* theEvent)
+  {
+    Message::DefaultMessenger()->Send(theEvent, Message_Trace);
+  }
+
+  //! A document that notes its destruction.
+  class LoggedDocument : public CadDocument
+  {
+  public:
+    LoggedDocument() : CadDocument(CadDocument::CreateXCAFApp()) {}
+    ~LoggedDocument() override { logEvent("document destroyed"); }
+  };
+
+  //! Runs until its indicator reports a break, as a reader polls.
+  class PollingTask : public BackgroundTask
+  {
+  public:
+    explicit PollingTask(const opencascade::handle<ProgressIndicator>& theIndicator)
+    : BackgroundTask(theIndicator)
+    {
+      myName = "Polling task";
+    }
+
+    Latch Started;
+
+    TaskStatus Perform() override
+    {
+      Started.Open();
+      TaskTestSupport::WaitUntil([this] { return Indicator()->UserBreak() == Standard_True; }, 10000);
+      // A task being stopped still works on the controller's document.
+      QThread::msleep(50);
+      logEvent("task stopped");
+      return TaskStatus_Aborted;
+    }
+  };
+
+  //! Never runs in these tests: it waits behind a PollingTask.
+  class QueuedTask : public BackgroundTask
+  {
+  public:
+    QueuedTask() : BackgroundTask(opencascade::handle<ProgressIndicator>()) { myName = "Queued task"; }
+    TaskStatus Perform() override { return TaskStatus_Done; }
+  };
+
+  //! Number of stream printers at Info level on the default messenger.
+  int countInfoStreamPrinters()
+  {
+    int aCount = 0;
+    for (const opencascade::handle<Message_Printer>& aPrinter : Message::DefaultMessenger()->Printers())
+    {
+      if (aPrinter->IsKind(STANDARD_TYPE(Message_PrinterOStream)) && aPrinter->GetTraceLevel() == Message_Info)
+      {
+        ++aCount;
+      }
+    }
+    return aCount;
+  }
+
+  void removeInfoStreamPrinters()
+  {
+    Message_SequenceOfPrinters& aPrinters = Message::DefaultMessenger()->ChangePrinters();
+    for (Message_SequenceOfPrinters::Iterator anIter(aPrinters); anIter.More();)
+    {
+      if (anIter.Value()->IsKind(STANDARD_TYPE(Message_PrinterOStream)) && anIter.Value()->GetTraceLevel() == Message_Info)
+      {
+        aPrinters.Remove(anIter);
+      }
+      else
+      {
+        anIter.Next();
+      }
+    }
+  }
+
+  class CorvistoTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override { AppTest::SetArguments({ "corvisto" }); }
+  };
+}
+
+// ---------------------------------------------------------------------------
+// Command line
+
+TEST(CorvistoSwitches, TakesRecognisedSwitchesInAnyCaseAndKeepsTheRest)
+{
+  struct Case
+  {
+    QStringList Args;
+    QStringList Remaining;
+    bool DebugGl, DebugGlsl, Core, Ffp, Cout;
+  };
+  const Case THE_CASES[] =
+  {
+    { { "prog", "--GLCORE", "a.stp" },             { "prog", "a.stp" }, false, false, true,  false, false },
+    { { "prog", "--debug", "--GlDebug", "x" },      { "prog", "x" },     true,  false, false, false, false },
+    { { "prog", "--debuggl" },                      { "prog" },          true,  false, false, false, false },
+    { { "prog", "--glsldebug", "--DEBUGGLSL" },     { "prog" },          false, true,  false, false, false },
+    { { "prog", "--coregl", "--compatgl" },         { "prog" },          false, false, false, false, false },
+    { { "prog", "--glcompat", "--coregl" },         { "prog" },          false, false, true,  false, false },
+    { { "prog", "--glcore", "--glffp" },            { "prog" },          false, false, false, true,  false },
+    { { "prog", "--cout", "b.stl", "--Cout" },      { "prog", "b.stl" }, false, false, false, false, true  },
+    // unknown switches and near misses stay where they are
+    { { "prog", "--glcore2", "-glcore", "--other" }, { "prog", "--glcore2", "-glcore", "--other" }, false, false, false, false, false },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Args.join(' ').toStdString());
+    OcctViewer aViewer;
+    QStringList anArgs = aCase.Args;
+    const bool toCout = Corvisto::takeSwitches(anArgs, aViewer);
+    EXPECT_EQ(anArgs, aCase.Remaining);
+    EXPECT_EQ(aViewer.toDebugGl, aCase.DebugGl);
+    EXPECT_EQ(aViewer.toDebugGlsl, aCase.DebugGlsl);
+    EXPECT_EQ(aViewer.isCoreProfile, aCase.Core);
+    EXPECT_EQ(aViewer.toUseFfp, aCase.Ffp);
+    EXPECT_EQ(toCout, aCase.Cout);
+  }
+}
+
+TEST_F(CorvistoTest, ConstructionTakesSwitchesFromTheApplicationArguments)
+{
+  AppTest::SetArguments({ "prog", "--GLCORE", "a.stp" });
+  ScopedPrinter aPrinter;
+  Corvisto aController;
+
+  EXPECT_TRUE(aController.isCoreProfile);
+  EXPECT_EQ(aController.Arguments(), QStringList({ "prog", "a.stp" }));
+  EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
+  ASSERT_FALSE(aController.Document().IsNull());
+  EXPECT_FALSE(aController.Document()->Document().IsNull());
+  EXPECT_TRUE(aController.Tasks().isRunning());
+  EXPECT_TRUE(aController.Tasks().IsIdle());
+  EXPECT_EQ(aController.MemoryLimit(), -1);
+}
+
+TEST_F(CorvistoTest, CoutSwitchAddsAnInfoPrinter)
+{
+  removeInfoStreamPrinters();
+  {
+    AppTest::SetArguments({ "prog" });
+    Corvisto aController;
+    EXPECT_EQ(countInfoStreamPrinters(), 0);
+  }
+  AppTest::SetArguments({ "prog", "--COUT" });
+  Corvisto aController;
+  EXPECT_EQ(countInfoStreamPrinters(), 1);
+  EXPECT_EQ(aController.Arguments(), QStringList({ "prog" }));
+  removeInfoStreamPrinters();
+}
+
+// ---------------------------------------------------------------------------
+// Environment and section plane
+
+TEST_F(CorvistoTest, EnvironmentPointsTexturesAtResourcesOnlyWhenTheFolderExists)
+{
+  QTemporaryDir aBare;
+  QTemporaryDir aWithResources;
+  ASSERT_TRUE(aBare.isValid() && aWithResources.isValid());
+  ASSERT_TRUE(QDir(aWithResources.path()).mkdir("resources"));
+
+  qunsetenv("CSF_MDTVTexturesDirectory");
+  qputenv("CSF_STEPDefaults", "/somewhere/else");
+  OcctViewer aViewer;
+  Corvisto::initEnvironment(aBare.path(), aViewer);
+  EXPECT_FALSE(qEnvironmentVariableIsSet("CSF_MDTVTexturesDirectory"));
+  EXPECT_TRUE(aViewer.resourcesDir.IsEmpty());
+  for (const char* aName : { "CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
+                             "CSF_PluginDefaults", "CSF_XCAFDefaults", "CSF_TObjDefaults", "CSF_StandardLiteDefaults",
+                             "CSF_IGESDefaults", "CSF_STEPDefaults", "CSF_XmlOcafResource", "CSF_MIGRATION_TYPES" })
+  {
+    EXPECT_TRUE(qEnvironmentVariableIsSet(aName)) << aName;
+    EXPECT_TRUE(qEnvironmentVariableIsEmpty(aName)) << aName;
+  }
+
+  Corvisto::initEnvironment(aWithResources.path(), aViewer);
+  EXPECT_EQ(qEnvironmentVariable("CSF_MDTVTexturesDirectory"), aWithResources.path() + "/resources/Textures");
+  EXPECT_STREQ(aViewer.resourcesDir.ToCString(), (aWithResources.path() + "/resources").toUtf8().constData());
+  qunsetenv("CSF_MDTVTexturesDirectory");
+}
+
+TEST_F(CorvistoTest, SectionPlaneIsTheOnlyClipPlaneCappingAndOff)
+{
+  Corvisto aController;
+  ASSERT_EQ(aController.clipPlanes->Size(), 1);
+  const opencascade::handle<Graphic3d_ClipPlane>& aPlane = aController.clipPlanes->First();
+  EXPECT_FALSE(aPlane->IsOn());
+  EXPECT_TRUE(aPlane->IsCapping());
+  const Graphic3d_ClipPlane::Equation& anEq = aPlane->GetEquation();
+  EXPECT_NEAR(anEq.x(), 0.0, 1e-12);
+  EXPECT_NEAR(std::abs(anEq.y()), 1.0, 1e-12);
+  EXPECT_NEAR(anEq.z(), 0.0, 1e-12);
+  EXPECT_NEAR(anEq.w(), 0.0, 1e-12);
+}
+
+// ---------------------------------------------------------------------------
+// Enumerations as QML sees them
+
+TEST(CorvistoEnums, NamesAndValuesThroughTheMetaObject)
+{
+  struct Case
+  {
+    const char* Enum;
+    int Count;
+    const char* Key;
+    int Value;
+  };
+  const Case THE_CASES[] =
+  {
+    { "CmdId", 22, "CmdId_UNKNOWN", -1 },
+    { "CmdId", 22, "CmdId_CmdDelete", 5 },
+    { "CmdId", 22, "CmdId_CmdShapeProperties_Materials", 19 },
+    { "CmdId", 22, "CmdId_NB", 20 },
+    { "DisplayMode", 8, "DisplayMode_Wireframe", 0 },
+    { "DisplayMode", 8, "DisplayMode_WireframeHLR", 6 },
+    { "DisplayMode", 8, "DisplayMode_NB", 7 },
+    { "MouseSource", 2, "MouseSource_PreciseDevice", 1 },
+    { "MouseGesture", 9, "MouseGesture_RotateRawInput", 3 },
+    { "MouseGesture", 9, "MouseGesture_Selection_Polygon", 8 },
+    { "UiNavigateMode", 3, "UiNavigateMode_FirstPersonWalk", 2 },
+    { "ShapeProperties", 4, "ShapeProperties_Materials", 3 },
+  };
+  const QMetaObject& aMeta = Corvisto::staticMetaObject;
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Key);
+    const int anIndex = aMeta.indexOfEnumerator(aCase.Enum);
+    ASSERT_GE(anIndex, 0);
+    const QMetaEnum anEnum = aMeta.enumerator(anIndex);
+    EXPECT_EQ(anEnum.keyCount(), aCase.Count);
+    bool isFound = false;
+    EXPECT_EQ(anEnum.keyToValue(aCase.Key, &isFound), aCase.Value);
+    EXPECT_TRUE(isFound);
+    EXPECT_STREQ(anEnum.valueToKey(aCase.Value), aCase.Key);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Value texts
+
+TEST_F(CorvistoTest, LengthsAreaAndVolumeInTheDisplayUnit)
+{
+  Corvisto aController;
+  struct Case
+  {
+    const char* DocUnit;
+    const char* ShownUnit;
+    double Length, Area, Volume;
+    const char* LengthText;
+    const char* AreaText;
+    const char* VolumeText;
+  };
+  const Case THE_CASES[] =
+  {
+    { "MM", "MM", 25.4, 100.0, 1000.0, "25.4 mm", "100 mm²", "1000 mm³" },
+    { "MM", "CM", 25.4, 100.0, 1000.0, "2.54 cm", "1 cm²",   "1 cm³"    },
+    { "M",  "MM", 1.5,  2.0,   1.0,    "1500 mm", "2e+06 mm²", "1e+09 mm³" },
+    // no display unit: the document's unit is shown
+    { "CM", "??", 1.0 / 3.0, 4.0, 8.0, "0.333333 cm", "4 cm²", "8 cm³" },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(std::string(aCase.DocUnit) + " shown in " + aCase.ShownUnit);
+    ASSERT_TRUE(Interface_Static::SetCVal("xstep.cascade.unit", aCase.DocUnit));
+    ASSERT_TRUE(Interface_Static::SetCVal("xstep.gui.unit", aCase.ShownUnit));
+    EXPECT_EQ(aController.FormatLength(aCase.Length), QString::fromUtf8(aCase.LengthText));
+    EXPECT_EQ(aController.FormatArea(aCase.Area), QString::fromUtf8(aCase.AreaText));
+    EXPECT_EQ(aController.FormatVolume(aCase.Volume), QString::fromUtf8(aCase.VolumeText));
+  }
+  Interface_Static::SetCVal("xstep.cascade.unit", "MM");
+  Interface_Static::SetCVal("xstep.gui.unit", "MM");
+}
+
+TEST(CorvistoFormatColor, SrgbChannelsAlphaAndNearestName)
+{
+  AppTest::App();
+  struct Case
+  {
+    Quantity_ColorRGBA Color;
+    const char* Text;
+  };
+  const Case THE_CASES[] =
+  {
+    { Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED)), "RGB(255, 0, 0) [red]" },
+    { Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_WHITE)), "RGB(255, 255, 255) [white]" },
+    { Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED), 128.0f / 255.0f), "RGBA(255, 0, 0, 128) [red]" },
+    { Quantity_ColorRGBA(Quantity_Color(128.0 / 255.0, 64.0 / 255.0, 1.0, Quantity_TOC_sRGB), 0.0f),
+      "RGBA(128, 64, 255, 0) [purple2]" },
+    { Quantity_ColorRGBA(Quantity_Color(0.0, 0.0, 0.0, Quantity_TOC_sRGB)), "RGB(0, 0, 0) [black]" },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    EXPECT_EQ(Corvisto::formatColor(aCase.Color), QString::fromLatin1(aCase.Text));
+  }
+}
+
+TEST_F(CorvistoTest, VersionAndBuildDate)
+{
+  Corvisto aController;
+  EXPECT_EQ(aController.GetOcctVersion(), QString(OCC_VERSION_STRING_EXT));
+  const QDate aDate = QDate::fromString(aController.GetBuildDate(), "yyyy-MM-dd");
+  EXPECT_TRUE(aDate.isValid()) << aController.GetBuildDate().toStdString();
+  EXPECT_LE(aDate, QDate::currentDate());
+  EXPECT_FALSE(aController.GetArchString().isEmpty());
+  EXPECT_TRUE(aController.getOpenGLInfo().isEmpty());
+}
+
+// ---------------------------------------------------------------------------
+// Root-context look-ups
+
+TEST_F(CorvistoTest, RootContextLookUps)
+{
+  Corvisto aController;
+  // not created by an engine
+  EXPECT_EQ(aController.findTreeModel(), nullptr);
+  EXPECT_EQ(aController.findContextObject<QObject>("TreeModel"), nullptr);
+
+  QQmlEngine anEngine;
+  QQmlEngine::setContextForObject(&aController, anEngine.rootContext());
+  ASSERT_EQ(qmlEngine(&aController), &anEngine);
+  EXPECT_EQ(aController.findTreeModel(), nullptr);            // not published
+  EXPECT_EQ(aController.findPersistentSettings(), nullptr);
+
+  TreeModel aTreeModel;
+  ScaleController aScale;
+  QObject aPlainObject;
+  anEngine.rootContext()->setContextProperty("TreeModel", &aTreeModel);
+  anEngine.rootContext()->setContextProperty("scaleController", &aPlainObject); // another type
+  anEngine.rootContext()->setContextProperty("persistentSettings", QVariant(42)); // not an object
+  EXPECT_EQ(aController.findTreeModel(), &aTreeModel);
+  EXPECT_EQ(aController.findScaleController(), nullptr);
+  EXPECT_EQ(aController.findPersistentSettings(), nullptr);
+
+  anEngine.rootContext()->setContextProperty("scaleController", &aScale);
+  EXPECT_EQ(aController.findScaleController(), &aScale);
+}
+
+// ---------------------------------------------------------------------------
+// Taskbar
+
+TEST(TaskbarProgress, KeepsVisibilityAndAValueFrom0To100)
+{
+  TaskbarProgress aProgress;
+  EXPECT_FALSE(aProgress.isVisible());
+  EXPECT_EQ(aProgress.value(), 0);
+  const int THE_VALUES[][2] = { { 50, 50 }, { 100, 100 }, { 101, 100 }, { -5, 0 }, { 0, 0 } };
+  for (const auto& aValue : THE_VALUES)
+  {
+    aProgress.setValue(aValue[0]);
+    EXPECT_EQ(aProgress.value(), aValue[1]) << aValue[0];
+  }
+}
+
+TEST_F(CorvistoTest, TaskBarProgressFollowsTheWindow)
+{
+  Corvisto aController;
+  aController.SetTaskBarProgress(50); // no window yet: nothing to show it on
+  EXPECT_EQ(aController.TaskbarButton(), nullptr);
+
+  QQuickWindow aWindow;
+  aController.setParentItem(aWindow.contentItem());
+  TaskbarProgress* aButton = aController.TaskbarButton();
+  ASSERT_NE(aButton, nullptr);
+  EXPECT_EQ(aButton->window(), &aWindow);
+  EXPECT_EQ(aButton->parent(), &aController);
+  EXPECT_FALSE(aButton->isVisible());
+
+  aController.SetTaskBarProgress(50);
+  EXPECT_TRUE(aButton->isVisible());
+  EXPECT_EQ(aButton->value(), 50);
+  aController.SetTaskBarProgress(-1);
+  EXPECT_FALSE(aButton->isVisible());
+  aController.setParentItem(nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Scene and document
+
+TEST_F(CorvistoTest, ClearSceneRenewsTheDocumentContentOnlyWhenAsked)
+{
+  Corvisto aController;
+  const opencascade::handle<CadDocument> aDocument = aController.Document();
+  const opencascade::handle<TDocStd_Document> anOcafDoc = aDocument->Document();
+  aDocument->Metadata()->Add("File path", new TCollection_HAsciiString("a.stp"));
+
+  aController.clearScene(false);
+  EXPECT_EQ(aController.Document()->Document(), anOcafDoc);
+  EXPECT_EQ(aDocument->Metadata()->Extent(), 1);
+
+  aController.clearScene(true);
+  EXPECT_EQ(aController.Document(), aDocument);
+  EXPECT_NE(aController.Document()->Document(), anOcafDoc);
+  EXPECT_FALSE(aController.Document()->Document().IsNull());
+  EXPECT_EQ(aDocument->Metadata()->Extent(), 0);
+}
+
+TEST(CorvistoColorScale, RangeIsCheckedMirroredAndAppliedAboveATexel)
+{
+  struct Case
+  {
+    double From, To;
+    bool Inversed;
+    bool Changed;
+    double Lower, Upper;
+  };
+  const double aNan = std::nan("");
+  // each case starts from the mapping [0, 1], not inverted
+  const Case THE_CASES[] =
+  {
+    { 0.2, 0.6, false, true, 0.2, 0.6 },
+    { 0.2, 0.6, true, true, 0.4, 0.8 },
+    { 0.0, 1.0, true, true, 0.0, 1.0 },     // only the inversion changes
+    { 0.0005, 0.9995, false, false, 0.0, 1.0 }, // below a texel
+    { 0.5, 0.5, false, true, 0.5, 0.5 },
+    { 0.6, 0.2, false, false, 0.0, 1.0 },   // from above to
+    { -0.1, 0.5, false, false, 0.0, 1.0 },
+    { 0.5, 1.1, false, false, 0.0, 1.0 },
+    { aNan, 0.5, false, false, 0.0, 1.0 },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(std::to_string(aCase.From) + " " + std::to_string(aCase.To) + (aCase.Inversed ? " inversed" : ""));
+    OcctDefaultStyle aStyle;
+    EXPECT_FALSE(Corvisto::applyColorScaleRange(aStyle, aCase.From, aCase.To, aCase.Inversed)); // no mapping
+    aStyle.colorScaleProperty = new MeshData_Property("temperature", MeshData_Property::Kind_Node);
+    EXPECT_EQ(Corvisto::applyColorScaleRange(aStyle, aCase.From, aCase.To, aCase.Inversed), aCase.Changed);
+    EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeLower, aCase.Lower);
+    EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeUpper, aCase.Upper);
+    EXPECT_EQ(aStyle.colorScaleProperty->IsInverted, aCase.Changed && aCase.Inversed);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Tasks
+
+TEST_F(CorvistoTest, ProgressArrivesQueuedOnTheGuiThread)
+{
+  Corvisto aController;
+  std::vector<int> aReceived;
+  QObject::connect(&aController, &Corvisto::progressUpdated, [&aReceived](int thePercent) {
+    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+    aReceived.push_back(thePercent);
+  });
+
+  opencascade::handle<ProgressIndicator> anIndicator = aController.createProgressIndicator();
+  anIndicator->Show(true); // on this thread: still queued
+  EXPECT_TRUE(aReceived.empty());
+
+  std::thread aWorker([&anIndicator] {
+    Message_ProgressScope aScope(anIndicator->Start(), "Reading", 4);
+    aScope.Next(2);
+  });
+  aWorker.join();
+  EXPECT_TRUE(aReceived.empty());
+  // the scope's end closes the range at 100
+  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aReceived] { return !aReceived.empty() && aReceived.back() == 100; }));
+  EXPECT_EQ(aReceived.front(), 0);
+  EXPECT_NE(std::find(aReceived.begin(), aReceived.end(), 50), aReceived.end());
+}
+
+TEST_F(CorvistoTest, DestroyedDuringATaskStopsTheWorkerBeforeTheDocumentGoes)
+{
+  ScopedPrinter aPrinter;
+  std::atomic<bool> isNoticeDelivered(false);
+  {
+    ProbeController aController;
+    aController.ReplaceDocument(new LoggedDocument());
+
+    QSharedPointer<PollingTask> aTask(new PollingTask(aController.createProgressIndicator()));
+    BackgroundTaskPtr aQueued(new QueuedTask());
+    aController.connectTaskFinished(aTask, [&isNoticeDelivered](BackgroundTaskPtr, TaskStatus) { isNoticeDelivered = true; });
+    aController.connectTaskFinished(aQueued, [&isNoticeDelivered](BackgroundTaskPtr, TaskStatus) { isNoticeDelivered = true; });
+    aController.Tasks().AddTask(aTask);
+    aController.Tasks().AddTask(aQueued);
+    ASSERT_TRUE(aTask->Started.Wait());
+  }
+  std::vector<std::string> anEvents;
+  for (const std::string& aText : aPrinter->Texts(Message_Trace))
+  {
+    if (aText == "task stopped" || aText == "document destroyed")
+    {
+      anEvents.push_back(aText);
+    }
+  }
+  EXPECT_EQ(anEvents, std::vector<std::string>({ "task stopped", "document destroyed" }));
+  EXPECT_FALSE(isNoticeDelivered);
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(isNoticeDelivered);
+}

@@ -1,0 +1,64 @@
+#include "AppTestEnvironment.h"
+
+#include "support/TaskTestSupport.h"
+
+#include <QApplication>
+#include <QByteArray>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <vector>
+
+namespace
+{
+  // The application keeps a reference to the count and the address of the
+  // array: rewriting both changes what arguments() reports.
+  int THE_ARGC = 1;
+  std::array<char*, 32> THE_ARGV {};
+  std::vector<QByteArray> THE_STORAGE;
+
+  // Before main: no Qt object may see a display.
+  const bool THE_PLATFORM_SET = [] {
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return true;
+  }();
+}
+
+namespace AppTest
+{
+  QApplication& App()
+  {
+    (void)THE_PLATFORM_SET;
+    if (QApplication* anApp = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    {
+      return *anApp;
+    }
+    static char THE_ARG0[] = "app_tests";
+    THE_ARGV[0] = THE_ARG0;
+    // kept to the end of the process: destroying it during static destruction is unsafe
+    QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV.data());
+    // installs the handler that fails a test on "Cannot queue arguments"
+    TaskTestSupport::App();
+    return *anApp;
+  }
+
+  void SetArguments(const QStringList& theArgs)
+  {
+    App();
+    ASSERT_LT(size_t(theArgs.size()), THE_ARGV.size());
+    THE_STORAGE.clear();
+    for (const QString& anArg : theArgs)
+    {
+      THE_STORAGE.push_back(anArg.toLocal8Bit());
+    }
+    THE_ARGV.fill(nullptr);
+    for (size_t anIndex = 0; anIndex < THE_STORAGE.size(); ++anIndex)
+    {
+      THE_ARGV[anIndex] = THE_STORAGE[anIndex].data();
+    }
+    THE_ARGC = int(THE_STORAGE.size());
+    ASSERT_EQ(QCoreApplication::arguments(), theArgs) << "the application no longer follows its argument array";
+  }
+}
