@@ -25,15 +25,6 @@ namespace
   constexpr int THE_RINGS   = 1225;
   constexpr int THE_SECTORS = 1225;
 
-  void sphereNode(int theRing, int theSector, Graphic3d_Vec3& thePos, Graphic3d_Vec3& theNormal)
-  {
-    const double aLat = M_PI * (0.001 + 0.998 * theRing / THE_RINGS);
-    const double aLon = 2.0 * M_PI * theSector / THE_SECTORS;
-    theNormal = Graphic3d_Vec3(float(std::sin(aLat) * std::cos(aLon)), float(std::sin(aLat) * std::sin(aLon)),
-                               float(std::cos(aLat)));
-    thePos = theNormal * 10.0f;
-  }
-
   struct Scene
   {
     RingGrid WithNormals;
@@ -43,8 +34,8 @@ namespace
     TopoDS_Face PolyFace;
 
     Scene()
-    : WithNormals(THE_RINGS, THE_SECTORS, true, sphereNode),
-      NoNormals(THE_RINGS, THE_SECTORS, false, sphereNode)
+    : WithNormals(THE_RINGS, THE_SECTORS, true, SphereNodes(THE_RINGS, THE_SECTORS)),
+      NoNormals(THE_RINGS, THE_SECTORS, false, SphereNodes(THE_RINGS, THE_SECTORS))
     {
       MeshFace = MeshData_Data::MakeFace(WithNormals.Mesh);
       MeshNoNormalsFace = MeshData_Data::MakeFace(NoNormals.Mesh);

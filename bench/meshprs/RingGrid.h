@@ -4,6 +4,8 @@
 
 #include <Poly_Triangulation.hxx>
 
+#include <cmath>
+
 // A band of rings x sectors quads, closed around the sectors, each quad split
 // into two triangles: the same nodes and triangles as a mesh and as a plain
 // OCCT triangulation, so that our builders and OCCT's peers see one geometry.
@@ -51,3 +53,16 @@ struct RingGrid
     }
   }
 };
+
+// Node placement of a UV sphere of theRadius over theRings x theSectors, for
+// RingGrid: the poles are left out so that no triangle is degenerate.
+inline auto SphereNodes(int theRings, int theSectors, float theRadius = 10.0f)
+{
+  return [=](int theRing, int theSector, Graphic3d_Vec3& thePos, Graphic3d_Vec3& theNormal) {
+    const double aLat = M_PI * (0.001 + 0.998 * theRing / theRings);
+    const double aLon = 2.0 * M_PI * theSector / theSectors;
+    theNormal = Graphic3d_Vec3(float(std::sin(aLat) * std::cos(aLon)), float(std::sin(aLat) * std::sin(aLon)),
+                               float(std::cos(aLat)));
+    thePos = theNormal * theRadius;
+  };
+}

@@ -39,15 +39,6 @@ namespace
   constexpr int THE_RINGS   = 1000;
   constexpr int THE_SECTORS = 1000; // 2 x 1000 x 1000 = 2 M triangles
 
-  void sphereNode(int theRing, int theSector, Graphic3d_Vec3& thePos, Graphic3d_Vec3& theNormal)
-  {
-    const double aLat = M_PI * (0.001 + 0.998 * theRing / THE_RINGS);
-    const double aLon = 2.0 * M_PI * theSector / THE_SECTORS;
-    theNormal = Graphic3d_Vec3(float(std::sin(aLat) * std::cos(aLon)), float(std::sin(aLat) * std::sin(aLon)),
-                               float(std::cos(aLat)));
-    thePos = theNormal * 10.0f;
-  }
-
   //! Pixels of the dump that differ from its corner pixel (the background).
   int nbDrawnPixels(const Handle(V3d_View)& theView)
   {
@@ -95,7 +86,7 @@ int main(int theArgc, char** theArgv)
     return 2;
   }
 
-  RingGrid aGrid(THE_RINGS, THE_SECTORS, true, sphereNode);
+  RingGrid aGrid(THE_RINGS, THE_SECTORS, true, SphereNodes(THE_RINGS, THE_SECTORS));
   std::printf("sphere: %d nodes, %d triangles, window %dx%d\n", aGrid.Poly->NbNodes(), aGrid.Poly->NbTriangles(),
               THE_WIDTH, THE_HEIGHT);
 
