@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <initializer_list>
 #include <iostream>
 #include <string>
@@ -128,5 +129,30 @@ namespace BenchChild
       }
     }
     return aBest;
+  }
+
+  //! The options of the generated-file benchmarks: "--quick" (small files)
+  //! and "--repeat N" (best of N). False, after printing the usage, for
+  //! anything else.
+  inline bool ParseQuickRepeat(int theArgc, char** theArgv, bool& theIsQuick, int& theRepeat)
+  {
+    for (int anArg = 1; anArg < theArgc; ++anArg)
+    {
+      const std::string aText = theArgv[anArg];
+      if (aText == "--quick")
+      {
+        theIsQuick = true;
+      }
+      else if (aText == "--repeat" && anArg + 1 < theArgc)
+      {
+        theRepeat = std::max(1, std::atoi(theArgv[++anArg]));
+      }
+      else
+      {
+        std::cerr << "usage: " << theArgv[0] << " [--quick] [--repeat N]\n";
+        return false;
+      }
+    }
+    return true;
   }
 } // namespace BenchChild

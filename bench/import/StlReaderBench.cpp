@@ -261,22 +261,9 @@ int main(int theArgc, char** theArgv)
 {
   bool isQuick = false;
   int aRepeat = 3;
-  for (int anArg = 1; anArg < theArgc; ++anArg)
+  if (!BenchChild::ParseQuickRepeat(theArgc, theArgv, isQuick, aRepeat))
   {
-    const std::string aText = theArgv[anArg];
-    if (aText == "--quick")
-    {
-      isQuick = true;
-    }
-    else if (aText == "--repeat" && anArg + 1 < theArgc)
-    {
-      aRepeat = std::max(1, std::atoi(theArgv[++anArg]));
-    }
-    else
-    {
-      std::cerr << "usage: StlReaderBench [--quick] [--repeat N]\n";
-      return 2;
-    }
+    return 2;
   }
 
   // Options are declared once here; every child inherits them.
