@@ -1,0 +1,29 @@
+#include "services/ImportFileInfo.h"
+
+#include "import/FileFormatTools.h"
+
+#include <QFileInfo>
+#include <QUrl>
+
+ImportFileInfo ImportFileInfo::FromEntry(const QString& theEntry, int theFormat)
+{
+  ImportFileInfo anInfo;
+  anInfo.url = theEntry;
+
+  const QUrl anUrl(theEntry, QUrl::TolerantMode);
+  const QString aPath = anUrl.isLocalFile() ? anUrl.toLocalFile() : theEntry;
+  anInfo.path = aPath.toUtf8().constData();
+  anInfo.name = QFileInfo(aPath).fileName().toUtf8().constData();
+
+  anInfo.format = theFormat;
+  if (theFormat == int(FileFormat::UNKNOWN))
+  {
+    FileFormat aFormat = FileFormatTools::DetectByContent(anInfo.path);
+    if (aFormat == FileFormat::UNKNOWN)
+    {
+      aFormat = FileFormatTools::DetectByExtension(anInfo.name);
+    }
+    anInfo.format = int(aFormat);
+  }
+  return anInfo;
+}

@@ -1,0 +1,438 @@
+#include "services/ImportTool.h"
+
+#include "document/CadDocumentExplorer.h"
+#include "import/CadImportFactory.h"
+#include "services/TimedProgressSentry.h"
+#include "viewer/CafLabel.h"
+#include "viewer/CafShapeOwner.h"
+
+#include <BRepBndLib.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <Bnd_Box.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <Message_ProgressScope.hxx>
+#include <OSD_MemInfo.hxx>
+#include <OSD_Timer.hxx>
+#include <Standard_ErrorHandler.hxx>
+#include <TDF_Tool.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <XCAFDoc_Editor.hxx>
+
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QThread>
+
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <mutex>
+#include <vector>
+
+namespace
+{
+  //! printf "%g" text of a real number.
+  TCollection_AsciiString realText(double theValue)
+  {
+    char aBuffer[64];
+    std::snprintf(aBuffer, sizeof(aBuffer), "%g", theValue);
+    return TCollection_AsciiString(aBuffer);
+  }
+
+  const char* flagText(bool theFlag) { return theFlag ? "1" : "0"; }
+
+  void send(const TCollection_AsciiString& theText, Message_Gravity theGravity)
+  {
+    Message::DefaultMessenger()->Send(theText, theGravity);
+  }
+
+  //! Heap usage of the process in MiB; -1 when the counter is unavailable.
+  long long heapUsageMiB()
+  {
+    OSD_MemInfo aMemInfo(false);
+    aMemInfo.SetActive(false);
+    aMemInfo.SetActive(OSD_MemInfo::MemHeapUsage, true);
+    aMemInfo.Update();
+    const Standard_Size aValue = aMemInfo.ValueMiB(OSD_MemInfo::MemHeapUsage);
+    return aValue == Standard_Size(-1) ? -1 : (long long)aValue;
+  }
+
+  //! Lets the mesher see the task's break without moving the task's bar:
+  //! the display phase's progress is driven by time on a thread of its own.
+  class BreakOnlyIndicator : public Message_ProgressIndicator
+  {
+  public:
+    explicit BreakOnlyIndicator(const Handle(ProgressIndicator)& theTarget) : myTarget(theTarget) {}
+
+  protected:
+    Standard_Boolean UserBreak() override { return !myTarget.IsNull() && myTarget->UserBreak(); }
+    void Show(const Message_ProgressScope&, const Standard_Boolean) override {}
+
+  private:
+    Handle(ProgressIndicator) myTarget;
+  };
+
+  //! The time-driven progress of the display phase: a TimedProgressSentry
+  //! on a thread of its own, stopped and joined when this object goes, on
+  //! every exit path.
+  class DisplayProgress
+  {
+  public:
+    DisplayProgress(const Handle(ProgressIndicator)& theIndicator,
+                    const Message_ProgressRange& theRange,
+                    double theExpectedSeconds)
+    : myThread(new QThread()),
+      mySentry(new TimedProgressSentry(theIndicator, theRange, theExpectedSeconds))
+    {
+      mySentry->moveToThread(myThread);
+      myThread->start(QThread::InheritPriority);
+      QMetaObject::invokeMethod(mySentry, "run", Qt::QueuedConnection);
+    }
+
+    ~DisplayProgress()
+    {
+      mySentry->Stop();
+      myThread->quit();
+      myThread->wait();
+      delete myThread;
+      delete mySentry;
+    }
+
+    DisplayProgress(const DisplayProgress&) = delete;
+    DisplayProgress& operator=(const DisplayProgress&) = delete;
+
+  private:
+    QThread*             myThread;
+    TimedProgressSentry* mySentry;
+  };
+}
+
+ImportTool::ImportTool(const ImportToolHost& theHost,
+                       const QStringList& theFiles,
+                       int theFormat,
+                       const Handle(ProgressIndicator)& theIndicator,
+                       std::unique_ptr<ImportToolTree> theTree)
+: BackgroundTask(theIndicator),
+  myHost(theHost),
+  myTree(std::move(theTree))
+{
+  // The readers look up their options: declare them before the first one is made.
+  static std::once_flag THE_STATICS_DECLARED;
+  std::call_once(THE_STATICS_DECLARED, [] { CadImportFactory::StaticInit(); });
+
+  myName = "Import from ";
+  for (const QString& anEntry : theFiles)
+  {
+    const ImportFileInfo anInfo = ImportFileInfo::FromEntry(anEntry, theFormat);
+    if (!myFiles.IsEmpty())
+    {
+      myName += ", ";
+    }
+    myName += anInfo.name;
+    myFiles.Append(anInfo);
+  }
+}
+
+ImportTool::~ImportTool() = default;
+
+int ImportTool::MemoryBudget(int theLimitMiB, long long theHeapUsageMiB)
+{
+  if (theLimitMiB <= 0)
+  {
+    return -1;
+  }
+  const long long aBudget = (long long)theLimitMiB - std::max(theHeapUsageMiB, 0LL);
+  return int(std::max(aBudget, 1LL));
+}
+
+bool ImportTool::isAborted() const
+{
+  return !myIndicator.IsNull() && myIndicator->UserBreak();
+}
+
+TCollection_AsciiString ImportTool::formatLength(double theLength) const
+{
+  return myHost.FormatLength ? myHost.FormatLength(theLength) : realText(theLength);
+}
+
+TaskStatus ImportTool::Perform()
+{
+  if (myFiles.IsEmpty())
+  {
+    send("Nothing to import!", Message_Fail);
+    return TaskStatus_Failed;
+  }
+  if (myHost.Document.IsNull() || myHost.Document->Document().IsNull())
+  {
+    send("Import failed - there is no document to read into!", Message_Fail);
+    return TaskStatus_Failed;
+  }
+
+  Message_ProgressScope aLoading(Message_ProgressIndicator::Start(myIndicator), "Loading", 2);
+  if (!myIndicator.IsNull())
+  {
+    myIndicator->Show(true);
+  }
+  OSD_Timer aLoadTimer;
+  aLoadTimer.Start();
+  const int aBudget = MemoryBudget(myHost.MemoryLimitMiB, heapUsageMiB());
+
+  const TaskStatus aReadStatus = readFiles(aLoading.Next(), aBudget);
+  aLoadTimer.Stop();
+  if (aReadStatus != TaskStatus_Done)
+  {
+    return aReadStatus;
+  }
+  if (aLoading.UserBreak())
+  {
+    return TaskStatus_Aborted;
+  }
+
+  myContext = myHost.Context ? myHost.Context() : Handle(OcctContext)();
+  if (myContext.IsNull())
+  {
+    return TaskStatus_Aborted;
+  }
+
+  OSD_Timer aPrsTimer;
+  aPrsTimer.Start();
+  try
+  {
+    const TDF_LabelSequence aFreeShapes = freeShapes();
+    const Message_ProgressRange aDisplayRange = aLoading.Next();
+    if (!aFreeShapes.IsEmpty())
+    {
+      displayShapes(aFreeShapes, aDisplayRange, aLoadTimer.ElapsedTime());
+    }
+  }
+  catch (...)
+  {
+    // the context is held only while displaying; the worker reports the failure
+    myContext.Nullify();
+    throw;
+  }
+  aPrsTimer.Stop();
+  send(TCollection_AsciiString("[presentation computed in ") + realText(aPrsTimer.ElapsedTime()) + " s]", Message_Info);
+
+  myContext.Nullify();
+  return TaskStatus_Done;
+}
+
+TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theBudget)
+{
+  const int aNbFiles = myFiles.Length();
+  Message_ProgressScope aFileScope(theRange, "File", aNbFiles);
+  int aNbUnknown = 0;
+  for (int aFileIter = 0; aFileIter < aNbFiles; ++aFileIter)
+  {
+    if (aFileScope.UserBreak())
+    {
+      break;
+    }
+
+    ImportFileInfo& anInfo = myFiles.ChangeValue(aFileIter);
+    // Only a regular file is read: a folder named like a model is no model.
+    const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
+    if (anInfo.path.IsEmpty() || !aFileInfo.isFile())
+    {
+      send(TCollection_AsciiString("Import failed - file '") + anInfo.path + "' does not exist!", Message_Fail);
+      return TaskStatus_Failed;
+    }
+
+    const Handle(CadImport) aReader = CadImportFactory::CreateReader(myHost.Document, theBudget, FileFormat(anInfo.format));
+    anInfo.modified = aFileInfo.lastModified();
+    if (!aReader.IsNull())
+    {
+      if (!aReader->Perform(anInfo.path, aFileScope.Next()))
+      {
+        return aFileScope.UserBreak() ? TaskStatus_Aborted : TaskStatus_Failed;
+      }
+      anInfo.loaded = true;
+      continue;
+    }
+
+    ++aNbUnknown;
+    const TCollection_AsciiString aText = TCollection_AsciiString("File ") + anInfo.name + " has unknown format";
+    if (aNbFiles == 1)
+    {
+      send(aText, Message_Fail);
+      return TaskStatus_Failed;
+    }
+    send(aText, Message_Warning);
+    aFileScope.Next();
+  }
+
+  if (aNbUnknown == aNbFiles)
+  {
+    send("Files have unknown format", Message_Fail);
+    return TaskStatus_Failed;
+  }
+  return TaskStatus_Done;
+}
+
+TDF_LabelSequence ImportTool::freeShapes() const
+{
+  const Handle(XCAFDoc_ShapeTool) aShapeTool = myHost.Document->ShapeTool();
+  TDF_LabelSequence aFreeShapes;
+  aShapeTool->GetFreeShapes(aFreeShapes);
+  if (aFreeShapes.Length() != 1)
+  {
+    return aFreeShapes;
+  }
+
+  // A lone compound of parts reads better as an assembly of those parts.
+  const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aFreeShapes.First());
+  if (aShape.IsNull() || aShape.ShapeType() != TopAbs_COMPOUND)
+  {
+    return aFreeShapes;
+  }
+  TopoDS_Iterator aSubIter(aShape, true, true);
+  if (!aSubIter.More() || aSubIter.Value().ShapeType() == TopAbs_VERTEX)
+  {
+    return aFreeShapes;
+  }
+  XCAFDoc_Editor::Expand(myHost.Document->Document()->Main(), Standard_False);
+  aFreeShapes.Clear();
+  aShapeTool->GetFreeShapes(aFreeShapes);
+  return aFreeShapes;
+}
+
+void ImportTool::displayShapes(const TDF_LabelSequence& theFreeShapes,
+                               const Message_ProgressRange& theRange,
+                               double theExpectedSeconds)
+{
+  DisplayProgress aProgress(myIndicator, theRange, theExpectedSeconds);
+  // A fault converted into an exception jumps to the innermost handler:
+  // this one, so that aProgress is destroyed on the way to the worker's.
+  OCC_CATCH_SIGNALS
+  buildPresentations(theFreeShapes);
+}
+
+void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultStyle& theStyle)
+{
+  TopoDS_Compound aCompound;
+  BRep_Builder aBuilder;
+  aBuilder.MakeCompound(aCompound);
+  for (TDF_LabelSequence::Iterator aLabelIter(theFreeShapes); aLabelIter.More(); aLabelIter.Next())
+  {
+    const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
+    if (!aShape.IsNull())
+    {
+      aBuilder.Add(aCompound, aShape);
+    }
+  }
+
+  const bool isRelative = theStyle.TypeOfDeflection() == Aspect_TOD_RELATIVE;
+  double aDeflection = theStyle.MaximalChordialDeviation();
+  if (isRelative)
+  {
+    Bnd_Box aBox;
+    BRepBndLib::Add(aCompound, aBox, false);
+    if (!aBox.IsVoid())
+    {
+      double aXmin = 0.0, aYmin = 0.0, aZmin = 0.0, aXmax = 0.0, aYmax = 0.0, aZmax = 0.0;
+      aBox.Get(aXmin, aYmin, aZmin, aXmax, aYmax, aZmax);
+      const double aSize = std::max(aXmax - aXmin, std::max(aYmax - aYmin, aZmax - aZmin));
+      // A point-sized model would give a zero deflection, which the mesher
+      // and every later presentation cannot work with: keep the last value.
+      if (aSize > 0.0)
+      {
+        aDeflection = aSize * theStyle.DeviationCoefficient() * 4.0;
+        theStyle.SetMaximalChordialDeviation(aDeflection);
+      }
+    }
+  }
+
+  if (BRepTools::Triangulation(aCompound, aDeflection))
+  {
+    return;
+  }
+
+  IMeshTools_Parameters aParams = theStyle.meshParameters;
+  aParams.Deflection = aDeflection;
+  aParams.Angle = theStyle.DeviationAngle();
+  TCollection_AsciiString aTrace = TCollection_AsciiString("[brepmesh") + " Deflection:  " + formatLength(aDeflection);
+  if (isRelative)
+  {
+    aTrace += TCollection_AsciiString(" (rel.: ") + realText(theStyle.DeviationCoefficient()) + ")";
+  }
+  aTrace += TCollection_AsciiString(" Angle: ") + realText(aParams.Angle * 180.0 / M_PI) + "\xC2\xB0"
+          + " Parallel: " + flagText(aParams.InParallel)
+          + " MinSize: " + formatLength(aParams.MinSize)
+          + " AdaptiveMin: " + flagText(aParams.AdjustMinSize)
+          + " InternalVerticesMode: " + flagText(aParams.InternalVerticesMode)
+          + " ControlSurfaceDeflection: " + flagText(aParams.ControlSurfaceDeflection) + "]";
+  send(aTrace, Message_Trace);
+
+  const Handle(Message_ProgressIndicator) aBreak = new BreakOnlyIndicator(myIndicator);
+  BRepMesh_IncrementalMesh aMesher(aCompound, aParams, aBreak->Start());
+}
+
+void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
+{
+  Handle(OcctDefaultStyle) aStyle = myHost.DefaultStyle;
+  if (aStyle.IsNull())
+  {
+    aStyle = new OcctDefaultStyle();
+  }
+  meshShapes(theFreeShapes, *aStyle);
+
+  const Handle(CadDocument)& aDoc = myHost.Document;
+  const CafShapeStyle& aDefaultStyle = aDoc->DefaultStyle();
+  std::vector<int> aLevelItems; // tree item of the open assembly of each level
+  NCollection_Sequence<Handle(CafShapeOwner)> anOwners;
+  for (CadDocumentExplorer anExp(theFreeShapes, true, aDoc->ColorTool(), aDefaultStyle); anExp.More(); anExp.Next())
+  {
+    if (isAborted())
+    {
+      break; // what was walked so far is still shown
+    }
+
+    const CadDocumentNode& aNode = anExp.Current();
+    const int aLevel = anExp.CurrentDepth();
+    int aParent = -1;
+    if (aLevel > 0 && !aLevelItems.empty())
+    {
+      aParent = aLevelItems[std::min(size_t(aLevel - 1), aLevelItems.size() - 1)];
+    }
+
+    const Handle(TCollection_HAsciiString) anId = new TCollection_HAsciiString(aNode.Id);
+    int anItem = -1;
+    if (myTree)
+    {
+      TCollection_AsciiString anEntry;
+      TDF_Tool::Entry(aNode.Label, anEntry);
+      anItem = myTree->AddItem(aParent,
+                               QString::fromUtf8(CadDocument::ReadNameAttribute(aNode.RefLabel).ToCString()),
+                               QString::fromLatin1(anEntry.ToCString()),
+                               anId);
+    }
+
+    if (aNode.IsAssembly)
+    {
+      if (aLevelItems.size() <= size_t(aLevel))
+      {
+        aLevelItems.resize(size_t(aLevel) + 1, -1);
+      }
+      aLevelItems[size_t(aLevel)] = anItem;
+      continue;
+    }
+
+    const Handle(CafLabel) aLabel = new CafLabel();
+    const TopoDS_Shape aShape = aLabel->Fill(aNode, anId, aDefaultStyle);
+    const Handle(CafShapeOwner) anOwner = CafShapeOwner::Create(aLabel, aShape);
+    if (!anOwner.IsNull())
+    {
+      anOwners.Append(anOwner);
+    }
+  }
+
+  for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(anOwners); anOwnerIter.More(); anOwnerIter.Next())
+  {
+    myContext->EntityDisplay(anOwnerIter.Value());
+  }
+  myContext->PendingUpdatePerform();
+}
