@@ -14,8 +14,23 @@
 namespace
 {
 
-const char THE_BASE64_PREFIX[] = "data:application/octet-stream;base64,";
-const size_t THE_BASE64_PREFIX_LEN = sizeof(THE_BASE64_PREFIX) - 1;
+// Embedded buffers: glTF 2.0 names the same base64 payload by either type.
+const char* const THE_BASE64_PREFIXES[] = {"data:application/octet-stream;base64,",
+                                           "data:application/gltf-buffer;base64,"};
+
+//! Length of the embedded-buffer prefix theUri starts with, 0 when none.
+size_t base64PrefixLength(const char* theUri, size_t theUriLen)
+{
+  for (const char* aPrefix : THE_BASE64_PREFIXES)
+  {
+    const size_t aLen = std::strlen(aPrefix);
+    if (theUriLen >= aLen && std::memcmp(theUri, aPrefix, aLen) == 0)
+    {
+      return aLen;
+    }
+  }
+  return 0;
+}
 
 //! The cache is emptied when it would grow beyond this many open files.
 const int THE_MAX_CACHED_STREAMS = 50;
@@ -466,10 +481,9 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh,
 
   const char* aUriText = aUri->GetString();
   const size_t aUriLen = aUri->GetStringLength();
-  if (aUriLen >= THE_BASE64_PREFIX_LEN && std::memcmp(aUriText, THE_BASE64_PREFIX, THE_BASE64_PREFIX_LEN) == 0)
+  if (const size_t aPrefixLen = base64PrefixLength(aUriText, aUriLen))
   {
-    const DecodedBuffer& aData =
-      decodedBuffer(theId, aUriText + THE_BASE64_PREFIX_LEN, aUriLen - THE_BASE64_PREFIX_LEN);
+    const DecodedBuffer& aData = decodedBuffer(theId, aUriText + aPrefixLen, aUriLen - aPrefixLen);
     if (aData.Data.IsNull())
     {
       return false;

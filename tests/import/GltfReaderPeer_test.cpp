@@ -196,6 +196,14 @@ TEST_F(GltfReaderPeer, SampleFilesReadAsOcctReadsThem)
       EXPECT_EQ(0, aPeer.Triangles);
       continue;
     }
+    if (aFile == "glTF2/simple_skin/simple_skin.gltf")
+    {
+      // Its buffer is embedded as "data:application/gltf-buffer;base64,",
+      // which glTF 2.0 allows beside octet-stream; the peer refuses it.
+      EXPECT_FALSE(aPeer.Ok);
+      EXPECT_EQ("ok 1/1/10/8/1", aOurs.Text()) << aLog->Dump();
+      continue;
+    }
     // The peer shares one triangulation among primitives of the same
     // accessors whatever their materials; a mesh here carries its material,
     // so primitives that differ in material keep meshes of their own.
