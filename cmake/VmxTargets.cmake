@@ -43,6 +43,7 @@ function(vmx_add_tests folder)
     add_executable(${folder}_tests ${plain} ${support})
     target_link_libraries(${folder}_tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${folder}_tests PRIVATE VMX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     vmx_warnings(${folder}_tests)
     gtest_discover_tests(${folder}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS ${folder} TIMEOUT 120)
@@ -51,6 +52,7 @@ function(vmx_add_tests folder)
     add_executable(${folder}_gl_tests ${gl} ${support})
     target_link_libraries(${folder}_gl_tests PRIVATE ${ARG_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
     target_compile_definitions(${folder}_gl_tests PRIVATE VMX_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
+    target_include_directories(${folder}_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     vmx_warnings(${folder}_gl_tests)
     gtest_discover_tests(${folder}_gl_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
                          PROPERTIES LABELS "gl;${folder}" TIMEOUT 120

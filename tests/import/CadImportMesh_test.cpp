@@ -1,4 +1,5 @@
 #include "import/CadImportMesh.h"
+#include "common/TestShapes.h"
 
 #include "mesh/MeshData_Data.h"
 #include "mesh/MeshData_VolumeData.h"
@@ -78,14 +79,7 @@ TopoDS_Face makeFace(int theNbElems, const char* theName = "")
 
 TopoDS_Compound makeCompound(std::initializer_list<TopoDS_Shape> theShapes)
 {
-  TopoDS_Compound aComp;
-  BRep_Builder aBuilder;
-  aBuilder.MakeCompound(aComp);
-  for (const TopoDS_Shape& aShape : theShapes)
-  {
-    aBuilder.Add(aComp, aShape);
-  }
-  return aComp;
+  return TestShapes::MakeCompound(theShapes);
 }
 
 TDF_LabelSequence freeShapes(const Handle(CadDocument)& theDoc)

@@ -1,4 +1,5 @@
 #include "DocumentTestKit.h"
+#include "common/TestShapes.h"
 
 #include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -38,14 +39,7 @@ namespace DocumentTestKit
 
   TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> theShapes)
   {
-    TopoDS_Compound aComp;
-    BRep_Builder aBuilder;
-    aBuilder.MakeCompound(aComp);
-    for (const TopoDS_Shape& aShape : theShapes)
-    {
-      aBuilder.Add(aComp, aShape);
-    }
-    return aComp;
+    return TestShapes::MakeCompound(theShapes);
   }
 
   TopoDS_Face MeshFace(const opencascade::handle<MeshData_Data>& theMesh)

@@ -1,4 +1,5 @@
 #include "ArrayTools.h"
+#include "common/TestShapes.h"
 
 #include "mesh/MeshData_Data.h"
 
@@ -111,12 +112,5 @@ TopoDS_Shape MakeMeshFace(const Handle(Poly_Triangulation)& theTris, bool theIsR
 
 TopoDS_Shape MakeCompound(std::initializer_list<TopoDS_Shape> theShapes)
 {
-  TopoDS_Compound aComp;
-  BRep_Builder aBuilder;
-  aBuilder.MakeCompound(aComp);
-  for (const TopoDS_Shape& aShape : theShapes)
-  {
-    aBuilder.Add(aComp, aShape);
-  }
-  return aComp;
+  return TestShapes::MakeCompound(theShapes);
 }

@@ -1,4 +1,5 @@
 #include "ViewerTestKit.h"
+#include "common/TestShapes.h"
 
 #include "document/CadDocumentExplorer.h"
 
@@ -50,14 +51,7 @@ namespace ViewerTestKit
 
   TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> theShapes)
   {
-    TopoDS_Compound aComp;
-    BRep_Builder aBuilder;
-    aBuilder.MakeCompound(aComp);
-    for (const TopoDS_Shape& aShape : theShapes)
-    {
-      aBuilder.Add(aComp, aShape);
-    }
-    return aComp;
+    return TestShapes::MakeCompound(theShapes);
   }
 
   TopoDS_Face PlainFace(int theNbTriangles, double theDeflection)
