@@ -68,6 +68,9 @@ public:
   const MeshData_Data& Data() const { return *myData; }
   int NbNodes() const { return myNodes.Length(); }
 
+  // Unchecked node access for hot loops that check indices themselves.
+  const MeshPrsBlockView<MeshData_Data::Vec3f>& NodeView() const { return myNodes; }
+
   // Node indices come from element data: checked like the block vector would.
   const Graphic3d_Vec3& NodePos(int theNode) const { return myNodes(checked(theNode)); }
   gp_Pnt NodePnt(int theNode) const

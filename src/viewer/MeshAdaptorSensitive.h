@@ -4,7 +4,7 @@
 #include "mesh/MeshData_LocatedMesh.h"
 #include "mesh/MeshData_VolumeData.h"
 #include "meshprs/MeshData_Adaptors.h"
-#include "viewer/MeshPrimitiveSet.h"
+#include "meshprs/MeshPrimitiveSet.h"
 
 //! The element type and element vector of a volume-mesh adaptor.
 template <class Adaptor>
@@ -72,7 +72,7 @@ public:
   //! A new set of the same element type, owner, mesh and location.
   opencascade::handle<Select3D_SensitiveEntity> GetConnected() override
   {
-    return new MeshAdaptorSensitive(this->myOwnerId, myLocatedMesh, this->myInitLocation);
+    return new MeshAdaptorSensitive(this->myOwnerId, myLocatedMesh, this->initLocation());
   }
 
 private:

@@ -59,6 +59,42 @@ TEST(MeshSensitive, SetOfElementsWithBoxesCentresAndSwap)
                  ->HasInitLocation());
 }
 
+TEST(MeshSensitive, TypeIsNamedAfterTheClassUnderTheSensitiveSet)
+{
+  Handle(MeshSensitive) aSensitive = new MeshSensitive(newOwner(), quadAndTriangle(), TopLoc_Location());
+  EXPECT_STREQ(aSensitive->DynamicType()->Name(), "MeshSensitive");
+  EXPECT_EQ(aSensitive->DynamicType()->Parent(), STANDARD_TYPE(Select3D_SensitiveSet));
+  EXPECT_TRUE(aSensitive->IsKind(STANDARD_TYPE(Select3D_SensitiveSet)));
+}
+
+TEST(MeshSensitive, RayPicksThroughEveryKindOfLocation)
+{
+  // A location of the identity transformation must be treated as none: the
+  // axis selecting volume cannot be transformed by it.
+  gp_Trsf aShift;
+  aShift.SetTranslation(gp_Vec(0, 0, 5));
+  struct Case { const char* name; TopLoc_Location loc; bool isLocated; double depth; };
+  const Case aCases[] = {
+    {"no location",       TopLoc_Location(),         false, 10.0},
+    {"identity location", TopLoc_Location(gp_Trsf()), false, 10.0},
+    {"translation",       TopLoc_Location(aShift),   true,  5.0},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.name);
+    Handle(MeshSensitive) aSensitive = new MeshSensitive(newOwner(), quadAndTriangle(), aCase.loc);
+    EXPECT_EQ(bool(aSensitive->HasInitLocation()), aCase.isLocated);
+    SelectMgr_SelectingVolumeManager aMgr;
+    aMgr.InitAxisSelectingVolume(gp_Ax1(gp_Pnt(1.5, 0.5, 10.0), gp_Dir(0, 0, -1)));
+    aMgr.BuildSelectingVolume();
+    double aDepth = -1.0;
+    bool isHit = false;
+    ASSERT_NO_THROW(isHit = PickView::Matches(aSensitive, aMgr, &aDepth));
+    EXPECT_TRUE(isHit);
+    EXPECT_NEAR(aDepth, aCase.depth, 1e-6);
+  }
+}
+
 TEST(MeshSensitive, CentreIsMeanOfTriangleCentroids)
 {
   struct Case { const char* name; Handle(MeshData_Data) mesh; gp_Pnt centre; };
@@ -177,6 +213,7 @@ TEST(MeshSensitive, MeshWithoutElements)
 {
   struct Case { const char* name; Handle(MeshData_Data) mesh; bool hasBox; };
   const Case aCases[] = {
+    {"null mesh", Handle(MeshData_Data)(), false},
     {"no node", new MeshData_Data(), false},
     {"point cloud", MakeMesh({{1, 2, 3}, {4, 5, 6}}, {}), true},
   };

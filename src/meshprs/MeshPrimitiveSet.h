@@ -1,7 +1,7 @@
-#ifndef VMX_VIEWER_MESHPRIMITIVESET_H
-#define VMX_VIEWER_MESHPRIMITIVESET_H
+#pragma once
 
 #include "mesh/MeshData_Data.h"
+#include "meshprs/MeshPrsBlockView.h"
 
 #include <SelectBasics_PickResult.hxx>
 #include <SelectBasics_SelectingVolumeManager.hxx>
@@ -14,22 +14,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
-//! Picking set over the polygons (triangles and quads) of a mesh, kept in
-//! local coordinates under an initial location. The polygons themselves are
-//! the BVH primitives: the only per-primitive storage is the permutation the
-//! BVH builder sorts.
-//!
-//! Adaptor is one of the mesh builders' geometry sources over a MeshData_Data
-//! (MeshData_AdaptorData, MeshData_AdaptorVolumeData<Elem>): its elements
-//! NbElements(), ElementNodes(i) (four node indices, the fourth -1 for a
-//! triangle) are the primitives, NbNodes() and NodePos(i) its nodes.
-//!
-//! A polygon with a node index outside the nodes or a non-finite coordinate
-//! is never reported, and every box is built from finite coordinates only:
-//! one bad node must neither make the whole mesh unpickable nor break the
-//! selecting frustum.
+// Picking set over the polygons (triangles and quads) of a mesh, kept in local
+// coordinates under an initial location. The polygons themselves are the BVH
+// primitives: the only per-primitive storage is the permutation the BVH
+// builder sorts, and every box is computed on demand from the nodes.
+//
+// Adaptor is one of the mesh builders' geometry sources over a MeshData_Data
+// (MeshData_AdaptorData, MeshData_AdaptorVolumeData<Elem>): NbElements() and
+// ElementNodes(i) (four node indices, the fourth -1 for a triangle) give the
+// primitives, NodeView() the nodes.
+//
+// A polygon with a node index outside the nodes or a non-finite coordinate is
+// never reported, and every box is built from finite coordinates only: one bad
+// node must neither make the whole mesh unpickable nor break the selecting
+// frustum. A mesh without such a polygon skips the per-node checks.
+//
+// The mesh must not be edited while the set lives; polygons or nodes appended
+// after construction are not seen.
 template <class Adaptor>
 class MeshPrimitiveSet : public Select3D_SensitiveSet
 {
@@ -38,16 +42,16 @@ public:
   typedef MeshData_Data::Vec4i Vec4i;
 
   MeshPrimitiveSet(const opencascade::handle<SelectMgr_EntityOwner>& theOwner,
-                   const Adaptor& theSource,
+                   Adaptor theSource,
                    const TopLoc_Location& theLocation)
   : Select3D_SensitiveSet(theOwner),
-    mySource(theSource),
+    mySource(std::move(theSource)),
     myInitLocation(theLocation),
     myInvInitLocation(theLocation.Transformation().Inverted()),
     myCentre(0.0, 0.0, 0.0),
     // A location made from an identity transformation is not empty, yet
-    // transforming the selecting volume by it gains nothing (and OCCT 7.6's
-    // axis selection cannot be transformed by an identity).
+    // transforming the selecting volume by it gains nothing, and OCCT 7.6's
+    // axis selection cannot be transformed by an identity.
     myHasLocation(theLocation.Transformation().Form() != gp_Identity)
   {
     const int aNbPrims = mySource.NbElements();
@@ -61,7 +65,7 @@ public:
       myOrder->SetValue(anIdx, anIdx);
     }
 
-    // Summed in double: over millions of centroids a float sum drifts.
+    // Summed in double: over millions of centroids a float sum drifts by percents.
     gp_XYZ aSum(0.0, 0.0, 0.0);
     Standard_Size aNbTriangles = 0;
     bool isAllValid = true;
@@ -80,6 +84,7 @@ public:
         ++aNbTriangles;
       }
     }
+    // Almost every mesh is clean: let the hot paths skip the per-node checks then.
     myIsAllValid = isAllValid;
     myHasFinitePrimitive = aNbTriangles > 0;
     if (myHasFinitePrimitive)
@@ -91,10 +96,10 @@ public:
 
   const Adaptor& PrimitiveSource() const { return mySource; }
 
-  //! The number of nodes of the mesh.
+  // The number of nodes of the mesh.
   Standard_Integer NbSubElements() const override { return mySource.NbNodes(); }
 
-  //! Box of all finite nodes, around its transformed corners when located.
+  // Box of all finite nodes, around its transformed corners when located.
   Select3D_BndBox3d BoundingBox() override
   {
     if (!myLocalBox.IsValid())
@@ -123,16 +128,36 @@ public:
   Standard_Boolean HasInitLocation() const override { return myHasLocation; }
   gp_GTrsf InvInitLocation() const override { return myInvInitLocation; }
 
-  //! Mean of the centroids of all triangles (a quad counts as two), local coordinates.
+  // Mean of the centroids of all triangles (a quad counts as two), local coordinates.
   gp_Pnt CenterOfGeometry() const override { return gp_Pnt(myCentre); }
 
   Standard_Integer Size() const override { return myOrder.IsNull() ? 0 : myOrder->Length(); }
 
   Select3D_BndBox3d Box(const Standard_Integer theIdx) const override
   {
+    const int aPrimIdx = myOrder->Value(theIdx);
+    const MeshPrsBlockView<Vec3f>& aNodeView = mySource.NodeView();
+    if (myIsAllValid)
+    {
+      // The BVH builders call this for every primitive several times: no checks here.
+      const Vec4i& aPrim = mySource.ElementNodes(aPrimIdx);
+      const Vec3f& aNode0 = aNodeView(aPrim[0]);
+      const Vec3f& aNode1 = aNodeView(aPrim[1]);
+      const Vec3f& aNode2 = aNodeView(aPrim[2]);
+      Vec3f aMin = aNode0.cwiseMin(aNode1).cwiseMin(aNode2);
+      Vec3f aMax = aNode0.cwiseMax(aNode1).cwiseMax(aNode2);
+      if (aPrim[3] >= 0)
+      {
+        const Vec3f& aNode3 = aNodeView(aPrim[3]);
+        aMin = aMin.cwiseMin(aNode3);
+        aMax = aMax.cwiseMax(aNode3);
+      }
+      return Select3D_BndBox3d(toVec3(aMin), toVec3(aMax));
+    }
+
     Vec3f aNodes[4];
     int aNbNodes = 0;
-    if (primitiveNodes(myOrder->Value(theIdx), aNodes, aNbNodes))
+    if (primitiveNodes(aPrimIdx, aNodes, aNbNodes))
     {
       Vec3f aMin = aNodes[0], aMax = aNodes[0];
       for (int aCorner = 1; aCorner < aNbNodes; ++aCorner)
@@ -152,7 +177,8 @@ public:
     }
     if (!aBox.IsValid())
     {
-      // No finite corner: a point that does not stretch the hierarchy.
+      // No finite corner: a point where the polygon can never be hit by chance
+      // and which does not stretch the hierarchy.
       aBox.Add(Select3D_Vec3(myCentre.X(), myCentre.Y(), myCentre.Z()));
     }
     return aBox;
@@ -160,8 +186,21 @@ public:
 
   Standard_Real Center(const Standard_Integer theIdx, const Standard_Integer theAxis) const override
   {
-    const Select3D_BndBox3d aBox = Box(theIdx);
-    return (aBox.CornerMin()[theAxis] + aBox.CornerMax()[theAxis]) * 0.5;
+    Vec3f aNodes[4];
+    int aNbNodes = 0;
+    if (!primitiveNodes(myOrder->Value(theIdx), aNodes, aNbNodes))
+    {
+      const Select3D_BndBox3d aBox = Box(theIdx);
+      return (aBox.CornerMin()[theAxis] + aBox.CornerMax()[theAxis]) * 0.5;
+    }
+    // One axis only: cheaper than the whole box, and the same value.
+    float aMin = aNodes[0][theAxis], aMax = aMin;
+    for (int aCorner = 1; aCorner < aNbNodes; ++aCorner)
+    {
+      aMin = std::min(aMin, aNodes[aCorner][theAxis]);
+      aMax = std::max(aMax, aNodes[aCorner][theAxis]);
+    }
+    return (double(aMin) + double(aMax)) * 0.5;
   }
 
   void Swap(const Standard_Integer theIdx1, const Standard_Integer theIdx2) override
@@ -202,7 +241,8 @@ protected:
     int aNbNodes = 0;
     if (!primitiveNodes(myOrder->Value(theElemIdx), aNodes, aNbNodes))
     {
-      // A polygon that cannot be drawn must not keep the rest out of a rectangle.
+      // A polygon that cannot be drawn must not keep the rest of the mesh out of
+      // a rectangle; a mesh made of such polygons only is never inside one.
       return myHasFinitePrimitive;
     }
     if (theIsFullInside)
@@ -224,31 +264,35 @@ protected:
     return theMgr.DistToGeometryCenter(gp_Pnt(myCentre));
   }
 
-  //! The nodes of primitive thePrim; false when one is missing or not finite.
+  const TopLoc_Location& initLocation() const { return myInitLocation; }
+
+private:
+  // The corners of primitive thePrim; false when one is not finite or not a node
+  // (its corners are then NaN).
   bool primitiveNodes(int thePrim, Vec3f theNodes[4], int& theNbNodes) const
   {
-    const Vec4i aPrim = mySource.ElementNodes(thePrim);
+    const MeshPrsBlockView<Vec3f>& aNodeView = mySource.NodeView();
+    const Vec4i& aPrim = mySource.ElementNodes(thePrim);
     theNbNodes = aPrim[3] < 0 ? 3 : 4;
     if (myIsAllValid)
     {
       for (int aCorner = 0; aCorner < theNbNodes; ++aCorner)
       {
-        theNodes[aCorner] = mySource.NodePos(aPrim[aCorner]);
+        theNodes[aCorner] = aNodeView(aPrim[aCorner]);
       }
       return true;
     }
-    const unsigned aNbNodes = unsigned(mySource.NbNodes());
     bool isValid = true;
     for (int aCorner = 0; aCorner < theNbNodes; ++aCorner)
     {
-      if (unsigned(aPrim[aCorner]) < aNbNodes)
+      if (aNodeView.Contains(aPrim[aCorner]))
       {
-        theNodes[aCorner] = mySource.NodePos(aPrim[aCorner]);
+        theNodes[aCorner] = aNodeView(aPrim[aCorner]);
         isValid = isValid && isFinite(theNodes[aCorner]);
       }
       else
       {
-        const float aNaN = std::nanf("");
+        const float aNaN = std::numeric_limits<float>::quiet_NaN();
         theNodes[aCorner] = Vec3f(aNaN, aNaN, aNaN);
         isValid = false;
       }
@@ -259,10 +303,11 @@ protected:
   void computeLocalBox()
   {
     myLocalBox.Clear();
-    const int aNbNodes = mySource.NbNodes();
+    const MeshPrsBlockView<Vec3f>& aNodeView = mySource.NodeView();
+    const int aNbNodes = aNodeView.Length();
     for (int aNode = 0; aNode < aNbNodes; ++aNode)
     {
-      const Vec3f& aPos = mySource.NodePos(aNode);
+      const Vec3f& aPos = aNodeView(aNode);
       if (isFinite(aPos))
       {
         myLocalBox.Add(toVec3(aPos));
@@ -278,7 +323,7 @@ protected:
   static gp_XYZ toXyz(const Vec3f& theNode) { return gp_XYZ(theNode.x(), theNode.y(), theNode.z()); }
   static Select3D_Vec3 toVec3(const Vec3f& theNode) { return Select3D_Vec3(theNode.x(), theNode.y(), theNode.z()); }
 
-protected:
+private:
   Adaptor mySource;
   TopLoc_Location myInitLocation;
   gp_GTrsf myInvInitLocation;
@@ -286,8 +331,6 @@ protected:
   opencascade::handle<TColStd_HArray1OfInteger> myOrder;
   Select3D_BndBox3d myLocalBox;
   bool myHasLocation;
-  bool myHasFinitePrimitive = false; //!< at least one primitive has only finite nodes
-  bool myIsAllValid = false;         //!< every primitive is valid: skip the per-node checks
+  bool myHasFinitePrimitive = false; // at least one primitive has only finite nodes
+  bool myIsAllValid = false;         // every primitive has only finite nodes
 };
-
-#endif
