@@ -20,6 +20,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMutexLocker>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -68,10 +69,16 @@ Corvisto::Corvisto()
                 Graphic3d_NameOfMaterial_Stone, Graphic3d_NameOfMaterial_Obsidian,
                 Graphic3d_NameOfMaterial_Charcoal, Graphic3d_NameOfMaterial_Neon,
                 Graphic3d_NameOfMaterial_Jade, Graphic3d_NameOfMaterial_Water,
-                Graphic3d_NameOfMaterial_Glass, Graphic3d_NameOfMaterial_Diamond }
+                Graphic3d_NameOfMaterial_Glass, Graphic3d_NameOfMaterial_Diamond },
+  myExplodeTool(this)
 {
+  // Its own empty plane sequence keeps the section from cutting it away.
+  myClipPlanePrs = new ClipPlanePrs();
+
   myIsNotOverlapped = true;
   myIsSceneReady = true;
+
+  fillKeyBindings();
 
   myArguments = QCoreApplication::arguments();
   if (takeSwitches(myArguments, *this))
@@ -190,15 +197,6 @@ void Corvisto::initEnvironment(const QString& theAppDir, OcctViewer& theViewer)
   }
 }
 
-void Corvisto::clearScene(bool theToNewDocument)
-{
-  QMutexLocker aLocker(&myMutex);
-  if (theToNewDocument && !myDocument.IsNull())
-  {
-    myDocument->NewDocument();
-  }
-}
-
 opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
 {
   opencascade::handle<ProgressIndicator> anIndicator = new ProgressIndicator(myMemoryLimitMiB);
@@ -224,6 +222,21 @@ void Corvisto::updateWindow()
   if (QQuickWindow* aWindow = window())
   {
     aWindow->update();
+  }
+}
+
+void Corvisto::initStartupTimer(double theSecondsBefore)
+{
+  myStartupSecondsBefore = theSecondsBefore;
+  myStartupTimer.Reset();
+  myStartupTimer.Start();
+  if (QGuiApplication* anApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  {
+    connect(anApp, &QGuiApplication::applicationStateChanged, this, &Corvisto::onAppStateChanged);
+    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
+    {
+      onAppStateChanged(Qt::ApplicationActive);
+    }
   }
 }
 
@@ -267,19 +280,6 @@ TreeModel* Corvisto::findTreeModel() const
 bool Corvisto::nativeEventFilter(const QByteArray&, void*, long*)
 {
   return false;
-}
-
-void Corvisto::onWindowChanged(QQuickWindow* theWin)
-{
-  if (theWin == nullptr)
-  {
-    return;
-  }
-  if (myTaskbar == nullptr)
-  {
-    myTaskbar = new TaskbarProgress(this);
-  }
-  myTaskbar->setWindow(theWin);
 }
 
 void Corvisto::SetTaskBarProgress(int thePogress)

@@ -4,20 +4,29 @@
 #include "app/CmdBase.h"
 #include "document/CadDocument.h"
 #include "services/BackgroundTask.h"
+#include "services/ImportFileInfo.h"
 #include "services/ProgressIndicator.h"
 #include "services/TaskManager.h"
+#include "viewer/ClipPlanePrs.h"
+#include "viewer/ExplodeTool.h"
 #include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctViewer.h"
+#include "viewer/OcctVKey.h"
 
 #include <Graphic3d_NameOfMaterial.hxx>
+#include <NCollection_DataMap.hxx>
+#include <NCollection_Vec2.hxx>
 #include <OSD_Timer.hxx>
 #include <Quantity_ColorRGBA.hxx>
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
 #include <QMetaObject>
+#include <QModelIndexList>
+#include <QPointer>
 #include <QQuickItem>
 #include <QRecursiveMutex>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -46,6 +55,7 @@ class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public Oc
 {
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
+  Q_PROPERTY(QString openedFile READ openedFile NOTIFY openedFileChanged)
 
 public:
   //! Commands of the command table; 0 to 19 index the table.
@@ -137,6 +147,20 @@ public:
   //! Number of entries of the material choice.
   static constexpr int THE_NB_MATERIALS = 22;
 
+  //! Hasher of key values (an OcctVKey code ORed with OcctVKeyFlags): the
+  //! value without its sign bit.
+  struct UnsignedIntHasher
+  {
+    static int HashCode(unsigned int theKey, int theUpperBound)
+    {
+      return int((theKey & 0x7fffffffu) % unsigned(theUpperBound)) + 1;
+    }
+    static bool IsEqual(unsigned int theKey1, unsigned int theKey2) { return theKey1 == theKey2; }
+  };
+
+  //! Navigation action bound to each key with its modifiers.
+  typedef NCollection_DataMap<unsigned int, OcctVKey, UnsignedIntHasher> KeyBindingMap;
+
 public:
   //! Builds the document and starts the task worker; takes the OpenGL and
   //! console switches out of the application's arguments.
@@ -179,6 +203,52 @@ public: //! @name QML: information and value texts
   //! scale; ignored unless 0 <= theFrom <= theTo <= 1.
   Q_INVOKABLE void SetColorscaleRange(double theFrom, double theTo, bool theIsInversed);
 
+  //! Moves every displayed part along its explode vector scaled by
+  //! thePosition (below 0.001: everything back in place). Not finite: ignored.
+  Q_INVOKABLE void SetExplodePosition(double thePosition);
+
+public: //! @name QML: opening files
+
+  //! Requests an import of theFilePaths (local paths or "file:" URLs);
+  //! theFileType is a format name, empty for detection; theToAdd keeps the
+  //! current scene. True when the import became the pending task; false for
+  //! an empty list, an unknown type, the unchanged file that is open already,
+  //! and while a task runs (it is aborted and the request waits for its end).
+  Q_INVOKABLE bool onFileListImport(const QStringList& theFilePaths,
+                                    const QString& theFileType = QString(),
+                                    bool theToAdd = false);
+
+  //! onFileListImport() for one file.
+  Q_INVOKABLE bool OnFileImport(const QString& theFilePath,
+                                const QString& theFileType = QString(),
+                                bool theToAdd = false);
+
+  //! Aborts every task: the queued ones at once, the running one at its next poll.
+  Q_INVOKABLE void OnProgressAbort();
+
+  //! Format name of a file by its extension; "UNKNOWN" when none fits.
+  Q_INVOKABLE QString FileExtentionType(const QString& theFilePath) const;
+  //! Format name of a file by its first bytes; "UNKNOWN" for a missing file.
+  Q_INVOKABLE QString FileContentType(const QString& theFilePath) const;
+  //! "UNKNOWN".
+  Q_INVOKABLE QString FileUnknownType() const;
+
+  //! Absolute path of the first opened file; empty when none is open.
+  Q_INVOKABLE QString openedFile() const;
+  //! Format name of the first opened file; "UNKNOWN" when none is open.
+  Q_INVOKABLE QString openedFileFormat() const;
+
+  //! Empties the scene and starts a new document, through an import of nothing.
+  Q_INVOKABLE void closeStudy();
+
+public: //! @name QML: rendering
+
+  //! An opaque page covers the whole view: the scene is neither synchronised nor drawn.
+  Q_INVOKABLE void SetViewerIsOverlapped(bool theIsOverlapped);
+
+  //! Whether the redraw step may skip incremental updates.
+  Q_INVOKABLE void SkipIncUpdate(bool theIsSkip);
+
 public: //! @name used by commands and the product item
 
   //! The controller mutex (recursive).
@@ -199,6 +269,37 @@ public: //! @name used by commands and the product item
 
   //! Memory limit in MiB of each task's progress indicator; -1: none.
   int MemoryLimit() const { return myMemoryLimitMiB; }
+
+  //! The section plane's own presentation.
+  const opencascade::handle<ClipPlanePrs>& SectionPlanePrs() const { return myClipPlanePrs; }
+
+  //! The exploded view and the factor last given to it.
+  const ExplodeTool& Explode() const { return myExplodeTool; }
+  double ExplodePosition() const { return myExplodePosition; }
+
+  //! The key bindings; filled by construction, unchanged afterwards.
+  const KeyBindingMap& KeyBindings() const { return myKeyBindings; }
+
+  //! The action bound to theKey (an OcctVKey code ORed with OcctVKeyFlags);
+  //! OcctVKey_UNKNOWN when none.
+  OcctVKey KeyAction(unsigned int theKey) const;
+
+  //! Records of the files of the last successful import, in its order.
+  const QVector<ImportFileInfo>& OpenedFiles() const { return myOpenedFiles; }
+
+  //! The request waiting for the running task's end; empty when none.
+  const QStringList& PendingFiles() const { return myPendingFiles; }
+
+  //! The task the next frame hands to the worker; null when none.
+  const BackgroundTaskPtr& PendingTask() const { return myPendingTask; }
+
+  //! False from the hand-over of an import until its end is handled.
+  bool IsSceneReady() const { return myIsSceneReady; }
+
+  //! Keeps the seconds spent before this call, starts the start-up timer
+  //! and follows the application's state from now on (the first activation
+  //! takes the model named on the command line). Called once, by main.
+  void initStartupTimer(double theSecondsBefore);
 
   //! Empties the scene; with theToNewDocument the document starts a new,
   //! empty OCAF document (the CadDocument object itself stays). Takes the
@@ -267,17 +368,97 @@ public: //! @name used by commands and the product item
   //! Raw input arrives through QML handlers here; nothing is filtered.
   bool nativeEventFilter(const QByteArray& theEventType, void* theMessage, long* theResult) override;
 
+  //! Window size in device pixels: each side times theRatio, rounded.
+  static NCollection_Vec2<int> deviceSize(const QSize& theSize, double theRatio);
+
+  //! Index of theName in the format-name table; 0 (UNKNOWN) for no match.
+  //! The comparison is exact: "step" is not "STEP".
+  static int formatByName(const QString& theName);
+
+  //! Name of a format value; "UNKNOWN" outside the table.
+  static QString formatName(int theFormat);
+
+  //! Synchronisation step of the view input (GUI thread waiting): moves the
+  //! GUI-side requests into the frame-side buffer and clears them there;
+  //! clears the camera-moved mark.
+  static void flushViewInput(OcctViewInput& theInput);
+
+  //! End of a rendering step: clears the frame buffer's one-shot requests
+  //! (hover, selection, commit, zoom, pan, rotation, twist); positions stay.
+  static void resetFrameRequests(OcctViewInputBuffer& theBuffer);
+
+  //! The base's context, shown in the start-up display mode.
+  void createAisContext() override;
+
+public slots:
+  //! Render thread, while the GUI thread waits: follows the window, creates
+  //! the OCCT viewer at the first frame, moves the view input.
+  void beforeSync();
+  //! Render thread: hands a pending import over and draws the OCCT frame
+  //! under the QML content (only a cleared view while an import runs).
+  void beforeRender();
+  //! GUI thread, queued after each frame.
+  void afterRender();
+
 signals:
   void openGLInfoChanged();
+  void openedFileChanged();
+  //! An import (theIsProcImport) or export started for theFilePath.
+  void importExportProcessStarted(bool theIsProcImport, QString theProcTypeName, QString theFilePath);
   //! Whole percent of the running task.
   void progressUpdated(int theProgress);
+  void importFinished();
+  void objectsSelected(QModelIndexList theList);
+  void isEmptySelectionChanged(bool theIsEmpty);
+  void isModelPartSelectionChanged(bool theIsSelected);
+  void showWelcomeDialog();
+  //! The node property shown through the colour scale ("" for none) and its range.
+  void propertyTypeChanged(QString theType, double theMin, double theMax, bool theIsInversed,
+                           double theCSRangeFrom, double theCSRangeTo);
 
 private slots:
   void onWindowChanged(QQuickWindow* theWin);
+  void onReleaseGlResources();
+  void onAppStateChanged(Qt::ApplicationState theState);
+  void onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theStatus);
 
 private:
   //! The root-context property theName as an object; null when missing.
   QObject* contextObject(const char* theName) const;
+
+  //! Fills the key bindings.
+  void fillKeyBindings();
+
+  //! A new import task of theLocalPaths with this controller's document,
+  //! style, context and tree; its progress reaches progressUpdated().
+  BackgroundTaskPtr createImportTask(const QStringList& theLocalPaths, int theFormat);
+
+  //! The request holds the one open file, unchanged on disk since it was read.
+  bool isOpenedUnchanged(const QStringList& theLocalPaths) const;
+
+  //! Gives the tree model a new empty root and the selection state its empty
+  //! values. On the item's own thread at once, from another thread queued:
+  //! views read the tree on the GUI thread.
+  void resetTreeAndSelection();
+
+  //! The selection state of an empty selection, with the change signals.
+  void resetSelectionState();
+
+  //! Texturing or per-node colours needed by the scene, for the ray tracer.
+  void updateSceneNeeds();
+
+protected:
+  //! The frame's hand-over: the scene is cleared (a new document unless the
+  //! import adds to the scene) and the pending task goes to the worker; the
+  //! scene is not ready to draw until the task's end is handled.
+  void handOverPendingTask();
+
+  //! Issues the request that waited for the end of a task, with its own add
+  //! flag. True when it became the pending task or waits again behind a busy
+  //! worker; false when none waited or it was refused. Called by the end of
+  //! every task, without the controller mutex held by the caller: the new
+  //! import announces itself.
+  bool reissuePendingRequest();
 
   //! Display unit factor from the document unit, and the unit's text.
   static void displayUnits(double& theFactor, QString& theUnitText);
@@ -286,14 +467,17 @@ private:
   void pruneTaskConnections();
 
 protected:
-  QRecursiveMutex myMutex;
+  mutable QRecursiveMutex myMutex;
 
   ScaleController* myScaleController = nullptr; //!< not owned; found once the item has a window
   TreeModel*       myTreeModel       = nullptr; //!< not owned; found once the item has a window
 
+  QVector<ImportFileInfo> myOpenedFiles;        //!< files of the last successful import
+
   QStringList       myPendingFiles;             //!< request waiting while the worker is busy
   bool              myPendingToAdd = false;
   BackgroundTaskPtr myPendingTask;              //!< handed to the worker by the next frame
+  bool              myImportToAdd = false;      //!< the pending task adds to the scene
 
   bool myToDumpToClipboard = false;
   bool myToDumpForPrint    = false;
@@ -308,9 +492,12 @@ protected:
   bool myIsSceneReady    = true;
   bool myToSkipIncUpdate = false;
 
+  KeyBindingMap myKeyBindings;
+
   std::array<opencascade::handle<CmdBase>, CmdId_NB> myCommands;
 
   TaskbarProgress* myTaskbar = nullptr; //!< child object; created with the first window
+  QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected
 
   opencascade::handle<CadDocument> myDocument;
   QStringList                      myArguments;
@@ -322,6 +509,7 @@ protected:
   std::array<bool, 4> myShapePropsUpToDate {};
   std::array<Graphic3d_NameOfMaterial, THE_NB_MATERIALS> myMaterials;
 
+  opencascade::handle<ClipPlanePrs> myClipPlanePrs;
   QString     myClipNormalName;
   QString     myClipFlipName = "OFF";
   int         myClipFlipDirection = 1;
@@ -329,6 +517,8 @@ protected:
   DisplayMode myCurrentDisplayMode = DisplayMode_SmoothShading;
   DisplayMode myStartupDisplayMode = DisplayMode_SmoothShading;
   DisplayMode myPendingDisplayMode = DisplayMode_NB;
+  ExplodeTool myExplodeTool;
+  double      myExplodePosition = 0.0; //!< last factor, so that section changes can re-apply it
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
 };

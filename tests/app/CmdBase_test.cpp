@@ -1,4 +1,7 @@
 #include "app/CmdBase.h"
+#include "app/Corvisto.h"
+
+#include "support/AppTestEnvironment.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -12,6 +15,8 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
 #include <functional>
 #include <future>
 #include <memory>
@@ -247,4 +252,39 @@ TEST(CmdBase, LockingHelperWithoutMutex)
   EXPECT_EQ(CmdResult_Fail, aCommand->Perform());
   EXPECT_STREQ("CmdBase", CmdBase::get_type_descriptor()->Name());
   EXPECT_EQ(STANDARD_TYPE(CmdBase), aCommand->DynamicType()->Parent());
+}
+
+// The same with the controller's own mutex: held by the GUI thread, then by
+// a second thread, while a command of that controller runs there.
+TEST(CmdBase, PerformWhileHoldingTheRealControllersMutex)
+{
+  AppTest::App();
+  AppTest::SetArguments({ "app_tests" });
+  Corvisto aController;
+  QRecursiveMutex& aMutex = aController.Mutex();
+  const opencascade::handle<TestCommand> aCommand = new TestCommand(&aMutex, [](TestCommand& theCmd) {
+    return theCmd.Locked([] { return CmdResult_Done; });
+  });
+  {
+    QMutexLocker aHeld(&aMutex);
+    EXPECT_EQ(CmdResult_Done, aCommand->Perform());
+  }
+
+  std::promise<CmdResult> aResult;
+  std::future<CmdResult> aFuture = aResult.get_future();
+  std::thread aWorker([&aResult, &aMutex, aCommand] {
+    QMutexLocker aHeld(&aMutex);
+    aResult.set_value(aCommand->Perform());
+  });
+  const bool isReady = aFuture.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+  if (!isReady)
+  {
+    // The worker holds the mutex of a controller about to be destroyed: end loudly.
+    std::fprintf(stderr, "the command blocked on the controller mutex its own thread holds\n");
+    aWorker.detach();
+    std::abort();
+  }
+  aWorker.join();
+  EXPECT_EQ(CmdResult_Done, aFuture.get());
+  EXPECT_TRUE(isFreeForOtherThreads(aMutex));
 }

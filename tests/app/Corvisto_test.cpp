@@ -16,6 +16,10 @@
 
 #include <QApplication>
 #include <QDate>
+#include <QDir>
+#include <QSignalSpy>
+#include <QSemaphore>
+#include <QSurfaceFormat>
 #include <QMetaEnum>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -38,11 +42,15 @@ namespace
   using TaskTestSupport::Latch;
   using TaskTestSupport::ScopedPrinter;
 
-  //! A controller whose document the test may swap.
+  //! A controller whose document the test may swap, and whose frame steps
+  //! the test runs without a window.
   class ProbeController : public Corvisto
   {
   public:
     void ReplaceDocument(const opencascade::handle<CadDocument>& theDocument) { myDocument = theDocument; }
+    void SetTreeModel(TreeModel* theModel) { myTreeModel = theModel; }
+    void HandOver() { handOverPendingTask(); }
+    bool Reissue() { return reissuePendingRequest(); }
   };
 
   //! Sends theEvent as a trace message, so that a recording printer keeps
@@ -535,4 +543,373 @@ TEST_F(CorvistoTest, DestroyedDuringATaskStopsTheWorkerBeforeTheDocumentGoes)
   EXPECT_FALSE(isNoticeDelivered);
   QCoreApplication::processEvents();
   EXPECT_FALSE(isNoticeDelivered);
+}
+
+// ---------------------------------------------------------------------------
+// Section plane presentation, explode and key bindings
+
+TEST_F(CorvistoTest, SectionPresentationIgnoresTheSectionAndExplodeWaitsForAView)
+{
+  Corvisto aController;
+  ASSERT_FALSE(aController.SectionPlanePrs().IsNull());
+  ASSERT_FALSE(aController.SectionPlanePrs()->ClipPlanes().IsNull());
+  EXPECT_TRUE(aController.SectionPlanePrs()->ClipPlanes()->IsEmpty());
+  EXPECT_FALSE(aController.SectionPlanePrs()->IsPlaneOn());
+
+  aController.SetExplodePosition(0.5); // no view yet: remembered, nothing moved
+  EXPECT_DOUBLE_EQ(aController.ExplodePosition(), 0.5);
+  EXPECT_FALSE(aController.Explode().IsComputed());
+  aController.SetExplodePosition(std::nan(""));
+  EXPECT_DOUBLE_EQ(aController.ExplodePosition(), 0.5);
+}
+
+TEST_F(CorvistoTest, KeyBindings)
+{
+  Corvisto aController;
+  const unsigned int aShift = OcctVKeyFlags_SHIFT;
+  struct Case
+  {
+    unsigned int Key;
+    OcctVKey Action;
+  };
+  const Case THE_CASES[] =
+  {
+    { OcctVKey_F, OcctVKey_NavFitAll },
+    { OcctVKey_F11, OcctVKey_NavFullScreen },
+    { OcctVKey_F12, OcctVKey_NavPerfCounters },
+    { OcctVKey_W, OcctVKey_NavForward },
+    { OcctVKey_W | aShift, OcctVKey_NavForward },
+    { OcctVKey_W | OcctVKeyFlags_CTRL, OcctVKey_UNKNOWN },
+    { OcctVKey_F | aShift, OcctVKey_UNKNOWN },
+    { OcctVKey_Left, OcctVKey_NavYawLeft },
+    { OcctVKey_Left | aShift, OcctVKey_NavSlideLeft },
+    { OcctVKey_Right | aShift, OcctVKey_NavSlideRight },
+    { OcctVKey_Up, OcctVKey(94) },
+    { OcctVKey_Down, OcctVKey(95) },
+    { OcctVKey_Up | aShift, OcctVKey_NavSlideUp },
+    { OcctVKey_Down | aShift, OcctVKey_NavSlideDown },
+    { OcctVKey_Q | aShift, OcctVKey_NavRollCCW },
+    { OcctVKey_E, OcctVKey_NavRollCW },
+    { OcctVKey_Z, OcctVKey_NavThrustForward },
+    { OcctVKey_X | aShift, OcctVKey_NavThrustBackward },
+    { OcctVKey_Back, OcctVKey_NavThrustStop },
+    { OcctVKey_Escape, OcctVKey_NavThrustStop },
+    { OcctVKey_Plus | aShift, OcctVKey_NavSpeedIncrease },
+    { OcctVKey_Minus, OcctVKey_NavSpeedDecrease },
+    { 0x80000000u | OcctVKey_W, OcctVKey_UNKNOWN }, // same hash as W, another key
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    EXPECT_EQ(aController.KeyAction(aCase.Key), aCase.Action) << aCase.Key;
+  }
+  EXPECT_EQ(aController.KeyBindings().Extent(), 33);
+  EXPECT_EQ(Corvisto::UnsignedIntHasher::HashCode(0x80000000u | 23u, 101), 24);
+}
+
+// ---------------------------------------------------------------------------
+// Render-thread helpers
+
+TEST(CorvistoRender, DeviceSizeRoundsEachSide)
+{
+  struct Case
+  {
+    QSize Size;
+    double Ratio;
+    int Width, Height;
+  };
+  const Case THE_CASES[] =
+  {
+    { QSize(801, 601), 1.5, 1202, 902 },
+    { QSize(800, 600), 1.0, 800, 600 },
+    { QSize(101, 33), 1.25, 126, 41 },
+    { QSize(0, 0), 2.0, 0, 0 },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    const NCollection_Vec2<int> aSize = Corvisto::deviceSize(aCase.Size, aCase.Ratio);
+    EXPECT_EQ(aSize.x(), aCase.Width);
+    EXPECT_EQ(aSize.y(), aCase.Height);
+  }
+}
+
+TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
+{
+  OcctViewInput anInput;
+  OcctViewInputBuffer& aGui = anInput.guiBuffer;
+  OcctViewInputBuffer& aFrame = anInput.frameBuffer;
+  anInput.isCameraMoved = true;
+  aFrame.zoomSteps.push_back(ZoomParameters(1, 1, 10.0)); // consumed long ago
+  aGui.toMoveTo = true;
+  aGui.moveToPoint = Graphic3d_Vec2i(5, 6);
+  aGui.selectionKind = 2;
+  aGui.selectionPoints = { Graphic3d_Vec2i(1, 2), Graphic3d_Vec2i(3, 4) };
+  aGui.toCommitSelection = true;
+  aGui.toFitAll = true;
+  aGui.fitToSelection = true;
+  aGui.toSetViewPreset = true;
+  aGui.viewPresetKey = OcctVKey_ViewTop;
+  aGui.zoomSteps = { ZoomParameters(10, 20, 50.0) };
+  aGui.toPan = true;
+  aGui.panDelta = Graphic3d_Vec2i(7, -3);
+  aGui.toStartRotation = true;
+  aGui.rotationStart = Graphic3d_Vec2d(1.0, 2.0);
+  aGui.toRotate = true;
+  aGui.rotationTarget = Graphic3d_Vec2d(3.0, 4.0);
+  aGui.toRotateZ = true;
+  aGui.zRotationPoint = Graphic3d_Vec2i(9, 9);
+  aGui.zRotationAngle = 0.25;
+
+  Corvisto::flushViewInput(anInput);
+  EXPECT_FALSE(anInput.isCameraMoved);
+  EXPECT_TRUE(aFrame.toMoveTo && aFrame.moveToPoint == Graphic3d_Vec2i(5, 6));
+  EXPECT_EQ(aFrame.selectionKind, 2);
+  EXPECT_TRUE(aFrame.toCommitSelection);
+  EXPECT_EQ(aFrame.selectionPoints.size(), 2u);
+  EXPECT_TRUE(aFrame.toFitAll && aFrame.fitToSelection);
+  EXPECT_TRUE(aFrame.toSetViewPreset);
+  EXPECT_EQ(aFrame.viewPresetKey, int(OcctVKey_ViewTop));
+  ASSERT_EQ(aFrame.zoomSteps.size(), 1u);
+  EXPECT_EQ(aFrame.zoomSteps[0].x, 10);
+  EXPECT_TRUE(aFrame.toPan && aFrame.panDelta == Graphic3d_Vec2i(7, -3));
+  EXPECT_TRUE(aFrame.toStartRotation && aFrame.toRotate && aFrame.toRotateZ);
+  EXPECT_EQ(aFrame.rotationTarget, Graphic3d_Vec2d(3.0, 4.0));
+  EXPECT_DOUBLE_EQ(aFrame.zRotationAngle, 0.25);
+
+  // every request left the GUI side
+  EXPECT_FALSE(aGui.toMoveTo || aGui.toCommitSelection || aGui.toFitAll || aGui.toSetViewPreset
+            || aGui.toPan || aGui.toStartRotation || aGui.toRotate || aGui.toRotateZ);
+  EXPECT_EQ(aGui.selectionKind, 0);
+  EXPECT_TRUE(aGui.selectionPoints.empty());
+  EXPECT_TRUE(aGui.zoomSteps.empty());
+
+  // a second flush with nothing new keeps the frame's requests
+  Corvisto::flushViewInput(anInput);
+  EXPECT_TRUE(aFrame.toFitAll && aFrame.toPan);
+  EXPECT_TRUE(aFrame.zoomSteps.empty()) << "zoom steps are replaced, not kept";
+
+  Corvisto::resetFrameRequests(aFrame);
+  EXPECT_FALSE(aFrame.toMoveTo || aFrame.toAddToSelection || aFrame.toCommitSelection || aFrame.toPan
+            || aFrame.toStartRotation || aFrame.toRotate || aFrame.toRotateZ);
+  EXPECT_EQ(aFrame.selectionKind, 0);
+  // the camera step clears its own fit and preset; positions stay
+  EXPECT_TRUE(aFrame.toFitAll && aFrame.toSetViewPreset);
+  EXPECT_EQ(aFrame.panDelta, Graphic3d_Vec2i(7, -3));
+  EXPECT_EQ(aFrame.moveToPoint, Graphic3d_Vec2i(5, 6));
+}
+
+// ---------------------------------------------------------------------------
+// Opening files without a window
+
+TEST_F(CorvistoTest, FileTypesAndRequestsByTypeName)
+{
+  Corvisto aController;
+  EXPECT_EQ(aController.openedFile(), QString());
+  EXPECT_EQ(aController.openedFileFormat(), QString("UNKNOWN"));
+  EXPECT_EQ(aController.FileUnknownType(), QString("UNKNOWN"));
+  EXPECT_EQ(Corvisto::formatName(-1), QString("UNKNOWN"));
+  EXPECT_EQ(Corvisto::formatName(52), QString("UNKNOWN"));
+
+  QSignalSpy anEmptyStarted(&aController, &Corvisto::importExportProcessStarted);
+  EXPECT_FALSE(aController.onFileListImport(QStringList()));
+  EXPECT_TRUE(aController.PendingTask().isNull());
+  EXPECT_EQ(anEmptyStarted.count(), 0);
+
+  struct Case
+  {
+    const char* Type;
+    bool IsAccepted;
+  };
+  const Case THE_CASES[] = { { "step", false }, { "XYZ", false }, { "UNKNOWN", false }, { "STEP", true }, { "", true } };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Type);
+    Corvisto aRequested;
+    QSignalSpy aStarted(&aRequested, &Corvisto::importExportProcessStarted);
+    EXPECT_EQ(aRequested.OnFileImport("relative/a.stp", aCase.Type), aCase.IsAccepted);
+    EXPECT_EQ(aStarted.count(), aCase.IsAccepted ? 1 : 0);
+    EXPECT_EQ(!aRequested.PendingTask().isNull(), aCase.IsAccepted);
+    if (aCase.IsAccepted)
+    {
+      EXPECT_EQ(aStarted.first().at(2).toString(), QDir::current().absoluteFilePath("relative/a.stp"));
+    }
+    EXPECT_TRUE(aRequested.Tasks().IsIdle()) << "nothing goes to the worker before a frame";
+  }
+}
+
+TEST_F(CorvistoTest, FileTypeOfUrlsAndPaths)
+{
+  Corvisto aController;
+  QTemporaryDir aDir;
+  ASSERT_TRUE(aDir.isValid());
+  const QString aPath = aDir.filePath(QString::fromUtf8("a b#\xC3\xA9.step"));
+  ASSERT_TRUE(QFile::copy("/usr/share/opencascade/data/step/screw.step", aPath));
+  const QString aNoExtension = aDir.filePath("model");
+  ASSERT_TRUE(QFile::copy(aPath, aNoExtension));
+  const QString anUrl = QUrl::fromLocalFile(aPath).toString(QUrl::FullyEncoded);
+  ASSERT_TRUE(anUrl.startsWith("file:///") && anUrl.contains("%20") && anUrl.contains("%23")) << anUrl.toStdString();
+  const QString aRelative = QDir::current().relativeFilePath(aPath);
+
+  struct Case
+  {
+    QString Entry;
+    const char* ByContent;
+    const char* ByExtension;
+  };
+  const Case THE_CASES[] =
+  {
+    { aPath, "STEP", "STEP" },
+    { anUrl, "STEP", "STEP" },
+    { aRelative, "STEP", "STEP" },
+    { aNoExtension, "STEP", "UNKNOWN" },
+    { aDir.filePath("missing.stl"), "UNKNOWN", "STL" },
+    { QString(), "UNKNOWN", "UNKNOWN" },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Entry.toStdString());
+    EXPECT_EQ(aController.FileContentType(aCase.Entry), QString(aCase.ByContent));
+    EXPECT_EQ(aController.FileExtentionType(aCase.Entry), QString(aCase.ByExtension));
+  }
+}
+
+TEST_F(CorvistoTest, FirstActivationTakesTheModelFromTheCommandLineOnce)
+{
+  const auto activate = [](Corvisto& theController, Qt::ApplicationState theState) {
+    ASSERT_TRUE(QMetaObject::invokeMethod(&theController, "onAppStateChanged", Q_ARG(Qt::ApplicationState, theState)));
+  };
+  {
+    AppTest::SetArguments({ "prog", "--glcore", "model.step" });
+    Corvisto aController;
+    QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
+    activate(aController, Qt::ApplicationInactive);
+    EXPECT_TRUE(aController.PendingFiles().isEmpty());
+    activate(aController, Qt::ApplicationActive);
+    // no viewer yet: the first frame takes it
+    EXPECT_EQ(aController.PendingFiles(), QStringList("model.step"));
+    EXPECT_TRUE(aController.Arguments().isEmpty());
+    EXPECT_EQ(aWelcome.count(), 0);
+  }
+  {
+    AppTest::SetArguments({ "prog" });
+    Corvisto aController;
+    QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
+    activate(aController, Qt::ApplicationActive);
+    activate(aController, Qt::ApplicationActive);
+    EXPECT_EQ(aWelcome.count(), 1);
+    EXPECT_TRUE(aController.PendingFiles().isEmpty());
+  }
+}
+
+TEST_F(CorvistoTest, WindowGetsHooksFormatAndTheMissingModelsAreReported)
+{
+  struct Case
+  {
+    QStringList Args;
+    QSurfaceFormat::OpenGLContextProfile Profile;
+  };
+  const Case THE_CASES[] =
+  {
+    { { "prog" }, QSurfaceFormat::CompatibilityProfile },
+    { { "prog", "--coregl", "--debug" }, QSurfaceFormat::CoreProfile },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Args.join(' ').toStdString());
+    AppTest::SetArguments(aCase.Args);
+    ScopedPrinter aPrinter;
+    Corvisto aController;
+    struct ProbeWindow : public QQuickWindow
+    {
+      using QObject::receivers;
+    } aWindow;
+    aController.setParentItem(aWindow.contentItem());
+
+    const QSurfaceFormat aFormat = aWindow.requestedFormat();
+    EXPECT_EQ(aFormat.majorVersion(), 4);
+    EXPECT_EQ(aFormat.minorVersion(), 5);
+    EXPECT_EQ(aFormat.profile(), aCase.Profile);
+    EXPECT_TRUE(aFormat.testOption(QSurfaceFormat::DeprecatedFunctions));
+    EXPECT_EQ(aFormat.testOption(QSurfaceFormat::DebugContext), aController.toDebugGl);
+    EXPECT_FALSE(aWindow.clearBeforeRendering());
+    EXPECT_EQ(aWindow.receivers(SIGNAL(beforeRendering())), 1);
+    EXPECT_EQ(aWindow.receivers(SIGNAL(beforeSynchronizing())), 1);
+    EXPECT_EQ(aWindow.receivers(SIGNAL(sceneGraphInvalidated())), 1);
+
+    const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
+    EXPECT_EQ(aFails, std::vector<std::string>({ "Internal Error. Global properties are not set!" }));
+    aController.setParentItem(nullptr);
+  }
+}
+
+// A request while an import waits behind another task: the import ends
+// aborted inside the request, and that end must find the request waiting
+// (not announce an end of its own, nor lose the request).
+TEST_F(CorvistoTest, RequestWhileAnImportIsQueuedWaitsAndIsIssuedAfterwards)
+{
+  struct BlockingTask : public BackgroundTask
+  {
+    BlockingTask() : BackgroundTask(opencascade::handle<ProgressIndicator>()) { myName = "Blocking"; }
+    QSemaphore Started, Release;
+    TaskStatus Perform() override
+    {
+      Started.release();
+      Release.tryAcquire(1, 10000);
+      return TaskStatus_Done;
+    }
+  };
+
+  ProbeController aController;
+  QSignalSpy aFinished(&aController, &Corvisto::importFinished);
+  ASSERT_TRUE(aController.OnFileImport("first.step"));
+  QSharedPointer<BlockingTask> aBlocking(new BlockingTask());
+  aController.Tasks().AddTask(aBlocking); // another kind of task, started meanwhile
+  ASSERT_TRUE(aBlocking->Started.tryAcquire(1, 5000));
+  aController.HandOver(); // the import queues behind it
+  EXPECT_FALSE(aController.IsSceneReady());
+
+  EXPECT_FALSE(aController.OnFileImport("second.step", QString(), true));
+  EXPECT_EQ(aController.PendingFiles(), QStringList("second.step"));
+  EXPECT_EQ(aFinished.count(), 0) << "the aborted import announced an end";
+  EXPECT_TRUE(aController.PendingTask().isNull());
+
+  // the end of the other task issues the waiting request
+  aBlocking->Release.release();
+  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aController] { return aController.Tasks().IsIdle(); }));
+  EXPECT_TRUE(aController.Reissue());
+  EXPECT_TRUE(aController.PendingFiles().isEmpty());
+  ASSERT_FALSE(aController.PendingTask().isNull());
+  EXPECT_EQ(aController.PendingTask()->Name(), TCollection_AsciiString("Import from second.step"));
+  EXPECT_FALSE(aController.Reissue()) << "nothing waits any more";
+}
+
+// The hand-over runs on the render thread while views read the tree on the
+// GUI thread: the tree is reset there, before the import's tree arrives.
+TEST_F(CorvistoTest, TreeResetFromAnotherThreadRunsOnTheModelsThread)
+{
+  ProbeController aController;
+  TreeModel aModel;
+  aModel.setRootItem(new TreeItem("root", "0:1", new TCollection_HAsciiString("0:1."), nullptr));
+  aModel.rootItem()->appendChild(new TreeItem("part", "0:1:1", new TCollection_HAsciiString("0:1:1."), aModel.rootItem()));
+  aController.SetTreeModel(&aModel);
+  std::atomic<int> aForeignResets(0);
+  int aResets = 0;
+  QObject::connect(&aModel, &QAbstractItemModel::modelReset, &aModel, [&] {
+    ++aResets;
+    if (QThread::currentThread() != aModel.thread())
+    {
+      ++aForeignResets;
+    }
+  }, Qt::DirectConnection);
+
+  ASSERT_TRUE(aController.OnFileImport("a.step"));
+  std::thread aRenderThread([&aController] { aController.HandOver(); });
+  aRenderThread.join();
+  EXPECT_EQ(aModel.rowCount(), 1) << "reset on the render thread";
+  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aResets] { return aResets > 0; }));
+  EXPECT_EQ(aModel.rowCount(), 0);
+  EXPECT_EQ(aForeignResets.load(), 0);
+  // the missing file's end comes after the reset
+  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aController] { return aController.IsSceneReady(); }, 10000));
+  EXPECT_EQ(aResets, 2) << "the failed import resets once more, on the GUI thread";
+  EXPECT_EQ(aForeignResets.load(), 0);
 }

@@ -19,22 +19,14 @@ namespace
   std::array<char*, 32> THE_ARGV {};
   std::vector<QByteArray> THE_STORAGE;
 
-  // Before main: no Qt object may see a display.
-  const bool THE_PLATFORM_SET = [] {
-    ::setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    return true;
-  }();
-}
-
-namespace AppTest
-{
-  QApplication& App()
+  //! The process's one application on theQpa platform.
+  QApplication& createApp(const char* theQpa)
   {
-    (void)THE_PLATFORM_SET;
     if (QApplication* anApp = qobject_cast<QApplication*>(QCoreApplication::instance()))
     {
       return *anApp;
     }
+    ::setenv("QT_QPA_PLATFORM", theQpa, 1);
     static char THE_ARG0[] = "app_tests";
     THE_ARGV[0] = THE_ARG0;
     // kept to the end of the process: destroying it during static destruction is unsafe
@@ -43,10 +35,28 @@ namespace AppTest
     TaskTestSupport::App();
     return *anApp;
   }
+}
+
+namespace AppTest
+{
+  QApplication& App()
+  {
+    return createApp("offscreen");
+  }
+
+  QApplication& GlApp()
+  {
+    // The viewer takes its GL context from GLX: the X11 platform, never EGL.
+    ::setenv("QT_XCB_GL_INTEGRATION", "xcb_glx", 1);
+    return createApp("xcb");
+  }
 
   void SetArguments(const QStringList& theArgs)
   {
-    App();
+    if (QCoreApplication::instance() == nullptr)
+    {
+      App();
+    }
     ASSERT_LT(size_t(theArgs.size()), THE_ARGV.size());
     THE_STORAGE.clear();
     for (const QString& anArg : theArgs)

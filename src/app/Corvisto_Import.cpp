@@ -1,0 +1,466 @@
+#include "app/Corvisto.h"
+
+#include "app/TaskbarProgress.h"
+#include "import/FileFormat.h"
+#include "import/FileFormatTools.h"
+#include "models/TreeItem.h"
+#include "models/TreeModel.h"
+#include "services/ImportTool.h"
+#include "services/MsgPrinter.h"
+#include "services/StorageData.h"
+
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMutexLocker>
+#include <QQuickWindow>
+#include <QSurfaceFormat>
+#include <QThread>
+
+namespace
+{
+  //! A local path or a "file:" URL as an absolute local path; empty stays empty.
+  QString toLocalPath(const QString& theEntry)
+  {
+    return theEntry.isEmpty() ? QString() : StorageData::urlToLocalPath(theEntry);
+  }
+}
+
+int Corvisto::formatByName(const QString& theName)
+{
+  const QByteArray aName = theName.toUtf8();
+  return int(FileFormat_FromName(aName.constData()));
+}
+
+QString Corvisto::formatName(int theFormat)
+{
+  if (theFormat < 0 || theFormat >= FileFormat_NbFormats)
+  {
+    theFormat = int(FileFormat::UNKNOWN);
+  }
+  return QString::fromLatin1(FileFormat_Name(FileFormat(theFormat)));
+}
+
+QString Corvisto::FileExtentionType(const QString& theFilePath) const
+{
+  const QByteArray aPath = toLocalPath(theFilePath).toUtf8();
+  return formatName(int(FileFormatTools::DetectByExtension(TCollection_AsciiString(aPath.constData()))));
+}
+
+QString Corvisto::FileContentType(const QString& theFilePath) const
+{
+  const QString aLocal = toLocalPath(theFilePath);
+  if (!QFileInfo(aLocal).isFile())
+  {
+    return FileUnknownType();
+  }
+  const QByteArray aPath = aLocal.toUtf8();
+  return formatName(int(FileFormatTools::DetectByContent(TCollection_AsciiString(aPath.constData()))));
+}
+
+QString Corvisto::FileUnknownType() const
+{
+  return formatName(int(FileFormat::UNKNOWN));
+}
+
+QString Corvisto::openedFile() const
+{
+  QMutexLocker aLocker(&myMutex);
+  return myOpenedFiles.isEmpty() ? QString() : myOpenedFiles.first().url;
+}
+
+QString Corvisto::openedFileFormat() const
+{
+  QMutexLocker aLocker(&myMutex);
+  return formatName(myOpenedFiles.isEmpty() ? int(FileFormat::UNKNOWN) : myOpenedFiles.first().format);
+}
+
+bool Corvisto::OnFileImport(const QString& theFilePath, const QString& theFileType, bool theToAdd)
+{
+  return onFileListImport(QStringList(theFilePath), theFileType, theToAdd);
+}
+
+void Corvisto::closeStudy()
+{
+  // An import of nothing: the hand-over clears the scene, the task fails.
+  onFileListImport(QStringList(QString()), QString(), false);
+}
+
+void Corvisto::OnProgressAbort()
+{
+  myTaskManager->AbortAll();
+}
+
+bool Corvisto::isOpenedUnchanged(const QStringList& theLocalPaths) const
+{
+  if (theLocalPaths.size() != 1 || myOpenedFiles.size() != 1)
+  {
+    return false;
+  }
+  // Exact comparison of the resolved files: on this system "A.step" and
+  // "a.step" are two files.
+  const QFileInfo aRequested(theLocalPaths.first());
+  const QFileInfo anOpened(myOpenedFiles.first().url);
+  const QString aRequestedPath = aRequested.canonicalFilePath();
+  return !aRequestedPath.isEmpty()
+      && aRequestedPath == anOpened.canonicalFilePath()
+      && aRequested.lastModified() == myOpenedFiles.first().modified;
+}
+
+BackgroundTaskPtr Corvisto::createImportTask(const QStringList& theLocalPaths, int theFormat)
+{
+  ImportToolHost aHost;
+  aHost.Document = myDocument;
+  aHost.DefaultStyle = defaultStyle;
+  aHost.MemoryLimitMiB = myMemoryLimitMiB;
+  // Asked for on the worker when the display starts; the render thread may
+  // release the context at the same time.
+  aHost.Context = [this]() {
+    QMutexLocker aLocker(&myMutex);
+    return context;
+  };
+  aHost.FormatLength = [this](double theLength) {
+    return TCollection_AsciiString(FormatLength(theLength).toUtf8().constData());
+  };
+
+  const opencascade::handle<ProgressIndicator> anIndicator = createProgressIndicator();
+  BackgroundTaskPtr aTask(new ImportTool(aHost, theLocalPaths, theFormat, anIndicator,
+                                         std::unique_ptr<ImportToolTree>(new ImportToolTreeOf<TreeItem>())));
+  if (QThread::currentThread() != thread())
+  {
+    // Made on the render thread (a request waiting for the first frame):
+    // both objects belong with the controller, whose thread outlives the frame.
+    aTask->moveToThread(thread());
+    anIndicator->Connector()->moveToThread(thread());
+  }
+  return aTask;
+}
+
+bool Corvisto::onFileListImport(const QStringList& theFilePaths, const QString& theFileType, bool theToAdd)
+{
+  if (theFilePaths.isEmpty())
+  {
+    return false;
+  }
+
+  QString aFirstPath;
+  {
+    QMutexLocker aLocker(&myMutex);
+    if (!myTaskManager->IsIdle())
+    {
+      // Stored before the abort: a task that never started ends inside
+      // AbortAll, and its end issues the request.
+      myPendingFiles = theFilePaths;
+      myPendingToAdd = theToAdd;
+      myTaskManager->AbortAll();
+      return false;
+    }
+
+    QStringList aLocalPaths;
+    for (const QString& anEntry : theFilePaths)
+    {
+      aLocalPaths.append(toLocalPath(anEntry));
+    }
+    if (isOpenedUnchanged(aLocalPaths))
+    {
+      aLocker.unlock();
+      const opencascade::handle<MsgPrinter> aPrinter = MsgPrinter::Find();
+      if (!aPrinter.IsNull())
+      {
+        emit aPrinter->Connector()->infoMessagePushed(tr("This file has been already opened!"));
+      }
+      return false;
+    }
+
+    const int aFormat = formatByName(theFileType);
+    if (!theFileType.isEmpty() && aFormat == int(FileFormat::UNKNOWN))
+    {
+      return false;
+    }
+
+    const BackgroundTaskPtr aTask = createImportTask(aLocalPaths, aFormat);
+    myPendingFiles.clear();
+    myPendingToAdd = false;
+    myImportToAdd = theToAdd;
+    connectTaskFinished(aTask, &Corvisto::onFileImportFinished);
+    // The last request before a frame wins.
+    myPendingTask = aTask;
+    aFirstPath = aLocalPaths.first();
+  }
+
+  emit objectsSelected(QModelIndexList());
+  emit importExportProcessStarted(true, QStringLiteral("Import"), aFirstPath);
+  updateWindow();
+  return true;
+}
+
+bool Corvisto::reissuePendingRequest()
+{
+  QStringList aFiles;
+  bool toAdd = false;
+  {
+    QMutexLocker aLocker(&myMutex);
+    if (myPendingFiles.isEmpty())
+    {
+      return false;
+    }
+    // Taken out: a request refused now (the same file, unchanged) must not come back.
+    aFiles.swap(myPendingFiles);
+    toAdd = myPendingToAdd;
+    myPendingToAdd = false;
+  }
+  if (onFileListImport(aFiles, QString(), toAdd))
+  {
+    return true;
+  }
+  QMutexLocker aLocker(&myMutex);
+  return !myPendingFiles.isEmpty();
+}
+
+void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theStatus)
+{
+  QMutexLocker aLocker(&myMutex);
+  myIsSceneReady = true;
+
+  if (!myPendingFiles.isEmpty())
+  {
+    // The waiting request replaces this import's result; when it is refused
+    // after all, this import ends as usual so that QML sees its end.
+    aLocker.unlock();
+    if (reissuePendingRequest())
+    {
+      return;
+    }
+    aLocker.relock();
+  }
+
+  ImportTool* anImport = qobject_cast<ImportTool*>(theTask.data());
+  if (theStatus == TaskStatus_Done && anImport != nullptr)
+  {
+    TreeItem* aRoot = anImport->TakeObjectTree<TreeItem>();
+    if (myTreeModel != nullptr && aRoot != nullptr)
+    {
+      myTreeModel->setRootItem(aRoot);
+    }
+    else
+    {
+      delete aRoot;
+    }
+
+    const NCollection_Vector<ImportFileInfo>& aFiles = anImport->Files();
+    for (NCollection_Vector<ImportFileInfo>::Iterator aFileIter(aFiles); aFileIter.More(); aFileIter.Next())
+    {
+      if (aFileIter.Value().loaded)
+      {
+        myOpenedFiles.append(aFileIter.Value());
+      }
+    }
+
+    // The next camera step shows the new model from the first isometric view, fitted.
+    viewInput.guiBuffer.toFitAll = true;
+    viewInput.guiBuffer.toSetViewPreset = true;
+    viewInput.guiBuffer.viewPresetKey = OcctVKey_ViewIso1;
+    myToPrintStats = true;
+
+    updateCappingTextureScale();
+    documentLights = myDocument.IsNull() || myDocument->Lights().IsEmpty()
+                   ? opencascade::handle<CadLightsConfig>()
+                   : myDocument->Lights().First();
+  }
+  else if (theStatus != TaskStatus_Done)
+  {
+    // Whatever the failed or aborted import left goes; the messages are the task's.
+    clearScene(true);
+  }
+  updateSceneNeeds();
+  aLocker.unlock();
+
+  emit openedFileChanged();
+  emit importFinished();
+  updateWindow();
+  myCurrentDisplayMode = DisplayMode_SmoothShading;
+  myStartupDisplayMode = DisplayMode_SmoothShading;
+  myPendingDisplayMode = DisplayMode_SmoothShading;
+}
+
+void Corvisto::updateSceneNeeds()
+{
+  // The document records no texture images or node colours yet; a colour
+  // scale is drawn as a texture.
+  sceneNeeds = 0;
+  if (!defaultStyle.IsNull() && !defaultStyle->colorScaleProperty.IsNull())
+  {
+    sceneNeeds |= 2;
+  }
+}
+
+void Corvisto::clearScene(bool theToNewDocument)
+{
+  QMutexLocker aLocker(&myMutex);
+  sceneNeeds = 0;
+  documentLights.Nullify();
+  if (!context.IsNull())
+  {
+    context->ClearDocument();
+    emit propertyTypeChanged(QString(), 0.0, 1.0, false, 0.0, 1.0);
+  }
+  if (theToNewDocument)
+  {
+    if (!myDocument.IsNull())
+    {
+      myDocument->NewDocument();
+    }
+    myOpenedFiles.clear();
+  }
+  resetTreeAndSelection();
+}
+
+void Corvisto::resetTreeAndSelection()
+{
+  if (QThread::currentThread() != thread())
+  {
+    // The render thread hands imports over while the GUI thread's views
+    // read the tree: the reset is theirs to run. It is posted before the task
+    // goes to the worker, so it arrives before the task's end notice.
+    QMetaObject::invokeMethod(this, [this] { resetTreeAndSelection(); }, Qt::QueuedConnection);
+    return;
+  }
+  if (myTreeModel != nullptr)
+  {
+    myTreeModel->setRootItem(new TreeItem(QString(), QString(), new TCollection_HAsciiString(""), nullptr));
+  }
+  resetSelectionState();
+}
+
+void Corvisto::resetSelectionState()
+{
+  myShapePropsUpToDate.fill(false);
+  if (!myIsEmptySelection)
+  {
+    myIsEmptySelection = true;
+    emit isEmptySelectionChanged(true);
+  }
+  if (myIsModelPartSelected)
+  {
+    myIsModelPartSelected = false;
+    emit isModelPartSelectionChanged(false);
+  }
+}
+
+void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
+{
+  QQuickWindow* aWindow = window();
+  const bool isWalking = navigationMode == UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
+  switch (theState)
+  {
+    case Qt::ApplicationInactive:
+    {
+      viewInput.keys.Reset();
+      if (isWalking)
+      {
+        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+        aWindow->setMouseGrabEnabled(false);
+      }
+      return;
+    }
+    case Qt::ApplicationActive:
+      break;
+    default:
+      return;
+  }
+
+  QString aModelPath;
+  if (myArguments.size() > 1)
+  {
+    aModelPath = myArguments.at(1);
+    myArguments.clear(); // taken once
+  }
+
+  QMutexLocker aLocker(&myMutex);
+  if (myWasActiveOnce)
+  {
+    if (isWalking)
+    {
+      QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
+      aWindow->setMouseGrabEnabled(true);
+    }
+    return;
+  }
+
+  myWasActiveOnce = true;
+  if (aModelPath.isEmpty())
+  {
+    aLocker.unlock();
+    emit showWelcomeDialog();
+  }
+  else if (!viewer.IsNull())
+  {
+    aLocker.unlock();
+    OnFileImport(aModelPath);
+  }
+  else
+  {
+    // Taken by the first frame, in place of whatever was requested before.
+    myPendingFiles = QStringList(aModelPath);
+    myPendingToAdd = false;
+  }
+}
+
+void Corvisto::onWindowChanged(QQuickWindow* theWin)
+{
+  if (theWin == nullptr)
+  {
+    return;
+  }
+
+  QCoreApplication::instance()->installNativeEventFilter(this);
+
+  if (myScaleController == nullptr)
+  {
+    myScaleController = findScaleController();
+    myTreeModel = findTreeModel();
+    // Only what main publishes counts here: a check on objects this program
+    // never sets would greet every start with an internal error.
+    const bool hasAll = myScaleController != nullptr && myTreeModel != nullptr && findPersistentSettings() != nullptr;
+    if (!hasAll)
+    {
+      Message::DefaultMessenger()->Send("Internal Error. Global properties are not set!", Message_Fail);
+    }
+  }
+
+  // Counts only before the window is shown.
+  QSurfaceFormat aFormat = theWin->requestedFormat();
+  aFormat.setOption(QSurfaceFormat::DeprecatedFunctions, true);
+  aFormat.setVersion(4, 5);
+  aFormat.setProfile(isCoreProfile ? QSurfaceFormat::CoreProfile : QSurfaceFormat::CompatibilityProfile);
+  aFormat.setStereo(stereoMode == 9);
+  aFormat.setOption(QSurfaceFormat::DebugContext, toDebugGl);
+  theWin->setFormat(aFormat);
+
+  if (myHookedWindow != theWin)
+  {
+    if (!myHookedWindow.isNull())
+    {
+      disconnect(myHookedWindow.data(), nullptr, this, nullptr);
+    }
+    myHookedWindow = theWin;
+    connect(theWin, &QQuickWindow::beforeSynchronizing, this, &Corvisto::beforeSync, Qt::DirectConnection);
+    connect(theWin, &QQuickWindow::beforeRendering, this, &Corvisto::beforeRender, Qt::DirectConnection);
+    connect(theWin, &QQuickWindow::afterRendering, this, &Corvisto::afterRender, Qt::QueuedConnection);
+    connect(theWin, &QQuickWindow::sceneGraphInvalidated, this, &Corvisto::onReleaseGlResources, Qt::DirectConnection);
+  }
+
+  // The viewer draws the whole background.
+  theWin->setClearBeforeRendering(false);
+  theWin->setColor(QColor(Qt::blue));
+
+  if (myTaskbar == nullptr)
+  {
+    myTaskbar = new TaskbarProgress(this);
+  }
+  myTaskbar->setWindow(theWin);
+}

@@ -1,0 +1,443 @@
+#include "app/Corvisto.h"
+#include "models/TreeModel.h"
+#include "services/MsgPrinter.h"
+
+#include "support/AppTestEnvironment.h"
+#include "support/TaskTestSupport.h"
+
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QUrl>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+// The controller item inside a QML window on the X display: the OCCT view is
+// drawn under the window's QML content and files are opened through it.
+namespace
+{
+  using TaskTestSupport::ScopedPrinter;
+  using TaskTestSupport::SpinUntil;
+
+  const QString THE_STEP_DIR = QStringLiteral("/usr/share/opencascade/data/step/");
+  const int THE_IMPORT_TIMEOUT_MS = 60000;
+
+  const char* const THE_SCENE = R"(
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import OCCT 1.0
+Window {
+  width: 480; height: 360; visible: true
+  Corvisto { objectName: "viewer"; anchors.fill: parent }
+  Rectangle { objectName: "overlay"; x: 8; y: 8; width: 80; height: 40; color: "#ff00ff" }
+}
+)";
+
+  //! The overlay rectangle's colour.
+  const QRgb THE_OVERLAY = qRgb(255, 0, 255);
+
+  bool differs(QRgb theA, QRgb theB)
+  {
+    return std::abs(qRed(theA) - qRed(theB)) > 30 || std::abs(qGreen(theA) - qGreen(theB)) > 30
+        || std::abs(qBlue(theA) - qBlue(theB)) > 30;
+  }
+
+  //! The middle of the image, away from the trihedron in its corner.
+  QRect centre(const QImage& theImage)
+  {
+    return QRect(theImage.width() * 3 / 10, theImage.height() * 3 / 10,
+                 theImage.width() * 4 / 10, theImage.height() * 4 / 10);
+  }
+
+  //! Share of the centre's pixels that differ between two images of one size.
+  double centreDifference(const QImage& theA, const QImage& theB)
+  {
+    if (theA.size() != theB.size() || theA.isNull())
+    {
+      return -1.0;
+    }
+    const QRect anArea = centre(theA);
+    long aCount = 0;
+    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
+    {
+      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
+      {
+        aCount += differs(theA.pixel(aCol, aRow), theB.pixel(aCol, aRow)) ? 1 : 0;
+      }
+    }
+    return double(aCount) / double(anArea.width() * anArea.height());
+  }
+
+  //! Share of the centre's pixels of one colour.
+  double centreShareOf(const QImage& theImage, QRgb theColor)
+  {
+    const QRect anArea = centre(theImage);
+    long aCount = 0;
+    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
+    {
+      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
+      {
+        aCount += differs(theImage.pixel(aCol, aRow), theColor) ? 0 : 1;
+      }
+    }
+    return double(aCount) / double(anArea.width() * anArea.height());
+  }
+
+  //! The overlay rectangle is drawn intact over the view.
+  bool overlayIntact(const QImage& theImage, double theRatio)
+  {
+    const QRect aRect(qRound(10 * theRatio), qRound(10 * theRatio), qRound(76 * theRatio), qRound(36 * theRatio));
+    for (int aRow = aRect.top(); aRow <= aRect.bottom(); aRow += 3)
+    {
+      for (int aCol = aRect.left(); aCol <= aRect.right(); aCol += 3)
+      {
+        if (differs(theImage.pixel(aCol, aRow), THE_OVERLAY))
+        {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  //! Fails the running test when the tree model is reset off its own thread.
+  void watchTreeThread(TreeModel& theModel, std::atomic<int>& theForeignResets)
+  {
+    QObject::connect(&theModel, &QAbstractItemModel::modelAboutToBeReset, &theModel, [&theModel, &theForeignResets] {
+      if (QThread::currentThread() != theModel.thread())
+      {
+        ++theForeignResets;
+      }
+    }, Qt::DirectConnection);
+  }
+
+  //! Blocks the worker until released; exclusive like an import.
+  class BlockingTask : public BackgroundTask
+  {
+  public:
+    BlockingTask() : BackgroundTask(opencascade::handle<ProgressIndicator>()) { myName = "Blocking task"; }
+    QSemaphore Started;
+    QSemaphore Release;
+    TaskStatus Perform() override
+    {
+      Started.release();
+      Release.tryAcquire(1, 30000);
+      return TaskStatus_Done;
+    }
+  };
+
+  class CorvistoGl : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"))
+        << "no X display: the drawing tests run under xvfb-run";
+      AppTest::GlApp();
+      AppTest::SetArguments({ "app_gl_tests" });
+      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+      (void)THE_TYPE;
+
+      myTree.reset(new TreeModel());
+      watchTreeThread(*myTree, myForeignResets);
+      myEngine.reset(new QQmlApplicationEngine());
+      myEngine->rootContext()->setContextProperty("TreeModel", myTree.get());
+      myEngine->loadData(QByteArray(THE_SCENE));
+      ASSERT_EQ(myEngine->rootObjects().size(), 1);
+      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
+      ASSERT_NE(myWindow, nullptr);
+      myViewer = myWindow->findChild<Corvisto*>("viewer");
+      ASSERT_NE(myViewer, nullptr);
+
+      QSignalSpy aGlInfo(myViewer, &Corvisto::openGLInfoChanged);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      ASSERT_TRUE(aGlInfo.count() > 0 || aGlInfo.wait(10000)) << "the OCCT viewer was never created";
+      ASSERT_FALSE(myViewer->getOpenGLInfo().isEmpty());
+      myEmpty = Grab();
+      ASSERT_FALSE(myEmpty.isNull());
+    }
+
+    void TearDown() override
+    {
+      myEngine.reset(); // the window and the controller with it
+      EXPECT_EQ(myForeignResets.load(), 0) << "the tree model was reset off its own thread";
+      myTree.reset();
+    }
+
+    QImage Grab() { return myWindow->grabWindow(); }
+
+    //! Requests theFiles and waits for the end of their import; false on time-out.
+    bool Open(const QStringList& theFiles)
+    {
+      QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+      if (!myViewer->onFileListImport(theFiles))
+      {
+        return false;
+      }
+      return aFinished.wait(THE_IMPORT_TIMEOUT_MS);
+    }
+
+    //! The frame after the end of an import: the fit and orientation requests
+    //! reach the camera at the next frame.
+    QImage GrabAfterImport()
+    {
+      Grab();
+      return Grab();
+    }
+
+    //! A copy of screw.step in a folder of the test's own.
+    QString CopyOfScrew(const QString& theName = QStringLiteral("screw.step"))
+    {
+      const QString aCopy = myTemp.filePath(theName);
+      QFile::remove(aCopy);
+      EXPECT_TRUE(QFile::copy(THE_STEP_DIR + "screw.step", aCopy));
+      QFile(aCopy).setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+      return aCopy;
+    }
+
+    double Ratio() const { return myWindow->effectiveDevicePixelRatio(); }
+
+  protected:
+    std::unique_ptr<TreeModel>             myTree;
+    std::unique_ptr<QQmlApplicationEngine> myEngine;
+    std::atomic<int> myForeignResets { 0 };
+    QQuickWindow*    myWindow = nullptr;
+    Corvisto*        myViewer = nullptr;
+    QImage           myEmpty;
+    QTemporaryDir    myTemp;
+  };
+}
+
+TEST_F(CorvistoGl, OpensDrawsFittedModelUnderTheQmlContent)
+{
+  EXPECT_TRUE(overlayIntact(myEmpty, Ratio()));
+  QSignalSpy aStarted(myViewer, &Corvisto::importExportProcessStarted);
+  QSignalSpy anOpened(myViewer, &Corvisto::openedFileChanged);
+  QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+
+  const QString aPath = THE_STEP_DIR + "screw.step";
+  ASSERT_TRUE(myViewer->OnFileImport(aPath));
+  ASSERT_EQ(aStarted.count(), 1);
+  EXPECT_EQ(aStarted.first().at(0).toBool(), true);
+  EXPECT_EQ(aStarted.first().at(1).toString(), QString("Import"));
+  EXPECT_EQ(aStarted.first().at(2).toString(), aPath);
+
+  ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+  EXPECT_EQ(anOpened.count(), 1);
+  EXPECT_EQ(aFinished.count(), 1);
+
+  const QImage aModel = GrabAfterImport();
+  EXPECT_GT(centreDifference(myEmpty, aModel), 0.15) << "the model is not drawn in the middle of the view";
+  EXPECT_TRUE(overlayIntact(aModel, Ratio())) << "the QML content is not drawn over the view";
+
+  EXPECT_EQ(myViewer->openedFile(), aPath);
+  EXPECT_EQ(myViewer->openedFileFormat(), QString("STEP"));
+  EXPECT_EQ(myTree->getRootItemName(), QString("the product name"));
+  EXPECT_TRUE(myViewer->IsSceneReady());
+}
+
+// The same run on Qt Quick's threaded render loop, where the hooks run on a
+// thread of their own: a process of its own, since the loop is chosen once.
+TEST(CorvistoGlThreaded, OpensDrawsFittedModelOnTheThreadedLoop)
+{
+  if (qEnvironmentVariable("QSG_RENDER_LOOP") == "threaded")
+  {
+    GTEST_SKIP() << "this process already runs the threaded loop";
+  }
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+  QProcess aChild;
+  QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
+  anEnv.insert("QSG_RENDER_LOOP", "threaded");
+  aChild.setProcessEnvironment(anEnv);
+  aChild.setProcessChannelMode(QProcess::MergedChannels);
+  AppTest::GlApp();
+  aChild.start(QCoreApplication::applicationFilePath(),
+               { "--gtest_filter=CorvistoGl.OpensDrawsFittedModelUnderTheQmlContent" });
+  ASSERT_TRUE(aChild.waitForFinished(100000)) << "the threaded run did not end";
+  const std::string anOutput = aChild.readAll().toStdString();
+  EXPECT_EQ(aChild.exitStatus(), QProcess::NormalExit) << anOutput;
+  EXPECT_EQ(aChild.exitCode(), 0) << anOutput;
+  EXPECT_NE(anOutput.find("[  PASSED  ] 1 test"), std::string::npos) << anOutput;
+}
+
+TEST_F(CorvistoGl, UnchangedOpenFileIsRefusedUntilItChanges)
+{
+  const QString aPath = CopyOfScrew("screw copy #1.step");
+  ASSERT_TRUE(Open({ aPath }));
+  ASSERT_EQ(myViewer->openedFile(), aPath);
+
+  const opencascade::handle<MsgPrinter> aPrinter = new MsgPrinter(myTemp.filePath("log.txt").toStdString());
+  Message::DefaultMessenger()->AddPrinter(aPrinter);
+  QSignalSpy anInfo(aPrinter->Connector(), &MsgPrinterConnector::infoMessagePushed);
+  QSignalSpy aStarted(myViewer, &Corvisto::importExportProcessStarted);
+  const QString anUrl = QUrl::fromLocalFile(aPath).toString(QUrl::FullyEncoded);
+  ASSERT_TRUE(anUrl.contains("%20") && anUrl.contains("%23")) << anUrl.toStdString();
+  for (const QString& anEntry : { aPath, anUrl })
+  {
+    SCOPED_TRACE(anEntry.toStdString());
+    anInfo.clear();
+    EXPECT_FALSE(myViewer->OnFileImport(anEntry));
+    ASSERT_EQ(anInfo.count(), 1);
+    EXPECT_EQ(anInfo.first().at(0).toString(), QString("This file has been already opened!"));
+    EXPECT_TRUE(myViewer->PendingTask().isNull());
+  }
+  EXPECT_EQ(aStarted.count(), 0);
+  Message::DefaultMessenger()->RemovePrinter(aPrinter);
+
+  // Another case of the name is another file here, even with the same time.
+  const QString anUpper = CopyOfScrew("SCREW COPY #1.step");
+  {
+    QFile anUpperFile(anUpper);
+    ASSERT_TRUE(anUpperFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(anUpperFile.setFileTime(QFileInfo(aPath).lastModified(), QFileDevice::FileModificationTime));
+  }
+  EXPECT_TRUE(Open({ anUpper }));
+  EXPECT_EQ(myViewer->openedFile(), anUpper);
+
+  // Two paths, or the file saved again, are imported.
+  EXPECT_TRUE(Open({ anUpper, anUpper }));
+  EXPECT_EQ(myViewer->OpenedFiles().size(), 2);
+  ASSERT_TRUE(Open({ aPath }));
+  QFile aFile(aPath);
+  ASSERT_TRUE(aFile.open(QIODevice::ReadWrite));
+  ASSERT_TRUE(aFile.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+  aFile.close();
+  EXPECT_TRUE(Open({ aPath }));
+  EXPECT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
+}
+
+TEST_F(CorvistoGl, OfTwoRequestsBeforeAFrameOnlyTheLastIsImported)
+{
+  const QString aFirst = CopyOfScrew("first.step");
+  const QString aSecond = CopyOfScrew("second.step");
+  QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+  ScopedPrinter aMessages;
+  ASSERT_TRUE(myViewer->OnFileImport(aFirst));
+  const QWeakPointer<BackgroundTask> aFirstTask = myViewer->PendingTask().toWeakRef();
+  ASSERT_TRUE(myViewer->OnFileImport(aSecond));
+  EXPECT_TRUE(aFirstTask.isNull()) << "the replaced task is still held";
+
+  ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+  EXPECT_FALSE(aFinished.wait(500)) << "more than one import ended";
+  EXPECT_EQ(myViewer->openedFile(), aSecond);
+  for (const std::string& aText : aMessages->Texts(Message_Info))
+  {
+    EXPECT_EQ(aText.find("first.step"), std::string::npos) << aText;
+  }
+}
+
+TEST_F(CorvistoGl, RequestDuringAnImportAbortsItAndRunsAfterIt)
+{
+  ScopedPrinter aMessages;
+  QSignalSpy aProgress(myViewer, &Corvisto::progressUpdated);
+  QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+  ASSERT_TRUE(myViewer->OnFileImport(THE_STEP_DIR + "linkrods.step"));
+  ASSERT_TRUE(aProgress.wait(THE_IMPORT_TIMEOUT_MS)) << "the import never reported progress";
+
+  const QString aScrew = CopyOfScrew();
+  EXPECT_FALSE(myViewer->OnFileImport(aScrew, QString(), true)) << "the request waits for the running import";
+  EXPECT_EQ(myViewer->PendingFiles(), QStringList(aScrew));
+
+  ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+  EXPECT_FALSE(aFinished.wait(300));
+  EXPECT_EQ(aFinished.count(), 1) << "the aborted import announced an end of its own";
+  EXPECT_EQ(myViewer->openedFile(), aScrew);
+  const std::vector<std::string> aWarnings = aMessages->Texts(Message_Warning);
+  EXPECT_NE(std::find(aWarnings.begin(), aWarnings.end(), "Import from linkrods.step has been aborted"), aWarnings.end());
+  EXPECT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
+}
+
+TEST_F(CorvistoGl, FailedAbortedAndClosedImportsLeaveAnEmptyScene)
+{
+  // a STEP file cut short
+  const QString aTruncated = myTemp.filePath("truncated.step");
+  {
+    QFile aSource(THE_STEP_DIR + "screw.step");
+    QFile aTarget(aTruncated);
+    ASSERT_TRUE(aSource.open(QIODevice::ReadOnly) && aTarget.open(QIODevice::WriteOnly));
+    aTarget.write(aSource.read(3000));
+  }
+
+  struct Case
+  {
+    const char* Name;
+    std::function<void(Corvisto&)> Request;
+    bool AbortAtFirstProgress;
+  };
+  const QString aMissing = myTemp.filePath("missing.step");
+  const Case THE_CASES[] =
+  {
+    { "truncated", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aTruncated)); }, false },
+    { "missing", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aMissing)); }, false },
+    { "aborted", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(THE_STEP_DIR + "linkrods.step")); }, true },
+    { "closed", [](Corvisto& theViewer) { theViewer.closeStudy(); }, false },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Name);
+    ASSERT_TRUE(Open({ CopyOfScrew() }));
+    ASSERT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
+
+    ScopedPrinter aMessages;
+    QSignalSpy anOpened(myViewer, &Corvisto::openedFileChanged);
+    QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+    QSignalSpy aProgress(myViewer, &Corvisto::progressUpdated);
+    aCase.Request(*myViewer);
+    if (aCase.AbortAtFirstProgress)
+    {
+      ASSERT_TRUE(aProgress.wait(THE_IMPORT_TIMEOUT_MS));
+      myViewer->OnProgressAbort();
+    }
+    ASSERT_TRUE(aFinished.count() > 0 || aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+    EXPECT_EQ(anOpened.count(), 1);
+    EXPECT_TRUE(myViewer->openedFile().isEmpty());
+    EXPECT_TRUE(myViewer->OpenedFiles().isEmpty());
+    EXPECT_EQ(myTree->rowCount(), 0);
+    EXPECT_FALSE(aMessages->Texts(aCase.AbortAtFirstProgress ? Message_Warning : Message_Fail).empty())
+      << "the end was not reported";
+    EXPECT_LT(centreDifference(myEmpty, GrabAfterImport()), 0.01) << "the scene was not emptied";
+  }
+  // and the program goes on opening files
+  EXPECT_TRUE(Open({ THE_STEP_DIR + "screw.step" }));
+  EXPECT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
+}
+
+// While an exclusive task runs the view shows only its cleared background,
+// with the QML content drawn over it; the model comes back afterwards.
+TEST_F(CorvistoGl, FramesDuringAnExclusiveTaskOnlyClearTheView)
+{
+  ASSERT_TRUE(Open({ THE_STEP_DIR + "screw.step" }));
+  const QImage aModel = GrabAfterImport();
+  ASSERT_GT(centreDifference(myEmpty, aModel), 0.15);
+
+  QSharedPointer<BlockingTask> aTask(new BlockingTask());
+  myViewer->Tasks().AddTask(aTask);
+  ASSERT_TRUE(aTask->Started.tryAcquire(1, 10000));
+  const QImage aCleared = Grab();
+  EXPECT_GT(centreShareOf(aCleared, qRgb(0, 0, 0)), 0.99) << "the scene is drawn during the task";
+  EXPECT_TRUE(overlayIntact(aCleared, Ratio()));
+
+  aTask->Release.release();
+  ASSERT_TRUE(SpinUntil([this] { return myViewer->Tasks().IsIdle(); }, 10000));
+  EXPECT_LT(centreDifference(aModel, Grab()), 0.01);
+}
