@@ -146,6 +146,10 @@ void Corvisto::beforeSync()
   const TCollection_AsciiString anOldInfo = glInfo;
   syncViewer(reinterpret_cast<void*>(aWindow->winId()), NCollection_Vec2<int>(aPos.x(), aPos.y()),
              deviceSize(aWindow->size(), aRatio));
+  // Creating or resizing the viewer changes GL state, and the scene graph
+  // uploads its glyphs and textures during the synchronisation that follows.
+  viewerRestoreGlState();
+  aWindow->resetOpenGLState();
   if (!glInfo.IsEqual(anOldInfo))
   {
     emit openGLInfoChanged();

@@ -39,6 +39,9 @@ OcctTrihedron::OcctTrihedron(const Handle(Prs3d_TextAspect)& theTextAspect)
 
   SetArrowsColor(Quantity_NOC_BLACK, Quantity_NOC_BLACK, Quantity_NOC_BLACK);
   SetNbFacets(1);
+  // A shaded arrow of one facet has no area and the axes would not show at
+  // all: draw them as lines, as thin as the single facet meant them to be.
+  SetWireframe(true);
 }
 
 OcctTrihedron::~OcctTrihedron() = default;

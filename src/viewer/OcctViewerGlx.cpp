@@ -13,6 +13,11 @@
 
 namespace
 {
+  const GLenum THE_GL_FRAMEBUFFER_SRGB = 0x8DB9; // GL 3.0, absent from the GL 1.x header
+}
+
+namespace
+{
   //! Name of a GL error code.
   TCollection_AsciiString glErrorName(GLenum theCode)
   {
@@ -89,6 +94,9 @@ void OcctViewer::viewerRestoreGlState()
   }
   glPixelStorei(GL_PACK_ALIGNMENT, 4);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+  // OCCT leaves sRGB writes on: the caller's own content drawn after the
+  // view (Qt Quick's items) would come out washed out.
+  glDisable(THE_GL_FRAMEBUFFER_SRGB);
 }
 
 void OcctViewer::viewerClearGl()

@@ -50,6 +50,23 @@ Window {
   width: 480; height: 360; visible: true
   Corvisto { objectName: "viewer"; anchors.fill: parent }
   Rectangle { objectName: "overlay"; x: 8; y: 8; width: 80; height: 40; color: "#ff00ff" }
+  Rectangle {
+    x: 8; y: 300; width: 200; height: 30; color: "#8c8c8c"
+    Text { x: 4; y: 4; text: "Velmora Viewer"; color: "white"; font.pixelSize: 16; renderType: Text.NativeRendering }
+  }
+}
+)";
+
+  //! The same label in a window without the viewer: how its text must look.
+  const char* const THE_LABEL_ONLY = R"(
+import QtQuick 2.12
+import QtQuick.Window 2.12
+Window {
+  width: 480; height: 360; visible: true; color: "black"
+  Rectangle {
+    x: 8; y: 300; width: 200; height: 30; color: "#8c8c8c"
+    Text { x: 4; y: 4; text: "Velmora Viewer"; color: "white"; font.pixelSize: 16; renderType: Text.NativeRendering }
+  }
 }
 )";
 
@@ -254,6 +271,35 @@ TEST_F(CorvistoGl, OpensDrawsFittedModelUnderTheQmlContent)
   EXPECT_EQ(myViewer->openedFileFormat(), QString("STEP"));
   EXPECT_EQ(myTree->getRootItemName(), QString("the product name"));
   EXPECT_TRUE(myViewer->IsSceneReady());
+}
+
+// The viewer is made on the window's context at the first frame, right before
+// the scene graph uploads its glyphs, and draws every frame before the QML
+// items: a label over the view (text and colour) must look exactly as in a
+// window without it.
+TEST_F(CorvistoGl, LabelOverTheViewIsDrawnAsWithoutIt)
+{
+  QQmlApplicationEngine aReferenceEngine;
+  aReferenceEngine.loadData(QByteArray(THE_LABEL_ONLY));
+  ASSERT_EQ(aReferenceEngine.rootObjects().size(), 1);
+  QQuickWindow* aReference = qobject_cast<QQuickWindow*>(aReferenceEngine.rootObjects().first());
+  ASSERT_NE(aReference, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(aReference, 10000));
+
+  const QImage anExpected = aReference->grabWindow();
+  const QImage anActual = Grab();
+  ASSERT_EQ(anExpected.size(), anActual.size());
+  const double aRatio = Ratio();
+  const QRect aLabel(qRound(8 * aRatio), qRound(300 * aRatio), qRound(200 * aRatio), qRound(30 * aRatio));
+  int aNbDiffering = 0;
+  for (int aRow = aLabel.top(); aRow <= aLabel.bottom(); ++aRow)
+  {
+    for (int aCol = aLabel.left(); aCol <= aLabel.right(); ++aCol)
+    {
+      aNbDiffering += differs(anExpected.pixel(aCol, aRow), anActual.pixel(aCol, aRow)) ? 1 : 0;
+    }
+  }
+  EXPECT_EQ(aNbDiffering, 0) << "the label is drawn garbled or discoloured over the view";
 }
 
 // The same run on Qt Quick's threaded render loop, where the hooks run on a

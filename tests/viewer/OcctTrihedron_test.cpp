@@ -18,6 +18,8 @@ TEST(OcctTrihedron, ConstructionSharesTheTextAspect)
   EXPECT_STREQ(Font_NOF_SANS_SERIF, aText->Aspect()->Font().ToCString());
   EXPECT_DOUBLE_EQ(8.0, aText->Height());
   EXPECT_EQ(1, aTrihedron->NbFacets());
+  // One facet leaves a shaded arrow without area: the axes are lines.
+  EXPECT_TRUE(aTrihedron->IsWireframe());
   EXPECT_EQ(Graphic3d_ZLayerId_Topmost, aTrihedron->zLayer);
   EXPECT_EQ(0, aTrihedron->offsetX);
   EXPECT_TRUE(aTrihedron->isShown);

@@ -1,0 +1,34 @@
+#ifndef VMX_PRODUCT_SIGNALQUITTER_H
+#define VMX_PRODUCT_SIGNALQUITTER_H
+
+#include <QObject>
+
+#include <signal.h>
+
+class QSocketNotifier;
+
+//! Ends the event loop on SIGINT and SIGTERM. OCCT's signal handlers turn
+//! SIGINT into a mere break flag, so Ctrl+C and a polite kill would otherwise
+//! be ignored. The handler only writes a byte to a pipe; the GUI thread reads
+//! it and quits the application. The previous handlers come back at
+//! destruction. One instance at a time.
+class SignalQuitter : public QObject
+{
+  Q_OBJECT
+public:
+  explicit SignalQuitter(QObject* theParent = nullptr);
+  ~SignalQuitter() override;
+
+  //! False when the pipe or the handlers could not be set up.
+  bool isActive() const { return myNotifier != nullptr; }
+
+private slots:
+  void onSignal();
+
+private:
+  QSocketNotifier* myNotifier = nullptr;
+  struct sigaction myOldInt {};
+  struct sigaction myOldTerm {};
+};
+
+#endif

@@ -1,0 +1,375 @@
+#include "product/ViewerStartup.h"
+
+#include "app/Corvisto.h"
+#include "models/TreeModel.h"
+#include "product/SignalQuitter.h"
+#include "services/MsgPrinter.h"
+#include "services/PersistentSettings.h"
+#include "services/ScaleController.h"
+#include "services/StorageData.h"
+#include "services/WindowRect.h"
+
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <OSD.hxx>
+#include <OSD_Timer.hxx>
+#include <Standard_Failure.hxx>
+#include <TCollection_AsciiString.hxx>
+
+#include <QApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QVariant>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <typeinfo>
+#include <vector>
+
+#include <cxxabi.h>
+#include <unistd.h>
+
+#ifndef VMX_FREETYPE_VERSION
+#define VMX_FREETYPE_VERSION "unknown"
+#endif
+#ifndef VMX_FREEIMAGE_VERSION
+#define VMX_FREEIMAGE_VERSION "unknown"
+#endif
+
+namespace
+{
+  const char* const THE_LOADING_FAILS = "QML Engine script loading fails";
+
+  //! QWindow::Visibility values stored under "windowVisibility".
+  const int THE_MAXIMIZED  = 4;
+  const int THE_FULLSCREEN = 5;
+
+  //! Without an application object no box can be shown: standard error.
+  void reportEarly(const QString& theError)
+  {
+    std::fprintf(stderr, "%s\n", ViewerStartup::CriticalLogText(theError).toUtf8().constData());
+    std::fflush(stderr);
+  }
+
+  void showCriticalMessageBox(const QString& theText)
+  {
+    QMessageBox aBox(QMessageBox::Critical, QStringLiteral("Critical error"), theText, QMessageBox::Ok);
+    aBox.setDefaultButton(static_cast<QPushButton*>(nullptr));
+    aBox.exec();
+  }
+
+  //! Logs the critical error (the log is kept whatever the user chose) and
+  //! shows the box.
+  void reportCritical(const QString& theError, const Handle(MsgPrinter)& thePrinter,
+                      const ViewerStartup::Options& theOptions)
+  {
+    if (!thePrinter.IsNull())
+    {
+      thePrinter->SetToWriteLogFile(true);
+    }
+    Message::DefaultMessenger()->Send(
+      TCollection_AsciiString(ViewerStartup::CriticalLogText(theError).toUtf8().constData()), Message_Fail);
+
+    const QString aText = ViewerStartup::CriticalBoxText(
+      theError, QString::fromStdString(StorageData::logFilePath()));
+    if (theOptions.showCriticalBox)
+    {
+      theOptions.showCriticalBox(aText);
+    }
+    else
+    {
+      showCriticalMessageBox(aText);
+    }
+  }
+
+  //! The stored rectangle of the main window, or an invalid one.
+  QRect storedWindowRect(const PersistentSettings& theSettings)
+  {
+    const QVariant aValue = theSettings.value(PersistentSettings::Storage_Local, "windowPosition", QVariant());
+    if (aValue.type() != QVariant::Rect)
+    {
+      return QRect();
+    }
+    return aValue.toRect();
+  }
+
+  //! The main window's start rectangle: the stored one, else the default
+  //! on the primary screen; brought onto a screen either way.
+  QRect startWindowRect(const PersistentSettings& theSettings, ScaleController& theScale)
+  {
+    QRect aRect = storedWindowRect(theSettings);
+    if (!aRect.isValid())
+    {
+      aRect = QRect(0, 0, 1000, 600);
+      if (QScreen* aScreen = QGuiApplication::primaryScreen())
+      {
+        theScale.updateScale(aScreen);
+        aRect = ViewerStartup::DefaultWindowRect(aScreen->availableGeometry(), aScreen->size(),
+                                                 theScale.scaleRatio());
+      }
+    }
+    return theScale.AdjustedWindowPosition(aRect);
+  }
+
+  //! The guarded part of start-up and the event loop; returns the loop's
+  //! result, or 1 with theCritical set.
+  int runGuarded(QApplication& theApp, QQmlApplicationEngine& theEngine, PersistentSettings& theSettings,
+                 StorageData& theStorage, ScaleController& theScale, WindowRect& thePlacement,
+                 OSD_Timer& theStartupTimer, const ViewerStartup::Options& theOptions, QString& theCritical)
+  {
+    try
+    {
+      qmlRegisterType<Corvisto>("_Velmora", 1, 0, "KisoViewer");
+      qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+      qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
+      qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
+
+      QQmlContext* aContext = theEngine.rootContext();
+      aContext->setContextProperty("storageData", &theStorage);
+      aContext->setContextProperty("KISOVIEWER_PRODUCT", QStringLiteral("\"Velmora -DViewer\""));
+      aContext->setContextProperty("TheVersionOfQt", QString::fromLatin1(qVersion()));
+      aContext->setContextProperty("TheVersionOfFreeType", QStringLiteral(VMX_FREETYPE_VERSION));
+      aContext->setContextProperty("TheVersionOfRPly", QStringLiteral("RPly 1.1.4"));
+      aContext->setContextProperty("TheVersionOfFreeImage", QStringLiteral(VMX_FREEIMAGE_VERSION));
+      aContext->setContextProperty("TheVersionOfBullet", QStringLiteral("2.86"));
+      aContext->setContextProperty("persistentSettings", &theSettings);
+
+      const int aVisibility = theSettings.value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
+      thePlacement.setStartRect(startWindowRect(theSettings, theScale));
+      aContext->setContextProperty("rootWindowPlacement", &thePlacement);
+      aContext->setContextProperty("scaleController", &theScale);
+
+      if (theOptions.prepareEngine)
+      {
+        theOptions.prepareEngine(theEngine);
+      }
+      theEngine.load(theOptions.mainQml);
+
+      const QList<QObject*> aRoots = theEngine.rootObjects();
+      QQuickItem* aRootItem = aRoots.isEmpty() ? nullptr : qobject_cast<QQuickItem*>(aRoots.first());
+      QQuickWindow* anAeroWindow = aRootItem != nullptr ? aRootItem->findChild<QQuickWindow*>("aeroWindow") : nullptr;
+      QQuickWindow* aMainWindow  = aRootItem != nullptr ? aRootItem->findChild<QQuickWindow*>("rootWindow") : nullptr;
+      if (anAeroWindow != nullptr)
+      {
+        // A visible window without a transient parent keeps the event loop
+        // alive: closing the main window must end the program.
+        if (aMainWindow != nullptr && anAeroWindow->transientParent() == nullptr)
+        {
+          anAeroWindow->setTransientParent(aMainWindow);
+        }
+        anAeroWindow->setVisible(true);
+      }
+      if (aMainWindow != nullptr)
+      {
+        if (aVisibility == THE_MAXIMIZED)
+        {
+          aMainWindow->setWindowState(Qt::WindowMaximized);
+        }
+        else if (aVisibility == THE_FULLSCREEN)
+        {
+          aMainWindow->setWindowState(Qt::WindowFullScreen);
+        }
+        aMainWindow->setVisible(true);
+        // Keyboard input goes to the new window, with or without a window
+        // manager to hand it over; the controller opens the command-line
+        // model once the application is active.
+        aMainWindow->requestActivate();
+      }
+      Corvisto* aViewer = aMainWindow != nullptr ? aMainWindow->findChild<Corvisto*>("kisoviewer") : nullptr;
+      if (aRootItem == nullptr || anAeroWindow == nullptr || aMainWindow == nullptr || aViewer == nullptr)
+      {
+        theCritical = QString::fromLatin1(THE_LOADING_FAILS);
+        return 1;
+      }
+
+      theStartupTimer.Stop();
+      aViewer->initStartupTimer(theStartupTimer.ElapsedTime());
+
+      SignalQuitter aQuitter;
+      return theApp.exec();
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theCritical = ViewerStartup::ExceptionText(theFailure);
+    }
+    catch (const std::exception& theException)
+    {
+      theCritical = ViewerStartup::ExceptionText(theException);
+    }
+    catch (...)
+    {
+      theCritical = QStringLiteral("Unknown exception");
+    }
+    return 1;
+  }
+
+  int runViewer(int& theArgc, char** theArgv, const ViewerStartup::Options& theOptions)
+  {
+    // Faults inside OCCT arrive as OCCT exceptions; floating-point traps stay off.
+    OSD::SetSignal(false);
+
+    OSD_Timer aStartupTimer;
+    aStartupTimer.Start();
+
+    // Plug-ins deployed beside the program are found too; Qt's own paths stay.
+    const QString anAppDir = QFileInfo(ViewerStartup::ExecutablePath()).absolutePath();
+    if (!anAppDir.isEmpty())
+    {
+      QCoreApplication::addLibraryPath(anAppDir + "/QtPlugins");
+    }
+
+    auto aStorage   = std::make_unique<StorageData>();
+    auto aScale     = std::make_unique<ScaleController>();
+    auto aPlacement = std::make_unique<WindowRect>();
+
+    auto anApp = std::make_unique<QApplication>(theArgc, theArgv);
+    QCoreApplication::setOrganizationName("Velmora");
+    // Qt's default keeps argv[0]'s own name; the settings file follows the program.
+    QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
+
+    auto anEngine = std::make_unique<QQmlApplicationEngine>();
+    anEngine->setBaseUrl(QUrl("file:///"));
+    if (!anAppDir.isEmpty())
+    {
+      anEngine->addImportPath(anAppDir + "/qml");
+    }
+
+    // Lives until the process ends: QML and the viewer may reach it to the last.
+    PersistentSettings* aSettings = new PersistentSettings(QCoreApplication::organizationName(),
+                                                           QCoreApplication::applicationName());
+
+    TreeModel* aTreeModel = new TreeModel();
+    anEngine->rootContext()->setContextProperty("TreeModel", aTreeModel);
+    anEngine->rootContext()->setContextProperty("TreeItemModel", aTreeModel);
+
+    Handle(MsgPrinter) aPrinter = new MsgPrinter();
+    Message::DefaultMessenger()->AddPrinter(aPrinter);
+    MsgPrinter::SetVerbose(aSettings->value(PersistentSettings::Storage_Roaming, "isVerboseOutput", false).toBool());
+    aPrinter->SetToWriteLogFile(aSettings->value(PersistentSettings::Storage_Roaming, "toWriteLogFile", false).toBool());
+    anEngine->rootContext()->setContextProperty("messagePrinter", aPrinter->Connector());
+
+    QString aCritical;
+    const int anExitCode = runGuarded(*anApp, *anEngine, *aSettings, *aStorage, *aScale, *aPlacement,
+                                      aStartupTimer, theOptions, aCritical);
+
+    // The scene goes first: the viewer item stops and joins its task worker,
+    // which may still send messages, and QML bindings still read the objects
+    // published above until the scene is gone.
+    anEngine.reset();
+
+    if (!aCritical.isEmpty())
+    {
+      reportCritical(aCritical, aPrinter, theOptions);
+    }
+
+    Message::DefaultMessenger()->ChangePrinters().Clear();
+    aPrinter.Nullify();
+
+    anApp.reset();
+    aPlacement.reset();
+    aScale.reset();
+    aStorage.reset();
+    return anExitCode;
+  }
+}
+
+int ViewerStartup::Run(int& theArgc, char** theArgv)
+{
+  return Run(theArgc, theArgv, Options());
+}
+
+int ViewerStartup::Run(int& theArgc, char** theArgv, const Options& theOptions)
+{
+  try
+  {
+    return runViewer(theArgc, theArgv, theOptions);
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    reportEarly(ExceptionText(theFailure));
+  }
+  catch (const std::exception& theException)
+  {
+    reportEarly(ExceptionText(theException));
+  }
+  catch (...)
+  {
+    reportEarly(QStringLiteral("Unknown exception"));
+  }
+  return 1;
+}
+
+QString ViewerStartup::ExceptionText(const Standard_Failure& theFailure)
+{
+  const char* aMessage = theFailure.GetMessageString();
+  if (aMessage == nullptr || *aMessage == '\0')
+  {
+    // An empty text would tell the user nothing: name the failure at least.
+    return QString::fromLatin1(theFailure.DynamicType()->Name());
+  }
+  return QString::fromUtf8(aMessage);
+}
+
+QString ViewerStartup::ExceptionText(const std::exception& theException)
+{
+  const char* aMangled = typeid(theException).name();
+  int aStatus = 0;
+  char* aDemangled = abi::__cxa_demangle(aMangled, nullptr, nullptr, &aStatus);
+  const QString aType = QString::fromLatin1(aStatus == 0 && aDemangled != nullptr ? aDemangled : aMangled);
+  std::free(aDemangled);
+  return QString("%1 : %2").arg(aType, QString::fromUtf8(theException.what()));
+}
+
+QString ViewerStartup::CriticalLogText(const QString& theError)
+{
+  return QStringLiteral("Application will exit. Critical error occurred: ") + theError;
+}
+
+QString ViewerStartup::CriticalBoxText(const QString& theError, const QString& theLogPath)
+{
+  return QCoreApplication::translate("Velmora Viewer", "Velmora Viewer detected an unrecoverable error and now will exit")
+       + ".\n"
+       + QCoreApplication::translate("Velmora Viewer", "Try to start the application again")
+       + ".\n\n"
+       + QCoreApplication::translate("Velmora Viewer", "See log file %1 for details").arg(theLogPath)
+       + ".\n[" + theError + "]";
+}
+
+QRect ViewerStartup::DefaultWindowRect(const QRect& theAvailable, const QSize& theScreenSize, double theScaleRatio)
+{
+  const int aWidth  = std::min(theAvailable.width(), int(1000.0 * theScaleRatio));
+  const int aHeight = std::min(theAvailable.height(), int(600.0 * theScaleRatio));
+  return QRect(theAvailable.left() + (theScreenSize.width() - aWidth) / 2,
+               theAvailable.top() + (theScreenSize.height() - aHeight) / 2,
+               aWidth, aHeight);
+}
+
+QString ViewerStartup::ExecutablePath()
+{
+  // readlink() neither terminates the text nor tells its length when the
+  // buffer is too small: a full buffer means "try a larger one".
+  std::vector<char> aBuffer(261);
+  for (;;)
+  {
+    const ssize_t aLength = ::readlink("/proc/self/exe", aBuffer.data(), aBuffer.size());
+    if (aLength < 0)
+    {
+      return QString();
+    }
+    if (size_t(aLength) < aBuffer.size())
+    {
+      return QFile::decodeName(QByteArray(aBuffer.data(), int(aLength)));
+    }
+    aBuffer.resize(aBuffer.size() + 260);
+  }
+}

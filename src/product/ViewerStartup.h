@@ -1,0 +1,67 @@
+#ifndef VMX_PRODUCT_VIEWERSTARTUP_H
+#define VMX_PRODUCT_VIEWERSTARTUP_H
+
+#include <QRect>
+#include <QSize>
+#include <QString>
+#include <QUrl>
+
+#include <exception>
+#include <functional>
+
+class QQmlApplicationEngine;
+class Standard_Failure;
+
+//! Start-up and shut-down of the viewer: builds the application object, the
+//! QML engine and every object the user interface reaches through the root
+//! context, loads the main window, runs the event loop and tears it all down
+//! again. `main` is a thin call of Run().
+class ViewerStartup
+{
+public:
+  //! What a caller may change about a run. The defaults are the program's.
+  struct Options
+  {
+    //! The main QML file.
+    QUrl mainQml { QStringLiteral("qrc:///main_vmx.qml") };
+
+    //! Shows the critical-error box with the given text and waits for the
+    //! user; null shows a modal QMessageBox.
+    std::function<void(const QString& theText)> showCriticalBox;
+
+    //! Called inside the guarded span right before the main QML file is
+    //! loaded, with every root-context property set; may add its own.
+    std::function<void(QQmlApplicationEngine& theEngine)> prepareEngine;
+  };
+
+  //! Runs the program: the event loop's result when it ran, 1 when start-up
+  //! failed (a critical error is reported first).
+  static int Run(int& theArgc, char** theArgv, const Options& theOptions);
+
+  //! Runs the program with the default options.
+  static int Run(int& theArgc, char** theArgv);
+
+  //! Text of the critical error for an OCCT exception: its message.
+  static QString ExceptionText(const Standard_Failure& theFailure);
+
+  //! Text of the critical error for a standard exception: "<type> : <what>",
+  //! with the type name demangled.
+  static QString ExceptionText(const std::exception& theException);
+
+  //! The whole message written to the log for a critical error.
+  static QString CriticalLogText(const QString& theError);
+
+  //! Text of the critical-error box.
+  static QString CriticalBoxText(const QString& theError, const QString& theLogPath);
+
+  //! The main window's first rectangle when none was stored: 1000 x 600
+  //! scaled, within the available area, centred on the whole screen and
+  //! offset by the available area's origin.
+  static QRect DefaultWindowRect(const QRect& theAvailable, const QSize& theScreenSize, double theScaleRatio);
+
+  //! Absolute path of the running executable, whatever its length; empty
+  //! when the system does not tell.
+  static QString ExecutablePath();
+};
+
+#endif

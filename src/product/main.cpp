@@ -1,0 +1,6 @@
+#include "product/ViewerStartup.h"
+
+int main(int theArgc, char** theArgv)
+{
+  return ViewerStartup::Run(theArgc, theArgv);
+}

@@ -1,0 +1,64 @@
+#include "product/SignalQuitter.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace
+{
+  volatile std::sig_atomic_t THE_CUSTOM_CALLS = 0;
+
+  void customHandler(int)
+  {
+    THE_CUSTOM_CALLS = THE_CUSTOM_CALLS + 1;
+  }
+
+  struct SignalCase
+  {
+    const char* name;
+    int signal;
+  };
+
+  class SignalQuitterTest : public ::testing::TestWithParam<SignalCase> {};
+
+  // The signal must end the event loop, and the handler that was there
+  // before must be back once the quitter is gone.
+  TEST_P(SignalQuitterTest, SignalEndsTheLoopAndOldHandlerReturns)
+  {
+    const int aSignal = GetParam().signal;
+    THE_CUSTOM_CALLS = 0;
+    struct sigaction aCustom {};
+    aCustom.sa_handler = customHandler;
+    sigemptyset(&aCustom.sa_mask);
+    struct sigaction anOriginal {};
+    ASSERT_EQ(::sigaction(aSignal, &aCustom, &anOriginal), 0);
+
+    int anArgc = 1;
+    char anArg0[] = "product_tests";
+    char* anArgv[] = { anArg0, nullptr };
+    {
+      QCoreApplication anApp(anArgc, anArgv);
+      {
+        SignalQuitter aQuitter;
+        ASSERT_TRUE(aQuitter.isActive());
+        QTimer::singleShot(0, [aSignal]() { ::raise(aSignal); });
+        // Should the signal be lost, the loop ends with another code.
+        QTimer::singleShot(5000, []() { QCoreApplication::exit(42); });
+        EXPECT_EQ(anApp.exec(), 0);
+      }
+      EXPECT_EQ(THE_CUSTOM_CALLS, 0);
+    }
+
+    THE_CUSTOM_CALLS = 0;
+    ::raise(aSignal);
+    EXPECT_EQ(THE_CUSTOM_CALLS, 1);
+    ::sigaction(aSignal, &anOriginal, nullptr);
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Signals, SignalQuitterTest,
+                           ::testing::Values(SignalCase { "Interrupt", SIGINT }, SignalCase { "Terminate", SIGTERM }),
+                           [](const ::testing::TestParamInfo<SignalCase>& theInfo) { return std::string(theInfo.param.name); });
+}

@@ -1,0 +1,200 @@
+#include "support/PrivateDisplay.h"
+#include "support/ProductTestEnvironment.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+// The program as a user starts it: a window on an X server, a model file on
+// the command line, the window closed by the window manager.
+namespace
+{
+  const QString THE_STEP_DIR = "/usr/share/opencascade/data/step/";
+
+  bool differs(QRgb theA, QRgb theB)
+  {
+    return std::abs(qRed(theA) - qRed(theB)) > 24 || std::abs(qGreen(theA) - qGreen(theB)) > 24
+        || std::abs(qBlue(theA) - qBlue(theB)) > 24;
+  }
+
+  //! Whether the view shows something: enough pixels of the view's middle
+  //! that differ from both ends of their row (a background gradient runs
+  //! top to bottom, the tool bar and the model tree lie outside the area).
+  bool showsModel(const QImage& theImage)
+  {
+    if (theImage.isNull())
+    {
+      return false;
+    }
+    const QRect anArea(theImage.width() * 3 / 10, theImage.height() * 15 / 100,
+                       theImage.width() * 65 / 100, theImage.height() * 80 / 100);
+    long aCount = 0;
+    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
+    {
+      const QRgb aLeft = theImage.pixel(anArea.left(), aRow);
+      const QRgb aRight = theImage.pixel(anArea.right(), aRow);
+      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
+      {
+        const QRgb aPixel = theImage.pixel(aCol, aRow);
+        if (differs(aPixel, aLeft) && differs(aPixel, aRight))
+        {
+          ++aCount;
+        }
+      }
+    }
+    return aCount * 200 > long(anArea.width()) * anArea.height();
+  }
+
+  //! What the view must show.
+  enum class View
+  {
+    Model, //!< the model
+    Empty, //!< nothing
+    Any    //!< not checked (a failed import shows its message in a dialog)
+  };
+
+  struct SmokeCase
+  {
+    const char* name;
+    QStringList args;
+    View        view;
+    QString     expectedOutput;    //!< a line the program must print, empty for none
+    bool        closeWhileLoading;
+  };
+
+  //! A folder of odd command-line inputs: an empty file, a text file, a
+  //! model under a non-ASCII name. "{fixtures}" in an argument names it.
+  QString fixtureFolder()
+  {
+    static const QString THE_FOLDER = []() {
+      const QString aFolder = ProductTestEnvironment::NewFolder("smoke");
+      QFile(aFolder + "/empty.step").open(QIODevice::WriteOnly);
+      QFile aText(aFolder + "/notes.txt");
+      if (aText.open(QIODevice::WriteOnly))
+      {
+        aText.write("not a model\n");
+      }
+      QFile::copy(THE_STEP_DIR + "screw.step", aFolder + QString::fromUtf8("/\u00e9crou \u6a21\u578b.step"));
+      return aFolder;
+    }();
+    return THE_FOLDER;
+  }
+
+  void runViewer(const SmokeCase& theCase)
+  {
+    QStringList anArgs;
+    for (const QString& anArg : theCase.args)
+    {
+      anArgs << QString(anArg).replace("{fixtures}", fixtureFolder());
+    }
+    PrivateDisplay aDisplay;
+    QString anError;
+    ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, anArgs, anError)) << anError.toStdString();
+    ASSERT_TRUE(aDisplay.WaitForMainWindow())
+      << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
+
+    if (theCase.closeWhileLoading)
+    {
+      QThread::msleep(300);
+    }
+    else if (theCase.view == View::Model)
+    {
+      QElapsedTimer aTimer;
+      aTimer.start();
+      bool isShown = false;
+      while (!isShown && aTimer.elapsed() < 30000)
+      {
+        QThread::msleep(200);
+        isShown = showsModel(aDisplay.GrabMainWindow());
+      }
+      if (!isShown)
+      {
+        const QString aShot = QDir::tempPath() + "/viewer_smoke_" + theCase.name + ".png";
+        aDisplay.GrabMainWindow().save(aShot);
+        ADD_FAILURE() << "the model never appeared; last view: " << aShot.toStdString();
+      }
+    }
+    else if (theCase.view == View::Empty)
+    {
+      QThread::msleep(2500);
+      const QImage aShot = aDisplay.GrabMainWindow();
+      ASSERT_FALSE(aShot.isNull()) << "the window cannot be grabbed";
+      if (showsModel(aShot))
+      {
+        const QString aFile = QDir::tempPath() + "/viewer_smoke_" + theCase.name + ".png";
+        aShot.save(aFile);
+        ADD_FAILURE() << "the view is expected to be empty; last view: " << aFile.toStdString();
+      }
+    }
+    else
+    {
+      QThread::msleep(2500);
+    }
+    EXPECT_EQ(aDisplay.Process().state(), QProcess::Running) << "the program ended by itself";
+
+    ASSERT_TRUE(aDisplay.CloseMainWindow());
+    ASSERT_TRUE(aDisplay.WaitForExit(20000)) << "the program did not end after its window was closed";
+    EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aDisplay.Process().exitCode(), 0)
+      << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
+    if (!theCase.expectedOutput.isEmpty())
+    {
+      const QString anOutput = QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
+      EXPECT_TRUE(anOutput.contains(theCase.expectedOutput)) << anOutput.toStdString();
+    }
+  }
+
+  class ViewerSmokeTest : public ::testing::TestWithParam<SmokeCase> {};
+
+  TEST_P(ViewerSmokeTest, StartsShowsAndCloses)
+  {
+    runViewer(GetParam());
+  }
+
+  INSTANTIATE_TEST_SUITE_P(CommandLines, ViewerSmokeTest, ::testing::Values(
+    SmokeCase { "Model", { THE_STEP_DIR + "screw.step" }, View::Model, QString(), false },
+    SmokeCase { "MissingFile", { "/nonexistent/missing.step" }, View::Any,
+                "Import failed - file '/nonexistent/missing.step' does not exist!", false },
+    SmokeCase { "NoArgument", {}, View::Empty, QString(), false },
+    SmokeCase { "Folder", { THE_STEP_DIR }, View::Any, "Import failed - file '" + THE_STEP_DIR + "' does not exist!", false },
+    SmokeCase { "EmptyFile", { "{fixtures}/empty.step" }, View::Any, "Error occurred reading STEP file!", false },
+    SmokeCase { "UnknownFormat", { "{fixtures}/notes.txt" }, View::Any, "File notes.txt has unknown format", false },
+    SmokeCase { "NonAsciiName", { QString::fromUtf8("{fixtures}/\u00e9crou \u6a21\u578b.step") }, View::Model, QString(), false },
+    // Only the first argument names a model.
+    SmokeCase { "ExtraArguments", { THE_STEP_DIR + "screw.step", "{fixtures}/notes.txt", "--unknown" }, View::Model,
+                QString(), false },
+    SmokeCase { "CloseWhileLoading", { THE_STEP_DIR + "linkrods.step" }, View::Any, QString(), true },
+    SmokeCase { "CoreProfileSwitch", { "--GLCORE", THE_STEP_DIR + "screw.step" }, View::Model, QString(), false }),
+    [](const ::testing::TestParamInfo<SmokeCase>& theInfo) { return std::string(theInfo.param.name); });
+
+  // The README's first command builds the program and starts it: its last
+  // step, run against this build, must start the viewer.
+  TEST(ViewerSmokeReadmeTest, ReadmeCommandStartsTheViewer)
+  {
+    QFile aReadme(QString(VMX_SOURCE_DIR) + "/README.md");
+    ASSERT_TRUE(aReadme.open(QIODevice::ReadOnly | QIODevice::Text));
+    const QString aText = QString::fromUtf8(aReadme.readAll());
+    const QString aBegin = "<!-- start-viewer -->";
+    const QString anEnd = "<!-- /start-viewer -->";
+    const int aFrom = aText.indexOf(aBegin);
+    const int aTo = aText.indexOf(anEnd);
+    ASSERT_TRUE(aFrom >= 0 && aTo > aFrom) << "README.md has no command between " << aBegin.toStdString()
+                                           << " and " << anEnd.toStdString();
+    const QString aCommand = aText.mid(aFrom + aBegin.size(), aTo - aFrom - aBegin.size()).simplified();
+    const QString aStart = aCommand.split("&&").last().trimmed();
+    const QString aProgram = "build/bin/vmxviewer";
+    ASSERT_TRUE(aStart.startsWith(aProgram + " ") || aStart == aProgram)
+      << "the command does not end by starting " << aProgram.toStdString() << ": " << aCommand.toStdString();
+
+    SmokeCase aCase { "Readme", QProcess::splitCommand(aStart.mid(aProgram.size())), View::Empty, QString(), false };
+    aCase.view = aCase.args.isEmpty() ? View::Empty : View::Model;
+    runViewer(aCase);
+  }
+}

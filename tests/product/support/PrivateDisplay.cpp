@@ -1,0 +1,246 @@
+#include "support/PrivateDisplay.h"
+
+#include "support/ProductTestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QThread>
+
+// Xlib's macros (None, Bool, Status) clash with Qt and GoogleTest: only here.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include <cstdlib>
+
+#include <signal.h>
+
+namespace
+{
+  Display* asDisplay(void* theDisplay)
+  {
+    return static_cast<Display*>(theDisplay);
+  }
+
+  //! Set when the private server went away under an open connection; such a
+  //! connection is left alone (closing it would touch the dead server).
+  bool THE_CONNECTION_BROKEN = false;
+
+  //! Xlib's default ends the whole process when a server goes away; a
+  //! program that ends or crashes takes its private server with it, which
+  //! must fail one test, not end the test program.
+  int onIoError(Display*)
+  {
+    THE_CONNECTION_BROKEN = true;
+    return 0;
+  }
+
+  void onIoErrorExit(Display*, void*)
+  {
+  }
+
+  //! Polls the condition every 50 ms until it holds or the time runs out.
+  template<typename Condition>
+  bool pollUntil(Condition theCondition, int theTimeoutMs)
+  {
+    QElapsedTimer aTimer;
+    aTimer.start();
+    while (!theCondition())
+    {
+      if (aTimer.elapsed() > theTimeoutMs)
+      {
+        return false;
+      }
+      QThread::msleep(50);
+    }
+    return true;
+  }
+}
+
+PrivateDisplay::PrivateDisplay()
+{
+  myFolder = ProductTestEnvironment::NewFolder("display");
+}
+
+PrivateDisplay::~PrivateDisplay()
+{
+  disconnectDisplay();
+  if (myProcess.state() != QProcess::NotRunning)
+  {
+    // The program, xvfb-run and the server share a process group of their own.
+    ::kill(-pid_t(myProcess.processId()), SIGKILL);
+    myProcess.waitForFinished(5000);
+  }
+}
+
+void PrivateDisplay::disconnectDisplay()
+{
+  if (myDisplay != nullptr && !THE_CONNECTION_BROKEN)
+  {
+    XCloseDisplay(asDisplay(myDisplay));
+  }
+  myDisplay = nullptr;
+  myWindow = 0;
+}
+
+bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs, QString& theError, int theTimeoutMs)
+{
+  const QString aDisplayFile = myFolder + "/display";
+  const QString anAuthFile = myFolder + "/auth";
+  // The shell reports the display xvfb-run chose, then becomes the program.
+  QStringList anArgs { "-a", "-f", anAuthFile, "-s", "-screen 0 1280x800x24",
+                       "sh", "-c", "echo \"$DISPLAY\" > '" + aDisplayFile + "'; exec \"$0\" \"$@\"",
+                       theProgram };
+  anArgs += theArgs;
+  // The program runs as a user starts it: the render loop the tests of
+  // this process may have chosen is not its own.
+  QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
+  anEnv.remove("QSG_RENDER_LOOP");
+  myProcess.setProcessEnvironment(anEnv);
+  // A session of its own, so that a test can end the program, xvfb-run and
+  // the server together.
+  myProcess.start("setsid", QStringList { "xvfb-run" } + anArgs);
+  if (!myProcess.waitForStarted(theTimeoutMs))
+  {
+    theError = "xvfb-run cannot be started: " + myProcess.errorString();
+    return false;
+  }
+
+  QByteArray aDisplayName;
+  const bool isKnown = pollUntil([&]() {
+    QFile aFile(aDisplayFile);
+    if (aFile.open(QIODevice::ReadOnly))
+    {
+      aDisplayName = aFile.readAll().trimmed();
+    }
+    return !aDisplayName.isEmpty() || myProcess.state() == QProcess::NotRunning;
+  }, theTimeoutMs);
+  if (!isKnown || aDisplayName.isEmpty())
+  {
+    theError = "the private X server did not start: " + QString::fromLocal8Bit(myProcess.readAllStandardError());
+    return false;
+  }
+
+  // Xlib reads the authority file from the environment when it connects.
+  XSetIOErrorHandler(onIoError);
+  THE_CONNECTION_BROKEN = false;
+  const QByteArray anOldAuth = qgetenv("XAUTHORITY");
+  const bool hadAuth = qEnvironmentVariableIsSet("XAUTHORITY");
+  qputenv("XAUTHORITY", QFile::encodeName(anAuthFile));
+  myDisplay = XOpenDisplay(aDisplayName.constData());
+  if (hadAuth)
+  {
+    qputenv("XAUTHORITY", anOldAuth);
+  }
+  else
+  {
+    qunsetenv("XAUTHORITY");
+  }
+  if (myDisplay == nullptr)
+  {
+    theError = "cannot open the private display " + QString::fromLatin1(aDisplayName);
+    return false;
+  }
+  XSetIOErrorExitHandler(asDisplay(myDisplay), onIoErrorExit, nullptr);
+  return true;
+}
+
+bool PrivateDisplay::WaitForMainWindow(int theTimeoutMs)
+{
+  if (myDisplay == nullptr)
+  {
+    return false;
+  }
+  Display* aDisplay = asDisplay(myDisplay);
+  return pollUntil([&]() {
+    if (THE_CONNECTION_BROKEN)
+    {
+      return true;
+    }
+    ::Window aRoot = 0, aParent = 0;
+    ::Window* aChildren = nullptr;
+    unsigned int aCount = 0;
+    myWindow = 0;
+    if (XQueryTree(aDisplay, DefaultRootWindow(aDisplay), &aRoot, &aParent, &aChildren, &aCount) == 0)
+    {
+      return false;
+    }
+    long aLargest = 100 * 100;
+    for (unsigned int anIndex = 0; anIndex < aCount; ++anIndex)
+    {
+      XWindowAttributes anAttribs;
+      if (XGetWindowAttributes(aDisplay, aChildren[anIndex], &anAttribs) != 0
+       && anAttribs.map_state == IsViewable
+       && long(anAttribs.width) * anAttribs.height > aLargest)
+      {
+        aLargest = long(anAttribs.width) * anAttribs.height;
+        myWindow = aChildren[anIndex];
+      }
+    }
+    if (aChildren != nullptr)
+    {
+      XFree(aChildren);
+    }
+    return myWindow != 0;
+  }, theTimeoutMs) && myWindow != 0 && !THE_CONNECTION_BROKEN;
+}
+
+QImage PrivateDisplay::GrabMainWindow() const
+{
+  if (myDisplay == nullptr || myWindow == 0 || THE_CONNECTION_BROKEN)
+  {
+    return QImage();
+  }
+  Display* aDisplay = asDisplay(myDisplay);
+  XWindowAttributes anAttribs;
+  if (XGetWindowAttributes(aDisplay, myWindow, &anAttribs) == 0 || anAttribs.map_state != IsViewable)
+  {
+    return QImage();
+  }
+  int aLeft = 0, aTop = 0;
+  ::Window aChild = 0;
+  XTranslateCoordinates(aDisplay, myWindow, DefaultRootWindow(aDisplay), 0, 0, &aLeft, &aTop, &aChild);
+  // The screen's pixels, as the user sees them (GL windows included).
+  XImage* anImage = XGetImage(aDisplay, DefaultRootWindow(aDisplay), aLeft, aTop,
+                              unsigned(anAttribs.width), unsigned(anAttribs.height), AllPlanes, ZPixmap);
+  if (anImage == nullptr || THE_CONNECTION_BROKEN)
+  {
+    return QImage();
+  }
+  QImage aResult(anAttribs.width, anAttribs.height, QImage::Format_RGB32);
+  for (int aRow = 0; aRow < anAttribs.height; ++aRow)
+  {
+    for (int aCol = 0; aCol < anAttribs.width; ++aCol)
+    {
+      aResult.setPixel(aCol, aRow, 0xff000000u | (unsigned(XGetPixel(anImage, aCol, aRow)) & 0xffffffu));
+    }
+  }
+  XDestroyImage(anImage);
+  return aResult;
+}
+
+bool PrivateDisplay::CloseMainWindow()
+{
+  if (myDisplay == nullptr || myWindow == 0 || THE_CONNECTION_BROKEN)
+  {
+    return false;
+  }
+  Display* aDisplay = asDisplay(myDisplay);
+  XEvent anEvent {};
+  anEvent.xclient.type = ClientMessage;
+  anEvent.xclient.window = myWindow;
+  anEvent.xclient.message_type = XInternAtom(aDisplay, "WM_PROTOCOLS", False);
+  anEvent.xclient.format = 32;
+  anEvent.xclient.data.l[0] = long(XInternAtom(aDisplay, "WM_DELETE_WINDOW", False));
+  anEvent.xclient.data.l[1] = CurrentTime;
+  const bool isSent = XSendEvent(aDisplay, myWindow, False, NoEventMask, &anEvent) != 0;
+  XSync(aDisplay, False);
+  // The program takes its server with it when it ends: let go now.
+  disconnectDisplay();
+  return isSent && !THE_CONNECTION_BROKEN;
+}
+
+bool PrivateDisplay::WaitForExit(int theTimeoutMs)
+{
+  return myProcess.waitForFinished(theTimeoutMs);
+}

@@ -1,0 +1,51 @@
+#ifndef VMX_TESTS_PRODUCT_PRIVATEDISPLAY_H
+#define VMX_TESTS_PRODUCT_PRIVATEDISPLAY_H
+
+#include <QImage>
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+// Runs a program on a virtual X server of its own (xvfb-run), so that no
+// other window of a parallel test covers it, and watches it through Xlib:
+// finds its largest window, grabs that window's pixels from the screen and
+// closes it the way a window manager does (WM_DELETE_WINDOW).
+class PrivateDisplay
+{
+public:
+  PrivateDisplay();
+  ~PrivateDisplay();
+  PrivateDisplay(const PrivateDisplay&) = delete;
+  PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+  // Starts the program and connects to its display; false with theError set
+  // when either fails within the time-out.
+  bool Start(const QString& theProgram, const QStringList& theArgs, QString& theError, int theTimeoutMs = 15000);
+
+  // Waits until a viewable top-level window larger than 100 x 100 exists.
+  bool WaitForMainWindow(int theTimeoutMs = 15000);
+
+  // The main window's pixels as shown on the screen; null before the window exists.
+  QImage GrabMainWindow() const;
+
+  // Asks the main window to close, as a window manager does.
+  bool CloseMainWindow();
+
+  // Waits for the program's end; false on time-out.
+  bool WaitForExit(int theTimeoutMs = 15000);
+
+  QProcess& Process() { return myProcess; }
+
+private:
+  void disconnectDisplay();
+
+private:
+  QProcess      myProcess;
+  QString       myFolder;
+  void*         myDisplay = nullptr;
+  unsigned long myWindow = 0;
+};
+
+#endif

@@ -1,0 +1,71 @@
+#include "support/ProductTestEnvironment.h"
+
+#include <QDir>
+
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace
+{
+  class IsolatedFolders
+  {
+  public:
+    IsolatedFolders()
+    {
+      const char* aBase = std::getenv("TMPDIR");
+      std::string aTemplate = std::string(aBase != nullptr && *aBase != '\0' ? aBase : "/tmp") + "/product_tests_XXXXXX";
+      std::vector<char> aBuffer(aTemplate.begin(), aTemplate.end());
+      aBuffer.push_back('\0');
+      if (::mkdtemp(aBuffer.data()) == nullptr)
+      {
+        std::fprintf(stderr, "product tests: cannot create a private folder under '%s'\n", aTemplate.c_str());
+        std::exit(1);
+      }
+      myRoot = aBuffer.data();
+      std::error_code anError;
+      for (const char* aSub : { "/config", "/tmp", "/runtime" })
+      {
+        std::filesystem::create_directories(myRoot + aSub, anError);
+      }
+      std::filesystem::permissions(myRoot + "/runtime", std::filesystem::perms::owner_all, anError);
+      ::setenv("XDG_CONFIG_HOME", (myRoot + "/config").c_str(), 1);
+      ::setenv("XDG_RUNTIME_DIR", (myRoot + "/runtime").c_str(), 1);
+      ::setenv("TMPDIR", (myRoot + "/tmp").c_str(), 1);
+    }
+
+    ~IsolatedFolders()
+    {
+      std::error_code anError;
+      std::filesystem::remove_all(myRoot, anError);
+    }
+
+    const std::string& Root() const { return myRoot; }
+
+  private:
+    std::string myRoot;
+  };
+
+  const IsolatedFolders THE_FOLDERS;
+}
+
+namespace ProductTestEnvironment
+{
+  QString Root()
+  {
+    return QString::fromStdString(THE_FOLDERS.Root());
+  }
+
+  QString NewFolder(const QString& theName)
+  {
+    static std::atomic<int> THE_COUNTER { 0 };
+    const QString aPath = Root() + "/" + theName + "_" + QString::number(++THE_COUNTER);
+    QDir().mkpath(aPath);
+    return aPath;
+  }
+}

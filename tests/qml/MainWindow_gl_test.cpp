@@ -1,0 +1,697 @@
+#include "app/Corvisto.h"
+#include "app/TaskbarProgress.h"
+#include "services/MsgPrinter.h"
+#include "services/PersistentSettings.h"
+#include "services/ScaleController.h"
+#include "services/StorageData.h"
+#include "services/WindowRect.h"
+#include "support/ProductTestEnvironment.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QMimeData>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQmlError>
+#include <QQmlExpression>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTouchDevice>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <thread>
+
+#include <unistd.h>
+
+// The main window, loaded from the compiled user interface, driven through
+// real input events; the viewer is a controller that records what the
+// window asks of it.
+namespace
+{
+  //! One call of the window into the viewer.
+  struct Call
+  {
+    QString      name;
+    QVariantList args;
+  };
+
+  QList<Call>& recordedCalls()
+  {
+    static QList<Call> THE_CALLS;
+    return THE_CALLS;
+  }
+}
+
+//! The controller with the window's calls recorded; it declares the viewer
+//! signals of the product item that the window listens to.
+class RecordingViewer : public Corvisto
+{
+  Q_OBJECT
+public:
+  //! Whether import requests go on to the controller after being recorded.
+  static bool& ToImport()
+  {
+    static bool THE_TO_IMPORT = false;
+    return THE_TO_IMPORT;
+  }
+
+  Q_INVOKABLE bool onFileListImport(const QStringList& thePaths, const QString& theType, bool theToAdd)
+  {
+    record("onFileListImport", { thePaths, theType, theToAdd });
+    return ToImport() ? Corvisto::onFileListImport(thePaths, theType, theToAdd) : true;
+  }
+  Q_INVOKABLE void mouseButtonPressed(QPoint thePoint, int theButtons, int theModifiers,
+                                      Corvisto::MouseSource theFlags, QString theMainAction)
+  {
+    record("mouseButtonPressed", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void mouseButtonReleased(QPoint thePoint, int theButtons, int theModifiers,
+                                       Corvisto::MouseSource theFlags, QString theMainAction)
+  {
+    record("mouseButtonReleased", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void mousePositionChanged(QPoint thePoint, int theButtons, int theModifiers,
+                                        Corvisto::MouseSource theFlags, QString theMainAction, QQuickItem*)
+  {
+    record("mousePositionChanged", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void mouseButtonDoubleClicked(QPoint thePoint, int theButtons, int theModifiers,
+                                            Corvisto::MouseSource theFlags, QString theMainAction)
+  {
+    record("mouseButtonDoubleClicked", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void UpdateZoom(double theX, double theY, double theDelta) { record("UpdateZoom", { theX, theY, theDelta }); }
+  Q_INVOKABLE void AddTouchPoint(int theId, double theX, double theY, bool theClearBefore = false)
+  {
+    record("AddTouchPoint", { theId, theX, theY, theClearBefore });
+  }
+  Q_INVOKABLE void RemoveTouchPoint(int theId, bool theClearSelectPnts = false)
+  {
+    record("RemoveTouchPoint", { theId, theClearSelectPnts });
+  }
+  Q_INVOKABLE void UpdateTouchPoint(int theId, double theX, double theY) { record("UpdateTouchPoint", { theId, theX, theY }); }
+  Q_INVOKABLE void DrawRubberBand(double theAtX, double theAtY, double theToX, double theToY)
+  {
+    record("DrawRubberBand", { theAtX, theAtY, theToX, theToY });
+  }
+  Q_INVOKABLE void AddPntForPolySelection(double theX, double theY) { record("AddPntForPolySelection", { theX, theY }); }
+  Q_INVOKABLE void selectInViewer(QPoint thePos, bool theToAdd) { record("selectInViewer", { thePos, theToAdd }); }
+  Q_INVOKABLE bool navigationKeyReleased(int theKey, int theModifiers, uint theNativeScanCode, bool theIsAutoRepeat)
+  {
+    record("navigationKeyReleased", { theKey, theModifiers, theNativeScanCode, theIsAutoRepeat });
+    return false;
+  }
+  Q_INVOKABLE void navigationKeyPressRelease(int theKey) { record("navigationKeyPressRelease", { theKey }); }
+  Q_INVOKABLE void OnProgressAbort() { record("OnProgressAbort", {}); }
+  Q_INVOKABLE void showImportDialog() { record("showImportDialog", {}); }
+  Q_INVOKABLE void printViewer() { record("printViewer", {}); }
+  Q_INVOKABLE void onTreeItemsSelected() { record("onTreeItemsSelected", {}); }
+  Q_INVOKABLE void clearSelection() { record("clearSelection", {}); }
+
+signals:
+  void importAborted();
+  void clickInViewer();
+
+private:
+  static void record(const char* theName, const QVariantList& theArgs)
+  {
+    recordedCalls().append(Call { QString::fromLatin1(theName), theArgs });
+  }
+};
+
+namespace
+{
+  QApplication& app()
+  {
+    static QApplication* THE_APP = []() {
+      qputenv("QSG_RENDER_LOOP", "basic");
+      static int THE_ARGC = 1;
+      static char THE_ARG0[] = "qml_gl_tests";
+      static char* THE_ARGV[] = { THE_ARG0, nullptr };
+      // Without a display this aborts: the test fails loudly.
+      QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV);
+      qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+      qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
+      qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
+      qmlRegisterType<RecordingViewer>("_Velmora", 1, 0, "KisoViewer");
+      return anApp;
+    }();
+    return *THE_APP;
+  }
+
+  QList<Call> callsNamed(const QString& theName)
+  {
+    QList<Call> aResult;
+    for (const Call& aCall : recordedCalls())
+    {
+      if (aCall.name == theName)
+      {
+        aResult.append(aCall);
+      }
+    }
+    return aResult;
+  }
+
+  //! The item of the given object name in the item tree below theItem.
+  QQuickItem* findItem(QQuickItem* theItem, const QString& theName)
+  {
+    if (theItem == nullptr || theItem->objectName() == theName)
+    {
+      return theItem;
+    }
+    for (QQuickItem* aChild : theItem->childItems())
+    {
+      if (QQuickItem* aFound = findItem(aChild, theName))
+      {
+        return aFound;
+      }
+    }
+    return nullptr;
+  }
+
+  bool spinUntil(const std::function<bool()>& theCondition, int theTimeoutMs = 3000)
+  {
+    QElapsedTimer aTimer;
+    aTimer.start();
+    while (!theCondition() && aTimer.elapsed() < theTimeoutMs)
+    {
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    return theCondition();
+  }
+
+  //! What the window's root context holds in a test.
+  enum class Published
+  {
+    Nothing,    //!< no object at all, as before main publishes anything
+    Standard,   //!< printer connector, scale (ratio 1.5) and storage
+    WithPlacement //!< the standard set plus settings and window placement
+  };
+
+  class MainWindowTest : public ::testing::Test
+  {
+  protected:
+    void load(Published thePublished = Published::Standard)
+    {
+      app();
+      recordedCalls().clear();
+      RecordingViewer::ToImport() = false;
+      myScale.updateScale(144.0, 1.5);
+      QQmlContext* aContext = myEngine.rootContext();
+      if (thePublished != Published::Nothing)
+      {
+        aContext->setContextProperty("messagePrinter", &myConnector);
+        aContext->setContextProperty("scaleController", &myScale);
+        aContext->setContextProperty("storageData", &myStorage);
+      }
+      if (thePublished == Published::WithPlacement)
+      {
+        mySettingsDir = ProductTestEnvironment::NewFolder("settings");
+        QFile aPortable(mySettingsDir + "/viewer.ini");
+        ASSERT_TRUE(aPortable.open(QIODevice::WriteOnly));
+        aPortable.close();
+        mySettings.reset(new PersistentSettings("Velmora", "viewer", mySettingsDir));
+        myPlacement.setStartRect(QRect(40, 30, 900, 560));
+        aContext->setContextProperty("persistentSettings", mySettings.get());
+        aContext->setContextProperty("rootWindowPlacement", &myPlacement);
+      }
+      QObject::connect(&myEngine, &QQmlEngine::warnings,
+                       [this](const QList<QQmlError>& theList) { myWarnings += theList; });
+      myEngine.load(QUrl("qrc:///main_vmx.qml"));
+      ASSERT_FALSE(myEngine.rootObjects().isEmpty());
+      myRoot = qobject_cast<QQuickItem*>(myEngine.rootObjects().first());
+      ASSERT_NE(myRoot, nullptr);
+      myWindow = myRoot->findChild<QQuickWindow*>("rootWindow");
+      ASSERT_NE(myWindow, nullptr);
+      myViewer = myWindow->findChild<RecordingViewer*>("kisoviewer");
+      ASSERT_NE(myViewer, nullptr);
+      myWindow->show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
+      eval("root_item.forceActiveFocus()");
+      recordedCalls().clear();
+    }
+
+    void TearDown() override
+    {
+      for (const QQmlError& aWarning : myWarnings)
+      {
+        ADD_FAILURE() << "QML warning: " << aWarning.toString().toStdString();
+      }
+    }
+
+    //! Evaluates a JavaScript expression in the main window's scope.
+    QVariant eval(const QString& theExpression)
+    {
+      QQmlExpression anExpr(qmlContext(myRoot), myRoot, theExpression);
+      const QVariant aValue = anExpr.evaluate();
+      if (anExpr.hasError())
+      {
+        ADD_FAILURE() << theExpression.toStdString() << ": " << anExpr.error().toString().toStdString();
+      }
+      return aValue;
+    }
+
+    //! A point of the viewer area in window coordinates.
+    QPoint viewerPoint(int theX, int theY) const { return QPoint(theX + 1, theY + 1); }
+
+    //! Drags the mime data onto the window and drops it; true when the drag
+    //! was accepted on entry.
+    bool dragAndDrop(const QMimeData& theMime)
+    {
+      const QPoint aPos = viewerPoint(500, 300);
+      QDragEnterEvent anEnter(aPos, Qt::CopyAction | Qt::MoveAction, &theMime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(myWindow, &anEnter);
+      QDragMoveEvent aMove(aPos, Qt::CopyAction | Qt::MoveAction, &theMime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(myWindow, &aMove);
+      QDropEvent aDrop(aPos, Qt::CopyAction | Qt::MoveAction, &theMime, Qt::LeftButton, Qt::NoModifier);
+      QCoreApplication::sendEvent(myWindow, &aDrop);
+      QCoreApplication::processEvents();
+      return anEnter.isAccepted();
+    }
+
+    //! Sends a key press and release; whether the press was accepted.
+    bool pressKey(int theKey, Qt::KeyboardModifiers theModifiers = Qt::NoModifier)
+    {
+      QKeyEvent aPress(QEvent::KeyPress, theKey, theModifiers);
+      QCoreApplication::sendEvent(myWindow, &aPress);
+      QKeyEvent aRelease(QEvent::KeyRelease, theKey, theModifiers);
+      QCoreApplication::sendEvent(myWindow, &aRelease);
+      return aPress.isAccepted();
+    }
+
+    void startImport()
+    {
+      emit myViewer->importExportProcessStarted(true, "Import", "/d/a.step");
+      QCoreApplication::processEvents();
+    }
+
+    //! The application exists before the engine below.
+    struct AppFirst
+    {
+      AppFirst() { app(); }
+    } myAppFirst;
+    MsgPrinterConnector myConnector;
+    ScaleController     myScale;
+    StorageData         myStorage;
+    WindowRect          myPlacement;
+    std::unique_ptr<PersistentSettings> mySettings;
+    QString             mySettingsDir;
+    QQmlApplicationEngine myEngine;
+    QList<QQmlError>    myWarnings;
+    QQuickItem*         myRoot = nullptr;
+    QQuickWindow*       myWindow = nullptr;
+    RecordingViewer*    myViewer = nullptr;
+  };
+
+  // ---- loading ----
+
+  TEST_F(MainWindowTest, LoadsWithItsWindowsAndViewer)
+  {
+    load();
+    EXPECT_NE(myRoot->findChild<QQuickWindow*>("aeroWindow"), nullptr);
+    EXPECT_TRUE(myWindow->flags().testFlag(Qt::FramelessWindowHint));
+    EXPECT_EQ(myWindow->minimumSize(), QSize(870, 480));
+    EXPECT_EQ(eval("aButtonHeight").toInt(), 48);
+    EXPECT_EQ(eval("cadTr('x')").toString(), "x");
+  }
+
+  // Objects that main publishes later are missing now: the window must load
+  // and work with its fallbacks, without a single warning.
+  TEST_F(MainWindowTest, LoadsWithNothingPublished)
+  {
+    load(Published::Nothing);
+    EXPECT_EQ(myWindow->size(), QSize(1000, 600));
+    EXPECT_EQ(eval("dp(10)").toInt(), 10);
+    EXPECT_TRUE(pressKey(Qt::Key_Escape));
+    startImport();
+    EXPECT_TRUE(eval("progress_dialog.visible").toBool());
+  }
+
+  // ---- dropping files ----
+
+  struct DropCase
+  {
+    const char* name;
+    QStringList files;          //!< names in the fixture folder, or full URLs when they contain "://"
+    bool        duringImport;
+    bool        expectImport;
+  };
+
+  class DropTest : public MainWindowTest, public ::testing::WithParamInterface<DropCase> {};
+
+  TEST_P(DropTest, DropImportsExactLocalPathsOrNothing)
+  {
+    const QString aFolder = ProductTestEnvironment::NewFolder("drop");
+    QDir().mkpath(aFolder + "/sub");
+    for (const char* aName : { "a.step", "b b.stl", "c#1.obj", "50%.ply", "\u00e9t\u00e9.step", "a%41.step" })
+    {
+      QFile aFile(aFolder + "/" + QString::fromUtf8(aName));
+      ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
+    }
+    ASSERT_EQ(::symlink((aFolder + "/missing.step").toLocal8Bit().constData(),
+                        (aFolder + "/gone.step").toLocal8Bit().constData()), 0);
+
+    load();
+    if (GetParam().duringImport)
+    {
+      startImport();
+    }
+    QList<QUrl> anUrls;
+    QStringList aPaths;
+    for (const QString& aFile : GetParam().files)
+    {
+      if (aFile.contains("://"))
+      {
+        anUrls << QUrl(aFile);
+      }
+      else
+      {
+        aPaths << aFolder + "/" + aFile;
+        anUrls << QUrl::fromLocalFile(aPaths.last());
+      }
+    }
+    QMimeData aMime;
+    aMime.setUrls(anUrls);
+    EXPECT_TRUE(dragAndDrop(aMime));
+
+    const QList<Call> anImports = callsNamed("onFileListImport");
+    if (!GetParam().expectImport)
+    {
+      EXPECT_TRUE(anImports.isEmpty());
+      return;
+    }
+    ASSERT_EQ(anImports.size(), 1);
+    EXPECT_EQ(anImports.first().args, (QVariantList { aPaths, QString(), false }));
+  }
+
+  QStringList manyFiles()
+  {
+    QStringList aNames;
+    for (int anIndex = 0; anIndex < 1000; ++anIndex)
+    {
+      aNames << QString("part_%1.stl").arg(anIndex, 4, 10, QChar('0'));
+    }
+    return aNames;
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Drops, DropTest, ::testing::Values(
+    DropCase { "ThreeModels", { "a.step", "b b.stl", "c#1.obj" }, false, true },
+    DropCase { "SpecialNames", { "50%.ply", "\u00e9t\u00e9.step", "a%41.step" }, false, true },
+    // The import reports what is wrong with such a file.
+    DropCase { "BrokenSymlink", { "gone.step" }, false, true },
+    DropCase { "ThousandFiles", manyFiles(), false, true },
+    DropCase { "FolderAlone", { "sub" }, false, false },
+    DropCase { "FolderAmongFiles", { "a.step", "sub", "b b.stl" }, false, false },
+    DropCase { "RemoteUrl", { "http://example.com/a.step" }, false, false },
+    DropCase { "RemoteAmongFiles", { "a.step", "https://example.com/b.step" }, false, false },
+    DropCase { "DuringImport", { "a.step" }, true, false }),
+    [](const ::testing::TestParamInfo<DropCase>& theInfo) { return std::string(theInfo.param.name); });
+
+  TEST_F(MainWindowTest, DragWithoutUrlsIsRefused)
+  {
+    load();
+    QMimeData aMime;
+    aMime.setText("/tmp/a.step");
+    EXPECT_FALSE(dragAndDrop(aMime));
+    EXPECT_TRUE(callsNamed("onFileListImport").isEmpty());
+  }
+
+  // ---- progress ----
+
+  TEST_F(MainWindowTest, ImportShowsTheBandUntilItFinishes)
+  {
+    load();
+    startImport();
+    EXPECT_TRUE(eval("progress_dialog.visible").toBool());
+    QQuickItem* aLabel = findItem(myWindow->contentItem(), "progress_label");
+    ASSERT_NE(aLabel, nullptr);
+    EXPECT_EQ(aLabel->property("text").toString(), "Import a.step");
+    EXPECT_EQ(eval("tool_bar.state").toString(), "loading");
+    EXPECT_FALSE(eval("assembly_window.visible").toBool());
+
+    emit myViewer->progressUpdated(40);
+    EXPECT_EQ(eval("progress_dialog.applicationProgress").toInt(), 40);
+    ASSERT_NE(myViewer->TaskbarButton(), nullptr);
+    EXPECT_TRUE(myViewer->TaskbarButton()->isVisible());
+    EXPECT_EQ(myViewer->TaskbarButton()->value(), 40);
+
+    eval("shape_viewer_mouse_area.forceActiveFocus()");
+    emit myViewer->importFinished();
+    EXPECT_FALSE(eval("progress_dialog.visible").toBool());
+    EXPECT_TRUE(eval("assembly_window.visible").toBool());
+    EXPECT_EQ(eval("tool_bar.state").toString(), "default");
+    EXPECT_TRUE(eval("root_item.activeFocus").toBool());
+    EXPECT_FALSE(myViewer->TaskbarButton()->isVisible());
+  }
+
+  TEST_F(MainWindowTest, AbortedImportHidesTheBand)
+  {
+    load();
+    startImport();
+    emit myViewer->importAborted();
+    EXPECT_FALSE(eval("progress_dialog.visible").toBool());
+    EXPECT_EQ(eval("tool_bar.state").toString(), "default");
+  }
+
+  TEST_F(MainWindowTest, CancelAbortsTheImport)
+  {
+    load();
+    startImport();
+    QQuickItem* aCancel = findItem(myWindow->contentItem(), "progress_cancel");
+    ASSERT_NE(aCancel, nullptr);
+    const QPointF aCentre = aCancel->mapToScene(QPointF(aCancel->width() / 2, aCancel->height() / 2));
+    QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aCentre.toPoint());
+    EXPECT_EQ(callsNamed("OnProgressAbort").size(), 1);
+    // A click on the band does not reach the viewer.
+    EXPECT_TRUE(callsNamed("mouseButtonPressed").isEmpty());
+  }
+
+  // ---- messages ----
+
+  struct MessageCase
+  {
+    const char* name;
+    bool        isError;
+    bool        fromWorker;
+    const char* title;
+  };
+
+  class MessageTest : public MainWindowTest, public ::testing::WithParamInterface<MessageCase> {};
+
+  TEST_P(MessageTest, MessageShowsAsPlainTextAndClosingReturnsFocus)
+  {
+    load();
+    const QString aText = "<b>a.step</b> cannot be read";
+    auto aPush = [this, aText]() {
+      if (GetParam().isError)
+      {
+        emit myConnector.errorMessagePushed(aText);
+      }
+      else
+      {
+        emit myConnector.infoMessagePushed(aText);
+      }
+    };
+    if (GetParam().fromWorker)
+    {
+      // Import failures are pushed by the task worker.
+      std::thread aWorker(aPush);
+      aWorker.join();
+    }
+    else
+    {
+      aPush();
+    }
+    ASSERT_TRUE(spinUntil([this]() { return eval("error_dialog.visible").toBool(); }));
+    EXPECT_EQ(eval("error_dialog.title").toString(), GetParam().title);
+    EXPECT_EQ(eval("error_dialog.content").toString(), aText);
+    QQuickItem* aContent = findItem(myWindow->contentItem(), "message_content");
+    ASSERT_NE(aContent, nullptr);
+    EXPECT_EQ(aContent->property("textFormat").toInt(), int(Qt::PlainText));
+
+    EXPECT_TRUE(pressKey(Qt::Key_Escape));
+    EXPECT_FALSE(eval("error_dialog.visible").toBool());
+    EXPECT_TRUE(eval("root_item.activeFocus").toBool());
+    // The dialog took the Escape: the viewer's selection was left alone.
+    EXPECT_TRUE(callsNamed("onTreeItemsSelected").isEmpty());
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Messages, MessageTest, ::testing::Values(
+    MessageCase { "Error", true, false, "Error" },
+    MessageCase { "Info", false, false, "Info" },
+    MessageCase { "ErrorFromWorker", true, true, "Error" }),
+    [](const ::testing::TestParamInfo<MessageCase>& theInfo) { return std::string(theInfo.param.name); });
+
+  // ---- pointer and keys ----
+
+  TEST_F(MainWindowTest, MouseCallsCarryItemCoordinatesAndTheGestureMode)
+  {
+    load();
+    QTest::mousePress(myWindow, Qt::LeftButton, Qt::ShiftModifier, viewerPoint(400, 300));
+    QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::ShiftModifier, viewerPoint(400, 300));
+    const QList<Call> aPresses = callsNamed("mouseButtonPressed");
+    ASSERT_EQ(aPresses.size(), 1);
+    EXPECT_EQ(aPresses.first().args,
+              (QVariantList { QPoint(400, 300), int(Qt::LeftButton), int(Qt::ShiftModifier),
+                              int(Corvisto::MouseSource_PreciseDevice), QString("rotate_orbit") }));
+    const QList<Call> aReleases = callsNamed("mouseButtonReleased");
+    ASSERT_EQ(aReleases.size(), 1);
+    // The buttons still held: none.
+    EXPECT_EQ(aReleases.first().args.at(1).toInt(), 0);
+  }
+
+  void sendWheel(QQuickWindow* theWindow, const QPoint& thePos, Qt::KeyboardModifiers theModifiers)
+  {
+    QWheelEvent aWheel(QPointF(thePos), QPointF(theWindow->mapToGlobal(thePos)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, theModifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(theWindow, &aWheel);
+  }
+
+  TEST_F(MainWindowTest, WheelNotchZoomsByTheScaledAngle)
+  {
+    load();
+    sendWheel(myWindow, viewerPoint(400, 300), Qt::NoModifier);
+    const QList<Call> aZooms = callsNamed("UpdateZoom");
+    ASSERT_EQ(aZooms.size(), 1);
+    EXPECT_EQ(aZooms.first().args, (QVariantList { 400.0, 300.0, 22.5 }));
+  }
+
+  TEST_F(MainWindowTest, ControlWheelNotchTwistsByThreeDegrees)
+  {
+    load();
+    sendWheel(myWindow, viewerPoint(400, 300), Qt::ControlModifier);
+    EXPECT_TRUE(callsNamed("UpdateZoom").isEmpty());
+    const QList<Call> anAdded = callsNamed("AddTouchPoint");
+    const QList<Call> aMoved = callsNamed("UpdateTouchPoint");
+    ASSERT_EQ(anAdded.size(), 2);
+    ASSERT_EQ(aMoved.size(), 2);
+    for (int anIndex = 0; anIndex < 2; ++anIndex)
+    {
+      const int anId = anIndex + 1;
+      EXPECT_EQ(anAdded[anIndex].args.at(0).toInt(), anId);
+      EXPECT_EQ(aMoved[anIndex].args.at(0).toInt(), anId);
+      const double aFromX = anAdded[anIndex].args.at(1).toDouble() - 400.0;
+      const double aFromY = anAdded[anIndex].args.at(2).toDouble() - 300.0;
+      const double aToX = aMoved[anIndex].args.at(1).toDouble() - 400.0;
+      const double aToY = aMoved[anIndex].args.at(2).toDouble() - 300.0;
+      const double anAngle = std::atan2(aFromX * aToY - aFromY * aToX, aFromX * aToX + aFromY * aToY) * 180.0 / M_PI;
+      EXPECT_NEAR(anAngle, 3.0, 1e-9);
+      EXPECT_NEAR(std::hypot(aToX, aToY), std::hypot(aFromX, aFromY), 1e-9);
+    }
+  }
+
+  TEST_F(MainWindowTest, TapSelects)
+  {
+    load();
+    QTouchDevice* aDevice = QTest::createTouchDevice();
+    QTest::touchEvent(myWindow, aDevice).press(0, viewerPoint(300, 200), myWindow);
+    QTest::touchEvent(myWindow, aDevice).release(0, viewerPoint(300, 200), myWindow);
+    QCoreApplication::processEvents();
+    const QList<Call> aSelections = callsNamed("selectInViewer");
+    ASSERT_EQ(aSelections.size(), 1);
+    EXPECT_EQ(aSelections.first().args, (QVariantList { QPoint(300, 200), false }));
+  }
+
+  TEST_F(MainWindowTest, KeyReleaseGoesToTheViewer)
+  {
+    load();
+    QKeyEvent aRelease(QEvent::KeyRelease, Qt::Key_W, Qt::ShiftModifier, 25, 0, 0, "W");
+    QCoreApplication::sendEvent(myWindow, &aRelease);
+    const QList<Call> aReleases = callsNamed("navigationKeyReleased");
+    ASSERT_EQ(aReleases.size(), 1);
+    EXPECT_EQ(aReleases.first().args,
+              (QVariantList { int(Qt::Key_W), int(Qt::ShiftModifier), 25u, false }));
+  }
+
+  TEST_F(MainWindowTest, EscapeClosesTheSettings)
+  {
+    load();
+    eval("root_item.state = 'settings'");
+    EXPECT_TRUE(eval("settings_window.visible").toBool());
+    EXPECT_EQ(callsNamed("navigationKeyPressRelease").size(), 1);
+    EXPECT_TRUE(pressKey(Qt::Key_Escape));
+    EXPECT_EQ(eval("root_item.state").toString(), "default");
+    EXPECT_FALSE(eval("settings_window.visible").toBool());
+  }
+
+  struct ShortcutCase
+  {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    const char* call;
+  };
+
+  class ShortcutTest : public MainWindowTest, public ::testing::WithParamInterface<ShortcutCase> {};
+
+  TEST_P(ShortcutTest, ShortcutReachesTheViewer)
+  {
+    load();
+    EXPECT_TRUE(pressKey(GetParam().key, GetParam().modifiers));
+    EXPECT_EQ(callsNamed(GetParam().call).size(), 1);
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest, ::testing::Values(
+    ShortcutCase { "Open", Qt::Key_O, Qt::ControlModifier, "showImportDialog" },
+    // The Cyrillic letter on the same key.
+    ShortcutCase { "OpenCyrillic", 1065, Qt::ControlModifier, "showImportDialog" },
+    ShortcutCase { "Print", Qt::Key_P, Qt::ControlModifier, "printViewer" }),
+    [](const ::testing::TestParamInfo<ShortcutCase>& theInfo) { return std::string(theInfo.param.name); });
+
+  TEST_F(MainWindowTest, F1OpensTheAboutPanel)
+  {
+    load();
+    EXPECT_TRUE(pressKey(Qt::Key_F1));
+    EXPECT_EQ(eval("tool_bar.state").toString(), "about");
+    EXPECT_TRUE(pressKey(Qt::Key_Escape));
+    EXPECT_EQ(eval("tool_bar.state").toString(), "default");
+  }
+
+  // The whole road: a file dropped on the window is read by the controller
+  // and shown; the band goes when the import ends.
+  TEST_F(MainWindowTest, DroppedModelIsOpened)
+  {
+    load();
+    RecordingViewer::ToImport() = true;
+    QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+    const QString aPath = "/usr/share/opencascade/data/step/screw.step";
+    QMimeData aMime;
+    aMime.setUrls({ QUrl::fromLocalFile(aPath) });
+    EXPECT_TRUE(dragAndDrop(aMime));
+    EXPECT_TRUE(eval("progress_dialog.visible").toBool());
+    ASSERT_TRUE(spinUntil([&aFinished]() { return !aFinished.isEmpty(); }, 30000)) << "the import never ended";
+    EXPECT_EQ(myViewer->openedFile(), aPath);
+    EXPECT_FALSE(eval("progress_dialog.visible").toBool());
+    EXPECT_TRUE(eval("assembly_window.visible").toBool());
+    EXPECT_EQ(eval("tool_bar.state").toString(), "default");
+  }
+
+  // ---- closing ----
+
+  // The rectangle stored at closing is where the user left the window, not
+  // where it started.
+  TEST_F(MainWindowTest, ClosingStoresTheMovedWindow)
+  {
+    load(Published::WithPlacement);
+    EXPECT_EQ(myWindow->geometry(), QRect(40, 30, 900, 560));
+    // The window learns its new geometry when the X server confirms it.
+    QSignalSpy aMoves(myWindow, &QWindow::xChanged);
+    QSignalSpy aResizes(myWindow, &QWindow::heightChanged);
+    myWindow->setGeometry(QRect(120, 80, 950, 600));
+    ASSERT_TRUE(spinUntil([&]() { return !aMoves.isEmpty() && !aResizes.isEmpty(); }));
+    myWindow->close();
+    EXPECT_EQ(mySettings->value(PersistentSettings::Storage_Local, "windowPosition", QVariant()).toRect(),
+              QRect(120, 80, 950, 600));
+    EXPECT_EQ(mySettings->value(PersistentSettings::Storage_Local, "windowVisibility", QVariant()).toInt(),
+              int(QWindow::Windowed));
+  }
+}
+
+#include "MainWindow_gl_test.moc"
