@@ -17,6 +17,8 @@
 #include <NCollection_DataMap.hxx>
 #include <NCollection_Vec2.hxx>
 #include <OSD_Timer.hxx>
+#include <atomic>
+
 #include <Quantity_ColorRGBA.hxx>
 
 #include <QAbstractNativeEventFilter>
@@ -56,6 +58,7 @@ class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public Oc
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
   Q_PROPERTY(QString openedFile READ openedFile NOTIFY openedFileChanged)
+  Q_PROPERTY(int mainMenuHeight READ mainMenuHeight WRITE setMainMenuHeight)
 
 public:
   //! Commands of the command table; 0 to 19 index the table.
@@ -188,6 +191,11 @@ public: //! @name QML: information and value texts
   Q_INVOKABLE QString GetOcctVersion() const;
   //! OpenGL information collected when the viewer was created; empty before.
   Q_INVOKABLE QString getOpenGLInfo() const;
+
+  //! Height in item units of the window's band drawn over the top of the
+  //! view: fitting leaves it free so that no model is hidden under it.
+  int mainMenuHeight() const { return myMainMenuHeight.load(); }
+  void setMainMenuHeight(int theHeight) { myMainMenuHeight.store(theHeight < 0 ? 0 : theHeight); }
 
   //! Kept for the main window; has no effect on this platform.
   Q_INVOKABLE void SetKeepScreenOn(bool theToKeepOn);
@@ -489,6 +497,8 @@ protected:
   bool      myWasActiveOnce        = false;
 
   bool myIsNotOverlapped = true;
+  //! Written by QML on the GUI thread, read by the render thread's hooks.
+  std::atomic<int> myMainMenuHeight { 0 };
   bool myIsSceneReady    = true;
   bool myToSkipIncUpdate = false;
 

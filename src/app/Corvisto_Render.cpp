@@ -142,6 +142,7 @@ void Corvisto::beforeSync()
 
   const double aRatio = aWindow->effectiveDevicePixelRatio();
   displayScale = aRatio;
+  fitTopMargin = qRound(myMainMenuHeight.load() * aRatio);
   const QPoint aPos = aWindow->geometry().topLeft();
   const TCollection_AsciiString anOldInfo = glInfo;
   syncViewer(reinterpret_cast<void*>(aWindow->winId()), NCollection_Vec2<int>(aPos.x(), aPos.y()),

@@ -609,6 +609,8 @@ Item {
                 id: shape_viewer
                 objectName: "kisoviewer"
                 anchors.fill: parent
+                // Fitting keeps models clear of the band over the view's top.
+                mainMenuHeight: tool_bar.height
 
                 Component.onCompleted: {
                     if (typeof shapePropertiesChanged === "function") {

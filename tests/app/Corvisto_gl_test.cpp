@@ -302,6 +302,19 @@ TEST_F(CorvistoGl, LabelOverTheViewIsDrawnAsWithoutIt)
   EXPECT_EQ(aNbDiffering, 0) << "the label is drawn garbled or discoloured over the view";
 }
 
+// A band drawn over the top of the view (the main window's tool bar) is left
+// free when a model is fitted: its height reaches the fit in device pixels.
+TEST_F(CorvistoGl, MainMenuHeightBecomesTheFitTopMargin)
+{
+  EXPECT_EQ(myViewer->mainMenuHeight(), 0);
+  EXPECT_TRUE(myViewer->setProperty("mainMenuHeight", 60));
+  myViewer->setMainMenuHeight(-5);
+  EXPECT_EQ(myViewer->mainMenuHeight(), 0) << "a negative height counts as none";
+  myViewer->setMainMenuHeight(60);
+  Grab();
+  EXPECT_EQ(myViewer->fitTopMargin, qRound(60 * Ratio()));
+}
+
 // The same run on Qt Quick's threaded render loop, where the hooks run on a
 // thread of their own: a process of its own, since the loop is chosen once.
 TEST(CorvistoGlThreaded, OpensDrawsFittedModelOnTheThreadedLoop)

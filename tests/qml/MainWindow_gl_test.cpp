@@ -320,6 +320,9 @@ namespace
     EXPECT_EQ(myWindow->minimumSize(), QSize(870, 480));
     EXPECT_EQ(eval("aButtonHeight").toInt(), 48);
     EXPECT_EQ(eval("cadTr('x')").toString(), "x");
+    // The tool bar lies over the top of the view: fitting keeps models below it.
+    EXPECT_GT(myViewer->mainMenuHeight(), 0);
+    EXPECT_EQ(myViewer->mainMenuHeight(), eval("tool_bar.height").toInt());
   }
 
   // Objects that main publishes later are missing now: the window must load
