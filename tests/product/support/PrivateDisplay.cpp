@@ -39,6 +39,14 @@ namespace
   {
   }
 
+  //! The program's windows come and go while the test looks at them: a
+  //! window that vanished between listing and asking (BadWindow) is simply
+  //! not there, where Xlib's default handler would end the test program.
+  int onError(Display*, XErrorEvent*)
+  {
+    return 0;
+  }
+
   //! Polls the condition every 50 ms until it holds or the time runs out.
   template<typename Condition>
   bool pollUntil(Condition theCondition, int theTimeoutMs)
@@ -123,6 +131,7 @@ bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs
 
   // Xlib reads the authority file from the environment when it connects.
   XSetIOErrorHandler(onIoError);
+  XSetErrorHandler(onError);
   THE_CONNECTION_BROKEN = false;
   const QByteArray anOldAuth = qgetenv("XAUTHORITY");
   const bool hadAuth = qEnvironmentVariableIsSet("XAUTHORITY");
