@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <initializer_list>
 #include <iostream>
 #include <string>
@@ -129,6 +130,19 @@ namespace BenchChild
       }
     }
     return aBest;
+  }
+
+  //! A new private folder under the system's temporary folder, named after
+  //! theName; empty (after a message) when it cannot be made.
+  inline std::string MakeTempDir(const std::string& theName)
+  {
+    std::string aDir = (std::filesystem::temp_directory_path() / (theName + "_XXXXXX")).string();
+    if (::mkdtemp(aDir.data()) == nullptr)
+    {
+      std::cerr << "cannot create a temporary folder\n";
+      return std::string();
+    }
+    return aDir;
   }
 
   //! The options of the generated-file benchmarks: "--quick" (small files)

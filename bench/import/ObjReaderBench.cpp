@@ -264,13 +264,11 @@ int main(int theArgc, char** theArgv)
   }
   const std::string aSelf = std::filesystem::canonical("/proc/self/exe").string();
 
-  char aTemplate[] = "/tmp/ObjReaderBench.XXXXXX";
-  if (::mkdtemp(aTemplate) == nullptr)
+  const std::string aDir = BenchChild::MakeTempDir("ObjReaderBench");
+  if (aDir.empty())
   {
-    std::cerr << "cannot create a temporary folder\n";
     return 2;
   }
-  const std::string aDir = aTemplate;
 
   // side of the grid for a number of triangles (2 per quad) or quads
   auto side = [aScale](double theNbCells) { return std::max(2, int(std::sqrt(theNbCells * aScale))); };

@@ -273,10 +273,9 @@ int main(int theArgc, char** theArgv)
   Interface_Static::SetCVal("xstep.cascade.unit", "MM");
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
 
-  std::string aDir = (std::filesystem::temp_directory_path() / "vmx_stl_bench_XXXXXX").string();
-  if (::mkdtemp(aDir.data()) == nullptr)
+  const std::string aDir = BenchChild::MakeTempDir("vmx_stl_bench");
+  if (aDir.empty())
   {
-    std::cerr << "cannot create a temporary folder\n";
     return 1;
   }
 
