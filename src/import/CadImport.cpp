@@ -1,5 +1,8 @@
 #include "import/CadImport.h"
 
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+
 #include "document/CadDocument.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(CadImport, Standard_Transient)
@@ -31,4 +34,9 @@ bool CadImport::AddMetadata(const TCollection_AsciiString& theKey,
   }
   myDoc->Metadata()->Add(theKey, new TCollection_HAsciiString(theValue));
   return true;
+}
+
+void CadImport::SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
+{
+  Message::DefaultMessenger()->Send(theText, theGravity);
 }

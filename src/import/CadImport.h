@@ -4,6 +4,7 @@
 #include "document/CadDocument.h"
 #include "import/FileFormat.h"
 
+#include <Message_Gravity.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
 #include <Standard_Transient.hxx>
@@ -38,6 +39,10 @@ public:
                        const Message_ProgressRange& theRange) = 0;
 
   FileFormat Format() const { return myFormat; }
+
+  //! Sends a reader message to OCCT's default messenger, where the log
+  //! printer and the user interface pick it up.
+  static void SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity);
   const opencascade::handle<CadDocument>& Document() const { return myDoc; }
   int MemoryBudget() const { return myMemoryBudget; }
 

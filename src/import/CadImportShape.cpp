@@ -42,11 +42,6 @@ namespace
 const float THE_HALF_PI_F = 1.5707964f;
 const float THE_PI_F = 3.1415927f;
 
-void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
-{
-  Message::DefaultMessenger()->Send(theText, theGravity);
-}
-
 //! A regular file that can be opened for reading. OCCT's readers would wait
 //! forever on a FIFO and fail oddly on a folder.
 bool isReadableFile(const TCollection_AsciiString& thePath)
@@ -295,18 +290,18 @@ bool CadImportShape::importBREP(const TCollection_AsciiString& thePath,
     {
       if (!theRange.UserBreak())
       {
-        sendMessage(TCollection_AsciiString("Error occurred reading BREP file!\n") + thePath, Message_Fail);
+        CadImport::SendMessage(TCollection_AsciiString("Error occurred reading BREP file!\n") + thePath, Message_Fail);
       }
       return false;
     }
     myDoc->ShapeTool()->AddShape(aShape, true, true);
     aTimer.Stop();
-    sendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aTimer) + " s]", Message_Info);
+    CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aTimer) + " s]", Message_Info);
     return true;
   }
   catch (const Standard_Failure& theFailure)
   {
-    sendMessage(TCollection_AsciiString("Exception raised during BREP import\n[") + theFailure.GetMessageString()
+    CadImport::SendMessage(TCollection_AsciiString("Exception raised during BREP import\n[") + theFailure.GetMessageString()
                   + "]\n" + thePath,
                 Message_Fail);
   }
@@ -355,7 +350,7 @@ bool CadImportShape::importExchange(const TCollection_AsciiString& thePath,
       {
         if (!aScope.UserBreak())
         {
-          sendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath, Message_Fail);
+          CadImport::SendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath, Message_Fail);
         }
         clearSession(aSession);
         return false;
@@ -375,7 +370,7 @@ bool CadImportShape::importExchange(const TCollection_AsciiString& thePath,
         clearSession(aSession);
         return false;
       }
-      sendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);
       // An IGES transfer fails when it yields no shape: the file counts as
       // not read, but its header and times are still reported.
       if (aKind != "IGES")
@@ -387,14 +382,14 @@ bool CadImportShape::importExchange(const TCollection_AsciiString& thePath,
 
     copyHeader(theReader.Model());
     clearSession(aSession);
-    sendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aReadTimer) + " s]"
+    CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aReadTimer) + " s]"
                   + "\n[prepared in " + secondsText(aTransferTimer) + " s]",
                 Message_Info);
     return isTransferred;
   }
   catch (const Standard_Failure& theFailure)
   {
-    sendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + theFailure.GetMessageString()
+    CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + theFailure.GetMessageString()
                   + "]\n" + thePath,
                 Message_Fail);
   }
@@ -460,7 +455,7 @@ bool CadImportShape::readLightRecord(LightRecord& theRecord,
 {
   if (theArray.IsNull() || theArray->Length() != 17)
   {
-    sendMessage("Warning - skipping light of unknown type", Message_Warning);
+    CadImport::SendMessage("Warning - skipping light of unknown type", Message_Warning);
     return false;
   }
   const int aLower = theArray->Lower();
@@ -474,7 +469,7 @@ bool CadImportShape::readLightRecord(LightRecord& theRecord,
     const TCollection_AsciiString aNumber = std::isfinite(aType) && std::abs(aType) < 2.0e9
                                           ? TCollection_AsciiString(int(aType))
                                           : TCollection_AsciiString(aValue(0));
-    sendMessage(TCollection_AsciiString("Warning - skipping light of unknown type") + aNumber, Message_Warning);
+    CadImport::SendMessage(TCollection_AsciiString("Warning - skipping light of unknown type") + aNumber, Message_Warning);
     return false;
   }
   theRecord.Type = static_cast<Graphic3d_TypeOfLightSource>(int(aType));
@@ -526,7 +521,7 @@ void CadImportShape::importLights()
     const char* aCheck = lightCheck(aRecord);
     if (*aCheck != '\0')
     {
-      sendMessage(aCheck, Message_Warning);
+      CadImport::SendMessage(aCheck, Message_Warning);
       continue;
     }
     try
@@ -534,12 +529,12 @@ void CadImportShape::importLights()
       OCC_CATCH_SIGNALS
       const Handle(Graphic3d_CLight) aLight = makeLight(aRecord);
       aConfig->ChangeLightSet().Add(aLight);
-      sendMessage(TCollection_AsciiString("Imported light source ") + CadLightsConfig::LightToString(*aLight),
+      CadImport::SendMessage(TCollection_AsciiString("Imported light source ") + CadLightsConfig::LightToString(*aLight),
                   Message_Trace);
     }
     catch (const Standard_Failure& theFailure)
     {
-      sendMessage(TCollection_AsciiString("Warning - skipping invalid light ") + theFailure.GetMessageString(),
+      CadImport::SendMessage(TCollection_AsciiString("Warning - skipping invalid light ") + theFailure.GetMessageString(),
                   Message_Warning);
     }
   }

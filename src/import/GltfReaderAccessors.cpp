@@ -257,42 +257,42 @@ bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
   GltfAccessor anAcc;
   if (aType == nullptr || !aType->IsString())
   {
-    sendMessage(aPrefix + "' does not define type.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' does not define type.", Message_Fail);
     return false;
   }
   anAcc.Layout = parseLayout(aType->GetString());
   if (anAcc.Layout == GltfAccessorLayout_Invalid)
   {
-    sendMessage(aPrefix + "' has invalid type.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' has invalid type.", Message_Fail);
     return false;
   }
   if (aView == nullptr)
   {
-    sendMessage(aPrefix + "' does not define bufferView.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' does not define bufferView.", Message_Fail);
     return false;
   }
   if (aCompType == nullptr || !aCompType->IsInt64())
   {
-    sendMessage(aPrefix + "' does not define componentType.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' does not define componentType.", Message_Fail);
     return false;
   }
   const int64_t aCompValue = aCompType->GetInt64();
   if (aCompValue == 5124 || aCompValue < 5120 || aCompValue > 5126)
   {
-    sendMessage(aPrefix + "' defines invalid componentType value.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' defines invalid componentType value.", Message_Fail);
     return false;
   }
   anAcc.ComponentType = int(aCompValue);
   if (aCount == nullptr || !aCount->IsNumber())
   {
-    sendMessage(aPrefix + "' does not define count.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' does not define count.", Message_Fail);
     return false;
   }
   if (anOffset != nullptr && anOffset->IsNumber())
   {
     if (!toInt64(*anOffset, anAcc.ByteOffset) || anAcc.ByteOffset < 0)
     {
-      sendMessage(aPrefix + "' defines invalid byteOffset.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid byteOffset.", Message_Fail);
       return false;
     }
   }
@@ -301,21 +301,21 @@ bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
     const int64_t aStrideValue = aStride->GetInt64();
     if (aStrideValue < 0 || aStrideValue > 255)
     {
-      sendMessage(aPrefix + "' defines invalid byteStride.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid byteStride.", Message_Fail);
       return false;
     }
     anAcc.ByteStride = int(aStrideValue);
   }
   if (!toInt64(*aCount, anAcc.Count) || anAcc.Count <= 0)
   {
-    sendMessage(aPrefix + "' defines invalid count.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' defines invalid count.", Message_Fail);
     return false;
   }
 
   const JsonValue* aViewValue = findChild(GltfRootElement_BufferViews, aView);
   if (aViewValue == nullptr || !aViewValue->IsObject())
   {
-    sendMessage(aPrefix + "' refers to non-existing bufferView.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' refers to non-existing bufferView.", Message_Fail);
     return false;
   }
 
@@ -336,7 +336,7 @@ bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
     }
     if (anAcc.ByteStride != 0 && anAcc.ByteStride < anElemSize)
     {
-      sendMessage(aPrefix + "' defines invalid byteStride.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid byteStride.", Message_Fail);
       return false;
     }
   }
@@ -357,7 +357,7 @@ bool GltfReaderContext::parseBufferView(const Handle(MeshData_Data)& theMesh,
   const JsonValue* aTarget = objectMember(&theView, "target");
   if (aBuffer == nullptr)
   {
-    sendMessage(aPrefix + "' does not define buffer.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' does not define buffer.", Message_Fail);
     return false;
   }
 
@@ -377,26 +377,26 @@ bool GltfReaderContext::parseBufferView(const Handle(MeshData_Data)& theMesh,
     const int64_t aTargetValue = aTarget->GetInt64();
     if (aTargetValue != 34962 && aTargetValue != 34963)
     {
-      sendMessage(aPrefix + "' defines invalid target.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid target.", Message_Fail);
       return false;
     }
     aView.Target = int(aTargetValue);
   }
   if (!isLengthValid)
   {
-    sendMessage(aPrefix + "' defines invalid byteLength.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' defines invalid byteLength.", Message_Fail);
     return false;
   }
   if (!isOffsetValid)
   {
-    sendMessage(aPrefix + "' defines invalid byteOffset.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' defines invalid byteOffset.", Message_Fail);
     return false;
   }
 
   const JsonValue* aBufferValue = findChild(GltfRootElement_Buffers, aBuffer);
   if (aBufferValue == nullptr || !aBufferValue->IsObject())
   {
-    sendMessage(aPrefix + "' refers to non-existing buffer.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' refers to non-existing buffer.", Message_Fail);
     return false;
   }
   return parseBuffer(theMesh, idText(aBuffer), *aBufferValue, theAccessor, aView, theType, theMode);
@@ -454,7 +454,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh,
     if (!aStream->Stream.is_open() || !aStream->Stream.good())
     {
       aStream->Stream.close();
-      sendMessage(aPrefix + "refers to non-existing file '" + myPath + "'.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "refers to non-existing file '" + myPath + "'.", Message_Fail);
       return false;
     }
     const int64_t aBodySize = aStream->Size - myBinBodyOffset;
@@ -465,7 +465,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh,
       if (!aStream->Stream.good())
       {
         aStream->Stream.close();
-        sendMessage(aPrefix + "refers to non-existing location.", Message_Fail);
+        CadImport::SendMessage(aPrefix + "refers to non-existing location.", Message_Fail);
         return false;
       }
       anAvailable = aBodySize - aStart;
@@ -475,7 +475,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh,
 
   if (aUri == nullptr || !aUri->IsString() || aUri->GetStringLength() == 0)
   {
-    sendMessage(aPrefix + "' does not define uri.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' does not define uri.", Message_Fail);
     return false;
   }
 
@@ -504,7 +504,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh,
   if (!aStream->Stream.is_open() || !aStream->Stream.good())
   {
     aStream->Stream.close();
-    sendMessage(aPrefix + "refers to non-existing file '" + uriForMessage(anUriString) + "'.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "refers to non-existing file '" + uriForMessage(anUriString) + "'.", Message_Fail);
     return false;
   }
   int64_t anAvailable = 0;
@@ -514,7 +514,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh,
     if (!aStream->Stream.good())
     {
       aStream->Stream.close();
-      sendMessage(aPrefix + "refers to invalid location.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "refers to invalid location.", Message_Fail);
       return false;
     }
     anAvailable = aStream->Size - aStart;
@@ -545,7 +545,7 @@ Handle(NCollection_Buffer) GltfReaderContext::decodeBase64(const char* theStr, s
   }
   if (!isAllocated)
   {
-    sendMessage("Fail to allocate memory.", Message_Fail);
+    CadImport::SendMessage("Fail to allocate memory.", Message_Fail);
     return Handle(NCollection_Buffer)();
   }
 
@@ -609,7 +609,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
   const bool isIndices = theType == GltfArrayType_Indices;
   if (isIndices ? theAccessor.Count > 6442450943LL : theAccessor.Count >= 2147483648LL)
   {
-    sendMessage(aPrefix + "' defines too big array.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' defines too big array.", Message_Fail);
     return false;
   }
 
@@ -625,7 +625,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
   // from the file alone must not decide how much memory is asked for.
   if (GltfChunkReader::SpanBytes(aStride, anElemSize, aNbElems) > theAvailable)
   {
-    sendMessage(aPrefix + "' reading error.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
     return false;
   }
 
@@ -646,7 +646,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
           const char* anElem = aReader.Next();
           if (anElem == nullptr)
           {
-            sendMessage(aPrefix + "' reading error.", Message_Fail);
+            CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
             return false;
           }
           anIndices[aCorner] = readIndex(anElem, theAccessor.ComponentType);
@@ -660,7 +660,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
       }
       if (aNbKept < aNbEntries)
       {
-        sendMessage(aPrefix + "' refers to invalid indices.", Message_Fail);
+        CadImport::SendMessage(aPrefix + "' refers to invalid indices.", Message_Fail);
         std::vector<MeshData_Data::Vec4i> aKept(static_cast<size_t>(aNbKept));
         for (int anIter = 0; anIter < aNbKept; ++anIter)
         {
@@ -692,7 +692,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
         const char* anElem = aReader.Next();
         if (anElem == nullptr)
         {
-          sendMessage(aPrefix + "' reading error.", Message_Fail);
+          CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
           return false;
         }
         MeshData_Data::Vec3f& aVec = aWriter[anIter];
@@ -715,7 +715,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
         const char* anElem = aReader.Next();
         if (anElem == nullptr)
         {
-          sendMessage(aPrefix + "' reading error.", Message_Fail);
+          CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
           return false;
         }
         MeshData_Data::Vec2f& aVec = aWriter[anIter];

@@ -134,11 +134,6 @@ void GltfReaderContext::setScaleFactor(double theFactor)
   myIsScaled = std::abs(theFactor - 1.0) > DBL_MIN;
 }
 
-void GltfReaderContext::sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
-{
-  Message::DefaultMessenger()->Send(theText, theGravity);
-}
-
 const char* GltfReaderContext::rootName(GltfRootElement theElem)
 {
   return theElem >= 0 && theElem < GltfRootElement_NB ? THE_ROOT_NAMES[theElem] : "";
@@ -177,7 +172,7 @@ bool GltfReaderContext::parseFile()
     GltfIFStream aProbe;
     if (!aProbe.Open(myPath))
     {
-      sendMessage(TCollection_AsciiString("File '") + myPath + "' is not found!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is not found!", Message_Fail);
       return false;
     }
     aFile.swap(aProbe.Stream);
@@ -200,7 +195,7 @@ bool GltfReaderContext::parseFile()
     {
       if (aLength < 20)
       {
-        sendMessage(TCollection_AsciiString("File '") + myPath + "' has broken glTF format!", Message_Fail);
+        CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' has broken glTF format!", Message_Fail);
         return false;
       }
       char aContent[8] = {};
@@ -208,7 +203,7 @@ bool GltfReaderContext::parseFile()
       myBinBodyOffset = 20 + int64_t(readLE32(aContent));
       if (readLE32(aContent + 4) != 0)
       {
-        sendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported Scene format!",
+        CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported Scene format!",
                     Message_Fail);
         return false;
       }
@@ -217,7 +212,7 @@ bool GltfReaderContext::parseFile()
     {
       if (aVersion != 2)
       {
-        sendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unknown version "
+        CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unknown version "
                       + std::to_string(aVersion).c_str() + "!",
                     Message_Warning);
       }
@@ -233,7 +228,7 @@ bool GltfReaderContext::parseFile()
         aFile.read(aChunk, sizeof(aChunk));
         if (!aFile.good())
         {
-          sendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported format!",
+          CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported format!",
                       Message_Fail);
           return false;
         }
@@ -270,11 +265,11 @@ bool GltfReaderContext::parseFile()
   {
     if (myDoc.GetParseError() == rapidjson::kParseErrorDocumentEmpty)
     {
-      sendMessage(TCollection_AsciiString("File '") + myPath + "' is empty!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is empty!", Message_Fail);
     }
     else
     {
-      sendMessage(TCollection_AsciiString("File '") + myPath + "' defines invalid JSON document!\n"
+      CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' defines invalid JSON document!\n"
                     + parseErrorText(int(myDoc.GetParseError())) + ".",
                   Message_Fail);
     }
@@ -306,13 +301,13 @@ bool GltfReaderContext::parseRoot()
     if (anElem == GltfRootElement_Scene && myRoot[anElem].Value == nullptr
         && myRoot[GltfRootElement_Scenes].Value != nullptr && myRoot[GltfRootElement_Scenes].Value->IsArray())
     {
-      sendMessage(TCollection_AsciiString("File '") + myPath + "' defines no default scene: scene 0 is read.",
+      CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' defines no default scene: scene 0 is read.",
                   Message_Warning);
       continue;
     }
     if (myRoot[anElem].Value == nullptr)
     {
-      sendMessage(myErrorPrefix + "Member '" + THE_ROOT_NAMES[anElem] + "' is not found.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "Member '" + THE_ROOT_NAMES[anElem] + "' is not found.", Message_Fail);
       return false;
     }
   }
@@ -330,7 +325,7 @@ void GltfReaderContext::indexRootMember(GltfRootIndex& theRecord, const char* th
       const TCollection_AsciiString aKey(aChild->name.GetString());
       if (const JsonValue** aBound = theRecord.Children.ChangeSeek(aKey))
       {
-        sendMessage(TCollection_AsciiString("Invalid glTF syntax - key '") + aKey + "' is already defined in '"
+        CadImport::SendMessage(TCollection_AsciiString("Invalid glTF syntax - key '") + aKey + "' is already defined in '"
                       + theRootName + "'.",
                     Message_Warning);
         *aBound = &aChild->value;

@@ -319,9 +319,6 @@ public:
   //! Size of an element of the rows that are read, 0 for the others.
   static int readElementSize(GltfArrayType theType, GltfAccessorLayout theLayout, int theComponentType);
 
-  //! Sends the message to the default messenger.
-  static void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity);
-
 private:
   void indexRootMember(GltfRootIndex& theRecord, const char* theRootName, const JsonValue& theValue);
 

@@ -228,14 +228,14 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
   const JsonValue* aTexture = findChild(GltfRootElement_Textures, anId);
   if (aTexture == nullptr)
   {
-    sendMessage(myErrorPrefix + "Texture node '" + anId + "' is not found.", Message_Warning);
+    CadImport::SendMessage(myErrorPrefix + "Texture node '" + anId + "' is not found.", Message_Warning);
     return false;
   }
   const JsonValue* aSource = objectMember(aTexture, "source");
   const JsonValue* aTarget = objectMember(aTexture, "target");
   if (aSource == nullptr)
   {
-    sendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' without a 'source' property.", Message_Warning);
+    CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' without a 'source' property.", Message_Warning);
     return false;
   }
   if (aTarget != nullptr && aTarget->IsNumber() && aTarget->GetDouble() != 3553.0)
@@ -245,7 +245,7 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
   const JsonValue* anImage = findChild(GltfRootElement_Images, aSource);
   if (anImage == nullptr)
   {
-    sendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to non-existing image '"
+    CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to non-existing image '"
                   + idText(aSource) + "'.",
                 Message_Warning);
     return false;
@@ -262,7 +262,7 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
     const JsonValue* aViewId = objectMember(aBinary, "bufferView");
     if (aViewId == nullptr)
     {
-      sendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid data source.",
+      CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid data source.",
                   Message_Warning);
       return false;
     }
@@ -270,7 +270,7 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
     const JsonValue* aView = findChild(GltfRootElement_BufferViews, aViewText);
     if (aView == nullptr || !aView->IsObject())
     {
-      sendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid buffer view '" + aViewText
+      CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid buffer view '" + aViewText
                     + "'.",
                   Message_Warning);
       return false;
@@ -280,26 +280,26 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
     const JsonValue* anOffset = objectMember(aView, "byteOffset");
     if (aBuffer != nullptr && aBuffer->IsString() && TCollection_AsciiString(aBuffer->GetString()) != "binary_glTF")
     {
-      sendMessage(myErrorPrefix + "BufferView '" + aViewText + "' does not define binary_glTF buffer.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' does not define binary_glTF buffer.", Message_Fail);
       return false;
     }
     int64_t aLengthValue = 0;
     if (aLength != nullptr && aLength->IsNumber() && (!toInt64(*aLength, aLengthValue) || aLengthValue < 0))
     {
-      sendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteLength.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteLength.", Message_Fail);
       return false;
     }
     int64_t anOffsetValue = 0;
     if (anOffset != nullptr && anOffset->IsNumber() && (!toInt64(*anOffset, anOffsetValue) || anOffsetValue < 0))
     {
-      sendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteOffset.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteOffset.", Message_Fail);
       return false;
     }
     // The image itself is not loaded from the body; the view is only checked.
     GltfIFStream aFile;
     if (!aFile.Open(myPath))
     {
-      sendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing file '" + myPath + "'.",
+      CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing file '" + myPath + "'.",
                   Message_Fail);
       return false;
     }
@@ -307,17 +307,17 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
     if (__builtin_add_overflow(anOffsetValue, myBinBodyOffset, &aPos)
         || !aFile.Stream.seekg(std::streamoff(aPos)).good())
     {
-      sendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing location.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing location.", Message_Fail);
       return false;
     }
-    sendMessage("glTF reader - embedded image has been skipped", Message_Warning);
+    CadImport::SendMessage("glTF reader - embedded image has been skipped", Message_Warning);
     return false;
   }
 
   const TCollection_AsciiString anUriText(anUri->GetString());
   if (anUriText.StartsWith("data:"))
   {
-    sendMessage("glTF reader - embedded image has been skipped", Message_Warning);
+    CadImport::SendMessage("glTF reader - embedded image has been skipped", Message_Warning);
     return false;
   }
   // Only the path is kept: whoever loads the image opens it.

@@ -66,13 +66,13 @@ bool GltfReaderContext::parseScene(const Message_ProgressRange& theRange)
   const JsonValue* aScene = findChild(GltfRootElement_Scenes, anId);
   if (aScene == nullptr)
   {
-    sendMessage(myErrorPrefix + "Default scene is not found.", Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + "Default scene is not found.", Message_Fail);
     return false;
   }
   const JsonValue* aNodes = objectMember(aScene, "nodes");
   if (aNodes == nullptr || !aNodes->IsArray())
   {
-    sendMessage(myErrorPrefix + "Empty scene '" + anId + "'.", Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + "Empty scene '" + anId + "'.", Message_Fail);
     return false;
   }
   return parseSceneNodes(myShapes, aNodes, theRange);
@@ -84,7 +84,7 @@ bool GltfReaderContext::parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theT
 {
   if (theList == nullptr || !theList->IsArray())
   {
-    sendMessage(myErrorPrefix + "Scene nodes is not array.", Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + "Scene nodes is not array.", Message_Fail);
     return false;
   }
   Message_ProgressScope aScope(theRange, "Reading scene nodes", double(theList->Size()));
@@ -99,7 +99,7 @@ bool GltfReaderContext::parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theT
     const JsonValue* aNode = findChild(GltfRootElement_Nodes, anId);
     if (aNode == nullptr)
     {
-      sendMessage(myErrorPrefix + "Scene refers to non-existing node '" + anId + "'.", Message_Warning);
+      CadImport::SendMessage(myErrorPrefix + "Scene refers to non-existing node '" + anId + "'.", Message_Warning);
       return true;
     }
     TopoDS_Shape aShape;
@@ -128,14 +128,14 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
   {
     if (aRotation != nullptr || aScale != nullptr || aTranslation != nullptr)
     {
-      sendMessage(aPrefix + "' defines ambiguous transformation.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines ambiguous transformation.", Message_Fail);
       return false;
     }
     double aValues[16];
     switch (readNumbers(aMatrix, 16, aValues))
     {
-      case 1: sendMessage(aPrefix + "' defines invalid transformation matrix array.", Message_Fail); return false;
-      case 2: sendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail); return false;
+      case 1: CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix array.", Message_Fail); return false;
+      case 2: CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail); return false;
       default: break;
     }
     static const double THE_IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
@@ -161,7 +161,7 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     }
     if (!isValid || !isFinite(aTrsf))
     {
-      sendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail);
       return false;
     }
     if (aTrsf.Form() != gp_Identity)
@@ -181,8 +181,8 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     double aQuat[4];
     switch (readNumbers(aRotation, 4, aQuat))
     {
-      case 1: sendMessage(aPrefix + "' defines invalid rotation quaternion.", Message_Fail); return false;
-      case 2: sendMessage(aPrefix + "' defines invalid rotation.", Message_Fail); return false;
+      case 1: CadImport::SendMessage(aPrefix + "' defines invalid rotation quaternion.", Message_Fail); return false;
+      case 2: CadImport::SendMessage(aPrefix + "' defines invalid rotation.", Message_Fail); return false;
       default: break;
     }
     if (std::abs(aQuat[0]) > DBL_MIN || std::abs(aQuat[1]) > DBL_MIN || std::abs(aQuat[2]) > DBL_MIN
@@ -192,7 +192,7 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
       const double aNorm2 = aQuat[0] * aQuat[0] + aQuat[1] * aQuat[1] + aQuat[2] * aQuat[2] + aQuat[3] * aQuat[3];
       if (!std::isnormal(aNorm2))
       {
-        sendMessage(aPrefix + "' defines invalid rotation.", Message_Fail);
+        CadImport::SendMessage(aPrefix + "' defines invalid rotation.", Message_Fail);
         return false;
       }
       aTrsf.SetRotation(gp_Quaternion(aQuat[0], aQuat[1], aQuat[2], aQuat[3]));
@@ -203,14 +203,14 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     double aVec[3];
     switch (readNumbers(aTranslation, 3, aVec))
     {
-      case 1: sendMessage(aPrefix + "' defines invalid translation vector.", Message_Fail); return false;
-      case 2: sendMessage(aPrefix + "' defines invalid translation.", Message_Fail); return false;
+      case 1: CadImport::SendMessage(aPrefix + "' defines invalid translation vector.", Message_Fail); return false;
+      case 2: CadImport::SendMessage(aPrefix + "' defines invalid translation.", Message_Fail); return false;
       default: break;
     }
     const gp_Vec aPart = gp_Vec(aVec[0], aVec[1], aVec[2]) * myScaleFactor;
     if (!std::isfinite(aPart.X()) || !std::isfinite(aPart.Y()) || !std::isfinite(aPart.Z()))
     {
-      sendMessage(aPrefix + "' defines invalid translation.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid translation.", Message_Fail);
       return false;
     }
     aTrsf.SetTranslationPart(aPart);
@@ -221,19 +221,19 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     const int aRes = readNumbers(aScale, 3, aFactors);
     if (aRes == 1)
     {
-      sendMessage(aPrefix + "' defines invalid scale vector.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid scale vector.", Message_Fail);
       return false;
     }
     if (aRes == 2 || std::abs(aFactors[0]) <= DBL_MIN || std::abs(aFactors[1]) <= DBL_MIN
         || std::abs(aFactors[2]) <= DBL_MIN)
     {
-      sendMessage(aPrefix + "' defines invalid scale.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' defines invalid scale.", Message_Fail);
       return false;
     }
     if (std::abs(aFactors[0] - aFactors[1]) > 1e-7 || std::abs(aFactors[0] - aFactors[2]) > 1e-7
         || std::abs(aFactors[1] - aFactors[2]) > 1e-7)
     {
-      sendMessage(TCollection_AsciiString("glTF reader, scene node '") + theId + "' defines unsupported scaling "
+      CadImport::SendMessage(TCollection_AsciiString("glTF reader, scene node '") + theId + "' defines unsupported scaling "
                     + TCollection_AsciiString(aFactors[0]) + " " + TCollection_AsciiString(aFactors[1]) + " "
                     + TCollection_AsciiString(aFactors[2]),
                   Message_Warning);
@@ -270,12 +270,12 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult,
   const TCollection_AsciiString aPrefix = myErrorPrefix + "Scene node '" + theId;
   if (myNodesInProgress.Contains(theId))
   {
-    sendMessage(aPrefix + "' is its own ancestor.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' is its own ancestor.", Message_Fail);
     return false;
   }
   if (myNodesInProgress.Extent() >= THE_MAX_NODE_DEPTH)
   {
-    sendMessage(aPrefix + "' is nested too deeply.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' is nested too deeply.", Message_Fail);
     return false;
   }
   TopLoc_Location aLoc;
@@ -323,7 +323,7 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult,
     const JsonValue* aMeshValue = findChild(GltfRootElement_Meshes, aMeshId);
     if (aMeshValue == nullptr)
     {
-      sendMessage(aPrefix + "' refers to non-existing mesh.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' refers to non-existing mesh.", Message_Fail);
       return false;
     }
     TopoDS_Shape aMeshShape;
@@ -392,7 +392,7 @@ bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_Asc
   const JsonValue* aPrimitives = objectMember(&theMesh, "primitives");
   if (aPrimitives == nullptr || !aPrimitives->IsArray())
   {
-    sendMessage(myErrorPrefix + "Primitive array attributes within Mesh '" + theId + "' is not an array.",
+    CadImport::SendMessage(myErrorPrefix + "Primitive array attributes within Mesh '" + theId + "' is not an array.",
                 Message_Fail);
     return false;
   }
@@ -450,7 +450,7 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
   const TCollection_AsciiString aWithin = TCollection_AsciiString("Primitive array within Mesh '") + theMeshId;
   if (anAttributes == nullptr || !anAttributes->IsObject())
   {
-    sendMessage(myErrorPrefix + aWithin + "' defines no attributes.", Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + aWithin + "' defines no attributes.", Message_Fail);
     return false;
   }
   const int THE_TRIANGLES = 4;
@@ -458,12 +458,12 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
   {
     if (!aMode->IsInt() || aMode->GetInt() < 0 || aMode->GetInt() > 6)
     {
-      sendMessage(myErrorPrefix + aWithin + "' has unknown mode.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + aWithin + "' has unknown mode.", Message_Fail);
       return false;
     }
     if (aMode->GetInt() != THE_TRIANGLES)
     {
-      sendMessage(aWithin + "' skipped due to unsupported mode.", Message_Warning);
+      CadImport::SendMessage(aWithin + "' skipped due to unsupported mode.", Message_Warning);
       return true;
     }
   }
@@ -482,7 +482,7 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
     const TCollection_AsciiString anAccId = idText(&anAttr->value);
     if (anAccId.IsEmpty())
     {
-      sendMessage(myErrorPrefix + "Primitive array attribute accessor key within Mesh '" + theMeshId
+      CadImport::SendMessage(myErrorPrefix + "Primitive array attribute accessor key within Mesh '" + theMeshId
                     + "' is not a string.",
                   Message_Fail);
       return false;
@@ -495,7 +495,7 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
     const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, anAccId);
     if (anAccessor == nullptr || !anAccessor->IsObject())
     {
-      sendMessage(myErrorPrefix + "Primitive array attribute accessor key '" + anAccId
+      CadImport::SendMessage(myErrorPrefix + "Primitive array attribute accessor key '" + anAccId
                     + "' points to non-existing object.",
                   Message_Fail);
       return false;
@@ -508,7 +508,7 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
   }
   if (!hasPositions)
   {
-    sendMessage(myErrorPrefix + aWithin + "' does not define vertex positions.", Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + aWithin + "' does not define vertex positions.", Message_Fail);
     return false;
   }
 
@@ -518,7 +518,7 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
     const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, anAccId);
     if (anAccessor == nullptr || !anAccessor->IsObject())
     {
-      sendMessage(myErrorPrefix + "Primitive array indices accessor key '" + anAccId
+      CadImport::SendMessage(myErrorPrefix + "Primitive array indices accessor key '" + anAccId
                     + "' points to non-existing object.",
                   Message_Fail);
       return false;

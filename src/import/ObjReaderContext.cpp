@@ -1,5 +1,7 @@
 #include "import/ObjReaderContext.h"
 
+#include "import/CadImport.h"
+
 #include "import/FileFormatTools.h"
 #include "mesh/MeshData_Tools.h"
 
@@ -27,11 +29,6 @@ namespace
   constexpr uint64_t THE_BYTES_VEC2 = 8;
   constexpr uint64_t THE_BYTES_NODE = 20;
   constexpr uint64_t THE_BYTES_ELEMENT = 16;
-
-  void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
-  {
-    Message::DefaultMessenger()->Send(theText, theGravity);
-  }
 
   bool isBlank(char theChar)
   {
@@ -229,10 +226,10 @@ void ObjReaderContext::report(Issue theIssue)
   myIssueFirstLine[theIssue] = myLineNumber;
   if (theIssue == Issue_UndefinedMaterial)
   {
-    sendMessage(TCollection_AsciiString("Use of undefined OBJ material at line ") + myLineNumber, Message_Warning);
+    CadImport::SendMessage(TCollection_AsciiString("Use of undefined OBJ material at line ") + myLineNumber, Message_Warning);
     return;
   }
-  sendMessage(TCollection_AsciiString("Invalid OBJ syntax at line ") + myLineNumber + issueText(theIssue),
+  CadImport::SendMessage(TCollection_AsciiString("Invalid OBJ syntax at line ") + myLineNumber + issueText(theIssue),
               theIssue == Issue_InvalidPosition ? Message_Fail : Message_Warning);
 }
 
@@ -394,7 +391,7 @@ void ObjReaderContext::loadMaterialLibrary(const char* theText)
   const TCollection_AsciiString aName = trimmed(theText);
   if (aName.IsEmpty())
   {
-    sendMessage(TCollection_AsciiString("Invalid OBJ syntax at line ") + myLineNumber, Message_Warning);
+    CadImport::SendMessage(TCollection_AsciiString("Invalid OBJ syntax at line ") + myLineNumber, Message_Warning);
     return;
   }
   readMaterialFile(myFolder, aName);
@@ -406,7 +403,7 @@ bool ObjReaderContext::checkMemoryLimit()
   {
     return true;
   }
-  sendMessage(TCollection_AsciiString("OBJ file contains more than ") + myMesh->Elements.Length() + " elements and "
+  CadImport::SendMessage(TCollection_AsciiString("OBJ file contains more than ") + myMesh->Elements.Length() + " elements and "
               + myPositions.Length() + " vertices" + "\nwhich does not fit into " + myBudgetMiB + " MiB limit."
               + "\nMesh data will be truncated!", Message_Fail);
   return false;
@@ -475,7 +472,7 @@ void ObjReaderContext::reportSplitPolygons()
 {
   if (myNbSplitPolygons > 0)
   {
-    sendMessage(TCollection_AsciiString("OBJ reader, ") + myNbSplitPolygons
+    CadImport::SendMessage(TCollection_AsciiString("OBJ reader, ") + myNbSplitPolygons
                 + " polygon(s) have been split into triangles", Message_Warning);
   }
   for (int anIssue = 0; anIssue < Issue_NB; ++anIssue)
@@ -488,13 +485,13 @@ void ObjReaderContext::reportSplitPolygons()
                                         ? "face(s) with an invalid position index dropped"
                                         : anIssue == Issue_UndefinedMaterial ? "use(s) of undefined OBJ materials"
                                                                              : "node(s)";
-    sendMessage(TCollection_AsciiString("OBJ reader, ") + (myIssueCount[anIssue] - 1) + " more " + aWhat
+    CadImport::SendMessage(TCollection_AsciiString("OBJ reader, ") + (myIssueCount[anIssue] - 1) + " more " + aWhat
                 + " after line " + myIssueFirstLine[anIssue] + issueText(anIssue),
                 anIssue == Issue_InvalidPosition ? Message_Fail : Message_Warning);
   }
   if (myNbResetValues > 0)
   {
-    sendMessage(TCollection_AsciiString("OBJ reader, ") + myNbResetValues
+    CadImport::SendMessage(TCollection_AsciiString("OBJ reader, ") + myNbResetValues
                 + " value(s) that are NaN, infinite or too large have been reset to 0", Message_Warning);
   }
 }

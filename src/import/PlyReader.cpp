@@ -28,11 +28,6 @@ namespace
   //! each poll may take the indicator's lock.
   constexpr int THE_PROGRESS_BATCH = 4096;
 
-  void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
-  {
-    Message::DefaultMessenger()->Send(theText, theGravity);
-  }
-
   TCollection_AsciiString withDetail(const TCollection_AsciiString& theText, const std::string& theDetail)
   {
     return theDetail.empty() ? theText : theText + "\n" + theDetail.c_str();
@@ -355,17 +350,17 @@ struct PlyReaderContext
   {
     if (NbSplitPolygons > 0)
     {
-      sendMessage(TCollection_AsciiString("PLY reader, ") + NbSplitPolygons
+      CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + NbSplitPolygons
                   + " polygon(s) have been split into triangles", Message_Warning);
     }
     if (NbShortFaces > 0)
     {
-      sendMessage(TCollection_AsciiString("PLY reader, ") + NbShortFaces
+      CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + NbShortFaces
                   + " face(s) with fewer than 3 nodes have been skipped", Message_Warning);
     }
     if (NbNanNodes > 0)
     {
-      sendMessage(TCollection_AsciiString("PLY reader, ") + NbNanNodes
+      CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + NbNanNodes
                   + " node(s) with NaN values have been reset to 0", Message_Warning);
     }
   }
@@ -539,19 +534,19 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
   PlyFile aFile;
   if (!aFile.Open(thePath.ToCString()))
   {
-    sendMessage(withDetail(TCollection_AsciiString("File is not found!") + thePath, aFile.ErrorText()), Message_Fail);
+    CadImport::SendMessage(withDetail(TCollection_AsciiString("File is not found!") + thePath, aFile.ErrorText()), Message_Fail);
     return false;
   }
   if (!aFile.ReadHeader())
   {
     aFile.Close();
-    sendMessage(withDetail(TCollection_AsciiString("PLY header is invalid or corrupted!\n") + thePath,
+    CadImport::SendMessage(withDetail(TCollection_AsciiString("PLY header is invalid or corrupted!\n") + thePath,
                            aFile.ErrorText()), Message_Fail);
     return false;
   }
   for (const std::string& aWarning : aFile.HeaderWarnings())
   {
-    sendMessage(TCollection_AsciiString("PLY reader, ") + aWarning.c_str() + "\n" + thePath, Message_Warning);
+    CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + aWarning.c_str() + "\n" + thePath, Message_Warning);
   }
 
   PlyReaderContext aCtx;
@@ -591,7 +586,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
     {
       aList += (aList.empty() ? "" : ", ") + anIgnored;
     }
-    sendMessage(TCollection_AsciiString("PLY reader, properties not read: ") + aList.c_str() + "\n" + thePath,
+    CadImport::SendMessage(TCollection_AsciiString("PLY reader, properties not read: ") + aList.c_str() + "\n" + thePath,
                 Message_Warning);
   }
 
@@ -619,7 +614,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
     if (anEstimate >= myMemoryBudget)
     {
       aFile.Close();
-      sendMessage(TCollection_AsciiString("PLY file contains ") + toText(aNbFaces) + " elements and "
+      CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + toText(aNbFaces) + " elements and "
                   + toText(aNbVerts) + " vertices" + "\nrequires ~" + toText(anEstimate) + " MiB of memory"
                   + "\nwhile only " + myMemoryBudget + " MiB are available", Message_Fail);
       return false;
@@ -644,7 +639,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
       const int aNbBad = aCtx.checkIndicesAndSplit();
       if (aNbBad > 0)
       {
-        sendMessage(TCollection_AsciiString("PLY file contains ") + aNbBad + " elements with out of range indices",
+        CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + aNbBad + " elements with out of range indices",
                     Message_Warning);
       }
     }
@@ -654,7 +649,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
     isDone = false;
     isKept = false;
     aFile.Close();
-    sendMessage(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath + "\n"
+    CadImport::SendMessage(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath + "\n"
                 + theFailure.GetMessageString(), Message_Fail);
   }
   catch (const std::bad_alloc&)
@@ -662,7 +657,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
     isDone = false;
     isKept = false;
     aFile.Close();
-    sendMessage(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath
+    CadImport::SendMessage(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath
                 + "\nout of memory", Message_Fail);
   }
 
@@ -670,7 +665,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
   {
     if (!isDone)
     {
-      sendMessage(withDetail(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath,
+      CadImport::SendMessage(withDetail(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath,
                              aFile.ErrorText()), Message_Fail);
     }
     aCtx.reportCounters();

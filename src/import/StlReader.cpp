@@ -46,11 +46,6 @@ namespace
 
   typedef NCollection_Vec3<float> Vec3f;
 
-  void sendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
-  {
-    Message::DefaultMessenger()->Send(theText, theGravity);
-  }
-
   TCollection_AsciiString toText(int64_t theValue)
   {
     return TCollection_AsciiString(std::to_string(theValue).c_str());
@@ -129,7 +124,7 @@ namespace
   {
     if (theNbSkipped > 0)
     {
-      sendMessage(toText(theNbSkipped) + " invalid elements have been skipped in STL file!", Message_Warning);
+      CadImport::SendMessage(toText(theNbSkipped) + " invalid elements have been skipped in STL file!", Message_Warning);
     }
   }
 
@@ -176,7 +171,7 @@ namespace
     {
       aText += TCollection_AsciiString("Unexpected end of file at element ") + toText(theNbTriangles);
     }
-    sendMessage(aText, Message_Fail);
+    CadImport::SendMessage(aText, Message_Fail);
     return false;
   }
 } // namespace
@@ -258,11 +253,11 @@ bool StlReader::perform(const TCollection_AsciiString& thePath,
     BufferedFileReader aReader(thePath, 256);
     if (aReader.File() == nullptr)
     {
-      sendMessage(TCollection_AsciiString("File '") + thePath + "' is not found!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is not found!", Message_Fail);
     }
     else if (aReader.Size() <= 0)
     {
-      sendMessage(TCollection_AsciiString("File '") + thePath + "' is empty!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is empty!", Message_Fail);
     }
     else
     {
@@ -281,7 +276,7 @@ bool StlReader::readFile(FILE* theFile,
   unsigned char aHeader[THE_HEADER_SIZE + THE_PROBE_SIZE];
   if (std::fread(aHeader, 1, THE_HEADER_SIZE, theFile) != size_t(THE_HEADER_SIZE))
   {
-    sendMessage(TCollection_AsciiString("File '") + thePath + "' is not in STL format - header is missing!",
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is not in STL format - header is missing!",
                 Message_Fail);
     return false;
   }
@@ -299,7 +294,7 @@ bool StlReader::readFile(FILE* theFile,
   }
   if (::fseeko(theFile, 0, SEEK_SET) != 0)
   {
-    sendMessage(TCollection_AsciiString("File '") + thePath + "' reading failure!", Message_Fail);
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' reading failure!", Message_Fail);
     return false;
   }
 
@@ -309,7 +304,7 @@ bool StlReader::readFile(FILE* theFile,
     if (std::fread(aKeyword, 1, 5, theFile) != 5
      || (std::strcmp(aKeyword, "solid") != 0 && std::strcmp(aKeyword, "SOLID") != 0))
     {
-      sendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
       return false;
     }
     // The rest of the first line is the solid's name; a huge line is skipped
@@ -324,7 +319,7 @@ bool StlReader::readFile(FILE* theFile,
     }
     if (std::ferror(theFile))
     {
-      sendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
       return false;
     }
     addComments(aComment.c_str(), std::strlen(aComment.c_str()));
@@ -333,7 +328,7 @@ bool StlReader::readFile(FILE* theFile,
 
   if (std::fread(aHeader, 1, THE_HEADER_SIZE, theFile) != size_t(THE_HEADER_SIZE))
   {
-    sendMessage(TCollection_AsciiString("File '") + thePath + "' reading failure!", Message_Fail);
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' reading failure!", Message_Fail);
     return false;
   }
   // Text of the header: up to its first NUL, never into the count bytes.
@@ -392,7 +387,7 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
       {
         break;
       }
-      sendMessage("Non-standard STL file defines more then one SOLID item!", Message_Warning);
+      CadImport::SendMessage("Non-standard STL file defines more then one SOLID item!", Message_Warning);
       if (myMesh->Elements.Length() > 0)
       {
         addCurrentMesh();
@@ -501,12 +496,12 @@ bool StlReader::readBinary(FILE* theFile,
   const int64_t aNbTriangles = (theFileSize - THE_HEADER_SIZE) / THE_RECORD_SIZE;
   if (aNbTriangles < 1)
   {
-    sendMessage("Corrupted binary STL file!", Message_Fail);
+    CadImport::SendMessage("Corrupted binary STL file!", Message_Fail);
     return false;
   }
   if (aNbTriangles != int64_t(theDeclaredCount))
   {
-    sendMessage(TCollection_AsciiString("Binary STL file defines ")
+    CadImport::SendMessage(TCollection_AsciiString("Binary STL file defines ")
                   + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
                   + toText(theDeclaredCount) + ") that can be read (" + toText(aNbTriangles)
                   + ") - probably corrupted file",
@@ -524,7 +519,7 @@ bool StlReader::readBinary(FILE* theFile,
     if (std::fread(aBuffer, THE_RECORD_SIZE, aNbChunk, theFile) != aNbChunk)
     {
       sendSkipped(aNbSkipped);
-      sendMessage("File is corrupted or not in STL format!", Message_Fail);
+      CadImport::SendMessage("File is corrupted or not in STL format!", Message_Fail);
       return false;
     }
     for (size_t anIndex = 0; anIndex < aNbChunk; ++anIndex)
