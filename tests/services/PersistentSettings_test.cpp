@@ -8,8 +8,11 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QRect>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -327,6 +330,51 @@ namespace
         EXPECT_TRUE(ReadFile(aFile).contains("windowVisibility=2")) << aCase.app;
       }
     }
+  }
+
+  // The case users meet: a settings file made read-only. Root writes it all
+  // the same, so as root the check runs in a child process of this program
+  // under an unprivileged user.
+  TEST_F(PersistentSettingsTest, ReadOnlyFileIsToldAtStart)
+  {
+    if (!ServicesTestEnvironment::ArePermissionsEnforced())
+    {
+      const QString aSetpriv = QStandardPaths::findExecutable("setpriv");
+      if (aSetpriv.isEmpty())
+      {
+        GTEST_SKIP() << "running as root without setpriv: a read-only file cannot be made";
+      }
+      QProcess aChild;
+      QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
+      anEnv.insert("TMPDIR", "/tmp"); // this process's own folder is closed to other users
+      aChild.setProcessEnvironment(anEnv);
+      aChild.setProcessChannelMode(QProcess::MergedChannels);
+      aChild.start(aSetpriv, { "--reuid=65534", "--regid=65534", "--clear-groups",
+                               QCoreApplication::applicationFilePath(),
+                               "--gtest_filter=PersistentSettingsTest.ReadOnlyFileIsToldAtStart" });
+      ASSERT_TRUE(aChild.waitForFinished(60000));
+      const QByteArray anOutput = aChild.readAll();
+      EXPECT_EQ(aChild.exitStatus(), QProcess::NormalExit);
+      EXPECT_EQ(aChild.exitCode(), 0) << anOutput.toStdString();
+      EXPECT_TRUE(anOutput.contains("[  PASSED  ] 1 test.")) << anOutput.toStdString();
+      EXPECT_FALSE(anOutput.contains("SKIPPED")) << anOutput.toStdString();
+      return;
+    }
+
+    const QByteArray aContent = "[General]\nwindowVisibility=4\n";
+    ASSERT_TRUE(WriteFile(userFile(), aContent));
+    ASSERT_TRUE(QFile::setPermissions(userFile(), QFileDevice::ReadOwner));
+    TaskTestSupport::ScopedPrinter aPrinter;
+    auto aSettings = open();
+    const std::vector<std::string> anExpected { "Settings cannot be saved to '" + userFile().toStdString() + "'" };
+    TaskTestSupport::SpinUntil([&] { return !aPrinter->Texts(Message_Fail).empty(); }, 2000);
+    EXPECT_EQ(aPrinter->Texts(Message_Fail), anExpected) << "before any save";
+    EXPECT_EQ(aSettings->value(PersistentSettings::Storage_Local, "windowVisibility", 2), QVariant("4"));
+    aSettings->setValue(PersistentSettings::Storage_Local, "windowVisibility", 3);
+    aSettings->sync();
+    EXPECT_EQ(aPrinter->Texts(Message_Fail), anExpected) << "after saving";
+    EXPECT_EQ(ReadFile(userFile()), aContent);
+    QFile::setPermissions(userFile(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
   }
 
   // A save before the event loop runs tells the failure at once.
