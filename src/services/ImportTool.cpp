@@ -350,11 +350,13 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
   for (TDF_LabelSequence::Iterator aLabelIter(theFreeShapes); aLabelIter.More(); aLabelIter.Next())
   {
     TopoDS_Shape aShape;
-    guarded([&] { aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value()); });
-    if (!aShape.IsNull())
-    {
-      aBuilder.Add(aCompound, aShape);
-    }
+    guarded([&] {
+      aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
+      if (!aShape.IsNull())
+      {
+        aBuilder.Add(aCompound, aShape);
+      }
+    });
   }
 
   const bool isRelative = theStyle.TypeOfDeflection() == Aspect_TOD_RELATIVE;
@@ -449,7 +451,10 @@ void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
         TDF_Tool::Entry(aNode.Label, anEntry);
         aName = CadDocument::ReadNameAttribute(aNode.RefLabel);
       });
-      anItem = myTree->AddItem(aParent, QString::fromUtf8(aName.ToCString()), QString::fromLatin1(anEntry.ToCString()), anId);
+      anItem = myTree->AddItem(aParent,
+                               QString::fromUtf8(aName.ToCString()),
+                               QString::fromLatin1(anEntry.ToCString()),
+                               anId);
     }
 
     if (aNode.IsAssembly)
