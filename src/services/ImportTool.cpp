@@ -49,6 +49,19 @@ namespace
     Message::DefaultMessenger()->Send(theText, theGravity);
   }
 
+  //! Runs one OCCT call (or one call into the host or a reader) with faults
+  //! turned into OCCT exceptions thrown from here. A fault long-jumps to this
+  //! frame and skips every destructor on the way: theCall holds the call
+  //! alone, with its inputs and results owned by the caller, so the task's own
+  //! objects (scopes, handles, the display-progress thread) are unwound as
+  //! for any exception.
+  template <class Call>
+  void guarded(const Call& theCall)
+  {
+    OCC_CATCH_SIGNALS
+    theCall();
+  }
+
   //! Heap usage of the process in MiB; -1 when the counter is unavailable.
   long long heapUsageMiB()
   {
@@ -155,7 +168,13 @@ bool ImportTool::isAborted() const
 
 TCollection_AsciiString ImportTool::formatLength(double theLength) const
 {
-  return myHost.FormatLength ? myHost.FormatLength(theLength) : realText(theLength);
+  if (!myHost.FormatLength)
+  {
+    return realText(theLength);
+  }
+  TCollection_AsciiString aText;
+  guarded([&] { aText = myHost.FormatLength(theLength); });
+  return aText;
 }
 
 TaskStatus ImportTool::Perform()
@@ -191,7 +210,10 @@ TaskStatus ImportTool::Perform()
     return TaskStatus_Aborted;
   }
 
-  myContext = myHost.Context ? myHost.Context() : Handle(OcctContext)();
+  if (myHost.Context)
+  {
+    guarded([this] { myContext = myHost.Context(); });
+  }
   if (myContext.IsNull())
   {
     return TaskStatus_Aborted;
@@ -246,7 +268,10 @@ TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theB
     anInfo.modified = aFileInfo.lastModified();
     if (!aReader.IsNull())
     {
-      if (!aReader->Perform(anInfo.path, aFileScope.Next()))
+      const Message_ProgressRange aRange = aFileScope.Next();
+      bool isRead = false;
+      guarded([&] { isRead = aReader->Perform(anInfo.path, aRange); });
+      if (!isRead)
       {
         return aFileScope.UserBreak() ? TaskStatus_Aborted : TaskStatus_Failed;
       }
@@ -277,26 +302,33 @@ TDF_LabelSequence ImportTool::freeShapes() const
 {
   const Handle(XCAFDoc_ShapeTool) aShapeTool = myHost.Document->ShapeTool();
   TDF_LabelSequence aFreeShapes;
-  aShapeTool->GetFreeShapes(aFreeShapes);
+  guarded([&] { aShapeTool->GetFreeShapes(aFreeShapes); });
   if (aFreeShapes.Length() != 1)
   {
     return aFreeShapes;
   }
 
   // A lone compound of parts reads better as an assembly of those parts.
-  const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aFreeShapes.First());
+  TopoDS_Shape aShape;
+  guarded([&] { aShape = XCAFDoc_ShapeTool::GetShape(aFreeShapes.First()); });
   if (aShape.IsNull() || aShape.ShapeType() != TopAbs_COMPOUND)
   {
     return aFreeShapes;
   }
-  TopoDS_Iterator aSubIter(aShape, true, true);
-  if (!aSubIter.More() || aSubIter.Value().ShapeType() == TopAbs_VERTEX)
+  TopoDS_Iterator aSubIter;
+  bool isOfParts = false;
+  guarded([&] {
+    aSubIter.Initialize(aShape, true, true);
+    isOfParts = aSubIter.More() && aSubIter.Value().ShapeType() != TopAbs_VERTEX;
+  });
+  if (!isOfParts)
   {
     return aFreeShapes;
   }
-  XCAFDoc_Editor::Expand(myHost.Document->Document()->Main(), Standard_False);
+  const TDF_Label aMain = myHost.Document->Document()->Main();
+  guarded([&] { XCAFDoc_Editor::Expand(aMain, Standard_False); });
   aFreeShapes.Clear();
-  aShapeTool->GetFreeShapes(aFreeShapes);
+  guarded([&] { aShapeTool->GetFreeShapes(aFreeShapes); });
   return aFreeShapes;
 }
 
@@ -304,10 +336,9 @@ void ImportTool::displayShapes(const TDF_LabelSequence& theFreeShapes,
                                const Message_ProgressRange& theRange,
                                double theExpectedSeconds)
 {
+  // Every OCCT call below is guarded on its own: a fault there becomes an
+  // exception at that call, and unwinding stops and joins the thread.
   DisplayProgress aProgress(myIndicator, theRange, theExpectedSeconds);
-  // A fault converted into an exception jumps to the innermost handler:
-  // this one, so that aProgress is destroyed on the way to the worker's.
-  OCC_CATCH_SIGNALS
   buildPresentations(theFreeShapes);
 }
 
@@ -318,11 +349,14 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
   aBuilder.MakeCompound(aCompound);
   for (TDF_LabelSequence::Iterator aLabelIter(theFreeShapes); aLabelIter.More(); aLabelIter.Next())
   {
-    const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
-    if (!aShape.IsNull())
-    {
-      aBuilder.Add(aCompound, aShape);
-    }
+    TopoDS_Shape aShape;
+    guarded([&] {
+      aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
+      if (!aShape.IsNull())
+      {
+        aBuilder.Add(aCompound, aShape);
+      }
+    });
   }
 
   const bool isRelative = theStyle.TypeOfDeflection() == Aspect_TOD_RELATIVE;
@@ -330,7 +364,7 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
   if (isRelative)
   {
     Bnd_Box aBox;
-    BRepBndLib::Add(aCompound, aBox, false);
+    guarded([&] { BRepBndLib::Add(aCompound, aBox, false); });
     if (!aBox.IsVoid())
     {
       double aXmin = 0.0, aYmin = 0.0, aZmin = 0.0, aXmax = 0.0, aYmax = 0.0, aZmax = 0.0;
@@ -346,7 +380,9 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
     }
   }
 
-  if (BRepTools::Triangulation(aCompound, aDeflection))
+  bool isMeshed = false;
+  guarded([&] { isMeshed = BRepTools::Triangulation(aCompound, aDeflection); });
+  if (isMeshed)
   {
     return;
   }
@@ -368,7 +404,11 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
   send(aTrace, Message_Trace);
 
   const Handle(Message_ProgressIndicator) aBreak = new BreakOnlyIndicator(myIndicator);
-  BRepMesh_IncrementalMesh aMesher(aCompound, aParams, aBreak->Start());
+  const Message_ProgressRange aRange = aBreak->Start();
+  BRepMesh_IncrementalMesh aMesher;
+  aMesher.SetShape(aCompound);
+  aMesher.ChangeParameters() = aParams;
+  guarded([&] { aMesher.Perform(aRange); });
 }
 
 void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
@@ -384,7 +424,9 @@ void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
   const CafShapeStyle& aDefaultStyle = aDoc->DefaultStyle();
   std::vector<int> aLevelItems; // tree item of the open assembly of each level
   NCollection_Sequence<Handle(CafShapeOwner)> anOwners;
-  for (CadDocumentExplorer anExp(theFreeShapes, true, aDoc->ColorTool(), aDefaultStyle); anExp.More(); anExp.Next())
+  CadDocumentExplorer anExp;
+  guarded([&] { anExp.Init(theFreeShapes, true, aDoc->ColorTool(), aDefaultStyle); });
+  for (; anExp.More(); guarded([&] { anExp.Next(); }))
   {
     if (isAborted())
     {
@@ -404,9 +446,13 @@ void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
     if (myTree)
     {
       TCollection_AsciiString anEntry;
-      TDF_Tool::Entry(aNode.Label, anEntry);
+      TCollection_AsciiString aName;
+      guarded([&] {
+        TDF_Tool::Entry(aNode.Label, anEntry);
+        aName = CadDocument::ReadNameAttribute(aNode.RefLabel);
+      });
       anItem = myTree->AddItem(aParent,
-                               QString::fromUtf8(CadDocument::ReadNameAttribute(aNode.RefLabel).ToCString()),
+                               QString::fromUtf8(aName.ToCString()),
                                QString::fromLatin1(anEntry.ToCString()),
                                anId);
     }
@@ -422,8 +468,12 @@ void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
     }
 
     const Handle(CafLabel) aLabel = new CafLabel();
-    const TopoDS_Shape aShape = aLabel->Fill(aNode, anId, aDefaultStyle);
-    const Handle(CafShapeOwner) anOwner = CafShapeOwner::Create(aLabel, aShape);
+    TopoDS_Shape aShape;
+    Handle(CafShapeOwner) anOwner;
+    guarded([&] {
+      aShape = aLabel->Fill(aNode, anId, aDefaultStyle);
+      anOwner = CafShapeOwner::Create(aLabel, aShape);
+    });
     if (!anOwner.IsNull())
     {
       anOwners.Append(anOwner);
@@ -432,7 +482,8 @@ void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
 
   for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(anOwners); anOwnerIter.More(); anOwnerIter.Next())
   {
-    myContext->EntityDisplay(anOwnerIter.Value());
+    const Handle(CafShapeOwner)& anOwner = anOwnerIter.Value();
+    guarded([&] { myContext->EntityDisplay(anOwner); });
   }
-  myContext->PendingUpdatePerform();
+  guarded([&] { myContext->PendingUpdatePerform(); });
 }

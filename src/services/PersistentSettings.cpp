@@ -6,13 +6,127 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTimer>
+
+#include <algorithm>
+#include <iterator>
+
+#include <unistd.h>
 
 namespace
 {
+  // What the program itself stores, in one place: add every new top-level key
+  // here. A file holding none of it is not ours (random bytes parse into junk
+  // keys that every save would write back). Qt writes top-level keys under a
+  // "[General]" section, and each array of setArray as a section of its own
+  // with a numeric "size" entry.
+  const char* const THE_KNOWN_KEYS[] = { "windowPosition", "windowVisibility", "isVerboseOutput", "toWriteLogFile" };
+  const char* const THE_KNOWN_SECTIONS[] = { "General" };
+
+  enum class FileContent
+  {
+    Blank,   //!< nothing but blanks: a fresh file
+    Ours,    //!< at least one known section, key or array
+    Foreign  //!< something, but nothing the program wrote
+  };
+
+  template <size_t N>
+  bool isListed(const QByteArray& theName, const char* const (&theList)[N], Qt::CaseSensitivity theCase)
+  {
+    return std::any_of(std::begin(theList), std::end(theList),
+                       [&](const char* theKnown) { return theName.compare(theKnown, theCase) == 0; });
+  }
+
+  FileContent classifyContent(const QByteArray& theBytes)
+  {
+    bool isBlank = true;
+    bool isInSection = false; // keys before any section header are top-level keys
+    for (const QByteArray& aRawLine : theBytes.split('\n'))
+    {
+      const QByteArray aLine = aRawLine.trimmed();
+      if (aLine.isEmpty())
+      {
+        continue;
+      }
+      isBlank = false;
+      if (aLine.startsWith('[') && aLine.endsWith(']'))
+      {
+        // Qt reads "[general]" in any case as the top-level section
+        if (isListed(aLine.mid(1, aLine.size() - 2).trimmed(), THE_KNOWN_SECTIONS, Qt::CaseInsensitive))
+        {
+          return FileContent::Ours;
+        }
+        isInSection = true;
+        continue;
+      }
+      const int anEqual = aLine.indexOf('=');
+      if (anEqual <= 0)
+      {
+        continue;
+      }
+      const QByteArray aKey = aLine.left(anEqual).trimmed();
+      if (!isInSection && isListed(aKey, THE_KNOWN_KEYS, Qt::CaseSensitive))
+      {
+        return FileContent::Ours;
+      }
+      bool isNumber = false;
+      aLine.mid(anEqual + 1).trimmed().toLongLong(&isNumber);
+      if (isInSection && aKey == "size" && isNumber)
+      {
+        return FileContent::Ours;
+      }
+    }
+    return isBlank ? FileContent::Blank : FileContent::Foreign;
+  }
+
+  bool isWritablePath(const QString& thePath, bool theIsFolder)
+  {
+    return ::access(QFile::encodeName(thePath).constData(), theIsFolder ? (W_OK | X_OK) : W_OK) == 0;
+  }
+
+  // Whether a save can succeed, checked without writing: Qt writes a new file
+  // beside the file a link leads to and renames it over that file, creating
+  // missing folders first.
+  bool isSaveable(const QString& theFile)
+  {
+    QFileInfo aTarget(theFile);
+    for (int aDepth = 0; aTarget.isSymLink() && aDepth < 64; ++aDepth)
+    {
+      aTarget.setFile(aTarget.symLinkTarget());
+    }
+    if (aTarget.exists())
+    {
+      return aTarget.isFile() && isWritablePath(aTarget.absoluteFilePath(), false)
+          && isWritablePath(aTarget.absolutePath(), true);
+    }
+    QFileInfo aFolder(aTarget.absolutePath());
+    while (!aFolder.exists() && !aFolder.isRoot())
+    {
+      aFolder.setFile(aFolder.absolutePath());
+    }
+    return aFolder.isDir() && isWritablePath(aFolder.absoluteFilePath(), true);
+  }
+
+  // A FIFO blocks the reader for ever, and saving through a link to a device
+  // or a folder would replace the link's target: only regular files (or
+  // links to them) and missing files are settings files.
+  bool isRegularOrMissing(const QString& theFile)
+  {
+    const QFileInfo anInfo(theFile);
+    return !anInfo.exists() || anInfo.isFile();
+  }
+
+  QByteArray readRegularFile(const QString& theFile)
+  {
+    QFile aFile(theFile);
+    return aFile.open(QIODevice::ReadOnly) ? aFile.readAll() : QByteArray();
+  }
+
   void sendMessage(const QString& theText, Message_Gravity theGravity)
   {
     Message::DefaultMessenger()->Send(TCollection_AsciiString(theText.toUtf8().constData()), theGravity);
@@ -66,37 +180,79 @@ void PersistentSettings::open(const QString& theOrganization, const QString& the
   myIsPortable = !theAppDirPath.isEmpty() && aPortable.isFile() && aPortable.isWritable()
               && QFileInfo(theAppDirPath).isWritable();
 
-  QSettings* aStore = nullptr;
   if (myIsPortable)
   {
-    aStore = new QSettings(aPortablePath, QSettings::IniFormat, this);
+    myFileName = aPortablePath;
   }
   else
   {
     const QString aConfigDir = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
     if (!aConfigDir.isEmpty())
     {
-      aStore = new QSettings(aConfigDir + "/" + theOrganization + "/" + theApplication + ".ini",
-                             QSettings::IniFormat, this);
+      myFileName = aConfigDir + "/" + theOrganization + "/" + theApplication + ".ini";
+    }
+  }
+
+  QSettings* aStore = nullptr;
+  if (myFileName.isEmpty())
+  {
+    aStore = new QSettings(QSettings::IniFormat, QSettings::UserScope, theOrganization, theApplication, this);
+    myFileName = aStore->fileName();
+  }
+  else if (!isRegularOrMissing(myFileName))
+  {
+    // Not even opened: Qt would read it at once (a FIFO never answers).
+    myIsRefused = true;
+  }
+  else
+  {
+    const FileContent aContent = classifyContent(readRegularFile(myFileName));
+    aStore = new QSettings(myFileName, QSettings::IniFormat, this);
+    const bool isUnparsable = aStore->status() == QSettings::FormatError;
+    if (isUnparsable || aContent == FileContent::Foreign)
+    {
+      backUpDamagedFile(myFileName);
+    }
+    if (isUnparsable)
+    {
+      // The error status never clears; a second object over the same (cached)
+      // content starts clean, so that a later failed save can still be told.
+      QSettings* aFresh = new QSettings(myFileName, QSettings::IniFormat, this);
+      delete aStore;
+      aStore = aFresh;
+    }
+    if (aContent == FileContent::Foreign)
+    {
+      aStore->clear();
+    }
+  }
+
+  if (aStore != nullptr)
+  {
+    aStore->installEventFilter(this);
+  }
+  myLocal = aStore;
+  myRoaming = aStore;
+
+  if (myIsRefused || !isSaveable(myFileName))
+  {
+    // Told when the event loop first runs: by then the log printer is in
+    // place and the main window listens. A save before that tells it at once.
+    myPendingFailure = myFileName;
+    if (QCoreApplication::instance() != nullptr)
+    {
+      QTimer::singleShot(0, this, [this] {
+        if (!myPendingFailure.isEmpty())
+        {
+          reportSaveFailure(myPendingFailure);
+        }
+      });
     }
     else
     {
-      aStore = new QSettings(QSettings::IniFormat, QSettings::UserScope, theOrganization, theApplication, this);
+      reportSaveFailure(myPendingFailure);
     }
   }
-
-  if (aStore->status() == QSettings::FormatError)
-  {
-    backUpDamagedFile(aStore->fileName());
-    // The error status never clears; a second object over the same (cached)
-    // content starts clean, so that a later failed save can still be told.
-    QSettings* aFresh = new QSettings(aStore->fileName(), QSettings::IniFormat, this);
-    delete aStore;
-    aStore = aFresh;
-  }
-
-  myLocal = aStore;
-  myRoaming = aStore;
 
   // Values set in the event-loop pass that quits (the window placement saved
   // on closing) would otherwise never reach the disk: the store lives on.
@@ -106,6 +262,28 @@ void PersistentSettings::open(const QString& theOrganization, const QString& the
   }
 }
 
+bool PersistentSettings::eventFilter(QObject* theWatched, QEvent* theEvent)
+{
+  if (theEvent->type() == QEvent::UpdateRequest && (theWatched == myLocal || theWatched == myRoaming))
+  {
+    sync();
+    return true;
+  }
+  return QObject::eventFilter(theWatched, theEvent);
+}
+
+// Takes a copy: the name may be the pending one, cleared here.
+void PersistentSettings::reportSaveFailure(QString theFile)
+{
+  myPendingFailure.clear();
+  if (myIsSaveFailReported)
+  {
+    return;
+  }
+  myIsSaveFailReported = true;
+  sendMessage(QString("Settings cannot be saved to '%1'").arg(theFile), Message_Fail);
+}
+
 QSettings* PersistentSettings::store(Storage theStorage) const
 {
   return theStorage != Storage_Roaming ? myLocal : myRoaming;
@@ -113,14 +291,29 @@ QSettings* PersistentSettings::store(Storage theStorage) const
 
 QString PersistentSettings::fileName(Storage theStorage) const
 {
-  const QSettings* aStore = store(theStorage);
-  return aStore != nullptr ? aStore->fileName() : QString();
+  (void)theStorage; // both scopes share one file
+  return myFileName;
 }
 
 void PersistentSettings::sync()
 {
+  if (!myPendingFailure.isEmpty())
+  {
+    reportSaveFailure(myPendingFailure);
+  }
+  if (myIsRefused)
+  {
+    reportSaveFailure(myFileName);
+    return;
+  }
   if (myLocal == nullptr)
   {
+    return;
+  }
+  // The path may have become a link to a device since it was opened.
+  if (!isRegularOrMissing(myFileName))
+  {
+    reportSaveFailure(myFileName);
     return;
   }
   myLocal->sync();
@@ -130,10 +323,9 @@ void PersistentSettings::sync()
   }
   for (QSettings* aStore : { myLocal, myRoaming })
   {
-    if (aStore->status() == QSettings::AccessError && !myIsSaveFailReported)
+    if (aStore->status() == QSettings::AccessError)
     {
-      myIsSaveFailReported = true;
-      sendMessage(QString("Settings cannot be saved to '%1'").arg(aStore->fileName()), Message_Fail);
+      reportSaveFailure(aStore->fileName());
     }
   }
 }

@@ -12,6 +12,11 @@ class QSettings;
 // A writable "<application>.ini" in a writable application folder makes the
 // program portable; otherwise the per-user file under the configuration folder
 // is used. Both scopes share one file in either mode.
+// A file that cannot be saved is reported once, as soon as it is known: at the
+// first pass of the event loop after opening, or at the first save, whichever
+// comes first. A path that is (or links to) anything but a regular file is
+// neither read nor ever written. A file holding nothing the program wrote is
+// kept aside as "<file>.corrupt" and the store starts from the defaults.
 class PersistentSettings : public QObject
 {
   Q_OBJECT
@@ -49,13 +54,21 @@ public:
   // Path of the file behind a scope; empty without stores.
   QString fileName(Storage theStorage) const;
 
+protected:
+  // Qt's own deferred save of a store runs through sync(): every write is checked.
+  bool eventFilter(QObject* theWatched, QEvent* theEvent) override;
+
 private:
   void open(const QString& theOrganization, const QString& theApplication, const QString& theAppDirPath);
   QSettings* store(Storage theStorage) const;
+  void reportSaveFailure(QString theFile);
 
 private:
   QSettings* myLocal = nullptr;
   QSettings* myRoaming = nullptr;
+  QString    myFileName;           //!< the file behind both scopes, also when it is refused
+  QString    myPendingFailure;     //!< file found unsaveable at opening, not yet reported
   bool       myIsPortable = false;
+  bool       myIsRefused = false;  //!< the path is no regular file: nothing is read or written
   bool       myIsSaveFailReported = false;
 };

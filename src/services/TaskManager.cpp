@@ -29,12 +29,19 @@ namespace
     return aResult;
   }
 
-  //! Runs Perform with faults turned into OCCT exceptions and a break of the
-  //! indicator turned into an abort.
-  TaskStatus performTask(BackgroundTask& theTask)
+  //! Runs Perform with faults turned into OCCT exceptions. A fault long-jumps
+  //! here past the frames in between, skipping their destructors: nothing of
+  //! ours is made in this scope, and a task guards its own OCCT calls closer.
+  TaskStatus performGuarded(BackgroundTask& theTask)
   {
     OCC_CATCH_SIGNALS
-    TaskStatus aStatus = theTask.Perform();
+    return theTask.Perform();
+  }
+
+  //! Runs the task; a break of the indicator turns any result into an abort.
+  TaskStatus performTask(BackgroundTask& theTask)
+  {
+    TaskStatus aStatus = performGuarded(theTask);
     const Handle(ProgressIndicator)& anIndicator = theTask.Indicator();
     if (!anIndicator.IsNull() && anIndicator->UserBreak())
     {

@@ -647,7 +647,8 @@ TEST_F(ImportToolTest, WithoutContextEndsAborted)
 
 // An exception or a fault while meshing must not leave the display-progress
 // thread running (or destroy it while it runs): it is stopped and joined,
-// then the worker reports the failure.
+// then the worker reports the failure. Whatever the task held on the way (its
+// handle on the default style among them) is released as for any exception.
 TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
 {
   struct Case { const char* what; std::function<void()> fault; };
@@ -670,8 +671,11 @@ TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
     QObject::connect(anIndicator->Connector(), &ProgressQtConnector::updated, [&aNbReports](int) { ++aNbReports; });
     myTask = QSharedPointer<ImportTool>(new ImportTool(aHost, { screwCopy() }, 0, anIndicator));
     const int aRefCount = anIndicator->GetRefCount();
+    ASSERT_FALSE(aHost.DefaultStyle.IsNull());
+    const int aStyleRefCount = aHost.DefaultStyle->GetRefCount();
 
     EXPECT_EQ(TaskStatus_Failed, RunOnWorker(myManager, myTask)) << aCase.what;
+    EXPECT_EQ(aStyleRefCount, aHost.DefaultStyle->GetRefCount()) << aCase.what;
     EXPECT_TRUE(contains(aPrinter->Texts(Message_Fail), "Exception raised during Import from screw.step\n[")) << aCase.what;
     // the progress thread let go of the indicator and reports no more
     EXPECT_EQ(aRefCount, anIndicator->GetRefCount()) << aCase.what;
