@@ -312,7 +312,7 @@ TEST_F(CorvistoGl, MainMenuHeightBecomesTheFitTopMargin)
   EXPECT_EQ(myViewer->mainMenuHeight(), 0) << "a negative height counts as none";
   myViewer->setMainMenuHeight(60);
   Grab();
-  EXPECT_EQ(myViewer->fitTopMargin, qRound(60 * Ratio()));
+  EXPECT_EQ(myViewer->navigation.fitTopMargin, qRound(60 * Ratio()));
 }
 
 // The same run on Qt Quick's threaded render loop, where the hooks run on a

@@ -1,5 +1,7 @@
 #include "app/Corvisto.h"
+#include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
+#include "import/FileFormat.h"
 #include "models/TreeModel.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
@@ -165,12 +167,12 @@ TEST(CorvistoSwitches, TakesRecognisedSwitchesInAnyCaseAndKeepsTheRest)
     SCOPED_TRACE(aCase.Args.join(' ').toStdString());
     OcctViewer aViewer;
     QStringList anArgs = aCase.Args;
-    const bool toCout = Corvisto::takeSwitches(anArgs, aViewer);
+    const bool toCout = StartupSwitches::Take(anArgs, aViewer);
     EXPECT_EQ(anArgs, aCase.Remaining);
-    EXPECT_EQ(aViewer.toDebugGl, aCase.DebugGl);
-    EXPECT_EQ(aViewer.toDebugGlsl, aCase.DebugGlsl);
-    EXPECT_EQ(aViewer.isCoreProfile, aCase.Core);
-    EXPECT_EQ(aViewer.toUseFfp, aCase.Ffp);
+    EXPECT_EQ(aViewer.glCaps.toDebugGl, aCase.DebugGl);
+    EXPECT_EQ(aViewer.glCaps.toDebugGlsl, aCase.DebugGlsl);
+    EXPECT_EQ(aViewer.glCaps.isCoreProfile, aCase.Core);
+    EXPECT_EQ(aViewer.glCaps.toUseFfp, aCase.Ffp);
     EXPECT_EQ(toCout, aCase.Cout);
   }
 }
@@ -181,7 +183,7 @@ TEST_F(CorvistoTest, ConstructionTakesSwitchesFromTheApplicationArguments)
   ScopedPrinter aPrinter;
   Corvisto aController;
 
-  EXPECT_TRUE(aController.isCoreProfile);
+  EXPECT_TRUE(aController.glCaps.isCoreProfile);
   EXPECT_EQ(aController.Arguments(), QStringList({ "prog", "a.stp" }));
   EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
   ASSERT_FALSE(aController.Document().IsNull());
@@ -219,7 +221,7 @@ TEST_F(CorvistoTest, EnvironmentPointsTexturesAtResourcesOnlyWhenTheFolderExists
   qunsetenv("CSF_MDTVTexturesDirectory");
   qputenv("CSF_STEPDefaults", "/somewhere/else");
   OcctViewer aViewer;
-  Corvisto::initEnvironment(aBare.path(), aViewer);
+  StartupSwitches::InitEnvironment(aBare.path(), aViewer);
   EXPECT_FALSE(qEnvironmentVariableIsSet("CSF_MDTVTexturesDirectory"));
   EXPECT_TRUE(aViewer.resourcesDir.IsEmpty());
   for (const char* aName : { "CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
@@ -230,7 +232,7 @@ TEST_F(CorvistoTest, EnvironmentPointsTexturesAtResourcesOnlyWhenTheFolderExists
     EXPECT_TRUE(qEnvironmentVariableIsEmpty(aName)) << aName;
   }
 
-  Corvisto::initEnvironment(aWithResources.path(), aViewer);
+  StartupSwitches::InitEnvironment(aWithResources.path(), aViewer);
   EXPECT_EQ(qEnvironmentVariable("CSF_MDTVTexturesDirectory"), aWithResources.path() + "/resources/Textures");
   EXPECT_STREQ(aViewer.resourcesDir.ToCString(), (aWithResources.path() + "/resources").toUtf8().constData());
   qunsetenv("CSF_MDTVTexturesDirectory");
@@ -478,9 +480,9 @@ TEST(CorvistoColorScale, RangeIsCheckedMirroredAndAppliedAboveATexel)
   {
     SCOPED_TRACE(std::to_string(aCase.From) + " " + std::to_string(aCase.To) + (aCase.Inversed ? " inversed" : ""));
     OcctDefaultStyle aStyle;
-    EXPECT_FALSE(Corvisto::applyColorScaleRange(aStyle, aCase.From, aCase.To, aCase.Inversed)); // no mapping
+    EXPECT_FALSE(aStyle.SetColorScaleRange(aCase.From, aCase.To, aCase.Inversed)); // no mapping
     aStyle.colorScaleProperty = new MeshData_Property("temperature", MeshData_Property::Kind_Node);
-    EXPECT_EQ(Corvisto::applyColorScaleRange(aStyle, aCase.From, aCase.To, aCase.Inversed), aCase.Changed);
+    EXPECT_EQ(aStyle.SetColorScaleRange(aCase.From, aCase.To, aCase.Inversed), aCase.Changed);
     EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeLower, aCase.Lower);
     EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeUpper, aCase.Upper);
     EXPECT_EQ(aStyle.colorScaleProperty->IsInverted, aCase.Changed && aCase.Inversed);
@@ -659,7 +661,7 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
   aGui.zRotationPoint = Graphic3d_Vec2i(9, 9);
   aGui.zRotationAngle = 0.25;
 
-  Corvisto::flushViewInput(anInput);
+  anInput.Flush();
   EXPECT_FALSE(anInput.isCameraMoved);
   EXPECT_TRUE(aFrame.toMoveTo && aFrame.moveToPoint == Graphic3d_Vec2i(5, 6));
   EXPECT_EQ(aFrame.selectionKind, 2);
@@ -683,11 +685,11 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
   EXPECT_TRUE(aGui.zoomSteps.empty());
 
   // a second flush with nothing new keeps the frame's requests
-  Corvisto::flushViewInput(anInput);
+  anInput.Flush();
   EXPECT_TRUE(aFrame.toFitAll && aFrame.toPan);
   EXPECT_TRUE(aFrame.zoomSteps.empty()) << "zoom steps are replaced, not kept";
 
-  Corvisto::resetFrameRequests(aFrame);
+  aFrame.ResetRequests();
   EXPECT_FALSE(aFrame.toMoveTo || aFrame.toAddToSelection || aFrame.toCommitSelection || aFrame.toPan
             || aFrame.toStartRotation || aFrame.toRotate || aFrame.toRotateZ);
   EXPECT_EQ(aFrame.selectionKind, 0);
@@ -706,8 +708,8 @@ TEST_F(CorvistoTest, FileTypesAndRequestsByTypeName)
   EXPECT_EQ(aController.openedFile(), QString());
   EXPECT_EQ(aController.openedFileFormat(), QString("UNKNOWN"));
   EXPECT_EQ(aController.FileUnknownType(), QString("UNKNOWN"));
-  EXPECT_EQ(Corvisto::formatName(-1), QString("UNKNOWN"));
-  EXPECT_EQ(Corvisto::formatName(52), QString("UNKNOWN"));
+  EXPECT_STREQ(FileFormat_NameOfValue(-1), "UNKNOWN");
+  EXPECT_STREQ(FileFormat_NameOfValue(52), "UNKNOWN");
 
   QSignalSpy anEmptyStarted(&aController, &Corvisto::importExportProcessStarted);
   EXPECT_FALSE(aController.onFileListImport(QStringList()));
@@ -829,7 +831,7 @@ TEST_F(CorvistoTest, WindowGetsHooksFormatAndTheMissingModelsAreReported)
     EXPECT_EQ(aFormat.minorVersion(), 5);
     EXPECT_EQ(aFormat.profile(), aCase.Profile);
     EXPECT_TRUE(aFormat.testOption(QSurfaceFormat::DeprecatedFunctions));
-    EXPECT_EQ(aFormat.testOption(QSurfaceFormat::DebugContext), aController.toDebugGl);
+    EXPECT_EQ(aFormat.testOption(QSurfaceFormat::DebugContext), aController.glCaps.toDebugGl);
     EXPECT_FALSE(aWindow.clearBeforeRendering());
     EXPECT_EQ(aWindow.receivers(SIGNAL(beforeRendering())), 1);
     EXPECT_EQ(aWindow.receivers(SIGNAL(beforeSynchronizing())), 1);
