@@ -81,6 +81,34 @@ namespace
     return theToUseFragment ? Graphic3d_TOSM_FRAGMENT : Graphic3d_TOSM_VERTEX;
   }
 
+  //! Runs theCall, a few OCCT calls whose faults are turned into exceptions
+  //! here; false with the exception's text. A fault jumps straight back to
+  //! this frame and skips the destructors of whatever theCall made after
+  //! the guard: our own objects (strings, handles kept) live in the caller.
+  template<typename Call>
+  bool callGuarded(const Call& theCall, TCollection_AsciiString& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      theCall();
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError = theFailure.GetMessageString();
+    }
+    return false;
+  }
+
+  //! A driver on the X display of the current context, drawing without swapping.
+  Handle(OpenGl_GraphicDriver) newGlDriver(void* theDisplay)
+  {
+    Handle(Aspect_DisplayConnection) aConnection =
+      new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(theDisplay));
+    return new OpenGl_GraphicDriver(aConnection, false);
+  }
+
   //! Sends theText once: the flag remembers that it was shown.
   void sendOnce(bool& theShown, const char* theText)
   {
@@ -148,6 +176,13 @@ OcctViewer::~OcctViewer()
   viewer.Nullify();
 }
 
+bool OcctViewer::initFailed(const TCollection_AsciiString& theError)
+{
+  sendMessage(TCollection_AsciiString("Error: OpenGL viewer initialization failed [") + theError + "]", Message_Fail);
+  release();
+  return false;
+}
+
 opencascade::handle<Aspect_Window> OcctViewer::newWindow(void* theNativeWindow) const
 {
   Handle(Aspect_NeutralWindow) aWindow = new Aspect_NeutralWindow();
@@ -174,49 +209,51 @@ bool OcctViewer::initViewer(void* theNativeWindow)
     return false;
   }
 
-  try
+  const Aspect_RenderingContext aRenderingContext = reinterpret_cast<Aspect_RenderingContext>(aGlContext);
+  TCollection_AsciiString anError;
+  if (!viewer.IsNull())
   {
-    OCC_CATCH_SIGNALS
-    if (!viewer.IsNull())
+    const Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
+    if (!view.IsNull() && !callGuarded([&] { view->SetWindow(aWindow, aRenderingContext); }, anError))
     {
-      if (!view.IsNull())
-      {
-        view->SetWindow(newWindow(theNativeWindow), reinterpret_cast<Aspect_RenderingContext>(aGlContext));
-      }
-      dumpGlInfo(true);
-      return true;
+      return initFailed(anError);
     }
-
-    Handle(Aspect_DisplayConnection) aConnection =
-      new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(aDisplay));
-    Handle(OpenGl_GraphicDriver) aDriver = new OpenGl_GraphicDriver(aConnection, false);
-    OpenGl_Caps& aCaps = aDriver->ChangeOptions();
-    aCaps.ffpEnable        = glCaps.toUseFfp;
-    aCaps.buffersNoSwap    = true;
-    aCaps.contextDebug     = glCaps.toDebugGl;
-    aCaps.contextSyncDebug = glCaps.toDebugGl;
-    aCaps.glslWarnings     = glCaps.toDebugGlsl;
-    aCaps.swapInterval     = renderSettings.swapIntervalSetting;
-
-    createV3dViewer(aDriver);
-    createAisContext();
-
-    Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
-    view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
-    view->SetImmediateUpdate(false);
-    view->SetClipPlanes(clipPlanes);
-    applySettings();
-    trihedron->Place(view, displayScale);
-    view->SetWindow(aWindow, reinterpret_cast<Aspect_RenderingContext>(aGlContext));
     dumpGlInfo(true);
+    return true;
   }
-  catch (const Standard_Failure& theFailure)
+
+  Handle(OpenGl_GraphicDriver) aDriver;
+  if (!callGuarded([&] { aDriver = newGlDriver(aDisplay); }, anError))
   {
-    sendMessage(TCollection_AsciiString("Error: OpenGL viewer initialization failed [")
-              + theFailure.GetMessageString() + "]", Message_Fail);
-    release();
-    return false;
+    return initFailed(anError);
   }
+  OpenGl_Caps& aCaps = aDriver->ChangeOptions();
+  aCaps.ffpEnable        = glCaps.toUseFfp;
+  aCaps.buffersNoSwap    = true;
+  aCaps.contextDebug     = glCaps.toDebugGl;
+  aCaps.contextSyncDebug = glCaps.toDebugGl;
+  aCaps.glslWarnings     = glCaps.toDebugGlsl;
+  aCaps.swapInterval     = renderSettings.swapIntervalSetting;
+
+  if (!callGuarded([&] { createV3dViewer(aDriver); }, anError)
+   || !callGuarded([&] { createAisContext(); }, anError))
+  {
+    return initFailed(anError);
+  }
+
+  const Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
+  if (!callGuarded([&] {
+        view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
+        view->SetImmediateUpdate(false);
+        view->SetClipPlanes(clipPlanes);
+      }, anError)
+   || !callGuarded([&] { applySettings(); }, anError)
+   || !callGuarded([&] { trihedron->Place(view, displayScale); }, anError)
+   || !callGuarded([&] { view->SetWindow(aWindow, aRenderingContext); }, anError))
+  {
+    return initFailed(anError);
+  }
+  dumpGlInfo(true);
 
   if (renderSettings.stereoMode == 9 && !currentGlHasStereo())
   {

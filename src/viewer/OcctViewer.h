@@ -191,6 +191,9 @@ protected:
   //! GL_STEREO of the current context.
   static bool currentGlHasStereo();
 
+  //! Reports a failed creation at Fail and drops whatever was made; false.
+  bool initFailed(const TCollection_AsciiString& theError);
+
   //! A window on theNativeWindow with the last size and position.
   opencascade::handle<Aspect_Window> newWindow(void* theNativeWindow) const;
   //! Window of the view as the neutral window it was given, or null.

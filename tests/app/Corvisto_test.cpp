@@ -34,7 +34,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -205,6 +208,60 @@ TEST_F(CorvistoTest, CoutSwitchAddsAnInfoPrinter)
   Corvisto aController;
   EXPECT_EQ(countInfoStreamPrinters(), 1);
   EXPECT_EQ(aController.Arguments(), QStringList({ "prog" }));
+  removeInfoStreamPrinters();
+}
+
+// OCCT's messenger starts with a console printer of its own: without the
+// switch nothing of ours reaches standard output, with it every message
+// appears there once, however many controllers the process makes.
+TEST_F(CorvistoTest, ConsoleGetsEachMessageOnceWithTheSwitchAndNoneWithout)
+{
+  struct Case
+  {
+    const char* Name;
+    std::vector<QStringList> Controllers; //!< arguments of controllers alive at the same time
+    int Lines;                            //!< lines of each message on standard output
+  };
+  const Case THE_CASES[] =
+  {
+    { "without the switch", { { "prog" } }, 0 },
+    { "with the switch", { { "prog", "--cout" } }, 1 },
+    { "two controllers with it", { { "prog", "--cout" }, { "prog", "--COUT" } }, 1 },
+    { "without, then with it", { { "prog" }, { "prog", "--cout" } }, 1 },
+    { "with, then without it", { { "prog", "--cout" }, { "prog" } }, 0 },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Name);
+    // The process's start: OCCT's own printer on standard output.
+    removeInfoStreamPrinters();
+    Message::DefaultMessenger()->AddPrinter(new Message_PrinterOStream(Message_Info));
+
+    std::vector<std::unique_ptr<Corvisto>> aControllers;
+    for (const QStringList& anArgs : aCase.Controllers)
+    {
+      AppTest::SetArguments(anArgs);
+      aControllers.emplace_back(new Corvisto());
+    }
+
+    std::ostringstream aCaptured;
+    std::streambuf* aPrevious = std::cout.rdbuf(aCaptured.rdbuf());
+    Message::DefaultMessenger()->Send("console probe info", Message_Info);
+    Message::DefaultMessenger()->Send("console probe fail", Message_Fail);
+    std::cout.rdbuf(aPrevious);
+
+    const std::string anOutput = aCaptured.str();
+    const auto countOf = [&anOutput](const std::string& theText) {
+      int aCount = 0;
+      for (size_t aPos = anOutput.find(theText); aPos != std::string::npos; aPos = anOutput.find(theText, aPos + 1))
+      {
+        ++aCount;
+      }
+      return aCount;
+    };
+    EXPECT_EQ(countOf("console probe info"), aCase.Lines) << anOutput;
+    EXPECT_EQ(countOf("console probe fail"), aCase.Lines) << anOutput;
+  }
   removeInfoStreamPrinters();
 }
 
@@ -486,6 +543,53 @@ TEST(CorvistoColorScale, RangeIsCheckedMirroredAndAppliedAboveATexel)
     EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeLower, aCase.Lower);
     EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeUpper, aCase.Upper);
     EXPECT_EQ(aStyle.colorScaleProperty->IsInverted, aCase.Changed && aCase.Inversed);
+  }
+}
+
+// One place applies a changed set of render settings: each kind of change is
+// stored and reported by what it asks of the view, and an unchanged set asks
+// for nothing.
+TEST_F(CorvistoTest, RenderSettingsAreStoredAndTheirChangesReported)
+{
+  struct Case
+  {
+    const char* Name;
+    std::function<void(OcctRenderSettings&)> Change;
+    int Changes;
+  };
+  const Case THE_CASES[] =
+  {
+    { "nothing", [](OcctRenderSettings&) {}, OcctRenderChange_None },
+    { "background", [](OcctRenderSettings& theSet) { theSet.backgroundMode = OcctBackgroundMode_Gradient; },
+      OcctRenderChange_Background },
+    { "shading", [](OcctRenderSettings& theSet) { theSet.toUseFragmentShading = true; }, OcctRenderChange_Shading },
+    { "culling", [](OcctRenderSettings& theSet) { theSet.cullingSize = 4; }, OcctRenderChange_Culling },
+    { "swap interval", [](OcctRenderSettings& theSet) { theSet.swapIntervalSetting = 0; }, OcctRenderChange_Driver },
+    { "stereo", [](OcctRenderSettings& theSet) { theSet.stereoMode = 4; }, OcctRenderChange_Frame },
+    { "ray tracing", [](OcctRenderSettings& theSet) { theSet.raytraceMode = 1; }, OcctRenderChange_Frame },
+    { "samples", [](OcctRenderSettings& theSet) { theSet.renderParams.NbMsaaSamples = 4; }, OcctRenderChange_Frame },
+    { "perspective and culling",
+      [](OcctRenderSettings& theSet) { theSet.isOrthographic = false; theSet.cullingDistance = 0.5f; },
+      OcctRenderChange_Frame | OcctRenderChange_Culling },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Name);
+    Corvisto aController;
+    OcctRenderSettings aSettings = aController.renderSettings;
+    aCase.Change(aSettings);
+    EXPECT_EQ(aController.applyRenderSettings(aSettings), aCase.Changes);
+    const OcctRenderSettings& aStored = aController.renderSettings;
+    EXPECT_EQ(aStored.backgroundMode, aSettings.backgroundMode);
+    EXPECT_EQ(aStored.toUseFragmentShading, aSettings.toUseFragmentShading);
+    EXPECT_EQ(aStored.cullingSize, aSettings.cullingSize);
+    EXPECT_EQ(aStored.cullingDistance, aSettings.cullingDistance);
+    EXPECT_EQ(aStored.swapIntervalSetting, aSettings.swapIntervalSetting);
+    EXPECT_EQ(aStored.stereoMode, aSettings.stereoMode);
+    EXPECT_EQ(aStored.raytraceMode, aSettings.raytraceMode);
+    EXPECT_EQ(aStored.isOrthographic, aSettings.isOrthographic);
+    EXPECT_EQ(aStored.renderParams.NbMsaaSamples, aSettings.renderParams.NbMsaaSamples);
+    EXPECT_EQ(aController.applyRenderSettings(aSettings), int(OcctRenderChange_None)) << "applied twice";
   }
 }
 
