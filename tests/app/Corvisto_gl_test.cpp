@@ -587,9 +587,11 @@ TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
   for (const Case& aCase : THE_CASES)
   {
     SCOPED_TRACE(aCase.Name);
+    // The window goes first: its scene graph releases the viewer while its
+    // GL context is still there.
+    ThrowingController aController;
     QQuickWindow aWindow;
     aWindow.resize(320, 240);
-    ThrowingController aController;
     aController.Thrower = aCase.Thrower;
     aController.setParentItem(aWindow.contentItem());
     aController.setSize(QSizeF(320, 240));
@@ -610,7 +612,6 @@ TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
     ASSERT_FALSE(aController.view.IsNull()) << "no viewer after the failure";
     EXPECT_FALSE(aController.getOpenGLInfo().isEmpty());
     EXPECT_GT(centreShareOf(aNext, qRgb(240, 240, 240)), 0.99) << "the frame after the failure is not drawn";
-    aController.setParentItem(nullptr);
   }
 }
 
@@ -622,9 +623,9 @@ TEST(CorvistoGlFailures, FailureWhileMakingTheViewerIsReported)
   AppTest::GlApp();
   AppTest::SetArguments({ "app_gl_tests" });
   ScopedPrinter aPrinter;
+  ThrowingController aController;
   QQuickWindow aWindow;
   aWindow.resize(320, 240);
-  ThrowingController aController;
   aController.Thrower = [] { throw std::bad_alloc(); };
   aController.Armed = FailingStep_Creation;
   aController.setParentItem(aWindow.contentItem());
@@ -638,5 +639,4 @@ TEST(CorvistoGlFailures, FailureWhileMakingTheViewerIsReported)
   EXPECT_TRUE(isFreeForOtherThreads(aController.Mutex()));
   aWindow.grabWindow();
   EXPECT_FALSE(aController.view.IsNull()) << "no viewer after the failure";
-  aController.setParentItem(nullptr);
 }
