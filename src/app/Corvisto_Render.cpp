@@ -114,7 +114,11 @@ void Corvisto::renderFailed(const TCollection_AsciiString& theText)
       release();
     }
     // A request that failed would fail again at every frame.
-    viewInput.frameBuffer.ResetRequests();
+    OcctViewInputBuffer& aRequests = viewInput.frameBuffer;
+    aRequests.ResetRequests();
+    aRequests.toFitAll = false;
+    aRequests.fitToSelection = false;
+    aRequests.toSetViewPreset = false;
   }, anError);
   runRenderStep([this] { viewerRestoreGlState(); }, anError);
   if (QQuickWindow* aWindow = window())
