@@ -2,8 +2,8 @@
 
 #include "import/CadImportFactory.h"
 
+#include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
-#include "import/UnitsTools.h"
 #include "models/TreeModel.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
@@ -11,15 +11,12 @@
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <Message_PrinterOStream.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <UnitsAPI.hxx>
 #include <XSAlgo.hxx>
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QQmlContext>
@@ -35,18 +32,10 @@ static_assert(int(Corvisto::DisplayMode_EdgeShading) == int(::DisplayMode_EdgeSh
 static_assert(int(Corvisto::DisplayMode_Shrink) == int(::DisplayMode_Shrink), "display modes differ");
 static_assert(int(Corvisto::DisplayMode_WireframeHLR) == int(::DisplayMode_WireframeHLR), "display modes differ");
 static_assert(int(Corvisto::DisplayMode_NB) == int(::DisplayMode_NB), "display modes differ");
+static_assert(int(Corvisto::CmdId_NB) == CommandTable::THE_NB_COMMANDS, "the command table has one entry per command id");
 
 namespace
 {
-  //! OCCT resource variables emptied at start-up, so that OCCT never reads
-  //! resource files named by the environment and keeps its built-in defaults.
-  const char* const THE_OCCT_RESOURCE_VARIABLES[] =
-  {
-    "CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
-    "CSF_PluginDefaults", "CSF_XCAFDefaults", "CSF_TObjDefaults", "CSF_StandardLiteDefaults",
-    "CSF_IGESDefaults", "CSF_STEPDefaults", "CSF_XmlOcafResource", "CSF_MIGRATION_TYPES"
-  };
-
   //! Sends "Error in creating application" with the exception's text at Fail.
   void reportCreationFailure(const Standard_Failure& theFailure)
   {
@@ -54,10 +43,42 @@ namespace
     aText += theFailure.GetMessageString();
     Message::DefaultMessenger()->Send(aText, Message_Fail);
   }
+
+  //! OCCT's unit system of the model files; a fault inside is caught here,
+  //! where nothing of ours lives.
+  void setLocalUnits()
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      UnitsAPI::SetLocalSystem(UnitsAPI_MDTV);
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      reportCreationFailure(theFailure);
+    }
+  }
+
+  //! The OCAF application of the document; null when its creation failed.
+  opencascade::handle<TDocStd_Application> createApplication()
+  {
+    opencascade::handle<TDocStd_Application> anApp;
+    try
+    {
+      OCC_CATCH_SIGNALS
+      anApp = CadDocument::CreateXCAFApp();
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      reportCreationFailure(theFailure);
+    }
+    return anApp;
+  }
 }
 
 Corvisto::Corvisto()
 : QQuickItem(nullptr),
+  myExplode(this),
   myTaskManager(new TaskManager()),
   myMaterials { Graphic3d_NameOfMaterial_Plastered, Graphic3d_NameOfMaterial_Plastified,
                 Graphic3d_NameOfMaterial_ShinyPlastified, Graphic3d_NameOfMaterial_Satin,
@@ -69,36 +90,16 @@ Corvisto::Corvisto()
                 Graphic3d_NameOfMaterial_Stone, Graphic3d_NameOfMaterial_Obsidian,
                 Graphic3d_NameOfMaterial_Charcoal, Graphic3d_NameOfMaterial_Neon,
                 Graphic3d_NameOfMaterial_Jade, Graphic3d_NameOfMaterial_Water,
-                Graphic3d_NameOfMaterial_Glass, Graphic3d_NameOfMaterial_Diamond },
-  myExplodeTool(this)
+                Graphic3d_NameOfMaterial_Glass, Graphic3d_NameOfMaterial_Diamond }
 {
-  // Its own empty plane sequence keeps the section from cutting it away.
-  myClipPlanePrs = new ClipPlanePrs();
-
-  myIsNotOverlapped = true;
-  myIsSceneReady = true;
-
-  fillKeyBindings();
-
   myArguments = QCoreApplication::arguments();
-  if (takeSwitches(myArguments, *this))
-  {
-    Message::DefaultMessenger()->AddPrinter(new Message_PrinterOStream(Message_Info));
-  }
+  StartupSwitches::SetConsoleOutput(StartupSwitches::Take(myArguments, *this));
 
   connect(this, &QQuickItem::windowChanged, this, &Corvisto::onWindowChanged);
 
-  initEnvironment(QCoreApplication::applicationDirPath(), *this);
+  StartupSwitches::InitEnvironment(QCoreApplication::applicationDirPath(), *this);
 
-  try
-  {
-    OCC_CATCH_SIGNALS
-    UnitsAPI::SetLocalSystem(UnitsAPI_MDTV);
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    reportCreationFailure(theFailure);
-  }
+  setLocalUnits();
 
   // The section plane is the first and only clip plane; the section-plane
   // operations move, orient and switch it, never remove it.
@@ -109,17 +110,7 @@ Corvisto::Corvisto()
   CadImportFactory::StaticInit();
   XSAlgo::Init();
 
-  opencascade::handle<TDocStd_Application> anApp;
-  try
-  {
-    OCC_CATCH_SIGNALS
-    anApp = CadDocument::CreateXCAFApp();
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    reportCreationFailure(theFailure);
-  }
-  myDocument = new CadDocument(anApp);
+  myDocument = new CadDocument(createApplication());
 
   clearScene(true);
 
@@ -137,64 +128,8 @@ Corvisto::~Corvisto()
     disconnect(aConnection);
   }
   myTaskConnections.clear();
-  myPendingTask.reset();
+  myImport.pendingTask.reset();
   myTaskManager.reset();
-}
-
-bool Corvisto::takeSwitches(QStringList& theArgs, OcctViewer& theViewer)
-{
-  bool toCout = false;
-  for (int anIndex = 0; anIndex < theArgs.size();)
-  {
-    const QString aSwitch = theArgs.at(anIndex).toLower();
-    if (aSwitch == "--debug" || aSwitch == "--debuggl" || aSwitch == "--gldebug")
-    {
-      theViewer.toDebugGl = true;
-    }
-    else if (aSwitch == "--debugglsl" || aSwitch == "--glsldebug")
-    {
-      theViewer.toDebugGlsl = true;
-    }
-    else if (aSwitch == "--coregl" || aSwitch == "--glcore")
-    {
-      theViewer.isCoreProfile = true;
-    }
-    else if (aSwitch == "--compatgl" || aSwitch == "--glcompat")
-    {
-      theViewer.isCoreProfile = false;
-    }
-    else if (aSwitch == "--glffp")
-    {
-      theViewer.toUseFfp = true;
-      theViewer.isCoreProfile = false;
-    }
-    else if (aSwitch == "--cout")
-    {
-      toCout = true;
-    }
-    else
-    {
-      ++anIndex;
-      continue;
-    }
-    theArgs.removeAt(anIndex);
-  }
-  return toCout;
-}
-
-void Corvisto::initEnvironment(const QString& theAppDir, OcctViewer& theViewer)
-{
-  const QString aResources = theAppDir + "/resources";
-  if (QDir(aResources).exists())
-  {
-    const QString aTextures = aResources + "/Textures";
-    theViewer.resourcesDir = TCollection_AsciiString(aResources.toUtf8().constData());
-    qputenv("CSF_MDTVTexturesDirectory", QFile::encodeName(aTextures));
-  }
-  for (const char* aVariable : THE_OCCT_RESOURCE_VARIABLES)
-  {
-    qputenv(aVariable, QByteArray(""));
-  }
 }
 
 opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
@@ -217,6 +152,20 @@ void Corvisto::invalidateView()
   updateWindow();
 }
 
+int Corvisto::applyRenderSettings(const OcctRenderSettings& theSettings)
+{
+  int aChanges = OcctRenderChange_None;
+  {
+    QMutexLocker aLocker(&myMutex);
+    aChanges = setRenderSettings(theSettings);
+  }
+  if (aChanges != OcctRenderChange_None)
+  {
+    updateWindow();
+  }
+  return aChanges;
+}
+
 void Corvisto::updateWindow()
 {
   if (QQuickWindow* aWindow = window())
@@ -227,9 +176,9 @@ void Corvisto::updateWindow()
 
 void Corvisto::initStartupTimer(double theSecondsBefore)
 {
-  myStartupSecondsBefore = theSecondsBefore;
-  myStartupTimer.Reset();
-  myStartupTimer.Start();
+  myFrame.startupSecondsBefore = theSecondsBefore;
+  myFrame.startupTimer.Reset();
+  myFrame.startupTimer.Start();
   if (QGuiApplication* anApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
   {
     connect(anApp, &QGuiApplication::applicationStateChanged, this, &Corvisto::onAppStateChanged);

@@ -1,24 +1,21 @@
 #ifndef VMX_APP_CORVISTO_H
 #define VMX_APP_CORVISTO_H
 
-#include "app/CmdBase.h"
+#include "app/CommandTable.h"
+#include "app/ExplodeState.h"
+#include "app/FrameState.h"
+#include "app/ImportRequests.h"
+#include "app/SectionState.h"
+#include "app/SelectionState.h"
 #include "document/CadDocument.h"
 #include "services/BackgroundTask.h"
-#include "services/ImportFileInfo.h"
 #include "services/ProgressIndicator.h"
 #include "services/TaskManager.h"
-#include "viewer/ClipPlanePrs.h"
-#include "viewer/ExplodeTool.h"
 #include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctViewer.h"
-#include "viewer/OcctVKey.h"
 
 #include <Graphic3d_NameOfMaterial.hxx>
-#include <NCollection_DataMap.hxx>
 #include <NCollection_Vec2.hxx>
-#include <OSD_Timer.hxx>
-#include <atomic>
-
 #include <Quantity_ColorRGBA.hxx>
 
 #include <QAbstractNativeEventFilter>
@@ -32,7 +29,6 @@
 #include <QString>
 #include <QStringList>
 #include <QUrl>
-#include <QVector>
 
 #include <array>
 #include <memory>
@@ -47,6 +43,8 @@ class TreeModel;
 //! drives the system. It is a Qt Quick item of the main window, the OCCT
 //! viewer of that window (drawing from Qt Quick's render thread), and the
 //! owner of the document, the background task worker and the commands.
+//! Its state lives in small parts held by value (import requests, section,
+//! selection, commands, explode, frame); each entry below forwards to one.
 //!
 //! Threads: the GUI thread calls the QML interface and the slots; the render
 //! thread enters through the window's render hooks; the task worker only
@@ -150,20 +148,6 @@ public:
   //! Number of entries of the material choice.
   static constexpr int THE_NB_MATERIALS = 22;
 
-  //! Hasher of key values (an OcctVKey code ORed with OcctVKeyFlags): the
-  //! value without its sign bit.
-  struct UnsignedIntHasher
-  {
-    static int HashCode(unsigned int theKey, int theUpperBound)
-    {
-      return int((theKey & 0x7fffffffu) % unsigned(theUpperBound)) + 1;
-    }
-    static bool IsEqual(unsigned int theKey1, unsigned int theKey2) { return theKey1 == theKey2; }
-  };
-
-  //! Navigation action bound to each key with its modifiers.
-  typedef NCollection_DataMap<unsigned int, OcctVKey, UnsignedIntHasher> KeyBindingMap;
-
 public:
   //! Builds the document and starts the task worker; takes the OpenGL and
   //! console switches out of the application's arguments.
@@ -194,8 +178,8 @@ public: //! @name QML: information and value texts
 
   //! Height in item units of the window's band drawn over the top of the
   //! view: fitting leaves it free so that no model is hidden under it.
-  int mainMenuHeight() const { return myMainMenuHeight.load(); }
-  void setMainMenuHeight(int theHeight) { myMainMenuHeight.store(theHeight < 0 ? 0 : theHeight); }
+  int mainMenuHeight() const { return myFrame.mainMenuHeight.load(); }
+  void setMainMenuHeight(int theHeight) { myFrame.mainMenuHeight.store(theHeight < 0 ? 0 : theHeight); }
 
   //! Kept for the main window; has no effect on this platform.
   Q_INVOKABLE void SetKeepScreenOn(bool theToKeepOn);
@@ -257,7 +241,39 @@ public: //! @name QML: rendering
   //! Whether the redraw step may skip incremental updates.
   Q_INVOKABLE void SkipIncUpdate(bool theIsSkip);
 
+signals:
+  void openGLInfoChanged();
+  void openedFileChanged();
+  //! An import (theIsProcImport) or export started for theFilePath.
+  void importExportProcessStarted(bool theIsProcImport, QString theProcTypeName, QString theFilePath);
+  //! Whole percent of the running task.
+  void progressUpdated(int theProgress);
+  void importFinished();
+  void objectsSelected(QModelIndexList theList);
+  void isEmptySelectionChanged(bool theIsEmpty);
+  void isModelPartSelectionChanged(bool theIsSelected);
+  void showWelcomeDialog();
+  //! The node property shown through the colour scale ("" for none) and its range.
+  void propertyTypeChanged(QString theType, double theMin, double theMax, bool theIsInversed,
+                           double theCSRangeFrom, double theCSRangeTo);
+
+public slots:
+  //! Render thread, while the GUI thread waits: follows the window, creates
+  //! the OCCT viewer at the first frame, moves the view input. Nothing
+  //! thrown inside leaves it (see renderFailed()).
+  void beforeSync();
+  //! Render thread: hands a pending import over and draws the OCCT frame
+  //! under the QML content (only a cleared view while an import runs).
+  //! Nothing thrown inside leaves it (see renderFailed()).
+  void beforeRender();
+  //! GUI thread, queued after each frame.
+  void afterRender();
+
 public: //! @name used by commands and the product item
+
+  //! Hasher and map of the key bindings (kept under these names for callers).
+  typedef CommandTable::UnsignedIntHasher UnsignedIntHasher;
+  typedef CommandTable::KeyBindingMap     KeyBindingMap;
 
   //! The controller mutex (recursive).
   QRecursiveMutex& Mutex() { return myMutex; }
@@ -278,31 +294,35 @@ public: //! @name used by commands and the product item
   //! Memory limit in MiB of each task's progress indicator; -1: none.
   int MemoryLimit() const { return myMemoryLimitMiB; }
 
-  //! The section plane's own presentation.
-  const opencascade::handle<ClipPlanePrs>& SectionPlanePrs() const { return myClipPlanePrs; }
-
-  //! The exploded view and the factor last given to it.
-  const ExplodeTool& Explode() const { return myExplodeTool; }
-  double ExplodePosition() const { return myExplodePosition; }
+  //! The commands and the key bindings.
+  const CommandTable& Commands() const { return myCommands; }
+  CommandTable& ChangeCommands() { return myCommands; }
 
   //! The key bindings; filled by construction, unchanged afterwards.
-  const KeyBindingMap& KeyBindings() const { return myKeyBindings; }
+  const KeyBindingMap& KeyBindings() const { return myCommands.KeyBindings(); }
 
   //! The action bound to theKey (an OcctVKey code ORed with OcctVKeyFlags);
   //! OcctVKey_UNKNOWN when none.
-  OcctVKey KeyAction(unsigned int theKey) const;
+  OcctVKey KeyAction(unsigned int theKey) const { return myCommands.KeyAction(theKey); }
+
+  //! The section plane's own presentation.
+  const opencascade::handle<ClipPlanePrs>& SectionPlanePrs() const { return mySection.planePrs; }
+
+  //! The exploded view and the factor last given to it.
+  const ExplodeTool& Explode() const { return myExplode.tool; }
+  double ExplodePosition() const { return myExplode.position; }
 
   //! Records of the files of the last successful import, in its order.
-  const QVector<ImportFileInfo>& OpenedFiles() const { return myOpenedFiles; }
+  const QVector<ImportFileInfo>& OpenedFiles() const { return myImport.openedFiles; }
 
   //! The request waiting for the running task's end; empty when none.
-  const QStringList& PendingFiles() const { return myPendingFiles; }
+  const QStringList& PendingFiles() const { return myImport.pendingFiles; }
 
   //! The task the next frame hands to the worker; null when none.
-  const BackgroundTaskPtr& PendingTask() const { return myPendingTask; }
+  const BackgroundTaskPtr& PendingTask() const { return myImport.pendingTask; }
 
   //! False from the hand-over of an import until its end is handled.
-  bool IsSceneReady() const { return myIsSceneReady; }
+  bool IsSceneReady() const { return myImport.isSceneReady; }
 
   //! Keeps the seconds spent before this call, starts the start-up timer
   //! and follows the application's state from now on (the first activation
@@ -313,6 +333,11 @@ public: //! @name used by commands and the product item
   //! empty OCAF document (the CadDocument object itself stays). Takes the
   //! controller mutex.
   void clearScene(bool theToNewDocument);
+
+  //! Replaces the viewer's render settings under the controller mutex and
+  //! asks the window for a frame when anything changed. Returns the
+  //! OcctRenderChange flags of OcctViewer::setRenderSettings().
+  int applyRenderSettings(const OcctRenderSettings& theSettings);
 
   //! A progress indicator with the controller's memory limit whose percents
   //! arrive, queued, as progressUpdated().
@@ -328,6 +353,9 @@ public: //! @name used by commands and the product item
   //! "RGB(r, g, b) [name]" when opaque, else "RGBA(r, g, b, a) [name]",
   //! with channels 0 to 255 in sRGB and the nearest named colour.
   static QString formatColor(const Quantity_ColorRGBA& theColor);
+
+  //! Window size in device pixels: each side times theRatio, rounded.
+  static NCollection_Vec2<int> deviceSize(const QSize& theSize, double theRatio);
 
   //! Connects theTask's finished() to theSlot of this controller and keeps
   //! the connection, so that the destructor can cut it before the worker
@@ -357,72 +385,11 @@ public: //! @name used by commands and the product item
   ScaleController*    findScaleController() const;
   TreeModel*          findTreeModel() const;
 
-  //! Takes the recognised switches (any case) out of theArgs and sets the
-  //! matching flags of theViewer; other elements stay in order. Returns true
-  //! when "--cout" was among them.
-  static bool takeSwitches(QStringList& theArgs, OcctViewer& theViewer);
-
-  //! Points the texture folder at theAppDir/resources when it exists and
-  //! empties the OCCT resource variables, so that OCCT's built-in defaults
-  //! are used rather than whatever the environment names.
-  static void initEnvironment(const QString& theAppDir, OcctViewer& theViewer);
-
-  //! Moves the colour-scale mapping of theStyle to [theFrom, theTo] (mirrored
-  //! when theIsInversed). False, and nothing changed, for a range outside
-  //! 0 <= theFrom <= theTo <= 1, a style without mapping, or a change below
-  //! a texel of the colour-scale texture.
-  static bool applyColorScaleRange(OcctDefaultStyle& theStyle, double theFrom, double theTo, bool theIsInversed);
-
   //! Raw input arrives through QML handlers here; nothing is filtered.
   bool nativeEventFilter(const QByteArray& theEventType, void* theMessage, long* theResult) override;
 
-  //! Window size in device pixels: each side times theRatio, rounded.
-  static NCollection_Vec2<int> deviceSize(const QSize& theSize, double theRatio);
-
-  //! Index of theName in the format-name table; 0 (UNKNOWN) for no match.
-  //! The comparison is exact: "step" is not "STEP".
-  static int formatByName(const QString& theName);
-
-  //! Name of a format value; "UNKNOWN" outside the table.
-  static QString formatName(int theFormat);
-
-  //! Synchronisation step of the view input (GUI thread waiting): moves the
-  //! GUI-side requests into the frame-side buffer and clears them there;
-  //! clears the camera-moved mark.
-  static void flushViewInput(OcctViewInput& theInput);
-
-  //! End of a rendering step: clears the frame buffer's one-shot requests
-  //! (hover, selection, commit, zoom, pan, rotation, twist); positions stay.
-  static void resetFrameRequests(OcctViewInputBuffer& theBuffer);
-
   //! The base's context, shown in the start-up display mode.
   void createAisContext() override;
-
-public slots:
-  //! Render thread, while the GUI thread waits: follows the window, creates
-  //! the OCCT viewer at the first frame, moves the view input.
-  void beforeSync();
-  //! Render thread: hands a pending import over and draws the OCCT frame
-  //! under the QML content (only a cleared view while an import runs).
-  void beforeRender();
-  //! GUI thread, queued after each frame.
-  void afterRender();
-
-signals:
-  void openGLInfoChanged();
-  void openedFileChanged();
-  //! An import (theIsProcImport) or export started for theFilePath.
-  void importExportProcessStarted(bool theIsProcImport, QString theProcTypeName, QString theFilePath);
-  //! Whole percent of the running task.
-  void progressUpdated(int theProgress);
-  void importFinished();
-  void objectsSelected(QModelIndexList theList);
-  void isEmptySelectionChanged(bool theIsEmpty);
-  void isModelPartSelectionChanged(bool theIsSelected);
-  void showWelcomeDialog();
-  //! The node property shown through the colour scale ("" for none) and its range.
-  void propertyTypeChanged(QString theType, double theMin, double theMax, bool theIsInversed,
-                           double theCSRangeFrom, double theCSRangeTo);
 
 private slots:
   void onWindowChanged(QQuickWindow* theWin);
@@ -434,15 +401,9 @@ private:
   //! The root-context property theName as an object; null when missing.
   QObject* contextObject(const char* theName) const;
 
-  //! Fills the key bindings.
-  void fillKeyBindings();
-
   //! A new import task of theLocalPaths with this controller's document,
   //! style, context and tree; its progress reaches progressUpdated().
   BackgroundTaskPtr createImportTask(const QStringList& theLocalPaths, int theFormat);
-
-  //! The request holds the one open file, unchanged on disk since it was read.
-  bool isOpenedUnchanged(const QStringList& theLocalPaths) const;
 
   //! Gives the tree model a new empty root and the selection state its empty
   //! values. On the item's own thread at once, from another thread queued:
@@ -454,6 +415,16 @@ private:
 
   //! Texturing or per-node colours needed by the scene, for the ray tracer.
   void updateSceneNeeds();
+
+  //! The work of beforeSync() and beforeRender().
+  void syncFrame();
+  void renderFrame();
+
+  //! After a render hook failed: the failure goes to the messenger at Fail
+  //! ("Rendering failed: <text>"); a viewer left without its view is dropped
+  //! so that the next frame makes it again; the frame's one-shot requests
+  //! go, and the GL state is handed back to Qt Quick.
+  void renderFailed(const TCollection_AsciiString& theText);
 
 protected:
   //! The frame's hand-over: the scene is cleared (a new document unless the
@@ -475,60 +446,35 @@ protected:
   void pruneTaskConnections();
 
 protected:
+  //! Guards the document, the context, the viewer settings and every part
+  //! below unless its own note says otherwise. Taken before the task manager's.
   mutable QRecursiveMutex myMutex;
 
-  ScaleController* myScaleController = nullptr; //!< not owned; found once the item has a window
-  TreeModel*       myTreeModel       = nullptr; //!< not owned; found once the item has a window
+  ScaleController* myScaleController = nullptr; //!< not owned; found once the item has a window (GUI thread)
+  TreeModel*       myTreeModel       = nullptr; //!< not owned; found once the item has a window (GUI thread)
 
-  QVector<ImportFileInfo> myOpenedFiles;        //!< files of the last successful import
+  ImportRequests myImport;     //!< open files, waiting request, pending task
+  FrameState     myFrame;      //!< start-up timing and what QML tells the render hooks
+  CommandTable   myCommands;   //!< commands and key bindings; unchanged after construction
+  SelectionState mySelection;  //!< GUI thread only
+  SectionState   mySection;    //!< section plane as the user interface shows it
+  ExplodeState   myExplode;    //!< exploded view and its factor
 
-  QStringList       myPendingFiles;             //!< request waiting while the worker is busy
-  bool              myPendingToAdd = false;
-  BackgroundTaskPtr myPendingTask;              //!< handed to the worker by the next frame
-  bool              myImportToAdd = false;      //!< the pending task adds to the scene
-
-  bool myToDumpToClipboard = false;
-  bool myToDumpForPrint    = false;
-  bool myToPrintStats      = false;
-
-  OSD_Timer myStartupTimer;
-  double    myStartupSecondsBefore = 0.0;
-  bool      myIsFirstFrame         = true;
-  bool      myWasActiveOnce        = false;
-
-  bool myIsNotOverlapped = true;
-  //! Written by QML on the GUI thread, read by the render thread's hooks.
-  std::atomic<int> myMainMenuHeight { 0 };
-  bool myIsSceneReady    = true;
-  bool myToSkipIncUpdate = false;
-
-  KeyBindingMap myKeyBindings;
-
-  std::array<opencascade::handle<CmdBase>, CmdId_NB> myCommands;
-
-  TaskbarProgress* myTaskbar = nullptr; //!< child object; created with the first window
-  QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected
+  TaskbarProgress* myTaskbar = nullptr; //!< child object; created with the first window (GUI thread)
+  QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected (GUI thread)
 
   opencascade::handle<CadDocument> myDocument;
-  QStringList                      myArguments;
+  QStringList                      myArguments;       //!< GUI thread
   std::unique_ptr<TaskManager>     myTaskManager;
-  QList<QMetaObject::Connection>   myTaskConnections;
+  QList<QMetaObject::Connection>   myTaskConnections; //!< GUI thread
 
-  bool myIsEmptySelection    = true;
-  bool myIsModelPartSelected = false;
-  std::array<bool, 4> myShapePropsUpToDate {};
-  std::array<Graphic3d_NameOfMaterial, THE_NB_MATERIALS> myMaterials;
+  std::array<Graphic3d_NameOfMaterial, THE_NB_MATERIALS> myMaterials; //!< constant
 
-  opencascade::handle<ClipPlanePrs> myClipPlanePrs;
-  QString     myClipNormalName;
-  QString     myClipFlipName = "OFF";
-  int         myClipFlipDirection = 1;
-  double      myClipPosition = 0.0;
+  //! Display modes: shown now, at start-up, and waiting to be applied
+  //! (DisplayMode_NB: none waits).
   DisplayMode myCurrentDisplayMode = DisplayMode_SmoothShading;
   DisplayMode myStartupDisplayMode = DisplayMode_SmoothShading;
   DisplayMode myPendingDisplayMode = DisplayMode_NB;
-  ExplodeTool myExplodeTool;
-  double      myExplodePosition = 0.0; //!< last factor, so that section changes can re-apply it
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
 };

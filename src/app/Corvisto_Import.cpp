@@ -30,19 +30,13 @@ namespace
   }
 }
 
-int Corvisto::formatByName(const QString& theName)
+namespace
 {
-  const QByteArray aName = theName.toUtf8();
-  return int(FileFormat_FromName(aName.constData()));
-}
-
-QString Corvisto::formatName(int theFormat)
-{
-  if (theFormat < 0 || theFormat >= FileFormat_NbFormats)
+  //! Name of a format number as QML sees it.
+  QString formatName(int theFormat)
   {
-    theFormat = int(FileFormat::UNKNOWN);
+    return QString::fromLatin1(FileFormat_NameOfValue(theFormat));
   }
-  return QString::fromLatin1(FileFormat_Name(FileFormat(theFormat)));
 }
 
 QString Corvisto::FileExtentionType(const QString& theFilePath) const
@@ -70,13 +64,15 @@ QString Corvisto::FileUnknownType() const
 QString Corvisto::openedFile() const
 {
   QMutexLocker aLocker(&myMutex);
-  return myOpenedFiles.isEmpty() ? QString() : myOpenedFiles.first().url;
+  const QVector<ImportFileInfo>& aFiles = myImport.openedFiles;
+  return aFiles.isEmpty() ? QString() : aFiles.first().url;
 }
 
 QString Corvisto::openedFileFormat() const
 {
   QMutexLocker aLocker(&myMutex);
-  return formatName(myOpenedFiles.isEmpty() ? int(FileFormat::UNKNOWN) : myOpenedFiles.first().format);
+  const QVector<ImportFileInfo>& aFiles = myImport.openedFiles;
+  return formatName(aFiles.isEmpty() ? int(FileFormat::UNKNOWN) : aFiles.first().format);
 }
 
 bool Corvisto::OnFileImport(const QString& theFilePath, const QString& theFileType, bool theToAdd)
@@ -93,22 +89,6 @@ void Corvisto::closeStudy()
 void Corvisto::OnProgressAbort()
 {
   myTaskManager->AbortAll();
-}
-
-bool Corvisto::isOpenedUnchanged(const QStringList& theLocalPaths) const
-{
-  if (theLocalPaths.size() != 1 || myOpenedFiles.size() != 1)
-  {
-    return false;
-  }
-  // Exact comparison of the resolved files: on this system "A.step" and
-  // "a.step" are two files.
-  const QFileInfo aRequested(theLocalPaths.first());
-  const QFileInfo anOpened(myOpenedFiles.first().url);
-  const QString aRequestedPath = aRequested.canonicalFilePath();
-  return !aRequestedPath.isEmpty()
-      && aRequestedPath == anOpened.canonicalFilePath()
-      && aRequested.lastModified() == myOpenedFiles.first().modified;
 }
 
 BackgroundTaskPtr Corvisto::createImportTask(const QStringList& theLocalPaths, int theFormat)
@@ -154,8 +134,7 @@ bool Corvisto::onFileListImport(const QStringList& theFilePaths, const QString& 
     {
       // Stored before the abort: a task that never started ends inside
       // AbortAll, and its end issues the request.
-      myPendingFiles = theFilePaths;
-      myPendingToAdd = theToAdd;
+      myImport.SetWaiting(theFilePaths, theToAdd);
       myTaskManager->AbortAll();
       return false;
     }
@@ -165,7 +144,7 @@ bool Corvisto::onFileListImport(const QStringList& theFilePaths, const QString& 
     {
       aLocalPaths.append(toLocalPath(anEntry));
     }
-    if (isOpenedUnchanged(aLocalPaths))
+    if (myImport.IsOpenedUnchanged(aLocalPaths))
     {
       aLocker.unlock();
       const opencascade::handle<MsgPrinter> aPrinter = MsgPrinter::Find();
@@ -176,19 +155,18 @@ bool Corvisto::onFileListImport(const QStringList& theFilePaths, const QString& 
       return false;
     }
 
-    const int aFormat = formatByName(theFileType);
+    const int aFormat = FileFormat_ValueOfName(theFileType.toUtf8().constData());
     if (!theFileType.isEmpty() && aFormat == int(FileFormat::UNKNOWN))
     {
       return false;
     }
 
     const BackgroundTaskPtr aTask = createImportTask(aLocalPaths, aFormat);
-    myPendingFiles.clear();
-    myPendingToAdd = false;
-    myImportToAdd = theToAdd;
+    myImport.SetWaiting(QStringList(), false);
+    myImport.importToAdd = theToAdd;
     connectTaskFinished(aTask, &Corvisto::onFileImportFinished);
     // The last request before a frame wins.
-    myPendingTask = aTask;
+    myImport.pendingTask = aTask;
     aFirstPath = aLocalPaths.first();
   }
 
@@ -204,29 +182,27 @@ bool Corvisto::reissuePendingRequest()
   bool toAdd = false;
   {
     QMutexLocker aLocker(&myMutex);
-    if (myPendingFiles.isEmpty())
+    // Taken out: a request refused now (the same file, unchanged) must not come back.
+    aFiles = myImport.TakeWaiting(toAdd);
+    if (aFiles.isEmpty())
     {
       return false;
     }
-    // Taken out: a request refused now (the same file, unchanged) must not come back.
-    aFiles.swap(myPendingFiles);
-    toAdd = myPendingToAdd;
-    myPendingToAdd = false;
   }
   if (onFileListImport(aFiles, QString(), toAdd))
   {
     return true;
   }
   QMutexLocker aLocker(&myMutex);
-  return !myPendingFiles.isEmpty();
+  return !myImport.pendingFiles.isEmpty();
 }
 
 void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theStatus)
 {
   QMutexLocker aLocker(&myMutex);
-  myIsSceneReady = true;
+  myImport.isSceneReady = true;
 
-  if (!myPendingFiles.isEmpty())
+  if (!myImport.pendingFiles.isEmpty())
   {
     // The waiting request replaces this import's result; when it is refused
     // after all, this import ends as usual so that QML sees its end.
@@ -256,7 +232,7 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
     {
       if (aFileIter.Value().loaded)
       {
-        myOpenedFiles.append(aFileIter.Value());
+        myImport.openedFiles.append(aFileIter.Value());
       }
     }
 
@@ -264,7 +240,6 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
     viewInput.guiBuffer.toFitAll = true;
     viewInput.guiBuffer.toSetViewPreset = true;
     viewInput.guiBuffer.viewPresetKey = OcctVKey_ViewIso1;
-    myToPrintStats = true;
 
     updateCappingTextureScale();
     documentLights = myDocument.IsNull() || myDocument->Lights().IsEmpty()
@@ -314,7 +289,7 @@ void Corvisto::clearScene(bool theToNewDocument)
     {
       myDocument->NewDocument();
     }
-    myOpenedFiles.clear();
+    myImport.openedFiles.clear();
   }
   resetTreeAndSelection();
 }
@@ -338,15 +313,14 @@ void Corvisto::resetTreeAndSelection()
 
 void Corvisto::resetSelectionState()
 {
-  myShapePropsUpToDate.fill(false);
-  if (!myIsEmptySelection)
+  bool isEmptyChanged = false, isPartChanged = false;
+  mySelection.Reset(isEmptyChanged, isPartChanged);
+  if (isEmptyChanged)
   {
-    myIsEmptySelection = true;
     emit isEmptySelectionChanged(true);
   }
-  if (myIsModelPartSelected)
+  if (isPartChanged)
   {
-    myIsModelPartSelected = false;
     emit isModelPartSelectionChanged(false);
   }
 }
@@ -354,7 +328,7 @@ void Corvisto::resetSelectionState()
 void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
 {
   QQuickWindow* aWindow = window();
-  const bool isWalking = navigationMode == UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
+  const bool isWalking = navigation.navigationMode == UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
   switch (theState)
   {
     case Qt::ApplicationInactive:
@@ -381,7 +355,7 @@ void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
   }
 
   QMutexLocker aLocker(&myMutex);
-  if (myWasActiveOnce)
+  if (myFrame.wasActiveOnce)
   {
     if (isWalking)
     {
@@ -391,7 +365,7 @@ void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
     return;
   }
 
-  myWasActiveOnce = true;
+  myFrame.wasActiveOnce = true;
   if (aModelPath.isEmpty())
   {
     aLocker.unlock();
@@ -405,8 +379,7 @@ void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
   else
   {
     // Taken by the first frame, in place of whatever was requested before.
-    myPendingFiles = QStringList(aModelPath);
-    myPendingToAdd = false;
+    myImport.SetWaiting(QStringList(aModelPath), false);
   }
 }
 
@@ -436,9 +409,9 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
   QSurfaceFormat aFormat = theWin->requestedFormat();
   aFormat.setOption(QSurfaceFormat::DeprecatedFunctions, true);
   aFormat.setVersion(4, 5);
-  aFormat.setProfile(isCoreProfile ? QSurfaceFormat::CoreProfile : QSurfaceFormat::CompatibilityProfile);
-  aFormat.setStereo(stereoMode == 9);
-  aFormat.setOption(QSurfaceFormat::DebugContext, toDebugGl);
+  aFormat.setProfile(glCaps.isCoreProfile ? QSurfaceFormat::CoreProfile : QSurfaceFormat::CompatibilityProfile);
+  aFormat.setStereo(renderSettings.stereoMode == 9);
+  aFormat.setOption(QSurfaceFormat::DebugContext, glCaps.toDebugGl);
   theWin->setFormat(aFormat);
 
   if (myHookedWindow != theWin)

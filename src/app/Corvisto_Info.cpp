@@ -11,14 +11,9 @@
 #include <QMutexLocker>
 #include <QSysInfo>
 
-#include <cmath>
 
 namespace
 {
-  //! Smallest change of a colour-scale bound worth rebuilding the texture
-  //! coordinates for.
-  const double THE_COLOR_RANGE_STEP = 0.00078125;
-
   //! A colour channel 0..1 as 0..255. The tolerance absorbs the float round
   //! trip through OCCT's linear storage, which leaves 255 as 254.99999.
   int toByte(double theValue)
@@ -102,36 +97,12 @@ QString Corvisto::GetOcctVersion() const
 
 QString Corvisto::getOpenGLInfo() const
 {
-  return QString::fromUtf8(glInfo.ToCString());
+  return QString::fromUtf8(glCaps.glInfo.ToCString());
 }
 
 void Corvisto::openUrl(const QUrl& theUrl)
 {
   QDesktopServices::openUrl(theUrl);
-}
-
-bool Corvisto::applyColorScaleRange(OcctDefaultStyle& theStyle, double theFrom, double theTo, bool theIsInversed)
-{
-  // Written so that NaN fails as well.
-  if (!(0.0 <= theFrom && theFrom <= theTo && theTo <= 1.0)
-   || theStyle.colorScaleProperty.IsNull())
-  {
-    return false;
-  }
-
-  const double aLower = theIsInversed ? 1.0 - theTo : theFrom;
-  const double anUpper = theIsInversed ? 1.0 - theFrom : theTo;
-  MeshData_Property& aMapping = *theStyle.colorScaleProperty;
-  if (std::abs(aLower - aMapping.ColorRangeLower) < THE_COLOR_RANGE_STEP
-   && std::abs(anUpper - aMapping.ColorRangeUpper) < THE_COLOR_RANGE_STEP
-   && theIsInversed == aMapping.IsInverted)
-  {
-    return false;
-  }
-  aMapping.ColorRangeLower = aLower;
-  aMapping.ColorRangeUpper = anUpper;
-  aMapping.IsInverted = theIsInversed;
-  return true;
 }
 
 void Corvisto::SetColorscaleRange(double theFrom, double theTo, bool theIsInversed)
@@ -141,7 +112,7 @@ void Corvisto::SetColorscaleRange(double theFrom, double theTo, bool theIsInvers
   // nodal property list.
   if (myDocument.IsNull()
    || myDocument->NodalPropertyList().IsEmpty()
-   || !applyColorScaleRange(*defaultStyle, theFrom, theTo, theIsInversed))
+   || !defaultStyle->SetColorScaleRange(theFrom, theTo, theIsInversed))
   {
     return;
   }

@@ -4,17 +4,46 @@
 #include <Message_Messenger.hxx>
 #include <OSD_MemInfo.hxx>
 #include <OSD_Parallel.hxx>
+#include <Standard_Failure.hxx>
 
 #include <QMutexLocker>
 #include <QQuickWindow>
 
 #include <cmath>
+#include <exception>
 
 namespace
 {
   void sendTrace(const TCollection_AsciiString& theText)
   {
     Message::DefaultMessenger()->Send(theText, Message_Trace);
+  }
+
+  //! Runs theStep; an exception escaping it is returned as its text (the
+  //! type name when it has none). Qt Quick calls the render hooks directly:
+  //! an exception leaving them would end the process.
+  template<typename Step>
+  bool runRenderStep(const Step& theStep, TCollection_AsciiString& theError)
+  {
+    try
+    {
+      theStep();
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      const char* aText = theFailure.GetMessageString();
+      theError = aText != nullptr && *aText != '\0' ? aText : theFailure.DynamicType()->Name();
+    }
+    catch (const std::exception& theException)
+    {
+      theError = theException.what();
+    }
+    catch (...)
+    {
+      theError = "unknown exception";
+    }
+    return false;
   }
 }
 
@@ -23,108 +52,82 @@ NCollection_Vec2<int> Corvisto::deviceSize(const QSize& theSize, double theRatio
   return NCollection_Vec2<int>(qRound(theSize.width() * theRatio), qRound(theSize.height() * theRatio));
 }
 
-void Corvisto::flushViewInput(OcctViewInput& theInput)
-{
-  theInput.isCameraMoved = false;
-  OcctViewInputBuffer& aGui = theInput.guiBuffer;
-  OcctViewInputBuffer& aFrame = theInput.frameBuffer;
-
-  if (aGui.toMoveTo)
-  {
-    aFrame.toMoveTo = true;
-    aFrame.moveToPoint = aGui.moveToPoint;
-    aGui.toMoveTo = false;
-  }
-  if (aGui.selectionKind != 0 || aGui.toAddToSelection)
-  {
-    aFrame.selectionKind = aGui.selectionKind;
-    aFrame.toAddToSelection = aGui.toAddToSelection;
-    aFrame.selectionPoints = aGui.selectionPoints;
-    aGui.selectionKind = 0;
-    aGui.toAddToSelection = false;
-  }
-  if (aGui.toCommitSelection)
-  {
-    aFrame.toCommitSelection = true;
-    aFrame.selectionPoints = aGui.selectionPoints;
-    aGui.toCommitSelection = false;
-    aGui.selectionPoints.clear();
-  }
-  if (aGui.toFitAll)
-  {
-    aFrame.toFitAll = true;
-    aFrame.fitToSelection = aGui.fitToSelection;
-    aGui.toFitAll = false;
-    aGui.fitToSelection = false;
-  }
-  if (aGui.toSetViewPreset)
-  {
-    aFrame.toSetViewPreset = true;
-    aFrame.viewPresetKey = aGui.viewPresetKey;
-    aGui.toSetViewPreset = false;
-  }
-  aFrame.zoomSteps.swap(aGui.zoomSteps);
-  aGui.zoomSteps.clear();
-  if (aGui.toPan)
-  {
-    aFrame.toPan = true;
-    aFrame.panDelta = aGui.panDelta;
-    aGui.toPan = false;
-    aGui.panDelta = Graphic3d_Vec2i(0, 0);
-  }
-  if (aGui.toStartRotation)
-  {
-    aFrame.toStartRotation = true;
-    aFrame.rotationStart = aGui.rotationStart;
-    aGui.toStartRotation = false;
-  }
-  if (aGui.toRotate)
-  {
-    aFrame.toRotate = true;
-    aFrame.rotationTarget = aGui.rotationTarget;
-    aGui.toRotate = false;
-  }
-  if (aGui.toRotateZ)
-  {
-    aFrame.toRotateZ = true;
-    aFrame.zRotationPoint = aGui.zRotationPoint;
-    aFrame.zRotationAngle = aGui.zRotationAngle;
-    aGui.toRotateZ = false;
-    aGui.zRotationAngle = 0.0;
-  }
-}
-
-void Corvisto::resetFrameRequests(OcctViewInputBuffer& theBuffer)
-{
-  theBuffer.toMoveTo = false;
-  theBuffer.selectionKind = 0;
-  theBuffer.toAddToSelection = false;
-  theBuffer.toCommitSelection = false;
-  theBuffer.zoomSteps.clear();
-  theBuffer.toPan = false;
-  theBuffer.toStartRotation = false;
-  theBuffer.toRotate = false;
-  theBuffer.toRotateZ = false;
-}
-
 void Corvisto::createAisContext()
 {
   OcctViewer::createAisContext();
   context->SetDisplayMode(int(myStartupDisplayMode), false);
 }
 
+void Corvisto::SetExplodePosition(double thePosition)
+{
+  if (!std::isfinite(thePosition))
+  {
+    return;
+  }
+  QMutexLocker aLocker(&myMutex);
+  myExplode.position = thePosition;
+  myExplode.tool.apply(view, context, thePosition);
+  invalidateView();
+}
+
 void Corvisto::SetViewerIsOverlapped(bool theIsOverlapped)
 {
-  myIsNotOverlapped = !theIsOverlapped;
+  myFrame.isNotOverlapped = !theIsOverlapped;
   updateWindow();
 }
 
 void Corvisto::SkipIncUpdate(bool theIsSkip)
 {
-  myToSkipIncUpdate = theIsSkip;
+  myFrame.toSkipIncUpdate = theIsSkip;
 }
 
 void Corvisto::beforeSync()
+{
+  TCollection_AsciiString anError;
+  if (!runRenderStep([this] { syncFrame(); }, anError))
+  {
+    renderFailed(anError);
+  }
+}
+
+void Corvisto::beforeRender()
+{
+  TCollection_AsciiString anError;
+  if (!runRenderStep([this] { renderFrame(); }, anError))
+  {
+    renderFailed(anError);
+  }
+}
+
+void Corvisto::renderFailed(const TCollection_AsciiString& theText)
+{
+  // Each part on its own: the failure may be a lack of memory that strikes again.
+  TCollection_AsciiString anError;
+  runRenderStep([&theText] {
+    Message::DefaultMessenger()->Send(TCollection_AsciiString("Rendering failed: ") + theText, Message_Fail);
+  }, anError);
+  runRenderStep([this] {
+    QMutexLocker aLocker(&myMutex);
+    if (!viewer.IsNull() && view.IsNull())
+    {
+      // Made in part: nothing would ever add the view. The next frame starts over.
+      release();
+    }
+    // A request that failed would fail again at every frame.
+    OcctViewInputBuffer& aRequests = viewInput.frameBuffer;
+    aRequests.ResetRequests();
+    aRequests.toFitAll = false;
+    aRequests.fitToSelection = false;
+    aRequests.toSetViewPreset = false;
+  }, anError);
+  runRenderStep([this] { viewerRestoreGlState(); }, anError);
+  if (QQuickWindow* aWindow = window())
+  {
+    aWindow->resetOpenGLState();
+  }
+}
+
+void Corvisto::syncFrame()
 {
   QQuickWindow* aWindow = window();
   if (aWindow == nullptr)
@@ -133,7 +136,7 @@ void Corvisto::beforeSync()
   }
 
   // The GUI thread waits while the scene graph synchronises: no lock here.
-  const bool canDraw = myIsNotOverlapped && myIsSceneReady;
+  const bool canDraw = myFrame.isNotOverlapped && myImport.isSceneReady;
   const bool hadViewer = !viewer.IsNull();
   if (hadViewer && !canDraw)
   {
@@ -142,21 +145,21 @@ void Corvisto::beforeSync()
 
   const double aRatio = aWindow->effectiveDevicePixelRatio();
   displayScale = aRatio;
-  fitTopMargin = qRound(myMainMenuHeight.load() * aRatio);
+  navigation.fitTopMargin = qRound(myFrame.mainMenuHeight.load() * aRatio);
   const QPoint aPos = aWindow->geometry().topLeft();
-  const TCollection_AsciiString anOldInfo = glInfo;
+  const TCollection_AsciiString anOldInfo = glCaps.glInfo;
   syncViewer(reinterpret_cast<void*>(aWindow->winId()), NCollection_Vec2<int>(aPos.x(), aPos.y()),
              deviceSize(aWindow->size(), aRatio));
   // Creating or resizing the viewer changes GL state, and the scene graph
   // uploads its glyphs and textures during the synchronisation that follows.
   viewerRestoreGlState();
   aWindow->resetOpenGLState();
-  if (!glInfo.IsEqual(anOldInfo))
+  if (!glCaps.glInfo.IsEqual(anOldInfo))
   {
     emit openGLInfoChanged();
   }
 
-  if (!hadViewer && !myPendingFiles.isEmpty())
+  if (!hadViewer && !myImport.pendingFiles.isEmpty())
   {
     // The request that came before the viewer existed (the command line):
     // it replaces whatever task is pending.
@@ -165,39 +168,39 @@ void Corvisto::beforeSync()
 
   if (canDraw)
   {
-    flushViewInput(viewInput);
+    viewInput.Flush();
   }
 }
 
 void Corvisto::handOverPendingTask()
 {
   QMutexLocker aLocker(&myMutex);
-  if (myPendingTask.isNull())
+  if (myImport.pendingTask.isNull())
   {
     return;
   }
-  clearScene(!myImportToAdd);
+  clearScene(!myImport.importToAdd);
   if (!view.IsNull())
   {
     view->Redraw();
   }
   sendTrace(OSD_MemInfo::PrintInfo());
-  myTaskManager->AddTask(myPendingTask);
-  myPendingTask.reset();
-  myIsSceneReady = false;
+  myTaskManager->AddTask(myImport.pendingTask);
+  myImport.pendingTask.reset();
+  myImport.isSceneReady = false;
 }
 
-void Corvisto::beforeRender()
+void Corvisto::renderFrame()
 {
   QQuickWindow* aWindow = window();
   QMutexLocker aLocker(&myMutex);
 
-  if (myIsFirstFrame && myWasActiveOnce)
+  if (myFrame.isFirstFrame && myFrame.wasActiveOnce)
   {
-    myStartupTimer.Stop();
-    myIsFirstFrame = false;
-    const double aToFrame = myStartupTimer.ElapsedTime();
-    sendTrace(TCollection_AsciiString("App initialized in ") + TCollection_AsciiString(aToFrame + myStartupSecondsBefore)
+    myFrame.startupTimer.Stop();
+    myFrame.isFirstFrame = false;
+    const double aToFrame = myFrame.startupTimer.ElapsedTime();
+    sendTrace(TCollection_AsciiString("App initialized in ") + TCollection_AsciiString(aToFrame + myFrame.startupSecondsBefore)
             + " s (including " + TCollection_AsciiString(aToFrame) + " s to the first frame)\n"
             + "Available CPU cores: " + TCollection_AsciiString(OSD_Parallel::NbLogicalProcessors()));
   }
@@ -212,7 +215,7 @@ void Corvisto::beforeRender()
 
   handOverPendingTask();
 
-  if (myTaskManager->HasExclusiveTask() || !myIsNotOverlapped || !myIsSceneReady)
+  if (myTaskManager->HasExclusiveTask() || !myFrame.isNotOverlapped || !myImport.isSceneReady)
   {
     // The import fills the context on the worker: only the background now.
     viewerClearGl();
@@ -229,15 +232,15 @@ void Corvisto::beforeRender()
   viewerSetProjection();
 
   Graphic3d_RenderingParams& aParams = view->ChangeRenderingParams();
-  aParams.RenderResolutionScale = renderParams.RenderResolutionScale;
-  aParams.NbMsaaSamples = renderParams.NbMsaaSamples;
-  aParams.ToShowStats = renderParams.ToShowStats;
-  aParams.CollectedStats = renderParams.ToShowStats ? renderParams.CollectedStats
+  aParams.RenderResolutionScale = renderSettings.renderParams.RenderResolutionScale;
+  aParams.NbMsaaSamples = renderSettings.renderParams.NbMsaaSamples;
+  aParams.ToShowStats = renderSettings.renderParams.ToShowStats;
+  aParams.CollectedStats = renderSettings.renderParams.ToShowStats ? renderSettings.renderParams.CollectedStats
                                                     : Graphic3d_RenderingParams::PerfCounters_NONE;
 
   viewerUpdatePresentations();
   viewerCameraActions();
-  if (navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
+  if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
   {
     context->ClearDetected();
   }
@@ -248,11 +251,8 @@ void Corvisto::beforeRender()
   }
   view->Redraw();
 
-  // The statistics report has no command to print it yet: the request ends here.
-  myToPrintStats = false;
-
   viewerRestoreGlState();
-  resetFrameRequests(viewInput.frameBuffer);
+  viewInput.frameBuffer.ResetRequests();
   viewInput.isCameraMoved = false;
   if (aWindow != nullptr)
   {

@@ -37,3 +37,13 @@ FileFormat FileFormat_FromName(const char* theName)
   }
   return FileFormat::UNKNOWN;
 }
+
+const char* FileFormat_NameOfValue(int theValue)
+{
+  return theValue >= 0 && theValue < FileFormat_NbFormats ? THE_FORMAT_NAMES[theValue] : THE_FORMAT_NAMES[0];
+}
+
+int FileFormat_ValueOfName(const char* theName)
+{
+  return static_cast<int>(FileFormat_FromName(theName));
+}

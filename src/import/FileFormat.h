@@ -70,4 +70,12 @@ const char* FileFormat_Name(FileFormat theFormat);
 //! Format whose name equals the text exactly; UNKNOWN when none does.
 FileFormat FileFormat_FromName(const char* theName);
 
+//! Name of a format stored as a number (settings, the user interface):
+//! "UNKNOWN" for any number outside the enumeration.
+const char* FileFormat_NameOfValue(int theValue);
+
+//! Number of the format whose name equals the text exactly; 0 (UNKNOWN)
+//! when none does. The comparison is exact: "step" is not "STEP".
+int FileFormat_ValueOfName(const char* theName);
+
 #endif

@@ -4,7 +4,16 @@
 #include <Prs3d_LineAspect.hxx>
 #include <Prs3d_ShadingAspect.hxx>
 
+#include <cmath>
+
 IMPLEMENT_STANDARD_RTTIEXT(OcctDefaultStyle, Prs3d_Drawer)
+
+namespace
+{
+  //! Smallest change of a colour-scale bound worth rebuilding the texture
+  //! coordinates for.
+  const double THE_COLOR_RANGE_STEP = 0.00078125;
+}
 
 OcctDefaultStyle::OcctDefaultStyle()
 : textureFormats(new TColStd_HPackedMapOfInteger(1)),
@@ -64,4 +73,28 @@ void OcctDefaultStyle::SetFreeNodesStyle(MarkerStyle theStyle)
       break;
   }
   freeNodesStyle = theStyle;
+}
+
+bool OcctDefaultStyle::SetColorScaleRange(double theFrom, double theTo, bool theIsInversed)
+{
+  // Written so that NaN fails as well.
+  if (!(0.0 <= theFrom && theFrom <= theTo && theTo <= 1.0)
+   || colorScaleProperty.IsNull())
+  {
+    return false;
+  }
+
+  const double aLower = theIsInversed ? 1.0 - theTo : theFrom;
+  const double anUpper = theIsInversed ? 1.0 - theFrom : theTo;
+  MeshData_Property& aMapping = *colorScaleProperty;
+  if (std::abs(aLower - aMapping.ColorRangeLower) < THE_COLOR_RANGE_STEP
+   && std::abs(anUpper - aMapping.ColorRangeUpper) < THE_COLOR_RANGE_STEP
+   && theIsInversed == aMapping.IsInverted)
+  {
+    return false;
+  }
+  aMapping.ColorRangeLower = aLower;
+  aMapping.ColorRangeUpper = anUpper;
+  aMapping.IsInverted = theIsInversed;
+  return true;
 }

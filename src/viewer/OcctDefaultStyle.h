@@ -52,6 +52,12 @@ public:
     return theLimit < 0 || theCount <= theLimit;
   }
 
+  //! Moves the colour-scale mapping to [theFrom, theTo] (mirrored when
+  //! theIsInversed). False, and nothing changed, for a range outside
+  //! 0 <= theFrom <= theTo <= 1, a style without mapping, or a change below
+  //! a texel of the colour-scale texture.
+  bool SetColorScaleRange(double theFrom, double theTo, bool theIsInversed);
+
 public:
   //! Image_Format values the graphic driver takes for textures.
   opencascade::handle<TColStd_HPackedMapOfInteger> textureFormats;

@@ -49,6 +49,11 @@ struct OcctViewInputBuffer
 
   OcctViewInputBuffer()
   : moveToPoint(0, 0), panDelta(0, 0), rotationStart(0.0, 0.0), rotationTarget(0.0, 0.0), zRotationPoint(0, 0) {}
+
+  //! End of a rendering step: clears the one-shot requests (hover,
+  //! selection, commit, zoom, pan, rotation, twist); positions stay, and so
+  //! do the fit and preset requests, which the camera step clears itself.
+  void ResetRequests();
 };
 
 //! Navigation input of the viewer: the GUI-side and the frame-side request
@@ -66,6 +71,11 @@ public:
 
   //! Seconds on the input clock: the time base of key presses and of the camera step.
   double Time() const { return timer.ElapsedTime(); }
+
+  //! Synchronisation step (GUI thread waiting): moves the GUI-side requests
+  //! into the frame-side buffer and clears them there; clears the
+  //! camera-moved mark.
+  void Flush();
 
 public:
   OcctViewInputBuffer guiBuffer;   //!< written by the item on the GUI thread

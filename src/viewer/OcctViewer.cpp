@@ -81,6 +81,34 @@ namespace
     return theToUseFragment ? Graphic3d_TOSM_FRAGMENT : Graphic3d_TOSM_VERTEX;
   }
 
+  //! Runs theCall, a few OCCT calls whose faults are turned into exceptions
+  //! here; false with the exception's text. A fault jumps straight back to
+  //! this frame and skips the destructors of whatever theCall made after
+  //! the guard: our own objects (strings, handles kept) live in the caller.
+  template<typename Call>
+  bool callGuarded(const Call& theCall, TCollection_AsciiString& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      theCall();
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError = theFailure.GetMessageString();
+    }
+    return false;
+  }
+
+  //! A driver on the X display of the current context, drawing without swapping.
+  Handle(OpenGl_GraphicDriver) newGlDriver(void* theDisplay)
+  {
+    Handle(Aspect_DisplayConnection) aConnection =
+      new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(theDisplay));
+    return new OpenGl_GraphicDriver(aConnection, false);
+  }
+
   //! Sends theText once: the flag remembers that it was shown.
   void sendOnce(bool& theShown, const char* theText)
   {
@@ -132,11 +160,11 @@ OcctViewer::OcctViewer()
   aTextAspect->Aspect()->SetTextFontAspect(Font_FA_Bold);
   aTextAspect->Aspect()->SetTextAngle(0.0);
 
-  renderParams.StatsTextAspect = aTextAspect->Aspect();
-  renderParams.StatsTextHeight = 12;
-  renderParams.StatsPosition   = new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_RIGHT,
+  renderSettings.renderParams.StatsTextAspect = aTextAspect->Aspect();
+  renderSettings.renderParams.StatsTextHeight = 12;
+  renderSettings.renderParams.StatsPosition   = new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_RIGHT,
                                                              Graphic3d_Vec2i(0, 0));
-  renderParams.ShadingModel    = shadingModel(toUseFragmentShading);
+  renderSettings.renderParams.ShadingModel    = shadingModel(renderSettings.toUseFragmentShading);
 
   trihedron = new OcctTrihedron(aTextAspect);
 }
@@ -146,6 +174,13 @@ OcctViewer::~OcctViewer()
   context.Nullify();
   view.Nullify();
   viewer.Nullify();
+}
+
+bool OcctViewer::initFailed(const TCollection_AsciiString& theError)
+{
+  sendMessage(TCollection_AsciiString("Error: OpenGL viewer initialization failed [") + theError + "]", Message_Fail);
+  release();
+  return false;
 }
 
 opencascade::handle<Aspect_Window> OcctViewer::newWindow(void* theNativeWindow) const
@@ -174,51 +209,53 @@ bool OcctViewer::initViewer(void* theNativeWindow)
     return false;
   }
 
-  try
+  const Aspect_RenderingContext aRenderingContext = reinterpret_cast<Aspect_RenderingContext>(aGlContext);
+  TCollection_AsciiString anError;
+  if (!viewer.IsNull())
   {
-    OCC_CATCH_SIGNALS
-    if (!viewer.IsNull())
+    const Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
+    if (!view.IsNull() && !callGuarded([&] { view->SetWindow(aWindow, aRenderingContext); }, anError))
     {
-      if (!view.IsNull())
-      {
-        view->SetWindow(newWindow(theNativeWindow), reinterpret_cast<Aspect_RenderingContext>(aGlContext));
-      }
-      dumpGlInfo(true);
-      return true;
+      return initFailed(anError);
     }
-
-    Handle(Aspect_DisplayConnection) aConnection =
-      new Aspect_DisplayConnection(reinterpret_cast<Aspect_XDisplay*>(aDisplay));
-    Handle(OpenGl_GraphicDriver) aDriver = new OpenGl_GraphicDriver(aConnection, false);
-    OpenGl_Caps& aCaps = aDriver->ChangeOptions();
-    aCaps.ffpEnable        = toUseFfp;
-    aCaps.buffersNoSwap    = true;
-    aCaps.contextDebug     = toDebugGl;
-    aCaps.contextSyncDebug = toDebugGl;
-    aCaps.glslWarnings     = toDebugGlsl;
-    aCaps.swapInterval     = swapIntervalSetting;
-
-    createV3dViewer(aDriver);
-    createAisContext();
-
-    Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
-    view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
-    view->SetImmediateUpdate(false);
-    view->SetClipPlanes(clipPlanes);
-    applySettings();
-    trihedron->Place(view, displayScale);
-    view->SetWindow(aWindow, reinterpret_cast<Aspect_RenderingContext>(aGlContext));
     dumpGlInfo(true);
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    sendMessage(TCollection_AsciiString("Error: OpenGL viewer initialization failed [")
-              + theFailure.GetMessageString() + "]", Message_Fail);
-    release();
-    return false;
+    return true;
   }
 
-  if (stereoMode == 9 && !currentGlHasStereo())
+  Handle(OpenGl_GraphicDriver) aDriver;
+  if (!callGuarded([&] { aDriver = newGlDriver(aDisplay); }, anError))
+  {
+    return initFailed(anError);
+  }
+  OpenGl_Caps& aCaps = aDriver->ChangeOptions();
+  aCaps.ffpEnable        = glCaps.toUseFfp;
+  aCaps.buffersNoSwap    = true;
+  aCaps.contextDebug     = glCaps.toDebugGl;
+  aCaps.contextSyncDebug = glCaps.toDebugGl;
+  aCaps.glslWarnings     = glCaps.toDebugGlsl;
+  aCaps.swapInterval     = renderSettings.swapIntervalSetting;
+
+  if (!callGuarded([&] { createV3dViewer(aDriver); }, anError)
+   || !callGuarded([&] { createAisContext(); }, anError))
+  {
+    return initFailed(anError);
+  }
+
+  const Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
+  if (!callGuarded([&] {
+        view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
+        view->SetImmediateUpdate(false);
+        view->SetClipPlanes(clipPlanes);
+      }, anError)
+   || !callGuarded([&] { applySettings(); }, anError)
+   || !callGuarded([&] { trihedron->Place(view, displayScale); }, anError)
+   || !callGuarded([&] { view->SetWindow(aWindow, aRenderingContext); }, anError))
+  {
+    return initFailed(anError);
+  }
+  dumpGlInfo(true);
+
+  if (renderSettings.stereoMode == 9 && !currentGlHasStereo())
   {
     sendMessage("System does not support OpenGL QuadBuffer!", Message_Fail);
   }
@@ -245,7 +282,7 @@ void OcctViewer::syncViewer(void* theNativeWindow,
   const Handle(OpenGl_GraphicDriver) aDriver = glDriverOf(viewer);
   if (!aDriver.IsNull())
   {
-    aDriver->ChangeOptions().swapInterval = swapIntervalSetting;
+    aDriver->ChangeOptions().swapInterval = renderSettings.swapIntervalSetting;
   }
 
   Handle(Aspect_NeutralWindow) aWindow = Handle(Aspect_NeutralWindow)::DownCast(viewWindow());
@@ -265,8 +302,8 @@ void OcctViewer::syncViewer(void* theNativeWindow,
     dumpGlInfo(false);
   }
   else if (!view.IsNull()
-        && ((thePos.y() != anOldPos.y() && (stereoMode == 1 || stereoMode == 3))
-         || (thePos.x() != anOldPos.x() && (stereoMode == 2 || stereoMode == 3))))
+        && ((thePos.y() != anOldPos.y() && (renderSettings.stereoMode == 1 || renderSettings.stereoMode == 3))
+         || (thePos.x() != anOldPos.x() && (renderSettings.stereoMode == 2 || renderSettings.stereoMode == 3))))
   {
     // Interlaced stereo depends on the window's position on the screen.
     view->MustBeResized();
@@ -303,10 +340,10 @@ void OcctViewer::release()
 
 void OcctViewer::applySettings()
 {
-  setBackgroundMode(backgroundMode);
+  setBackgroundMode(renderSettings.backgroundMode);
   if (!view.IsNull())
   {
-    const Graphic3d_TypeOfShadingModel aModel = shadingModel(toUseFragmentShading);
+    const Graphic3d_TypeOfShadingModel aModel = shadingModel(renderSettings.toUseFragmentShading);
     if (view->ShadingModel() != aModel)
     {
       view->Invalidate();
@@ -317,8 +354,8 @@ void OcctViewer::applySettings()
 
 bool OcctViewer::setBackgroundMode(BackgroundMode theMode)
 {
-  const bool isChanged = theMode != backgroundMode;
-  backgroundMode = theMode;
+  const bool isChanged = theMode != renderSettings.backgroundMode;
+  renderSettings.backgroundMode = theMode;
   if (view.IsNull())
   {
     return false;
@@ -355,13 +392,68 @@ bool OcctViewer::setBackgroundMode(BackgroundMode theMode)
   return true;
 }
 
+int OcctViewer::setRenderSettings(const OcctRenderSettings& theSettings)
+{
+  const OcctRenderSettings anOld = renderSettings;
+  const Graphic3d_RenderingParams& anOldParams = anOld.renderParams;
+  const Graphic3d_RenderingParams& aNewParams = theSettings.renderParams;
+  // Only the parameters the frame copies to the view count as a change.
+  const bool isFrameChanged = anOld.raytraceMode != theSettings.raytraceMode
+                           || anOld.stereoMode != theSettings.stereoMode
+                           || anOld.fieldOfView != theSettings.fieldOfView
+                           || anOld.isOrthographic != theSettings.isOrthographic
+                           || anOld.stereoIOD != theSettings.stereoIOD
+                           || anOld.stereoZFocus != theSettings.stereoZFocus
+                           || anOldParams.RenderResolutionScale != aNewParams.RenderResolutionScale
+                           || anOldParams.NbMsaaSamples != aNewParams.NbMsaaSamples
+                           || anOldParams.ToShowStats != aNewParams.ToShowStats
+                           || anOldParams.CollectedStats != aNewParams.CollectedStats
+                           || anOldParams.ToReverseStereo != aNewParams.ToReverseStereo;
+
+  // The setters below compare with what is stored: store the rest first.
+  renderSettings = theSettings;
+  renderSettings.backgroundMode = anOld.backgroundMode;
+  renderSettings.toUseFragmentShading = anOld.toUseFragmentShading;
+
+  int aChanges = isFrameChanged ? OcctRenderChange_Frame : OcctRenderChange_None;
+  if (theSettings.backgroundMode != anOld.backgroundMode)
+  {
+    setBackgroundMode(theSettings.backgroundMode);
+    aChanges |= OcctRenderChange_Background;
+  }
+  if (theSettings.toUseFragmentShading != anOld.toUseFragmentShading)
+  {
+    setHighLightQuality(theSettings.toUseFragmentShading);
+    aChanges |= OcctRenderChange_Shading;
+  }
+  if (theSettings.cullingDistance != anOld.cullingDistance || theSettings.cullingSize != anOld.cullingSize)
+  {
+    updateCulling();
+    aChanges |= OcctRenderChange_Culling;
+  }
+  if (theSettings.swapIntervalSetting != anOld.swapIntervalSetting)
+  {
+    const Handle(OpenGl_GraphicDriver) aDriver = glDriverOf(viewer);
+    if (!aDriver.IsNull())
+    {
+      aDriver->ChangeOptions().swapInterval = theSettings.swapIntervalSetting;
+    }
+    aChanges |= OcctRenderChange_Driver;
+  }
+  if (aChanges != OcctRenderChange_None && !view.IsNull())
+  {
+    view->Invalidate();
+  }
+  return aChanges;
+}
+
 void OcctViewer::setDebugGlsl(bool theToDebug)
 {
-  if (toDebugGlsl == theToDebug)
+  if (glCaps.toDebugGlsl == theToDebug)
   {
     return;
   }
-  toDebugGlsl = theToDebug;
+  glCaps.toDebugGlsl = theToDebug;
   const Handle(OpenGl_GraphicDriver) aDriver = glDriverOf(viewer);
   if (!aDriver.IsNull())
   {
@@ -371,7 +463,7 @@ void OcctViewer::setDebugGlsl(bool theToDebug)
 
 bool OcctViewer::setHighLightQuality(bool theToUseFragment)
 {
-  toUseFragmentShading = theToUseFragment;
+  renderSettings.toUseFragmentShading = theToUseFragment;
   const Graphic3d_TypeOfShadingModel aModel = shadingModel(theToUseFragment);
   if (view.IsNull() || view->ShadingModel() == aModel)
   {
@@ -384,7 +476,7 @@ bool OcctViewer::setHighLightQuality(bool theToUseFragment)
 
 void OcctViewer::updateGlCaps()
 {
-  raytraceCaps = 0;
+  glCaps.raytraceCaps = 0;
   if (defaultStyle->textureFormats.IsNull())
   {
     defaultStyle->textureFormats = new TColStd_HPackedMapOfInteger();
@@ -397,16 +489,16 @@ void OcctViewer::updateGlCaps()
   {
     return;
   }
-  maxMsaaSamples = aCtx->MaxMsaaSamples();
-  maxAnisotropy  = aCtx->MaxDegreeOfAnisotropy();
-  hasGlsl = aCtx->core20fwd != nullptr && aCtx->IsGlGreaterEqual(2, 0);
+  glCaps.maxMsaaSamples = aCtx->MaxMsaaSamples();
+  glCaps.maxAnisotropy  = aCtx->MaxDegreeOfAnisotropy();
+  glCaps.hasGlsl = aCtx->core20fwd != nullptr && aCtx->IsGlGreaterEqual(2, 0);
   if ((aCtx->IsGlGreaterEqual(3, 1) && aCtx->CheckExtension("GL_ARB_texture_buffer_object_rgb32"))
    || aCtx->IsGlGreaterEqual(4, 0))
   {
-    raytraceCaps |= 1;
+    glCaps.raytraceCaps |= 1;
     if (aCtx->CheckExtension("GL_ARB_bindless_texture"))
     {
-      raytraceCaps |= 2;
+      glCaps.raytraceCaps |= 2;
     }
   }
 }
@@ -419,40 +511,40 @@ bool OcctViewer::IsGlGreaterEqual(int theMajor, int theMinor) const
 
 void OcctViewer::dumpGlInfo(bool theToPrint)
 {
-  glInfoMap.Clear();
+  glCaps.glInfoMap.Clear();
   if (!view.IsNull())
   {
-    view->DiagnosticInformation(glInfoMap, Graphic3d_DiagnosticInfo_Basic);
+    view->DiagnosticInformation(glCaps.glInfoMap, Graphic3d_DiagnosticInfo_Basic);
   }
-  glInfoMap.Add("Display scale", TCollection_AsciiString(displayScale));
-  if (glInfoMap.Contains("GLversion") && glInfoMap.Contains("GLSLversion"))
+  glCaps.glInfoMap.Add("Display scale", TCollection_AsciiString(displayScale));
+  if (glCaps.glInfoMap.Contains("GLversion") && glCaps.glInfoMap.Contains("GLSLversion"))
   {
-    TCollection_AsciiString& aGlsl = glInfoMap.ChangeFromKey("GLSLversion");
-    glInfoMap.ChangeFromKey("GLversion") += TCollection_AsciiString(" [GLSL: ") + aGlsl + "]";
+    TCollection_AsciiString& aGlsl = glCaps.glInfoMap.ChangeFromKey("GLSLversion");
+    glCaps.glInfoMap.ChangeFromKey("GLversion") += TCollection_AsciiString(" [GLSL: ") + aGlsl + "]";
     aGlsl.Clear();
   }
-  if (glInfoMap.Contains("ResolutionRatio"))
+  if (glCaps.glInfoMap.Contains("ResolutionRatio"))
   {
-    glInfoMap.ChangeFromKey("ResolutionRatio").Clear();
+    glCaps.glInfoMap.ChangeFromKey("ResolutionRatio").Clear();
   }
 
-  glInfo.Clear();
-  for (int anIter = 1; anIter <= glInfoMap.Extent(); ++anIter)
+  glCaps.glInfo.Clear();
+  for (int anIter = 1; anIter <= glCaps.glInfoMap.Extent(); ++anIter)
   {
-    const TCollection_AsciiString& aValue = glInfoMap.FindFromIndex(anIter);
+    const TCollection_AsciiString& aValue = glCaps.glInfoMap.FindFromIndex(anIter);
     if (aValue.IsEmpty())
     {
       continue;
     }
-    if (!glInfo.IsEmpty())
+    if (!glCaps.glInfo.IsEmpty())
     {
-      glInfo += "\n";
+      glCaps.glInfo += "\n";
     }
-    glInfo += glInfoMap.FindKey(anIter) + ": " + aValue;
+    glCaps.glInfo += glCaps.glInfoMap.FindKey(anIter) + ": " + aValue;
   }
   if (theToPrint)
   {
-    sendMessage(glInfo, Message_Trace);
+    sendMessage(glCaps.glInfo, Message_Trace);
   }
 
   const Handle(OpenGl_Context) aCtx = sharedContextOf(viewer);
@@ -462,7 +554,7 @@ void OcctViewer::dumpGlInfo(bool theToPrint)
       "Critical error",
       TCollection_AsciiString("Corvisto requires OpenGL 2.1 or higher!\n"
                               "Please check that GPU drivers are properly installed in the system.\n\n"
-                              "Current OpenGL info:\n") + glInfo);
+                              "Current OpenGL info:\n") + glCaps.glInfo);
     if (anAnswer != CriticalAnswer_Ignore)
     {
       std::exit(-1);
@@ -525,7 +617,7 @@ void OcctViewer::updateCulling()
   }
 
   double aDistance = -1.0;
-  if (cullingDistance > 0.0f && cullingDistance < 1.0f && !view.IsNull())
+  if (renderSettings.cullingDistance > 0.0f && renderSettings.cullingDistance < 1.0f && !view.IsNull())
   {
     const Bnd_Box aBox = view->View()->MinMaxValues(false);
     if (!aBox.IsVoid())
@@ -533,7 +625,7 @@ void OcctViewer::updateCulling()
       const double aDiag4 = 4.0 * std::sqrt(aBox.SquareExtent());
       if (aDiag4 > DBL_MIN)
       {
-        aDistance = double(cullingDistance) * aDiag4;
+        aDistance = double(renderSettings.cullingDistance) * aDiag4;
       }
     }
   }
@@ -544,7 +636,7 @@ void OcctViewer::updateCulling()
   {
     const Graphic3d_ZLayerId aLayer = aLayerIter.Value();
     Graphic3d_ZLayerSettings aSettings = viewer->ZLayerSettings(aLayer);
-    aSettings.SetCullingSize(double(cullingSize));
+    aSettings.SetCullingSize(double(renderSettings.cullingSize));
     aSettings.SetCullingDistance(aDistance);
     viewer->SetZLayerSettings(aLayer, aSettings);
   }
@@ -556,9 +648,9 @@ void OcctViewer::createV3dViewer(const opencascade::handle<Graphic3d_GraphicDriv
   viewer->SetDefaultBackgroundColor(Quantity_Color(0.145, 0.145, 0.145, Quantity_TOC_sRGB));
   // The shading model lives inside the rendering parameters: set it there,
   // or assigning them would undo it.
-  renderParams.ShadingModel = shadingModel(toUseFragmentShading);
-  renderParams.Resolution = static_cast<unsigned int>(displayScale * 96.0 + 0.5);
-  viewer->SetDefaultRenderingParams(renderParams);
+  renderSettings.renderParams.ShadingModel = shadingModel(renderSettings.toUseFragmentShading);
+  renderSettings.renderParams.Resolution = static_cast<unsigned int>(displayScale * 96.0 + 0.5);
+  viewer->SetDefaultRenderingParams(renderSettings.renderParams);
   viewer->SetDefaultComputedMode(false);
 
   const Handle(OpenGl_GraphicDriver) aDriver = Handle(OpenGl_GraphicDriver)::DownCast(theDriver);
@@ -600,15 +692,15 @@ void OcctViewer::viewerSetProjection()
   }
 
   const Handle(Graphic3d_Camera)& aCam = view->Camera();
-  if (std::abs(double(fieldOfView) - aCam->FOVy()) > 1.0)
+  if (std::abs(double(renderSettings.fieldOfView) - aCam->FOVy()) > 1.0)
   {
-    aCam->SetFOVy(double(fieldOfView));
+    aCam->SetFOVy(double(renderSettings.fieldOfView));
     view->Invalidate();
   }
 
   const Graphic3d_Camera::Projection aProj =
-      isOrthographic  ? Graphic3d_Camera::Projection_Orthographic
-    : stereoMode != 0 ? Graphic3d_Camera::Projection_Stereo
+      renderSettings.isOrthographic  ? Graphic3d_Camera::Projection_Orthographic
+    : renderSettings.stereoMode != 0 ? Graphic3d_Camera::Projection_Stereo
                       : Graphic3d_Camera::Projection_Perspective;
   if (aCam->ProjectionType() != aProj)
   {
@@ -616,23 +708,23 @@ void OcctViewer::viewerSetProjection()
     view->Invalidate();
   }
 
-  if (stereoMode != 0 && !isOrthographic)
+  if (renderSettings.stereoMode != 0 && !renderSettings.isOrthographic)
   {
-    if (std::abs(aCam->IOD() - stereoIOD) > DBL_MIN)
+    if (std::abs(aCam->IOD() - renderSettings.stereoIOD) > DBL_MIN)
     {
-      aCam->SetIOD(aCam->GetIODType(), stereoIOD);
+      aCam->SetIOD(aCam->GetIODType(), renderSettings.stereoIOD);
       view->Invalidate();
     }
-    if (std::abs(aCam->ZFocus() - stereoZFocus) > DBL_MIN)
+    if (std::abs(aCam->ZFocus() - renderSettings.stereoZFocus) > DBL_MIN)
     {
-      aCam->SetZFocus(aCam->ZFocusType(), stereoZFocus);
+      aCam->SetZFocus(aCam->ZFocusType(), renderSettings.stereoZFocus);
       view->Invalidate();
     }
   }
 
   Graphic3d_RenderingParams& aParams = view->ChangeRenderingParams();
-  aParams.ToReverseStereo = renderParams.ToReverseStereo;
-  switch (stereoMode)
+  aParams.ToReverseStereo = renderSettings.renderParams.ToReverseStereo;
+  switch (renderSettings.stereoMode)
   {
     case 0:
     case 9:
@@ -673,7 +765,7 @@ void OcctViewer::viewerUpdatePresentations()
     aStatsPos->SetOffset2d(Graphic3d_Vec2i(int(displayScale * 60.0), int(displayScale * 12.0)));
   }
 
-  if (navigationMode == 2)
+  if (navigation.navigationMode == 2)
   {
     if (walkMarker.IsNull())
     {
@@ -705,22 +797,22 @@ void OcctViewer::viewerRasterOrRaytrace()
     return;
   }
 
-  bool isWanted = raytraceMode != 0;
+  bool isWanted = renderSettings.raytraceMode != 0;
   if (isWanted)
   {
-    if ((raytraceCaps & 1) == 0)
+    if ((glCaps.raytraceCaps & 1) == 0)
     {
       sendOnce(rtUnsupportedShown, "Installed hardware does not support features for Ray-Tracing.\n"
                                    "Temporarily switching to Rasterization...");
       isWanted = false;
     }
-    else if ((sceneNeeds & 2) != 0 && (raytraceCaps & 2) == 0)
+    else if ((sceneNeeds & 2) != 0 && (glCaps.raytraceCaps & 2) == 0)
     {
       sendOnce(rtTexturesShown, "Installed hardware does not support Texturing in Ray-Tracing.\n"
                                 "Temporarily switching to Rasterization...");
       isWanted = false;
     }
-    else if ((sceneNeeds & 4) != 0 && (raytraceCaps & 4) == 0)
+    else if ((sceneNeeds & 4) != 0 && (glCaps.raytraceCaps & 4) == 0)
     {
       sendOnce(rtNodalShown, "Nodal colors are not supported by Ray-Tracing.\n"
                              "Temporarily switching to Rasterization...");
@@ -730,7 +822,7 @@ void OcctViewer::viewerRasterOrRaytrace()
 
   Graphic3d_RenderingParams& aParams = view->ChangeRenderingParams();
   const Graphic3d_RenderingMode aMethod = isWanted ? Graphic3d_RM_RAYTRACING : Graphic3d_RM_RASTERIZATION;
-  const bool isGi = raytraceMode == 2;
+  const bool isGi = renderSettings.raytraceMode == 2;
   if (aParams.Method != aMethod || bool(aParams.IsGlobalIlluminationEnabled) != isGi)
   {
     view->Invalidate();
@@ -738,7 +830,7 @@ void OcctViewer::viewerRasterOrRaytrace()
     aParams.IsGlobalIlluminationEnabled = isGi;
   }
 
-  if (isWanted && raytraceMode == 2)
+  if (isWanted && renderSettings.raytraceMode == 2)
   {
     if (view->TextureEnv().IsNull())
     {
@@ -761,7 +853,7 @@ void OcctViewer::viewerSetupLights()
   Handle(CadLightsConfig) aConfig = documentLights;
   if (aConfig.IsNull())
   {
-    const Graphic3d_RenderingParams& aParams = view.IsNull() ? renderParams : view->RenderingParams();
+    const Graphic3d_RenderingParams& aParams = view.IsNull() ? renderSettings.renderParams : view->RenderingParams();
     const bool isPathTracing = aParams.Method == Graphic3d_RM_RAYTRACING && aParams.IsGlobalIlluminationEnabled;
     aConfig = isPathTracing ? pathTraceLights : rasterLights;
   }

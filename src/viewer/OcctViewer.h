@@ -8,14 +8,13 @@
 #include "viewer/OcctTrihedron.h"
 #include "viewer/OcctView.h"
 #include "viewer/OcctViewInput.h"
+#include "viewer/OcctViewerSettings.h"
 #include "viewer/OcctVKey.h"
 
 #include <AIS_Point.hxx>
 #include <Graphic3d_GraphicDriver.hxx>
 #include <Graphic3d_LightSet.hxx>
-#include <Graphic3d_RenderingParams.hxx>
 #include <Graphic3d_SequenceOfHClipPlane.hxx>
-#include <TColStd_IndexedDataMapOfStringString.hxx>
 #include <NCollection_Vec2.hxx>
 #include <TColStd_PackedMapOfInteger.hxx>
 #include <TCollection_AsciiString.hxx>
@@ -33,11 +32,9 @@ class OcctViewer
 {
 public:
   //! Background of the view.
-  enum BackgroundMode
-  {
-    BackgroundMode_Gray     = 0, //!< solid light grey
-    BackgroundMode_Gradient = 1  //!< vertical gradient; any other value gives black
-  };
+  typedef OcctBackgroundMode BackgroundMode;
+  static constexpr BackgroundMode BackgroundMode_Gray     = OcctBackgroundMode_Gray;
+  static constexpr BackgroundMode BackgroundMode_Gradient = OcctBackgroundMode_Gradient;
 
   //! Answers of the critical box shown when OpenGL is too old.
   enum CriticalAnswer
@@ -87,6 +84,13 @@ public:
   //! Stores the mode; true when a view exists and the mode changed.
   bool setBackgroundMode(BackgroundMode theMode);
 
+  //! Replaces the render settings and applies at once what the view holds
+  //! (background, shading model, culling, swap interval); the rest is read by
+  //! the next frame. Returns the OcctRenderChange flags of what changed:
+  //! OcctRenderChange_None means no redraw is needed. Caller holds the
+  //! controller mutex.
+  int setRenderSettings(const OcctRenderSettings& theSettings);
+
   //! Stores the GLSL-warnings flag and passes it to the driver.
   void setDebugGlsl(bool theToDebug);
 
@@ -114,9 +118,6 @@ public:
 
   //! Writes the culling settings to every Z-layer of the viewer.
   void updateCulling();
-
-  //! Nothing to attach: true.
-  bool attachDepthToFbo() { return true; }
 
   //! Puts theCamera in the standard orientation of theKey (OcctVKey_ViewLeft
   //! to OcctVKey_ViewIso2): centre at the origin, eye direction and up of the
@@ -167,52 +168,21 @@ public:
   opencascade::handle<Graphic3d_SequenceOfHClipPlane> clipPlanes; //!< section planes of the view
   opencascade::handle<AIS_Point>          walkMarker;       //!< screen-centre marker in walk navigation
 
-  TCollection_AsciiString glInfo;      //!< diagnostic text built by dumpGlInfo
-  NCollection_Vec2<int>   winPos;      //!< last window position given to syncViewer
-  NCollection_Vec2<int>   winSize;     //!< last window size given to syncViewer
+  OcctRenderSettings  renderSettings; //!< settings edited by the options
+  OcctGlCaps          glCaps;         //!< context asked for and its capabilities
+  OcctNavigationState navigation;     //!< navigation modes and camera-step state
+  OcctViewInput       viewInput;      //!< navigation requests and key states shared with the GUI thread
 
-  int  rotationCenterMode = 0;  //!< rotation centre for orbiting, 0 to 4
-  int  navigationMode     = 0;  //!< 0 orbit, 1 flight, 2 walk
-  bool toDebugGl          = false;
-  bool toDebugGlsl        = false;
-  bool isCoreProfile      = false;
-  bool toUseFfp           = false;
+  NCollection_Vec2<int>   winPos;          //!< last window position given to syncViewer
+  NCollection_Vec2<int>   winSize;         //!< last window size given to syncViewer
+  int                     sceneNeeds = 0;  //!< 2 the scene has textures, 4 per-node colours
+  double                  displayScale = 1.0; //!< device pixel ratio of the window
+  TCollection_AsciiString resourcesDir;    //!< folder of the program's resources
 
-  TColStd_IndexedDataMapOfStringString glInfoMap; //!< key/value diagnostic information
-
-  bool   hasGlsl         = false; //!< shared context has the GL 2.0 functions
-  int    raytraceCaps    = 0;     //!< 1 ray tracing possible, 2 textures in ray tracing
-  int    sceneNeeds      = 0;     //!< 2 the scene has textures, 4 per-node colours
-  int    maxMsaaSamples  = 0;
-  int    maxAnisotropy   = 1;
-  double displayScale    = 1.0;   //!< device pixel ratio of the window
-
-  Graphic3d_RenderingParams renderParams; //!< settings edited by the options
-
-  float cullingDistance      = 0.0f; //!< fraction of the scene size; 0 off
-  int   cullingSize          = 0;    //!< pixels
-  int   swapIntervalSetting  = 1;
-  bool  toUseFragmentShading = false;
-  int   raytraceMode         = 0;    //!< 0 rasterization, 1 ray tracing, 2 path tracing
-  int   stereoMode           = 0;    //!< 0 off, 1 to 10
-  int   fieldOfView          = 30;   //!< degrees
-  bool  isOrthographic       = true;
-  double stereoIOD           = 0.05;
-  double stereoZFocus        = 1.0;
-  BackgroundMode backgroundMode = BackgroundMode_Gray;
-
-  TCollection_AsciiString resourcesDir; //!< folder of the program's resources
-
+  //! Fallback notices of the ray tracer, each shown once.
   bool rtUnsupportedShown = false;
   bool rtTexturesShown    = false;
   bool rtNodalShown       = false;
-  int  fitTopMargin       = 0;    //!< top margin in pixels for fit-all requests
-
-  OcctViewInput viewInput;        //!< navigation requests and key states shared with the GUI thread
-  double firstPersonYaw   = 0.0;  //!< mouse-look yaw about the world Z axis, radians
-  double firstPersonPitch = 0.0;  //!< mouse-look pitch, radians
-  gp_Pnt rotationCenter;          //!< centre of the orbit rotation
-  int    lastPickedIndex  = -1;   //!< picked result used as orbit centre, -1 when none
 
 protected:
   //! Display connection, drawable and context current on this thread; false
@@ -221,15 +191,32 @@ protected:
   //! GL_STEREO of the current context.
   static bool currentGlHasStereo();
 
+  //! Reports a failed creation at Fail and drops whatever was made; false.
+  bool initFailed(const TCollection_AsciiString& theError);
+
   //! A window on theNativeWindow with the last size and position.
   opencascade::handle<Aspect_Window> newWindow(void* theNativeWindow) const;
   //! Window of the view as the neutral window it was given, or null.
   opencascade::handle<Aspect_Window> viewWindow() const;
 
-  //! The view holds the start camera of an orbit drag (V3d_View::Rotate started).
-  bool isOrbitStarted = false;
+  //! Parts of the camera step, in the order viewerCameraActions runs them.
+  struct CameraStep;
+  //! Standard orientation and fit requests.
+  void cameraPresetAndFit(CameraStep& theStep);
+  //! Frame time step and the continuous thrust.
+  void cameraThrust(CameraStep& theStep);
+  //! Movement and turns of the held navigation keys.
+  void cameraKeyMotion(CameraStep& theStep);
+  void cameraPan(const CameraStep& theStep);
+  //! Twist about the view axis.
+  void cameraTwist(const CameraStep& theStep);
+  //! Mouse and key look of the first-person modes.
+  void cameraFirstPersonLook(CameraStep& theStep);
+  //! Orbit drag about the rotation centre.
+  void cameraOrbit(CameraStep& theStep);
+  void cameraZoom(CameraStep& theStep);
 
-  //! Orbit centre for a drag starting now, by rotationCenterMode; picking
+  //! Orbit centre for a drag starting now, by the rotation-centre mode; picking
   //! nothing (or having no pixels to pick at) keeps the previous centre.
   void pickRotationCenter(const OcctViewInputBuffer& theReq, bool theHasPixels, int theWidth, int theHeight);
 };

@@ -89,19 +89,64 @@ void OcctViewer::setViewOrientation(const Handle(Graphic3d_Camera)& theCamera, O
   theCamera->OrthogonalizeUp();
 }
 
+//! What the parts of one camera step share: the request buffer, the
+//! frame's time step, the key motion of this frame and the window's pixels.
+struct OcctViewer::CameraStep
+{
+  OcctViewInputBuffer& Req;
+  double Now = 0.0;
+  double Dt  = 0.0;
+  double Forward = 0.0, Side = 0.0, Vertical = 0.0, Yaw = 0.0, Pitch = 0.0, Roll = 0.0;
+  bool   IsFirstPerson = false;
+  bool   HasPixels = false;
+  int    WinW = 0, WinH = 0;
+
+  explicit CameraStep(OcctViewInputBuffer& theReq) : Req(theReq) {}
+
+  //! Pixels dragged since the drag started; NaN from the GUI moves nothing.
+  bool DragOffset(gp_XY& theOffset) const
+  {
+    theOffset.SetCoord(Req.rotationTarget.x() - Req.rotationStart.x(),
+                       Req.rotationTarget.y() - Req.rotationStart.y());
+    return std::isfinite(theOffset.X()) && std::isfinite(theOffset.Y());
+  }
+};
+
 void OcctViewer::viewerCameraActions()
 {
   if (view.IsNull())
   {
     return;
   }
-  OcctViewInputBuffer& aReq = viewInput.frameBuffer;
-  const Handle(Graphic3d_Camera)& aCam = view->Camera();
+  CameraStep aStep(viewInput.frameBuffer);
+  cameraPresetAndFit(aStep);
+  cameraThrust(aStep);
+  cameraKeyMotion(aStep);
+  aStep.HasPixels = windowPixels(view, aStep.WinW, aStep.WinH);
+  cameraPan(aStep);
+  cameraTwist(aStep);
+  if (navigation.navigationMode != 0)
+  {
+    navigation.isOrbitStarted = false;
+  }
+  if (aStep.IsFirstPerson)
+  {
+    cameraFirstPersonLook(aStep);
+  }
+  else if (navigation.navigationMode == 0)
+  {
+    cameraOrbit(aStep);
+  }
+  cameraZoom(aStep);
+}
 
+void OcctViewer::cameraPresetAndFit(CameraStep& theStep)
+{
+  OcctViewInputBuffer& aReq = theStep.Req;
   // Orientation, always followed by a fit (of the selection when there is one).
   if (aReq.toSetViewPreset)
   {
-    setViewOrientation(aCam, OcctVKey(aReq.viewPresetKey));
+    setViewOrientation(view->Camera(), OcctVKey(aReq.viewPresetKey));
     aReq.fitToSelection  = true;
     aReq.toSetViewPreset = false;
     aReq.toFitAll        = true;
@@ -110,26 +155,28 @@ void OcctViewer::viewerCameraActions()
   {
     if (!context.IsNull())
     {
-      context->FitAllAuto(view, fitTopMargin, aReq.fitToSelection);
+      context->FitAllAuto(view, navigation.fitTopMargin, aReq.fitToSelection);
     }
     view->Invalidate();
     aReq.toFitAll       = false;
     aReq.fitToSelection = false;
   }
+}
 
+void OcctViewer::cameraThrust(CameraStep& theStep)
+{
   // A clock set back (tests, a reset) gives no negative motion.
-  const double aNow = viewInput.Time();
-  const double aDt  = std::max(0.0, aNow - viewInput.prevFrameTime);
-  viewInput.prevFrameTime = aNow;
+  theStep.Now = viewInput.Time();
+  theStep.Dt  = std::max(0.0, theStep.Now - viewInput.prevFrameTime);
+  viewInput.prevFrameTime = theStep.Now;
 
-  double aForward = 0.0, aSide = 0.0, aVertical = 0.0, aYaw = 0.0, aPitch = 0.0, aRoll = 0.0;
   const float aThrust = viewInput.thrust.load();
   if (std::isfinite(aThrust) && std::abs(aThrust) > DBL_MIN)
   {
     // The first frame only arms: dt since an arbitrary earlier frame would jump.
     if (viewInput.isThrustArmed)
     {
-      aForward = aDt * double(aThrust);
+      theStep.Forward = theStep.Dt * double(aThrust);
     }
     viewInput.isThrustArmed = true;
     viewInput.isCameraMoved = true;
@@ -138,177 +185,193 @@ void OcctViewer::viewerCameraActions()
   {
     viewInput.isThrustArmed = false;
   }
+}
 
-  const bool isFirstPerson = navigationMode == 1 || navigationMode == 2;
-  const double aSpeedFactor = isFirstPerson && viewInput.keys.IsHeld(OcctVKey_Shift) ? 3.0 : 1.0;
+void OcctViewer::cameraKeyMotion(CameraStep& theStep)
+{
+  const int aMode = navigation.navigationMode;
+  theStep.IsFirstPerson = aMode == 1 || aMode == 2;
+  const double aSpeedFactor = theStep.IsFirstPerson && viewInput.keys.IsHeld(OcctVKey_Shift) ? 3.0 : 1.0;
 
   // Every key is read each frame, so that a tap is consumed even when it moves nothing.
   const auto heldFor = [&](OcctVKey theKey, double& theTime)
   {
     double aHold = 0.0;
-    if (!viewInput.keys.HoldDuration(theKey, aNow, aHold))
+    if (!viewInput.keys.HoldDuration(theKey, theStep.Now, aHold))
     {
       return false;
     }
-    theTime = std::min(aDt, aHold);
+    theTime = std::min(theStep.Dt, aHold);
     return true;
   };
   double aTime = 0.0;
-  if (heldFor(OcctVKey_NavForward, aTime))    { aForward += aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavBackward, aTime))   { aForward -= aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavSlideLeft, aTime))  { aSide = -aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavSlideRight, aTime)) { aSide = aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavSlideUp, aTime))    { aVertical = aTime; }
-  if (heldFor(OcctVKey_NavSlideDown, aTime))  { aVertical = -aTime; }
-  if (heldFor(OcctVKey_NavRollCCW, aTime))    { aRoll = -aTime; }
-  if (heldFor(OcctVKey_NavRollCW, aTime))     { aRoll = aTime; }
-  if (heldFor(OcctVKey_NavYawLeft, aTime))    { aYaw = aTime; }
-  if (heldFor(OcctVKey_NavYawRight, aTime))   { aYaw = -aTime; }
-  if (heldFor(OcctVKey_NavPitchUp, aTime))    { aPitch = -aTime; }
-  if (heldFor(OcctVKey_NavPitchDown, aTime))  { aPitch = aTime; }
+  if (heldFor(OcctVKey_NavForward, aTime))    { theStep.Forward += aTime * aSpeedFactor; }
+  if (heldFor(OcctVKey_NavBackward, aTime))   { theStep.Forward -= aTime * aSpeedFactor; }
+  if (heldFor(OcctVKey_NavSlideLeft, aTime))  { theStep.Side = -aTime * aSpeedFactor; }
+  if (heldFor(OcctVKey_NavSlideRight, aTime)) { theStep.Side = aTime * aSpeedFactor; }
+  if (heldFor(OcctVKey_NavSlideUp, aTime))    { theStep.Vertical = aTime; }
+  if (heldFor(OcctVKey_NavSlideDown, aTime))  { theStep.Vertical = -aTime; }
+  if (heldFor(OcctVKey_NavRollCCW, aTime))    { theStep.Roll = -aTime; }
+  if (heldFor(OcctVKey_NavRollCW, aTime))     { theStep.Roll = aTime; }
+  if (heldFor(OcctVKey_NavYawLeft, aTime))    { theStep.Yaw = aTime; }
+  if (heldFor(OcctVKey_NavYawRight, aTime))   { theStep.Yaw = -aTime; }
+  if (heldFor(OcctVKey_NavPitchUp, aTime))    { theStep.Pitch = -aTime; }
+  if (heldFor(OcctVKey_NavPitchDown, aTime))  { theStep.Pitch = aTime; }
 
+  const OcctViewInputBuffer& aReq = theStep.Req;
   const float aSpeed = viewInput.walkSpeed.load();
-  const bool hasTranslation = isSet(aForward) || isSet(aSide) || isSet(aVertical);
-  if ((hasTranslation || isSet(aYaw) || isSet(aPitch) || isSet(aRoll))
-   && std::isfinite(aSpeed)
-   && (isFirstPerson || (!aReq.toRotate && !aReq.toStartRotation)))
+  const bool hasTranslation = isSet(theStep.Forward) || isSet(theStep.Side) || isSet(theStep.Vertical);
+  if (!(hasTranslation || isSet(theStep.Yaw) || isSet(theStep.Pitch) || isSet(theStep.Roll))
+   || !std::isfinite(aSpeed)
+   || (!theStep.IsFirstPerson && (aReq.toRotate || aReq.toStartRotation)))
   {
-    const double aStep = sceneSize(view) * double(aSpeed);
-    const gp_Dir aDir  = aCam->Direction();
-    const gp_Dir anUp  = aCam->OrthogonalizedUp();
-    const gp_Dir aRight = aDir.Crossed(anUp);
-    if (hasTranslation)
-    {
-      gp_Trsf aMove;
-      aMove.SetTranslation((gp_Vec(aDir) * aForward + gp_Vec(aRight) * aSide + gp_Vec(anUp) * aVertical) * aStep);
-      aCam->Transform(aMove);
-    }
-    if (navigationMode == 0)
-    {
-      if (isSet(aYaw))
-      {
-        turnCamera(aCam, gp_Ax1(aCam->Eye(), anUp), aYaw * 0.5);
-      }
-      if (isSet(aPitch))
-      {
-        turnCamera(aCam, gp_Ax1(aCam->Eye(), aRight), aPitch * 0.5);
-      }
-    }
-    if (isSet(aRoll))
-    {
-      turnCamera(aCam, gp_Ax1(aCam->Center(), aCam->Direction()), aRoll * 0.5);
-    }
-    viewInput.isCameraMoved = true;
-    view->Invalidate();
+    return;
   }
 
-  int aWinW = 0, aWinH = 0;
-  const bool hasPixels = windowPixels(view, aWinW, aWinH);
+  const Handle(Graphic3d_Camera)& aCam = view->Camera();
+  const double aStepSize = sceneSize(view) * double(aSpeed);
+  const gp_Dir aDir  = aCam->Direction();
+  const gp_Dir anUp  = aCam->OrthogonalizedUp();
+  const gp_Dir aRight = aDir.Crossed(anUp);
+  if (hasTranslation)
+  {
+    gp_Trsf aMove;
+    aMove.SetTranslation((gp_Vec(aDir) * theStep.Forward + gp_Vec(aRight) * theStep.Side
+                        + gp_Vec(anUp) * theStep.Vertical) * aStepSize);
+    aCam->Transform(aMove);
+  }
+  if (aMode == 0)
+  {
+    if (isSet(theStep.Yaw))
+    {
+      turnCamera(aCam, gp_Ax1(aCam->Eye(), anUp), theStep.Yaw * 0.5);
+    }
+    if (isSet(theStep.Pitch))
+    {
+      turnCamera(aCam, gp_Ax1(aCam->Eye(), aRight), theStep.Pitch * 0.5);
+    }
+  }
+  if (isSet(theStep.Roll))
+  {
+    turnCamera(aCam, gp_Ax1(aCam->Center(), aCam->Direction()), theStep.Roll * 0.5);
+  }
+  viewInput.isCameraMoved = true;
+  view->Invalidate();
+}
 
-  if (aReq.toPan && navigationMode != 2 && hasPixels)
+void OcctViewer::cameraPan(const CameraStep& theStep)
+{
+  const OcctViewInputBuffer& aReq = theStep.Req;
+  if (aReq.toPan && navigation.navigationMode != 2 && theStep.HasPixels)
   {
     view->Pan(aReq.panDelta.x(), aReq.panDelta.y(), 1.0, true);
     view->Invalidate();
   }
+}
 
+void OcctViewer::cameraTwist(const CameraStep& theStep)
+{
   // Twist about the view axis through the centre. A camera turned
   // counter-clockwise (as the user looks) turns the image clockwise.
-  if (aReq.toRotateZ && navigationMode != 2 && std::isfinite(aReq.zRotationAngle))
+  const OcctViewInputBuffer& aReq = theStep.Req;
+  if (aReq.toRotateZ && navigation.navigationMode != 2 && std::isfinite(aReq.zRotationAngle))
   {
+    const Handle(Graphic3d_Camera)& aCam = view->Camera();
     turnCamera(aCam, gp_Ax1(aCam->Center(), aCam->Direction()), -aReq.zRotationAngle);
     view->Invalidate();
   }
+}
 
-  // Pixels dragged since the drag started; NaN from the GUI moves nothing.
-  const auto dragOffset = [&aReq](gp_XY& theOffset)
+void OcctViewer::cameraFirstPersonLook(CameraStep& theStep)
+{
+  OcctViewInputBuffer& aReq = theStep.Req;
+  const Handle(Graphic3d_Camera)& aCam = view->Camera();
+  const bool hasKeyLook = isSet(theStep.Yaw) || isSet(theStep.Pitch);
+  if (hasKeyLook && navigation.navigationMode == 1)
   {
-    theOffset.SetCoord(aReq.rotationTarget.x() - aReq.rotationStart.x(),
-                       aReq.rotationTarget.y() - aReq.rotationStart.y());
-    return std::isfinite(theOffset.X()) && std::isfinite(theOffset.Y());
-  };
+    aReq.toStartRotation = true;
+    aReq.rotationTarget  = aReq.rotationStart;
+  }
+  if (aReq.toStartRotation)
+  {
+    // Angles of the frame (Z = up, X = look) in the yaw-pitch-roll sequence.
+    gp_Trsf aFrame;
+    aFrame.SetDisplacement(gp_Ax3(gp::Origin(), gp::DZ(), gp::DX()),
+                           gp_Ax3(gp::Origin(), aCam->OrthogonalizedUp(), aCam->Direction()));
+    double aRollIgnored = 0.0;
+    aFrame.GetRotation().GetEulerAngles(gp_YawPitchRoll, navigation.firstPersonYaw, navigation.firstPersonPitch,
+                                        aRollIgnored);
+  }
+  if (hasKeyLook)
+  {
+    navigation.firstPersonYaw   += theStep.Yaw;
+    navigation.firstPersonPitch += theStep.Pitch;
+    aReq.toRotate = true;
+  }
   gp_XY aDrag;
-  if (navigationMode != 0)
+  if (aReq.toRotate && theStep.HasPixels && theStep.DragOffset(aDrag))
   {
-    isOrbitStarted = false;
+    const double aYawNew = -aDrag.X() / theStep.WinW * (M_PI * 0.5) + navigation.firstPersonYaw;
+    const double aPitchNew = std::min(THE_MAX_PITCH, std::max(-THE_MAX_PITCH,
+                               -aDrag.Y() / theStep.WinH * (-M_PI * 0.5) + navigation.firstPersonPitch));
+    gp_Quaternion aRot;
+    aRot.SetEulerAngles(gp_YawPitchRoll, aYawNew, aPitchNew, 0.0);
+    const gp_Vec anUpNew = aRot.Multiply(gp_Vec(0.0, 0.0, 1.0));
+    const gp_Vec aLook   = aRot.Multiply(gp_Vec(1.0, 0.0, 0.0));
+    aCam->SetUp(gp_Dir(anUpNew));
+    // Not SetCenter(eye + look * distance): in 7.6 it does nothing when the
+    // distance stays the same, which it does here.
+    aCam->SetDirectionFromEye(gp_Dir(aLook));
+    aCam->OrthogonalizeUp();
+    view->Invalidate();
   }
-  if (isFirstPerson)
-  {
-    const bool hasKeyLook = isSet(aYaw) || isSet(aPitch);
-    if (hasKeyLook && navigationMode == 1)
-    {
-      aReq.toStartRotation = true;
-      aReq.rotationTarget  = aReq.rotationStart;
-    }
-    if (aReq.toStartRotation)
-    {
-      // Angles of the frame (Z = up, X = look) in the yaw-pitch-roll sequence.
-      gp_Trsf aFrame;
-      aFrame.SetDisplacement(gp_Ax3(gp::Origin(), gp::DZ(), gp::DX()),
-                             gp_Ax3(gp::Origin(), aCam->OrthogonalizedUp(), aCam->Direction()));
-      double aRollIgnored = 0.0;
-      aFrame.GetRotation().GetEulerAngles(gp_YawPitchRoll, firstPersonYaw, firstPersonPitch, aRollIgnored);
-    }
-    if (hasKeyLook)
-    {
-      firstPersonYaw   += aYaw;
-      firstPersonPitch += aPitch;
-      aReq.toRotate = true;
-    }
-    if (aReq.toRotate && hasPixels && dragOffset(aDrag))
-    {
-      const double aYawNew = -aDrag.X() / aWinW * (M_PI * 0.5) + firstPersonYaw;
-      const double aPitchNew = std::min(THE_MAX_PITCH, std::max(-THE_MAX_PITCH,
-                                 -aDrag.Y() / aWinH * (-M_PI * 0.5) + firstPersonPitch));
-      gp_Quaternion aRot;
-      aRot.SetEulerAngles(gp_YawPitchRoll, aYawNew, aPitchNew, 0.0);
-      const gp_Vec anUpNew = aRot.Multiply(gp_Vec(0.0, 0.0, 1.0));
-      const gp_Vec aLook   = aRot.Multiply(gp_Vec(1.0, 0.0, 0.0));
-      aCam->SetUp(gp_Dir(anUpNew));
-      // Not SetCenter(eye + look * distance): in 7.6 it does nothing when the
-      // distance stays the same, which it does here.
-      aCam->SetDirectionFromEye(gp_Dir(aLook));
-      aCam->OrthogonalizeUp();
-      view->Invalidate();
-    }
-  }
-  else if (navigationMode == 0)
-  {
-    const bool isKnownCenter = rotationCenterMode >= 0 && rotationCenterMode <= 4;
-    const auto startOrbit = [&]()
-    {
-      pickRotationCenter(aReq, hasPixels, aWinW, aWinH);
-      view->Rotate(0.0, 0.0, 0.0, rotationCenter.X(), rotationCenter.Y(), rotationCenter.Z(), true);
-      isOrbitStarted = true;
-    };
-    if (aReq.toStartRotation)
-    {
-      if (isKnownCenter)
-      {
-        startOrbit();
-      }
-      view->Invalidate();
-    }
-    if (aReq.toRotate && isKnownCenter && hasPixels && dragOffset(aDrag))
-    {
-      // The view turns from the camera saved when the drag started: without
-      // one (a drag begun in another mode) it would jump to a stale camera.
-      if (!isOrbitStarted)
-      {
-        startOrbit();
-      }
-      double aViewW = 0.0, aViewH = 0.0;
-      view->Size(aViewW, aViewH);
-      const int aPixW = view->Convert(aViewW);
-      const int aPixH = view->Convert(aViewH);
-      if (aPixW > 0 && aPixH > 0)
-      {
-        view->Rotate(aDrag.X() * M_PI / aPixW, -aDrag.Y() * M_PI / aPixH, 0.0,
-                     rotationCenter.X(), rotationCenter.Y(), rotationCenter.Z(), false);
-        view->Invalidate();
-      }
-    }
-  }
+}
 
+void OcctViewer::cameraOrbit(CameraStep& theStep)
+{
+  const OcctViewInputBuffer& aReq = theStep.Req;
+  const int aCenterMode = navigation.rotationCenterMode;
+  const bool isKnownCenter = aCenterMode >= 0 && aCenterMode <= 4;
+  const gp_Pnt& aCenter = navigation.rotationCenter;
+  const auto startOrbit = [&]()
+  {
+    pickRotationCenter(aReq, theStep.HasPixels, theStep.WinW, theStep.WinH);
+    view->Rotate(0.0, 0.0, 0.0, aCenter.X(), aCenter.Y(), aCenter.Z(), true);
+    navigation.isOrbitStarted = true;
+  };
+  if (aReq.toStartRotation)
+  {
+    if (isKnownCenter)
+    {
+      startOrbit();
+    }
+    view->Invalidate();
+  }
+  gp_XY aDrag;
+  if (aReq.toRotate && isKnownCenter && theStep.HasPixels && theStep.DragOffset(aDrag))
+  {
+    // The view turns from the camera saved when the drag started: without
+    // one (a drag begun in another mode) it would jump to a stale camera.
+    if (!navigation.isOrbitStarted)
+    {
+      startOrbit();
+    }
+    double aViewW = 0.0, aViewH = 0.0;
+    view->Size(aViewW, aViewH);
+    const int aPixW = view->Convert(aViewW);
+    const int aPixH = view->Convert(aViewH);
+    if (aPixW > 0 && aPixH > 0)
+    {
+      view->Rotate(aDrag.X() * M_PI / aPixW, -aDrag.Y() * M_PI / aPixH, 0.0,
+                   aCenter.X(), aCenter.Y(), aCenter.Z(), false);
+      view->Invalidate();
+    }
+  }
+}
+
+void OcctViewer::cameraZoom(CameraStep& theStep)
+{
+  OcctViewInputBuffer& aReq = theStep.Req;
   for (const ZoomParameters& aZoom : aReq.zoomSteps)
   {
     // A NaN or infinite delta would give SetZoom(0) (an exception) or a NaN camera.
@@ -319,7 +382,7 @@ void OcctViewer::viewerCameraActions()
     const double aDelta = std::min(THE_MAX_ZOOM_DELTA, std::max(-THE_MAX_ZOOM_DELTA, aZoom.delta));
     if (aZoom.x >= 0 && aZoom.y >= 0)
     {
-      if (!hasPixels)
+      if (!theStep.HasPixels)
       {
         continue;
       }
@@ -339,25 +402,25 @@ void OcctViewer::viewerCameraActions()
 
 void OcctViewer::pickRotationCenter(const OcctViewInputBuffer& theReq, bool theHasPixels, int theWidth, int theHeight)
 {
-  switch (rotationCenterMode)
+  switch (navigation.rotationCenterMode)
   {
     case 0:
     {
       if (!context.IsNull())
       {
-        rotationCenter = context->GravityPoint(view);
+        navigation.rotationCenter = context->GravityPoint(view);
       }
       break;
     }
     case 1:
     case 2:
     {
-      lastPickedIndex = -1;
+      navigation.lastPickedIndex = -1;
       if (context.IsNull() || !theHasPixels)
       {
         break;
       }
-      const bool isAtDrag = rotationCenterMode == 1;
+      const bool isAtDrag = navigation.rotationCenterMode == 1;
       const double aX = isAtDrag ? theReq.rotationStart.x() : theWidth / 2;
       const double aY = isAtDrag ? theReq.rotationStart.y() : theHeight / 2;
       if (!std::isfinite(aX) || !std::isfinite(aY) || std::abs(aX) > INT_MAX || std::abs(aY) > INT_MAX)
@@ -372,20 +435,20 @@ void OcctViewer::pickRotationCenter(const OcctViewInputBuffer& theReq, bool theH
       // Nothing under the cursor keeps the previous centre.
       if (aSelector->NbPicked() > 0)
       {
-        rotationCenter  = aSelector->PickedPoint(1);
-        lastPickedIndex = 1;
+        navigation.rotationCenter  = aSelector->PickedPoint(1);
+        navigation.lastPickedIndex = 1;
       }
       break;
     }
     case 3:
     {
-      rotationCenter = view->Camera()->Center();
+      navigation.rotationCenter = view->Camera()->Center();
       break;
     }
     case 4:
     {
       const Bnd_Box aBox = view->View()->MinMaxValues(false);
-      rotationCenter = aBox.IsVoid() ? gp::Origin()
+      navigation.rotationCenter = aBox.IsVoid() ? gp::Origin()
                                      : gp_Pnt((aBox.CornerMin().XYZ() + aBox.CornerMax().XYZ()) * 0.5);
       break;
     }

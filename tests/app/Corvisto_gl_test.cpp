@@ -7,6 +7,7 @@
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <Standard_OutOfMemory.hxx>
 
 #include <QApplication>
 #include <QDateTime>
@@ -29,8 +30,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdlib>
+#include <functional>
 #include <memory>
+#include <new>
+#include <stdexcept>
 #include <string>
+#include <thread>
 
 // The controller item inside a QML window on the X display: the OCCT view is
 // drawn under the window's QML content and files are opened through it.
@@ -312,7 +317,7 @@ TEST_F(CorvistoGl, MainMenuHeightBecomesTheFitTopMargin)
   EXPECT_EQ(myViewer->mainMenuHeight(), 0) << "a negative height counts as none";
   myViewer->setMainMenuHeight(60);
   Grab();
-  EXPECT_EQ(myViewer->fitTopMargin, qRound(60 * Ratio()));
+  EXPECT_EQ(myViewer->navigation.fitTopMargin, qRound(60 * Ratio()));
 }
 
 // The same run on Qt Quick's threaded render loop, where the hooks run on a
@@ -499,4 +504,139 @@ TEST_F(CorvistoGl, FramesDuringAnExclusiveTaskOnlyClearTheView)
   aTask->Release.release();
   ASSERT_TRUE(SpinUntil([this] { return myViewer->Tasks().IsIdle(); }, 10000));
   EXPECT_LT(centreDifference(aModel, Grab()), 0.01);
+}
+
+namespace
+{
+  //! Frame steps that throw once when armed.
+  enum FailingStep
+  {
+    FailingStep_None,
+    FailingStep_Creation,      //!< making the context, inside the synchronisation hook
+    FailingStep_Presentations, //!< the presentations step of the render hook
+    FailingStep_Projection,    //!< the projection step of the render hook
+    FailingStep_Camera         //!< the camera step of the render hook
+  };
+
+  //! A controller whose armed step throws what the test gives it, once.
+  class ThrowingController : public Corvisto
+  {
+  public:
+    std::atomic<int> Armed { FailingStep_None };
+    std::function<void()> Thrower;
+
+    void createAisContext() override { fireAt(FailingStep_Creation); Corvisto::createAisContext(); }
+    void viewerUpdatePresentations() override { fireAt(FailingStep_Presentations); Corvisto::viewerUpdatePresentations(); }
+    void viewerSetProjection() override { fireAt(FailingStep_Projection); Corvisto::viewerSetProjection(); }
+    void viewerCameraActions() override { fireAt(FailingStep_Camera); Corvisto::viewerCameraActions(); }
+
+  private:
+    void fireAt(FailingStep theStep)
+    {
+      int anExpected = theStep;
+      if (Armed.compare_exchange_strong(anExpected, FailingStep_None))
+      {
+        Thrower();
+      }
+    }
+  };
+
+  //! Whether a thread other than the render thread can take the mutex now.
+  bool isFreeForOtherThreads(QRecursiveMutex& theMutex)
+  {
+    bool isFree = false;
+    std::thread aProbe([&] {
+      isFree = theMutex.tryLock();
+      if (isFree)
+      {
+        theMutex.unlock();
+      }
+    });
+    aProbe.join();
+    return isFree;
+  }
+}
+
+// An exception inside a render hook reaches no caller that could catch it:
+// the hook reports it, leaves the mutex free and the GL state reset, and the
+// next frame draws as usual.
+TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
+{
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+  AppTest::GlApp();
+  AppTest::SetArguments({ "app_gl_tests" });
+
+  struct Case
+  {
+    const char* Name;
+    FailingStep Step;
+    std::function<void()> Thrower;
+    const char* Message;
+  };
+  const Case THE_CASES[] =
+  {
+    { "OCCT out of memory while drawing", FailingStep_Presentations,
+      [] { throw Standard_OutOfMemory("no memory for the frame"); }, "Rendering failed: no memory for the frame" },
+    { "OCCT failure without text", FailingStep_Camera,
+      [] { throw Standard_OutOfMemory(); }, "Rendering failed: Standard_OutOfMemory" },
+    { "standard exception while drawing", FailingStep_Projection,
+      [] { throw std::runtime_error("bad projection"); }, "Rendering failed: bad projection" },
+    { "anything else while drawing", FailingStep_Presentations,
+      [] { throw 42; }, "Rendering failed: unknown exception" },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Name);
+    // The window goes first: its scene graph releases the viewer while its
+    // GL context is still there.
+    ThrowingController aController;
+    QQuickWindow aWindow;
+    aWindow.resize(320, 240);
+    aController.Thrower = aCase.Thrower;
+    aController.setParentItem(aWindow.contentItem());
+    aController.setSize(QSizeF(320, 240));
+    aWindow.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow, 10000));
+    aWindow.grabWindow();
+    ASSERT_FALSE(aController.view.IsNull()) << "the first frame made no viewer";
+
+    ScopedPrinter aPrinter;
+    aController.Armed = aCase.Step;
+    aWindow.grabWindow();
+    EXPECT_EQ(aController.Armed.load(), int(FailingStep_None)) << "the step never ran";
+    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>({ aCase.Message }));
+    EXPECT_TRUE(isFreeForOtherThreads(aController.Mutex()));
+
+    // the next frame draws the empty scene's grey background
+    const QImage aNext = aWindow.grabWindow();
+    ASSERT_FALSE(aController.view.IsNull()) << "no viewer after the failure";
+    EXPECT_FALSE(aController.getOpenGLInfo().isEmpty());
+    EXPECT_GT(centreShareOf(aNext, qRgb(240, 240, 240)), 0.99) << "the frame after the failure is not drawn";
+  }
+}
+
+// The same while the viewer is being made, in the synchronisation hook: the
+// half-made viewer is dropped and the next frame makes it again.
+TEST(CorvistoGlFailures, FailureWhileMakingTheViewerIsReported)
+{
+  ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+  AppTest::GlApp();
+  AppTest::SetArguments({ "app_gl_tests" });
+  ScopedPrinter aPrinter;
+  ThrowingController aController;
+  QQuickWindow aWindow;
+  aWindow.resize(320, 240);
+  aController.Thrower = [] { throw std::bad_alloc(); };
+  aController.Armed = FailingStep_Creation;
+  aController.setParentItem(aWindow.contentItem());
+  aController.setSize(QSizeF(320, 240));
+  aWindow.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow, 10000));
+  aWindow.grabWindow();
+  EXPECT_EQ(aController.Armed.load(), int(FailingStep_None)) << "the viewer was never made";
+  const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
+  EXPECT_EQ(std::count(aFails.begin(), aFails.end(), std::string("Rendering failed: std::bad_alloc")), 1);
+  EXPECT_TRUE(isFreeForOtherThreads(aController.Mutex()));
+  aWindow.grabWindow();
+  EXPECT_FALSE(aController.view.IsNull()) << "no viewer after the failure";
 }

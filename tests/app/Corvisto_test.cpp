@@ -1,5 +1,7 @@
 #include "app/Corvisto.h"
+#include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
+#include "import/FileFormat.h"
 #include "models/TreeModel.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
@@ -32,7 +34,10 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <functional>
+#include <iostream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -165,12 +170,12 @@ TEST(CorvistoSwitches, TakesRecognisedSwitchesInAnyCaseAndKeepsTheRest)
     SCOPED_TRACE(aCase.Args.join(' ').toStdString());
     OcctViewer aViewer;
     QStringList anArgs = aCase.Args;
-    const bool toCout = Corvisto::takeSwitches(anArgs, aViewer);
+    const bool toCout = StartupSwitches::Take(anArgs, aViewer);
     EXPECT_EQ(anArgs, aCase.Remaining);
-    EXPECT_EQ(aViewer.toDebugGl, aCase.DebugGl);
-    EXPECT_EQ(aViewer.toDebugGlsl, aCase.DebugGlsl);
-    EXPECT_EQ(aViewer.isCoreProfile, aCase.Core);
-    EXPECT_EQ(aViewer.toUseFfp, aCase.Ffp);
+    EXPECT_EQ(aViewer.glCaps.toDebugGl, aCase.DebugGl);
+    EXPECT_EQ(aViewer.glCaps.toDebugGlsl, aCase.DebugGlsl);
+    EXPECT_EQ(aViewer.glCaps.isCoreProfile, aCase.Core);
+    EXPECT_EQ(aViewer.glCaps.toUseFfp, aCase.Ffp);
     EXPECT_EQ(toCout, aCase.Cout);
   }
 }
@@ -181,7 +186,7 @@ TEST_F(CorvistoTest, ConstructionTakesSwitchesFromTheApplicationArguments)
   ScopedPrinter aPrinter;
   Corvisto aController;
 
-  EXPECT_TRUE(aController.isCoreProfile);
+  EXPECT_TRUE(aController.glCaps.isCoreProfile);
   EXPECT_EQ(aController.Arguments(), QStringList({ "prog", "a.stp" }));
   EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
   ASSERT_FALSE(aController.Document().IsNull());
@@ -206,6 +211,60 @@ TEST_F(CorvistoTest, CoutSwitchAddsAnInfoPrinter)
   removeInfoStreamPrinters();
 }
 
+// OCCT's messenger starts with a console printer of its own: without the
+// switch nothing of ours reaches standard output, with it every message
+// appears there once, however many controllers the process makes.
+TEST_F(CorvistoTest, ConsoleGetsEachMessageOnceWithTheSwitchAndNoneWithout)
+{
+  struct Case
+  {
+    const char* Name;
+    std::vector<QStringList> Controllers; //!< arguments of controllers alive at the same time
+    int Lines;                            //!< lines of each message on standard output
+  };
+  const Case THE_CASES[] =
+  {
+    { "without the switch", { { "prog" } }, 0 },
+    { "with the switch", { { "prog", "--cout" } }, 1 },
+    { "two controllers with it", { { "prog", "--cout" }, { "prog", "--COUT" } }, 1 },
+    { "without, then with it", { { "prog" }, { "prog", "--cout" } }, 1 },
+    { "with, then without it", { { "prog", "--cout" }, { "prog" } }, 0 },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Name);
+    // The process's start: OCCT's own printer on standard output.
+    removeInfoStreamPrinters();
+    Message::DefaultMessenger()->AddPrinter(new Message_PrinterOStream(Message_Info));
+
+    std::vector<std::unique_ptr<Corvisto>> aControllers;
+    for (const QStringList& anArgs : aCase.Controllers)
+    {
+      AppTest::SetArguments(anArgs);
+      aControllers.emplace_back(new Corvisto());
+    }
+
+    std::ostringstream aCaptured;
+    std::streambuf* aPrevious = std::cout.rdbuf(aCaptured.rdbuf());
+    Message::DefaultMessenger()->Send("console probe info", Message_Info);
+    Message::DefaultMessenger()->Send("console probe fail", Message_Fail);
+    std::cout.rdbuf(aPrevious);
+
+    const std::string anOutput = aCaptured.str();
+    const auto countOf = [&anOutput](const std::string& theText) {
+      int aCount = 0;
+      for (size_t aPos = anOutput.find(theText); aPos != std::string::npos; aPos = anOutput.find(theText, aPos + 1))
+      {
+        ++aCount;
+      }
+      return aCount;
+    };
+    EXPECT_EQ(countOf("console probe info"), aCase.Lines) << anOutput;
+    EXPECT_EQ(countOf("console probe fail"), aCase.Lines) << anOutput;
+  }
+  removeInfoStreamPrinters();
+}
+
 // ---------------------------------------------------------------------------
 // Environment and section plane
 
@@ -219,7 +278,7 @@ TEST_F(CorvistoTest, EnvironmentPointsTexturesAtResourcesOnlyWhenTheFolderExists
   qunsetenv("CSF_MDTVTexturesDirectory");
   qputenv("CSF_STEPDefaults", "/somewhere/else");
   OcctViewer aViewer;
-  Corvisto::initEnvironment(aBare.path(), aViewer);
+  StartupSwitches::InitEnvironment(aBare.path(), aViewer);
   EXPECT_FALSE(qEnvironmentVariableIsSet("CSF_MDTVTexturesDirectory"));
   EXPECT_TRUE(aViewer.resourcesDir.IsEmpty());
   for (const char* aName : { "CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
@@ -230,7 +289,7 @@ TEST_F(CorvistoTest, EnvironmentPointsTexturesAtResourcesOnlyWhenTheFolderExists
     EXPECT_TRUE(qEnvironmentVariableIsEmpty(aName)) << aName;
   }
 
-  Corvisto::initEnvironment(aWithResources.path(), aViewer);
+  StartupSwitches::InitEnvironment(aWithResources.path(), aViewer);
   EXPECT_EQ(qEnvironmentVariable("CSF_MDTVTexturesDirectory"), aWithResources.path() + "/resources/Textures");
   EXPECT_STREQ(aViewer.resourcesDir.ToCString(), (aWithResources.path() + "/resources").toUtf8().constData());
   qunsetenv("CSF_MDTVTexturesDirectory");
@@ -478,12 +537,59 @@ TEST(CorvistoColorScale, RangeIsCheckedMirroredAndAppliedAboveATexel)
   {
     SCOPED_TRACE(std::to_string(aCase.From) + " " + std::to_string(aCase.To) + (aCase.Inversed ? " inversed" : ""));
     OcctDefaultStyle aStyle;
-    EXPECT_FALSE(Corvisto::applyColorScaleRange(aStyle, aCase.From, aCase.To, aCase.Inversed)); // no mapping
+    EXPECT_FALSE(aStyle.SetColorScaleRange(aCase.From, aCase.To, aCase.Inversed)); // no mapping
     aStyle.colorScaleProperty = new MeshData_Property("temperature", MeshData_Property::Kind_Node);
-    EXPECT_EQ(Corvisto::applyColorScaleRange(aStyle, aCase.From, aCase.To, aCase.Inversed), aCase.Changed);
+    EXPECT_EQ(aStyle.SetColorScaleRange(aCase.From, aCase.To, aCase.Inversed), aCase.Changed);
     EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeLower, aCase.Lower);
     EXPECT_DOUBLE_EQ(aStyle.colorScaleProperty->ColorRangeUpper, aCase.Upper);
     EXPECT_EQ(aStyle.colorScaleProperty->IsInverted, aCase.Changed && aCase.Inversed);
+  }
+}
+
+// One place applies a changed set of render settings: each kind of change is
+// stored and reported by what it asks of the view, and an unchanged set asks
+// for nothing.
+TEST_F(CorvistoTest, RenderSettingsAreStoredAndTheirChangesReported)
+{
+  struct Case
+  {
+    const char* Name;
+    std::function<void(OcctRenderSettings&)> Change;
+    int Changes;
+  };
+  const Case THE_CASES[] =
+  {
+    { "nothing", [](OcctRenderSettings&) {}, OcctRenderChange_None },
+    { "background", [](OcctRenderSettings& theSet) { theSet.backgroundMode = OcctBackgroundMode_Gradient; },
+      OcctRenderChange_Background },
+    { "shading", [](OcctRenderSettings& theSet) { theSet.toUseFragmentShading = true; }, OcctRenderChange_Shading },
+    { "culling", [](OcctRenderSettings& theSet) { theSet.cullingSize = 4; }, OcctRenderChange_Culling },
+    { "swap interval", [](OcctRenderSettings& theSet) { theSet.swapIntervalSetting = 0; }, OcctRenderChange_Driver },
+    { "stereo", [](OcctRenderSettings& theSet) { theSet.stereoMode = 4; }, OcctRenderChange_Frame },
+    { "ray tracing", [](OcctRenderSettings& theSet) { theSet.raytraceMode = 1; }, OcctRenderChange_Frame },
+    { "samples", [](OcctRenderSettings& theSet) { theSet.renderParams.NbMsaaSamples = 4; }, OcctRenderChange_Frame },
+    { "perspective and culling",
+      [](OcctRenderSettings& theSet) { theSet.isOrthographic = false; theSet.cullingDistance = 0.5f; },
+      OcctRenderChange_Frame | OcctRenderChange_Culling },
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Name);
+    Corvisto aController;
+    OcctRenderSettings aSettings = aController.renderSettings;
+    aCase.Change(aSettings);
+    EXPECT_EQ(aController.applyRenderSettings(aSettings), aCase.Changes);
+    const OcctRenderSettings& aStored = aController.renderSettings;
+    EXPECT_EQ(aStored.backgroundMode, aSettings.backgroundMode);
+    EXPECT_EQ(aStored.toUseFragmentShading, aSettings.toUseFragmentShading);
+    EXPECT_EQ(aStored.cullingSize, aSettings.cullingSize);
+    EXPECT_EQ(aStored.cullingDistance, aSettings.cullingDistance);
+    EXPECT_EQ(aStored.swapIntervalSetting, aSettings.swapIntervalSetting);
+    EXPECT_EQ(aStored.stereoMode, aSettings.stereoMode);
+    EXPECT_EQ(aStored.raytraceMode, aSettings.raytraceMode);
+    EXPECT_EQ(aStored.isOrthographic, aSettings.isOrthographic);
+    EXPECT_EQ(aStored.renderParams.NbMsaaSamples, aSettings.renderParams.NbMsaaSamples);
+    EXPECT_EQ(aController.applyRenderSettings(aSettings), int(OcctRenderChange_None)) << "applied twice";
   }
 }
 
@@ -659,7 +765,7 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
   aGui.zRotationPoint = Graphic3d_Vec2i(9, 9);
   aGui.zRotationAngle = 0.25;
 
-  Corvisto::flushViewInput(anInput);
+  anInput.Flush();
   EXPECT_FALSE(anInput.isCameraMoved);
   EXPECT_TRUE(aFrame.toMoveTo && aFrame.moveToPoint == Graphic3d_Vec2i(5, 6));
   EXPECT_EQ(aFrame.selectionKind, 2);
@@ -683,11 +789,11 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
   EXPECT_TRUE(aGui.zoomSteps.empty());
 
   // a second flush with nothing new keeps the frame's requests
-  Corvisto::flushViewInput(anInput);
+  anInput.Flush();
   EXPECT_TRUE(aFrame.toFitAll && aFrame.toPan);
   EXPECT_TRUE(aFrame.zoomSteps.empty()) << "zoom steps are replaced, not kept";
 
-  Corvisto::resetFrameRequests(aFrame);
+  aFrame.ResetRequests();
   EXPECT_FALSE(aFrame.toMoveTo || aFrame.toAddToSelection || aFrame.toCommitSelection || aFrame.toPan
             || aFrame.toStartRotation || aFrame.toRotate || aFrame.toRotateZ);
   EXPECT_EQ(aFrame.selectionKind, 0);
@@ -706,8 +812,8 @@ TEST_F(CorvistoTest, FileTypesAndRequestsByTypeName)
   EXPECT_EQ(aController.openedFile(), QString());
   EXPECT_EQ(aController.openedFileFormat(), QString("UNKNOWN"));
   EXPECT_EQ(aController.FileUnknownType(), QString("UNKNOWN"));
-  EXPECT_EQ(Corvisto::formatName(-1), QString("UNKNOWN"));
-  EXPECT_EQ(Corvisto::formatName(52), QString("UNKNOWN"));
+  EXPECT_STREQ(FileFormat_NameOfValue(-1), "UNKNOWN");
+  EXPECT_STREQ(FileFormat_NameOfValue(52), "UNKNOWN");
 
   QSignalSpy anEmptyStarted(&aController, &Corvisto::importExportProcessStarted);
   EXPECT_FALSE(aController.onFileListImport(QStringList()));
@@ -829,7 +935,7 @@ TEST_F(CorvistoTest, WindowGetsHooksFormatAndTheMissingModelsAreReported)
     EXPECT_EQ(aFormat.minorVersion(), 5);
     EXPECT_EQ(aFormat.profile(), aCase.Profile);
     EXPECT_TRUE(aFormat.testOption(QSurfaceFormat::DeprecatedFunctions));
-    EXPECT_EQ(aFormat.testOption(QSurfaceFormat::DebugContext), aController.toDebugGl);
+    EXPECT_EQ(aFormat.testOption(QSurfaceFormat::DebugContext), aController.glCaps.toDebugGl);
     EXPECT_FALSE(aWindow.clearBeforeRendering());
     EXPECT_EQ(aWindow.receivers(SIGNAL(beforeRendering())), 1);
     EXPECT_EQ(aWindow.receivers(SIGNAL(beforeSynchronizing())), 1);

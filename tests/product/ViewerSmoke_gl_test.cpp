@@ -65,7 +65,7 @@ namespace
     const char* name;
     QStringList args;
     View        view;
-    QString     expectedOutput;    //!< a line the program must print, empty for none
+    QString     expectedOutput;    //!< a line printed on standard output (the case passes "--cout"); empty for none
     bool        closeWhileLoading;
   };
 
@@ -160,12 +160,12 @@ namespace
 
   INSTANTIATE_TEST_SUITE_P(CommandLines, ViewerSmokeTest, ::testing::Values(
     SmokeCase { "Model", { THE_STEP_DIR + "screw.step" }, View::Model, QString(), false },
-    SmokeCase { "MissingFile", { "/nonexistent/missing.step" }, View::Any,
+    SmokeCase { "MissingFile", { "--cout", "/nonexistent/missing.step" }, View::Any,
                 "Import failed - file '/nonexistent/missing.step' does not exist!", false },
     SmokeCase { "NoArgument", {}, View::Empty, QString(), false },
-    SmokeCase { "Folder", { THE_STEP_DIR }, View::Any, "Import failed - file '" + THE_STEP_DIR + "' does not exist!", false },
-    SmokeCase { "EmptyFile", { "{fixtures}/empty.step" }, View::Any, "Error occurred reading STEP file!", false },
-    SmokeCase { "UnknownFormat", { "{fixtures}/notes.txt" }, View::Any, "File notes.txt has unknown format", false },
+    SmokeCase { "Folder", { "--cout", THE_STEP_DIR }, View::Any, "Import failed - file '" + THE_STEP_DIR + "' does not exist!", false },
+    SmokeCase { "EmptyFile", { "--cout", "{fixtures}/empty.step" }, View::Any, "Error occurred reading STEP file!", false },
+    SmokeCase { "UnknownFormat", { "--cout", "{fixtures}/notes.txt" }, View::Any, "File notes.txt has unknown format", false },
     SmokeCase { "NonAsciiName", { QString::fromUtf8("{fixtures}/\u00e9crou \u6a21\u578b.step") }, View::Model, QString(), false },
     // Only the first argument names a model.
     SmokeCase { "ExtraArguments", { THE_STEP_DIR + "screw.step", "{fixtures}/notes.txt", "--unknown" }, View::Model,

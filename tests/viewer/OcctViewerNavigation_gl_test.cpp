@@ -196,7 +196,7 @@ TEST_F(OcctViewerNavigationGl, HeldKeysMoveByModeAndShift)
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(testing::Message() << "mode " << aCase.Mode << " key " << aCase.Key << " shift " << aCase.Shift);
-    myViewer->navigationMode = aCase.Mode;
+    myViewer->navigation.navigationMode = aCase.Mode;
     frame(aTime);
     const CameraState aBefore(cam());
     if (aCase.Shift)
@@ -229,7 +229,7 @@ TEST_F(OcctViewerNavigationGl, HeldKeysMoveByModeAndShift)
 
 TEST_F(OcctViewerNavigationGl, TapMovesOnce)
 {
-  myViewer->navigationMode = 2;
+  myViewer->navigation.navigationMode = 2;
   frame(1.0);
   const CameraState aBefore(cam());
   keys().KeyDown(OcctVKey_NavForward, 1.2);
@@ -268,7 +268,7 @@ TEST_F(OcctViewerNavigationGl, RotationKeysTurnAboutEyeOrCentre)
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(aCase.Name);
-    myViewer->navigationMode = aCase.Mode;
+    myViewer->navigation.navigationMode = aCase.Mode;
     frame(aTime);
     const CameraState aBefore(cam());
     for (OcctVKey aKey : aCase.Keys)
@@ -305,7 +305,7 @@ TEST_F(OcctViewerNavigationGl, OrbitKeysWaitWhileDragging)
   for (const auto& aCase : aCases)
   {
     SCOPED_TRACE(testing::Message() << "mode " << aCase.Mode << " start " << aCase.IsStart << " rotating " << aCase.IsRotating);
-    myViewer->navigationMode = aCase.Mode;
+    myViewer->navigation.navigationMode = aCase.Mode;
     // A drag that stays where it started: no rotation of its own.
     req().rotationStart = req().rotationTarget = Graphic3d_Vec2d(320.0, 240.0);
     frame(aTime);
@@ -331,7 +331,7 @@ TEST_F(OcctViewerNavigationGl, OrbitKeysWaitWhileDragging)
 
 TEST_F(OcctViewerNavigationGl, ThrustArmsThenMoves)
 {
-  myViewer->navigationMode = 1;
+  myViewer->navigation.navigationMode = 1;
   frame(1.0);
   const CameraState aBefore(cam());
 
@@ -550,7 +550,7 @@ TEST_F(OcctViewerNavigationGl, PanAndTwistMoveTheImage)
   EXPECT_NEAR(std::atan2(anArm.Y(), anArm.X()) + 0.1, std::atan2(aTwisted.Y(), aTwisted.X()), 1e-9);
 
   // Walk mode takes neither.
-  myViewer->navigationMode = 2;
+  myViewer->navigation.navigationMode = 2;
   const CameraState aWalk(cam());
   req().toPan = true;
   req().toRotateZ = true;
@@ -575,15 +575,15 @@ TEST_F(OcctViewerNavigationGl, OrbitCentreModes)
   {
     SCOPED_TRACE(aCase.Expected);
     view()->FitAll(0.01, false);
-    myViewer->rotationCenterMode = aCase.Mode;
-    myViewer->rotationCenter = gp_Pnt(anOldCentre);
+    myViewer->navigation.rotationCenterMode = aCase.Mode;
+    myViewer->navigation.rotationCenter = gp_Pnt(anOldCentre);
     const gp_XYZ aGravity = myViewer->context->GravityPoint(view()).XYZ();
     const CameraState aBefore(cam());
     req().toStartRotation = true;
     req().rotationStart = Graphic3d_Vec2d(10.0, 10.0);
     frame(1.0);
     endDrag();
-    const gp_XYZ aCentre = myViewer->rotationCenter.XYZ();
+    const gp_XYZ aCentre = myViewer->navigation.rotationCenter.XYZ();
     switch (aCase.Mode)
     {
       case 0: expectNear(aGravity, aCentre, 1e-9, "centre"); break;
@@ -593,7 +593,7 @@ TEST_F(OcctViewerNavigationGl, OrbitCentreModes)
         const gp_XY aPixel = pixelOf(aCentre);
         EXPECT_NEAR(THE_WIDTH / 2, aPixel.X(), 1.0);
         EXPECT_NEAR(THE_HEIGHT / 2, aPixel.Y(), 1.0);
-        EXPECT_EQ(1, myViewer->lastPickedIndex);
+        EXPECT_EQ(1, myViewer->navigation.lastPickedIndex);
         for (int aCoord = 1; aCoord <= 3; ++aCoord)
         {
           EXPECT_NEAR(aBoxCentre.Coord(aCoord), aCentre.Coord(aCoord), 15.0 + 1e-6);
@@ -611,14 +611,14 @@ TEST_F(OcctViewerNavigationGl, OrbitCentreModes)
 
 TEST_F(OcctViewerNavigationGl, OrbitAboutPickedPoint)
 {
-  myViewer->rotationCenterMode = 1;
+  myViewer->navigation.rotationCenterMode = 1;
   const Graphic3d_Vec2d aStart(THE_WIDTH * 0.5, THE_HEIGHT * 0.5);
   req().toStartRotation = true;
   req().rotationStart = aStart;
   frame(1.0);
   endDrag();
-  ASSERT_EQ(1, myViewer->lastPickedIndex);
-  const gp_XYZ aPicked = myViewer->rotationCenter.XYZ();
+  ASSERT_EQ(1, myViewer->navigation.lastPickedIndex);
+  const gp_XYZ aPicked = myViewer->navigation.rotationCenter.XYZ();
   const gp_XYZ aDirBefore = cam()->Direction().XYZ();
   // Seen where the drag started (within OCCT's half-pixel convention).
   const gp_XY aPickedPixel = pixelOf(aPicked);
@@ -642,13 +642,13 @@ TEST_F(OcctViewerNavigationGl, OrbitAboutPickedPoint)
   req().rotationStart = Graphic3d_Vec2d(2.0, 2.0);
   frame(3.0);
   endDrag();
-  EXPECT_EQ(-1, myViewer->lastPickedIndex);
-  expectNear(aPicked, myViewer->rotationCenter.XYZ(), 0.0, "centre");
+  EXPECT_EQ(-1, myViewer->navigation.lastPickedIndex);
+  expectNear(aPicked, myViewer->navigation.rotationCenter.XYZ(), 0.0, "centre");
 }
 
 TEST_F(OcctViewerNavigationGl, OrbitDragAcrossTheWidthIsHalfATurn)
 {
-  myViewer->rotationCenterMode = 3;
+  myViewer->navigation.rotationCenterMode = 3;
   const CameraState aBefore(cam());
   req().toStartRotation = true;
   req().rotationStart = Graphic3d_Vec2d(0.0, 240.0);
@@ -675,7 +675,7 @@ TEST_F(OcctViewerNavigationGl, FirstPersonLook)
   };
 
   // Flight: the yaw key turns 1 rad per second of holding, about world Z.
-  myViewer->navigationMode = 1;
+  myViewer->navigation.navigationMode = 1;
   levelCamera();
   frame(10.0);
   keys().KeyDown(OcctVKey_NavYawLeft, 10.0);
@@ -686,7 +686,7 @@ TEST_F(OcctViewerNavigationGl, FirstPersonLook)
   expectNear(gp_XYZ(std::cos(M_PI_2 + 1.0), std::sin(M_PI_2 + 1.0), 0.0), cam()->Direction().XYZ(), 1e-9, "direction");
 
   // Walk: mouse-look over the full window height stops at 89 degrees of pitch.
-  myViewer->navigationMode = 2;
+  myViewer->navigation.navigationMode = 2;
   const double aMaxPitch = 89.0 * M_PI / 180.0;
   const struct
   {
@@ -734,8 +734,8 @@ TEST_F(OcctViewerNavigationGl, EmptyWindowGivesNoNaN)
   for (int aMode : { 0, 2 })
   {
     SCOPED_TRACE(testing::Message() << "mode " << aMode);
-    aViewer->navigationMode = aMode;
-    aViewer->rotationCenterMode = 1;
+    aViewer->navigation.navigationMode = aMode;
+    aViewer->navigation.rotationCenterMode = 1;
     const CameraState aBefore(aViewer->view->Camera());
     aReq.toPan = true;
     aReq.panDelta = Graphic3d_Vec2i(10, 10);
@@ -763,8 +763,8 @@ TEST_F(OcctViewerNavigationGl, NonFiniteDragsAndTwistsMoveNothing)
     for (double aBad : { aNan, anInf })
     {
       SCOPED_TRACE(testing::Message() << "mode " << aMode << " value " << aBad);
-      myViewer->navigationMode = aMode;
-      myViewer->rotationCenterMode = 3;
+      myViewer->navigation.navigationMode = aMode;
+      myViewer->navigation.rotationCenterMode = 3;
       const CameraState aBefore(cam());
       req().toStartRotation = true;
       req().rotationStart = Graphic3d_Vec2d(100.0, 100.0);

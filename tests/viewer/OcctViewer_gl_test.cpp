@@ -307,20 +307,20 @@ TEST_F(OcctViewerGl, FirstSyncCreatesViewerOnCurrentContextAndFillsInfo)
   EXPECT_EQ(myWindow->NativeHandle(), reinterpret_cast<void*>(myViewer->view->Window()->NativeHandle()));
 
   // Diagnostic text: GLSL folded into the GL version, display scale added.
-  EXPECT_FALSE(myViewer->glInfo.IsEmpty());
-  EXPECT_TRUE(myViewer->glInfo.Search("GLversion: ") >= 1) << myViewer->glInfo;
-  EXPECT_TRUE(myViewer->glInfo.Search(" [GLSL: ") >= 1) << myViewer->glInfo;
-  EXPECT_EQ(-1, myViewer->glInfo.Search("GLSLversion")) << myViewer->glInfo;
-  EXPECT_TRUE(myViewer->glInfo.Search("Display scale: 1") >= 1) << myViewer->glInfo;
-  EXPECT_TRUE(myViewer->glInfoMap.FindFromKey("GLSLversion").IsEmpty());
-  EXPECT_EQ(1, myPrinter->Count(myViewer->glInfo.ToCString()));
+  EXPECT_FALSE(myViewer->glCaps.glInfo.IsEmpty());
+  EXPECT_TRUE(myViewer->glCaps.glInfo.Search("GLversion: ") >= 1) << myViewer->glCaps.glInfo;
+  EXPECT_TRUE(myViewer->glCaps.glInfo.Search(" [GLSL: ") >= 1) << myViewer->glCaps.glInfo;
+  EXPECT_EQ(-1, myViewer->glCaps.glInfo.Search("GLSLversion")) << myViewer->glCaps.glInfo;
+  EXPECT_TRUE(myViewer->glCaps.glInfo.Search("Display scale: 1") >= 1) << myViewer->glCaps.glInfo;
+  EXPECT_TRUE(myViewer->glCaps.glInfoMap.FindFromKey("GLSLversion").IsEmpty());
+  EXPECT_EQ(1, myPrinter->Count(myViewer->glCaps.glInfo.ToCString()));
 
   // Capabilities of llvmpipe's compatibility context (4.5).
   EXPECT_TRUE(myViewer->IsGlGreaterEqual(2, 1));
   EXPECT_FALSE(myViewer->IsGlGreaterEqual(99, 0));
-  EXPECT_TRUE(myViewer->hasGlsl);
-  EXPECT_NE(0, myViewer->raytraceCaps & 1);
-  EXPECT_GE(myViewer->maxAnisotropy, 1);
+  EXPECT_TRUE(myViewer->glCaps.hasGlsl);
+  EXPECT_NE(0, myViewer->glCaps.raytraceCaps & 1);
+  EXPECT_GE(myViewer->glCaps.maxAnisotropy, 1);
   EXPECT_EQ(8, myViewer->defaultStyle->textureFormats->Map().Extent());
 
   // Highlight styles installed with their colours.
@@ -377,7 +377,7 @@ TEST_F(OcctViewerGl, ResizeFollowsSizeAndMoveResizesOnlyInterlacedStereo)
   EXPECT_EQ(200, myViewer->winSize.x());
   EXPECT_TRUE(myViewer->view->IsInvalidated());
   EXPECT_NEAR(2.0, myViewer->view->Camera()->Aspect(), 1e-9);
-  EXPECT_TRUE(myViewer->glInfo.Search("Display scale: 2") >= 1) << myViewer->glInfo;
+  EXPECT_TRUE(myViewer->glCaps.glInfo.Search("Display scale: 2") >= 1) << myViewer->glCaps.glInfo;
 
   // A pure move: the view takes the window's (changed) size only when the
   // stereo mode depends on the position.
@@ -398,7 +398,7 @@ TEST_F(OcctViewerGl, ResizeFollowsSizeAndMoveResizesOnlyInterlacedStereo)
     myViewer->view->MustBeResized();
     ASSERT_NEAR(2.0, myViewer->view->Camera()->Aspect(), 1e-9);
 
-    myViewer->stereoMode = aCase.StereoMode;
+    myViewer->renderSettings.stereoMode = aCase.StereoMode;
     Handle(Aspect_NeutralWindow)::DownCast(myViewer->view->Window())->SetSize(100, 100);
     aX += aCase.Dx;
     aY += aCase.Dy;
@@ -436,7 +436,7 @@ TEST_F(OcctViewerGl, BackgroundModesShadingModelAndDriverSwitches)
     SCOPED_TRACE(aCase.Mode);
     myViewer->view->Redraw();
     const OcctViewer::BackgroundMode aMode = OcctViewer::BackgroundMode(aCase.Mode);
-    const bool isChange = myViewer->backgroundMode != aMode;
+    const bool isChange = myViewer->renderSettings.backgroundMode != aMode;
     EXPECT_EQ(isChange, myViewer->setBackgroundMode(aMode));
     EXPECT_EQ(isChange, bool(myViewer->view->IsInvalidated()));
     EXPECT_FALSE(myViewer->setBackgroundMode(aMode));
@@ -454,7 +454,7 @@ TEST_F(OcctViewerGl, BackgroundModesShadingModelAndDriverSwitches)
   EXPECT_TRUE(myViewer->setHighLightQuality(true));
   EXPECT_EQ(Graphic3d_TOSM_FRAGMENT, myViewer->view->ShadingModel());
   EXPECT_FALSE(myViewer->setHighLightQuality(true));
-  myViewer->toUseFragmentShading = false;
+  myViewer->renderSettings.toUseFragmentShading = false;
   myViewer->applySettings();
   EXPECT_EQ(Graphic3d_TOSM_VERTEX, myViewer->view->ShadingModel());
 
@@ -463,16 +463,16 @@ TEST_F(OcctViewerGl, BackgroundModesShadingModelAndDriverSwitches)
   EXPECT_TRUE(driver()->Options().glslWarnings);
   myViewer->setDebugGlsl(false);
   EXPECT_FALSE(driver()->Options().glslWarnings);
-  myViewer->swapIntervalSetting = 0;
+  myViewer->renderSettings.swapIntervalSetting = 0;
   sync();
   EXPECT_EQ(0, driver()->Options().swapInterval);
 }
 
 TEST_F(OcctViewerGl, SettingsChosenBeforeCreationReachTheView)
 {
-  myViewer->toUseFragmentShading = true;
+  myViewer->renderSettings.toUseFragmentShading = true;
   myViewer->displayScale = 2.0;
-  myViewer->stereoMode = 9;
+  myViewer->renderSettings.stereoMode = 9;
   sync();
   ASSERT_FALSE(myViewer->view.IsNull());
   // Xvfb has no quad-buffer visual: reported, the viewer keeps running.
@@ -530,11 +530,11 @@ TEST_F(OcctViewerGl, ProjectionFieldOfViewAndStereoMapping)
     aParams.StereoMode = Graphic3d_StereoMode_SoftPageFlip;
     aParams.AnaglyphFilter = R::Anaglyph_UserDefined;
     const bool isAnaglyph = aCase.Stereo == Graphic3d_StereoMode_Anaglyph;
-    myViewer->stereoMode = aCase.StereoMode;
-    myViewer->isOrthographic = aCase.IsOrtho;
-    myViewer->stereoIOD = 0.07;
-    myViewer->stereoZFocus = 2.5;
-    myViewer->renderParams.ToReverseStereo = aCase.StereoMode % 2 == 1;
+    myViewer->renderSettings.stereoMode = aCase.StereoMode;
+    myViewer->renderSettings.isOrthographic = aCase.IsOrtho;
+    myViewer->renderSettings.stereoIOD = 0.07;
+    myViewer->renderSettings.stereoZFocus = 2.5;
+    myViewer->renderSettings.renderParams.ToReverseStereo = aCase.StereoMode % 2 == 1;
     myViewer->viewerSetProjection();
     EXPECT_EQ(aCase.Projection, aCam->ProjectionType());
     EXPECT_EQ(aCase.Stereo, aParams.StereoMode);
@@ -561,8 +561,8 @@ TEST_F(OcctViewerGl, LightsInstalledOnceDocumentLightsWinPathTracingHasItsOwn)
   EXPECT_EQ(2, myViewer->viewer->ActiveLights().Extent());
 
   // Path tracing in effect: its own set (white light, intensity 100).
-  myViewer->raytraceCaps = 1;
-  myViewer->raytraceMode = 2;
+  myViewer->glCaps.raytraceCaps = 1;
+  myViewer->renderSettings.raytraceMode = 2;
   myViewer->viewerRasterOrRaytrace();
   myViewer->viewerSetupLights();
   EXPECT_EQ(myViewer->pathTraceLights, myViewer->installedLights);
@@ -585,7 +585,7 @@ TEST_F(OcctViewerGl, LightsInstalledOnceDocumentLightsWinPathTracingHasItsOwn)
   EXPECT_TRUE(aDocLights->LightSet().Contains(myViewer->viewer->DefinedLights().First()));
   EXPECT_EQ(1, myViewer->viewer->ActiveLights().Extent());
 
-  myViewer->raytraceMode = 0;
+  myViewer->renderSettings.raytraceMode = 0;
   myViewer->viewerRasterOrRaytrace();
   myViewer->documentLights.Nullify();
   myViewer->viewerSetupLights();
@@ -626,8 +626,8 @@ TEST_F(OcctViewerGl, RayTracingFallsBackWithEachMessageOnce)
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(testing::Message() << aCase.Mode << " " << aCase.Caps << " " << aCase.Needs);
-    myViewer->raytraceMode = aCase.Mode;
-    myViewer->raytraceCaps = aCase.Caps;
+    myViewer->renderSettings.raytraceMode = aCase.Mode;
+    myViewer->glCaps.raytraceCaps = aCase.Caps;
     myViewer->sceneNeeds = aCase.Needs;
     myViewer->rtUnsupportedShown = myViewer->rtTexturesShown = myViewer->rtNodalShown = false;
     myPrinter->Entries.clear();
@@ -706,8 +706,8 @@ TEST_F(OcctViewerGl, CullingOnEveryLayer)
     {
       showRedBox(10.0);
     }
-    myViewer->cullingDistance = aCase.Distance;
-    myViewer->cullingSize = aCase.Size;
+    myViewer->renderSettings.cullingDistance = aCase.Distance;
+    myViewer->renderSettings.cullingSize = aCase.Size;
     myViewer->updateCulling();
     TColStd_SequenceOfInteger aLayers;
     myViewer->viewer->GetAllZLayers(aLayers);
@@ -786,7 +786,7 @@ TEST_F(OcctViewerGl, PresentationsTrihedronStatisticsAndWalkMarker)
   EXPECT_EQ(Graphic3d_Vec2i(120, 24), aStats->Offset2d());
   EXPECT_EQ(12, myViewer->view->RenderingParams().StatsTextHeight);
 
-  myViewer->navigationMode = 2;
+  myViewer->navigation.navigationMode = 2;
   myViewer->viewerUpdatePresentations();
   myViewer->viewerUpdatePresentations();
   ASSERT_FALSE(myViewer->walkMarker.IsNull());
@@ -795,7 +795,7 @@ TEST_F(OcctViewerGl, PresentationsTrihedronStatisticsAndWalkMarker)
   EXPECT_EQ(Graphic3d_TMF_2d, myViewer->walkMarker->TransformPersistence()->Mode());
   const Handle(AIS_Point) aMarker = myViewer->walkMarker;
 
-  myViewer->navigationMode = 0;
+  myViewer->navigation.navigationMode = 0;
   myViewer->viewerUpdatePresentations();
   EXPECT_TRUE(myViewer->walkMarker.IsNull());
   EXPECT_FALSE(myViewer->context->IsDisplayed(aMarker));
@@ -809,7 +809,7 @@ TEST_F(OcctViewerGl, ReleaseThenSyncRebuildsWithLightsAndTrihedron)
 {
   sync();
   ASSERT_FALSE(myViewer->view.IsNull());
-  myViewer->navigationMode = 2;
+  myViewer->navigation.navigationMode = 2;
   myViewer->viewerUpdatePresentations();
   myViewer->trihedron->offsetX = 10;
   myViewer->trihedron->isShown = true;
@@ -863,7 +863,7 @@ TEST(OcctViewerGlChild, CriticalBoxOnlyBelowOpenGl21)
     EXPECT_EQ("Critical error", THE_CRITICAL_CALLS[0].first);
     const std::string aText = std::string("Corvisto requires OpenGL 2.1 or higher!\n"
                                           "Please check that GPU drivers are properly installed in the system.\n\n"
-                                          "Current OpenGL info:\n") + aViewer.glInfo.ToCString();
+                                          "Current OpenGL info:\n") + aViewer.glCaps.glInfo.ToCString();
     EXPECT_EQ(aText, THE_CRITICAL_CALLS[0].second);
   }
   aViewer.release();

@@ -1,8 +1,4 @@
-#include "app/Corvisto.h"
-
-#include <QMutexLocker>
-
-#include <cmath>
+#include "app/CommandTable.h"
 
 namespace
 {
@@ -54,7 +50,7 @@ namespace
   };
 }
 
-void Corvisto::fillKeyBindings()
+CommandTable::CommandTable()
 {
   for (const KeyBinding& aBinding : THE_KEY_BINDINGS)
   {
@@ -62,20 +58,8 @@ void Corvisto::fillKeyBindings()
   }
 }
 
-OcctVKey Corvisto::KeyAction(unsigned int theKey) const
+OcctVKey CommandTable::KeyAction(unsigned int theKey) const
 {
   const OcctVKey* anAction = myKeyBindings.Seek(theKey);
   return anAction != nullptr ? *anAction : OcctVKey_UNKNOWN;
-}
-
-void Corvisto::SetExplodePosition(double thePosition)
-{
-  if (!std::isfinite(thePosition))
-  {
-    return;
-  }
-  QMutexLocker aLocker(&myMutex);
-  myExplodePosition = thePosition;
-  myExplodeTool.apply(view, context, thePosition);
-  invalidateView();
 }
