@@ -331,6 +331,9 @@ void CafShapePrs::dispatchStyles()
         {
           continue;
         }
+        // Readers leave the free-node set to be computed; without it a point
+        // cloud (all nodes free) would draw nothing. Cheap once computed.
+        aMesh->InitFreeNodes();
         const MeshData_Material& aMat = aMesh->Material;
         if (aMat.MaterialAspect.Name() == Graphic3d_NameOfMaterial_DEFAULT && aMat.TexturePath.IsEmpty())
         {
