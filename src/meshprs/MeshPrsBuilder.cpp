@@ -2,6 +2,7 @@
 
 #include "meshprs/MeshData_Adaptors.h"
 #include "meshprs/MeshPrsArrayOfPoints.h"
+#include "meshprs/MeshPrsArrays.h"
 #include "meshprs/MeshTexture.h"
 
 #include <cfloat>
@@ -98,15 +99,20 @@ namespace
     return aFlags;
   }
 
-  // Allocates the triangle array of a shaded builder; null when nothing was counted.
+  // Allocates the triangle array of a shaded builder; null when nothing was
+  // counted or memory ran out (reported).
   template <class Counts>
-  Handle(Graphic3d_ArrayOfTriangles) allocateTriangles(const Counts& theCounts)
+  Handle(Graphic3d_ArrayOfTriangles) allocateTriangles(const Counts& theCounts, const char* theWhat)
   {
     if (!theCounts.IsDrawable())
     {
       return Handle(Graphic3d_ArrayOfTriangles)();
     }
-    return new Graphic3d_ArrayOfTriangles(int(theCounts.NbVertices), int(theCounts.NbEdges), attributeFlags(theCounts));
+    // Indexed arrays hold three indices per triangle, unindexed ones three vertices.
+    const Standard_Size aNbTriangles = (theCounts.NbEdges > 0 ? theCounts.NbEdges : theCounts.NbVertices) / 3;
+    return MeshPrsArrays::Allocate<Graphic3d_ArrayOfTriangles>(theWhat, aNbTriangles, "triangles",
+                                                               int(theCounts.NbVertices), int(theCounts.NbEdges),
+                                                               attributeFlags(theCounts));
   }
 }
 
@@ -451,7 +457,8 @@ Handle(Graphic3d_ArrayOfTriangles) MeshPrsBuilder::createShaded(const TopoDS_Sha
         MeshData_VisitSurfaceSource(theTris, theTrsf, theIsReversed, anAddGroup);
       }
     });
-    if (aPass == 0 && (anArray = allocateTriangles(aCounts)).IsNull())
+    if (aPass == 0
+     && (anArray = allocateTriangles(aCounts, theIsVolume ? "volume mesh" : "mesh")).IsNull())
     {
       break;
     }
@@ -492,7 +499,12 @@ Handle(Graphic3d_ArrayOfPrimitives) MeshPrsBuilder::CreateFreeNodes(const TopoDS
     return Handle(Graphic3d_ArrayOfPrimitives)();
   }
 
-  Handle(MeshPrsArrayOfPoints) anArray = new MeshPrsArrayOfPoints(int(aCounts.NbVertices), attributeFlags(aCounts));
+  Handle(MeshPrsArrayOfPoints) anArray = MeshPrsArrays::Allocate<MeshPrsArrayOfPoints>(
+    "points", aCounts.NbVertices, "nodes", int(aCounts.NbVertices), 0, attributeFlags(aCounts));
+  if (anArray.IsNull())
+  {
+    return Handle(Graphic3d_ArrayOfPrimitives)();
+  }
 
   MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris,
                                               const gp_Trsf& theTrsf, bool theIsReversed)

@@ -19,8 +19,9 @@ struct MeshData_ElementGroup;
 
 // Static builders turning the face triangulations of a shape (surface meshes,
 // volume meshes, plain OCCT triangulations) into OCCT primitive arrays and
-// textures. No state. Every array builder counts first and allocates once; it
-// returns a null handle when nothing would be drawn.
+// textures. No state. Every array builder counts first and allocates once
+// (through MeshPrsArrays); it returns a null handle when nothing would be
+// drawn, or when the array cannot be allocated (then with a Fail message).
 class MeshPrsBuilder
 {
 public:
@@ -75,7 +76,8 @@ public:
                                                              const PrsProperties& theProps);
 
   // A per-node vector property as coloured arrows: a segment per node and a cone
-  // at its tip. Both handles stay untouched when there is nothing to scale.
+  // at its tip. Both handles stay untouched when there is nothing to scale or
+  // either array cannot be allocated.
   static void CreateVec3Field(Handle(Graphic3d_ArrayOfSegments)& theSegments,
                               Handle(Graphic3d_ArrayOfTriangles)& theHeads,
                               const TopoDS_Shape& theShape,

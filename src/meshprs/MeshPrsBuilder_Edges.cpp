@@ -1,6 +1,7 @@
 #include "meshprs/MeshPrsBuilder.h"
 
 #include "meshprs/MeshData_Adaptors.h"
+#include "meshprs/MeshPrsArrays.h"
 
 #include <NCollection_IncAllocator.hxx>
 #include <NCollection_IndexedDataMap.hxx>
@@ -171,8 +172,14 @@ Handle(Graphic3d_ArrayOfSegments) MeshPrsBuilder::CreateMeshEdges(const TopoDS_S
     return Handle(Graphic3d_ArrayOfSegments)();
   }
 
-  Handle(Graphic3d_ArrayOfSegments) anArray =
-    new Graphic3d_ArrayOfSegments(int(aCounts.NbVertices), int(aCounts.NbEdges), Graphic3d_ArrayFlags_None);
+  // Sized for every element side; shared sides are written once.
+  const Handle(Graphic3d_ArrayOfSegments) anArray = MeshPrsArrays::Allocate<Graphic3d_ArrayOfSegments>(
+    "mesh edges", aCounts.NbEdges / 2, "segments", int(aCounts.NbVertices), int(aCounts.NbEdges),
+    Graphic3d_ArrayFlags_None);
+  if (anArray.IsNull())
+  {
+    return anArray;
+  }
   forEachEdgeSource(theShape, [&](const auto& theAdaptor)
   {
     addGroupEdges(theAdaptor, theAdaptor.Group(), aCounts, anArray.get());
@@ -192,8 +199,12 @@ Handle(Graphic3d_ArrayOfSegments) MeshPrsBuilder::CreateFaceBoundaries(const Top
     return Handle(Graphic3d_ArrayOfSegments)();
   }
 
-  Handle(Graphic3d_ArrayOfSegments) anArray =
-    new Graphic3d_ArrayOfSegments(aPoints.Length(), 0, Graphic3d_ArrayFlags_None);
+  const Handle(Graphic3d_ArrayOfSegments) anArray = MeshPrsArrays::Allocate<Graphic3d_ArrayOfSegments>(
+    "mesh boundaries", Standard_Size(aPoints.Length() / 2), "segments", aPoints.Length(), 0, Graphic3d_ArrayFlags_None);
+  if (anArray.IsNull())
+  {
+    return anArray;
+  }
   for (NCollection_Vector<Graphic3d_Vec3>::Iterator anIter(aPoints); anIter.More(); anIter.Next())
   {
     anArray->AddVertex(anIter.Value());

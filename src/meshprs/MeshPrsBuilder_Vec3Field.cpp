@@ -1,6 +1,7 @@
 #include "meshprs/MeshPrsBuilder.h"
 
 #include "meshprs/MeshData_Adaptors.h"
+#include "meshprs/MeshPrsArrays.h"
 
 #include <AIS_ColorScale.hxx>
 #include <Bnd_Box.hxx>
@@ -8,6 +9,7 @@
 #include <gp_Ax3.hxx>
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 
 namespace
@@ -45,9 +47,27 @@ void MeshPrsBuilder::CreateVec3Field(Handle(Graphic3d_ArrayOfSegments)& theSegme
     return;
   }
 
-  theSegments = new Graphic3d_ArrayOfSegments(2 * aNbValues, 0, Graphic3d_ArrayFlags_VertexColor);
-  theHeads = new Graphic3d_ArrayOfTriangles(THE_HEAD_VERTICES * aNbValues, 0,
-                                            Graphic3d_ArrayFlags_VertexNormal | Graphic3d_ArrayFlags_VertexColor);
+  if (aNbValues > INT_MAX / THE_HEAD_VERTICES)
+  {
+    MeshPrsArrays::ReportNoMemory("vector field", Standard_Size(aNbValues), "arrows");
+    return;
+  }
+  // Arrows without heads (or heads without shafts) would mislead: both or nothing.
+  const Handle(Graphic3d_ArrayOfSegments) aSegments = MeshPrsArrays::Allocate<Graphic3d_ArrayOfSegments>(
+    "vector field", Standard_Size(aNbValues), "arrows", 2 * aNbValues, 0, Graphic3d_ArrayFlags_VertexColor);
+  if (aSegments.IsNull())
+  {
+    return;
+  }
+  const Handle(Graphic3d_ArrayOfTriangles) aHeads = MeshPrsArrays::Allocate<Graphic3d_ArrayOfTriangles>(
+    "vector field", Standard_Size(aNbValues), "arrows", THE_HEAD_VERTICES * aNbValues, 0,
+    Graphic3d_ArrayFlags_VertexNormal | Graphic3d_ArrayFlags_VertexColor);
+  if (aHeads.IsNull())
+  {
+    return;
+  }
+  theSegments = aSegments;
+  theHeads = aHeads;
 
   const Handle(MeshData_ScalarProperty) aScalar(theProperty.get());
   MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf&, bool)

@@ -269,7 +269,7 @@ bool CafShapePrs::toHilightSelected() const
   }
   const int anObjMode = HasDisplayMode() ? DisplayMode() : aCtx->DisplayMode();
   const int aSelMode = aSelStyle->DisplayMode() != -1 ? aSelStyle->DisplayMode() : anObjMode;
-  return aSelMode != 0 || anObjMode == 0;
+  return aSelMode != DisplayMode_Wireframe || anObjMode == DisplayMode_Wireframe;
 }
 
 void CafShapePrs::dispatchStyles()
@@ -331,6 +331,9 @@ void CafShapePrs::dispatchStyles()
         {
           continue;
         }
+        // Readers leave the free-node set to be computed; without it a point
+        // cloud (all nodes free) would draw nothing. Cheap once computed.
+        aMesh->InitFreeNodes();
         const MeshData_Material& aMat = aMesh->Material;
         if (aMat.MaterialAspect.Name() == Graphic3d_NameOfMaterial_DEFAULT && aMat.TexturePath.IsEmpty())
         {
@@ -425,8 +428,8 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
     aProps.Property = Handle(MeshData_ScalarProperty)::DownCast(aDefStyle->colorScaleProperty);
   }
   aProps.NbColors = 128;
-  aProps.ShrinkFactor = theMode == 5 ? 0.8f : -1.0f;
-  aProps.IsSmooth = theMode != 2 && theMode != 5;
+  aProps.ShrinkFactor = theMode == DisplayMode_Shrink ? 0.8f : -1.0f;
+  aProps.IsSmooth = theMode != DisplayMode_Shading && theMode != DisplayMode_Shrink;
   aProps.ToUseNodalColors = false;
   aProps.ToUseNodalTexCoords = false;
 
@@ -434,7 +437,8 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
   fillSubshapeDrawerMap(aSubDrawers);
   Handle(AIS_ColoredDrawer) aBaseDrawer;
   myShapeColors.Find(myshape, aBaseDrawer);
-  const bool toSplitClosed = theMode == 2 || theMode == 3 || theMode == 4 || theMode == 6;
+  const bool toSplitClosed = theMode == DisplayMode_Shading || theMode == DisplayMode_SmoothShading
+                          || theMode == DisplayMode_EdgeShading || theMode == DisplayMode_WireframeHLR;
   DataMapOfDrawerCompd anOpened[(size_t)TopAbs_SHAPE];
   DataMapOfDrawerCompd aClosed;
   dispatchColors(aBaseDrawer, myshape, aSubDrawers, TopAbs_COMPOUND, false,
@@ -450,12 +454,12 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
       return;
     }
     const Handle(Prs3d_Drawer) aDrawer = !theCustom.IsNull() ? Handle(Prs3d_Drawer)(theCustom) : myDrawer;
-    if (theMode >= 2 && theMode <= 6 && theType <= TopAbs_FACE)
+    if (theMode >= DisplayMode_Shading && theMode <= DisplayMode_WireframeHLR && theType <= TopAbs_FACE)
     {
       computeShadedPrs(isClosedSolids ? aClosedGroup : anOpenGroup, aVolumeGroup, anEdgeGroup, aProps,
                        thePrs, theMode, theShapes, aDrawer, isClosedSolids, *aDefStyle);
     }
-    else if (theMode == 1)
+    else if (theMode == DisplayMode_MeshWireframe)
     {
       const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(theShapes);
       if (isDrawable(anEdges))
@@ -549,7 +553,7 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
   }
 
   Handle(Graphic3d_ArrayOfTriangles) aTriangles, aVolumeTriangles;
-  if (isMesh || theMode == 2 || theMode == 5)
+  if (isMesh || theMode == DisplayMode_Shading || theMode == DisplayMode_Shrink)
   {
     aTriangles = MeshPrsBuilder::CreateShadedMesh(theShape, theProps);
     if (dataSource == OcctPrsDataSource_VolumeMesh)
@@ -568,14 +572,14 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
     {
       theOpenOrClosedGroup = thePrs->NewGroup();
       theOpenOrClosedGroup->SetClosed(theIsClosed
-        || (dataSource == OcctPrsDataSource_Mesh && theDefStyle.isClosed && theMode != 5));
+        || (dataSource == OcctPrsDataSource_Mesh && theDefStyle.isClosed && theMode != DisplayMode_Shrink));
     }
     return theOpenOrClosedGroup;
   };
   if (isDrawable(aTriangles))
   {
     Handle(Graphic3d_AspectFillArea3d) aFill = new Graphic3d_AspectFillArea3d(*aDrawerFill);
-    if (theMode == 6)
+    if (theMode == DisplayMode_WireframeHLR)
     {
       aFill->SetInteriorStyle(Aspect_IS_HIDDENLINE);
       aFill->SetEdgeColor(Quantity_NOC_BLACK);
@@ -585,7 +589,7 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
   }
   if (isDrawable(aVolumeTriangles))
   {
-    if (theMode == 5)
+    if (theMode == DisplayMode_Shrink)
     {
       addArray(openOrClosedGroup(), aDrawerFill, aVolumeTriangles);
     }
@@ -600,7 +604,7 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
     }
   }
 
-  if (theMode == 4 || theMode == 6)
+  if (theMode == DisplayMode_EdgeShading || theMode == DisplayMode_WireframeHLR)
   {
     const Handle(Graphic3d_ArrayOfSegments) anEdges = isMesh
       ? MeshPrsBuilder::CreateMeshEdges(theShape)
@@ -608,7 +612,7 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
     if (isDrawable(anEdges))
     {
       Handle(Graphic3d_AspectLine3d) aLine = new Graphic3d_AspectLine3d(*theDrawer->FaceBoundaryAspect()->Aspect());
-      if (theMode == 6)
+      if (theMode == DisplayMode_WireframeHLR)
       {
         aLine->SetColor(Quantity_NOC_BLACK);
         aLine->SetWidth(1.0);
@@ -710,7 +714,8 @@ void CafShapePrs::UpdateClosed()
   for (PrsMgr_Presentations::Iterator aPrsIt(Presentations()); aPrsIt.More(); aPrsIt.Next())
   {
     const Handle(PrsMgr_Presentation)& aPrs = aPrsIt.Value();
-    if (aPrs->Mode() == 0 || aPrs->Mode() == 1 || aPrs->Mode() == 5)
+    if (aPrs->Mode() == DisplayMode_Wireframe || aPrs->Mode() == DisplayMode_MeshWireframe
+     || aPrs->Mode() == DisplayMode_Shrink)
     {
       continue;
     }
@@ -914,15 +919,16 @@ void CafShapePrs::computeDynHighlighting(const Handle(Prs3d_Presentation)& thePr
   }
 
   const bool isMesh = dataSource != OcctPrsDataSource_Shape;
-  if (theMode >= 2 && theMode <= 6 && theOwner.shape.ShapeType() <= TopAbs_FACE)
+  if (theMode >= DisplayMode_Shading && theMode <= DisplayMode_WireframeHLR
+   && theOwner.shape.ShapeType() <= TopAbs_FACE)
   {
-    if (!isMesh && theMode != 5)
+    if (!isMesh && theMode != DisplayMode_Shrink)
     {
       StdPrs_ShadedShape::Add(thePrs, theOwner.shape, withoutMeshing(theStyle), StdPrs_Volume_Autodetection);
       return;
     }
     MeshPrsBuilder::PrsProperties aProps;
-    aProps.ShrinkFactor = theMode == 5 ? 0.8f : -1.0f;
+    aProps.ShrinkFactor = theMode == DisplayMode_Shrink ? 0.8f : -1.0f;
     aProps.IsSmooth = true;
     const Handle(Graphic3d_AspectFillArea3d)& aFill = theStyle->ShadingAspect()->Aspect();
     const Handle(Graphic3d_ArrayOfTriangles) aTriangles = MeshPrsBuilder::CreateShadedMesh(theOwner.shape, aProps);
@@ -941,7 +947,7 @@ void CafShapePrs::computeDynHighlighting(const Handle(Prs3d_Presentation)& thePr
     return;
   }
 
-  if (theMode == 1 || isMesh)
+  if (theMode == DisplayMode_MeshWireframe || isMesh)
   {
     const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(theOwner.shape);
     if (isDrawable(anEdges))

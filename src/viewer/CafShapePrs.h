@@ -5,6 +5,7 @@
 #include "meshprs/MeshPrsBuilder.h"
 #include "viewer/CafShapeOwner.h"
 #include "viewer/OcctDefaultStyle.h"
+#include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctPrsDataSource.h"
 
 #include <AIS_ColoredShape.hxx>
@@ -45,7 +46,8 @@ public:
   bool RemoveEntity(const opencascade::handle<CafShapeOwner>& theOwner);
 
   //! Surface-mesh presentations: marks the shaded groups of the computed
-  //! modes (other than 0, 1, 5) closed as the default style's isClosed says.
+  //! modes (all but the two wireframes and shrink) closed as the default
+  //! style's isClosed says.
   void UpdateClosed();
 
   //! Makes the sensitives of the global selection mode active exactly for
@@ -58,10 +60,10 @@ public:
   //! Rebuilds the textures of every style drawer.
   void UpdateTextureMap();
 
-  //! Display modes 0 to 6.
+  //! The seven OcctDisplayMode modes.
   Standard_Boolean AcceptDisplayMode(const Standard_Integer theMode) const override
   {
-    return theMode >= 0 && theMode <= 6;
+    return theMode >= DisplayMode_Wireframe && theMode < DisplayMode_NB;
   }
 
   //! Owners are never selected as a whole object.
@@ -118,7 +120,7 @@ protected:
   //! Rebuilds the base compound and the style drawers from the owners.
   void dispatchStyles();
 
-  //! Faces of one drawer compound in a shaded mode (2 to 6). The three group
+  //! Faces of one drawer compound in a shaded mode (shading to hidden-line). The three group
   //! handles are made on first use and shared by all calls of one Compute.
   void computeShadedPrs(opencascade::handle<Graphic3d_Group>& theOpenOrClosedGroup,
                         opencascade::handle<Graphic3d_Group>& theVolumeGroup,
@@ -137,7 +139,7 @@ protected:
 
   //! Selected owners are drawn in the selected look of their styles: the
   //! context's selection style is an OcctHighlightStyle and its display
-  //! mode is not 0, or the object itself is drawn in mode 0.
+  //! mode is not wireframe, or the object itself is drawn in wireframe.
   bool toHilightSelected() const;
 
 protected:

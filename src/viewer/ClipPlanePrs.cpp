@@ -1,5 +1,6 @@
 #include "viewer/ClipPlanePrs.h"
 
+#include "meshprs/MeshPrsArrays.h"
 #include "viewer/ArrowOwner.h"
 
 #include <Geom_Plane.hxx>
@@ -109,12 +110,16 @@ void ClipPlanePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
   const gp_Vec aShift = aNormVec * (-0.0001 * (aHX + aHY));
   Handle(Graphic3d_Group) aBodyGroup = thePrs->NewGroup();
   aBodyGroup->SetGroupPrimitivesAspect(myDrawer->ShadingAspect()->Aspect());
-  Handle(Graphic3d_ArrayOfQuadrangles) aQuad = new Graphic3d_ArrayOfQuadrangles(4);
-  aQuad->AddVertex(aSurf->Value(-aHX, aHY).Translated(aShift));
-  aQuad->AddVertex(aSurf->Value(aHX, aHY).Translated(aShift));
-  aQuad->AddVertex(aSurf->Value(aHX, -aHY).Translated(aShift));
-  aQuad->AddVertex(aSurf->Value(-aHX, -aHY).Translated(aShift));
-  aBodyGroup->AddPrimitiveArray(aQuad);
+  const Handle(Graphic3d_ArrayOfQuadrangles) aQuad = MeshPrsArrays::Allocate<Graphic3d_ArrayOfQuadrangles>(
+    "the clipping plane", 1, "quadrangle", 4, 0, Graphic3d_ArrayFlags_None);
+  if (!aQuad.IsNull())
+  {
+    aQuad->AddVertex(aSurf->Value(-aHX, aHY).Translated(aShift));
+    aQuad->AddVertex(aSurf->Value(aHX, aHY).Translated(aShift));
+    aQuad->AddVertex(aSurf->Value(aHX, -aHY).Translated(aShift));
+    aQuad->AddVertex(aSurf->Value(-aHX, -aHY).Translated(aShift));
+    aBodyGroup->AddPrimitiveArray(aQuad);
+  }
 
   const gp_Pnt aP0 = aSurf->Value(0.0, 0.0);
   const double aJ = 0.1 * (aHX + aHY);
@@ -155,12 +160,16 @@ void ClipPlanePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
   aDashed->SetColor(Quantity_NOC_LIGHTSKYBLUE1);
   aDashed->SetWidth(1.0);
   aLineGroup->SetGroupPrimitivesAspect(aDashed->Aspect());
-  Handle(Graphic3d_ArrayOfSegments) aSegments = new Graphic3d_ArrayOfSegments(4);
-  aSegments->AddVertex(aP0.Translated(20.0 * aJ * aNormVec));
-  aSegments->AddVertex(aHead);
-  aSegments->AddVertex(aTail);
-  aSegments->AddVertex(aP0.Translated(-20.0 * aJ * aNormVec));
-  aLineGroup->AddPrimitiveArray(aSegments);
+  const Handle(Graphic3d_ArrayOfSegments) aSegments = MeshPrsArrays::Allocate<Graphic3d_ArrayOfSegments>(
+    "the clipping plane", 2, "segments", 4, 0, Graphic3d_ArrayFlags_None);
+  if (!aSegments.IsNull())
+  {
+    aSegments->AddVertex(aP0.Translated(20.0 * aJ * aNormVec));
+    aSegments->AddVertex(aHead);
+    aSegments->AddVertex(aTail);
+    aSegments->AddVertex(aP0.Translated(-20.0 * aJ * aNormVec));
+    aLineGroup->AddPrimitiveArray(aSegments);
+  }
 
   SetInfiniteState(true);
 }

@@ -500,11 +500,12 @@ TEST(CafShapePrs, UpdatesRefreshInPlace)
   EXPECT_EQ(aDrawers[0], drawers(*aPrs)[0]);
 }
 
-TEST(CafShapePrs, MeshWithoutElementsDrawsNothing)
+TEST(CafShapePrs, MeshWithoutElementsDrawsItsNodesOnlyWhenShaded)
 {
   Scene aScene;
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
-  // Nodes only, free nodes never computed: nothing to draw in any mode.
+  // Nodes only, free nodes never computed by the reader: a point cloud. The
+  // shaded modes show its nodes; the wireframes have no edge to draw.
   Handle(MeshData_Data) aNodesOnly = ViewerTestKit::MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
   Handle(CafShapeOwner) anOwner =
     ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aNodesOnly)));
@@ -512,8 +513,17 @@ TEST(CafShapePrs, MeshWithoutElementsDrawsNothing)
   aScene.Ctx->Display(aPrs, DisplayMode_Wireframe, CafShapePrs::CafSelMode_Geometry, false);
   for (int aMode = 0; aMode < DisplayMode_NB; ++aMode)
   {
+    SCOPED_TRACE("mode " + std::to_string(aMode));
     aScene.Ctx->MainPrsMgr()->Display(aPrs, aMode);
-    EXPECT_EQ(0u, PrsInspect::Groups(*aPrs, aMode).size()) << "mode " << aMode;
+    const std::vector<PrsInspect::Group> aGroups = PrsInspect::Groups(*aPrs, aMode);
+    const bool isWire = aMode == DisplayMode_Wireframe || aMode == DisplayMode_MeshWireframe;
+    ASSERT_EQ(aGroups.size(), isWire ? 0u : 1u);
+    if (!isWire)
+    {
+      ASSERT_EQ(aGroups[0].Arrays.size(), 1u);
+      EXPECT_EQ(aGroups[0].Arrays[0].Type, Graphic3d_TOPA_POINTS);
+      EXPECT_EQ(aGroups[0].Arrays[0].NbVertices, 3);
+    }
   }
   EXPECT_TRUE(aPrs->Selection(CafShapePrs::CafSelMode_Geometry)->IsEmpty());
 }
