@@ -393,9 +393,16 @@ TEST_F(PlyReaderTest, EdgeCasesOfTheContent)
     SCOPED_TRACE(aCase.Name);
     myLog->Clear();
     const PlyRead aRead = readBytes(aCase.Text);
-    EXPECT_EQ(myLog->Count(Message_Fail), 0) << myLog->Dump();
-    if (!aRead.Reader->ResultShapes().IsEmpty())
+    if (aRead.Reader->ResultShapes().IsEmpty())
     {
+      // Nothing to show is a failure of its own, and the only one.
+      EXPECT_FALSE(aRead.Ok);
+      EXPECT_EQ(myLog->Count(Message_Fail), 1) << myLog->Dump();
+      EXPECT_TRUE(myLog->Has(Message_Fail, "File '" + aRead.Path + "' contains no readable geometry")) << myLog->Dump();
+    }
+    else
+    {
+      EXPECT_EQ(myLog->Count(Message_Fail), 0) << myLog->Dump();
       ASSERT_FALSE(aRead.Mesh.IsNull());
     }
     aCase.Check(aRead, *myLog);
