@@ -338,8 +338,7 @@ int nbFilledShapes(const Handle(XCAFDoc_ShapeTool)& theTool)
     {
       continue;
     }
-    if (aShape.ShapeType() != TopAbs_COMPOUND || TopoDS_Iterator(aShape).More()
-     || XCAFDoc_ShapeTool::IsAssembly(aLabelIter.Value()))
+    if (aShape.ShapeType() != TopAbs_COMPOUND || TopoDS_Iterator(aShape).More())
     {
       ++aNb;
     }
@@ -369,6 +368,9 @@ bool CadImportShape::Perform(const TCollection_AsciiString& thePath,
   // Opened once, refusing FIFOs, devices and folders; OCCT reads this very file.
   const ModelFile aFile(thePath);
   const int aNbShapesBefore = nbFilledShapes(myDoc->ShapeTool());
+  TDF_LabelSequence aFreeBefore;
+  myDoc->ShapeTool()->GetFreeShapes(aFreeBefore);
+  const int aNbFreeBefore = aFreeBefore.Length();
   bool isDone = false;
   switch (myFormat)
   {
@@ -382,9 +384,11 @@ bool CadImportShape::Perform(const TCollection_AsciiString& thePath,
   {
     return false;
   }
-  // OCCT's translators catch their own faults and may bring nothing in.
+  // OCCT's translators catch their own faults and may bring nothing in but
+  // empty compounds: the document is left as it was.
   if (nbFilledShapes(myDoc->ShapeTool()) <= aNbShapesBefore)
   {
+    removeFreeShapesAfter(aNbFreeBefore);
     SendNothingRead(thePath);
     return false;
   }
@@ -576,6 +580,19 @@ void CadImportShape::copyHeader(const opencascade::handle<Interface_InterfaceMod
   AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Organization), anOrganization);
   AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_PreProcessor), aPreProcessor);
   AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments), aComments);
+}
+
+void CadImportShape::removeFreeShapesAfter(int theNbKept)
+{
+  const Handle(XCAFDoc_ShapeTool) aTool = myDoc->ShapeTool();
+  TDF_LabelSequence aLabels;
+  aTool->GetFreeShapes(aLabels);
+  // New labels are appended below the shape tool: the free shapes found
+  // past the count taken before the read are this file's.
+  for (int anIndex = aLabels.Length(); anIndex > theNbKept; --anIndex)
+  {
+    aTool->RemoveShape(aLabels.Value(anIndex), true);
+  }
 }
 
 void CadImportShape::clearSession(const opencascade::handle<XSControl_WorkSession>& theSession)

@@ -84,6 +84,10 @@ protected:
   //! Copies the header of a STEP or IGES model into the metadata.
   void copyHeader(const opencascade::handle<Interface_InterfaceModel>& theModel);
 
+  //! Removes the top-level shapes past the first theNbKept (those a failed
+  //! read left behind).
+  void removeFreeShapesAfter(int theNbKept);
+
   //! Releases the transfer results held by the session.
   static void clearSession(const opencascade::handle<XSControl_WorkSession>& theSession);
 
