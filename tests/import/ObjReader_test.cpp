@@ -25,6 +25,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <map>
 #include <set>
 
@@ -388,6 +390,8 @@ TEST_F(ObjReaderTest, MissingEmptyAndFolderPathsFail)
 {
   const std::string aFolder = myDir.MakeDir("folder.obj");
   const std::string anEmpty = myDir.Write("empty.obj", "");
+  const std::string aFifo = myDir / "pipe.obj";
+  ASSERT_EQ(0, ::mkfifo(aFifo.c_str(), 0600));
   const struct
   {
     std::string Path;
@@ -396,11 +400,14 @@ TEST_F(ObjReaderTest, MissingEmptyAndFolderPathsFail)
     {myDir / "missing.obj", "File '{dir}/missing.obj' is not found!"},
     {aFolder, "File '{dir}/folder.obj' is not found!"},
     {anEmpty, "File '{dir}/empty.obj' is empty!"},
+    {aFifo, "File '{dir}/pipe.obj' is not found!"},
   };
   for (const auto& aCase : aCases)
   {
     SCOPED_TRACE(aCase.Path);
-    const ObjRead aRead = readPath(aCase.Path);
+    // A FIFO without writer would block an open() for good.
+    ObjRead aRead;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking([&] { aRead = readPath(aCase.Path); }, aFifo)) << "the read blocked";
     EXPECT_FALSE(aRead.Ok);
     EXPECT_TRUE(aRead.Reader->ResultShapes().IsEmpty());
     EXPECT_EQ(aRead.Messages, (std::vector<Msg>{{Message_Fail, aCase.Message}}));
