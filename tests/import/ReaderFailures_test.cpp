@@ -328,7 +328,10 @@ TEST_F(ReaderFailures, FaultingStepLeavesNothingOpen)
     EXPECT_EQ(0, nbFreeShapes(aDoc));
     if (anAttempt == 0)
     {
+      // The reading half is closed; the translation half may stay a little
+      // short: OCCT's own scope there is cut off by the fault OCCT catches.
       aFailedPosition = aProgress->GetPosition();
+      EXPECT_GT(aFailedPosition, 0.5);
     }
     else
     {
