@@ -138,6 +138,9 @@ int runChild(const std::string& thePath, bool theIsPeer)
   {
     aFormat = FileFormatTools::DetectByExtension(aPath);
   }
+  // A file that cannot be opened fails detection by content first; the
+  // error field reports the reader's own message, not the detection's.
+  aRecorder->FirstFail.clear();
   Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
 
   bool isOk = false;

@@ -1,14 +1,13 @@
 #include "import/BufferedFileReader.h"
 
+#include "import/ModelFile.h"
+
 #include <Standard.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
 #include <cstring>
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace
 {
@@ -20,43 +19,7 @@ const int THE_MIN_CHUNK = 16;
 
 FILE* BufferedFileReader::OpenRegularFile(const TCollection_AsciiString& thePath, int64_t* theSize)
 {
-  if (theSize != nullptr)
-  {
-    *theSize = 0;
-  }
-  if (thePath.IsEmpty())
-  {
-    return nullptr;
-  }
-  // O_NONBLOCK: opening a FIFO must not wait for a writer; it is refused
-  // below like a folder or a device, whose reported sizes mean nothing.
-  const int aFd = ::open(thePath.ToCString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (aFd < 0)
-  {
-    return nullptr;
-  }
-  struct stat aStat;
-  if (::fstat(aFd, &aStat) != 0 || !S_ISREG(aStat.st_mode))
-  {
-    ::close(aFd);
-    return nullptr;
-  }
-  const int aFlags = ::fcntl(aFd, F_GETFL);
-  if (aFlags != -1)
-  {
-    ::fcntl(aFd, F_SETFL, aFlags & ~O_NONBLOCK);
-  }
-  FILE* aFile = ::fdopen(aFd, "rb");
-  if (aFile == nullptr)
-  {
-    ::close(aFd);
-    return nullptr;
-  }
-  if (theSize != nullptr)
-  {
-    *theSize = static_cast<int64_t>(aStat.st_size);
-  }
-  return aFile;
+  return ModelFile::OpenFile(thePath, theSize);
 }
 
 BufferedFileReader::BufferedFileReader(const TCollection_AsciiString& thePath, int theChunk)

@@ -3,6 +3,8 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 
+#include <string>
+
 #include "document/CadDocument.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(CadImport, Standard_Transient)
@@ -39,4 +41,14 @@ bool CadImport::AddMetadata(const TCollection_AsciiString& theKey,
 void CadImport::SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
 {
   Message::DefaultMessenger()->Send(theText, theGravity);
+}
+
+void CadImport::SendNothingRead(const TCollection_AsciiString& thePath, int64_t theNbLinesNotUnderstood)
+{
+  TCollection_AsciiString aText = TCollection_AsciiString("File '") + thePath + "' contains no readable geometry";
+  if (theNbLinesNotUnderstood > 0)
+  {
+    aText += TCollection_AsciiString(" (") + std::to_string(theNbLinesNotUnderstood).c_str() + " lines not understood)";
+  }
+  SendMessage(aText, Message_Fail);
 }

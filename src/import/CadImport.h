@@ -43,6 +43,12 @@ public:
   //! Sends a reader message to OCCT's default messenger, where the log
   //! printer and the user interface pick it up.
   static void SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity);
+
+  //! The failure of a file that was read to its end and yielded no shape
+  //! and no mesh: "File '<path>' contains no readable geometry", followed
+  //! by " (<n> lines not understood)" when theNbLinesNotUnderstood is
+  //! positive (text formats count them; others pass a negative value).
+  static void SendNothingRead(const TCollection_AsciiString& thePath, int64_t theNbLinesNotUnderstood = -1);
   const opencascade::handle<CadDocument>& Document() const { return myDoc; }
   int MemoryBudget() const { return myMemoryBudget; }
 

@@ -1,42 +1,28 @@
 #include "import/CadImportFactory.h"
 
-#include "import/CadImportShape.h"
-#include "import/GltfReader.h"
-#include "import/ObjReader.h"
-#include "import/PlyReader.h"
-#include "import/StlReader.h"
+#include "import/FileFormatTable.h"
 #include "import/UnitsTools.h"
 
 void CadImportFactory::StaticInit()
 {
   UnitsTools::InitStatic();
-  StlReader::StaticInit();
-  ObjReader::StaticInit();
-  PlyReader::StaticInit();
+  for (const FileFormatRow& aRow : FileFormatTable::Rows())
+  {
+    if (aRow.InitOptions != nullptr)
+    {
+      aRow.InitOptions();
+    }
+  }
 }
 
 opencascade::handle<CadImport> CadImportFactory::CreateReader(const opencascade::handle<CadDocument>& theDoc,
                                                               int theMemoryBudget,
                                                               FileFormat theFormat)
 {
-  switch (theFormat)
+  const FileFormatRow* aRow = FileFormatTable::Find(theFormat);
+  if (aRow == nullptr || aRow->CreateReader == nullptr)
   {
-    case FileFormat::BREP:
-    case FileFormat::BinBREP:
-    case FileFormat::STEP:
-    case FileFormat::IGES:
-      return new CadImportShape(theDoc, theMemoryBudget, theFormat);
-    case FileFormat::STL:
-      return new StlReader(theDoc, theMemoryBudget, theFormat);
-    case FileFormat::OBJ:
-      return new ObjReader(theDoc, theMemoryBudget, theFormat);
-    case FileFormat::PLY:
-      return new PlyReader(theDoc, theMemoryBudget, theFormat);
-    case FileFormat::glTF:
-    case FileFormat::glb:
-      return new GltfReader(theDoc, theMemoryBudget, theFormat);
-    default:
-      break;
+    return opencascade::handle<CadImport>();
   }
-  return opencascade::handle<CadImport>();
+  return aRow->CreateReader(theDoc, theMemoryBudget, theFormat);
 }

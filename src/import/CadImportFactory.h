@@ -3,7 +3,7 @@
 
 #include "import/CadImport.h"
 
-//! The format-to-reader table.
+//! Readers by format, as FileFormatTable lists them.
 class CadImportFactory
 {
 public:

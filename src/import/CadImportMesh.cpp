@@ -91,7 +91,8 @@ CadImportMesh::CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
                              FileFormat theFormat)
 : CadImport(theDoc, theMemoryBudget, theFormat),
   myToAddToDocument(true),
-  myScaleFactor(1.0)
+  myScaleFactor(1.0),
+  myNbLinesNotUnderstood(-1)
 {
 }
 
@@ -120,6 +121,13 @@ bool CadImportMesh::Perform(const TCollection_AsciiString& thePath,
   }
   if (!isDone && aCounts.PartialUnits < THE_MIN_PARTIAL_ELEMENTS)
   {
+    return false;
+  }
+  // A file read to its end without a single node would open as an empty
+  // view without a word: it is a failure.
+  if (aCounts.Nodes == 0)
+  {
+    SendNothingRead(thePath, myNbLinesNotUnderstood);
     return false;
   }
 

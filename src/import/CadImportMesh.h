@@ -36,8 +36,10 @@ public:
   using CadImport::Perform;
 
   //! The driver. Returns false when perform() failed with fewer than
-  //! THE_MIN_PARTIAL_ELEMENTS surface elements, or when the user broke off
-  //! (then nothing is added to the document).
+  //! THE_MIN_PARTIAL_ELEMENTS surface elements, when the file yielded no
+  //! node at all (then with a fail message of its own), or when the user
+  //! broke off (then nothing is added to the document). A point cloud,
+  //! nodes without elements, is a mesh.
   bool Perform(const TCollection_AsciiString& thePath,
                const Message_ProgressRange& theRange) override;
 
@@ -77,6 +79,10 @@ protected:
   bool myToAddToDocument;
   NCollection_DataMap<TopoDS_Shape, NodeAttribs, TopTools_ShapeMapHasher> myNodeAttribs;
   double myScaleFactor;
+  //! Lines of a text file that the reader could not make sense of, named
+  //! in the failure of a file that yields nothing; negative for readers
+  //! that do not count lines.
+  int64_t myNbLinesNotUnderstood;
 };
 
 #endif

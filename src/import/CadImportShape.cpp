@@ -1,7 +1,7 @@
 #include "import/CadImportShape.h"
 
 #include "document/CadLightsConfig.h"
-#include "import/BufferedFileReader.h"
+#include "import/ModelFile.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepTools.hxx>
@@ -15,7 +15,6 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_ProgressScope.hxx>
-#include <OSD_OpenFile.hxx>
 #include <OSD_Timer.hxx>
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPControl_Reader.hxx>
@@ -28,6 +27,9 @@
 #include <Transfer_TransientProcess.hxx>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TopoDS_Iterator.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -41,19 +43,6 @@ namespace
 // Angles are compared in float, as the values are stored.
 const float THE_HALF_PI_F = 1.5707964f;
 const float THE_PI_F = 3.1415927f;
-
-//! A regular file that can be opened for reading. OCCT's readers would wait
-//! forever on a FIFO and fail oddly on a folder.
-bool isReadableFile(const TCollection_AsciiString& thePath)
-{
-  FILE* aFile = BufferedFileReader::OpenRegularFile(thePath);
-  if (aFile == nullptr)
-  {
-    return false;
-  }
-  ::fclose(aFile);
-  return true;
-}
 
 TCollection_AsciiString secondsText(const OSD_Timer& theTimer)
 {
@@ -213,6 +202,149 @@ Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
   }
   return aLight;
 }
+
+// Each guarded function below holds OCCT calls alone under OCC_CATCH_SIGNALS.
+// A fault converted there long-jumps back to the guard and skips the
+// destructors of everything built after it in the guarded scope: our
+// progress scopes, strings, sessions and containers live in the callers.
+
+//! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
+bool guardedReadBrep(TopoDS_Shape& theShape,
+                     std::istream& theStream,
+                     bool theIsBinary,
+                     const Message_ProgressRange& theRange,
+                     TCollection_AsciiString& theError)
+{
+  try
+  {
+    OCC_CATCH_SIGNALS
+    if (theIsBinary)
+    {
+      BinTools::Read(theShape, theStream, theRange);
+    }
+    else
+    {
+      BRepTools::Read(theShape, theStream, BRep_Builder(), theRange);
+    }
+    return true;
+  }
+  catch (const std::ios_base::failure&)
+  {
+    theShape.Nullify(); // the stream ended or failed: an unreadable file
+    return true;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theError = theFailure.GetMessageString();
+  }
+  return false;
+}
+
+//! Reads the STEP or IGES model, from theStream when given, else from thePath.
+bool guardedReadModel(XSControl_Reader& theReader,
+                      const char* thePath,
+                      std::istream* theStream,
+                      IFSelect_ReturnStatus& theStatus,
+                      TCollection_AsciiString& theError)
+{
+  try
+  {
+    OCC_CATCH_SIGNALS
+    theStatus = theStream != nullptr ? theReader.ReadStream(thePath, *theStream) : theReader.ReadFile(thePath);
+    return true;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theError = theFailure.GetMessageString();
+  }
+  return false;
+}
+
+//! Transfers the read model into the document.
+bool guardedTransfer(const CadImportShape::TransferFunction& theTransfer,
+                     Handle(TDocStd_Document)& theDoc,
+                     const Message_ProgressRange& theRange,
+                     bool& theIsTransferred,
+                     TCollection_AsciiString& theError)
+{
+  try
+  {
+    OCC_CATCH_SIGNALS
+    theIsTransferred = theTransfer(theDoc, theRange);
+    return true;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theError = theFailure.GetMessageString();
+  }
+  return false;
+}
+
+//! Releases the transfer results held by the session.
+void guardedClear(const Handle(Transfer_TransientProcess)& theProcess,
+                  const Handle(XSControl_TransferReader)& theReader)
+{
+  try
+  {
+    OCC_CATCH_SIGNALS
+    if (!theProcess.IsNull())
+    {
+      theProcess->Clear();
+    }
+    if (!theReader.IsNull())
+    {
+      theReader->Clear(-1);
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    // nothing more can be released
+  }
+}
+
+//! The light of a valid record; false with the failure text when OCCT refused a value.
+bool guardedMakeLight(const CadImportShape::LightRecord& theRecord,
+                      Handle(Graphic3d_CLight)& theLight,
+                      TCollection_AsciiString& theError)
+{
+  try
+  {
+    OCC_CATCH_SIGNALS
+    theLight = makeLight(theRecord);
+    return true;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theError = theFailure.GetMessageString();
+  }
+  return false;
+}
+
+//! Number of top-level shapes of the document that hold something: an
+//! empty compound shows nothing.
+int nbFilledShapes(const Handle(XCAFDoc_ShapeTool)& theTool)
+{
+  if (theTool.IsNull())
+  {
+    return 0;
+  }
+  TDF_LabelSequence aLabels;
+  theTool->GetFreeShapes(aLabels);
+  int aNb = 0;
+  for (TDF_LabelSequence::Iterator aLabelIter(aLabels); aLabelIter.More(); aLabelIter.Next())
+  {
+    const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
+    if (aShape.IsNull())
+    {
+      continue;
+    }
+    if (aShape.ShapeType() != TopAbs_COMPOUND || TopoDS_Iterator(aShape).More())
+    {
+      ++aNb;
+    }
+  }
+  return aNb;
+}
 } // namespace
 
 CadImportShape::CadImportShape(const opencascade::handle<CadDocument>& theDoc,
@@ -233,167 +365,183 @@ bool CadImportShape::Perform(const TCollection_AsciiString& thePath,
   }
   AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_FilePath), thePath);
 
+  // Opened once, refusing FIFOs, devices and folders; OCCT reads this very file.
+  const ModelFile aFile(thePath);
+  const int aNbShapesBefore = nbFilledShapes(myDoc->ShapeTool());
+  TDF_LabelSequence aFreeBefore;
+  myDoc->ShapeTool()->GetFreeShapes(aFreeBefore);
+  const int aNbFreeBefore = aFreeBefore.Length();
   bool isDone = false;
   switch (myFormat)
   {
-    case FileFormat::BREP: isDone = importBREP(thePath, theRange, false); break;
-    case FileFormat::BinBREP: isDone = importBREP(thePath, theRange, true); break;
-    case FileFormat::STEP: isDone = importSTEP(thePath, theRange); break;
-    case FileFormat::IGES: isDone = importIGES(thePath, theRange); break;
+    case FileFormat::BREP: isDone = importBREP(aFile, thePath, theRange, false); break;
+    case FileFormat::BinBREP: isDone = importBREP(aFile, thePath, theRange, true); break;
+    case FileFormat::STEP: isDone = importSTEP(aFile, thePath, theRange); break;
+    case FileFormat::IGES: isDone = importIGES(aFile, thePath, theRange); break;
     default: return false;
   }
   if (!isDone)
   {
     return false;
   }
+  // OCCT's translators catch their own faults and may bring nothing in but
+  // empty compounds: the document is left as it was.
+  if (nbFilledShapes(myDoc->ShapeTool()) <= aNbShapesBefore)
+  {
+    removeFreeShapesAfter(aNbFreeBefore);
+    SendNothingRead(thePath);
+    return false;
+  }
   importLights();
   return true;
 }
 
-bool CadImportShape::importBREP(const TCollection_AsciiString& thePath,
+bool CadImportShape::importBREP(const ModelFile& theFile,
+                                const TCollection_AsciiString& thePath,
                                 const Message_ProgressRange& theRange,
                                 bool theIsBinary)
 {
-  try
+  OSD_Timer aTimer;
+  aTimer.Start();
+  TopoDS_Shape aShape;
+  std::ifstream aStream;
+  if (theFile.OpenStream(aStream, theIsBinary ? std::ios::in | std::ios::binary : std::ios::in))
   {
-    OCC_CATCH_SIGNALS
-    OSD_Timer aTimer;
-    aTimer.Start();
-    TopoDS_Shape aShape;
-    std::ifstream aStream;
-    if (isReadableFile(thePath))
+    // OCCT's shape readers loop forever on a truncated file once the stream
+    // has failed; a failing stream throws instead and the read ends.
+    aStream.exceptions(std::ios::failbit | std::ios::badbit);
+    TCollection_AsciiString anError;
+    if (!guardedReadBrep(aShape, aStream, theIsBinary, theRange, anError))
     {
-      OSD_OpenStream(aStream, thePath.ToCString(), theIsBinary ? std::ios::in | std::ios::binary : std::ios::in);
-    }
-    if (aStream.is_open())
-    {
-      // OCCT's shape readers loop forever on a truncated file once the stream
-      // has failed; a failing stream throws instead and the read ends.
-      aStream.exceptions(std::ios::failbit | std::ios::badbit);
-      try
-      {
-        if (theIsBinary)
-        {
-          BinTools::Read(aShape, aStream, theRange);
-        }
-        else
-        {
-          BRepTools::Read(aShape, aStream, BRep_Builder(), theRange);
-        }
-      }
-      catch (const std::ios_base::failure&)
-      {
-        aShape.Nullify();
-      }
-    }
-    if (aShape.IsNull())
-    {
-      if (!theRange.UserBreak())
-      {
-        CadImport::SendMessage(TCollection_AsciiString("Error occurred reading BREP file!\n") + thePath, Message_Fail);
-      }
+      CadImport::SendMessage(TCollection_AsciiString("Exception raised during BREP import\n[") + anError + "]\n" + thePath,
+                             Message_Fail);
       return false;
     }
-    myDoc->ShapeTool()->AddShape(aShape, true, true);
-    aTimer.Stop();
-    CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aTimer) + " s]", Message_Info);
-    return true;
   }
-  catch (const Standard_Failure& theFailure)
+  if (aShape.IsNull())
   {
-    CadImport::SendMessage(TCollection_AsciiString("Exception raised during BREP import\n[") + theFailure.GetMessageString()
-                  + "]\n" + thePath,
-                Message_Fail);
+    if (!theRange.UserBreak())
+    {
+      CadImport::SendMessage(TCollection_AsciiString("Error occurred reading BREP file!\n") + thePath, Message_Fail);
+    }
+    return false;
   }
-  return false;
+  myDoc->ShapeTool()->AddShape(aShape, true, true);
+  aTimer.Stop();
+  CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aTimer) + " s]", Message_Info);
+  return true;
 }
 
-bool CadImportShape::importSTEP(const TCollection_AsciiString& thePath,
+bool CadImportShape::importSTEP(const ModelFile& theFile,
+                                const TCollection_AsciiString& thePath,
                                 const Message_ProgressRange& theRange)
 {
   STEPCAFControl_Reader aReader;
-  return importExchange(thePath, theRange, "STEP", aReader.ChangeReader(),
+  return importExchange(theFile, thePath, theRange, "STEP", aReader.ChangeReader(),
                         [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange) {
                           return aReader.Transfer(theDoc, theTransferRange);
                         });
 }
 
-bool CadImportShape::importIGES(const TCollection_AsciiString& thePath,
+bool CadImportShape::importIGES(const ModelFile& theFile,
+                                const TCollection_AsciiString& thePath,
                                 const Message_ProgressRange& theRange)
 {
   IGESCAFControl_Reader aReader;
-  return importExchange(thePath, theRange, "IGES", aReader,
+  return importExchange(theFile, thePath, theRange, "IGES", aReader,
                         [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange) {
                           return aReader.Transfer(theDoc, theTransferRange);
                         });
 }
 
-bool CadImportShape::importExchange(const TCollection_AsciiString& thePath,
+bool CadImportShape::importExchange(const ModelFile& theFile,
+                                    const TCollection_AsciiString& thePath,
                                     const Message_ProgressRange& theRange,
                                     const char* theKind,
                                     XSControl_Reader& theReader,
                                     const TransferFunction& theTransfer)
 {
   const TCollection_AsciiString aKind(theKind);
+  const Handle(XSControl_WorkSession) aSession = theReader.WS();
+  Message_ProgressScope aScope(theRange, aKind + " import", 2);
+  aScope.Show();
+  TCollection_AsciiString anError;
+  OSD_Timer aReadTimer;
+  {
+    Message_ProgressScope aReadScope(aScope.Next(), aKind + " file reading", 1);
+    aReadScope.Show();
+    aReadTimer.Start();
+    // OCCT's STEP reader takes a stream; the IGES reader only a path, given
+    // as the name of the descriptor already open.
+    std::ifstream aStream;
+    const bool isStream = aKind == "STEP";
+    const bool isOpen = isStream ? theFile.OpenStream(aStream, std::ios::binary) : theFile.IsOpen();
+    const TCollection_AsciiString aReadPath = isStream ? thePath : theFile.DescriptorPath();
+    IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
+    if (isOpen && !guardedReadModel(theReader, aReadPath.ToCString(), isStream ? &aStream : nullptr, aStatus, anError))
+    {
+      CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError
+                               + "]\n" + thePath,
+                             Message_Fail);
+      clearSession(aSession);
+      return false;
+    }
+    if (!isOpen || aStatus != IFSelect_RetDone)
+    {
+      if (!aScope.UserBreak())
+      {
+        CadImport::SendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath, Message_Fail);
+      }
+      clearSession(aSession);
+      return false;
+    }
+    aReadTimer.Stop();
+  }
+
+  OSD_Timer aTransferTimer;
+  aTransferTimer.Start();
+  Handle(TDocStd_Document) aDoc = myDoc->Document();
+  bool isTransferred = false;
+  if (!guardedTransfer(theTransfer, aDoc, aScope.Next(), isTransferred, anError))
+  {
+    CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError
+                             + "]\n" + thePath,
+                           Message_Fail);
+    clearSession(aSession);
+    return false;
+  }
+  isTransferred = isTransferred && !aScope.UserBreak();
+  aTransferTimer.Stop();
+  if (!isTransferred)
+  {
+    if (aScope.UserBreak())
+    {
+      clearSession(aSession);
+      return false;
+    }
+    CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);
+    // An IGES transfer fails when it yields no shape: the file counts as
+    // not read, but its header and times are still reported.
+    if (aKind != "IGES")
+    {
+      clearSession(aSession);
+      return false;
+    }
+  }
+
   try
   {
-    OCC_CATCH_SIGNALS
-    const Handle(XSControl_WorkSession) aSession = theReader.WS();
-    Message_ProgressScope aScope(theRange, aKind + " import", 2);
-    aScope.Show();
-    OSD_Timer aReadTimer;
-    {
-      Message_ProgressScope aReadScope(aScope.Next(), aKind + " file reading", 1);
-      aReadScope.Show();
-      aReadTimer.Start();
-      if (!isReadableFile(thePath) || theReader.ReadFile(thePath.ToCString()) != IFSelect_RetDone)
-      {
-        if (!aScope.UserBreak())
-        {
-          CadImport::SendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath, Message_Fail);
-        }
-        clearSession(aSession);
-        return false;
-      }
-      aReadTimer.Stop();
-    }
-
-    OSD_Timer aTransferTimer;
-    aTransferTimer.Start();
-    Handle(TDocStd_Document) aDoc = myDoc->Document();
-    const bool isTransferred = theTransfer(aDoc, aScope.Next()) && !aScope.UserBreak();
-    aTransferTimer.Stop();
-    if (!isTransferred)
-    {
-      if (aScope.UserBreak())
-      {
-        clearSession(aSession);
-        return false;
-      }
-      CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);
-      // An IGES transfer fails when it yields no shape: the file counts as
-      // not read, but its header and times are still reported.
-      if (aKind != "IGES")
-      {
-        clearSession(aSession);
-        return false;
-      }
-    }
-
     copyHeader(theReader.Model());
-    clearSession(aSession);
-    CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aReadTimer) + " s]"
-                  + "\n[prepared in " + secondsText(aTransferTimer) + " s]",
-                Message_Info);
-    return isTransferred;
   }
-  catch (const Standard_Failure& theFailure)
+  catch (const Standard_Failure&)
   {
-    CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + theFailure.GetMessageString()
-                  + "]\n" + thePath,
-                Message_Fail);
+    // a header that cannot be read leaves the metadata as it was
   }
-  return false;
+  clearSession(aSession);
+  CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aReadTimer) + " s]"
+                           + "\n[prepared in " + secondsText(aTransferTimer) + " s]",
+                         Message_Info);
+  return isTransferred;
 }
 
 void CadImportShape::copyHeader(const opencascade::handle<Interface_InterfaceModel>& theModel)
@@ -434,20 +582,26 @@ void CadImportShape::copyHeader(const opencascade::handle<Interface_InterfaceMod
   AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments), aComments);
 }
 
+void CadImportShape::removeFreeShapesAfter(int theNbKept)
+{
+  const Handle(XCAFDoc_ShapeTool) aTool = myDoc->ShapeTool();
+  TDF_LabelSequence aLabels;
+  aTool->GetFreeShapes(aLabels);
+  // New labels are appended below the shape tool: the free shapes found
+  // past the count taken before the read are this file's.
+  for (int anIndex = aLabels.Length(); anIndex > theNbKept; --anIndex)
+  {
+    aTool->RemoveShape(aLabels.Value(anIndex), true);
+  }
+}
+
 void CadImportShape::clearSession(const opencascade::handle<XSControl_WorkSession>& theSession)
 {
   if (theSession.IsNull())
   {
     return;
   }
-  if (const Handle(Transfer_TransientProcess) aProcess = theSession->MapReader())
-  {
-    aProcess->Clear();
-  }
-  if (!theSession->TransferReader().IsNull())
-  {
-    theSession->TransferReader()->Clear(-1);
-  }
+  guardedClear(theSession->MapReader(), theSession->TransferReader());
 }
 
 bool CadImportShape::readLightRecord(LightRecord& theRecord,
@@ -524,19 +678,16 @@ void CadImportShape::importLights()
       CadImport::SendMessage(aCheck, Message_Warning);
       continue;
     }
-    try
+    Handle(Graphic3d_CLight) aLight;
+    TCollection_AsciiString anError;
+    if (!guardedMakeLight(aRecord, aLight, anError))
     {
-      OCC_CATCH_SIGNALS
-      const Handle(Graphic3d_CLight) aLight = makeLight(aRecord);
-      aConfig->ChangeLightSet().Add(aLight);
-      CadImport::SendMessage(TCollection_AsciiString("Imported light source ") + CadLightsConfig::LightToString(*aLight),
-                  Message_Trace);
+      CadImport::SendMessage(TCollection_AsciiString("Warning - skipping invalid light ") + anError, Message_Warning);
+      continue;
     }
-    catch (const Standard_Failure& theFailure)
-    {
-      CadImport::SendMessage(TCollection_AsciiString("Warning - skipping invalid light ") + theFailure.GetMessageString(),
-                  Message_Warning);
-    }
+    aConfig->ChangeLightSet().Add(aLight);
+    CadImport::SendMessage(TCollection_AsciiString("Imported light source ") + CadLightsConfig::LightToString(*aLight),
+                           Message_Trace);
   }
   if (!aConfig->IsEmpty())
   {

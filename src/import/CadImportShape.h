@@ -9,6 +9,7 @@
 #include <functional>
 
 class Interface_InterfaceModel;
+class ModelFile;
 class TDataStd_RealArray;
 class XSControl_Reader;
 class XSControl_WorkSession;
@@ -54,21 +55,27 @@ public:
                               const opencascade::handle<TDataStd_RealArray>& theArray);
 
 protected:
-  bool importBREP(const TCollection_AsciiString& thePath,
+  bool importBREP(const ModelFile& theFile,
+                  const TCollection_AsciiString& thePath,
                   const Message_ProgressRange& theRange,
                   bool theIsBinary);
-  bool importSTEP(const TCollection_AsciiString& thePath,
+  bool importSTEP(const ModelFile& theFile,
+                  const TCollection_AsciiString& thePath,
                   const Message_ProgressRange& theRange);
-  bool importIGES(const TCollection_AsciiString& thePath,
+  bool importIGES(const ModelFile& theFile,
+                  const TCollection_AsciiString& thePath,
                   const Message_ProgressRange& theRange);
 
+public:
   //! Transfer of a read file into the document by one of OCCT's CAF readers.
   typedef std::function<bool(opencascade::handle<TDocStd_Document>&, const Message_ProgressRange&)> TransferFunction;
 
-  //! Reads the file with theReader, transfers it with theTransfer, copies
-  //! the header and reports; theKind ("STEP", "IGES") names the format in
-  //! messages and progress scopes.
-  bool importExchange(const TCollection_AsciiString& thePath,
+protected:
+  //! Reads the open file with theReader, transfers it with theTransfer,
+  //! copies the header and reports; theKind ("STEP", "IGES") names the
+  //! format in messages and progress scopes.
+  bool importExchange(const ModelFile& theFile,
+                      const TCollection_AsciiString& thePath,
                       const Message_ProgressRange& theRange,
                       const char* theKind,
                       XSControl_Reader& theReader,
@@ -76,6 +83,10 @@ protected:
 
   //! Copies the header of a STEP or IGES model into the metadata.
   void copyHeader(const opencascade::handle<Interface_InterfaceModel>& theModel);
+
+  //! Removes the top-level shapes past the first theNbKept (those a failed
+  //! read left behind).
+  void removeFreeShapesAfter(int theNbKept);
 
   //! Releases the transfer results held by the session.
   static void clearSession(const opencascade::handle<XSControl_WorkSession>& theSession);

@@ -1,6 +1,7 @@
 #include "import/FileFormatTools.h"
 
-#include "import/BufferedFileReader.h"
+#include "import/FileFormatTable.h"
+#include "import/ModelFile.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -9,6 +10,7 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -135,7 +137,7 @@ FileFormat detectJson(const TCollection_AsciiString& thePath)
   return FileFormat::UNKNOWN;
 }
 
-bool isOneOf(const TCollection_AsciiString& theExt, std::initializer_list<const char*> theList)
+bool isOneOf(const TCollection_AsciiString& theExt, const std::vector<const char*>& theList)
 {
   for (const char* anItem : theList)
   {
@@ -150,7 +152,7 @@ bool isOneOf(const TCollection_AsciiString& theExt, std::initializer_list<const 
 
 FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePath)
 {
-  FILE* aFile = BufferedFileReader::OpenRegularFile(thePath);
+  FILE* aFile = ModelFile::OpenFile(thePath);
   if (aFile == nullptr)
   {
     Message::DefaultMessenger()->Send(TCollection_AsciiString("The file cannot be opened"), Message_Fail);
@@ -259,112 +261,29 @@ FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePa
   {
     return FileFormat::IGES;
   }
-  if (anExt.IsEqual("gltf"))
+  // No signature recognised: formats without a reliable one go by extension.
+  for (const FileFormatRow& aRow : FileFormatTable::Rows())
   {
-    return FileFormat::glTF;
-  }
-  if (isOneOf(anExt, {"stl", "stlb"}))
-  {
-    return FileFormat::STL;
-  }
-  if (anExt.IsEqual("obj"))
-  {
-    return FileFormat::OBJ;
-  }
-  if (anExt.IsEqual("dxf"))
-  {
-    return FileFormat::DXF;
-  }
-  if (isOneOf(anExt, {"sat", "asat"}))
-  {
-    return FileFormat::ACIS;
-  }
-  if (anExt.IsEqual("psl"))
-  {
-    return FileFormat::PSL;
-  }
-  if (anExt.IsEqual("ptx"))
-  {
-    return FileFormat::PTX;
-  }
-  if (anExt.IsEqual("json"))
-  {
-    return detectJson(thePath);
-  }
-  if (anExt.IsEqual("rek"))
-  {
-    return FileFormat::REK;
-  }
-  if (anExt.IsEqual("3mf"))
-  {
-    return FileFormat::_3MF;
+    if (isOneOf(anExt, aRow.ContentFallbackExtensions))
+    {
+      return aRow.Format == FileFormat::PCRJSON ? detectJson(thePath) : aRow.Format;
+    }
   }
   return FileFormat::UNKNOWN;
 }
 
 FileFormat FileFormatTools::DetectByExtension(const TCollection_AsciiString& thePath)
 {
-  struct ExtRow
-  {
-    std::initializer_list<const char*> Exts;
-    FileFormat Format;
-  };
-  static const ExtRow THE_ROWS[] = {
-    {{"brep", "rle"}, FileFormat::BREP},
-    {{"ply"}, FileFormat::PLY},
-    {{"stl", "stla", "stlb"}, FileFormat::STL},
-    {{"obj"}, FileFormat::OBJ},
-    {{"gltf", "glb"}, FileFormat::glTF},
-    {{"fbx"}, FileFormat::FBX},
-    {{"jt"}, FileFormat::JT},
-    {{"wrl"}, FileFormat::WRL},
-    {{"blend"}, FileFormat::BLEND},
-    {{"3ds"}, FileFormat::_3DS},
-    {{"3mf"}, FileFormat::_3MF},
-    {{"ac"}, FileFormat::AC3D},
-    {{"amf"}, FileFormat::AMF},
-    {{"ase"}, FileFormat::ASE},
-    {{"dae"}, FileFormat::COLLADA},
-    {{"x3d"}, FileFormat::X3D},
-    {{"json"}, FileFormat::PCRJSON}, // decided by the data files, below
-    {{"psl"}, FileFormat::PSL},
-    {{"ptx"}, FileFormat::PTX},
-    {{"rek"}, FileFormat::REK},
-    {{"step", "stp", "stpz", "stpx", "stpxz"}, FileFormat::STEP},
-    {{"dxf"}, FileFormat::DXF},
-    {{"x_t", "xt", "x_b", "xmt_txt", "xmt_bin"}, FileFormat::XT},
-    {{"igs", "iges"}, FileFormat::IGES},
-    {{"dcm"}, FileFormat::DCM},
-    {{"sat", "asat"}, FileFormat::ACIS},
-    {{"cgr"}, FileFormat::CGR},
-    {{"_pd"}, FileFormat::CADDS},
-    {{"model", "dlv", "dlv3", "exp", "session"}, FileFormat::CATIAV4},
-    {{"catdrawing", "catpart", "catproduct"}, FileFormat::CATIAV5},
-    {{"3dxml"}, FileFormat::CATIAV6},
-    {{"sdt", "cdt", "idt"}, FileFormat::CEREC_SIRONA},
-    {{"dwg"}, FileFormat::DWG},
-    {{"arc"}, FileFormat::IDEAS},
-    {{"ifc", "ifcxml"}, FileFormat::IFC},
-    {{"ipt", "iam"}, FileFormat::INVENTOR},
-    {{"plmxml"}, FileFormat::PLMXML},
-    {{"drw", "xpr", "xas"}, FileFormat::PROE},
-    {{"c3s"}, FileFormat::PROCERA},
-    {{"3dm"}, FileFormat::RHINO},
-    {{"rf"}, FileFormat::ROBFACE},
-    {{"dft", "par", "psm", "asm"}, FileFormat::SOLID_EDGE},
-    {{"slddrw", "sldprt", "sldasm"}, FileFormat::SOLIDWORKS},
-    {{"prt"}, FileFormat::UGNX},
-    {{"vda"}, FileFormat::VDAFS}};
-
   const TCollection_AsciiString anExt = ExtensionOf(thePath);
   if (anExt.IsEmpty())
   {
     return FileFormat::UNKNOWN;
   }
-  for (const ExtRow& aRow : THE_ROWS)
+  for (const FileFormatRow& aRow : FileFormatTable::Rows())
   {
-    if (isOneOf(anExt, aRow.Exts))
+    if (isOneOf(anExt, aRow.Extensions))
     {
+      // ".json" is decided by the project's data files.
       return aRow.Format == FileFormat::PCRJSON ? detectJson(thePath) : aRow.Format;
     }
   }

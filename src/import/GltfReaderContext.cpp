@@ -1,8 +1,9 @@
 #include "import/GltfReaderContext.h"
 
+#include "import/ModelFile.h"
+
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <OSD_OpenFile.hxx>
 #include <OSD_Path.hxx>
 
 #include <rapidjson/error/error.h>
@@ -10,7 +11,6 @@
 
 #include <cfloat>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 IMPLEMENT_STANDARD_RTTIEXT(GltfReaderContext::GltfIFStream, Standard_Transient)
@@ -90,24 +90,12 @@ bool isName(const rapidjson::Value& theName, const char* theText)
 
 bool GltfReaderContext::GltfIFStream::Open(const TCollection_AsciiString& thePath)
 {
-  std::error_code anErr;
-  const std::filesystem::path aPath(thePath.ToCString());
-  if (!std::filesystem::is_regular_file(aPath, anErr))
+  int64_t aSize = 0;
+  if (!ModelFile::OpenStream(Stream, thePath, &aSize))
   {
     return false;
   }
-  OSD_OpenStream(Stream, thePath.ToCString(), std::ios::in | std::ios::binary);
-  if (!Stream.is_open() || !Stream.good())
-  {
-    return false;
-  }
-  const std::uintmax_t aSize = std::filesystem::file_size(aPath, anErr);
-  if (anErr || aSize > std::uintmax_t(INT64_MAX))
-  {
-    Stream.close();
-    return false;
-  }
-  Size = int64_t(aSize);
+  Size = aSize;
   return true;
 }
 

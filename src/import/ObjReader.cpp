@@ -48,6 +48,39 @@ namespace
     return isWhiteSpace(theLine[6]) ? theLine + 7 : nullptr;
   }
 
+  //! A line of a valid OBJ statement that this reader does not use
+  //! (objects, smoothing, lines, points, free-form geometry, display
+  //! attributes) or a blank line: not counted as a line not understood.
+  bool isIgnoredKeyword(const char* theLine)
+  {
+    static const char* const THE_KEYWORDS[] = {
+      "o", "s", "l", "p", "vp", "cstype", "deg", "bmat", "step", "curv", "curv2", "surf", "parm", "trim",
+      "hole", "scrv", "sp", "end", "con", "mg", "bevel", "c_interp", "d_interp", "lod", "shadow_obj",
+      "trace_obj", "ctech", "stech", "maplib", "usemap", "call", "csh"};
+    const char* aBegin = theLine;
+    while (*aBegin == ' ' || *aBegin == '\t')
+    {
+      ++aBegin;
+    }
+    size_t aLen = 0;
+    while (aBegin[aLen] != '\0' && !isWhiteSpace(aBegin[aLen]))
+    {
+      ++aLen;
+    }
+    if (aLen == 0)
+    {
+      return aBegin[0] == '\0' || isWhiteSpace(aBegin[0]);
+    }
+    for (const char* aKeyword : THE_KEYWORDS)
+    {
+      if (std::strlen(aKeyword) == aLen && std::strncmp(aBegin, aKeyword, aLen) == 0)
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+
   //! Leading comment text without its "#" and surrounding blanks and line end.
   std::string commentText(const char* theLine)
   {
@@ -117,6 +150,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   Clock::time_point aPollStart = Clock::now();
   int aLinesToClockCheck = 0;
 
+  myNbLinesNotUnderstood = 0;
   ObjReaderContext aCtx(thePath, ObjReaderContext::Conversion::Make(myCsCode, myScaleFactor), myMemoryBudget);
 
   // The leading block of comment lines becomes the document's "Comments".
@@ -162,6 +196,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
       }
 
       const char* aLine = aFile.Line();
+      bool isUnderstood = true;
       switch (aLine[0])
       {
         case '\n':
@@ -193,11 +228,19 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
               aCtx.addTexCoord(aLine + 3);
             }
           }
+          else
+          {
+            isUnderstood = false;
+          }
           break;
         case 'f':
           if (aLine[1] == ' ' || aLine[1] == '\t')
           {
             aCtx.addFace(aLine + 2);
+          }
+          else
+          {
+            isUnderstood = false;
           }
           break;
         case 'g':
@@ -205,29 +248,37 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
           {
             aCtx.setGroup(aLine + 2);
           }
+          else
+          {
+            isUnderstood = false;
+          }
           break;
         case 'm':
         case 'u':
         {
           const bool isLibrary = std::strncmp(aLine, "mtllib", 6) == 0;
-          if (isLibrary || std::strncmp(aLine, "usemtl", 6) == 0)
+          const char* aRest = isLibrary || std::strncmp(aLine, "usemtl", 6) == 0 ? afterKeyword6(aLine) : nullptr;
+          if (aRest == nullptr)
           {
-            if (const char* aRest = afterKeyword6(aLine))
-            {
-              if (isLibrary)
-              {
-                aCtx.loadMaterialLibrary(aRest);
-              }
-              else
-              {
-                aCtx.useMaterial(aRest);
-              }
-            }
+            isUnderstood = false;
+          }
+          else if (isLibrary)
+          {
+            aCtx.loadMaterialLibrary(aRest);
+          }
+          else
+          {
+            aCtx.useMaterial(aRest);
           }
           break;
         }
         default:
+          isUnderstood = false;
           break;
+      }
+      if (!isUnderstood && !isIgnoredKeyword(aLine))
+      {
+        ++myNbLinesNotUnderstood;
       }
       flushComments();
       if (!aCtx.checkMemoryLimit())

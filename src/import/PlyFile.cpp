@@ -1,6 +1,7 @@
 #include "import/PlyFile.h"
 
-#include <OSD_OpenFile.hxx>
+#include "import/ModelFile.h"
+
 #include <Standard_CString.hxx>
 
 #include <cerrno>
@@ -8,7 +9,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <sys/stat.h>
 
 namespace
 {
@@ -181,19 +181,14 @@ bool PlyFile::Open(const char* thePath)
   myBufferOffset = 0;
   myIsEof = false;
 
-  myFile = OSD_OpenFile(thePath, "rb");
+  // A FIFO, device or folder is refused before anything could block on it.
+  int64_t aSize = 0;
+  myFile = ModelFile::OpenFile(thePath, &aSize);
   if (myFile == nullptr)
   {
-    return fail(std::string("Unable to open file (") + std::strerror(errno) + ")");
+    return fail("Unable to open file (missing, unreadable or not a regular file)");
   }
-  // a directory opens fine on some systems and fails only when read
-  struct stat aStat;
-  if (fstat(fileno(myFile), &aStat) != 0 || !S_ISREG(aStat.st_mode))
-  {
-    Close();
-    return fail("Unable to open file (not a regular file)");
-  }
-  myFileSize = uint64_t(aStat.st_size);
+  myFileSize = uint64_t(aSize);
   myBuffer.resize(THE_BUFFER_SIZE);
   return true;
 }

@@ -89,20 +89,36 @@ void ThreadPool::keepFirstError(std::exception_ptr theError)
   }
 }
 
+namespace
+{
+//! The job under a last-resort guard. Jobs guard their own OCCT calls; a
+//! fault that still reaches this guard long-jumps over the job's frames
+//! (their destructors do not run), so nothing of the pool is built here.
+void runGuarded(ThreadPool::JobInterface& theJob, int theIndex, std::exception_ptr& theError)
+{
+  try
+  {
+    OCC_CATCH_SIGNALS
+    theJob.Perform(theIndex);
+  }
+  catch (...)
+  {
+    theError = std::current_exception();
+  }
+}
+} // namespace
+
 Standard_Address ThreadPool::workerEntry(Standard_Address theData)
 {
   Worker* aWorker = static_cast<Worker*>(theData);
   // An exception escaping a thread function ends the process: keep it for the
   // caller instead, so a fault in one job fails the import, not the program.
   OSD::SetThreadLocalSignal(OSD::SignalMode(), false);
-  try
+  std::exception_ptr anError;
+  runGuarded(*aWorker->pool->myJob, aWorker->index, anError);
+  if (anError)
   {
-    OCC_CATCH_SIGNALS
-    aWorker->pool->myJob->Perform(aWorker->index);
-  }
-  catch (...)
-  {
-    aWorker->pool->keepFirstError(std::current_exception());
+    aWorker->pool->keepFirstError(anError);
   }
   return nullptr;
 }

@@ -70,6 +70,64 @@ namespace
     return aLen > 0.0f ? aNorm / aLen : Vec3f (0.0f, 0.0f, 0.0f);
   }
 
+  // The two guarded functions hold OCCT calls alone under OCC_CATCH_SIGNALS:
+  // a fault converted there long-jumps back to the guard and skips the
+  // destructors of whatever was built after it in the guarded scope.
+
+  //! Triangulates the structure's domain; false with the failure text when OCCT threw.
+  bool guardedDelaunay (const Handle(BRepMesh_DataStructureOfDelaun)& theStruct,
+                        IMeshData::VectorOfInteger& theIndices,
+                        TCollection_AsciiString& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      BRepMesh_Delaun aDelaun (theStruct, theIndices);
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError = theFailure.GetMessageString();
+    }
+    return false;
+  }
+
+  //! Appends the live triangles of the domain as mesh node triples (the
+  //! container is the caller's, sized beforehand).
+  bool guardedCollect (const Handle(BRepMesh_DataStructureOfDelaun)& theStruct,
+                       bool theIsCcw,
+                       std::vector<NCollection_Vec4<int>>& theTriangles,
+                       TCollection_AsciiString& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      for (IMeshData::IteratorOfMapOfInteger aTriIter (theStruct->ElementsOfDomain()); aTriIter.More(); aTriIter.Next())
+      {
+        const BRepMesh_Triangle& aTri = theStruct->GetElement (aTriIter.Key());
+        if (aTri.Movability() == BRepMesh_Deleted)
+        {
+          continue;
+        }
+        int aNodes[3];
+        theStruct->ElementNodes (aTri, aNodes);
+        if (!theIsCcw)
+        {
+          std::swap (aNodes[1], aNodes[2]);
+        }
+        theTriangles.push_back (NCollection_Vec4<int> (theStruct->GetNode (aNodes[0]).Location3d(),
+                                                       theStruct->GetNode (aNodes[1]).Location3d(),
+                                                       theStruct->GetNode (aNodes[2]).Location3d(), -1));
+      }
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError = theFailure.GetMessageString();
+    }
+    return false;
+  }
+
   int delaunay (MeshData_Data& theMesh, const NCollection_Array1<int>& thePolygon, const Vec3f& theNorm)
   {
     const int aNb = thePolygon.Length();
@@ -124,42 +182,27 @@ namespace
                               : BRepMesh_Edge (aVerts[k2], aVerts[k], BRepMesh_Frontier));
     }
 
-    int aNbAdded = 0;
-    try
-    {
-      OCC_CATCH_SIGNALS
-      BRepMesh_Delaun aDelaun (aStruct, anIndices);
-      const IMeshData::MapOfInteger& aDomain = aStruct->ElementsOfDomain();
-      if (aDomain.IsEmpty())
-      {
-        return MeshData_Tools::TriangulatePolygonFan (theMesh, thePolygon);
-      }
-      for (IMeshData::IteratorOfMapOfInteger aTriIter (aDomain); aTriIter.More(); aTriIter.Next())
-      {
-        const BRepMesh_Triangle& aTri = aStruct->GetElement (aTriIter.Key());
-        if (aTri.Movability() == BRepMesh_Deleted)
-        {
-          continue;
-        }
-        int aNodes[3];
-        aStruct->ElementNodes (aTri, aNodes);
-        if (!isCcw)
-        {
-          std::swap (aNodes[1], aNodes[2]);
-        }
-        theMesh.Elements.Append (NCollection_Vec4<int> (aStruct->GetNode (aNodes[0]).Location3d(),
-                                                        aStruct->GetNode (aNodes[1]).Location3d(),
-                                                        aStruct->GetNode (aNodes[2]).Location3d(), -1));
-        ++aNbAdded;
-      }
-    }
-    catch (const Standard_Failure& theFailure)
+    // The triangles are collected first and added only when OCCT got through:
+    // a failure half-way must not leave some of them beside the fan.
+    std::vector<NCollection_Vec4<int>> aTriangles;
+    aTriangles.reserve (size_t (aNb));
+    TCollection_AsciiString anError;
+    if (!guardedDelaunay (aStruct, anIndices, anError)
+     || !guardedCollect (aStruct, isCcw, aTriangles, anError))
     {
       Message::DefaultMessenger()->Send (TCollection_AsciiString ("Exception raised during polygon split\n[")
-                                         + theFailure.GetMessageString() + "]", Message_Warning);
-      return aNbAdded + MeshData_Tools::TriangulatePolygonFan (theMesh, thePolygon);
+                                         + anError + "]", Message_Warning);
+      return MeshData_Tools::TriangulatePolygonFan (theMesh, thePolygon);
     }
-    return aNbAdded;
+    if (aTriangles.empty())
+    {
+      return MeshData_Tools::TriangulatePolygonFan (theMesh, thePolygon);
+    }
+    for (const NCollection_Vec4<int>& aTriangle : aTriangles)
+    {
+      theMesh.Elements.Append (aTriangle);
+    }
+    return int (aTriangles.size());
   }
 }
 

@@ -212,6 +212,15 @@ TEST_F(GltfReaderPeer, SampleFilesReadAsOcctReadsThem)
       EXPECT_LT(aPeer.Meshes, aOurs.Meshes);
       aOurs.Meshes = aPeer.Meshes;
     }
+    if (aPeer.Ok && aPeer.Nodes == 0)
+    {
+      // The peer reads a file without a single node as an empty model; here
+      // it is a failure with a message.
+      EXPECT_EQ(0, aOurs.Nodes);
+      EXPECT_FALSE(aOurs.Ok);
+      EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + THE_ROOT + aFile + "' contains no readable geometry")) << aLog->Dump();
+      continue;
+    }
     EXPECT_EQ(aPeer.Text(), aOurs.Text()) << aLog->Dump();
     if (!aPeer.Box.IsVoid() && !aOurs.Box.IsVoid())
     {
@@ -267,7 +276,8 @@ TEST_F(GltfReaderPeer, BrokenSampleFilesGiveTheirMessages)
     EXPECT_TRUE(aLog->Has(aCase.Gravity, anExpected)) << aLog->Dump();
   }
 
-  // Primitive modes other than triangles warn and make no shape.
+  // Primitive modes other than triangles warn and make no shape: a file of
+  // such primitives alone yields nothing and fails.
   for (int aMode = 0; aMode <= 12; ++aMode)
   {
     if (aMode == 4 || aMode == 6)
@@ -277,11 +287,12 @@ TEST_F(GltfReaderPeer, BrokenSampleFilesGiveTheirMessages)
     const std::string aName = (aMode < 10 ? "0" : "") + std::to_string(aMode);
     SCOPED_TRACE(aName);
     ScopedRecorder aLog;
-    const Summary aSum =
-      readOurs(THE_ROOT + "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_" + aName + ".gltf");
-    EXPECT_TRUE(aSum.Ok);
+    const std::string aPath = THE_ROOT + "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_" + aName + ".gltf";
+    const Summary aSum = readOurs(aPath);
+    EXPECT_FALSE(aSum.Ok);
     EXPECT_EQ(0, aSum.Roots);
-    EXPECT_EQ(0, aLog->Count(Message_Fail)) << aLog->Dump();
+    EXPECT_EQ(1, aLog->Count(Message_Fail)) << aLog->Dump();
+    EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + aPath + "' contains no readable geometry")) << aLog->Dump();
     EXPECT_TRUE(aLog->HasSubstring(Message_Warning, "' skipped due to unsupported mode.")) << aLog->Dump();
   }
 }

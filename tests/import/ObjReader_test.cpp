@@ -25,6 +25,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <map>
 #include <set>
 
@@ -263,7 +265,7 @@ TEST_F(ObjReaderTest, TextFormsGiveFacesNodesAndMessages)
   };
   const std::string aUvNormals = "vt 0 0\nvt 1 0\nvt\t0 1\nvn 0 0 1\nvn\t0 0 -1\n";
   const Case aCases[] = {
-    {"positions only", THE_TRIANGLE, "", 0, 0, 0, 0, 0, {}, {}},
+    {"positions only", THE_TRIANGLE, "", 0, 0, 0, 0, 0, {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry"}}, {}},
     {"triangle p/t/n", THE_TRIANGLE + aUvNormals + "f 1/1/1 2/2/1 3/3/1\n", "F()", 1, 0, 3, 3, 3, {}, {}},
     {"CR LF and tabs", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf\t1\t2\t3\r\n", "F()", 1, 0, 3, 0, 0, {}, {}},
     {"quad kept", THE_SQUARE + "f 1 2 3 4\n", "F()", 0, 1, 4, 0, 0, {}, {}},
@@ -290,7 +292,8 @@ TEST_F(ObjReaderTest, TextFormsGiveFacesNodesAndMessages)
      THE_TRIANGLE + "f 0 1 2\nf 1 2 3\nf 4294967297 2 3\nf -5 -1 -2\nf 1 2 4\n", "F()", 1, 0, 3, 0, 0,
      {{Message_Fail, "Invalid OBJ syntax at line 4"},
       {Message_Fail, "OBJ reader, 3 more face(s) with an invalid position index dropped after line 4"}}, {}},
-    {"one and two corners give no element", THE_TRIANGLE + "f 1\nf 1 2\n", "", 0, 0, 0, 0, 0, {}, {}},
+    {"one and two corners give no element", THE_TRIANGLE + "f 1\nf 1 2\n", "", 0, 0, 0, 0, 0,
+     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry"}}, {}},
     {"joined line", THE_TRIANGLE + "f 1 2 \\\n 3\n", "F()", 1, 0, 3, 0, 0, {}, {}},
     {"long face line is one line", THE_TRIANGLE + "f 1 2" + std::string(400, ' ') + "3\n", "F()", 1, 0, 3, 0, 0, {}, {}},
     {"long comment tail is no data", "v 5 5 5\n#" + std::string(300, 'x') + "v 1 2 3\n" + THE_TRIANGLE + "f 2 3 4\n",
@@ -311,14 +314,16 @@ TEST_F(ObjReaderTest, TextFormsGiveFacesNodesAndMessages)
      {{Message_Warning, "Invalid OBJ syntax at line 1"}}, {}},
     {"missing mtllib", "mtllib missing file.mtl\n" + THE_TRIANGLE + "f 1 2 3\n", "F()", 1, 0, 3, 0, 0,
      {{Message_Warning, "OBJ material file '{dir}/missing file.mtl' is not found!"}}, {}},
-    {"binary junk", bytes("\x01\x02\xff\xfe\n\0v 1 2 3\nf\x01 1 2 3\n\x7f"), "", 0, 0, 0, 0, 0, {}, {}},
-    {"UTF-16", bytes("\xfe\xff\0v\0 \0" "1\0 \0" "2\0 \0" "3\0\n\0f\0 \0" "1\0\n"), "", 0, 0, 0, 0, 0, {}, {}},
+    {"binary junk", bytes("\x01\x02\xff\xfe\n\0v 1 2 3\nf\x01 1 2 3\n\x7f"), "", 0, 0, 0, 0, 0,
+     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry (3 lines not understood)"}}, {}},
+    {"UTF-16", bytes("\xfe\xff\0v\0 \0" "1\0 \0" "2\0 \0" "3\0\n\0f\0 \0" "1\0\n"), "", 0, 0, 0, 0, 0,
+     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry (1 lines not understood)"}}, {}},
   };
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(aCase.Name);
     const ObjRead aRead = readText(aCase.Obj);
-    EXPECT_TRUE(aRead.Ok);
+    EXPECT_EQ(aRead.Ok, aCase.Nodes != 0);
     EXPECT_EQ(aRead.Structure, aCase.Structure);
     EXPECT_EQ(aRead.NbTriangles(), aCase.Triangles);
     EXPECT_EQ(aRead.NbQuads(), aCase.Quads);
@@ -385,6 +390,8 @@ TEST_F(ObjReaderTest, MissingEmptyAndFolderPathsFail)
 {
   const std::string aFolder = myDir.MakeDir("folder.obj");
   const std::string anEmpty = myDir.Write("empty.obj", "");
+  const std::string aFifo = myDir / "pipe.obj";
+  ASSERT_EQ(0, ::mkfifo(aFifo.c_str(), 0600));
   const struct
   {
     std::string Path;
@@ -393,11 +400,14 @@ TEST_F(ObjReaderTest, MissingEmptyAndFolderPathsFail)
     {myDir / "missing.obj", "File '{dir}/missing.obj' is not found!"},
     {aFolder, "File '{dir}/folder.obj' is not found!"},
     {anEmpty, "File '{dir}/empty.obj' is empty!"},
+    {aFifo, "File '{dir}/pipe.obj' is not found!"},
   };
   for (const auto& aCase : aCases)
   {
     SCOPED_TRACE(aCase.Path);
-    const ObjRead aRead = readPath(aCase.Path);
+    // A FIFO without writer would block an open() for good.
+    ObjRead aRead;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking([&] { aRead = readPath(aCase.Path); }, aFifo)) << "the read blocked";
     EXPECT_FALSE(aRead.Ok);
     EXPECT_TRUE(aRead.Reader->ResultShapes().IsEmpty());
     EXPECT_EQ(aRead.Messages, (std::vector<Msg>{{Message_Fail, aCase.Message}}));
@@ -411,9 +421,9 @@ TEST_F(ObjReaderTest, LeadingCommentsBecomeDocumentComments)
     std::string Obj;
     std::string Comments;
   } aCases[] = {
-    {"# first  \n#\n\n#  second\t\nv 0 0 0\n# later\n", "first\nsecond"},
-    {"# first\r\n\r\n# second\r\nv 0 0 0\r\n", "first"},
-    {"v 0 0 0\n# late\n", "<missing>"},
+    {"# first  \n#\n\n#  second\t\nv 0 0 0\n# later\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "first\nsecond"},
+    {"# first\r\n\r\n# second\r\nv 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf 1 2 3\r\n", "first"},
+    {"v 0 0 0\n# late\nv 1 0 0\nv 0 1 0\nf 1 2 3\n", "<missing>"},
   };
   for (const auto& aCase : aCases)
   {
@@ -713,8 +723,9 @@ TEST_F(ObjReaderTest, SampleFilesMatchOcctReader)
     ++aNbFiles;
     const PeerCounts aPeer = readWithPeer(aPath);
     const ObjRead aRead = readPath(aPath);
-    EXPECT_TRUE(aRead.Ok);
-    EXPECT_EQ(aRead.Ok, aPeer.Ok);
+    // A file without a single node is a failure here, not an empty model.
+    EXPECT_EQ(aRead.Ok, aRead.NbNodes() != 0);
+    EXPECT_EQ(aRead.Ok, aPeer.Ok && aPeer.Nodes != 0);
     EXPECT_EQ(aRead.NbTriangles() + 2 * aRead.NbQuads(), aPeer.Triangles);
     if (aName == "spider.obj")
     {

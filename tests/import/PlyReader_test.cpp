@@ -15,6 +15,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <functional>
 
 using ImportTest::Metadata;
@@ -393,9 +395,16 @@ TEST_F(PlyReaderTest, EdgeCasesOfTheContent)
     SCOPED_TRACE(aCase.Name);
     myLog->Clear();
     const PlyRead aRead = readBytes(aCase.Text);
-    EXPECT_EQ(myLog->Count(Message_Fail), 0) << myLog->Dump();
-    if (!aRead.Reader->ResultShapes().IsEmpty())
+    if (aRead.Reader->ResultShapes().IsEmpty())
     {
+      // Nothing to show is a failure of its own, and the only one.
+      EXPECT_FALSE(aRead.Ok);
+      EXPECT_EQ(myLog->Count(Message_Fail), 1) << myLog->Dump();
+      EXPECT_TRUE(myLog->Has(Message_Fail, "File '" + aRead.Path + "' contains no readable geometry")) << myLog->Dump();
+    }
+    else
+    {
+      EXPECT_EQ(myLog->Count(Message_Fail), 0) << myLog->Dump();
       ASSERT_FALSE(aRead.Mesh.IsNull());
     }
     aCase.Check(aRead, *myLog);
@@ -430,9 +439,12 @@ TEST_F(PlyReaderTest, BudgetRefusesBeforeReading)
 TEST_F(PlyReaderTest, UnreadableFilesAreRefusedWithTheirReason)
 {
   struct Case { const char* Name; std::string Path; const char* Message; };
+  const std::string aFifo = myDir / "pipe.ply";
+  ASSERT_EQ(0, ::mkfifo(aFifo.c_str(), 0600));
   const Case aCases[] = {
     {"missing file", myDir / "missing.ply", "File is not found!"},
     {"directory", myDir.MakeDir("folder.ply"), "File is not found!"},
+    {"fifo", aFifo, "File is not found!"},
     {"bad magic", myDir.Write("magic.ply", "plx\nformat ascii 1.0\nend_header\n"), "PLY header is invalid or corrupted!\n"},
     {"bad type", myDir.Write("type.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty flot x\nend_header\n"),
      "PLY header is invalid or corrupted!\n"},
@@ -449,7 +461,9 @@ TEST_F(PlyReaderTest, UnreadableFilesAreRefusedWithTheirReason)
     SCOPED_TRACE(aCase.Name);
     myLog->Clear();
     const int aDescriptors = openDescriptors();
-    const PlyRead aRead = readPath(aCase.Path);
+    // A FIFO without writer would block an open() for good.
+    PlyRead aRead;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking([&] { aRead = readPath(aCase.Path); }, aFifo)) << "the read blocked";
     EXPECT_FALSE(aRead.Ok);
     EXPECT_TRUE(aRead.Reader->ResultShapes().IsEmpty());
     EXPECT_EQ(Metadata(aRead.Doc, "Comments"), "<missing>");

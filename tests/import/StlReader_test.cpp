@@ -21,6 +21,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+
+#include <sys/stat.h>
 #include <fstream>
 #include <limits>
 #include <map>
@@ -162,7 +164,7 @@ namespace
   const std::vector<Triangle> THE_SMALL = {Triangle{{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}},
                                            Triangle{{{2, 0, 0}, {2, 2, 0}, {0, 2, 0}}}};
 
-  enum class Source { Bytes, Missing, Folder };
+  enum class Source { Bytes, Missing, Folder, Fifo };
 
   struct ReadCase
   {
@@ -206,6 +208,7 @@ namespace
     return {
       {"missing file", "", false, F, "File '%PATH%' is not found!", true, {}, -1, "<missing>", Source::Missing},
       {"folder", "", false, F, "File '%PATH%' is not found!", true, {}, -1, "<missing>", Source::Folder},
+      {"fifo", "", false, F, "File '%PATH%' is not found!", true, {}, -1, "<missing>", Source::Fifo},
       {"empty file", "", false, F, "File '%PATH%' is empty!", true, {}, -1, "<missing>"},
       {"50 bytes", std::string(50, 'x'), false, F, "File '%PATH%' is not in STL format - header is missing!", true, {}, -1, "<missing>"},
       {"84-byte binary", StlFixture::Binary("exporter", {}), false, F,
@@ -304,12 +307,19 @@ TEST_F(StlReaderTest, ReadsOrRejectsEachFile)
     {
       aPath = myDir.MakeDir("folder.stl");
     }
+    else if (aCase.From == Source::Fifo)
+    {
+      aPath = myDir / "pipe.stl";
+      ASSERT_TRUE(std::filesystem::is_fifo(aPath) || ::mkfifo(aPath.c_str(), 0600) == 0);
+    }
     else
     {
       std::filesystem::remove(aPath);
     }
 
-    const StlRead aRead = readPath(aPath);
+    // A FIFO without writer would block an open() for good.
+    StlRead aRead;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking([&] { aRead = readPath(aPath); }, aPath)) << "the read blocked";
     EXPECT_EQ(aRead.Ok, aCase.Ok) << myLog->Dump();
     const std::string aMessage = replaceAll(aCase.Message, "%PATH%", aPath);
     if (aMessage.empty())

@@ -3,11 +3,16 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 
+#include <chrono>
 #include <cstdlib>
+#include <future>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace ImportTest
 {
@@ -158,6 +163,23 @@ std::string ReadFile(const std::string& thePath)
   std::ostringstream aContent;
   aContent << aStream.rdbuf();
   return aContent.str();
+}
+
+bool RunsWithoutBlocking(const std::function<void()>& theRead, const std::string& theFifo)
+{
+  std::future<void> aDone = std::async(std::launch::async, theRead);
+  if (aDone.wait_for(std::chrono::seconds(10)) == std::future_status::ready)
+  {
+    aDone.get();
+    return true;
+  }
+  const int aWriter = ::open(theFifo.c_str(), O_WRONLY | O_NONBLOCK);
+  if (aWriter >= 0)
+  {
+    ::close(aWriter);
+  }
+  aDone.get();
+  return false;
 }
 
 } // namespace ImportTest

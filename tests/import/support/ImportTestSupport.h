@@ -14,6 +14,7 @@
 #include <TCollection_AsciiString.hxx>
 
 #include <atomic>
+#include <functional>
 #include <ostream>
 #include <mutex>
 #include <string>
@@ -108,6 +109,12 @@ public:
 private:
   std::string myPath;
 };
+
+//! Runs theRead on another thread and waits up to 10 s for it. When it is
+//! still blocked (in an open or read of theFifo), releases it by opening the
+//! FIFO's other end, waits for it to end and returns false: a regression
+//! then fails instead of hanging the test program.
+bool RunsWithoutBlocking(const std::function<void()>& theRead, const std::string& theFifo);
 
 //! A new document on a new XCAF application.
 Handle(CadDocument) NewDocument();
