@@ -1,10 +1,11 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "common/TaskTestSupport.h"
+#include "common/TestFolders.h"
+#include "services/QmlContextNames.h"
 #include "services/StorageData.h"
 #include "services/WindowRect.h"
-#include "support/ProductTestEnvironment.h"
-#include "support/TaskTestSupport.h"
 
 #include <Standard_Failure.hxx>
 
@@ -76,7 +77,7 @@ namespace
 
   QUrl writeFixture(const QString& theName, const QByteArray& theText)
   {
-    const QString aPath = ProductTestEnvironment::NewFolder("qml") + "/" + theName;
+    const QString aPath = TestFolders::NewFolder("qml") + "/" + theName;
     QFile aFile(aPath);
     EXPECT_TRUE(aFile.open(QIODevice::WriteOnly) && aFile.write(theText) == theText.size());
     return QUrl::fromLocalFile(aPath);
@@ -180,7 +181,7 @@ namespace
         EXPECT_TRUE(aMain->isVisible());
         EXPECT_TRUE(anAero->isVisible());
         EXPECT_NE(aMain->findChild<Corvisto*>("kisoviewer"), nullptr);
-        EXPECT_EQ(theEngine.rootContext()->contextProperty("TheVersionOfQt").toString(), QString(qVersion()));
+        EXPECT_EQ(theEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
         isChecked = true;
         aMain->close();
       });
@@ -207,7 +208,8 @@ namespace
     QRect aPlacement;
     Qt::WindowStates aStates;
     runStartup(QUrl("qrc:///main_vmx.qml"), nullptr, [&](QQmlApplicationEngine& theEngine) {
-      if (auto* aRect = qobject_cast<WindowRect*>(theEngine.rootContext()->contextProperty("rootWindowPlacement").value<QObject*>()))
+      if (auto* aRect = qobject_cast<WindowRect*>(
+            theEngine.rootContext()->contextProperty(QmlContextNames::RootWindowPlacement).value<QObject*>()))
       {
         aPlacement = aRect->windowed();
       }
