@@ -5,6 +5,7 @@
 #include "product/SignalQuitter.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
+#include "services/QmlContextNames.h"
 #include "services/ScaleController.h"
 #include "services/StorageData.h"
 #include "services/WindowRect.h"
@@ -33,7 +34,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
 #include <typeinfo>
+#include <utility>
 #include <vector>
 
 #include <cxxabi.h>
@@ -123,31 +128,16 @@ namespace
 
   //! The guarded part of start-up and the event loop; returns the loop's
   //! result, or 1 with theCritical set.
-  int runGuarded(QApplication& theApp, QQmlApplicationEngine& theEngine, PersistentSettings& theSettings,
-                 StorageData& theStorage, ScaleController& theScale, WindowRect& thePlacement,
+  int runGuarded(QApplication& theApp, QQmlApplicationEngine& theEngine, const ViewerStartup::ContextObjects& theObjects,
                  OSD_Timer& theStartupTimer, const ViewerStartup::Options& theOptions, QString& theCritical)
   {
     try
     {
-      qmlRegisterType<Corvisto>("_Velmora", 1, 0, "KisoViewer");
-      qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-      qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
-      qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
+      ViewerStartup::RegisterTypes();
 
-      QQmlContext* aContext = theEngine.rootContext();
-      aContext->setContextProperty("storageData", &theStorage);
-      aContext->setContextProperty("KISOVIEWER_PRODUCT", QStringLiteral("\"Velmora -DViewer\""));
-      aContext->setContextProperty("TheVersionOfQt", QString::fromLatin1(qVersion()));
-      aContext->setContextProperty("TheVersionOfFreeType", QStringLiteral(VMX_FREETYPE_VERSION));
-      aContext->setContextProperty("TheVersionOfRPly", QStringLiteral("RPly 1.1.4"));
-      aContext->setContextProperty("TheVersionOfFreeImage", QStringLiteral(VMX_FREEIMAGE_VERSION));
-      aContext->setContextProperty("TheVersionOfBullet", QStringLiteral("2.86"));
-      aContext->setContextProperty("persistentSettings", &theSettings);
-
-      const int aVisibility = theSettings.value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
-      thePlacement.setStartRect(startWindowRect(theSettings, theScale));
-      aContext->setContextProperty("rootWindowPlacement", &thePlacement);
-      aContext->setContextProperty("scaleController", &theScale);
+      const int aVisibility = theObjects.Settings->value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
+      theObjects.Placement->setStartRect(startWindowRect(*theObjects.Settings, *theObjects.Scale));
+      ViewerStartup::PublishContext(*theEngine.rootContext(), theObjects);
 
       if (theOptions.prepareEngine)
       {
@@ -248,19 +238,24 @@ namespace
     PersistentSettings* aSettings = new PersistentSettings(QCoreApplication::organizationName(),
                                                            QCoreApplication::applicationName());
 
+    // Lives until the process ends, as the settings do.
     TreeModel* aTreeModel = new TreeModel();
-    anEngine->rootContext()->setContextProperty("TreeModel", aTreeModel);
-    anEngine->rootContext()->setContextProperty("TreeItemModel", aTreeModel);
 
     Handle(MsgPrinter) aPrinter = new MsgPrinter();
     Message::DefaultMessenger()->AddPrinter(aPrinter);
     MsgPrinter::SetVerbose(aSettings->value(PersistentSettings::Storage_Roaming, "isVerboseOutput", false).toBool());
     aPrinter->SetToWriteLogFile(aSettings->value(PersistentSettings::Storage_Roaming, "toWriteLogFile", false).toBool());
-    anEngine->rootContext()->setContextProperty("messagePrinter", aPrinter->Connector());
+
+    ViewerStartup::ContextObjects anObjects;
+    anObjects.Storage   = aStorage.get();
+    anObjects.Scale     = aScale.get();
+    anObjects.Settings  = aSettings;
+    anObjects.Placement = aPlacement.get();
+    anObjects.Tree      = aTreeModel;
+    anObjects.Printer   = aPrinter->Connector();
 
     QString aCritical;
-    const int anExitCode = runGuarded(*anApp, *anEngine, *aSettings, *aStorage, *aScale, *aPlacement,
-                                      aStartupTimer, theOptions, aCritical);
+    const int anExitCode = runGuarded(*anApp, *anEngine, anObjects, aStartupTimer, theOptions, aCritical);
 
     // The scene goes first: the viewer item stops and joins its task worker,
     // which may still send messages, and QML bindings still read the objects
@@ -281,6 +276,49 @@ namespace
     aStorage.reset();
     return anExitCode;
   }
+}
+
+void ViewerStartup::registerTypes(void (*theRegisterViewer)())
+{
+  // A second registration of a name would not replace the first one: QML
+  // keeps resolving the name to the type registered first.
+  static std::once_flag THE_ONCE;
+  std::call_once(THE_ONCE, [theRegisterViewer]() {
+    qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+    qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
+    qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
+    theRegisterViewer();
+  });
+}
+
+void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects& theObjects)
+{
+  const std::pair<const char*, QObject*> anObjects[] = {
+    { QmlContextNames::StorageData,         theObjects.Storage },
+    { QmlContextNames::ScaleController,     theObjects.Scale },
+    { QmlContextNames::PersistentSettings,  theObjects.Settings },
+    { QmlContextNames::RootWindowPlacement, theObjects.Placement },
+    { QmlContextNames::MessagePrinter,      theObjects.Printer },
+    { QmlContextNames::TreeModel,           theObjects.Tree },
+    { QmlContextNames::TreeItemModel,       theObjects.Tree }
+  };
+  for (const auto& anObject : anObjects)
+  {
+    if (anObject.second == nullptr)
+    {
+      throw std::invalid_argument(std::string("no object to publish as ") + anObject.first);
+    }
+  }
+  for (const auto& anObject : anObjects)
+  {
+    theContext.setContextProperty(QString::fromLatin1(anObject.first), anObject.second);
+  }
+  theContext.setContextProperty(QmlContextNames::ProductName, QStringLiteral("\"Velmora -DViewer\""));
+  theContext.setContextProperty(QmlContextNames::VersionOfQt, QString::fromLatin1(qVersion()));
+  theContext.setContextProperty(QmlContextNames::VersionOfFreeType, QStringLiteral(VMX_FREETYPE_VERSION));
+  theContext.setContextProperty(QmlContextNames::VersionOfRPly, QStringLiteral("RPly 1.1.4"));
+  theContext.setContextProperty(QmlContextNames::VersionOfFreeImage, QStringLiteral(VMX_FREEIMAGE_VERSION));
+  theContext.setContextProperty(QmlContextNames::VersionOfBullet, QStringLiteral("2.86"));
 }
 
 int ViewerStartup::Run(int& theArgc, char** theArgv)

@@ -5,12 +5,21 @@
 #include <QSize>
 #include <QString>
 #include <QUrl>
+#include <QtQml/qqml.h>
 
 #include <exception>
 #include <functional>
 
+class Corvisto;
+class MsgPrinterConnector;
+class PersistentSettings;
 class QQmlApplicationEngine;
+class QQmlContext;
+class ScaleController;
 class Standard_Failure;
+class StorageData;
+class TreeModel;
+class WindowRect;
 
 //! Start-up and shut-down of the viewer: builds the application object, the
 //! QML engine and every object the user interface reaches through the root
@@ -33,6 +42,33 @@ public:
     //! loaded, with every root-context property set; may add its own.
     std::function<void(QQmlApplicationEngine& theEngine)> prepareEngine;
   };
+
+  //! The objects the user interface reaches through the root context; none
+  //! is owned, every one must outlive the engine's scene.
+  struct ContextObjects
+  {
+    StorageData*         Storage    = nullptr;
+    ScaleController*     Scale      = nullptr;
+    PersistentSettings*  Settings   = nullptr;
+    WindowRect*          Placement  = nullptr;
+    TreeModel*           Tree       = nullptr;
+    MsgPrinterConnector* Printer    = nullptr;
+  };
+
+  //! Publishes every root-context property of the user interface (the names
+  //! of QmlContextNames): the objects and the product and library version
+  //! texts. Throws std::invalid_argument when an object is missing, so that
+  //! no window is ever loaded with half of them.
+  static void PublishContext(QQmlContext& theContext, const ContextObjects& theObjects);
+
+  //! Registers the QML types of the user interface, with Viewer as the
+  //! product's viewer item ("KisoViewer"). Only the first call in a process
+  //! registers anything: it decides the viewer type.
+  template<class Viewer = Corvisto>
+  static void RegisterTypes()
+  {
+    registerTypes([]() { qmlRegisterType<Viewer>("_Velmora", 1, 0, "KisoViewer"); });
+  }
 
   //! Runs the program: the event loop's result when it ran, 1 when start-up
   //! failed (a critical error is reported first).
@@ -62,6 +98,10 @@ public:
   //! Absolute path of the running executable, whatever its length; empty
   //! when the system does not tell.
   static QString ExecutablePath();
+
+private:
+  //! The types other than the viewer item, then theRegisterViewer; once.
+  static void registerTypes(void (*theRegisterViewer)());
 };
 
 #endif

@@ -15,7 +15,7 @@ Rectangle {
         anchors.centerIn: parent
         horizontalAlignment: Text.AlignHCenter
         text: cadTr(qsTr("Velmora Viewer")) + "\nOCCT " + anOCCTver + ", " + aBuildArch
-              + "\nQt " + (typeof TheVersionOfQt !== "undefined" ? TheVersionOfQt : "")
+              + "\nQt " + TheVersionOfQt
         color: aTextColor
         font: font16
     }

@@ -12,9 +12,12 @@ import "." as QmlVmx
 // the frameless main window with the viewer and its input handling, and the
 // transparent window that previews where a dragged window will snap.
 //
-// Objects published by main later in the program's life (options, language,
-// settings, placement, the log printer, the tree selection) may be missing:
-// every use of one is guarded by typeof, with a neutral fallback.
+// Start-up publishes the storage, scale, settings, placement, log printer and
+// tree model objects before loading this file: they are used as they are.
+// Objects not published yet (options, language, tree selection, visual
+// options) may be missing: every use of one is guarded by typeof, with a
+// neutral fallback. The viewer is called directly for what it has, through
+// viewerCall() for what it does not have yet.
 Item {
     id: main_item
 
@@ -102,11 +105,11 @@ Item {
 
     // ---- functions of the theme ----
     function scaleRatioDp() {
-        return typeof scaleController !== "undefined" && scaleController ? scaleController.scaleRatioDp() : 1.0
+        return scaleController.scaleRatioDp()
     }
 
     function scaleRatio() {
-        return typeof scaleController !== "undefined" && scaleController ? scaleController.scaleRatio() : 1.0
+        return scaleController.scaleRatio()
     }
 
     function dp(theValue) {
@@ -127,12 +130,25 @@ Item {
         return theText + (typeof langController !== "undefined" && langController ? langController.emptyString : "")
     }
 
+    // Calls the viewer's method theName with the arguments after it, when the
+    // viewer has that method; otherwise does nothing and returns undefined.
+    // The viewer gains its pointer, touch, selection and key methods one by
+    // one: the window keeps working without them, and each call starts
+    // working as soon as its method exists.
+    function viewerCall(theName) {
+        var aMethod = shape_viewer[theName]
+        if (typeof aMethod !== "function") {
+            return undefined
+        }
+        return aMethod.apply(shape_viewer, Array.prototype.slice.call(arguments, 1))
+    }
+
     function zoomViewerAtPoint(theX, theY, theDelta) {
-        shape_viewer.UpdateZoom(theX, theY, theDelta)
+        viewerCall("UpdateZoom", theX, theY, theDelta)
     }
 
     function zoomViewer(theDelta) {
-        shape_viewer.UpdateZoom(-1, -1, theDelta)
+        viewerCall("UpdateZoom", -1, -1, theDelta)
     }
 
     function showMessage(theTitle, theMessage) {
@@ -153,7 +169,7 @@ Item {
     }
 
     function cadRunCommand(theId) {
-        return shape_viewer.cadRunCommand(theId)
+        return viewerCall("cadRunCommand", theId)
     }
 
     function restoreFocus() {
@@ -182,7 +198,7 @@ Item {
     // The log printer may push from any thread; bound handlers are delivered
     // on the GUI thread.
     Connections {
-        target: typeof messagePrinter !== "undefined" ? messagePrinter : null
+        target: messagePrinter
         ignoreUnknownSignals: true
         function onErrorMessagePushed(theMsg) { main_item.onErrorMessagePushed(theMsg) }
         function onInfoMessagePushed(theMsg) { main_item.onInfoMessagePushed(theMsg) }
@@ -203,8 +219,7 @@ Item {
         property bool isDrag: false
         property int myNavigateMode: KisoViewer.UiNavigateMode_Orbit
 
-        readonly property rect startRect: typeof rootWindowPlacement !== "undefined" && rootWindowPlacement
-                                          ? rootWindowPlacement.windowed() : Qt.rect(0, 0, 1000, 600)
+        readonly property rect startRect: rootWindowPlacement.windowed()
         x: startRect.x
         y: startRect.y
         width: startRect.width
@@ -212,27 +227,21 @@ Item {
         minimumWidth: dp(870)
         minimumHeight: dp(480)
 
-        function hasPlacement() {
-            return typeof rootWindowPlacement !== "undefined" && rootWindowPlacement
-        }
-
         // Moves and resizes reach the placement, so that the rectangle stored
         // at closing is the one the user left the window with.
-        onXChanged: if (hasPlacement()) rootWindowPlacement.updateLastX(x)
-        onYChanged: if (hasPlacement()) rootWindowPlacement.updateLastY(y)
-        onWidthChanged: if (hasPlacement()) rootWindowPlacement.updateLastWidth(width)
-        onHeightChanged: if (hasPlacement()) rootWindowPlacement.updateLastHeight(height)
-        onVisibilityChanged: if (hasPlacement()) rootWindowPlacement.updateLastVisibility(visibility)
+        onXChanged: rootWindowPlacement.updateLastX(x)
+        onYChanged: rootWindowPlacement.updateLastY(y)
+        onWidthChanged: rootWindowPlacement.updateLastWidth(width)
+        onHeightChanged: rootWindowPlacement.updateLastHeight(height)
+        onVisibilityChanged: rootWindowPlacement.updateLastVisibility(visibility)
 
         onClosing: {
-            if (!main_item.hasMouse || !hasPlacement()) {
+            if (!main_item.hasMouse) {
                 return
             }
             rootWindowPlacement.updateWindowed()
-            if (typeof persistentSettings !== "undefined" && persistentSettings) {
-                persistentSettings.setValue(PersistentSettings.Storage_Local, "windowVisibility", visibility)
-                persistentSettings.setValue(PersistentSettings.Storage_Local, "windowPosition", rootWindowPlacement.windowed())
-            }
+            persistentSettings.setValue(PersistentSettings.Storage_Local, "windowVisibility", visibility)
+            persistentSettings.setValue(PersistentSettings.Storage_Local, "windowPosition", rootWindowPlacement.windowed())
         }
 
         function saveWindowGeometry() {
@@ -275,10 +284,10 @@ Item {
             }
         }
 
-        function showImportDialog() { shape_viewer.showImportDialog() }
+        function showImportDialog() { viewerCall("showImportDialog") }
         function closeStudy() { shape_viewer.closeStudy() }
-        function makeScreenShot() { shape_viewer.makeScreenShot() }
-        function printViewer() { shape_viewer.printViewer() }
+        function makeScreenShot() { viewerCall("makeScreenShot") }
+        function printViewer() { viewerCall("printViewer") }
 
         function toggleProperties() {
             if (properties_window_loader.visible) {
@@ -333,9 +342,6 @@ Item {
             if (aPath === "\\\\") {
                 return "Network"
             }
-            if (typeof storageData === "undefined" || !storageData) {
-                return aPath
-            }
             var aFolder = storageData.fileDirectory(storageData.decodePath(storageData.removeProtoPrefix(aPath))).toLowerCase()
             var aPairs = storageData.shortcurtStorageListInStr()
             for (var i = 0; i + 1 < aPairs.length; i += 2) {
@@ -367,7 +373,7 @@ Item {
             if (typeof OptionModelvmx !== "undefined" && OptionModelvmx) {
                 OptionModelvmx.optionChanged.connect(onOptionValueChanged)
             }
-            assembly_window.changedSelectedIndexes.connect(function() { shape_viewer.onTreeItemsSelected() })
+            assembly_window.changedSelectedIndexes.connect(function() { viewerCall("onTreeItemsSelected") })
             if (typeof shape_viewer.objectsSelected === "function") {
                 shape_viewer.objectsSelected.connect(assembly_window.expandAndSelectTreeItems)
             }
@@ -446,10 +452,10 @@ Item {
                     settings_window.visible = false
                 } else if (state === "about") {
                     about_window.visible = true
-                    shape_viewer.navigationKeyPressRelease(Qt.Key_Escape)
+                    viewerCall("navigationKeyPressRelease", Qt.Key_Escape)
                 } else if (state === "settings") {
                     settings_window.visible = true
-                    shape_viewer.navigationKeyPressRelease(Qt.Key_Escape)
+                    viewerCall("navigationKeyPressRelease", Qt.Key_Escape)
                 }
             }
 
@@ -490,9 +496,6 @@ Item {
                 // Local paths of the dropped URLs; empty when any of them is
                 // not a local file or is a folder: then nothing is imported.
                 function localPaths(theUrls) {
-                    if (typeof storageData === "undefined" || !storageData) {
-                        return []
-                    }
                     var aPaths = []
                     for (var i = 0; i < theUrls.length; ++i) {
                         if (!/^file:/i.test(theUrls[i])) {
@@ -548,8 +551,8 @@ Item {
             }
 
             Keys.onReleased: {
-                event.accepted = shape_viewer.navigationKeyReleased(event.key, event.modifiers,
-                                                                    event.nativeScanCode, event.isAutoRepeat)
+                event.accepted = viewerCall("navigationKeyReleased", event.key, event.modifiers,
+                                            event.nativeScanCode, event.isAutoRepeat) === true
             }
 
             Keys.onPressed: {
@@ -636,8 +639,7 @@ Item {
                         tool_bar.state = "default"
                     }
                     progress_dialog.processedType = theProcTypeName
-                    progress_dialog.processedFilename = typeof storageData !== "undefined" && storageData
-                                                      ? storageData.fileName(theFilePath) : theFilePath
+                    progress_dialog.processedFilename = storageData.fileName(theFilePath)
                     progress_dialog.visible = true
                 }
                 function onProgressUpdated(theProgress) {
@@ -651,7 +653,7 @@ Item {
                     assembly_window.onModelReseted()
                 }
                 function onImportAborted() { progress_dialog.startFadeAnimation() }
-                function onCopyToClipboard(theImage) { shape_viewer.OnCopyToClipboard(theImage) }
+                function onCopyToClipboard(theImage) { viewerCall("OnCopyToClipboard", theImage) }
                 function onClickInViewer() {
                     tool_bar.state = "default"
                     side_bar.visible = false
@@ -694,7 +696,7 @@ Item {
                         if (polyselect_button.visible) {
                             polyselect_button.hideButton()
                         } else {
-                            shape_viewer.RemoveTouchPoint(-1)
+                            viewerCall("RemoveTouchPoint", -1)
                         }
                     }
                     __myActiveGesture = theGesture
@@ -704,22 +706,22 @@ Item {
                     root_item.forceActiveFocus()
                     setActiveGesture(Corvisto.MouseGesture_None)
                     __myMouseStart = Qt.point(mouse.x, mouse.y)
-                    shape_viewer.mouseButtonPressed(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                                                    getMouseInputFlags(mouse), minor_overflow_bar.transformation)
+                    viewerCall("mouseButtonPressed", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
+                               getMouseInputFlags(mouse), minor_overflow_bar.transformation)
                 }
 
                 onDoubleClicked: {
-                    shape_viewer.mouseButtonDoubleClicked(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                                                          getMouseInputFlags(mouse), minor_overflow_bar.transformation)
+                    viewerCall("mouseButtonDoubleClicked", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
+                               getMouseInputFlags(mouse), minor_overflow_bar.transformation)
                 }
 
                 onPositionChanged: {
                     if (__myActiveGesture === Corvisto.MouseGesture_Selection_RubberBand && pressed) {
-                        shape_viewer.DrawRubberBand(__myMouseStart.x, __myMouseStart.y, mouse.x, mouse.y)
+                        viewerCall("DrawRubberBand", __myMouseStart.x, __myMouseStart.y, mouse.x, mouse.y)
                     }
-                    shape_viewer.mousePositionChanged(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                                                      getMouseInputFlags(mouse), minor_overflow_bar.transformation,
-                                                      shape_viewer_mouse_area)
+                    viewerCall("mousePositionChanged", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
+                               getMouseInputFlags(mouse), minor_overflow_bar.transformation,
+                               shape_viewer_mouse_area)
                 }
 
                 onReleased: {
@@ -727,14 +729,14 @@ Item {
                         contextMenu.popup()
                     }
                     if (__myActiveGesture === Corvisto.MouseGesture_Selection_RubberBand) {
-                        shape_viewer.RemoveTouchPoint(-1, true)
+                        viewerCall("RemoveTouchPoint", -1, true)
                     } else if (__myActiveGesture === Corvisto.MouseGesture_Selection_Polygon
                             && Math.abs(mouse.x - __myMouseStart.x) <= mouseThreshold
                             && Math.abs(mouse.y - __myMouseStart.y) <= mouseThreshold) {
-                        shape_viewer.AddPntForPolySelection(mouse.x, mouse.y)
+                        viewerCall("AddPntForPolySelection", mouse.x, mouse.y)
                     }
-                    shape_viewer.mouseButtonReleased(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                                                     getMouseInputFlags(mouse), minor_overflow_bar.transformation)
+                    viewerCall("mouseButtonReleased", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
+                               getMouseInputFlags(mouse), minor_overflow_bar.transformation)
                 }
 
                 onWheel: {
@@ -749,14 +751,14 @@ Item {
                         var aCos = Math.cos(anAngle)
                         var aSin = Math.sin(anAngle)
                         var aPoints = [[1, 0.9 * wheel.x, 0.9 * wheel.y], [2, 1.1 * wheel.x, 1.1 * wheel.y]]
-                        shape_viewer.RemoveTouchPoint(-1)
-                        shape_viewer.AddTouchPoint(aPoints[0][0], aPoints[0][1], aPoints[0][2])
-                        shape_viewer.AddTouchPoint(aPoints[1][0], aPoints[1][1], aPoints[1][2])
+                        viewerCall("RemoveTouchPoint", -1)
+                        viewerCall("AddTouchPoint", aPoints[0][0], aPoints[0][1], aPoints[0][2])
+                        viewerCall("AddTouchPoint", aPoints[1][0], aPoints[1][1], aPoints[1][2])
                         for (var i = 0; i < aPoints.length; ++i) {
                             var aDx = aPoints[i][1] - wheel.x
                             var aDy = aPoints[i][2] - wheel.y
-                            shape_viewer.UpdateTouchPoint(aPoints[i][0], wheel.x + aDx * aCos - aDy * aSin,
-                                                          wheel.y + aDx * aSin + aDy * aCos)
+                            viewerCall("UpdateTouchPoint", aPoints[i][0], wheel.x + aDx * aCos - aDy * aSin,
+                                       wheel.y + aDx * aSin + aDy * aCos)
                         }
                     } else if (wheel.modifiers & Qt.ShiftModifier) {
                         // reserved
@@ -790,17 +792,17 @@ Item {
 
                     // The one-finger gesture of the current mode starts at the point.
                     function startOnePoint(thePoint) {
-                        shape_viewer.RemoveTouchPoint(-1)
+                        viewerCall("RemoveTouchPoint", -1)
                         lastTouchX = thePoint.x
                         lastTouchY = thePoint.y
                         startTouchX = thePoint.x
                         startTouchY = thePoint.y
                         var aMode = mode()
                         if (aMode === "pan") {
-                            shape_viewer.AddTouchPoint(4, thePoint.x, thePoint.y)
-                            shape_viewer.AddTouchPoint(5, thePoint.x, thePoint.y)
+                            viewerCall("AddTouchPoint", 4, thePoint.x, thePoint.y)
+                            viewerCall("AddTouchPoint", 5, thePoint.x, thePoint.y)
                         } else if (aMode !== "rubber-band" && aMode !== "polygon" && aMode !== "zoom") {
-                            shape_viewer.AddTouchPoint(3, thePoint.x, thePoint.y)
+                            viewerCall("AddTouchPoint", 3, thePoint.x, thePoint.y)
                         }
                     }
 
@@ -810,10 +812,10 @@ Item {
                             twoTouchRubberBand = false
                             startOnePoint(touchPoints[0])
                         } else if (pressedTouchPoints === 2) {
-                            shape_viewer.RemoveTouchPoint(-1)
+                            viewerCall("RemoveTouchPoint", -1)
                             var aBoth = [point1, point2]
                             for (var i = 0; i < aBoth.length; ++i) {
-                                shape_viewer.AddTouchPoint(aBoth[i].pointId, aBoth[i].x, aBoth[i].y)
+                                viewerCall("AddTouchPoint", aBoth[i].pointId, aBoth[i].x, aBoth[i].y)
                             }
                         }
                     }
@@ -828,26 +830,26 @@ Item {
                                     polyselect_button.visible = false
                                 }
                             } else if (aMode === "rubber-band") {
-                                shape_viewer.DrawRubberBand(lastTouchX, lastTouchY, aPoint.x, aPoint.y)
+                                viewerCall("DrawRubberBand", lastTouchX, lastTouchY, aPoint.x, aPoint.y)
                             } else if (aMode === "pan") {
-                                shape_viewer.UpdateTouchPoint(4, aPoint.x, aPoint.y)
-                                shape_viewer.UpdateTouchPoint(5, aPoint.x, aPoint.y)
+                                viewerCall("UpdateTouchPoint", 4, aPoint.x, aPoint.y)
+                                viewerCall("UpdateTouchPoint", 5, aPoint.x, aPoint.y)
                             } else if (aMode === "zoom") {
                                 zoomViewer(aPoint.x - lastTouchX)
                                 lastTouchX = aPoint.x
                                 lastTouchY = aPoint.y
                             } else {
-                                shape_viewer.UpdateTouchPoint(3, aPoint.x, aPoint.y)
+                                viewerCall("UpdateTouchPoint", 3, aPoint.x, aPoint.y)
                             }
                         } else if (pressedTouchPoints >= 2) {
                             if (aMode === "polygon") {
                                 polyselect_button.visible = false
                             } else if (aMode === "rubber-band") {
                                 twoTouchRubberBand = true
-                                shape_viewer.DrawRubberBand(point1.x, point1.y, point2.x, point2.y)
+                                viewerCall("DrawRubberBand", point1.x, point1.y, point2.x, point2.y)
                             } else {
                                 for (var i = 0; i < touchPoints.length; ++i) {
-                                    shape_viewer.UpdateTouchPoint(touchPoints[i].pointId, touchPoints[i].x, touchPoints[i].y)
+                                    viewerCall("UpdateTouchPoint", touchPoints[i].pointId, touchPoints[i].x, touchPoints[i].y)
                                 }
                             }
                         }
@@ -858,17 +860,17 @@ Item {
                         pressedTouchPoints = Math.max(0, pressedTouchPoints - touchPoints.length)
                         if (pressedTouchPoints === 0) {
                             var aPoint = touchPoints[touchPoints.length - 1]
-                            shape_viewer.RemoveTouchPoint(-1, aMode === "rubber-band")
+                            viewerCall("RemoveTouchPoint", -1, aMode === "rubber-band")
                             var isTap = Math.abs(aPoint.x - startTouchX) < touchThreshold
                                      && Math.abs(aPoint.y - startTouchY) < touchThreshold
                             if (!isTap) {
                                 return
                             }
                             if (aMode === "polygon") {
-                                shape_viewer.AddPntForPolySelection(aPoint.x, aPoint.y)
+                                viewerCall("AddPntForPolySelection", aPoint.x, aPoint.y)
                                 polyselect_button.showAt(aPoint.x, aPoint.y)
                             } else if (!twoTouchRubberBand) {
-                                shape_viewer.selectInViewer(Qt.point(startTouchX, startTouchY), false)
+                                viewerCall("selectInViewer", Qt.point(startTouchX, startTouchY), false)
                             }
                         } else if (pressedTouchPoints === 1) {
                             var aRemaining = point1.pressed ? point1 : point2
@@ -878,7 +880,7 @@ Item {
                             startOnePoint(aRemaining)
                         } else {
                             for (var i = 0; i < touchPoints.length; ++i) {
-                                shape_viewer.RemoveTouchPoint(touchPoints[i].pointId)
+                                viewerCall("RemoveTouchPoint", touchPoints[i].pointId)
                             }
                         }
                     }
@@ -915,7 +917,7 @@ Item {
                 onVisibleChanged: {
                     if (!visible) {
                         polyselect_button_clear.visible = false
-                        shape_viewer.RemoveTouchPoint(-1, true)
+                        viewerCall("RemoveTouchPoint", -1, true)
                     }
                 }
 
@@ -936,12 +938,11 @@ Item {
                 z: 30
                 width: dp(24)
                 height: dp(24)
-                source: typeof scaleController !== "undefined" && scaleController
-                        ? scaleController.iconPath("message_hide", 24) : "qrc:///icons/message_hide_32px.png"
+                source: scaleController.iconPath("message_hide", 24)
 
                 onVisibleChanged: {
                     if (!visible) {
-                        shape_viewer.RemoveTouchPoint(-1, true)
+                        viewerCall("RemoveTouchPoint", -1, true)
                     }
                 }
 
@@ -949,7 +950,7 @@ Item {
                     anchors.fill: parent
                     onClicked: {
                         polyselect_button.visible = false
-                        shape_viewer.clearSelection()
+                        viewerCall("clearSelection")
                     }
                 }
             }
@@ -1038,9 +1039,7 @@ Item {
                 }
                 onProgressValueUpdate: shape_viewer.SetTaskBarProgress(progressValue)
                 onProgressAnimationFinished: {
-                    if (typeof shape_viewer.importAnimationFinished === "function") {
-                        shape_viewer.importAnimationFinished()
-                    }
+                    viewerCall("importAnimationFinished")
                     assembly_window.visible = true
                 }
                 onClosed: shape_viewer.OnProgressAbort()

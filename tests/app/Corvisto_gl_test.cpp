@@ -3,7 +3,7 @@
 #include "services/MsgPrinter.h"
 
 #include "support/AppTestEnvironment.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>

@@ -7,7 +7,7 @@
 #include "services/ScaleController.h"
 
 #include "support/AppTestEnvironment.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Interface_Static.hxx>
 #include <Message.hxx>

@@ -1,5 +1,5 @@
-#include "support/PrivateDisplay.h"
-#include "support/ProductTestEnvironment.h"
+#include "common/PrivateDisplay.h"
+#include "common/TestFolders.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -74,7 +74,7 @@ namespace
   QString fixtureFolder()
   {
     static const QString THE_FOLDER = []() {
-      const QString aFolder = ProductTestEnvironment::NewFolder("smoke");
+      const QString aFolder = TestFolders::NewFolder("smoke");
       QFile(aFolder + "/empty.step").open(QIODevice::WriteOnly);
       QFile aText(aFolder + "/notes.txt");
       if (aText.open(QIODevice::WriteOnly))

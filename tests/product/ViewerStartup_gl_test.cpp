@@ -1,10 +1,12 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "common/QmlWarningGuard.h"
+#include "common/TaskTestSupport.h"
+#include "common/TestFolders.h"
+#include "services/QmlContextNames.h"
 #include "services/StorageData.h"
 #include "services/WindowRect.h"
-#include "support/ProductTestEnvironment.h"
-#include "support/TaskTestSupport.h"
 
 #include <Standard_Failure.hxx>
 
@@ -19,10 +21,14 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
+#include <QTest>
 #include <QTimer>
+#include <QTouchDevice>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 
 // The start-up function in this process: the box is replaced by a recorder,
@@ -76,7 +82,7 @@ namespace
 
   QUrl writeFixture(const QString& theName, const QByteArray& theText)
   {
-    const QString aPath = ProductTestEnvironment::NewFolder("qml") + "/" + theName;
+    const QString aPath = TestFolders::NewFolder("qml") + "/" + theName;
     QFile aFile(aPath);
     EXPECT_TRUE(aFile.open(QIODevice::WriteOnly) && aFile.write(theText) == theText.size());
     return QUrl::fromLocalFile(aPath);
@@ -180,7 +186,7 @@ namespace
         EXPECT_TRUE(aMain->isVisible());
         EXPECT_TRUE(anAero->isVisible());
         EXPECT_NE(aMain->findChild<Corvisto*>("kisoviewer"), nullptr);
-        EXPECT_EQ(theEngine.rootContext()->contextProperty("TheVersionOfQt").toString(), QString(qVersion()));
+        EXPECT_EQ(theEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
         isChecked = true;
         aMain->close();
       });
@@ -207,7 +213,8 @@ namespace
     QRect aPlacement;
     Qt::WindowStates aStates;
     runStartup(QUrl("qrc:///main_vmx.qml"), nullptr, [&](QQmlApplicationEngine& theEngine) {
-      if (auto* aRect = qobject_cast<WindowRect*>(theEngine.rootContext()->contextProperty("rootWindowPlacement").value<QObject*>()))
+      if (auto* aRect = qobject_cast<WindowRect*>(
+            theEngine.rootContext()->contextProperty(QmlContextNames::RootWindowPlacement).value<QObject*>()))
       {
         aPlacement = aRect->windowed();
       }
@@ -221,4 +228,93 @@ namespace
     EXPECT_EQ(aPlacement, QRect(120, 70, 900, 500));
     EXPECT_TRUE(aStates.testFlag(Qt::WindowMaximized));
   }
+
+  //! What a user does over the view, in window coordinates below the tool bar.
+  struct InputCase
+  {
+    const char* name;
+    std::function<void(QQuickWindow*)> act;
+  };
+
+  void PrintTo(const InputCase& theCase, std::ostream* theStream)
+  {
+    *theStream << theCase.name;
+  }
+
+  void sendWheel(QQuickWindow* theWindow, const QPoint& thePos, Qt::KeyboardModifiers theModifiers)
+  {
+    QWheelEvent aWheel(QPointF(thePos), QPointF(theWindow->mapToGlobal(thePos)), QPoint(), QPoint(0, 120),
+                       Qt::NoButton, theModifiers, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(theWindow, &aWheel);
+  }
+
+  void sendKey(QQuickWindow* theWindow, int theKey, Qt::KeyboardModifiers theModifiers = Qt::NoModifier)
+  {
+    QKeyEvent aPress(QEvent::KeyPress, theKey, theModifiers);
+    QCoreApplication::sendEvent(theWindow, &aPress);
+    QKeyEvent aRelease(QEvent::KeyRelease, theKey, theModifiers);
+    QCoreApplication::sendEvent(theWindow, &aRelease);
+  }
+
+  class ViewerInputTest : public ::testing::TestWithParam<InputCase> {};
+
+  // The window hands pointer, wheel, touch and key input to the viewer the
+  // program really has, whatever methods it lacks yet: not one QML warning.
+  TEST_P(ViewerInputTest, InputOverTheViewRaisesNoQmlWarning)
+  {
+    QmlWarningGuard aWarnings;
+    bool isDone = false;
+    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr, [&isDone](QQmlApplicationEngine& theEngine) {
+      QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
+      ASSERT_NE(aMain, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(aMain));
+      GetParam().act(aMain);
+      QCoreApplication::processEvents();
+      isDone = true;
+      aMain->close();
+    });
+    EXPECT_TRUE(isDone);
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Gestures, ViewerInputTest, ::testing::Values(
+    InputCase { "Hover", [](QQuickWindow* theWindow) {
+      for (int aStep = 0; aStep < 5; ++aStep)
+      {
+        QTest::mouseMove(theWindow, QPoint(400 + 20 * aStep, 300 + 10 * aStep));
+      }
+    } },
+    InputCase { "Drag", [](QQuickWindow* theWindow) {
+      QTest::mousePress(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+      QTest::mouseMove(theWindow, QPoint(450, 320));
+      QTest::mouseMove(theWindow, QPoint(500, 340));
+      QTest::mouseRelease(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(500, 340));
+    } },
+    InputCase { "RightClick", [](QQuickWindow* theWindow) {
+      QTest::mouseClick(theWindow, Qt::RightButton, Qt::NoModifier, QPoint(420, 310));
+    } },
+    InputCase { "DoubleClick", [](QQuickWindow* theWindow) {
+      QTest::mouseDClick(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(420, 310));
+    } },
+    InputCase { "Wheel", [](QQuickWindow* theWindow) {
+      sendWheel(theWindow, QPoint(400, 300), Qt::NoModifier);
+      sendWheel(theWindow, QPoint(400, 300), Qt::ControlModifier);
+    } },
+    InputCase { "Touch", [](QQuickWindow* theWindow) {
+      QTouchDevice* aDevice = QTest::createTouchDevice();
+      // A tap, then two fingers moving apart.
+      QTest::touchEvent(theWindow, aDevice).press(0, QPoint(400, 300), theWindow);
+      QTest::touchEvent(theWindow, aDevice).release(0, QPoint(400, 300), theWindow);
+      QTest::touchEvent(theWindow, aDevice).press(0, QPoint(400, 300), theWindow).press(1, QPoint(500, 300), theWindow);
+      QTest::touchEvent(theWindow, aDevice).move(0, QPoint(380, 300), theWindow).move(1, QPoint(520, 300), theWindow);
+      QTest::touchEvent(theWindow, aDevice).release(0, QPoint(380, 300), theWindow).release(1, QPoint(520, 300), theWindow);
+    } },
+    InputCase { "Keys", [](QQuickWindow* theWindow) {
+      sendKey(theWindow, Qt::Key_W);
+      sendKey(theWindow, Qt::Key_W, Qt::ShiftModifier);
+      sendKey(theWindow, Qt::Key_Return);
+      sendKey(theWindow, Qt::Key_F1);
+      sendKey(theWindow, Qt::Key_Escape);
+      sendKey(theWindow, Qt::Key_Escape);
+    } }),
+    [](const ::testing::TestParamInfo<InputCase>& theInfo) { return std::string(theInfo.param.name); });
 }

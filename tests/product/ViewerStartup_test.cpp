@@ -1,12 +1,25 @@
 #include "product/ViewerStartup.h"
 
+#include "models/TreeModel.h"
+#include "services/MsgPrinter.h"
+#include "services/PersistentSettings.h"
+#include "services/QmlContextNames.h"
+#include "services/ScaleController.h"
+#include "services/StorageData.h"
+#include "services/WindowRect.h"
+
 #include <Standard_Failure.hxx>
 #include <Standard_OutOfRange.hxx>
+
+#include <QCoreApplication>
+#include <QQmlContext>
+#include <QQmlEngine>
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 namespace
 {
@@ -74,4 +87,100 @@ namespace
     const std::filesystem::path anExe = std::filesystem::read_symlink("/proc/self/exe");
     EXPECT_EQ(ViewerStartup::ExecutablePath().toStdString(), anExe.string());
   }
+
+  //! The objects start-up publishes, owned by the test, on a QML engine of
+  //! its own (the application object comes first).
+  class PublishContextTest : public ::testing::Test
+  {
+  protected:
+    ViewerStartup::ContextObjects objects()
+    {
+      ViewerStartup::ContextObjects anObjects;
+      anObjects.Storage   = &myStorage;
+      anObjects.Scale     = &myScale;
+      anObjects.Settings  = &mySettings;
+      anObjects.Placement = &myPlacement;
+      anObjects.Tree      = &myTree;
+      anObjects.Printer   = &myPrinter;
+      return anObjects;
+    }
+
+    QObject* published(const char* theName) const
+    {
+      return myEngine.rootContext()->contextProperty(theName).value<QObject*>();
+    }
+
+    int                 myArgc = 1;
+    char                myArg0[16] = "product_tests";
+    char*               myArgv[2] = { myArg0, nullptr };
+    QCoreApplication    myApp { myArgc, myArgv };
+    StorageData         myStorage;
+    ScaleController     myScale;
+    PersistentSettings  mySettings;
+    WindowRect          myPlacement;
+    TreeModel           myTree;
+    MsgPrinterConnector myPrinter;
+    QQmlEngine          myEngine;
+  };
+
+  // Every name the user interface reads is there, each object under its own name.
+  TEST_F(PublishContextTest, PublishesEveryNameWithItsObject)
+  {
+    ViewerStartup::PublishContext(*myEngine.rootContext(), objects());
+    for (const char* aName : QmlContextNames::All)
+    {
+      EXPECT_TRUE(myEngine.rootContext()->contextProperty(aName).isValid()) << aName;
+    }
+    EXPECT_EQ(published(QmlContextNames::StorageData), &myStorage);
+    EXPECT_EQ(published(QmlContextNames::ScaleController), &myScale);
+    EXPECT_EQ(published(QmlContextNames::PersistentSettings), &mySettings);
+    EXPECT_EQ(published(QmlContextNames::RootWindowPlacement), &myPlacement);
+    EXPECT_EQ(published(QmlContextNames::MessagePrinter), &myPrinter);
+    EXPECT_EQ(published(QmlContextNames::TreeModel), &myTree);
+    EXPECT_EQ(published(QmlContextNames::TreeItemModel), &myTree);
+    EXPECT_EQ(myEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
+  }
+
+  struct MissingCase
+  {
+    const char* name;
+    ViewerStartup::ContextObjects (*drop)(ViewerStartup::ContextObjects);
+    const char* contextName;
+  };
+
+  class PublishMissingTest : public PublishContextTest, public ::testing::WithParamInterface<MissingCase> {};
+
+  // Without one of the objects the window would fail in use: nothing at all
+  // is published and the error names what is missing.
+  TEST_P(PublishMissingTest, MissingObjectPublishesNothing)
+  {
+    try
+    {
+      ViewerStartup::PublishContext(*myEngine.rootContext(), GetParam().drop(objects()));
+      ADD_FAILURE() << "no exception";
+    }
+    catch (const std::invalid_argument& theError)
+    {
+      EXPECT_NE(std::string(theError.what()).find(GetParam().contextName), std::string::npos) << theError.what();
+    }
+    for (const char* aName : QmlContextNames::All)
+    {
+      EXPECT_FALSE(myEngine.rootContext()->contextProperty(aName).isValid()) << aName;
+    }
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Objects, PublishMissingTest, ::testing::Values(
+    MissingCase { "Storage", [](ViewerStartup::ContextObjects theObjects) { theObjects.Storage = nullptr; return theObjects; },
+                  QmlContextNames::StorageData },
+    MissingCase { "Scale", [](ViewerStartup::ContextObjects theObjects) { theObjects.Scale = nullptr; return theObjects; },
+                  QmlContextNames::ScaleController },
+    MissingCase { "Settings", [](ViewerStartup::ContextObjects theObjects) { theObjects.Settings = nullptr; return theObjects; },
+                  QmlContextNames::PersistentSettings },
+    MissingCase { "Placement", [](ViewerStartup::ContextObjects theObjects) { theObjects.Placement = nullptr; return theObjects; },
+                  QmlContextNames::RootWindowPlacement },
+    MissingCase { "Tree", [](ViewerStartup::ContextObjects theObjects) { theObjects.Tree = nullptr; return theObjects; },
+                  QmlContextNames::TreeModel },
+    MissingCase { "Printer", [](ViewerStartup::ContextObjects theObjects) { theObjects.Printer = nullptr; return theObjects; },
+                  QmlContextNames::MessagePrinter }),
+    [](const ::testing::TestParamInfo<MissingCase>& theInfo) { return std::string(theInfo.param.name); });
 }

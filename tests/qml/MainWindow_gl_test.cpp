@@ -1,21 +1,15 @@
 #include "app/Corvisto.h"
 #include "app/TaskbarProgress.h"
-#include "services/MsgPrinter.h"
+#include "common/MainWindowKit.h"
+#include "common/TestFolders.h"
+#include "product/ViewerStartup.h"
 #include "services/PersistentSettings.h"
-#include "services/ScaleController.h"
-#include "services/StorageData.h"
-#include "services/WindowRect.h"
-#include "support/ProductTestEnvironment.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMimeData>
-#include <QQmlApplicationEngine>
-#include <QQmlContext>
-#include <QQmlError>
-#include <QQmlExpression>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -137,10 +131,7 @@ namespace
       static char* THE_ARGV[] = { THE_ARG0, nullptr };
       // Without a display this aborts: the test fails loudly.
       QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV);
-      qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-      qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
-      qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
-      qmlRegisterType<RecordingViewer>("_Velmora", 1, 0, "KisoViewer");
+      ViewerStartup::RegisterTypes<RecordingViewer>();
       return anApp;
     }();
     return *THE_APP;
@@ -187,50 +178,23 @@ namespace
     return theCondition();
   }
 
-  //! What the window's root context holds in a test.
-  enum class Published
-  {
-    Nothing,    //!< no object at all, as before main publishes anything
-    Standard,   //!< printer connector, scale (ratio 1.5) and storage
-    WithPlacement //!< the standard set plus settings and window placement
-  };
-
   class MainWindowTest : public ::testing::Test
   {
   protected:
-    void load(Published thePublished = Published::Standard)
+    //! Loads the main window with everything start-up publishes, the
+    //! placement starting at theStartRect, and shows it.
+    void load(const QRect& theStartRect = QRect(0, 0, 1000, 600))
     {
       app();
       recordedCalls().clear();
       RecordingViewer::ToImport() = false;
-      myScale.updateScale(144.0, 1.5);
-      QQmlContext* aContext = myEngine.rootContext();
-      if (thePublished != Published::Nothing)
-      {
-        aContext->setContextProperty("messagePrinter", &myConnector);
-        aContext->setContextProperty("scaleController", &myScale);
-        aContext->setContextProperty("storageData", &myStorage);
-      }
-      if (thePublished == Published::WithPlacement)
-      {
-        mySettingsDir = ProductTestEnvironment::NewFolder("settings");
-        QFile aPortable(mySettingsDir + "/viewer.ini");
-        ASSERT_TRUE(aPortable.open(QIODevice::WriteOnly));
-        aPortable.close();
-        mySettings.reset(new PersistentSettings("Velmora", "viewer", mySettingsDir));
-        myPlacement.setStartRect(QRect(40, 30, 900, 560));
-        aContext->setContextProperty("persistentSettings", mySettings.get());
-        aContext->setContextProperty("rootWindowPlacement", &myPlacement);
-      }
-      QObject::connect(&myEngine, &QQmlEngine::warnings,
-                       [this](const QList<QQmlError>& theList) { myWarnings += theList; });
-      myEngine.load(QUrl("qrc:///main_vmx.qml"));
-      ASSERT_FALSE(myEngine.rootObjects().isEmpty());
-      myRoot = qobject_cast<QQuickItem*>(myEngine.rootObjects().first());
-      ASSERT_NE(myRoot, nullptr);
-      myWindow = myRoot->findChild<QQuickWindow*>("rootWindow");
-      ASSERT_NE(myWindow, nullptr);
-      myViewer = myWindow->findChild<RecordingViewer*>("kisoviewer");
+      myKit.Scale().updateScale(144.0, 1.5);
+      myKit.Placement().setStartRect(theStartRect);
+      const QString anError = myKit.Load();
+      ASSERT_TRUE(anError.isEmpty()) << anError.toStdString();
+      myRoot = myKit.Root();
+      myWindow = myKit.Window();
+      myViewer = myKit.ViewerItem<RecordingViewer>();
       ASSERT_NE(myViewer, nullptr);
       myWindow->show();
       ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
@@ -238,25 +202,8 @@ namespace
       recordedCalls().clear();
     }
 
-    void TearDown() override
-    {
-      for (const QQmlError& aWarning : myWarnings)
-      {
-        ADD_FAILURE() << "QML warning: " << aWarning.toString().toStdString();
-      }
-    }
-
     //! Evaluates a JavaScript expression in the main window's scope.
-    QVariant eval(const QString& theExpression)
-    {
-      QQmlExpression anExpr(qmlContext(myRoot), myRoot, theExpression);
-      const QVariant aValue = anExpr.evaluate();
-      if (anExpr.hasError())
-      {
-        ADD_FAILURE() << theExpression.toStdString() << ": " << anExpr.error().toString().toStdString();
-      }
-      return aValue;
-    }
+    QVariant eval(const QString& theExpression) { return myKit.Eval(theExpression); }
 
     //! A point of the viewer area in window coordinates.
     QPoint viewerPoint(int theX, int theY) const { return QPoint(theX + 1, theY + 1); }
@@ -297,14 +244,8 @@ namespace
     {
       AppFirst() { app(); }
     } myAppFirst;
-    MsgPrinterConnector myConnector;
-    ScaleController     myScale;
-    StorageData         myStorage;
-    WindowRect          myPlacement;
-    std::unique_ptr<PersistentSettings> mySettings;
-    QString             mySettingsDir;
-    QQmlApplicationEngine myEngine;
-    QList<QQmlError>    myWarnings;
+    //! Any QML warning, from loading to the end of the scene, fails the test.
+    MainWindowKit       myKit;
     QQuickItem*         myRoot = nullptr;
     QQuickWindow*       myWindow = nullptr;
     RecordingViewer*    myViewer = nullptr;
@@ -325,11 +266,12 @@ namespace
     EXPECT_EQ(myViewer->mainMenuHeight(), eval("tool_bar.height").toInt());
   }
 
-  // Objects that main publishes later are missing now: the window must load
-  // and work with its fallbacks, without a single warning.
-  TEST_F(MainWindowTest, LoadsWithNothingPublished)
+  // Objects nobody publishes yet (options, language, tree selection, visual
+  // options) are missing: the window must load and work with its fallbacks,
+  // without a single warning.
+  TEST_F(MainWindowTest, LoadsWithoutTheObjectsNotPublishedYet)
   {
-    load(Published::Nothing);
+    load();
     EXPECT_EQ(myWindow->size(), QSize(1000, 600));
     EXPECT_EQ(eval("dp(10)").toInt(), 10);
     EXPECT_TRUE(pressKey(Qt::Key_Escape));
@@ -351,7 +293,7 @@ namespace
 
   TEST_P(DropTest, DropImportsExactLocalPathsOrNothing)
   {
-    const QString aFolder = ProductTestEnvironment::NewFolder("drop");
+    const QString aFolder = TestFolders::NewFolder("drop");
     QDir().mkpath(aFolder + "/sub");
     for (const char* aName : { "a.step", "b b.stl", "c#1.obj", "50%.ply", "\u00e9t\u00e9.step", "a%41.step" })
     {
@@ -495,11 +437,11 @@ namespace
     auto aPush = [this, aText]() {
       if (GetParam().isError)
       {
-        emit myConnector.errorMessagePushed(aText);
+        emit myKit.Printer().errorMessagePushed(aText);
       }
       else
       {
-        emit myConnector.infoMessagePushed(aText);
+        emit myKit.Printer().infoMessagePushed(aText);
       }
     };
     if (GetParam().fromWorker)
@@ -682,7 +624,7 @@ namespace
   // where it started.
   TEST_F(MainWindowTest, ClosingStoresTheMovedWindow)
   {
-    load(Published::WithPlacement);
+    load(QRect(40, 30, 900, 560));
     EXPECT_EQ(myWindow->geometry(), QRect(40, 30, 900, 560));
     // The window learns its new geometry when the X server confirms it.
     QSignalSpy aMoves(myWindow, &QWindow::xChanged);
@@ -690,9 +632,9 @@ namespace
     myWindow->setGeometry(QRect(120, 80, 950, 600));
     ASSERT_TRUE(spinUntil([&]() { return !aMoves.isEmpty() && !aResizes.isEmpty(); }));
     myWindow->close();
-    EXPECT_EQ(mySettings->value(PersistentSettings::Storage_Local, "windowPosition", QVariant()).toRect(),
+    EXPECT_EQ(myKit.Settings().value(PersistentSettings::Storage_Local, "windowPosition", QVariant()).toRect(),
               QRect(120, 80, 950, 600));
-    EXPECT_EQ(mySettings->value(PersistentSettings::Storage_Local, "windowVisibility", QVariant()).toInt(),
+    EXPECT_EQ(myKit.Settings().value(PersistentSettings::Storage_Local, "windowVisibility", QVariant()).toInt(),
               int(QWindow::Windowed));
   }
 }

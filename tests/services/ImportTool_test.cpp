@@ -4,7 +4,7 @@
 
 #include "support/ImportToolTestKit.h"
 #include "support/ServicesTestEnvironment.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>

@@ -2,7 +2,7 @@
 
 #include "services/StorageData.h"
 #include "support/ServicesTestEnvironment.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>

@@ -1,7 +1,7 @@
 #include "services/PersistentSettings.h"
 
 #include "support/ServicesTestEnvironment.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,6 +1,6 @@
 #include "services/ProgressIndicator.h"
 
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Message_ProgressScope.hxx>
 

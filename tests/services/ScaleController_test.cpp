@@ -1,6 +1,6 @@
 #include "services/ScaleController.h"
 
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <QGuiApplication>
 #include <QScreen>

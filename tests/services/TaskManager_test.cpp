@@ -1,6 +1,6 @@
 #include "services/TaskManager.h"
 
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Standard_DomainError.hxx>
 #include <Standard_Failure.hxx>

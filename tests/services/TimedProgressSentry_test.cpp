@@ -1,7 +1,7 @@
 #include "services/TimedProgressSentry.h"
 
 #include "services/ProgressIndicator.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Message_ProgressScope.hxx>
 

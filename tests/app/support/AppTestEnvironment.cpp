@@ -1,6 +1,6 @@
 #include "AppTestEnvironment.h"
 
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <QApplication>
 #include <QByteArray>

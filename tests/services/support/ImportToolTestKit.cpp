@@ -1,6 +1,6 @@
 #include "ImportToolTestKit.h"
 
-#include "TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <AIS_ListOfInteractive.hxx>
 #include <BRepTools.hxx>

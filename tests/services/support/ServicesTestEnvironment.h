@@ -4,12 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
-// Before anything else runs, the services test program points the user
-// configuration, run-time and temporary folders (XDG_CONFIG_HOME,
-// XDG_RUNTIME_DIR, TMPDIR) at a fresh folder of its own, removed at exit, so
-// tests never touch the real user's settings or logs; it also selects the
-// offscreen Qt platform and a 144 dpi font resolution unless the caller set
-// them.
+// Before anything else runs, the services test program selects the offscreen
+// Qt platform and a 144 dpi font resolution unless the caller set them. Its
+// private configuration, run-time and temporary folders come from the test
+// kit (common/TestFolders.h).
 namespace ServicesTestEnvironment
 {
   // Writes the bytes to the file, creating missing folders; false on failure.

@@ -1,6 +1,6 @@
-#include "support/PrivateDisplay.h"
+#include "common/PrivateDisplay.h"
 
-#include "support/ProductTestEnvironment.h"
+#include "common/TestFolders.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -67,7 +67,7 @@ namespace
 
 PrivateDisplay::PrivateDisplay()
 {
-  myFolder = ProductTestEnvironment::NewFolder("display");
+  myFolder = TestFolders::NewFolder("display");
 }
 
 PrivateDisplay::~PrivateDisplay()

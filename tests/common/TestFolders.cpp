@@ -1,8 +1,9 @@
-#include "support/ProductTestEnvironment.h"
+#include "common/TestFolders.h"
 
 #include <QDir>
 
 #include <atomic>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,20 +12,30 @@
 
 #include <unistd.h>
 
+// The test kit is a static library: a program would leave this file out,
+// since tests need not call anything of it. The kit's link options name this
+// symbol as undefined, which makes the linker take the file, and with it the
+// initialiser below, into every program that links the kit.
+extern "C" const int vmx_testkit_isolated_folders = 1;
+
 namespace
 {
+  // Runs during static initialisation: before main, before any Qt object
+  // reads the environment or caches a path.
   class IsolatedFolders
   {
   public:
     IsolatedFolders()
     {
       const char* aBase = std::getenv("TMPDIR");
-      std::string aTemplate = std::string(aBase != nullptr && *aBase != '\0' ? aBase : "/tmp") + "/product_tests_XXXXXX";
+      const char* aProgram = program_invocation_short_name;
+      std::string aTemplate = std::string(aBase != nullptr && *aBase != '\0' ? aBase : "/tmp") + "/"
+                            + (aProgram != nullptr && *aProgram != '\0' ? aProgram : "tests") + "_XXXXXX";
       std::vector<char> aBuffer(aTemplate.begin(), aTemplate.end());
       aBuffer.push_back('\0');
       if (::mkdtemp(aBuffer.data()) == nullptr)
       {
-        std::fprintf(stderr, "product tests: cannot create a private folder under '%s'\n", aTemplate.c_str());
+        std::fprintf(stderr, "test kit: cannot create a private folder under '%s'\n", aTemplate.c_str());
         std::exit(1);
       }
       myRoot = aBuffer.data();
@@ -54,7 +65,7 @@ namespace
   const IsolatedFolders THE_FOLDERS;
 }
 
-namespace ProductTestEnvironment
+namespace TestFolders
 {
   QString Root()
   {

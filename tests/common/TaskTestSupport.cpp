@@ -1,4 +1,4 @@
-#include "TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>

@@ -1,0 +1,87 @@
+#include "common/MainWindowKit.h"
+
+#include "common/TestFolders.h"
+#include "product/ViewerStartup.h"
+
+#include <QFile>
+#include <QQmlContext>
+#include <QQmlExpression>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <exception>
+
+MainWindowKit::MainWindowKit()
+{
+  // An empty "<application>.ini" in the folder makes the settings portable:
+  // they live in that file alone.
+  mySettingsDir = TestFolders::NewFolder("settings");
+  QFile aPortable(mySettingsDir + "/viewer.ini");
+  if (!aPortable.open(QIODevice::WriteOnly))
+  {
+    ADD_FAILURE() << "cannot create " << aPortable.fileName().toStdString();
+  }
+  aPortable.close();
+  mySettings = std::make_unique<PersistentSettings>("Velmora", "viewer", mySettingsDir);
+  myPlacement.setStartRect(QRect(0, 0, 1000, 600));
+  myEngine = std::make_unique<QQmlApplicationEngine>();
+}
+
+MainWindowKit::~MainWindowKit()
+{
+  myRoot = nullptr;
+  myWindow = nullptr;
+  myEngine.reset();
+}
+
+QString MainWindowKit::Load(const QUrl& theUrl)
+{
+  ViewerStartup::ContextObjects anObjects;
+  anObjects.Storage   = &myStorage;
+  anObjects.Scale     = &myScale;
+  anObjects.Settings  = mySettings.get();
+  anObjects.Placement = &myPlacement;
+  anObjects.Tree      = &myTree;
+  anObjects.Printer   = &myPrinter;
+  try
+  {
+    ViewerStartup::PublishContext(*myEngine->rootContext(), anObjects);
+  }
+  catch (const std::exception& theError)
+  {
+    return QString::fromUtf8(theError.what());
+  }
+  myEngine->load(theUrl);
+  if (myEngine->rootObjects().isEmpty())
+  {
+    return "nothing loaded from " + theUrl.toString();
+  }
+  myRoot = qobject_cast<QQuickItem*>(myEngine->rootObjects().first());
+  if (myRoot == nullptr)
+  {
+    return "the root object is not an item";
+  }
+  myWindow = myRoot->findChild<QQuickWindow*>(QStringLiteral("rootWindow"));
+  if (myWindow == nullptr)
+  {
+    return "no main window";
+  }
+  return QString();
+}
+
+QVariant MainWindowKit::Eval(const QString& theExpression)
+{
+  if (myRoot == nullptr)
+  {
+    ADD_FAILURE() << theExpression.toStdString() << ": nothing loaded";
+    return QVariant();
+  }
+  QQmlExpression anExpr(qmlContext(myRoot), myRoot, theExpression);
+  const QVariant aValue = anExpr.evaluate();
+  if (anExpr.hasError())
+  {
+    ADD_FAILURE() << theExpression.toStdString() << ": " << anExpr.error().toString().toStdString();
+  }
+  return aValue;
+}

@@ -1,0 +1,21 @@
+#ifndef VMX_TESTS_COMMON_TESTFOLDERS_H
+#define VMX_TESTS_COMMON_TESTFOLDERS_H
+
+#include <QString>
+
+// Before main runs, every test program linked with the test kit points the
+// user configuration, run-time and temporary folders (XDG_CONFIG_HOME,
+// XDG_RUNTIME_DIR, TMPDIR) at a fresh folder of its own
+// ("<tmp>/<program>_XXXXXX"), removed at exit: code under test, run
+// in-process or as a child, never touches the real user's settings or logs.
+// The Qt platform is left to each program.
+namespace TestFolders
+{
+  // The private folder; empty before static initialisation.
+  QString Root();
+
+  // A new empty folder below Root(), named after theName.
+  QString NewFolder(const QString& theName);
+}
+
+#endif
