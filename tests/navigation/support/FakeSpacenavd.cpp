@@ -16,7 +16,13 @@ FakeSpacenavd::FakeSpacenavd() {
   if (mkdtemp(dir) == nullptr)
     return;
   m_dir = dir;
-  m_path = m_dir + "/spnav.sock";
+  listenOn(m_dir + "/spnav.sock");
+}
+
+FakeSpacenavd::FakeSpacenavd(const std::string& path) { listenOn(path); }
+
+void FakeSpacenavd::listenOn(const std::string& path) {
+  m_path = path;
   m_listen = socket(AF_UNIX, SOCK_STREAM, 0);
   sockaddr_un addr{};
   addr.sun_family = AF_UNIX;

@@ -16,6 +16,8 @@ class FakeSpacenavd {
  public:
   // Listens on a fresh path under the temporary folder.
   FakeSpacenavd();
+  // Listens on `path`, a file in a folder that exists.
+  explicit FakeSpacenavd(const std::string& path);
   ~FakeSpacenavd();
   FakeSpacenavd(const FakeSpacenavd&) = delete;
   FakeSpacenavd& operator=(const FakeSpacenavd&) = delete;
@@ -33,6 +35,7 @@ class FakeSpacenavd {
   void dropClient();
 
  private:
+  void listenOn(const std::string& path);
   bool send(const int32_t (&event)[8]);
   void serve();
 
