@@ -4,10 +4,12 @@
 #include <pthread.h>
 #include <signal.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
 #include <mutex>
 #include <thread>
 
@@ -29,6 +31,15 @@ bool g_stop = false;
 bool stopping() {
   std::lock_guard<std::mutex> lock(g_mutex);
   return g_stop;
+}
+
+// libspnav loses a little memory on every open that fails, and without a
+// daemon we retry all day: try only when its socket is there.
+bool daemonSocketExists() {
+  const char* path = std::getenv("SPNAV_SOCKET");
+  struct stat st;
+  return stat(path != nullptr && path[0] != '\0' ? path : "/var/run/spnav.sock", &st) == 0 &&
+         S_ISSOCK(st.st_mode);
 }
 
 // Events until the daemon goes away or we are stopped.
@@ -72,7 +83,7 @@ void run() {
   sigaddset(&set, SIGPIPE);
   pthread_sigmask(SIG_BLOCK, &set, nullptr);
   while (!stopping()) {
-    if (spnav_open() != -1) {
+    if (daemonSocketExists() && spnav_open() != -1) {
       serve();
       spnav_close();
     }
