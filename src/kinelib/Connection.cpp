@@ -16,7 +16,7 @@ const int32_t kErrNoProperty = kinelib::kinelibResult(kinelib::kNoProperty);
 const int32_t kErrNoFunction = kinelib::kinelibResult(kinelib::kInvalidFunction);
 const int32_t kErrBuffer = kinelib::kinelibResult(kinelib::kBufferTooSmall);
 
-constexpr uint64_t kMaxText = 1u << 20;
+constexpr uint64_t kMaxText = 16u << 20;
 constexpr size_t kMaxNodes = 100000;
 constexpr uint64_t kMaxImages = 100000;
 // A camera write normally waits for the next frame; an application that

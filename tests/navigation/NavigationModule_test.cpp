@@ -135,6 +135,20 @@ TEST_F(NavigationModule, ReadStringRetriesOnlyWhenTheBufferIsShort) {
   }
 }
 
+TEST_F(NavigationModule, ReadStringRefusesTextsBeyondItsLimit) {
+  // The module keeps longer texts than the client accepts: a length the
+  // library asks for is not allocated blindly.
+  FakeViewer viewer;
+  viewer.PutProfileName("KisoViewer");
+  viewer.EnableNavigation(true);
+  const std::string huge(nav::CKinelibInterface::kMaxText + 1, 'h');
+  viewer.PutActiveCommandSet(huge);
+  std::string text = "small";
+  EXPECT_EQ(R(0x80040077u), viewer.ReadString("commands.activeSet", text));
+  EXPECT_EQ("small", text);
+  EXPECT_EQ(1u, countOf(viewer.handle(), "commands.activeSet", 1));
+}
+
 TEST_F(NavigationModule, FrameTimeIsWrittenOnlyWhenItChanges) {
   FakeViewer viewer;
   viewer.PutProfileName("KisoViewer");
