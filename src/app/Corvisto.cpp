@@ -200,30 +200,15 @@ void Corvisto::pruneTaskConnections()
   }
 }
 
-QObject* Corvisto::contextObject(const char* theName) const
+void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, PersistentSettings* theSettings)
 {
-  QQmlEngine* anEngine = qmlEngine(this);
-  if (anEngine == nullptr || anEngine->rootContext() == nullptr)
+  myScaleController = theScale;
+  myTreeModel = theTree;
+  myPersistentSettings = theSettings;
+  if (theScale == nullptr || theTree == nullptr || theSettings == nullptr)
   {
-    return nullptr;
+    Message::DefaultMessenger()->Send("Internal Error. Global properties are not set!", Message_Fail);
   }
-  // A property holding anything but an object converts to null.
-  return anEngine->rootContext()->contextProperty(QString::fromLatin1(theName)).value<QObject*>();
-}
-
-PersistentSettings* Corvisto::findPersistentSettings() const
-{
-  return findContextObject<PersistentSettings>("persistentSettings");
-}
-
-ScaleController* Corvisto::findScaleController() const
-{
-  return findContextObject<ScaleController>("scaleController");
-}
-
-TreeModel* Corvisto::findTreeModel() const
-{
-  return findContextObject<TreeModel>("TreeModel");
 }
 
 bool Corvisto::nativeEventFilter(const QByteArray&, void*, long*)

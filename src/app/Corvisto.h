@@ -371,19 +371,14 @@ public: //! @name used by commands and the product item
     myTaskConnections.append(connect(theTask.data(), &BackgroundTask::finished, this, theSlot));
   }
 
-  //! The object published under theName in the root context of this item's
-  //! QML engine, when it is a T; null without engine, without the property
-  //! or for another type.
-  template<class T>
-  T* findContextObject(const char* theName) const
-  {
-    return qobject_cast<T*>(contextObject(theName));
-  }
+  //! Hands over the objects start-up publishes to QML (not owned; they
+  //! outlive the item). Start-up always gives all three: a missing one is
+  //! reported as an internal error. GUI thread, before the event loop runs.
+  void setGlobalObjects(ScaleController* theScale, TreeModel* theTree, PersistentSettings* theSettings);
 
-  //! Root-context objects published by the application.
-  PersistentSettings* findPersistentSettings() const;
-  ScaleController*    findScaleController() const;
-  TreeModel*          findTreeModel() const;
+  ScaleController*    scaleController() const { return myScaleController; }
+  TreeModel*          treeModel() const { return myTreeModel; }
+  PersistentSettings* persistentSettings() const { return myPersistentSettings; }
 
   //! Raw input arrives through QML handlers here; nothing is filtered.
   bool nativeEventFilter(const QByteArray& theEventType, void* theMessage, long* theResult) override;
@@ -398,9 +393,6 @@ private slots:
   void onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theStatus);
 
 private:
-  //! The root-context property theName as an object; null when missing.
-  QObject* contextObject(const char* theName) const;
-
   //! A new import task of theLocalPaths with this controller's document,
   //! style, context and tree; its progress reaches progressUpdated().
   BackgroundTaskPtr createImportTask(const QStringList& theLocalPaths, int theFormat);
@@ -450,8 +442,9 @@ protected:
   //! below unless its own note says otherwise. Taken before the task manager's.
   mutable QRecursiveMutex myMutex;
 
-  ScaleController* myScaleController = nullptr; //!< not owned; found once the item has a window (GUI thread)
-  TreeModel*       myTreeModel       = nullptr; //!< not owned; found once the item has a window (GUI thread)
+  ScaleController*    myScaleController    = nullptr; //!< not owned; given by start-up (GUI thread)
+  TreeModel*          myTreeModel          = nullptr; //!< not owned; given by start-up (GUI thread)
+  PersistentSettings* myPersistentSettings = nullptr; //!< not owned; given by start-up (GUI thread)
 
   ImportRequests myImport;     //!< open files, waiting request, pending task
   FrameState     myFrame;      //!< start-up timing and what QML tells the render hooks

@@ -392,19 +392,6 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
 
   QCoreApplication::instance()->installNativeEventFilter(this);
 
-  if (myScaleController == nullptr)
-  {
-    myScaleController = findScaleController();
-    myTreeModel = findTreeModel();
-    // Only what main publishes counts here: a check on objects this program
-    // never sets would greet every start with an internal error.
-    const bool hasAll = myScaleController != nullptr && myTreeModel != nullptr && findPersistentSettings() != nullptr;
-    if (!hasAll)
-    {
-      Message::DefaultMessenger()->Send("Internal Error. Global properties are not set!", Message_Fail);
-    }
-  }
-
   // Counts only before the window is shown.
   QSurfaceFormat aFormat = theWin->requestedFormat();
   aFormat.setOption(QSurfaceFormat::DeprecatedFunctions, true);

@@ -182,6 +182,8 @@ namespace
         return 1;
       }
 
+      aViewer->setGlobalObjects(theObjects.Scale, theObjects.Tree, theObjects.Settings);
+
       theStartupTimer.Stop();
       aViewer->initStartupTimer(theStartupTimer.ElapsedTime());
 

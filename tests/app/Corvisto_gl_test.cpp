@@ -183,13 +183,15 @@ Window {
       myTree.reset(new TreeModel());
       watchTreeThread(*myTree, myForeignResets);
       myEngine.reset(new QQmlApplicationEngine());
-      myEngine->rootContext()->setContextProperty("TreeModel", myTree.get());
       myEngine->loadData(QByteArray(THE_SCENE));
       ASSERT_EQ(myEngine->rootObjects().size(), 1);
       myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
       ASSERT_NE(myWindow, nullptr);
       myViewer = myWindow->findChild<Corvisto*>("viewer");
       ASSERT_NE(myViewer, nullptr);
+      // Only the tree matters to these tests; the internal-error notice for
+      // the other two is not looked at.
+      myViewer->setGlobalObjects(nullptr, myTree.get(), nullptr);
 
       QSignalSpy aGlInfo(myViewer, &Corvisto::openGLInfoChanged);
       ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));

@@ -422,33 +422,42 @@ TEST_F(CorvistoTest, VersionAndBuildDate)
 }
 
 // ---------------------------------------------------------------------------
-// Root-context look-ups
+// Objects given by start-up
 
-TEST_F(CorvistoTest, RootContextLookUps)
+TEST_F(CorvistoTest, GlobalObjectsMissingOneIsAnInternalError)
 {
-  Corvisto aController;
-  // not created by an engine
-  EXPECT_EQ(aController.findTreeModel(), nullptr);
-  EXPECT_EQ(aController.findContextObject<QObject>("TreeModel"), nullptr);
-
-  QQmlEngine anEngine;
-  QQmlEngine::setContextForObject(&aController, anEngine.rootContext());
-  ASSERT_EQ(qmlEngine(&aController), &anEngine);
-  EXPECT_EQ(aController.findTreeModel(), nullptr);            // not published
-  EXPECT_EQ(aController.findPersistentSettings(), nullptr);
-
   TreeModel aTreeModel;
   ScaleController aScale;
-  QObject aPlainObject;
-  anEngine.rootContext()->setContextProperty("TreeModel", &aTreeModel);
-  anEngine.rootContext()->setContextProperty("scaleController", &aPlainObject); // another type
-  anEngine.rootContext()->setContextProperty("persistentSettings", QVariant(42)); // not an object
-  EXPECT_EQ(aController.findTreeModel(), &aTreeModel);
-  EXPECT_EQ(aController.findScaleController(), nullptr);
-  EXPECT_EQ(aController.findPersistentSettings(), nullptr);
-
-  anEngine.rootContext()->setContextProperty("scaleController", &aScale);
-  EXPECT_EQ(aController.findScaleController(), &aScale);
+  PersistentSettings aSettings;
+  struct Case
+  {
+    const char* name;
+    ScaleController* scale;
+    TreeModel* tree;
+    PersistentSettings* settings;
+    bool isError;
+  };
+  const Case aCases[] = {
+    { "all given", &aScale, &aTreeModel, &aSettings, false },
+    { "no scale", nullptr, &aTreeModel, &aSettings, true },
+    { "no tree", &aScale, nullptr, &aSettings, true },
+    { "no settings", &aScale, &aTreeModel, nullptr, true },
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.name);
+    Corvisto aController;
+    ScopedPrinter aPrinter;
+    aController.setGlobalObjects(aCase.scale, aCase.tree, aCase.settings);
+    EXPECT_EQ(aController.scaleController(), aCase.scale);
+    EXPECT_EQ(aController.treeModel(), aCase.tree);
+    EXPECT_EQ(aController.persistentSettings(), aCase.settings);
+    const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
+    const std::vector<std::string> anExpected =
+      aCase.isError ? std::vector<std::string> { "Internal Error. Global properties are not set!" }
+                    : std::vector<std::string>();
+    EXPECT_EQ(aFails, anExpected);
+  }
 }
 
 // ---------------------------------------------------------------------------
@@ -906,7 +915,7 @@ TEST_F(CorvistoTest, FirstActivationTakesTheModelFromTheCommandLineOnce)
   }
 }
 
-TEST_F(CorvistoTest, WindowGetsHooksFormatAndTheMissingModelsAreReported)
+TEST_F(CorvistoTest, WindowGetsHooksAndFormat)
 {
   struct Case
   {
@@ -941,8 +950,8 @@ TEST_F(CorvistoTest, WindowGetsHooksFormatAndTheMissingModelsAreReported)
     EXPECT_EQ(aWindow.receivers(SIGNAL(beforeSynchronizing())), 1);
     EXPECT_EQ(aWindow.receivers(SIGNAL(sceneGraphInvalidated())), 1);
 
-    const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
-    EXPECT_EQ(aFails, std::vector<std::string>({ "Internal Error. Global properties are not set!" }));
+    // The models come from start-up, not from the window.
+    EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
     aController.setParentItem(nullptr);
   }
 }

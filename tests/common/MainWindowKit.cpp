@@ -67,6 +67,11 @@ QString MainWindowKit::Load(const QUrl& theUrl)
   {
     return "no main window";
   }
+  // As start-up does once the window is loaded.
+  if (Corvisto* aViewer = myWindow->findChild<Corvisto*>(QStringLiteral("kisoviewer")))
+  {
+    aViewer->setGlobalObjects(&myScale, &myTree, mySettings.get());
+  }
   return QString();
 }
 
