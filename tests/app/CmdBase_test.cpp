@@ -1,6 +1,7 @@
 #include "app/CmdBase.h"
 #include "app/Corvisto.h"
 
+#include "common/TaskTestSupport.h"
 #include "support/AppTestEnvironment.h"
 
 #include <Message.hxx>
@@ -105,21 +106,6 @@ namespace
     return CmdResult_Done;
   }
 
-  //! Whether another thread can take the mutex now (a recursive mutex would
-  //! let the owning thread in anyway).
-  bool isFreeForOtherThreads(QRecursiveMutex& theMutex)
-  {
-    bool isFree = false;
-    std::thread aProbe([&] {
-      isFree = theMutex.tryLock();
-      if (isFree)
-      {
-        theMutex.unlock();
-      }
-    });
-    aProbe.join();
-    return isFree;
-  }
 
   struct CommandCase
   {
@@ -192,7 +178,7 @@ TEST_P(CmdBasePerform, ResultMessageAndFreeMutex)
       EXPECT_EQ(aCase.Message, aTexts[0]);
     }
   }
-  EXPECT_TRUE(isFreeForOtherThreads(aMutex));
+  EXPECT_TRUE(TaskTestSupport::IsFreeForOtherThreads(aMutex));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CmdBasePerform, ::testing::ValuesIn(THE_CASES),
@@ -210,7 +196,7 @@ TEST(CmdBase, RepeatedFaultsAreEachCaught)
     EXPECT_EQ(CmdResult_Fail, aCommand->Perform());
   }
   EXPECT_EQ(3u, aRecorder.Texts().size());
-  EXPECT_TRUE(isFreeForOtherThreads(aMutex));
+  EXPECT_TRUE(TaskTestSupport::IsFreeForOtherThreads(aMutex));
 }
 
 // Commands are performed from code that already holds the controller mutex
@@ -241,7 +227,7 @@ TEST(CmdBase, PerformWhileHoldingControllerMutex)
   }
   aWorker.join();
   EXPECT_EQ(CmdResult_Done, aFuture.get());
-  EXPECT_TRUE(isFreeForOtherThreads(*aMutex));
+  EXPECT_TRUE(TaskTestSupport::IsFreeForOtherThreads(*aMutex));
 }
 
 // Without a controller mutex the helper simply runs the work.
@@ -286,5 +272,5 @@ TEST(CmdBase, PerformWhileHoldingTheRealControllersMutex)
   }
   aWorker.join();
   EXPECT_EQ(CmdResult_Done, aFuture.get());
-  EXPECT_TRUE(isFreeForOtherThreads(aMutex));
+  EXPECT_TRUE(TaskTestSupport::IsFreeForOtherThreads(aMutex));
 }

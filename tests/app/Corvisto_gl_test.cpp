@@ -543,20 +543,6 @@ namespace
     }
   };
 
-  //! Whether a thread other than the render thread can take the mutex now.
-  bool isFreeForOtherThreads(QRecursiveMutex& theMutex)
-  {
-    bool isFree = false;
-    std::thread aProbe([&] {
-      isFree = theMutex.tryLock();
-      if (isFree)
-      {
-        theMutex.unlock();
-      }
-    });
-    aProbe.join();
-    return isFree;
-  }
 }
 
 // An exception inside a render hook reaches no caller that could catch it:
@@ -607,7 +593,7 @@ TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
     aWindow.grabWindow();
     EXPECT_EQ(aController.Armed.load(), int(FailingStep_None)) << "the step never ran";
     EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>({ aCase.Message }));
-    EXPECT_TRUE(isFreeForOtherThreads(aController.Mutex()));
+    EXPECT_TRUE(TaskTestSupport::IsFreeForOtherThreads(aController.Mutex()));
 
     // the next frame draws the empty scene's grey background
     const QImage aNext = aWindow.grabWindow();
@@ -638,7 +624,7 @@ TEST(CorvistoGlFailures, FailureWhileMakingTheViewerIsReported)
   EXPECT_EQ(aController.Armed.load(), int(FailingStep_None)) << "the viewer was never made";
   const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
   EXPECT_EQ(std::count(aFails.begin(), aFails.end(), std::string("Rendering failed: std::bad_alloc")), 1);
-  EXPECT_TRUE(isFreeForOtherThreads(aController.Mutex()));
+  EXPECT_TRUE(TaskTestSupport::IsFreeForOtherThreads(aController.Mutex()));
   aWindow.grabWindow();
   EXPECT_FALSE(aController.view.IsNull()) << "no viewer after the failure";
 }

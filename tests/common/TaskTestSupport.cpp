@@ -6,11 +6,13 @@
 #include <QByteArray>
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QRecursiveMutex>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <thread>
 
 namespace TaskTestSupport
 {
@@ -79,40 +81,18 @@ namespace TaskTestSupport
     return pollUntil(theCondition, theTimeoutMs, false);
   }
 
-  std::vector<std::pair<std::string, Message_Gravity>> RecordingPrinter::Messages() const
+  bool IsFreeForOtherThreads(QRecursiveMutex& theMutex)
   {
-    std::lock_guard<std::mutex> aLock(myMutex);
-    return myMessages;
-  }
-
-  std::vector<std::string> RecordingPrinter::Texts(Message_Gravity theGravity) const
-  {
-    std::vector<std::string> aTexts;
-    for (const auto& aMessage : Messages())
-    {
-      if (aMessage.second == theGravity)
+    bool isFree = false;
+    std::thread aProbe([&] {
+      isFree = theMutex.tryLock();
+      if (isFree)
       {
-        aTexts.push_back(aMessage.first);
+        theMutex.unlock();
       }
-    }
-    return aTexts;
-  }
-
-  void RecordingPrinter::send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const
-  {
-    std::lock_guard<std::mutex> aLock(myMutex);
-    myMessages.emplace_back(theString.ToCString(), theGravity);
-  }
-
-  ScopedPrinter::ScopedPrinter()
-  : myPrinter(new RecordingPrinter())
-  {
-    Message::DefaultMessenger()->AddPrinter(myPrinter);
-  }
-
-  ScopedPrinter::~ScopedPrinter()
-  {
-    Message::DefaultMessenger()->RemovePrinter(myPrinter);
+    });
+    aProbe.join();
+    return isFree;
   }
 
   void Latch::Open()

@@ -1,6 +1,8 @@
 #ifndef VMX_TESTS_COMMON_TASKTESTSUPPORT_H
 #define VMX_TESTS_COMMON_TASKTESTSUPPORT_H
 
+#include "common/RecordingPrinter.h"
+
 #include <Message_Gravity.hxx>
 #include <Message_Printer.hxx>
 #include <TCollection_AsciiString.hxx>
@@ -13,6 +15,7 @@
 #include <vector>
 
 class QCoreApplication;
+class QRecursiveMutex;
 
 namespace TaskTestSupport
 {
@@ -27,40 +30,12 @@ namespace TaskTestSupport
   //! Waits, without processing events, until the condition holds or the time-out passes.
   bool WaitUntil(const std::function<bool()>& theCondition, int theTimeoutMs = 5000);
 
-  //! Message printer that keeps every message; thread-safe.
-  class RecordingPrinter : public Message_Printer
-  {
-    DEFINE_STANDARD_RTTI_INLINE(RecordingPrinter, Message_Printer)
-  public:
-    RecordingPrinter() { SetTraceLevel(Message_Trace); }
+  using TestKit::RecordingPrinter;
+  using TestKit::ScopedPrinter;
 
-    std::vector<std::pair<std::string, Message_Gravity>> Messages() const;
-
-    //! Texts of the messages of one gravity, in order.
-    std::vector<std::string> Texts(Message_Gravity theGravity) const;
-
-  protected:
-    void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override;
-
-  private:
-    mutable std::mutex myMutex;
-    mutable std::vector<std::pair<std::string, Message_Gravity>> myMessages;
-  };
-
-  //! Adds a recording printer to OCCT's default messenger for its lifetime.
-  class ScopedPrinter
-  {
-  public:
-    ScopedPrinter();
-    ~ScopedPrinter();
-    ScopedPrinter(const ScopedPrinter&) = delete;
-    ScopedPrinter& operator=(const ScopedPrinter&) = delete;
-    const RecordingPrinter& operator*() const { return *myPrinter; }
-    const RecordingPrinter* operator->() const { return myPrinter.get(); }
-
-  private:
-    Handle(RecordingPrinter) myPrinter;
-  };
+  //! Whether a thread other than the calling one can take theMutex now (a
+  //! recursive mutex lets its owning thread in anyway).
+  bool IsFreeForOtherThreads(QRecursiveMutex& theMutex);
 
   //! One-shot gate between threads.
   class Latch

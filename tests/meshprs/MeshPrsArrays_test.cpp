@@ -1,5 +1,7 @@
 #include "meshprs/MeshPrsArrays.h"
 
+#include "common/FailCapture.h"
+
 #include "meshprs/MeshPrsBuilder.h"
 #include "meshprs/MeshPrsArrayOfPoints.h"
 #include "mesh/MeshData_VolumeData.h"
@@ -25,34 +27,7 @@
 
 namespace
 {
-  // Collects the Fail messages sent to OCCT's default messenger while it lives.
-  class FailPrinter : public Message_Printer
-  {
-  public:
-    std::vector<std::string> Messages;
-  protected:
-    void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
-    {
-      if (theGravity == Message_Fail)
-      {
-        const_cast<FailPrinter*>(this)->Messages.push_back(theString.ToCString());
-      }
-    }
-  };
-
-  class FailCapture
-  {
-  public:
-    FailCapture() : myPrinter(new FailPrinter()) { Message::DefaultMessenger()->AddPrinter(myPrinter); }
-    ~FailCapture()
-    {
-      Message::DefaultMessenger()->RemovePrinter(myPrinter);
-      MeshPrsArrays::FailNextAllocations(0);
-    }
-    const std::vector<std::string>& Messages() const { return myPrinter->Messages; }
-  private:
-    Handle(FailPrinter) myPrinter;
-  };
+  using TestKit::FailCapture;
 
   // A triangle and a quad sharing the side 1-2, with a node property.
   Handle(MeshData_Data) triQuad()

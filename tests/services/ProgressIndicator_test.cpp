@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <future>
 #include <string>
@@ -84,16 +85,23 @@ namespace
   {
     Handle(ProgressIndicator) anIndicator = new ProgressIndicator(-1);
     EXPECT_FALSE(anIndicator->UserBreak());
-    std::future<long> aPolls = std::async(std::launch::async, [anIndicator] {
+    // Start() resets the indicator: abort only once the worker polls, or a
+    // slow thread start would swallow the abort.
+    std::atomic<bool> isPolling { false };
+    std::future<long> aPolls = std::async(std::launch::async, [anIndicator, &isPolling] {
       long aCount = 0;
       Message_ProgressScope aScope(anIndicator->Start(), "Work", 1);
       while (aScope.More())
       {
         ++aCount;
+        isPolling = true;
       }
       return aCount;
     });
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    while (!isPolling)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
     anIndicator->abort();
     ASSERT_EQ(aPolls.wait_for(std::chrono::seconds(5)), std::future_status::ready);
     EXPECT_GT(aPolls.get(), 0);

@@ -4,6 +4,7 @@
 #include "viewer/OcctDisplayMode.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
+#include "common/FailCapture.h"
 
 #include <Bnd_Box.hxx>
 #include <Message.hxx>
@@ -50,36 +51,7 @@ namespace
     return aPrs;
   }
 
-  // Collects the Fail messages sent to OCCT's default messenger while it lives;
-  // ends any allocation failures left pending.
-  class FailCapture
-  {
-    class Printer : public Message_Printer
-    {
-    public:
-      std::vector<std::string> Messages;
-    protected:
-      void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
-      {
-        if (theGravity == Message_Fail)
-        {
-          const_cast<Printer*>(this)->Messages.push_back(theString.ToCString());
-        }
-      }
-    };
-
-  public:
-    FailCapture() : myPrinter(new Printer()) { Message::DefaultMessenger()->AddPrinter(myPrinter); }
-    ~FailCapture()
-    {
-      Message::DefaultMessenger()->RemovePrinter(myPrinter);
-      MeshPrsArrays::FailNextAllocations(0);
-    }
-    const std::vector<std::string>& Messages() const { return myPrinter->Messages; }
-
-  private:
-    Handle(Printer) myPrinter;
-  };
+  using TestKit::FailCapture;
 
   int nbArrays(const std::vector<PrsInspect::Group>& theGroups)
   {

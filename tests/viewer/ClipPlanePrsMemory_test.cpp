@@ -1,6 +1,7 @@
 #include "viewer/ClipPlanePrs.h"
 
 #include "meshprs/MeshPrsArrays.h"
+#include "common/FailCapture.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
 
@@ -16,20 +17,6 @@
 
 namespace
 {
-  class FailPrinter : public Message_Printer
-  {
-  public:
-    std::vector<std::string> Messages;
-  protected:
-    void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
-    {
-      if (theGravity == Message_Fail)
-      {
-        const_cast<FailPrinter*>(this)->Messages.push_back(theString.ToCString());
-      }
-    }
-  };
-
   //! Arrays per group of the plane shown in mode 1, computed while theNbFailures
   //! allocations fail; the Fail messages sent meanwhile go to theMessages.
   std::vector<size_t> shownArrays(int theNbFailures, std::vector<std::string>& theMessages)
@@ -40,13 +27,12 @@ namespace
     aPrs->SetSize(200.0);
     aPrs->SetPlaneOn(true);
 
-    Handle(FailPrinter) aPrinter = new FailPrinter();
-    Message::DefaultMessenger()->AddPrinter(aPrinter);
-    MeshPrsArrays::FailNextAllocations(theNbFailures);
-    aScene.Ctx->Display(aPrs, 1, 0, false);
-    MeshPrsArrays::FailNextAllocations(0);
-    Message::DefaultMessenger()->RemovePrinter(aPrinter);
-    theMessages = aPrinter->Messages;
+    {
+      TestKit::FailCapture aCapture;
+      MeshPrsArrays::FailNextAllocations(theNbFailures);
+      aScene.Ctx->Display(aPrs, 1, 0, false);
+      theMessages = aCapture.Messages();
+    }
 
     std::vector<size_t> aResult;
     for (const PrsInspect::Group& aGroup : PrsInspect::Groups(*aPrs, 1))
