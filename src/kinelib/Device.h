@@ -4,16 +4,17 @@
 
 #include <cstdint>
 
-namespace vmxkl {
+namespace vmxkl
+{
 
-// Starts the device thread unless it runs; it connects to the daemon and
-// retries every few seconds while there is none.
-void startDevice();
-// Stops and joins it.
-void stopDevice();
+  // Starts the device thread unless it runs; it connects to the daemon and
+  // retries every few seconds while there is none.
+  void startDevice();
+  // Stops and joins it.
+  void stopDevice();
 
-// Delivery, implemented by the module's entry points.
-void deliverMotion(const int32_t* axes, uint32_t periodMs);
-void deliverButton(int32_t number, bool press);
+  // Delivery, implemented by the module's entry points.
+  void deliverMotion(const int32_t* axes, uint32_t periodMs);
+  void deliverButton(int32_t number, bool press);
 
-}  // namespace vmxkl
+} // namespace vmxkl
