@@ -96,7 +96,7 @@ bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs
   const QString aDisplayFile = myFolder + "/display";
   const QString anAuthFile = myFolder + "/auth";
   // The shell reports the display xvfb-run chose, then becomes the program.
-  QStringList anArgs { "-a", "-f", anAuthFile, "-s", "-screen 0 1280x800x24",
+  QStringList anArgs { "-a", "-f", anAuthFile, "-s", "-screen 0 1280x800x24 -noreset",
                        "sh", "-c", "echo \"$DISPLAY\" > '" + aDisplayFile + "'; exec \"$0\" \"$@\"",
                        theProgram };
   anArgs += theArgs;
