@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
+#include "product/KisoApplicationQt.h"
 #include "product/SignalQuitter.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
@@ -123,7 +124,7 @@ namespace
 
   //! The guarded part of start-up and the event loop; returns the loop's
   //! result, or 1 with theCritical set.
-  int runGuarded(QApplication& theApp, QQmlApplicationEngine& theEngine, PersistentSettings& theSettings,
+  int runGuarded(KisoApplicationQt& theApp, QQmlApplicationEngine& theEngine, PersistentSettings& theSettings,
                  StorageData& theStorage, ScaleController& theScale, WindowRect& thePlacement,
                  OSD_Timer& theStartupTimer, const ViewerStartup::Options& theOptions, QString& theCritical)
   {
@@ -192,11 +193,15 @@ namespace
         return 1;
       }
 
+      theApp.setViewer(aViewer);
+      theApp.setWindows(aMainWindow, anAeroWindow);
       theStartupTimer.Stop();
       aViewer->initStartupTimer(theStartupTimer.ElapsedTime());
 
       SignalQuitter aQuitter;
-      return theApp.exec();
+      const int anExitCode = theApp.exec();
+      theApp.setViewer(nullptr);
+      return anExitCode;
     }
     catch (const Standard_Failure& theFailure)
     {
@@ -232,7 +237,7 @@ namespace
     auto aScale     = std::make_unique<ScaleController>();
     auto aPlacement = std::make_unique<WindowRect>();
 
-    auto anApp = std::make_unique<QApplication>(theArgc, theArgv);
+    auto anApp = std::make_unique<KisoApplicationQt>(theArgc, theArgv);
     QCoreApplication::setOrganizationName("Velmora");
     // Qt's default keeps argv[0]'s own name; the settings file follows the program.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
