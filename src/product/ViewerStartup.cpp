@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
+#include "product/KisoApplicationQt.h"
 #include "product/SignalQuitter.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
@@ -128,7 +129,7 @@ namespace
 
   //! The guarded part of start-up and the event loop; returns the loop's
   //! result, or 1 with theCritical set.
-  int runGuarded(QApplication& theApp, QQmlApplicationEngine& theEngine, const ViewerStartup::ContextObjects& theObjects,
+  int runGuarded(KisoApplicationQt& theApp, QQmlApplicationEngine& theEngine, const ViewerStartup::ContextObjects& theObjects,
                  OSD_Timer& theStartupTimer, const ViewerStartup::Options& theOptions, QString& theCritical)
   {
     try
@@ -183,12 +184,16 @@ namespace
       }
 
       aViewer->setGlobalObjects(theObjects.Scale, theObjects.Tree, theObjects.Settings);
+      theApp.setViewer(aViewer);
+      theApp.setWindows(aMainWindow, anAeroWindow);
 
       theStartupTimer.Stop();
       aViewer->initStartupTimer(theStartupTimer.ElapsedTime());
 
       SignalQuitter aQuitter;
-      return theApp.exec();
+      const int anExitCode = theApp.exec();
+      theApp.setViewer(nullptr);
+      return anExitCode;
     }
     catch (const Standard_Failure& theFailure)
     {
@@ -224,7 +229,7 @@ namespace
     auto aScale     = std::make_unique<ScaleController>();
     auto aPlacement = std::make_unique<WindowRect>();
 
-    auto anApp = std::make_unique<QApplication>(theArgc, theArgv);
+    auto anApp = std::make_unique<KisoApplicationQt>(theArgc, theArgv);
     QCoreApplication::setOrganizationName("Velmora");
     // Qt's default keeps argv[0]'s own name; the settings file follows the program.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
