@@ -211,10 +211,12 @@ Item {
         flags: Qt.Window | Qt.FramelessWindowHint
         color: aDarkColor
 
-        property int lastWinX: 0
-        property int lastWinY: 0
-        property int lastWinWidth: minimumWidth
-        property int lastWinHeight: minimumHeight
+        // The window's first place until the first save: a snap made before
+        // any move must restore the window the user had, not a corner.
+        property int lastWinX: startRect.x
+        property int lastWinY: startRect.y
+        property int lastWinWidth: startRect.width
+        property int lastWinHeight: startRect.height
         property bool doubleClickMaximize: false
         property bool isDrag: false
         property int myNavigateMode: KisoViewer.UiNavigateMode_Orbit

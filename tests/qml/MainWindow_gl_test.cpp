@@ -622,6 +622,18 @@ namespace
 
   // The rectangle stored at closing is where the user left the window, not
   // where it started.
+  // A window snapped before it was ever moved comes back to where it started.
+  TEST_F(MainWindowTest, RestoringWithoutASaveGivesTheStartPlace)
+  {
+    load(QRect(40, 30, 900, 560));
+    QSignalSpy aResizes(myWindow, &QWindow::widthChanged);
+    myWindow->setGeometry(QRect(0, 0, 1280, 800));
+    ASSERT_TRUE(spinUntil([&]() { return myWindow->width() == 1280; }));
+    eval("root_window.restoreWindowGeometry()");
+    ASSERT_TRUE(spinUntil([&]() { return myWindow->width() == 900; }));
+    EXPECT_EQ(myWindow->geometry(), QRect(40, 30, 900, 560));
+  }
+
   TEST_F(MainWindowTest, ClosingStoresTheMovedWindow)
   {
     load(QRect(40, 30, 900, 560));
