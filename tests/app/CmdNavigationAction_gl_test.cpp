@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QOpenGLContext>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
@@ -250,25 +249,4 @@ TEST_F(NavigationActionGl, FullScreenAndBack)
   ASSERT_EQ(Run(OcctVKey_NavFullScreen), CmdResult_Done);
   EXPECT_EQ(myWindow->visibility(), QWindow::Windowed);
   EXPECT_EQ(aTexts.count(), 0);
-}
-
-// After the viewer was released no view is left to fit: refused, and no
-// animation keeps the old view.
-TEST_F(NavigationActionGl, ReleasedViewerRefusesFits)
-{
-  ASSERT_EQ(Run(OcctVKey_ViewTop), CmdResult_Done);
-  ASSERT_FALSE(myViewer->currentAnimation.IsNull());
-  // as the scene graph does when its context goes: with the context current,
-  // which the test can make so only when the frames are drawn on its thread
-  if (qEnvironmentVariable("QSG_RENDER_LOOP") != "basic")
-  {
-    GTEST_SKIP() << "the GL context belongs to the render thread";
-  }
-  ASSERT_NE(myWindow->openglContext(), nullptr);
-  ASSERT_TRUE(myWindow->openglContext()->makeCurrent(myWindow));
-  ASSERT_TRUE(QMetaObject::invokeMethod(myViewer, "onReleaseGlResources", Qt::DirectConnection));
-  EXPECT_TRUE(myViewer->view.IsNull());
-  EXPECT_TRUE(myViewer->currentAnimation.IsNull());
-  EXPECT_EQ(Run(OcctVKey_NavFitAll), CmdResult_Fail);
-  EXPECT_EQ(Run(OcctVKey_ViewIso2), CmdResult_Fail);
 }

@@ -163,6 +163,18 @@ TEST_F(CmdNavigationActionTest, WithoutControllerEveryActionFails)
   CmdNavigationAction::sendKeyNames(nullptr); // nothing to tell
 }
 
+// The animation moves the camera of the view it was made for: it goes with
+// that view, and no fit starts another until a view exists again.
+TEST_F(CmdNavigationActionTest, ReleaseDropsTheAnimation)
+{
+  Corvisto aController;
+  aController.currentAnimation = new AIS_Animation("ROOT_ANIMATION");
+  aController.release();
+  EXPECT_TRUE(aController.currentAnimation.IsNull());
+  EXPECT_EQ(run(&aController, OcctVKey_ViewIso2), CmdResult_Fail);
+  EXPECT_TRUE(aController.currentAnimation.IsNull());
+}
+
 TEST_F(CmdNavigationActionTest, HeldKeysText)
 {
   struct Case
