@@ -256,6 +256,8 @@ signals:
   //! The node property shown through the colour scale ("" for none) and its range.
   void propertyTypeChanged(QString theType, double theMin, double theMax, bool theIsInversed,
                            double theCSRangeFrom, double theCSRangeTo);
+  //! The navigation keys held now, as a short text ("" when none).
+  void pressedKeysChanged(QString theText);
 
 public slots:
   //! Render thread, while the GUI thread waits: follows the window, creates

@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "import/UnitsTools.h"
+#include "models/ColorName.h"
 
 #include <Standard_Version.hxx>
 
@@ -73,8 +74,7 @@ QString Corvisto::formatColor(const Quantity_ColorRGBA& theColor)
   QString aText = anAlpha == 255
                 ? QString::asprintf("RGB(%d, %d, %d)", toByte(aRed), toByte(aGreen), toByte(aBlue))
                 : QString::asprintf("RGBA(%d, %d, %d, %d)", toByte(aRed), toByte(aGreen), toByte(aBlue), anAlpha);
-  const char* aName = Quantity_Color::StringName(theColor.GetRGB().Name());
-  aText += " [" + QCoreApplication::translate("ColorName", aName).toLower() + "]";
+  aText += " [" + colorName(unsigned(theColor.GetRGB().Name())).toLower() + "]";
   return aText;
 }
 

@@ -240,6 +240,17 @@ void Corvisto::renderFrame()
 
   viewerUpdatePresentations();
   viewerCameraActions();
+  if (!currentAnimation.IsNull() && !currentAnimation->IsStopped())
+  {
+    // Nothing else asks for frames while the camera glides: each frame of
+    // the animation asks for the next until it ends.
+    currentAnimation->UpdateTimer();
+    viewInput.isCameraMoved = true;
+    if (aWindow != nullptr && !currentAnimation->IsStopped())
+    {
+      aWindow->update();
+    }
+  }
   if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
   {
     context->ClearDetected();

@@ -319,6 +319,8 @@ void OcctViewer::release()
   }
   walkMarker.Nullify();
   context.Nullify();
+  // It moves the camera of the view that goes now.
+  currentAnimation.Nullify();
 
   if (!view.IsNull())
   {

@@ -11,6 +11,7 @@
 #include "viewer/OcctViewerSettings.h"
 #include "viewer/OcctVKey.h"
 
+#include <AIS_Animation.hxx>
 #include <AIS_Point.hxx>
 #include <Graphic3d_GraphicDriver.hxx>
 #include <Graphic3d_LightSet.hxx>
@@ -172,6 +173,11 @@ public:
   OcctGlCaps          glCaps;         //!< context asked for and its capabilities
   OcctNavigationState navigation;     //!< navigation modes and camera-step state
   OcctViewInput       viewInput;      //!< navigation requests and key states shared with the GUI thread
+
+  //! Camera animation of the animated fits, advanced by every frame while it
+  //! runs; null until the first one and after release(). Controller mutex.
+  opencascade::handle<AIS_Animation> currentAnimation;
+  double animationDuration = 0.1; //!< seconds of an animated camera move; controller mutex
 
   NCollection_Vec2<int>   winPos;          //!< last window position given to syncViewer
   NCollection_Vec2<int>   winSize;         //!< last window size given to syncViewer

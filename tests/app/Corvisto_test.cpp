@@ -403,6 +403,7 @@ TEST(CorvistoFormatColor, SrgbChannelsAlphaAndNearestName)
     { Quantity_ColorRGBA(Quantity_Color(128.0 / 255.0, 64.0 / 255.0, 1.0, Quantity_TOC_sRGB), 0.0f),
       "RGBA(128, 64, 255, 0) [purple2]" },
     { Quantity_ColorRGBA(Quantity_Color(0.0, 0.0, 0.0, Quantity_TOC_sRGB)), "RGB(0, 0, 0) [black]" },
+    { Quantity_ColorRGBA(Quantity_Color(0.0, 0.0, 1.0, Quantity_TOC_sRGB)), "RGB(0, 0, 255) [blue1]" },
   };
   for (const Case& aCase : THE_CASES)
   {

@@ -1,0 +1,252 @@
+#include "app/CmdNavigationAction.h"
+#include "app/Corvisto.h"
+#include "models/TreeModel.h"
+
+#include "support/AppTestEnvironment.h"
+#include "support/TaskTestSupport.h"
+
+#include <Graphic3d_Camera.hxx>
+
+#include <QApplication>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQmlContext>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+// The animated fits and standard views on a model drawn in a QML window.
+namespace
+{
+  const char* const THE_SCENE = R"(
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import OCCT 1.0
+Window {
+  width: 480; height: 360; visible: true
+  Corvisto { objectName: "viewer"; anchors.fill: parent }
+}
+)";
+
+  const int THE_IMPORT_TIMEOUT_MS = 60000;
+
+  //! Pixels whose colour differs by more than a blur between two images.
+  int differingPixels(const QImage& theA, const QImage& theB)
+  {
+    if (theA.size() != theB.size())
+    {
+      return -1;
+    }
+    int aCount = 0;
+    for (int aRow = 0; aRow < theA.height(); aRow += 2)
+    {
+      for (int aCol = 0; aCol < theA.width(); aCol += 2)
+      {
+        const QRgb aPixA = theA.pixel(aCol, aRow), aPixB = theB.pixel(aCol, aRow);
+        if (std::abs(qRed(aPixA) - qRed(aPixB)) + std::abs(qGreen(aPixA) - qGreen(aPixB))
+          + std::abs(qBlue(aPixA) - qBlue(aPixB)) > 30)
+        {
+          ++aCount;
+        }
+      }
+    }
+    return aCount;
+  }
+
+  void expectDir(const gp_Dir& theActual, const gp_XYZ& theExpected, const char* theWhat)
+  {
+    EXPECT_NEAR(theActual.X(), theExpected.X(), 1e-6) << theWhat;
+    EXPECT_NEAR(theActual.Y(), theExpected.Y(), 1e-6) << theWhat;
+    EXPECT_NEAR(theActual.Z(), theExpected.Z(), 1e-6) << theWhat;
+  }
+
+  class NavigationActionGl : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"))
+        << "no X display: the drawing tests run under xvfb-run";
+      AppTest::GlApp();
+      AppTest::SetArguments({ "app_gl_tests" });
+      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+      (void)THE_TYPE;
+
+      myTree.reset(new TreeModel());
+      myEngine.reset(new QQmlApplicationEngine());
+      myEngine->rootContext()->setContextProperty("TreeModel", myTree.get());
+      myEngine->loadData(QByteArray(THE_SCENE));
+      ASSERT_EQ(myEngine->rootObjects().size(), 1);
+      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
+      ASSERT_NE(myWindow, nullptr);
+      myViewer = myWindow->findChild<Corvisto*>("viewer");
+      ASSERT_NE(myViewer, nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+
+      QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+      ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
+      ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+      // the first view and its fit reach the camera at the next frame
+      Grab();
+      Grab();
+      ASSERT_FALSE(myViewer->view.IsNull());
+    }
+
+    void TearDown() override
+    {
+      myEngine.reset();
+      myTree.reset();
+    }
+
+    QImage Grab() { return myWindow->grabWindow(); }
+
+    CmdResult Run(OcctVKey theAction)
+    {
+      const opencascade::handle<CmdNavigationAction> aCommand = new CmdNavigationAction(myViewer, theAction);
+      return aCommand->Perform();
+    }
+
+    bool IsAnimating() const
+    {
+      return !myViewer->currentAnimation.IsNull() && !myViewer->currentAnimation->IsStopped();
+    }
+
+    //! Runs the event loop, without asking for frames, until the animation
+    //! has ended; false on time-out.
+    bool WaitForTheAnimationEnd(int theTimeoutMs = 5000)
+    {
+      return TaskTestSupport::SpinUntil([this] { return !IsAnimating(); }, theTimeoutMs);
+    }
+
+    opencascade::handle<Graphic3d_Camera> Camera() const { return myViewer->view->Camera(); }
+
+  protected:
+    std::unique_ptr<TreeModel>             myTree;
+    std::unique_ptr<QQmlApplicationEngine> myEngine;
+    QQuickWindow* myWindow = nullptr;
+    Corvisto*     myViewer = nullptr;
+  };
+}
+
+TEST_F(NavigationActionGl, TopViewGlidesThereFrameByFrame)
+{
+  myViewer->animationDuration = 0.3;
+  const QImage aBefore = Grab();
+  const opencascade::handle<Graphic3d_Camera> aStart = new Graphic3d_Camera(Camera());
+
+  ASSERT_EQ(Run(OcctVKey_ViewTop), CmdResult_Done);
+  // nothing has moved yet: the frames move the camera
+  EXPECT_TRUE(Camera()->Eye().IsEqual(aStart->Eye(), 0.0));
+  EXPECT_TRUE(Camera()->Direction().IsEqual(aStart->Direction(), 0.0));
+  ASSERT_TRUE(IsAnimating());
+  EXPECT_EQ(myViewer->currentAnimation->Children().Size(), 1);
+
+  std::vector<QImage> aFrames;
+  while (IsAnimating() && aFrames.size() < 200)
+  {
+    aFrames.push_back(Grab());
+  }
+  ASSERT_FALSE(IsAnimating()) << "the animation never ended";
+  ASSERT_GE(aFrames.size(), 3u) << "0.3 s passed in fewer than three frames";
+  int aNbChanges = 0;
+  for (size_t anIndex = 1; anIndex < aFrames.size(); ++anIndex)
+  {
+    aNbChanges += differingPixels(aFrames[anIndex - 1], aFrames[anIndex]) > 0 ? 1 : 0;
+  }
+  EXPECT_GE(aNbChanges, 2) << "the view jumped instead of gliding";
+  EXPECT_GT(differingPixels(aBefore, aFrames.back()), 100);
+
+  expectDir(Camera()->Direction(), gp_XYZ(0.0, -1.0, 0.0), "direction");
+  expectDir(Camera()->Up(), gp_XYZ(0.0, 0.0, -1.0), "up");
+}
+
+// Only the frames drive the animation: each asks for the next until the end.
+TEST_F(NavigationActionGl, AnimationEndsWithoutAnyoneAskingForFrames)
+{
+  myViewer->animationDuration = 0.3;
+  ASSERT_EQ(Run(OcctVKey_ViewFront), CmdResult_Done);
+  ASSERT_TRUE(IsAnimating());
+  EXPECT_TRUE(WaitForTheAnimationEnd()) << "the animation stalled";
+  expectDir(Camera()->Direction(), gp_XYZ(0.0, 0.0, -1.0), "direction");
+  expectDir(Camera()->Up(), gp_XYZ(0.0, 1.0, 0.0), "up");
+}
+
+TEST_F(NavigationActionGl, ZeroDurationEndsAtTheNextFrame)
+{
+  myViewer->animationDuration = 0.0;
+  ASSERT_EQ(Run(OcctVKey_ViewLeft), CmdResult_Done);
+  ASSERT_TRUE(IsAnimating());
+  Grab();
+  EXPECT_FALSE(IsAnimating());
+  expectDir(Camera()->Direction(), gp_XYZ(1.0, 0.0, 0.0), "direction");
+  expectDir(Camera()->Up(), gp_XYZ(0.0, 1.0, 0.0), "up");
+}
+
+// The fitted model stays clear of the band over the top of the view.
+TEST_F(NavigationActionGl, FitLeavesTheToolBarBandFree)
+{
+  myViewer->animationDuration = 0.0;
+  myViewer->setMainMenuHeight(120);
+  Grab(); // the margin reaches the viewer with the frame
+  ASSERT_EQ(Run(OcctVKey_ViewIso1), CmdResult_Done);
+  Grab();
+  ASSERT_FALSE(IsAnimating());
+
+  const int aMargin = myViewer->navigation.fitTopMargin;
+  ASSERT_GT(aMargin, 0);
+  int aWidth = 0, aHeight = 0;
+  myViewer->view->Window()->Size(aWidth, aHeight);
+  const Bnd_Box aBox = myViewer->view->View()->MinMaxValues(false);
+  ASSERT_FALSE(aBox.IsVoid());
+  double aTop = aHeight;
+  for (int aCorner = 0; aCorner < 8; ++aCorner)
+  {
+    const gp_Pnt aMin = aBox.CornerMin(), aMax = aBox.CornerMax();
+    const gp_Pnt aPnt((aCorner & 1) ? aMax.X() : aMin.X(), (aCorner & 2) ? aMax.Y() : aMin.Y(),
+                      (aCorner & 4) ? aMax.Z() : aMin.Z());
+    const gp_Pnt aNdc = Camera()->Project(aPnt);
+    aTop = std::min(aTop, (1.0 - aNdc.Y()) * 0.5 * aHeight);
+  }
+  EXPECT_GE(aTop, aMargin - 1.0) << "the model reaches under the band";
+  EXPECT_LT(aTop, aMargin + 0.25 * (aHeight - aMargin)) << "the model is not fitted below the band";
+}
+
+TEST_F(NavigationActionGl, FitOfAFittedCameraMovesNothingButDrawsAFrame)
+{
+  myViewer->animationDuration = 0.1;
+  ASSERT_EQ(Run(OcctVKey_NavFitAll), CmdResult_Done);
+  ASSERT_TRUE(WaitForTheAnimationEnd());
+
+  // the animation's last frame may still be on its way, then all is quiet
+  QSignalSpy aFrames(myWindow, &QQuickWindow::frameSwapped);
+  int aNbFrames = 0;
+  while (aFrames.wait(300) && ++aNbFrames < 5)
+  {
+  }
+  ASSERT_LT(aNbFrames, 5) << "frames go on without a request";
+  aFrames.clear();
+  const opencascade::handle<Graphic3d_Camera> aFitted = new Graphic3d_Camera(Camera());
+  ASSERT_EQ(Run(OcctVKey_NavFitAll), CmdResult_Done);
+  EXPECT_TRUE(myViewer->currentAnimation->Children().IsEmpty());
+  EXPECT_TRUE(aFrames.wait(2000)) << "no frame was drawn";
+  EXPECT_FALSE(IsAnimating());
+  EXPECT_TRUE(Camera()->Eye().IsEqual(aFitted->Eye(), 0.0));
+}
+
+TEST_F(NavigationActionGl, FullScreenAndBack)
+{
+  QSignalSpy aTexts(myViewer, &Corvisto::pressedKeysChanged);
+  ASSERT_EQ(myWindow->visibility(), QWindow::Windowed);
+  ASSERT_EQ(Run(OcctVKey_NavFullScreen), CmdResult_Done);
+  EXPECT_EQ(myWindow->visibility(), QWindow::FullScreen);
+  ASSERT_EQ(Run(OcctVKey_NavFullScreen), CmdResult_Done);
+  EXPECT_EQ(myWindow->visibility(), QWindow::Windowed);
+  EXPECT_EQ(aTexts.count(), 0);
+}
