@@ -31,21 +31,27 @@ namespace
     return theAction >= OcctVKey_ViewLeft && theAction <= OcctVKey_ViewIso2;
   }
 
-  bool sameOrientation(const Graphic3d_Camera& theA, const Graphic3d_Camera& theB)
+  bool sameMatrix(const Graphic3d_Mat4d& theA, const Graphic3d_Mat4d& theB)
   {
-    const Graphic3d_Mat4d& aMatA = theA.OrientationMatrix();
-    const Graphic3d_Mat4d& aMatB = theB.OrientationMatrix();
     for (unsigned int aRow = 0; aRow < 4; ++aRow)
     {
       for (unsigned int aCol = 0; aCol < 4; ++aCol)
       {
-        if (aMatA.GetValue(aRow, aCol) != aMatB.GetValue(aRow, aCol))
+        if (theA.GetValue(aRow, aCol) != theB.GetValue(aRow, aCol))
         {
           return false;
         }
       }
     }
     return true;
+  }
+
+  //! The projection counts too: a zoom about the view centre leaves the
+  //! orientation as it was, and fitting after it must still move.
+  bool sameView(const Graphic3d_Camera& theA, const Graphic3d_Camera& theB)
+  {
+    return sameMatrix(theA.OrientationMatrix(), theB.OrientationMatrix())
+        && sameMatrix(theA.ProjectionMatrix(), theB.ProjectionMatrix());
   }
 }
 
@@ -135,7 +141,7 @@ CmdResult CmdNavigationAction::animatedFit()
     aView->SetCamera(aCurrent);
 
     const opencascade::handle<AIS_Animation> aRoot = new AIS_Animation("ROOT_ANIMATION");
-    if (!sameOrientation(*aCurrent, *aTarget))
+    if (!sameView(*aCurrent, *aTarget))
     {
       const opencascade::handle<OcctAnimationCamera> aMove = new OcctAnimationCamera("CAM", aView);
       aMove->SetStartPts(0.0);
@@ -171,9 +177,9 @@ CmdResult CmdNavigationAction::toggleFullScreen()
 
 CmdResult CmdNavigationAction::togglePerformanceCounters()
 {
-  // Through the meta-object: any published model with the option look-ups
+  // Through the meta-object: any options model with the option look-ups
   // serves, and a missing one fails instead of toggling nothing.
-  QObject* aModel = myController->findContextObject<QObject>("mainOptionsModel");
+  QObject* aModel = myController->mainOptionsModel();
   if (aModel == nullptr
    || aModel->metaObject()->indexOfMethod("getOptionValue(QString)") < 0
    || aModel->metaObject()->indexOfMethod("setOptionValue(QString,QVariant)") < 0)

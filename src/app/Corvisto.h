@@ -378,6 +378,11 @@ public: //! @name used by commands and the product item
   //! reported as an internal error. GUI thread, before the event loop runs.
   void setGlobalObjects(ScaleController* theScale, TreeModel* theTree, PersistentSettings* theSettings);
 
+  //! The options model of the main window ("mainOptionsModel" in QML), once
+  //! start-up has one; not owned. GUI thread.
+  void setMainOptionsModel(QObject* theModel) { myMainOptionsModel = theModel; }
+  QObject* mainOptionsModel() const { return myMainOptionsModel.data(); }
+
   ScaleController*    scaleController() const { return myScaleController; }
   TreeModel*          treeModel() const { return myTreeModel; }
   PersistentSettings* persistentSettings() const { return myPersistentSettings; }
@@ -447,6 +452,7 @@ protected:
   ScaleController*    myScaleController    = nullptr; //!< not owned; given by start-up (GUI thread)
   TreeModel*          myTreeModel          = nullptr; //!< not owned; given by start-up (GUI thread)
   PersistentSettings* myPersistentSettings = nullptr; //!< not owned; given by start-up (GUI thread)
+  QPointer<QObject>   myMainOptionsModel;             //!< not owned; given by start-up (GUI thread)
 
   ImportRequests myImport;     //!< open files, waiting request, pending task
   FrameState     myFrame;      //!< start-up timing and what QML tells the render hooks

@@ -3,7 +3,7 @@
 #include "models/TreeModel.h"
 
 #include "support/AppTestEnvironment.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <Graphic3d_Camera.hxx>
 
@@ -12,6 +12,7 @@
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
+#include <QMutexLocker>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -238,6 +239,24 @@ TEST_F(NavigationActionGl, FitOfAFittedCameraMovesNothingButDrawsAFrame)
   EXPECT_TRUE(aFrames.wait(2000)) << "no frame was drawn";
   EXPECT_FALSE(IsAnimating());
   EXPECT_TRUE(Camera()->Eye().IsEqual(aFitted->Eye(), 0.0));
+}
+
+// Zooming about the view centre keeps the orientation: fitting must still
+// bring the whole model back.
+TEST_F(NavigationActionGl, FitAfterAZoomFitsAgain)
+{
+  myViewer->animationDuration = 0.05;
+  ASSERT_EQ(Run(OcctVKey_NavFitAll), CmdResult_Done);
+  ASSERT_TRUE(WaitForTheAnimationEnd());
+  const double aFittedScale = Camera()->Scale();
+  {
+    QMutexLocker aLock(&myViewer->Mutex());
+    Camera()->SetScale(aFittedScale / 3.0);
+  }
+  ASSERT_EQ(Run(OcctVKey_NavFitAll), CmdResult_Done);
+  EXPECT_FALSE(myViewer->currentAnimation->Children().IsEmpty()) << "nothing to move after a zoom";
+  ASSERT_TRUE(WaitForTheAnimationEnd());
+  EXPECT_NEAR(Camera()->Scale(), aFittedScale, 1.0e-6 * aFittedScale);
 }
 
 TEST_F(NavigationActionGl, FullScreenAndBack)

@@ -2,7 +2,7 @@
 #include "app/Corvisto.h"
 
 #include "support/AppTestEnvironment.h"
-#include "support/TaskTestSupport.h"
+#include "common/TaskTestSupport.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -265,22 +265,20 @@ TEST_F(CmdNavigationActionTest, KeyTextIsTranslatedInTheCommandsContext)
   EXPECT_EQ(aText, QString("Gehe vor, links\nSchub 0.5"));
 }
 
-TEST_F(CmdNavigationActionTest, PerformanceCountersToggleThroughThePublishedModel)
+TEST_F(CmdNavigationActionTest, PerformanceCountersToggleThroughTheOptionsModel)
 {
   Corvisto aController;
-  QQmlEngine anEngine;
-  QQmlEngine::setContextForObject(&aController, anEngine.rootContext());
   QSignalSpy aTexts(&aController, &Corvisto::pressedKeysChanged);
 
-  // not published, or published as something else: nothing toggled
+  // not given, or given as something else: nothing toggled
   EXPECT_EQ(run(&aController, OcctVKey_NavPerfCounters), CmdResult_Fail);
   QObject aPlain;
-  anEngine.rootContext()->setContextProperty("mainOptionsModel", &aPlain);
+  aController.setMainOptionsModel(&aPlain);
   EXPECT_EQ(run(&aController, OcctVKey_NavPerfCounters), CmdResult_Fail);
   EXPECT_EQ(aTexts.count(), 0);
 
   FakeOptions anOptions;
-  anEngine.rootContext()->setContextProperty("mainOptionsModel", &anOptions);
+  aController.setMainOptionsModel(&anOptions);
   for (bool anExpected : { true, false, true })
   {
     EXPECT_EQ(run(&aController, OcctVKey_NavPerfCounters), CmdResult_Done);
