@@ -1,0 +1,28 @@
+# Runs lupdate over the sources into a copy of every translation file and
+# fails when a text comes back without a translation: a text added to the
+# sources and missing from a .ts.
+file(GLOB ts_files ${SOURCE_DIR}/resources/translations/velmora_*.ts)
+if(NOT ts_files)
+  message(FATAL_ERROR "no translation files under ${SOURCE_DIR}/resources/translations")
+endif()
+file(REMOVE_RECURSE ${WORK_DIR})
+file(MAKE_DIRECTORY ${WORK_DIR})
+set(missing "")
+foreach(ts ${ts_files})
+  get_filename_component(name ${ts} NAME)
+  file(COPY ${ts} DESTINATION ${WORK_DIR})
+  execute_process(COMMAND ${LUPDATE} -locations none -no-obsolete ${SOURCE_DIR} -ts ${WORK_DIR}/${name}
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT result EQUAL 0)
+    message(FATAL_ERROR "lupdate failed on ${name}: ${errors}")
+  endif()
+  file(READ ${WORK_DIR}/${name} content)
+  string(REGEX MATCHALL "<source>[^<]*</source>[ \t\r\n]*<translation type=\"unfinished\">" untranslated "${content}")
+  foreach(entry ${untranslated})
+    string(REGEX REPLACE "<source>([^<]*)</source>.*" "\\1" text "${entry}")
+    string(APPEND missing "\n  ${name}: ${text}")
+  endforeach()
+endforeach()
+if(missing)
+  message(FATAL_ERROR "texts without a translation:${missing}")
+endif()
