@@ -1,8 +1,13 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "models/FilePropertiesModel.h"
+#include "models/OptionListModel.h"
 #include "models/TreeModel.h"
+#include "models/TreeModelProxy.h"
+#include "models/TreeSelectionModel.h"
 #include "product/SignalQuitter.h"
+#include "services/LangController.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
@@ -131,8 +136,11 @@ namespace
     {
       qmlRegisterType<Corvisto>("_Velmora", 1, 0, "KisoViewer");
       qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+      qmlRegisterType<FilePropertiesModel>("OCCT", 1, 0, "FilePropertiesModel");
       qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
+      qmlRegisterType<OptionListModel>("OCCT", 1, 0, "OptionListModel");
       qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
+      qmlRegisterAnonymousType<LangController>("OCCT", 1);
 
       QQmlContext* aContext = theEngine.rootContext();
       aContext->setContextProperty("storageData", &theStorage);
@@ -248,9 +256,22 @@ namespace
     PersistentSettings* aSettings = new PersistentSettings(QCoreApplication::organizationName(),
                                                            QCoreApplication::applicationName());
 
+    // Chosen before anything is loaded: every text comes up in its language.
+    auto aLang = std::make_unique<LangController>(aSettings);
+    anEngine->rootContext()->setContextProperty("langController", aLang.get());
+
     TreeModel* aTreeModel = new TreeModel();
     anEngine->rootContext()->setContextProperty("TreeModel", aTreeModel);
     anEngine->rootContext()->setContextProperty("TreeItemModel", aTreeModel);
+    TreeModelProxy* aTreeProxy = new TreeModelProxy();
+    aTreeProxy->setSourceModel(aTreeModel);
+    TreeSelectionModel* aTreeSelection = new TreeSelectionModel(aTreeProxy);
+    anEngine->rootContext()->setContextProperty("TreeModelProxy", aTreeProxy);
+    anEngine->rootContext()->setContextProperty("TreeSelectionModel", aTreeSelection);
+
+    // Outlives the scene, which reads it to the last.
+    auto aFileProps = std::make_unique<FilePropertiesModel>();
+    anEngine->rootContext()->setContextProperty("filePropertiesModel", aFileProps.get());
 
     Handle(MsgPrinter) aPrinter = new MsgPrinter();
     Message::DefaultMessenger()->AddPrinter(aPrinter);
@@ -266,6 +287,7 @@ namespace
     // which may still send messages, and QML bindings still read the objects
     // published above until the scene is gone.
     anEngine.reset();
+    aFileProps.reset();
 
     if (!aCritical.isEmpty())
     {
@@ -275,6 +297,7 @@ namespace
     Message::DefaultMessenger()->ChangePrinters().Clear();
     aPrinter.Nullify();
 
+    aLang.reset();
     anApp.reset();
     aPlacement.reset();
     aScale.reset();
