@@ -1,5 +1,6 @@
 #include "app/Corvisto.h"
 #include "app/TaskbarProgress.h"
+#include "services/LangController.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
@@ -461,6 +462,43 @@ namespace
     emit myViewer->importAborted();
     EXPECT_FALSE(eval("progress_dialog.visible").toBool());
     EXPECT_EQ(eval("tool_bar.state").toString(), "default");
+  }
+
+  // ---- languages ----
+
+  // Every cadTr(qsTr(...)) text follows a language change at once.
+  TEST_F(MainWindowTest, SetLanguageChangesTheVisibleTexts)
+  {
+    // Published for the rest of the process: the scene may read it to the last.
+    static LangController* THE_LANG = new LangController(
+      nullptr, LangController::scanFolder(QCoreApplication::applicationDirPath() + "/resources/translations"));
+    ASSERT_EQ(THE_LANG->currentIndex(), 0);
+    myEngine.rootContext()->setContextProperty("langController", THE_LANG);
+    load();
+    startImport();
+    QQuickItem* aCancel = findItem(myWindow->contentItem(), "progress_cancel");
+    ASSERT_NE(aCancel, nullptr);
+    QQuickItem* aText = nullptr;
+    for (QQuickItem* aChild : aCancel->childItems())
+    {
+      aText = aChild->property("text").isValid() ? aChild : aText;
+    }
+    ASSERT_NE(aText, nullptr);
+
+    const struct
+    {
+      const char* Language;
+      const char* Cancel;
+      const char* Error;
+    } aSteps[] = {{"German", "Abbrechen", "Fehler"}, {"French", "Annuler", "Erreur"}, {"English", "Cancel", "Error"}};
+    for (const auto& aStep : aSteps)
+    {
+      const int anIndex = THE_LANG->languages().indexOf(aStep.Language);
+      ASSERT_GE(anIndex, 0) << aStep.Language;
+      ASSERT_TRUE(THE_LANG->setLanguage(anIndex, false)) << aStep.Language;
+      EXPECT_EQ(aText->property("text").toString(), QString(aStep.Cancel)) << aStep.Language;
+      EXPECT_EQ(eval("cadTr(qsTr(\"Error\"))").toString(), QString(aStep.Error)) << aStep.Language;
+    }
   }
 
   TEST_F(MainWindowTest, CancelAbortsTheImport)
