@@ -11,6 +11,7 @@
 #include "services/BackgroundTask.h"
 #include "services/ProgressIndicator.h"
 #include "services/TaskManager.h"
+#include "models/FilePropertiesModel.h"
 #include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctViewer.h"
 
@@ -383,6 +384,10 @@ public: //! @name used by commands and the product item
   void setMainOptionsModel(QObject* theModel) { myMainOptionsModel = theModel; }
   QObject* mainOptionsModel() const { return myMainOptionsModel.data(); }
 
+  //! The file page's model, refreshed from the document at each import end
+  //! (not owned). GUI thread.
+  void setFilePropertiesModel(FilePropertiesModel* theModel) { myFileProperties = theModel; }
+
   ScaleController*    scaleController() const { return myScaleController; }
   TreeModel*          treeModel() const { return myTreeModel; }
   PersistentSettings* persistentSettings() const { return myPersistentSettings; }
@@ -452,6 +457,7 @@ protected:
   ScaleController*    myScaleController    = nullptr; //!< not owned; given by start-up (GUI thread)
   TreeModel*          myTreeModel          = nullptr; //!< not owned; given by start-up (GUI thread)
   PersistentSettings* myPersistentSettings = nullptr; //!< not owned; given by start-up (GUI thread)
+  QPointer<FilePropertiesModel> myFileProperties;       //!< not owned; given by start-up (GUI thread)
   QPointer<QObject>   myMainOptionsModel;             //!< not owned; given by start-up (GUI thread)
 
   ImportRequests myImport;     //!< open files, waiting request, pending task

@@ -3,6 +3,7 @@
 #include "app/TaskbarProgress.h"
 #include "import/FileFormat.h"
 #include "import/FileFormatTools.h"
+#include "models/FilePropertiesModel.h"
 #include "models/TreeItem.h"
 #include "models/TreeModel.h"
 #include "services/ImportTool.h"
@@ -170,6 +171,12 @@ bool Corvisto::onFileListImport(const QStringList& theFilePaths, const QString& 
     aFirstPath = aLocalPaths.first();
   }
 
+  // The worker clears and refills the document's metadata from now on: the
+  // file page shows nothing until the import has ended.
+  if (FilePropertiesModel* aProps = myFileProperties.data())
+  {
+    aProps->setPropertyMap(opencascade::handle<CadDocument::SharedMetadataMap>());
+  }
   emit objectsSelected(QModelIndexList());
   emit importExportProcessStarted(true, QStringLiteral("Import"), aFirstPath);
   updateWindow();
@@ -215,8 +222,10 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
   }
 
   ImportTool* anImport = qobject_cast<ImportTool*>(theTask.data());
+  opencascade::handle<CadDocument::SharedMetadataMap> aMetadata;
   if (theStatus == TaskStatus_Done && anImport != nullptr)
   {
+    aMetadata = myDocument.IsNull() ? aMetadata : myDocument->Metadata();
     TreeItem* aRoot = anImport->TakeObjectTree<TreeItem>();
     if (myTreeModel != nullptr && aRoot != nullptr)
     {
@@ -254,6 +263,13 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
   updateSceneNeeds();
   aLocker.unlock();
 
+  if (!aMetadata.IsNull())
+  {
+    if (FilePropertiesModel* aProps = myFileProperties.data())
+    {
+      aProps->setPropertyMap(aMetadata);
+    }
+  }
   emit openedFileChanged();
   emit importFinished();
   updateWindow();

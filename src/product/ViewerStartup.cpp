@@ -1,9 +1,14 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "models/FilePropertiesModel.h"
+#include "models/OptionListModel.h"
 #include "models/TreeModel.h"
+#include "models/TreeModelProxy.h"
+#include "models/TreeSelectionModel.h"
 #include "product/KisoApplicationQt.h"
 #include "product/SignalQuitter.h"
+#include "services/LangController.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 #include "services/QmlContextNames.h"
@@ -184,6 +189,7 @@ namespace
       }
 
       aViewer->setGlobalObjects(theObjects.Scale, theObjects.Tree, theObjects.Settings);
+      aViewer->setFilePropertiesModel(theObjects.FileProps);
       theApp.setViewer(aViewer);
       theApp.setWindows(aMainWindow, anAeroWindow);
 
@@ -245,8 +251,17 @@ namespace
     PersistentSettings* aSettings = new PersistentSettings(QCoreApplication::organizationName(),
                                                            QCoreApplication::applicationName());
 
-    // Lives until the process ends, as the settings do.
+    // Chosen before anything is loaded: every text comes up in its language.
+    auto aLang = std::make_unique<LangController>(aSettings);
+
+    // Live until the process ends, as the settings do.
     TreeModel* aTreeModel = new TreeModel();
+    TreeModelProxy* aTreeProxy = new TreeModelProxy();
+    aTreeProxy->setSourceModel(aTreeModel);
+    TreeSelectionModel* aTreeSelection = new TreeSelectionModel(aTreeProxy);
+
+    // Outlives the scene, which reads it to the last.
+    auto aFileProps = std::make_unique<FilePropertiesModel>();
 
     Handle(MsgPrinter) aPrinter = new MsgPrinter();
     Message::DefaultMessenger()->AddPrinter(aPrinter);
@@ -260,6 +275,10 @@ namespace
     anObjects.Placement = aPlacement.get();
     anObjects.Tree      = aTreeModel;
     anObjects.Printer   = aPrinter->Connector();
+    anObjects.Lang          = aLang.get();
+    anObjects.TreeProxy     = aTreeProxy;
+    anObjects.TreeSelection = aTreeSelection;
+    anObjects.FileProps     = aFileProps.get();
 
     QString aCritical;
     const int anExitCode = runGuarded(*anApp, *anEngine, anObjects, aStartupTimer, theOptions, aCritical);
@@ -268,6 +287,7 @@ namespace
     // which may still send messages, and QML bindings still read the objects
     // published above until the scene is gone.
     anEngine.reset();
+    aFileProps.reset();
 
     if (!aCritical.isEmpty())
     {
@@ -277,6 +297,7 @@ namespace
     Message::DefaultMessenger()->ChangePrinters().Clear();
     aPrinter.Nullify();
 
+    aLang.reset();
     anApp.reset();
     aPlacement.reset();
     aScale.reset();
@@ -292,8 +313,11 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
   static std::once_flag THE_ONCE;
   std::call_once(THE_ONCE, [theRegisterViewer]() {
     qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+    qmlRegisterType<FilePropertiesModel>("OCCT", 1, 0, "FilePropertiesModel");
     qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
+    qmlRegisterType<OptionListModel>("OCCT", 1, 0, "OptionListModel");
     qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
+    qmlRegisterAnonymousType<LangController>("OCCT", 1);
     theRegisterViewer();
   });
 }
@@ -307,7 +331,11 @@ void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects
     { QmlContextNames::RootWindowPlacement, theObjects.Placement },
     { QmlContextNames::MessagePrinter,      theObjects.Printer },
     { QmlContextNames::TreeModel,           theObjects.Tree },
-    { QmlContextNames::TreeItemModel,       theObjects.Tree }
+    { QmlContextNames::TreeItemModel,       theObjects.Tree },
+    { QmlContextNames::TreeModelProxy,      theObjects.TreeProxy },
+    { QmlContextNames::TreeSelectionModel,  theObjects.TreeSelection },
+    { QmlContextNames::LangController,      theObjects.Lang },
+    { QmlContextNames::FileProperties,      theObjects.FileProps }
   };
   for (const auto& anObject : anObjects)
   {

@@ -11,6 +11,8 @@
 #include <functional>
 
 class Corvisto;
+class FilePropertiesModel;
+class LangController;
 class MsgPrinterConnector;
 class PersistentSettings;
 class QQmlApplicationEngine;
@@ -19,6 +21,8 @@ class ScaleController;
 class Standard_Failure;
 class StorageData;
 class TreeModel;
+class TreeModelProxy;
+class TreeSelectionModel;
 class WindowRect;
 
 //! Start-up and shut-down of the viewer: builds the application object, the
@@ -53,6 +57,10 @@ public:
     WindowRect*          Placement  = nullptr;
     TreeModel*           Tree       = nullptr;
     MsgPrinterConnector* Printer    = nullptr;
+    LangController*      Lang          = nullptr;
+    TreeModelProxy*      TreeProxy     = nullptr;
+    TreeSelectionModel*  TreeSelection = nullptr;
+    FilePropertiesModel* FileProps     = nullptr;
   };
 
   //! Publishes every root-context property of the user interface (the names

@@ -12,11 +12,11 @@ import "." as QmlVmx
 // the frameless main window with the viewer and its input handling, and the
 // transparent window that previews where a dragged window will snap.
 //
-// Start-up publishes the storage, scale, settings, placement, log printer and
-// tree model objects before loading this file: they are used as they are.
-// Objects not published yet (options, language, tree selection, visual
-// options) may be missing: every use of one is guarded by typeof, with a
-// neutral fallback. The viewer is called directly for what it has, through
+// Start-up publishes the storage, scale, settings, placement, log printer,
+// language, tree model, tree filter and selection and file-properties objects
+// before loading this file: they are used as they are. Objects not published
+// yet (options, visual options) may be missing: every use of one is guarded
+// by typeof, with a neutral fallback. The viewer is called directly for what it has, through
 // viewerCall() for what it does not have yet.
 Item {
     id: main_item
@@ -127,7 +127,7 @@ Item {
     // Appending the language controller's empty text makes every translated
     // binding depend on it, so that a language change re-evaluates them all.
     function cadTr(theText) {
-        return theText + (typeof langController !== "undefined" && langController ? langController.emptyString : "")
+        return theText + langController.emptyString
     }
 
     // Calls the viewer's method theName with the arguments after it, when the
@@ -576,9 +576,7 @@ Item {
                 var isEscape = event.key === Qt.Key_Escape
                 if (isEscape && (root_item.state === "default" || tool_bar.state === "default")) {
                     event.accepted = true
-                    if (typeof TreeSelectionModel !== "undefined" && TreeSelectionModel) {
-                        TreeSelectionModel.clearSelection()
-                    }
+                    TreeSelectionModel.clearSelection()
                     assembly_window.changedSelectedIndexes()
                 }
                 if (isEscape || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {

@@ -15,6 +15,10 @@ namespace QmlContextNames
   constexpr char TreeModel[]           = "TreeModel";
   //! The same tree model, under the name the tree view binds to.
   constexpr char TreeItemModel[]       = "TreeItemModel";
+  constexpr char TreeModelProxy[]      = "TreeModelProxy";
+  constexpr char TreeSelectionModel[]  = "TreeSelectionModel";
+  constexpr char LangController[]      = "langController";
+  constexpr char FileProperties[]      = "filePropertiesModel";
 
   // Texts of the about window.
   constexpr char ProductName[]         = "KISOVIEWER_PRODUCT";
@@ -28,7 +32,7 @@ namespace QmlContextNames
   //! window is loaded.
   constexpr const char* All[] = {
     StorageData, ScaleController, PersistentSettings, RootWindowPlacement, MessagePrinter,
-    TreeModel, TreeItemModel,
+    TreeModel, TreeItemModel, TreeModelProxy, TreeSelectionModel, LangController, FileProperties,
     ProductName, VersionOfQt, VersionOfFreeType, VersionOfRPly, VersionOfFreeImage, VersionOfBullet
   };
 }

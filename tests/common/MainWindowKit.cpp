@@ -3,6 +3,7 @@
 #include "common/TestFolders.h"
 #include "product/ViewerStartup.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QQmlContext>
 #include <QQmlExpression>
@@ -25,6 +26,12 @@ MainWindowKit::MainWindowKit()
   aPortable.close();
   mySettings = std::make_unique<PersistentSettings>("Velmora", "viewer", mySettingsDir);
   myPlacement.setStartRect(QRect(0, 0, 1000, 600));
+  // The shipped translations, without a stored choice: the window starts in
+  // the source language whatever the test machine's locale.
+  myLang = std::make_unique<LangController>(
+    nullptr, LangController::scanFolder(QCoreApplication::applicationDirPath() + "/resources/translations"));
+  myTreeProxy.setSourceModel(&myTree);
+  myTreeSelection.setModel(&myTreeProxy);
   myEngine = std::make_unique<QQmlApplicationEngine>();
 }
 
@@ -44,6 +51,10 @@ QString MainWindowKit::Load(const QUrl& theUrl)
   anObjects.Placement = &myPlacement;
   anObjects.Tree      = &myTree;
   anObjects.Printer   = &myPrinter;
+  anObjects.Lang          = myLang.get();
+  anObjects.TreeProxy     = &myTreeProxy;
+  anObjects.TreeSelection = &myTreeSelection;
+  anObjects.FileProps     = &myFileProps;
   try
   {
     ViewerStartup::PublishContext(*myEngine->rootContext(), anObjects);
@@ -71,6 +82,7 @@ QString MainWindowKit::Load(const QUrl& theUrl)
   if (Corvisto* aViewer = myWindow->findChild<Corvisto*>(QStringLiteral("kisoviewer")))
   {
     aViewer->setGlobalObjects(&myScale, &myTree, mySettings.get());
+    aViewer->setFilePropertiesModel(&myFileProps);
   }
   return QString();
 }

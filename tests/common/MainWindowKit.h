@@ -3,7 +3,11 @@
 
 #include "app/Corvisto.h"
 #include "common/QmlWarningGuard.h"
+#include "models/FilePropertiesModel.h"
 #include "models/TreeModel.h"
+#include "models/TreeModelProxy.h"
+#include "models/TreeSelectionModel.h"
+#include "services/LangController.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
@@ -45,6 +49,9 @@ public:
   WindowRect&          Placement() { return myPlacement; }
   TreeModel&           Tree()      { return myTree; }
   MsgPrinterConnector& Printer()   { return myPrinter; }
+  LangController&      Lang()      { return *myLang; }
+  TreeModelProxy&      TreeProxy() { return myTreeProxy; }
+  FilePropertiesModel& FileProperties() { return myFileProps; }
   QmlWarningGuard&     Warnings()  { return myWarnings; }
   QQmlApplicationEngine& Engine()  { return *myEngine; }
 
@@ -75,6 +82,10 @@ private:
   WindowRect          myPlacement;
   TreeModel           myTree;
   MsgPrinterConnector myPrinter;
+  std::unique_ptr<LangController> myLang;
+  TreeModelProxy      myTreeProxy;
+  TreeSelectionModel  myTreeSelection;
+  FilePropertiesModel myFileProps;
   std::unique_ptr<QQmlApplicationEngine> myEngine;
   QQuickItem*         myRoot = nullptr;
   QQuickWindow*       myWindow = nullptr;

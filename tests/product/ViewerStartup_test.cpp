@@ -1,6 +1,10 @@
 #include "product/ViewerStartup.h"
 
 #include "models/TreeModel.h"
+#include "models/FilePropertiesModel.h"
+#include "models/TreeModelProxy.h"
+#include "models/TreeSelectionModel.h"
+#include "services/LangController.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 #include "services/QmlContextNames.h"
@@ -102,6 +106,10 @@ namespace
       anObjects.Placement = &myPlacement;
       anObjects.Tree      = &myTree;
       anObjects.Printer   = &myPrinter;
+      anObjects.Lang          = &myLang;
+      anObjects.TreeProxy     = &myTreeProxy;
+      anObjects.TreeSelection = &myTreeSelection;
+      anObjects.FileProps     = &myFileProps;
       return anObjects;
     }
 
@@ -120,6 +128,10 @@ namespace
     WindowRect          myPlacement;
     TreeModel           myTree;
     MsgPrinterConnector myPrinter;
+    LangController      myLang { nullptr, QVector<LangController::Language>() };
+    TreeModelProxy      myTreeProxy;
+    TreeSelectionModel  myTreeSelection { &myTreeProxy };
+    FilePropertiesModel myFileProps;
     QQmlEngine          myEngine;
   };
 
@@ -138,6 +150,10 @@ namespace
     EXPECT_EQ(published(QmlContextNames::MessagePrinter), &myPrinter);
     EXPECT_EQ(published(QmlContextNames::TreeModel), &myTree);
     EXPECT_EQ(published(QmlContextNames::TreeItemModel), &myTree);
+    EXPECT_EQ(published(QmlContextNames::TreeModelProxy), &myTreeProxy);
+    EXPECT_EQ(published(QmlContextNames::TreeSelectionModel), &myTreeSelection);
+    EXPECT_EQ(published(QmlContextNames::LangController), &myLang);
+    EXPECT_EQ(published(QmlContextNames::FileProperties), &myFileProps);
     EXPECT_EQ(myEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
   }
 
@@ -181,6 +197,10 @@ namespace
     MissingCase { "Tree", [](ViewerStartup::ContextObjects theObjects) { theObjects.Tree = nullptr; return theObjects; },
                   QmlContextNames::TreeModel },
     MissingCase { "Printer", [](ViewerStartup::ContextObjects theObjects) { theObjects.Printer = nullptr; return theObjects; },
-                  QmlContextNames::MessagePrinter }),
+                  QmlContextNames::MessagePrinter },
+    MissingCase { "Lang", [](ViewerStartup::ContextObjects theObjects) { theObjects.Lang = nullptr; return theObjects; },
+                  QmlContextNames::LangController },
+    MissingCase { "FileProps", [](ViewerStartup::ContextObjects theObjects) { theObjects.FileProps = nullptr; return theObjects; },
+                  QmlContextNames::FileProperties }),
     [](const ::testing::TestParamInfo<MissingCase>& theInfo) { return std::string(theInfo.param.name); });
 }

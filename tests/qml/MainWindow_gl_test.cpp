@@ -3,6 +3,7 @@
 #include "common/MainWindowKit.h"
 #include "common/TestFolders.h"
 #include "product/ViewerStartup.h"
+#include "services/LangController.h"
 #include "services/PersistentSettings.h"
 
 #include <QApplication>
@@ -403,6 +404,40 @@ namespace
     emit myViewer->importAborted();
     EXPECT_FALSE(eval("progress_dialog.visible").toBool());
     EXPECT_EQ(eval("tool_bar.state").toString(), "default");
+  }
+
+  // ---- languages ----
+
+  // Every cadTr(qsTr(...)) text follows a language change at once.
+  TEST_F(MainWindowTest, SetLanguageChangesTheVisibleTexts)
+  {
+    load();
+    LangController* THE_LANG = &myKit.Lang();
+    ASSERT_EQ(THE_LANG->currentIndex(), 0);
+    startImport();
+    QQuickItem* aCancel = findItem(myWindow->contentItem(), "progress_cancel");
+    ASSERT_NE(aCancel, nullptr);
+    QQuickItem* aText = nullptr;
+    for (QQuickItem* aChild : aCancel->childItems())
+    {
+      aText = aChild->property("text").isValid() ? aChild : aText;
+    }
+    ASSERT_NE(aText, nullptr);
+
+    const struct
+    {
+      const char* Language;
+      const char* Cancel;
+      const char* Error;
+    } aSteps[] = {{"German", "Abbrechen", "Fehler"}, {"French", "Annuler", "Erreur"}, {"English", "Cancel", "Error"}};
+    for (const auto& aStep : aSteps)
+    {
+      const int anIndex = THE_LANG->languages().indexOf(aStep.Language);
+      ASSERT_GE(anIndex, 0) << aStep.Language;
+      ASSERT_TRUE(THE_LANG->setLanguage(anIndex, false)) << aStep.Language;
+      EXPECT_EQ(aText->property("text").toString(), QString(aStep.Cancel)) << aStep.Language;
+      EXPECT_EQ(eval("cadTr(qsTr(\"Error\"))").toString(), QString(aStep.Error)) << aStep.Language;
+    }
   }
 
   TEST_F(MainWindowTest, CancelAbortsTheImport)
