@@ -167,6 +167,13 @@ namespace
         {
           anAeroWindow->setTransientParent(aMainWindow);
         }
+        // The basic render loop draws every window with one GL context, made
+        // for the first window it draws: a window of another pixel format
+        // (this transparent one asks for alpha) leaves the main window black.
+        if (aMainWindow != nullptr)
+        {
+          anAeroWindow->setFormat(aMainWindow->requestedFormat());
+        }
         anAeroWindow->setVisible(true);
       }
       if (aMainWindow != nullptr)
