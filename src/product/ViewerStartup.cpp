@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
+#include "product/DragEnterRepair.h"
 #include "product/SignalQuitter.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
@@ -186,6 +187,7 @@ namespace
         {
           aMainWindow->setWindowState(Qt::WindowFullScreen);
         }
+        aMainWindow->installEventFilter(new DragEnterRepair(aMainWindow));
         aMainWindow->setVisible(true);
         // Keyboard input goes to the new window, with or without a window
         // manager to hand it over; the controller opens the command-line
