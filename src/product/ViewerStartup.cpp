@@ -83,11 +83,14 @@ namespace
 
     const QString aText = ViewerStartup::CriticalBoxText(
       theError, QString::fromStdString(StorageData::logFilePath()));
+    // Nobody could see or close a box on a platform without a screen: the
+    // log and the console have the text.
+    const QString aPlatform = QGuiApplication::platformName();
     if (theOptions.showCriticalBox)
     {
       theOptions.showCriticalBox(aText);
     }
-    else
+    else if (aPlatform != QLatin1String("offscreen") && aPlatform != QLatin1String("minimal"))
     {
       showCriticalMessageBox(aText);
     }
@@ -130,6 +133,13 @@ namespace
   {
     try
     {
+      // The viewer draws through GLX, which only the X11 platform has.
+      if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      {
+        theCritical = QString("OpenGL through GLX is not available on the Qt platform '%1'; "
+                              "the viewer needs X11 (QT_QPA_PLATFORM=xcb)").arg(QGuiApplication::platformName());
+        return 1;
+      }
       qmlRegisterType<Corvisto>("_Velmora", 1, 0, "KisoViewer");
       qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
       qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
