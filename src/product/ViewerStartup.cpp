@@ -6,6 +6,7 @@
 #include "models/TreeModel.h"
 #include "models/TreeModelProxy.h"
 #include "models/TreeSelectionModel.h"
+#include "product/DragEnterRepair.h"
 #include "product/KisoApplicationQt.h"
 #include "product/SignalQuitter.h"
 #include "services/LangController.h"
@@ -93,11 +94,14 @@ namespace
 
     const QString aText = ViewerStartup::CriticalBoxText(
       theError, QString::fromStdString(StorageData::logFilePath()));
+    // Nobody could see or close a box on a platform without a screen: the
+    // log and the console have the text.
+    const QString aPlatform = QGuiApplication::platformName();
     if (theOptions.showCriticalBox)
     {
       theOptions.showCriticalBox(aText);
     }
-    else
+    else if (aPlatform != QLatin1String("offscreen") && aPlatform != QLatin1String("minimal"))
     {
       showCriticalMessageBox(aText);
     }
@@ -139,6 +143,13 @@ namespace
   {
     try
     {
+      // The viewer draws through GLX, which only the X11 platform has.
+      if (QGuiApplication::platformName() != QLatin1String("xcb"))
+      {
+        theCritical = QString("OpenGL through GLX is not available on the Qt platform '%1'; "
+                              "the viewer needs X11 (QT_QPA_PLATFORM=xcb)").arg(QGuiApplication::platformName());
+        return 1;
+      }
       ViewerStartup::RegisterTypes();
 
       const int aVisibility = theObjects.Settings->value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
@@ -163,6 +174,13 @@ namespace
         {
           anAeroWindow->setTransientParent(aMainWindow);
         }
+        // The basic render loop draws every window with one GL context, made
+        // for the first window it draws: a window of another pixel format
+        // (this transparent one asks for alpha) leaves the main window black.
+        if (aMainWindow != nullptr)
+        {
+          anAeroWindow->setFormat(aMainWindow->requestedFormat());
+        }
         anAeroWindow->setVisible(true);
       }
       if (aMainWindow != nullptr)
@@ -175,6 +193,7 @@ namespace
         {
           aMainWindow->setWindowState(Qt::WindowFullScreen);
         }
+        aMainWindow->installEventFilter(new DragEnterRepair(aMainWindow));
         aMainWindow->setVisible(true);
         // Keyboard input goes to the new window, with or without a window
         // manager to hand it over; the controller opens the command-line

@@ -1,6 +1,25 @@
+#include "product/QtPlatformChoice.h"
 #include "product/ViewerStartup.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+  //! Programs the viewer starts (mail client, browser) choose their own platform.
+  void forgetPlatformChoice()
+  {
+    qunsetenv("QT_QPA_PLATFORM");
+  }
+}
 
 int main(int theArgc, char** theArgv)
 {
+  // Read by the application object when it is made; a "-platform" argument
+  // still wins over it.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  {
+    qputenv("QT_QPA_PLATFORM", ChooseQtPlatform(QProcessEnvironment::systemEnvironment()));
+    qAddPreRoutine(forgetPlatformChoice);
+  }
   return ViewerStartup::Run(theArgc, theArgv);
 }

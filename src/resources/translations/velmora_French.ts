@@ -67,7 +67,7 @@
     <name>ColorName</name>
     <message>
         <source>BLACK</source>
-        <translation type="unfinished"></translation>
+        <translation>NOIR</translation>
     </message>
     <message>
         <source>MATRABLUE</source>
@@ -155,7 +155,7 @@
     </message>
     <message>
         <source>BLUE1</source>
-        <translation type="unfinished"></translation>
+        <translation>BLEU1</translation>
     </message>
     <message>
         <source>BLUE2</source>
@@ -175,7 +175,7 @@
     </message>
     <message>
         <source>BROWN</source>
-        <translation type="unfinished"></translation>
+        <translation>MARRON</translation>
     </message>
     <message>
         <source>BROWN1</source>
@@ -555,7 +555,7 @@
     </message>
     <message>
         <source>GOLD</source>
-        <translation type="unfinished"></translation>
+        <translation>OR</translation>
     </message>
     <message>
         <source>GOLD2</source>
@@ -591,7 +591,7 @@
     </message>
     <message>
         <source>GRAY</source>
-        <translation type="unfinished"></translation>
+        <translation>GRIS</translation>
     </message>
     <message>
         <source>GRAY0</source>
@@ -987,7 +987,7 @@
     </message>
     <message>
         <source>GREEN</source>
-        <translation type="unfinished"></translation>
+        <translation>VERT</translation>
     </message>
     <message>
         <source>GREEN2</source>
@@ -1491,7 +1491,7 @@
     </message>
     <message>
         <source>ORANGE</source>
-        <translation type="unfinished"></translation>
+        <translation>ORANGE</translation>
     </message>
     <message>
         <source>ORANGE2</source>
@@ -1631,7 +1631,7 @@
     </message>
     <message>
         <source>PINK</source>
-        <translation type="unfinished"></translation>
+        <translation>ROSE</translation>
     </message>
     <message>
         <source>PINK1</source>
@@ -1695,7 +1695,7 @@
     </message>
     <message>
         <source>RED</source>
-        <translation type="unfinished"></translation>
+        <translation>ROUGE</translation>
     </message>
     <message>
         <source>RED2</source>
@@ -2031,7 +2031,7 @@
     </message>
     <message>
         <source>VIOLET</source>
-        <translation type="unfinished"></translation>
+        <translation>VIOLET</translation>
     </message>
     <message>
         <source>VIOLETRED</source>
@@ -2079,7 +2079,7 @@
     </message>
     <message>
         <source>YELLOW</source>
-        <translation type="unfinished"></translation>
+        <translation>JAUNE</translation>
     </message>
     <message>
         <source>YELLOW2</source>
@@ -2099,7 +2099,7 @@
     </message>
     <message>
         <source>WHITE</source>
-        <translation type="unfinished"></translation>
+        <translation>BLANC</translation>
     </message>
 </context>
 <context>
