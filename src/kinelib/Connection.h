@@ -3,7 +3,7 @@
 // and the thread on which the module calls its accessors.
 
 #include "kinelib/Motion.h"
-#include "navigation/KinelibWire.h"
+#include "kinelib/KinelibWire.h"
 
 #include <chrono>
 #include <condition_variable>

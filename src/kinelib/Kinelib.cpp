@@ -10,7 +10,7 @@
 #include "kinelib/Connection.h"
 #include "kinelib/Device.h"
 #include "kinelib/KinelibDriver.h"
-#include "navigation/KinelibWire.h"
+#include "kinelib/KinelibWire.h"
 
 #define VMXKL_EXPORT extern "C" __attribute__((visibility("default")))
 

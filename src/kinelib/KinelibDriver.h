@@ -3,7 +3,7 @@
 // module the way a device and a user would. Resolve them with dlsym on the
 // loaded module; the application never calls them.
 
-#include "navigation/KinelibWire.h"
+#include "kinelib/KinelibWire.h"
 
 extern "C"
 {

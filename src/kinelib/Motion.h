@@ -1,7 +1,7 @@
 #pragma once
 // Camera motion from device input; pure functions, no state.
 
-#include "navigation/KinelibWire.h"
+#include "kinelib/KinelibWire.h"
 
 namespace vmxkl
 {

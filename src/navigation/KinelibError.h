@@ -1,7 +1,7 @@
 #pragma once
 // Result codes of the navigation library as C++ errors.
 
-#include "navigation/KinelibWire.h"
+#include "kinelib/KinelibWire.h"
 
 #include <stdexcept>
 #include <string>

@@ -3,7 +3,7 @@
 // library is optional: while it or one of its entry points is missing every
 // call-through returns the failure of the load instead.
 
-#include "navigation/KinelibWire.h"
+#include "kinelib/KinelibWire.h"
 
 #include <string>
 

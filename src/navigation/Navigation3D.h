@@ -3,7 +3,7 @@
 // application implements, the connection and the base class of the viewer.
 
 #include "navigation/KinelibError.h"
-#include "navigation/KinelibWire.h"
+#include "kinelib/KinelibWire.h"
 
 #include <array>
 #include <atomic>

@@ -1,7 +1,7 @@
 #pragma once
-// Records exchanged with the navigation library, byte for byte. The library
-// side (src/kinelib) includes this header too, so it must stay free of Qt
-// and OCCT. The layouts follow the Windows library: "long" is 32-bit there,
+// Records exchanged with the navigation library, byte for byte. The client
+// (src/navigation) includes this header too; the module builds without Qt
+// and OCCT, so it must stay free of them. The layouts follow the Windows library: "long" is 32-bit there,
 // so every long and result is int32_t; matrices travel row by row.
 
 #include <cstddef>
