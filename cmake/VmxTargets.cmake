@@ -55,9 +55,10 @@ function(vmx_add_tests folder)
     target_include_directories(${folder}_gl_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     vmx_warnings(${folder}_gl_tests)
     gtest_discover_tests(${folder}_gl_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         # The label list's ";" is escaped: unescaped, it splits the
-                         # property list and the time-out and environment are lost.
-                         PROPERTIES LABELS "gl\\;${folder}" TIMEOUT 120
+                         # One label: test discovery cannot carry a list ("gl;app"
+                         # splits the property list and loses the time-out and
+                         # the environment). "ctest -L gl" and "-L app" both match it.
+                         PROPERTIES LABELS ${folder}-gl TIMEOUT 120
                          ENVIRONMENT "QSG_RENDER_LOOP=basic")
   endif()
 endfunction()
