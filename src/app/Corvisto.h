@@ -32,6 +32,7 @@
 #include <QUrl>
 
 #include <array>
+#include <atomic>
 #include <memory>
 
 class PersistentSettings;
@@ -259,6 +260,9 @@ signals:
                            double theCSRangeFrom, double theCSRangeTo);
   //! The navigation keys held now, as a short text ("" when none).
   void pressedKeysChanged(QString theText);
+  //! The window gives no OpenGL context through GLX: nothing can ever be
+  //! drawn. Sent once, from the render thread.
+  void viewerUnavailable(QString theReason);
 
 public slots:
   //! Render thread, while the GUI thread waits: follows the window, creates
@@ -458,6 +462,7 @@ protected:
   TreeModel*          myTreeModel          = nullptr; //!< not owned; given by start-up (GUI thread)
   PersistentSettings* myPersistentSettings = nullptr; //!< not owned; given by start-up (GUI thread)
   QPointer<FilePropertiesModel> myFileProperties;       //!< not owned; given by start-up (GUI thread)
+  std::atomic<bool>   myIsUnavailableSent { false }; //!< render thread writes; viewerUnavailable sent
   QPointer<QObject>   myMainOptionsModel;             //!< not owned; given by start-up (GUI thread)
 
   ImportRequests myImport;     //!< open files, waiting request, pending task

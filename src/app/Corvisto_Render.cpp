@@ -150,6 +150,14 @@ void Corvisto::syncFrame()
   const TCollection_AsciiString anOldInfo = glCaps.glInfo;
   syncViewer(reinterpret_cast<void*>(aWindow->winId()), NCollection_Vec2<int>(aPos.x(), aPos.y()),
              deviceSize(aWindow->size(), aRatio));
+  void* aGlxDisplay = nullptr;
+  void* aGlxContext = nullptr;
+  if (viewer.IsNull() && !currentGlxContext(aGlxDisplay, aGlxContext) && !myIsUnavailableSent.exchange(true))
+  {
+    // Every later frame would fail the same way: start-up ends the program.
+    emit viewerUnavailable(QStringLiteral("No OpenGL context through GLX is current in the window: "
+                                          "the viewer needs X11 with GLX (QT_XCB_GL_INTEGRATION=xcb_glx)"));
+  }
   // Creating or resizing the viewer changes GL state, and the scene graph
   // uploads its glyphs and textures during the synchronisation that follows.
   viewerRestoreGlState();

@@ -215,9 +215,23 @@ namespace
       theStartupTimer.Stop();
       aViewer->initStartupTimer(theStartupTimer.ElapsedTime());
 
+      // Without a GLX context nothing would ever be drawn: end with the
+      // critical error instead of an empty window.
+      // Shared: a late notice may still be delivered by the critical box's loop.
+      const auto anUnavailable = std::make_shared<QString>();
+      QObject::connect(aViewer, &Corvisto::viewerUnavailable, &theApp, [anUnavailable](const QString& theReason) {
+        *anUnavailable = theReason;
+        QCoreApplication::exit(1);
+      }, Qt::QueuedConnection);
+
       SignalQuitter aQuitter;
       const int anExitCode = theApp.exec();
       theApp.setViewer(nullptr);
+      if (!anUnavailable->isEmpty())
+      {
+        theCritical = *anUnavailable;
+        return 1;
+      }
       return anExitCode;
     }
     catch (const Standard_Failure& theFailure)

@@ -1,5 +1,6 @@
 #include "common/PrivateDisplay.h"
 
+#include <QElapsedTimer>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -25,6 +26,34 @@ namespace
     EXPECT_TRUE(anOutput.contains("Application will exit. Critical error occurred: "
                                   "OpenGL through GLX is not available on the Qt platform 'offscreen'"))
       << anOutput.toStdString();
+  }
+
+  // On X11 without a GLX context in the window (Qt drawing through EGL)
+  // nothing could ever be drawn: the program ends with the critical box
+  // instead of an empty window that logs a failure per frame.
+  TEST(PlatformStartGlTest, NoGlxContextEndsWithTheCriticalBox)
+  {
+    PrivateDisplay aDisplay;
+    QString anError;
+    ASSERT_TRUE(aDisplay.Start("env", { "QT_XCB_GL_INTEGRATION=xcb_egl", VMX_VIEWER_EXE, "--cout",
+                                        "/usr/share/opencascade/data/step/screw.step" }, anError))
+      << anError.toStdString();
+    QString anOutput;
+    QElapsedTimer aTimer;
+    aTimer.start();
+    while (!anOutput.contains("Critical error occurred") && aTimer.elapsed() < 20000
+        && aDisplay.Process().state() != QProcess::NotRunning)
+    {
+      aDisplay.Process().waitForReadyRead(200);
+      anOutput += QString::fromLocal8Bit(aDisplay.Process().readAllStandardOutput());
+      anOutput += QString::fromLocal8Bit(aDisplay.Process().readAllStandardError());
+    }
+    EXPECT_TRUE(anOutput.contains("No OpenGL context through GLX")) << anOutput.toStdString();
+    // The main window is gone; the box is what stays on the screen.
+    ASSERT_TRUE(aDisplay.WaitForMainWindow()) << "no critical box";
+    ASSERT_TRUE(aDisplay.CloseMainWindow());
+    ASSERT_TRUE(aDisplay.WaitForExit(20000)) << "the program kept running behind the box";
+    EXPECT_EQ(aDisplay.Process().exitCode(), 1);
   }
 
   // In a Wayland session (where Qt would pick Wayland by itself) the program
