@@ -145,7 +145,9 @@ bool Corvisto::onFileListImport(const QStringList& theFilePaths, const QString& 
     {
       aLocalPaths.append(toLocalPath(anEntry));
     }
-    if (myImport.IsOpenedUnchanged(aLocalPaths))
+    // With another file waiting for the next frame, the open file asked for
+    // again is the last request and must win over the waiting one.
+    if (myImport.pendingTask.isNull() && myImport.IsOpenedUnchanged(aLocalPaths))
     {
       aLocker.unlock();
       const opencascade::handle<MsgPrinter> aPrinter = MsgPrinter::Find();

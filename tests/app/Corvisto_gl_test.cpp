@@ -412,6 +412,24 @@ TEST_F(CorvistoGl, OfTwoRequestsBeforeAFrameOnlyTheLastIsImported)
   }
 }
 
+// The open file asked for again right after another one, both before a
+// frame: the last request wins, the other file is never opened.
+TEST_F(CorvistoGl, OpenFileAskedAgainAfterAnotherBeforeAFrameStaysOpen)
+{
+  const QString anOpen = CopyOfScrew("open.step");
+  const QString anOther = CopyOfScrew("other.step");
+  QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+  ASSERT_TRUE(myViewer->OnFileImport(anOpen));
+  ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+  ASSERT_EQ(myViewer->openedFile(), anOpen);
+
+  ASSERT_TRUE(myViewer->OnFileImport(anOther));
+  EXPECT_TRUE(myViewer->OnFileImport(anOpen));
+  ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+  EXPECT_FALSE(aFinished.wait(500)) << "more than one import ended";
+  EXPECT_EQ(myViewer->openedFile(), anOpen);
+}
+
 TEST_F(CorvistoGl, RequestDuringAnImportAbortsItAndRunsAfterIt)
 {
   ScopedPrinter aMessages;
