@@ -209,17 +209,23 @@ QImage PrivateDisplay::GrabMainWindow() const
   int aLeft = 0, aTop = 0;
   ::Window aChild = 0;
   XTranslateCoordinates(aDisplay, myWindow, DefaultRootWindow(aDisplay), 0, 0, &aLeft, &aTop, &aChild);
-  // The screen's pixels, as the user sees them (GL windows included).
-  XImage* anImage = XGetImage(aDisplay, DefaultRootWindow(aDisplay), aLeft, aTop,
-                              unsigned(anAttribs.width), unsigned(anAttribs.height), AllPlanes, ZPixmap);
-  if (anImage == nullptr || THE_CONNECTION_BROKEN)
+  const QImage anImage = GrabScreenArea(aDisplay, aLeft, aTop, anAttribs.width, anAttribs.height);
+  return THE_CONNECTION_BROKEN ? QImage() : anImage;
+}
+
+QImage PrivateDisplay::GrabScreenArea(void* theDisplay, int theLeft, int theTop, int theWidth, int theHeight)
+{
+  Display* aDisplay = asDisplay(theDisplay);
+  XImage* anImage = XGetImage(aDisplay, DefaultRootWindow(aDisplay), theLeft, theTop,
+                              unsigned(theWidth), unsigned(theHeight), AllPlanes, ZPixmap);
+  if (anImage == nullptr)
   {
     return QImage();
   }
-  QImage aResult(anAttribs.width, anAttribs.height, QImage::Format_RGB32);
-  for (int aRow = 0; aRow < anAttribs.height; ++aRow)
+  QImage aResult(theWidth, theHeight, QImage::Format_RGB32);
+  for (int aRow = 0; aRow < theHeight; ++aRow)
   {
-    for (int aCol = 0; aCol < anAttribs.width; ++aCol)
+    for (int aCol = 0; aCol < theWidth; ++aCol)
     {
       aResult.setPixel(aCol, aRow, 0xff000000u | (unsigned(XGetPixel(anImage, aCol, aRow)) & 0xffffffu));
     }

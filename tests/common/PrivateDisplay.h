@@ -38,6 +38,10 @@ public:
 
   QProcess& Process() { return myProcess; }
 
+  // The pixels of a screen area as the user sees them (GL windows included),
+  // read from the root window of theDisplay (an Xlib Display*); null on failure.
+  static QImage GrabScreenArea(void* theDisplay, int theLeft, int theTop, int theWidth, int theHeight);
+
 private:
   void disconnectDisplay();
 

@@ -1,3 +1,4 @@
+#include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 
 #include <QElapsedTimer>
@@ -19,20 +20,10 @@ namespace
   const QString THE_STEP = "/usr/share/opencascade/data/step/screw.step";
   const QString THE_STL = "/usr/share/assimp/models/STL/Spider_binary.stl";
 
-  //! Polls every 50 ms, handling nothing else, until the condition holds.
+  //! Polls, handling nothing else, until the condition holds.
   bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
   {
-    QElapsedTimer aTimer;
-    aTimer.start();
-    while (!theCondition())
-    {
-      if (aTimer.elapsed() > theTimeoutMs)
-      {
-        return false;
-      }
-      QThread::msleep(50);
-    }
-    return true;
+    return TaskTestSupport::WaitUntil(theCondition, theTimeoutMs);
   }
 
   //! A process whose output is collected as it comes.

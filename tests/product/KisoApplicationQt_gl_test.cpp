@@ -1,6 +1,7 @@
 #include "product/KisoApplicationQt.h"
 
 #include "common/PrivateDisplay.h"
+#include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 
 #include <QCursor>
@@ -918,22 +919,7 @@ namespace
       const ::Window aRoot = DefaultRootWindow(myDisplay);
       XWindowAttributes anAttribs;
       XGetWindowAttributes(myDisplay, aRoot, &anAttribs);
-      XImage* anImage = XGetImage(myDisplay, aRoot, 0, 0, unsigned(anAttribs.width), unsigned(anAttribs.height),
-                                  AllPlanes, ZPixmap);
-      if (anImage == nullptr)
-      {
-        return QImage();
-      }
-      QImage aResult(anAttribs.width, anAttribs.height, QImage::Format_RGB32);
-      for (int aRow = 0; aRow < anAttribs.height; ++aRow)
-      {
-        for (int aCol = 0; aCol < anAttribs.width; ++aCol)
-        {
-          aResult.setPixel(aCol, aRow, 0xff000000u | (unsigned(XGetPixel(anImage, aCol, aRow)) & 0xffffffu));
-        }
-      }
-      XDestroyImage(anImage);
-      return aResult;
+      return PrivateDisplay::GrabScreenArea(myDisplay, 0, 0, anAttribs.width, anAttribs.height);
     }
 
     PrivateDisplay& Screen() { return myScreen; }
@@ -970,17 +956,7 @@ namespace
 
     static bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
     {
-      QElapsedTimer aTimer;
-      aTimer.start();
-      while (!theCondition())
-      {
-        if (aTimer.elapsed() > theTimeoutMs)
-        {
-          return false;
-        }
-        QThread::msleep(50);
-      }
-      return true;
+      return TaskTestSupport::WaitUntil(theCondition, theTimeoutMs);
     }
 
   private:
