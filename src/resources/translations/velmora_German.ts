@@ -159,15 +159,15 @@
     </message>
     <message>
         <source>BLUE2</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLAU2</translation>
     </message>
     <message>
         <source>BLUE3</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLAU3</translation>
     </message>
     <message>
         <source>BLUE4</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLAU4</translation>
     </message>
     <message>
         <source>BLUEVIOLET</source>
@@ -2167,6 +2167,715 @@
     </message>
 </context>
 <context>
+    <name>OptionListModelGeneral</name>
+    <message>
+        <source>Language</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Viewer background</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Write log file</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show trihedron</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Interaction</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Auto-sync with assembly tree</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable z-rotation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Accelerate rotation (Orbit view), %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Mouse input sensitivity (First Person), %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use RAW mouse input</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rotate around point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picked</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Picked center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Camera at</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Scene center</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Dynamic selection highlight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Pop-up highlighting of detected parts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Show diagnostic info within dynamic highlighting</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Wireframe</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>As display mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlighting of detected parts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highlighting of selected parts</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Animated transaction duration, ms</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Performance counters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show performance counters</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Framerate</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CPU (rendering thread)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendered layers</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendered structures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendered primitive groups</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendered primitive arrays</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendered triangles</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendered points</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>GPU memory usage</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Verbose output (log extra messages)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Create debug OpenGL context</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] GLSL warnings log</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Continuous rendering without immediate buffer caching</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModelImportExport</name>
+    <message>
+        <source>No merging</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>20°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>45°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>60°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any angle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Display units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>System units</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STEP Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read geometry from</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Definition Representation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product Definition</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Product context</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Preferred representation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Advanced BRep</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Manifold Surface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Geometrically Bounded Surface</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read assembly as</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Assembly</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Structure</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read Shape Representation Relationships (AP203 hybrid models)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Read Shape Aspect entities</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>IGES Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Curve continuity</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Allow C0</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prefer C1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force C2 for splines</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edge representation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prefer 2D curves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force 2D curves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Prefer 3D curves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Force 3D curves</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Only visible</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>JT Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Constant Level of Detail</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rough</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Distant</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRep from Primitive Sets</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Try deduplicating JT primitives</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Smooth angle to merge vertices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>PLY Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>STL Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>OBJ Import</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Coordinate system mapping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>+Yforward +Zup (OCCT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-Zforward +Yup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModelVisualization</name>
+    <message>
+        <source>General</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rendering resolution</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anti-aliasing method</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSAA 2x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSAA 4x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSAA 8x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest lighting quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] VSync</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Depth pre-pass</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Order-independent transparency</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Weight OIT Depth Factor</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Force blending for RGBA textures</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anisotropic filtering level of the texture</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Perspective mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Field of view (degrees)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Culling distance, %</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Culling size, px</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Navigation mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Orbit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Flight</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Walk</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Free nodes marker</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Hide edges for big meshes (nodes number limit)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Face selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Edge selection</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clipping plane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>BRep triangulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shape Meshing Quality</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Very Rough</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Rough</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Map isolines onto triangulation</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Minimal edge size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Multi-threading</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Adaptive Min size</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Take into account internal Face vertices</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>[Advanced] Check the deviation of triangulation and interior of the Face</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Clipping planes</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Show capping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Enable hatch texture on capping</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Use default material for capping plane</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stereoscopic output</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stereo output mode</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Row-interlaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Column-interlaced</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>ChessBoard</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anaglyph Red-Cyan</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anaglyph Yellow-Blue</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Anaglyph Green-Magenta</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Side-by-side</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Over/Under</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shutter glasses</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stereoscopic output, reverse Left/Right</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, IOD [%]</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, ZFocus</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ray-tracing rendering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raytracing render</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Ray-Tracing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path-Tracing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Adaptive RayTracing anti-aliasing</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Specular reflections</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Shadows rendering</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Raytracing depth</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path-tracing iterations (Min)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path-tracing iterations (Max)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path-tracing two-sided BSDF</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Path-tracing adaptive screen sampling</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog_vmx</name>
     <message>
         <source>Cancel</source>
@@ -2197,6 +2906,53 @@
     <message>
         <source>GiB</source>
         <translation>GiB</translation>
+    </message>
+</context>
+<context>
+    <name>UnitsTools</name>
+    <message>
+        <source>INCH</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>??</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MI</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>KM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MIL</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>CM</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>UIN</source>
+        <translation type="unfinished"></translation>
     </message>
 </context>
 <context>
