@@ -2170,182 +2170,182 @@
     <name>OptionListModelGeneral</name>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Langue</translation>
     </message>
     <message>
         <source>Viewer background</source>
-        <translation type="unfinished"></translation>
+        <translation>Fond de la vue</translation>
     </message>
     <message>
         <source>Gray</source>
-        <translation type="unfinished"></translation>
+        <translation>Gris</translation>
     </message>
     <message>
         <source>Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Dégradé</translation>
     </message>
     <message>
         <source>Write log file</source>
-        <translation type="unfinished"></translation>
+        <translation>Écrire le fichier journal</translation>
     </message>
     <message>
         <source>Show trihedron</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher le trièdre</translation>
     </message>
     <message>
         <source>Interaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Interaction</translation>
     </message>
     <message>
         <source>Auto-sync with assembly tree</source>
-        <translation type="unfinished"></translation>
+        <translation>Synchroniser avec l&apos;arbre d&apos;assemblage</translation>
     </message>
     <message>
         <source>Enable z-rotation</source>
-        <translation type="unfinished"></translation>
+        <translation>Autoriser la rotation autour de z</translation>
     </message>
     <message>
         <source>Accelerate rotation (Orbit view), %</source>
-        <translation type="unfinished"></translation>
+        <translation>Accélérer la rotation (vue orbite), %</translation>
     </message>
     <message>
         <source>Mouse input sensitivity (First Person), %</source>
-        <translation type="unfinished"></translation>
+        <translation>Sensibilité de la souris (première personne), %</translation>
     </message>
     <message>
         <source>Use RAW mouse input</source>
-        <translation type="unfinished"></translation>
+        <translation>Utiliser la saisie souris brute</translation>
     </message>
     <message>
         <source>Rotate around point</source>
-        <translation type="unfinished"></translation>
+        <translation>Tourner autour du point</translation>
     </message>
     <message>
         <source>Active</source>
-        <translation type="unfinished"></translation>
+        <translation>Actif</translation>
     </message>
     <message>
         <source>Picked</source>
-        <translation type="unfinished"></translation>
+        <translation>Choisi</translation>
     </message>
     <message>
         <source>Picked center</source>
-        <translation type="unfinished"></translation>
+        <translation>Centre choisi</translation>
     </message>
     <message>
         <source>Camera at</source>
-        <translation type="unfinished"></translation>
+        <translation>Caméra en</translation>
     </message>
     <message>
         <source>Scene center</source>
-        <translation type="unfinished"></translation>
+        <translation>Centre de la scène</translation>
     </message>
     <message>
         <source>Dynamic selection highlight</source>
-        <translation type="unfinished"></translation>
+        <translation>Surbrillance dynamique</translation>
     </message>
     <message>
         <source>Pop-up highlighting of detected parts</source>
-        <translation type="unfinished"></translation>
+        <translation>Surbrillance des pièces détectées (fenêtre)</translation>
     </message>
     <message>
         <source>[Advanced] Show diagnostic info within dynamic highlighting</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Afficher les diagnostics de la surbrillance dynamique</translation>
     </message>
     <message>
         <source>Wireframe</source>
-        <translation type="unfinished"></translation>
+        <translation>Filaire</translation>
     </message>
     <message>
         <source>As display mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Comme le mode d&apos;affichage</translation>
     </message>
     <message>
         <source>Highlighting of detected parts</source>
-        <translation type="unfinished"></translation>
+        <translation>Surbrillance des pièces détectées</translation>
     </message>
     <message>
         <source>Highlighting of selected parts</source>
-        <translation type="unfinished"></translation>
+        <translation>Surbrillance des pièces sélectionnées</translation>
     </message>
     <message>
         <source>Animated transaction duration, ms</source>
-        <translation type="unfinished"></translation>
+        <translation>Durée des transitions animées, ms</translation>
     </message>
     <message>
         <source>Performance counters</source>
-        <translation type="unfinished"></translation>
+        <translation>Compteurs de performance</translation>
     </message>
     <message>
         <source>Show performance counters</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les compteurs de performance</translation>
     </message>
     <message>
         <source>Framerate</source>
-        <translation type="unfinished"></translation>
+        <translation>Fréquence d&apos;images</translation>
     </message>
     <message>
         <source>CPU (rendering thread)</source>
-        <translation type="unfinished"></translation>
+        <translation>CPU (fil de rendu)</translation>
     </message>
     <message>
         <source>Rendered layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Calques rendus</translation>
     </message>
     <message>
         <source>Rendered structures</source>
-        <translation type="unfinished"></translation>
+        <translation>Structures rendues</translation>
     </message>
     <message>
         <source>Rendered primitive groups</source>
-        <translation type="unfinished"></translation>
+        <translation>Groupes de primitives rendus</translation>
     </message>
     <message>
         <source>Rendered primitive arrays</source>
-        <translation type="unfinished"></translation>
+        <translation>Tableaux de primitives rendus</translation>
     </message>
     <message>
         <source>Rendered triangles</source>
-        <translation type="unfinished"></translation>
+        <translation>Triangles rendus</translation>
     </message>
     <message>
         <source>Rendered points</source>
-        <translation type="unfinished"></translation>
+        <translation>Points rendus</translation>
     </message>
     <message>
         <source>GPU memory usage</source>
-        <translation type="unfinished"></translation>
+        <translation>Mémoire GPU utilisée</translation>
     </message>
     <message>
         <source>Advanced</source>
-        <translation type="unfinished"></translation>
+        <translation>Avancé</translation>
     </message>
     <message>
         <source>Verbose output (log extra messages)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie détaillée (messages supplémentaires)</translation>
     </message>
     <message>
         <source>[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Utiliser le pipeline fixe OpenGL obsolète</translation>
     </message>
     <message>
         <source>[Advanced] Create debug OpenGL context</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Créer un contexte OpenGL de débogage</translation>
     </message>
     <message>
         <source>[Advanced] GLSL warnings log</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Journal des avertissements GLSL</translation>
     </message>
     <message>
         <source>[Advanced] Continuous rendering without immediate buffer caching</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Rendu continu sans tampon intermédiaire</translation>
     </message>
 </context>
 <context>
     <name>OptionListModelImportExport</name>
     <message>
         <source>No merging</source>
-        <translation type="unfinished"></translation>
+        <translation>Sans fusion</translation>
     </message>
     <message>
         <source>20°</source>
@@ -2361,199 +2361,199 @@
     </message>
     <message>
         <source>Any angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout angle</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Général</translation>
     </message>
     <message>
         <source>Display units</source>
-        <translation type="unfinished"></translation>
+        <translation>Unités d&apos;affichage</translation>
     </message>
     <message>
         <source>System units</source>
-        <translation type="unfinished"></translation>
+        <translation>Unités du système</translation>
     </message>
     <message>
         <source>STEP Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Import STEP</translation>
     </message>
     <message>
         <source>Read geometry from</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire la géométrie depuis</translation>
     </message>
     <message>
         <source>Shape Definition Representation</source>
-        <translation type="unfinished"></translation>
+        <translation>Représentation de définition de forme</translation>
     </message>
     <message>
         <source>Product Definition</source>
-        <translation type="unfinished"></translation>
+        <translation>Définition de produit</translation>
     </message>
     <message>
         <source>Product context</source>
-        <translation type="unfinished"></translation>
+        <translation>Contexte produit</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Tout</translation>
     </message>
     <message>
         <source>Design</source>
-        <translation type="unfinished"></translation>
+        <translation>Conception</translation>
     </message>
     <message>
         <source>Analysis</source>
-        <translation type="unfinished"></translation>
+        <translation>Analyse</translation>
     </message>
     <message>
         <source>Preferred representation</source>
-        <translation type="unfinished"></translation>
+        <translation>Représentation préférée</translation>
     </message>
     <message>
         <source>Advanced BRep</source>
-        <translation type="unfinished"></translation>
+        <translation>BRep avancé</translation>
     </message>
     <message>
         <source>Manifold Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Surface variété</translation>
     </message>
     <message>
         <source>Geometrically Bounded Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Surface géométriquement bornée</translation>
     </message>
     <message>
         <source>Read assembly as</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire l&apos;assemblage comme</translation>
     </message>
     <message>
         <source>Assembly</source>
-        <translation type="unfinished"></translation>
+        <translation>Assemblage</translation>
     </message>
     <message>
         <source>Structure</source>
-        <translation type="unfinished"></translation>
+        <translation>Structure</translation>
     </message>
     <message>
         <source>Shape</source>
-        <translation type="unfinished"></translation>
+        <translation>Forme</translation>
     </message>
     <message>
         <source>Read Shape Representation Relationships (AP203 hybrid models)</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire les relations entre représentations de forme (modèles hybrides AP203)</translation>
     </message>
     <message>
         <source>Read Shape Aspect entities</source>
-        <translation type="unfinished"></translation>
+        <translation>Lire les entités Shape Aspect</translation>
     </message>
     <message>
         <source>IGES Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Import IGES</translation>
     </message>
     <message>
         <source>Curve continuity</source>
-        <translation type="unfinished"></translation>
+        <translation>Continuité des courbes</translation>
     </message>
     <message>
         <source>Allow C0</source>
-        <translation type="unfinished"></translation>
+        <translation>Autoriser C0</translation>
     </message>
     <message>
         <source>Prefer C1</source>
-        <translation type="unfinished"></translation>
+        <translation>Préférer C1</translation>
     </message>
     <message>
         <source>Force C2 for splines</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer C2 pour les splines</translation>
     </message>
     <message>
         <source>Edge representation</source>
-        <translation type="unfinished"></translation>
+        <translation>Représentation des arêtes</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Par défaut</translation>
     </message>
     <message>
         <source>Prefer 2D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Préférer les courbes 2D</translation>
     </message>
     <message>
         <source>Force 2D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer les courbes 2D</translation>
     </message>
     <message>
         <source>Prefer 3D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Préférer les courbes 3D</translation>
     </message>
     <message>
         <source>Force 3D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>Forcer les courbes 3D</translation>
     </message>
     <message>
         <source>Only visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Visibles seulement</translation>
     </message>
     <message>
         <source>JT Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Import JT</translation>
     </message>
     <message>
         <source>Unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Unité</translation>
     </message>
     <message>
         <source>Constant Level of Detail</source>
-        <translation type="unfinished"></translation>
+        <translation>Niveau de détail fixe</translation>
     </message>
     <message>
         <source>Best</source>
-        <translation type="unfinished"></translation>
+        <translation>Meilleur</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Bas</translation>
     </message>
     <message>
         <source>Rough</source>
-        <translation type="unfinished"></translation>
+        <translation>Grossier</translation>
     </message>
     <message>
         <source>Distant</source>
-        <translation type="unfinished"></translation>
+        <translation>Lointain</translation>
     </message>
     <message>
         <source>BRep from Primitive Sets</source>
-        <translation type="unfinished"></translation>
+        <translation>BRep à partir des ensembles de primitives</translation>
     </message>
     <message>
         <source>Try deduplicating JT primitives</source>
-        <translation type="unfinished"></translation>
+        <translation>Dédoublonner les primitives JT</translation>
     </message>
     <message>
         <source>Smooth angle to merge vertices</source>
-        <translation type="unfinished"></translation>
+        <translation>Angle de lissage pour fusionner les sommets</translation>
     </message>
     <message>
         <source>PLY Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Import PLY</translation>
     </message>
     <message>
         <source>STL Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Import STL</translation>
     </message>
     <message>
         <source>OBJ Import</source>
-        <translation type="unfinished"></translation>
+        <translation>Import OBJ</translation>
     </message>
     <message>
         <source>Coordinate system mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>Correspondance des repères</translation>
     </message>
     <message>
         <source>+Yforward +Zup (OCCT)</source>
@@ -2568,19 +2568,19 @@
     <name>OptionListModelVisualization</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Général</translation>
     </message>
     <message>
         <source>Rendering resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Résolution du rendu</translation>
     </message>
     <message>
         <source>Anti-aliasing method</source>
-        <translation type="unfinished"></translation>
+        <translation>Anticrénelage</translation>
     </message>
     <message>
         <source>Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Désactivé</translation>
     </message>
     <message>
         <source>MSAA 2x</source>
@@ -2596,283 +2596,283 @@
     </message>
     <message>
         <source>Highest lighting quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualité d&apos;éclairage maximale</translation>
     </message>
     <message>
         <source>[Advanced] VSync</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] VSync</translation>
     </message>
     <message>
         <source>[Advanced] Depth pre-pass</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Prépasse de profondeur</translation>
     </message>
     <message>
         <source>Order-independent transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Transparence indépendante de l&apos;ordre</translation>
     </message>
     <message>
         <source>Weight OIT Depth Factor</source>
-        <translation type="unfinished"></translation>
+        <translation>Poids de profondeur OIT</translation>
     </message>
     <message>
         <source>[Advanced] Force blending for RGBA textures</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Forcer le mélange des textures RGBA</translation>
     </message>
     <message>
         <source>Anisotropic filtering level of the texture</source>
-        <translation type="unfinished"></translation>
+        <translation>Filtrage anisotrope des textures</translation>
     </message>
     <message>
         <source>Fast</source>
-        <translation type="unfinished"></translation>
+        <translation>Rapide</translation>
     </message>
     <message>
         <source>Middle</source>
-        <translation type="unfinished"></translation>
+        <translation>Moyen</translation>
     </message>
     <message>
         <source>Best</source>
-        <translation type="unfinished"></translation>
+        <translation>Meilleur</translation>
     </message>
     <message>
         <source>Perspective mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode perspective</translation>
     </message>
     <message>
         <source>Field of view (degrees)</source>
-        <translation type="unfinished"></translation>
+        <translation>Champ de vision (degrés)</translation>
     </message>
     <message>
         <source>[Advanced] Culling distance, %</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Distance d&apos;élimination, %</translation>
     </message>
     <message>
         <source>[Advanced] Culling size, px</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Taille d&apos;élimination, px</translation>
     </message>
     <message>
         <source>Navigation mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode de navigation</translation>
     </message>
     <message>
         <source>Orbit</source>
-        <translation type="unfinished"></translation>
+        <translation>Orbite</translation>
     </message>
     <message>
         <source>Flight</source>
-        <translation type="unfinished"></translation>
+        <translation>Vol</translation>
     </message>
     <message>
         <source>Walk</source>
-        <translation type="unfinished"></translation>
+        <translation>Marche</translation>
     </message>
     <message>
         <source>Free nodes marker</source>
-        <translation type="unfinished"></translation>
+        <translation>Marqueur des nœuds libres</translation>
     </message>
     <message>
         <source>Plus</source>
-        <translation type="unfinished"></translation>
+        <translation>Plus</translation>
     </message>
     <message>
         <source>Point</source>
-        <translation type="unfinished"></translation>
+        <translation>Point</translation>
     </message>
     <message>
         <source>Hide edges for big meshes (nodes number limit)</source>
-        <translation type="unfinished"></translation>
+        <translation>Masquer les arêtes des grands maillages (limite de nœuds)</translation>
     </message>
     <message>
         <source>Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Couleurs</translation>
     </message>
     <message>
         <source>Face selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélection de faces</translation>
     </message>
     <message>
         <source>Edge selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Sélection d&apos;arêtes</translation>
     </message>
     <message>
         <source>Clipping plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Plan de coupe</translation>
     </message>
     <message>
         <source>BRep triangulation</source>
-        <translation type="unfinished"></translation>
+        <translation>Triangulation BRep</translation>
     </message>
     <message>
         <source>Shape Meshing Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Qualité du maillage</translation>
     </message>
     <message>
         <source>Very Rough</source>
-        <translation type="unfinished"></translation>
+        <translation>Très grossier</translation>
     </message>
     <message>
         <source>Rough</source>
-        <translation type="unfinished"></translation>
+        <translation>Grossier</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Élevé</translation>
     </message>
     <message>
         <source>Very High</source>
-        <translation type="unfinished"></translation>
+        <translation>Très élevé</translation>
     </message>
     <message>
         <source>Map isolines onto triangulation</source>
-        <translation type="unfinished"></translation>
+        <translation>Projeter les isolignes sur la triangulation</translation>
     </message>
     <message>
         <source>Minimal edge size</source>
-        <translation type="unfinished"></translation>
+        <translation>Taille minimale d&apos;arête</translation>
     </message>
     <message>
         <source>No limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Sans limite</translation>
     </message>
     <message>
         <source>[Advanced] Multi-threading</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Multithread</translation>
     </message>
     <message>
         <source>[Advanced] Adaptive Min size</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Taille minimale adaptative</translation>
     </message>
     <message>
         <source>[Advanced] Take into account internal Face vertices</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Tenir compte des sommets internes des faces</translation>
     </message>
     <message>
         <source>[Advanced] Check the deviation of triangulation and interior of the Face</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Vérifier l&apos;écart entre la triangulation et l&apos;intérieur de la face</translation>
     </message>
     <message>
         <source>Clipping planes</source>
-        <translation type="unfinished"></translation>
+        <translation>Plans de coupe</translation>
     </message>
     <message>
         <source>Show capping</source>
-        <translation type="unfinished"></translation>
+        <translation>Afficher les bouchons</translation>
     </message>
     <message>
         <source>Enable hatch texture on capping</source>
-        <translation type="unfinished"></translation>
+        <translation>Hachures sur les bouchons</translation>
     </message>
     <message>
         <source>Use default material for capping plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Matériau par défaut pour les bouchons</translation>
     </message>
     <message>
         <source>Stereoscopic output</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie stéréoscopique</translation>
     </message>
     <message>
         <source>Stereo output mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Mode de sortie stéréo</translation>
     </message>
     <message>
         <source>Row-interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrelacé par lignes</translation>
     </message>
     <message>
         <source>Column-interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Entrelacé par colonnes</translation>
     </message>
     <message>
         <source>ChessBoard</source>
-        <translation type="unfinished"></translation>
+        <translation>Damier</translation>
     </message>
     <message>
         <source>Anaglyph Red-Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Anaglyphe rouge-cyan</translation>
     </message>
     <message>
         <source>Anaglyph Yellow-Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Anaglyphe jaune-bleu</translation>
     </message>
     <message>
         <source>Anaglyph Green-Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Anaglyphe vert-magenta</translation>
     </message>
     <message>
         <source>Side-by-side</source>
-        <translation type="unfinished"></translation>
+        <translation>Côte à côte</translation>
     </message>
     <message>
         <source>Over/Under</source>
-        <translation type="unfinished"></translation>
+        <translation>Dessus/dessous</translation>
     </message>
     <message>
         <source>Shutter glasses</source>
-        <translation type="unfinished"></translation>
+        <translation>Lunettes à obturation</translation>
     </message>
     <message>
         <source>Stereoscopic output, reverse Left/Right</source>
-        <translation type="unfinished"></translation>
+        <translation>Sortie stéréoscopique, inverser gauche/droite</translation>
     </message>
     <message>
         <source>Stereoscopic camera, IOD [%]</source>
-        <translation type="unfinished"></translation>
+        <translation>Caméra stéréo, écart oculaire [%]</translation>
     </message>
     <message>
         <source>Stereoscopic camera, ZFocus</source>
-        <translation type="unfinished"></translation>
+        <translation>Caméra stéréo, focale Z</translation>
     </message>
     <message>
         <source>Ray-tracing rendering</source>
-        <translation type="unfinished"></translation>
+        <translation>Rendu par lancer de rayons</translation>
     </message>
     <message>
         <source>Raytracing render</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer de rayons</translation>
     </message>
     <message>
         <source>Ray-Tracing</source>
-        <translation type="unfinished"></translation>
+        <translation>Lancer de rayons</translation>
     </message>
     <message>
         <source>Path-Tracing</source>
-        <translation type="unfinished"></translation>
+        <translation>Tracé de chemins</translation>
     </message>
     <message>
         <source>Adaptive RayTracing anti-aliasing</source>
-        <translation type="unfinished"></translation>
+        <translation>Anticrénelage adaptatif du lancer de rayons</translation>
     </message>
     <message>
         <source>Specular reflections</source>
-        <translation type="unfinished"></translation>
+        <translation>Réflexions spéculaires</translation>
     </message>
     <message>
         <source>Shadows rendering</source>
-        <translation type="unfinished"></translation>
+        <translation>Ombres</translation>
     </message>
     <message>
         <source>Raytracing depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Profondeur du lancer de rayons</translation>
     </message>
     <message>
         <source>Path-tracing iterations (Min)</source>
-        <translation type="unfinished"></translation>
+        <translation>Itérations du tracé de chemins (min.)</translation>
     </message>
     <message>
         <source>Path-tracing iterations (Max)</source>
-        <translation type="unfinished"></translation>
+        <translation>Itérations du tracé de chemins (max.)</translation>
     </message>
     <message>
         <source>Path-tracing two-sided BSDF</source>
-        <translation type="unfinished"></translation>
+        <translation>Tracé de chemins, BSDF double face</translation>
     </message>
     <message>
         <source>Path-tracing adaptive screen sampling</source>
-        <translation type="unfinished"></translation>
+        <translation>Tracé de chemins, échantillonnage adaptatif de l&apos;écran</translation>
     </message>
 </context>
 <context>
@@ -2912,11 +2912,11 @@
     <name>UnitsTools</name>
     <message>
         <source>INCH</source>
-        <translation type="unfinished"></translation>
+        <translation>POUCE</translation>
     </message>
     <message>
         <source>MM</source>
-        <translation type="unfinished"></translation>
+        <translation>MM</translation>
     </message>
     <message>
         <source>??</source>
@@ -2924,35 +2924,35 @@
     </message>
     <message>
         <source>FT</source>
-        <translation type="unfinished"></translation>
+        <translation>PIED</translation>
     </message>
     <message>
         <source>MI</source>
-        <translation type="unfinished"></translation>
+        <translation>MILLE</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>KM</source>
-        <translation type="unfinished"></translation>
+        <translation>KM</translation>
     </message>
     <message>
         <source>MIL</source>
-        <translation type="unfinished"></translation>
+        <translation>MIL</translation>
     </message>
     <message>
         <source>UM</source>
-        <translation type="unfinished"></translation>
+        <translation>µM</translation>
     </message>
     <message>
         <source>CM</source>
-        <translation type="unfinished"></translation>
+        <translation>CM</translation>
     </message>
     <message>
         <source>UIN</source>
-        <translation type="unfinished"></translation>
+        <translation>µPOUCE</translation>
     </message>
 </context>
 <context>

@@ -2170,182 +2170,182 @@
     <name>OptionListModelGeneral</name>
     <message>
         <source>Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Sprache</translation>
     </message>
     <message>
         <source>Viewer background</source>
-        <translation type="unfinished"></translation>
+        <translation>Hintergrund der Ansicht</translation>
     </message>
     <message>
         <source>Gray</source>
-        <translation type="unfinished"></translation>
+        <translation>Grau</translation>
     </message>
     <message>
         <source>Gradient</source>
-        <translation type="unfinished"></translation>
+        <translation>Verlauf</translation>
     </message>
     <message>
         <source>Write log file</source>
-        <translation type="unfinished"></translation>
+        <translation>Protokolldatei schreiben</translation>
     </message>
     <message>
         <source>Show trihedron</source>
-        <translation type="unfinished"></translation>
+        <translation>Achsenkreuz anzeigen</translation>
     </message>
     <message>
         <source>Interaction</source>
-        <translation type="unfinished"></translation>
+        <translation>Interaktion</translation>
     </message>
     <message>
         <source>Auto-sync with assembly tree</source>
-        <translation type="unfinished"></translation>
+        <translation>Automatisch mit Baugruppenbaum abgleichen</translation>
     </message>
     <message>
         <source>Enable z-rotation</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung um z erlauben</translation>
     </message>
     <message>
         <source>Accelerate rotation (Orbit view), %</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehung beschleunigen (Orbit-Ansicht), %</translation>
     </message>
     <message>
         <source>Mouse input sensitivity (First Person), %</source>
-        <translation type="unfinished"></translation>
+        <translation>Mausempfindlichkeit (Ich-Perspektive), %</translation>
     </message>
     <message>
         <source>Use RAW mouse input</source>
-        <translation type="unfinished"></translation>
+        <translation>RAW-Mauseingabe verwenden</translation>
     </message>
     <message>
         <source>Rotate around point</source>
-        <translation type="unfinished"></translation>
+        <translation>Drehen um Punkt</translation>
     </message>
     <message>
         <source>Active</source>
-        <translation type="unfinished"></translation>
+        <translation>Aktiv</translation>
     </message>
     <message>
         <source>Picked</source>
-        <translation type="unfinished"></translation>
+        <translation>Gewählt</translation>
     </message>
     <message>
         <source>Picked center</source>
-        <translation type="unfinished"></translation>
+        <translation>Gewählte Mitte</translation>
     </message>
     <message>
         <source>Camera at</source>
-        <translation type="unfinished"></translation>
+        <translation>Kamera bei</translation>
     </message>
     <message>
         <source>Scene center</source>
-        <translation type="unfinished"></translation>
+        <translation>Szenenmitte</translation>
     </message>
     <message>
         <source>Dynamic selection highlight</source>
-        <translation type="unfinished"></translation>
+        <translation>Dynamische Auswahlhervorhebung</translation>
     </message>
     <message>
         <source>Pop-up highlighting of detected parts</source>
-        <translation type="unfinished"></translation>
+        <translation>Erkannte Teile hervorheben (Pop-up)</translation>
     </message>
     <message>
         <source>[Advanced] Show diagnostic info within dynamic highlighting</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Diagnoseinformationen bei dynamischer Hervorhebung anzeigen</translation>
     </message>
     <message>
         <source>Wireframe</source>
-        <translation type="unfinished"></translation>
+        <translation>Drahtmodell</translation>
     </message>
     <message>
         <source>As display mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Wie Anzeigemodus</translation>
     </message>
     <message>
         <source>Highlighting of detected parts</source>
-        <translation type="unfinished"></translation>
+        <translation>Hervorhebung erkannter Teile</translation>
     </message>
     <message>
         <source>Highlighting of selected parts</source>
-        <translation type="unfinished"></translation>
+        <translation>Hervorhebung gewählter Teile</translation>
     </message>
     <message>
         <source>Animated transaction duration, ms</source>
-        <translation type="unfinished"></translation>
+        <translation>Dauer animierter Übergänge, ms</translation>
     </message>
     <message>
         <source>Performance counters</source>
-        <translation type="unfinished"></translation>
+        <translation>Leistungszähler</translation>
     </message>
     <message>
         <source>Show performance counters</source>
-        <translation type="unfinished"></translation>
+        <translation>Leistungszähler anzeigen</translation>
     </message>
     <message>
         <source>Framerate</source>
-        <translation type="unfinished"></translation>
+        <translation>Bildrate</translation>
     </message>
     <message>
         <source>CPU (rendering thread)</source>
-        <translation type="unfinished"></translation>
+        <translation>CPU (Render-Thread)</translation>
     </message>
     <message>
         <source>Rendered layers</source>
-        <translation type="unfinished"></translation>
+        <translation>Gezeichnete Ebenen</translation>
     </message>
     <message>
         <source>Rendered structures</source>
-        <translation type="unfinished"></translation>
+        <translation>Gezeichnete Strukturen</translation>
     </message>
     <message>
         <source>Rendered primitive groups</source>
-        <translation type="unfinished"></translation>
+        <translation>Gezeichnete Primitivgruppen</translation>
     </message>
     <message>
         <source>Rendered primitive arrays</source>
-        <translation type="unfinished"></translation>
+        <translation>Gezeichnete Primitivfelder</translation>
     </message>
     <message>
         <source>Rendered triangles</source>
-        <translation type="unfinished"></translation>
+        <translation>Gezeichnete Dreiecke</translation>
     </message>
     <message>
         <source>Rendered points</source>
-        <translation type="unfinished"></translation>
+        <translation>Gezeichnete Punkte</translation>
     </message>
     <message>
         <source>GPU memory usage</source>
-        <translation type="unfinished"></translation>
+        <translation>GPU-Speichernutzung</translation>
     </message>
     <message>
         <source>Advanced</source>
-        <translation type="unfinished"></translation>
+        <translation>Erweitert</translation>
     </message>
     <message>
         <source>Verbose output (log extra messages)</source>
-        <translation type="unfinished"></translation>
+        <translation>Ausführliche Ausgabe (zusätzliche Meldungen protokollieren)</translation>
     </message>
     <message>
         <source>[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Veraltete OpenGL-Fixed-Function-Pipeline verwenden</translation>
     </message>
     <message>
         <source>[Advanced] Create debug OpenGL context</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] OpenGL-Debug-Kontext erzeugen</translation>
     </message>
     <message>
         <source>[Advanced] GLSL warnings log</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] GLSL-Warnungen protokollieren</translation>
     </message>
     <message>
         <source>[Advanced] Continuous rendering without immediate buffer caching</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Fortlaufendes Zeichnen ohne Zwischenpuffer</translation>
     </message>
 </context>
 <context>
     <name>OptionListModelImportExport</name>
     <message>
         <source>No merging</source>
-        <translation type="unfinished"></translation>
+        <translation>Nicht zusammenführen</translation>
     </message>
     <message>
         <source>20°</source>
@@ -2361,199 +2361,199 @@
     </message>
     <message>
         <source>Any angle</source>
-        <translation type="unfinished"></translation>
+        <translation>Jeder Winkel</translation>
     </message>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemein</translation>
     </message>
     <message>
         <source>Display units</source>
-        <translation type="unfinished"></translation>
+        <translation>Anzeigeeinheiten</translation>
     </message>
     <message>
         <source>System units</source>
-        <translation type="unfinished"></translation>
+        <translation>Systemeinheiten</translation>
     </message>
     <message>
         <source>STEP Import</source>
-        <translation type="unfinished"></translation>
+        <translation>STEP-Import</translation>
     </message>
     <message>
         <source>Read geometry from</source>
-        <translation type="unfinished"></translation>
+        <translation>Geometrie lesen aus</translation>
     </message>
     <message>
         <source>Shape Definition Representation</source>
-        <translation type="unfinished"></translation>
+        <translation>Formdefinitionsdarstellung</translation>
     </message>
     <message>
         <source>Product Definition</source>
-        <translation type="unfinished"></translation>
+        <translation>Produktdefinition</translation>
     </message>
     <message>
         <source>Product context</source>
-        <translation type="unfinished"></translation>
+        <translation>Produktkontext</translation>
     </message>
     <message>
         <source>All</source>
-        <translation type="unfinished"></translation>
+        <translation>Alle</translation>
     </message>
     <message>
         <source>Design</source>
-        <translation type="unfinished"></translation>
+        <translation>Konstruktion</translation>
     </message>
     <message>
         <source>Analysis</source>
-        <translation type="unfinished"></translation>
+        <translation>Analyse</translation>
     </message>
     <message>
         <source>Preferred representation</source>
-        <translation type="unfinished"></translation>
+        <translation>Bevorzugte Darstellung</translation>
     </message>
     <message>
         <source>Advanced BRep</source>
-        <translation type="unfinished"></translation>
+        <translation>Erweitertes BRep</translation>
     </message>
     <message>
         <source>Manifold Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Mannigfaltige Fläche</translation>
     </message>
     <message>
         <source>Geometrically Bounded Surface</source>
-        <translation type="unfinished"></translation>
+        <translation>Geometrisch begrenzte Fläche</translation>
     </message>
     <message>
         <source>Read assembly as</source>
-        <translation type="unfinished"></translation>
+        <translation>Baugruppe lesen als</translation>
     </message>
     <message>
         <source>Assembly</source>
-        <translation type="unfinished"></translation>
+        <translation>Baugruppe</translation>
     </message>
     <message>
         <source>Structure</source>
-        <translation type="unfinished"></translation>
+        <translation>Struktur</translation>
     </message>
     <message>
         <source>Shape</source>
-        <translation type="unfinished"></translation>
+        <translation>Form</translation>
     </message>
     <message>
         <source>Read Shape Representation Relationships (AP203 hybrid models)</source>
-        <translation type="unfinished"></translation>
+        <translation>Beziehungen zwischen Formdarstellungen lesen (AP203-Hybridmodelle)</translation>
     </message>
     <message>
         <source>Read Shape Aspect entities</source>
-        <translation type="unfinished"></translation>
+        <translation>Shape-Aspect-Elemente lesen</translation>
     </message>
     <message>
         <source>IGES Import</source>
-        <translation type="unfinished"></translation>
+        <translation>IGES-Import</translation>
     </message>
     <message>
         <source>Curve continuity</source>
-        <translation type="unfinished"></translation>
+        <translation>Kurvenstetigkeit</translation>
     </message>
     <message>
         <source>Allow C0</source>
-        <translation type="unfinished"></translation>
+        <translation>C0 erlauben</translation>
     </message>
     <message>
         <source>Prefer C1</source>
-        <translation type="unfinished"></translation>
+        <translation>C1 bevorzugen</translation>
     </message>
     <message>
         <source>Force C2 for splines</source>
-        <translation type="unfinished"></translation>
+        <translation>C2 für Splines erzwingen</translation>
     </message>
     <message>
         <source>Edge representation</source>
-        <translation type="unfinished"></translation>
+        <translation>Kantendarstellung</translation>
     </message>
     <message>
         <source>Default</source>
-        <translation type="unfinished"></translation>
+        <translation>Standard</translation>
     </message>
     <message>
         <source>Prefer 2D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>2D-Kurven bevorzugen</translation>
     </message>
     <message>
         <source>Force 2D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>2D-Kurven erzwingen</translation>
     </message>
     <message>
         <source>Prefer 3D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-Kurven bevorzugen</translation>
     </message>
     <message>
         <source>Force 3D curves</source>
-        <translation type="unfinished"></translation>
+        <translation>3D-Kurven erzwingen</translation>
     </message>
     <message>
         <source>Only visible</source>
-        <translation type="unfinished"></translation>
+        <translation>Nur sichtbare</translation>
     </message>
     <message>
         <source>JT Import</source>
-        <translation type="unfinished"></translation>
+        <translation>JT-Import</translation>
     </message>
     <message>
         <source>Unit</source>
-        <translation type="unfinished"></translation>
+        <translation>Einheit</translation>
     </message>
     <message>
         <source>Constant Level of Detail</source>
-        <translation type="unfinished"></translation>
+        <translation>Feste Detailstufe</translation>
     </message>
     <message>
         <source>Best</source>
-        <translation type="unfinished"></translation>
+        <translation>Beste</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>Low</source>
-        <translation type="unfinished"></translation>
+        <translation>Niedrig</translation>
     </message>
     <message>
         <source>Rough</source>
-        <translation type="unfinished"></translation>
+        <translation>Grob</translation>
     </message>
     <message>
         <source>Distant</source>
-        <translation type="unfinished"></translation>
+        <translation>Fern</translation>
     </message>
     <message>
         <source>BRep from Primitive Sets</source>
-        <translation type="unfinished"></translation>
+        <translation>BRep aus Primitivmengen</translation>
     </message>
     <message>
         <source>Try deduplicating JT primitives</source>
-        <translation type="unfinished"></translation>
+        <translation>Doppelte JT-Primitive zusammenfassen</translation>
     </message>
     <message>
         <source>Smooth angle to merge vertices</source>
-        <translation type="unfinished"></translation>
+        <translation>Glättungswinkel zum Zusammenführen von Punkten</translation>
     </message>
     <message>
         <source>PLY Import</source>
-        <translation type="unfinished"></translation>
+        <translation>PLY-Import</translation>
     </message>
     <message>
         <source>STL Import</source>
-        <translation type="unfinished"></translation>
+        <translation>STL-Import</translation>
     </message>
     <message>
         <source>OBJ Import</source>
-        <translation type="unfinished"></translation>
+        <translation>OBJ-Import</translation>
     </message>
     <message>
         <source>Coordinate system mapping</source>
-        <translation type="unfinished"></translation>
+        <translation>Koordinatensystem-Zuordnung</translation>
     </message>
     <message>
         <source>+Yforward +Zup (OCCT)</source>
@@ -2568,19 +2568,19 @@
     <name>OptionListModelVisualization</name>
     <message>
         <source>General</source>
-        <translation type="unfinished"></translation>
+        <translation>Allgemein</translation>
     </message>
     <message>
         <source>Rendering resolution</source>
-        <translation type="unfinished"></translation>
+        <translation>Render-Auflösung</translation>
     </message>
     <message>
         <source>Anti-aliasing method</source>
-        <translation type="unfinished"></translation>
+        <translation>Kantenglättung</translation>
     </message>
     <message>
         <source>Off</source>
-        <translation type="unfinished"></translation>
+        <translation>Aus</translation>
     </message>
     <message>
         <source>MSAA 2x</source>
@@ -2596,283 +2596,283 @@
     </message>
     <message>
         <source>Highest lighting quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Höchste Beleuchtungsqualität</translation>
     </message>
     <message>
         <source>[Advanced] VSync</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] VSync</translation>
     </message>
     <message>
         <source>[Advanced] Depth pre-pass</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Tiefen-Vorlauf</translation>
     </message>
     <message>
         <source>Order-independent transparency</source>
-        <translation type="unfinished"></translation>
+        <translation>Reihenfolgeunabhängige Transparenz</translation>
     </message>
     <message>
         <source>Weight OIT Depth Factor</source>
-        <translation type="unfinished"></translation>
+        <translation>OIT-Tiefengewichtung</translation>
     </message>
     <message>
         <source>[Advanced] Force blending for RGBA textures</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Überblendung für RGBA-Texturen erzwingen</translation>
     </message>
     <message>
         <source>Anisotropic filtering level of the texture</source>
-        <translation type="unfinished"></translation>
+        <translation>Anisotrope Texturfilterung</translation>
     </message>
     <message>
         <source>Fast</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnell</translation>
     </message>
     <message>
         <source>Middle</source>
-        <translation type="unfinished"></translation>
+        <translation>Mittel</translation>
     </message>
     <message>
         <source>Best</source>
-        <translation type="unfinished"></translation>
+        <translation>Beste</translation>
     </message>
     <message>
         <source>Perspective mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Perspektivische Ansicht</translation>
     </message>
     <message>
         <source>Field of view (degrees)</source>
-        <translation type="unfinished"></translation>
+        <translation>Sichtfeld (Grad)</translation>
     </message>
     <message>
         <source>[Advanced] Culling distance, %</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Ausblendabstand, %</translation>
     </message>
     <message>
         <source>[Advanced] Culling size, px</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Ausblendgröße, px</translation>
     </message>
     <message>
         <source>Navigation mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Navigationsmodus</translation>
     </message>
     <message>
         <source>Orbit</source>
-        <translation type="unfinished"></translation>
+        <translation>Orbit</translation>
     </message>
     <message>
         <source>Flight</source>
-        <translation type="unfinished"></translation>
+        <translation>Flug</translation>
     </message>
     <message>
         <source>Walk</source>
-        <translation type="unfinished"></translation>
+        <translation>Gehen</translation>
     </message>
     <message>
         <source>Free nodes marker</source>
-        <translation type="unfinished"></translation>
+        <translation>Markierung freier Knoten</translation>
     </message>
     <message>
         <source>Plus</source>
-        <translation type="unfinished"></translation>
+        <translation>Plus</translation>
     </message>
     <message>
         <source>Point</source>
-        <translation type="unfinished"></translation>
+        <translation>Punkt</translation>
     </message>
     <message>
         <source>Hide edges for big meshes (nodes number limit)</source>
-        <translation type="unfinished"></translation>
+        <translation>Kanten großer Netze ausblenden (Knotenzahlgrenze)</translation>
     </message>
     <message>
         <source>Colors</source>
-        <translation type="unfinished"></translation>
+        <translation>Farben</translation>
     </message>
     <message>
         <source>Face selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Flächenauswahl</translation>
     </message>
     <message>
         <source>Edge selection</source>
-        <translation type="unfinished"></translation>
+        <translation>Kantenauswahl</translation>
     </message>
     <message>
         <source>Clipping plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnittebene</translation>
     </message>
     <message>
         <source>BRep triangulation</source>
-        <translation type="unfinished"></translation>
+        <translation>BRep-Triangulierung</translation>
     </message>
     <message>
         <source>Shape Meshing Quality</source>
-        <translation type="unfinished"></translation>
+        <translation>Vernetzungsqualität</translation>
     </message>
     <message>
         <source>Very Rough</source>
-        <translation type="unfinished"></translation>
+        <translation>Sehr grob</translation>
     </message>
     <message>
         <source>Rough</source>
-        <translation type="unfinished"></translation>
+        <translation>Grob</translation>
     </message>
     <message>
         <source>Normal</source>
-        <translation type="unfinished"></translation>
+        <translation>Normal</translation>
     </message>
     <message>
         <source>High</source>
-        <translation type="unfinished"></translation>
+        <translation>Hoch</translation>
     </message>
     <message>
         <source>Very High</source>
-        <translation type="unfinished"></translation>
+        <translation>Sehr hoch</translation>
     </message>
     <message>
         <source>Map isolines onto triangulation</source>
-        <translation type="unfinished"></translation>
+        <translation>Isolinien auf Triangulierung abbilden</translation>
     </message>
     <message>
         <source>Minimal edge size</source>
-        <translation type="unfinished"></translation>
+        <translation>Minimale Kantenlänge</translation>
     </message>
     <message>
         <source>No limit</source>
-        <translation type="unfinished"></translation>
+        <translation>Keine Grenze</translation>
     </message>
     <message>
         <source>[Advanced] Multi-threading</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Mehrere Threads</translation>
     </message>
     <message>
         <source>[Advanced] Adaptive Min size</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Adaptive Mindestgröße</translation>
     </message>
     <message>
         <source>[Advanced] Take into account internal Face vertices</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Innere Flächenpunkte berücksichtigen</translation>
     </message>
     <message>
         <source>[Advanced] Check the deviation of triangulation and interior of the Face</source>
-        <translation type="unfinished"></translation>
+        <translation>[Advanced] Abweichung der Triangulierung vom Flächeninneren prüfen</translation>
     </message>
     <message>
         <source>Clipping planes</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnittebenen</translation>
     </message>
     <message>
         <source>Show capping</source>
-        <translation type="unfinished"></translation>
+        <translation>Schnittflächen füllen</translation>
     </message>
     <message>
         <source>Enable hatch texture on capping</source>
-        <translation type="unfinished"></translation>
+        <translation>Schraffur auf Schnittflächen</translation>
     </message>
     <message>
         <source>Use default material for capping plane</source>
-        <translation type="unfinished"></translation>
+        <translation>Standardmaterial für Schnittflächen</translation>
     </message>
     <message>
         <source>Stereoscopic output</source>
-        <translation type="unfinished"></translation>
+        <translation>Stereoskopische Ausgabe</translation>
     </message>
     <message>
         <source>Stereo output mode</source>
-        <translation type="unfinished"></translation>
+        <translation>Stereo-Ausgabemodus</translation>
     </message>
     <message>
         <source>Row-interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Zeilenverschachtelt</translation>
     </message>
     <message>
         <source>Column-interlaced</source>
-        <translation type="unfinished"></translation>
+        <translation>Spaltenverschachtelt</translation>
     </message>
     <message>
         <source>ChessBoard</source>
-        <translation type="unfinished"></translation>
+        <translation>Schachbrett</translation>
     </message>
     <message>
         <source>Anaglyph Red-Cyan</source>
-        <translation type="unfinished"></translation>
+        <translation>Anaglyphe Rot-Cyan</translation>
     </message>
     <message>
         <source>Anaglyph Yellow-Blue</source>
-        <translation type="unfinished"></translation>
+        <translation>Anaglyphe Gelb-Blau</translation>
     </message>
     <message>
         <source>Anaglyph Green-Magenta</source>
-        <translation type="unfinished"></translation>
+        <translation>Anaglyphe Grün-Magenta</translation>
     </message>
     <message>
         <source>Side-by-side</source>
-        <translation type="unfinished"></translation>
+        <translation>Nebeneinander</translation>
     </message>
     <message>
         <source>Over/Under</source>
-        <translation type="unfinished"></translation>
+        <translation>Übereinander</translation>
     </message>
     <message>
         <source>Shutter glasses</source>
-        <translation type="unfinished"></translation>
+        <translation>Shutterbrille</translation>
     </message>
     <message>
         <source>Stereoscopic output, reverse Left/Right</source>
-        <translation type="unfinished"></translation>
+        <translation>Stereoskopische Ausgabe, links/rechts tauschen</translation>
     </message>
     <message>
         <source>Stereoscopic camera, IOD [%]</source>
-        <translation type="unfinished"></translation>
+        <translation>Stereokamera, Augenabstand [%]</translation>
     </message>
     <message>
         <source>Stereoscopic camera, ZFocus</source>
-        <translation type="unfinished"></translation>
+        <translation>Stereokamera, Z-Fokus</translation>
     </message>
     <message>
         <source>Ray-tracing rendering</source>
-        <translation type="unfinished"></translation>
+        <translation>Raytracing</translation>
     </message>
     <message>
         <source>Raytracing render</source>
-        <translation type="unfinished"></translation>
+        <translation>Raytracing-Darstellung</translation>
     </message>
     <message>
         <source>Ray-Tracing</source>
-        <translation type="unfinished"></translation>
+        <translation>Raytracing</translation>
     </message>
     <message>
         <source>Path-Tracing</source>
-        <translation type="unfinished"></translation>
+        <translation>Pathtracing</translation>
     </message>
     <message>
         <source>Adaptive RayTracing anti-aliasing</source>
-        <translation type="unfinished"></translation>
+        <translation>Adaptive Raytracing-Kantenglättung</translation>
     </message>
     <message>
         <source>Specular reflections</source>
-        <translation type="unfinished"></translation>
+        <translation>Spiegelnde Reflexionen</translation>
     </message>
     <message>
         <source>Shadows rendering</source>
-        <translation type="unfinished"></translation>
+        <translation>Schatten</translation>
     </message>
     <message>
         <source>Raytracing depth</source>
-        <translation type="unfinished"></translation>
+        <translation>Raytracing-Tiefe</translation>
     </message>
     <message>
         <source>Path-tracing iterations (Min)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pathtracing-Durchläufe (Min.)</translation>
     </message>
     <message>
         <source>Path-tracing iterations (Max)</source>
-        <translation type="unfinished"></translation>
+        <translation>Pathtracing-Durchläufe (Max.)</translation>
     </message>
     <message>
         <source>Path-tracing two-sided BSDF</source>
-        <translation type="unfinished"></translation>
+        <translation>Pathtracing, zweiseitige BSDF</translation>
     </message>
     <message>
         <source>Path-tracing adaptive screen sampling</source>
-        <translation type="unfinished"></translation>
+        <translation>Pathtracing, adaptive Bildabtastung</translation>
     </message>
 </context>
 <context>
@@ -2912,11 +2912,11 @@
     <name>UnitsTools</name>
     <message>
         <source>INCH</source>
-        <translation type="unfinished"></translation>
+        <translation>ZOLL</translation>
     </message>
     <message>
         <source>MM</source>
-        <translation type="unfinished"></translation>
+        <translation>MM</translation>
     </message>
     <message>
         <source>??</source>
@@ -2924,35 +2924,35 @@
     </message>
     <message>
         <source>FT</source>
-        <translation type="unfinished"></translation>
+        <translation>FUSS</translation>
     </message>
     <message>
         <source>MI</source>
-        <translation type="unfinished"></translation>
+        <translation>MEILE</translation>
     </message>
     <message>
         <source>M</source>
-        <translation type="unfinished"></translation>
+        <translation>M</translation>
     </message>
     <message>
         <source>KM</source>
-        <translation type="unfinished"></translation>
+        <translation>KM</translation>
     </message>
     <message>
         <source>MIL</source>
-        <translation type="unfinished"></translation>
+        <translation>MIL</translation>
     </message>
     <message>
         <source>UM</source>
-        <translation type="unfinished"></translation>
+        <translation>µM</translation>
     </message>
     <message>
         <source>CM</source>
-        <translation type="unfinished"></translation>
+        <translation>CM</translation>
     </message>
     <message>
         <source>UIN</source>
-        <translation type="unfinished"></translation>
+        <translation>µZOLL</translation>
     </message>
 </context>
 <context>
