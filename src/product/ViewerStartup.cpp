@@ -3,6 +3,9 @@
 #include "app/Corvisto.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
+#include "models/OptionListModelGeneral.h"
+#include "models/OptionListModelImportExport.h"
+#include "models/OptionListModelVisualization.h"
 #include "models/TreeModel.h"
 #include "models/TreeModelProxy.h"
 #include "models/TreeSelectionModel.h"
@@ -209,6 +212,7 @@ namespace
 
       aViewer->setGlobalObjects(theObjects.Scale, theObjects.Tree, theObjects.Settings);
       aViewer->setFilePropertiesModel(theObjects.FileProps);
+      aViewer->setMainOptionsModel(theObjects.MainOptions);
       theApp.setViewer(aViewer);
       theApp.setWindows(aMainWindow, anAeroWindow);
 
@@ -301,6 +305,13 @@ namespace
     MsgPrinter::SetVerbose(aSettings->value(PersistentSettings::Storage_Roaming, "isVerboseOutput", false).toBool());
     aPrinter->SetToWriteLogFile(aSettings->value(PersistentSettings::Storage_Roaming, "toWriteLogFile", false).toBool());
 
+    // The option pages, children of the settings (which live until the
+    // process ends); each reads its stored values now, before any QML,
+    // after the printer, which logs a stored value that is out of range.
+    OptionListModel* aMainOptions = new OptionListModelGeneral(aSettings, aLang.get());
+    OptionListModel* aVisOptions  = new OptionListModelVisualization(aSettings);
+    OptionListModel* anImportExportOptions = new OptionListModelImportExport(aSettings);
+
     ViewerStartup::ContextObjects anObjects;
     anObjects.Storage   = aStorage.get();
     anObjects.Scale     = aScale.get();
@@ -312,6 +323,9 @@ namespace
     anObjects.TreeProxy     = aTreeProxy;
     anObjects.TreeSelection = aTreeSelection;
     anObjects.FileProps     = aFileProps.get();
+    anObjects.MainOptions   = aMainOptions;
+    anObjects.VisOptions    = aVisOptions;
+    anObjects.ImportExportOptions = anImportExportOptions;
 
     QString aCritical;
     const int anExitCode = runGuarded(*anApp, *anEngine, anObjects, aStartupTimer, theOptions, aCritical);
@@ -368,7 +382,10 @@ void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects
     { QmlContextNames::TreeModelProxy,      theObjects.TreeProxy },
     { QmlContextNames::TreeSelectionModel,  theObjects.TreeSelection },
     { QmlContextNames::LangController,      theObjects.Lang },
-    { QmlContextNames::FileProperties,      theObjects.FileProps }
+    { QmlContextNames::FileProperties,      theObjects.FileProps },
+    { QmlContextNames::MainOptions,         theObjects.MainOptions },
+    { QmlContextNames::VisOptions,          theObjects.VisOptions },
+    { QmlContextNames::ImportExportOptions, theObjects.ImportExportOptions }
   };
   for (const auto& anObject : anObjects)
   {

@@ -14,6 +14,7 @@ class Corvisto;
 class FilePropertiesModel;
 class LangController;
 class MsgPrinterConnector;
+class OptionListModel;
 class PersistentSettings;
 class QQmlApplicationEngine;
 class QQmlContext;
@@ -61,6 +62,9 @@ public:
     TreeModelProxy*      TreeProxy     = nullptr;
     TreeSelectionModel*  TreeSelection = nullptr;
     FilePropertiesModel* FileProps     = nullptr;
+    OptionListModel*     MainOptions   = nullptr;
+    OptionListModel*     VisOptions    = nullptr;
+    OptionListModel*     ImportExportOptions = nullptr;
   };
 
   //! Publishes every root-context property of the user interface (the names

@@ -13,10 +13,10 @@ import "." as QmlVmx
 // transparent window that previews where a dragged window will snap.
 //
 // Start-up publishes the storage, scale, settings, placement, log printer,
-// language, tree model, tree filter and selection and file-properties objects
-// before loading this file: they are used as they are. Objects not published
-// yet (options, visual options) may be missing: every use of one is guarded
-// by typeof, with a neutral fallback. The viewer is called directly for what it has, through
+// language, tree model, tree filter and selection, file-properties and option
+// page objects before loading this file: they are used as they are. The
+// product options model may be missing: every use of it is guarded by
+// typeof, with a neutral fallback. The viewer is called directly for what it has, through
 // viewerCall() for what it does not have yet.
 Item {
     id: main_item
@@ -580,8 +580,7 @@ Item {
                     assembly_window.changedSelectedIndexes()
                 }
                 if (isEscape || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
-                    if (minor_overflow_bar.transformation === "rotate_fps_walk"
-                     && typeof visOptionsModel !== "undefined" && visOptionsModel) {
+                    if (minor_overflow_bar.transformation === "rotate_fps_walk") {
                         visOptionsModel.setOptionValue("navigateMode", KisoViewer.UiNavigateMode_FirstPersonFlight)
                     }
                     if (root_item.state !== "default") {

@@ -19,6 +19,9 @@ namespace QmlContextNames
   constexpr char TreeSelectionModel[]  = "TreeSelectionModel";
   constexpr char LangController[]      = "langController";
   constexpr char FileProperties[]      = "filePropertiesModel";
+  constexpr char MainOptions[]         = "mainOptionsModel";
+  constexpr char VisOptions[]          = "visOptionsModel";
+  constexpr char ImportExportOptions[] = "importExportOptionsModel";
 
   // Texts of the about window.
   constexpr char ProductName[]         = "KISOVIEWER_PRODUCT";
@@ -33,6 +36,7 @@ namespace QmlContextNames
   constexpr const char* All[] = {
     StorageData, ScaleController, PersistentSettings, RootWindowPlacement, MessagePrinter,
     TreeModel, TreeItemModel, TreeModelProxy, TreeSelectionModel, LangController, FileProperties,
+    MainOptions, VisOptions, ImportExportOptions,
     ProductName, VersionOfQt, VersionOfFreeType, VersionOfRPly, VersionOfFreeImage, VersionOfBullet
   };
 }

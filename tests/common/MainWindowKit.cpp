@@ -1,6 +1,9 @@
 #include "common/MainWindowKit.h"
 
 #include "common/TestFolders.h"
+#include "models/OptionListModelGeneral.h"
+#include "models/OptionListModelImportExport.h"
+#include "models/OptionListModelVisualization.h"
 #include "product/ViewerStartup.h"
 
 #include <QCoreApplication>
@@ -32,6 +35,9 @@ MainWindowKit::MainWindowKit()
     nullptr, LangController::scanFolder(QCoreApplication::applicationDirPath() + "/resources/translations"));
   myTreeProxy.setSourceModel(&myTree);
   myTreeSelection.setModel(&myTreeProxy);
+  myMainOptions = std::make_unique<OptionListModelGeneral>(mySettings.get(), myLang.get());
+  myVisOptions  = std::make_unique<OptionListModelVisualization>(mySettings.get());
+  myImportExportOptions = std::make_unique<OptionListModelImportExport>(mySettings.get());
   myEngine = std::make_unique<QQmlApplicationEngine>();
 }
 
@@ -55,6 +61,9 @@ QString MainWindowKit::Load(const QUrl& theUrl)
   anObjects.TreeProxy     = &myTreeProxy;
   anObjects.TreeSelection = &myTreeSelection;
   anObjects.FileProps     = &myFileProps;
+  anObjects.MainOptions   = myMainOptions.get();
+  anObjects.VisOptions    = myVisOptions.get();
+  anObjects.ImportExportOptions = myImportExportOptions.get();
   try
   {
     ViewerStartup::PublishContext(*myEngine->rootContext(), anObjects);
@@ -83,6 +92,7 @@ QString MainWindowKit::Load(const QUrl& theUrl)
   {
     aViewer->setGlobalObjects(&myScale, &myTree, mySettings.get());
     aViewer->setFilePropertiesModel(&myFileProps);
+    aViewer->setMainOptionsModel(myMainOptions.get());
   }
   return QString();
 }

@@ -4,6 +4,7 @@
 #include "app/Corvisto.h"
 #include "common/QmlWarningGuard.h"
 #include "models/FilePropertiesModel.h"
+#include "models/OptionListModel.h"
 #include "models/TreeModel.h"
 #include "models/TreeModelProxy.h"
 #include "models/TreeSelectionModel.h"
@@ -34,7 +35,8 @@ class MainWindowKit
 {
 public:
   //! Objects with the values of a first start: placement at (0, 0, 1000 x 600),
-  //! scale as constructed, an empty tree and empty settings.
+  //! scale as constructed, an empty tree, empty settings and the option
+  //! pages read from them.
   MainWindowKit();
 
   //! The scene goes before the objects it reaches.
@@ -52,6 +54,9 @@ public:
   LangController&      Lang()      { return *myLang; }
   TreeModelProxy&      TreeProxy() { return myTreeProxy; }
   FilePropertiesModel& FileProperties() { return myFileProps; }
+  OptionListModel&     MainOptions() { return *myMainOptions; }
+  OptionListModel&     VisOptions()  { return *myVisOptions; }
+  OptionListModel&     ImportExportOptions() { return *myImportExportOptions; }
   QmlWarningGuard&     Warnings()  { return myWarnings; }
   QQmlApplicationEngine& Engine()  { return *myEngine; }
 
@@ -86,6 +91,10 @@ private:
   TreeModelProxy      myTreeProxy;
   TreeSelectionModel  myTreeSelection;
   FilePropertiesModel myFileProps;
+  // Children of the settings as at start-up; gone before them.
+  std::unique_ptr<OptionListModel> myMainOptions;
+  std::unique_ptr<OptionListModel> myVisOptions;
+  std::unique_ptr<OptionListModel> myImportExportOptions;
   std::unique_ptr<QQmlApplicationEngine> myEngine;
   QQuickItem*         myRoot = nullptr;
   QQuickWindow*       myWindow = nullptr;

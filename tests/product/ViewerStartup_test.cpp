@@ -2,6 +2,9 @@
 
 #include "models/TreeModel.h"
 #include "models/FilePropertiesModel.h"
+#include "models/OptionListModelGeneral.h"
+#include "models/OptionListModelImportExport.h"
+#include "models/OptionListModelVisualization.h"
 #include "models/TreeModelProxy.h"
 #include "models/TreeSelectionModel.h"
 #include "services/LangController.h"
@@ -110,6 +113,9 @@ namespace
       anObjects.TreeProxy     = &myTreeProxy;
       anObjects.TreeSelection = &myTreeSelection;
       anObjects.FileProps     = &myFileProps;
+      anObjects.MainOptions   = &myMainOptions;
+      anObjects.VisOptions    = &myVisOptions;
+      anObjects.ImportExportOptions = &myImportExportOptions;
       return anObjects;
     }
 
@@ -132,6 +138,9 @@ namespace
     TreeModelProxy      myTreeProxy;
     TreeSelectionModel  myTreeSelection { &myTreeProxy };
     FilePropertiesModel myFileProps;
+    OptionListModelGeneral       myMainOptions { &mySettings, &myLang };
+    OptionListModelVisualization myVisOptions { &mySettings };
+    OptionListModelImportExport  myImportExportOptions { &mySettings };
     QQmlEngine          myEngine;
   };
 
@@ -154,6 +163,9 @@ namespace
     EXPECT_EQ(published(QmlContextNames::TreeSelectionModel), &myTreeSelection);
     EXPECT_EQ(published(QmlContextNames::LangController), &myLang);
     EXPECT_EQ(published(QmlContextNames::FileProperties), &myFileProps);
+    EXPECT_EQ(published(QmlContextNames::MainOptions), &myMainOptions);
+    EXPECT_EQ(published(QmlContextNames::VisOptions), &myVisOptions);
+    EXPECT_EQ(published(QmlContextNames::ImportExportOptions), &myImportExportOptions);
     EXPECT_EQ(myEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
   }
 
@@ -201,6 +213,13 @@ namespace
     MissingCase { "Lang", [](ViewerStartup::ContextObjects theObjects) { theObjects.Lang = nullptr; return theObjects; },
                   QmlContextNames::LangController },
     MissingCase { "FileProps", [](ViewerStartup::ContextObjects theObjects) { theObjects.FileProps = nullptr; return theObjects; },
-                  QmlContextNames::FileProperties }),
+                  QmlContextNames::FileProperties },
+    MissingCase { "MainOptions", [](ViewerStartup::ContextObjects theObjects) { theObjects.MainOptions = nullptr; return theObjects; },
+                  QmlContextNames::MainOptions },
+    MissingCase { "VisOptions", [](ViewerStartup::ContextObjects theObjects) { theObjects.VisOptions = nullptr; return theObjects; },
+                  QmlContextNames::VisOptions },
+    MissingCase { "ImportExportOptions",
+                  [](ViewerStartup::ContextObjects theObjects) { theObjects.ImportExportOptions = nullptr; return theObjects; },
+                  QmlContextNames::ImportExportOptions }),
     [](const ::testing::TestParamInfo<MissingCase>& theInfo) { return std::string(theInfo.param.name); });
 }

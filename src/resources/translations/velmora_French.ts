@@ -159,15 +159,15 @@
     </message>
     <message>
         <source>BLUE2</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLEU2</translation>
     </message>
     <message>
         <source>BLUE3</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLEU3</translation>
     </message>
     <message>
         <source>BLUE4</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLEU4</translation>
     </message>
     <message>
         <source>BLUEVIOLET</source>
@@ -2167,6 +2167,715 @@
     </message>
 </context>
 <context>
+    <name>OptionListModelGeneral</name>
+    <message>
+        <source>Language</source>
+        <translation>Langue</translation>
+    </message>
+    <message>
+        <source>Viewer background</source>
+        <translation>Fond de la vue</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Gris</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Dégradé</translation>
+    </message>
+    <message>
+        <source>Write log file</source>
+        <translation>Écrire le fichier journal</translation>
+    </message>
+    <message>
+        <source>Show trihedron</source>
+        <translation>Afficher le trièdre</translation>
+    </message>
+    <message>
+        <source>Interaction</source>
+        <translation>Interaction</translation>
+    </message>
+    <message>
+        <source>Auto-sync with assembly tree</source>
+        <translation>Synchroniser avec l&apos;arbre d&apos;assemblage</translation>
+    </message>
+    <message>
+        <source>Enable z-rotation</source>
+        <translation>Autoriser la rotation autour de z</translation>
+    </message>
+    <message>
+        <source>Accelerate rotation (Orbit view), %</source>
+        <translation>Accélérer la rotation (vue orbite), %</translation>
+    </message>
+    <message>
+        <source>Mouse input sensitivity (First Person), %</source>
+        <translation>Sensibilité de la souris (première personne), %</translation>
+    </message>
+    <message>
+        <source>Use RAW mouse input</source>
+        <translation>Utiliser la saisie souris brute</translation>
+    </message>
+    <message>
+        <source>Rotate around point</source>
+        <translation>Tourner autour du point</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Actif</translation>
+    </message>
+    <message>
+        <source>Picked</source>
+        <translation>Choisi</translation>
+    </message>
+    <message>
+        <source>Picked center</source>
+        <translation>Centre choisi</translation>
+    </message>
+    <message>
+        <source>Camera at</source>
+        <translation>Caméra en</translation>
+    </message>
+    <message>
+        <source>Scene center</source>
+        <translation>Centre de la scène</translation>
+    </message>
+    <message>
+        <source>Dynamic selection highlight</source>
+        <translation>Surbrillance dynamique</translation>
+    </message>
+    <message>
+        <source>Pop-up highlighting of detected parts</source>
+        <translation>Surbrillance des pièces détectées (fenêtre)</translation>
+    </message>
+    <message>
+        <source>[Advanced] Show diagnostic info within dynamic highlighting</source>
+        <translation>[Advanced] Afficher les diagnostics de la surbrillance dynamique</translation>
+    </message>
+    <message>
+        <source>Wireframe</source>
+        <translation>Filaire</translation>
+    </message>
+    <message>
+        <source>As display mode</source>
+        <translation>Comme le mode d&apos;affichage</translation>
+    </message>
+    <message>
+        <source>Highlighting of detected parts</source>
+        <translation>Surbrillance des pièces détectées</translation>
+    </message>
+    <message>
+        <source>Highlighting of selected parts</source>
+        <translation>Surbrillance des pièces sélectionnées</translation>
+    </message>
+    <message>
+        <source>Animated transaction duration, ms</source>
+        <translation>Durée des transitions animées, ms</translation>
+    </message>
+    <message>
+        <source>Performance counters</source>
+        <translation>Compteurs de performance</translation>
+    </message>
+    <message>
+        <source>Show performance counters</source>
+        <translation>Afficher les compteurs de performance</translation>
+    </message>
+    <message>
+        <source>Framerate</source>
+        <translation>Fréquence d&apos;images</translation>
+    </message>
+    <message>
+        <source>CPU (rendering thread)</source>
+        <translation>CPU (fil de rendu)</translation>
+    </message>
+    <message>
+        <source>Rendered layers</source>
+        <translation>Calques rendus</translation>
+    </message>
+    <message>
+        <source>Rendered structures</source>
+        <translation>Structures rendues</translation>
+    </message>
+    <message>
+        <source>Rendered primitive groups</source>
+        <translation>Groupes de primitives rendus</translation>
+    </message>
+    <message>
+        <source>Rendered primitive arrays</source>
+        <translation>Tableaux de primitives rendus</translation>
+    </message>
+    <message>
+        <source>Rendered triangles</source>
+        <translation>Triangles rendus</translation>
+    </message>
+    <message>
+        <source>Rendered points</source>
+        <translation>Points rendus</translation>
+    </message>
+    <message>
+        <source>GPU memory usage</source>
+        <translation>Mémoire GPU utilisée</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Avancé</translation>
+    </message>
+    <message>
+        <source>Verbose output (log extra messages)</source>
+        <translation>Sortie détaillée (messages supplémentaires)</translation>
+    </message>
+    <message>
+        <source>[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline</source>
+        <translation>[Advanced] Utiliser le pipeline fixe OpenGL obsolète</translation>
+    </message>
+    <message>
+        <source>[Advanced] Create debug OpenGL context</source>
+        <translation>[Advanced] Créer un contexte OpenGL de débogage</translation>
+    </message>
+    <message>
+        <source>[Advanced] GLSL warnings log</source>
+        <translation>[Advanced] Journal des avertissements GLSL</translation>
+    </message>
+    <message>
+        <source>[Advanced] Continuous rendering without immediate buffer caching</source>
+        <translation>[Advanced] Rendu continu sans tampon intermédiaire</translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModelImportExport</name>
+    <message>
+        <source>No merging</source>
+        <translation>Sans fusion</translation>
+    </message>
+    <message>
+        <source>20°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>45°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>60°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any angle</source>
+        <translation>Tout angle</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Display units</source>
+        <translation>Unités d&apos;affichage</translation>
+    </message>
+    <message>
+        <source>System units</source>
+        <translation>Unités du système</translation>
+    </message>
+    <message>
+        <source>STEP Import</source>
+        <translation>Import STEP</translation>
+    </message>
+    <message>
+        <source>Read geometry from</source>
+        <translation>Lire la géométrie depuis</translation>
+    </message>
+    <message>
+        <source>Shape Definition Representation</source>
+        <translation>Représentation de définition de forme</translation>
+    </message>
+    <message>
+        <source>Product Definition</source>
+        <translation>Définition de produit</translation>
+    </message>
+    <message>
+        <source>Product context</source>
+        <translation>Contexte produit</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Tout</translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation>Conception</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>Preferred representation</source>
+        <translation>Représentation préférée</translation>
+    </message>
+    <message>
+        <source>Advanced BRep</source>
+        <translation>BRep avancé</translation>
+    </message>
+    <message>
+        <source>Manifold Surface</source>
+        <translation>Surface variété</translation>
+    </message>
+    <message>
+        <source>Geometrically Bounded Surface</source>
+        <translation>Surface géométriquement bornée</translation>
+    </message>
+    <message>
+        <source>Read assembly as</source>
+        <translation>Lire l&apos;assemblage comme</translation>
+    </message>
+    <message>
+        <source>Assembly</source>
+        <translation>Assemblage</translation>
+    </message>
+    <message>
+        <source>Structure</source>
+        <translation>Structure</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Read Shape Representation Relationships (AP203 hybrid models)</source>
+        <translation>Lire les relations entre représentations de forme (modèles hybrides AP203)</translation>
+    </message>
+    <message>
+        <source>Read Shape Aspect entities</source>
+        <translation>Lire les entités Shape Aspect</translation>
+    </message>
+    <message>
+        <source>IGES Import</source>
+        <translation>Import IGES</translation>
+    </message>
+    <message>
+        <source>Curve continuity</source>
+        <translation>Continuité des courbes</translation>
+    </message>
+    <message>
+        <source>Allow C0</source>
+        <translation>Autoriser C0</translation>
+    </message>
+    <message>
+        <source>Prefer C1</source>
+        <translation>Préférer C1</translation>
+    </message>
+    <message>
+        <source>Force C2 for splines</source>
+        <translation>Forcer C2 pour les splines</translation>
+    </message>
+    <message>
+        <source>Edge representation</source>
+        <translation>Représentation des arêtes</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Prefer 2D curves</source>
+        <translation>Préférer les courbes 2D</translation>
+    </message>
+    <message>
+        <source>Force 2D curves</source>
+        <translation>Forcer les courbes 2D</translation>
+    </message>
+    <message>
+        <source>Prefer 3D curves</source>
+        <translation>Préférer les courbes 3D</translation>
+    </message>
+    <message>
+        <source>Force 3D curves</source>
+        <translation>Forcer les courbes 3D</translation>
+    </message>
+    <message>
+        <source>Only visible</source>
+        <translation>Visibles seulement</translation>
+    </message>
+    <message>
+        <source>JT Import</source>
+        <translation>Import JT</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Unité</translation>
+    </message>
+    <message>
+        <source>Constant Level of Detail</source>
+        <translation>Niveau de détail fixe</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Meilleur</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Bas</translation>
+    </message>
+    <message>
+        <source>Rough</source>
+        <translation>Grossier</translation>
+    </message>
+    <message>
+        <source>Distant</source>
+        <translation>Lointain</translation>
+    </message>
+    <message>
+        <source>BRep from Primitive Sets</source>
+        <translation>BRep à partir des ensembles de primitives</translation>
+    </message>
+    <message>
+        <source>Try deduplicating JT primitives</source>
+        <translation>Dédoublonner les primitives JT</translation>
+    </message>
+    <message>
+        <source>Smooth angle to merge vertices</source>
+        <translation>Angle de lissage pour fusionner les sommets</translation>
+    </message>
+    <message>
+        <source>PLY Import</source>
+        <translation>Import PLY</translation>
+    </message>
+    <message>
+        <source>STL Import</source>
+        <translation>Import STL</translation>
+    </message>
+    <message>
+        <source>OBJ Import</source>
+        <translation>Import OBJ</translation>
+    </message>
+    <message>
+        <source>Coordinate system mapping</source>
+        <translation>Correspondance des repères</translation>
+    </message>
+    <message>
+        <source>+Yforward +Zup (OCCT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-Zforward +Yup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModelVisualization</name>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Rendering resolution</source>
+        <translation>Résolution du rendu</translation>
+    </message>
+    <message>
+        <source>Anti-aliasing method</source>
+        <translation>Anticrénelage</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>MSAA 2x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSAA 4x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSAA 8x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest lighting quality</source>
+        <translation>Qualité d&apos;éclairage maximale</translation>
+    </message>
+    <message>
+        <source>[Advanced] VSync</source>
+        <translation>[Advanced] VSync</translation>
+    </message>
+    <message>
+        <source>[Advanced] Depth pre-pass</source>
+        <translation>[Advanced] Prépasse de profondeur</translation>
+    </message>
+    <message>
+        <source>Order-independent transparency</source>
+        <translation>Transparence indépendante de l&apos;ordre</translation>
+    </message>
+    <message>
+        <source>Weight OIT Depth Factor</source>
+        <translation>Poids de profondeur OIT</translation>
+    </message>
+    <message>
+        <source>[Advanced] Force blending for RGBA textures</source>
+        <translation>[Advanced] Forcer le mélange des textures RGBA</translation>
+    </message>
+    <message>
+        <source>Anisotropic filtering level of the texture</source>
+        <translation>Filtrage anisotrope des textures</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Rapide</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Moyen</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Meilleur</translation>
+    </message>
+    <message>
+        <source>Perspective mode</source>
+        <translation>Mode perspective</translation>
+    </message>
+    <message>
+        <source>Field of view (degrees)</source>
+        <translation>Champ de vision (degrés)</translation>
+    </message>
+    <message>
+        <source>[Advanced] Culling distance, %</source>
+        <translation>[Advanced] Distance d&apos;élimination, %</translation>
+    </message>
+    <message>
+        <source>[Advanced] Culling size, px</source>
+        <translation>[Advanced] Taille d&apos;élimination, px</translation>
+    </message>
+    <message>
+        <source>Navigation mode</source>
+        <translation>Mode de navigation</translation>
+    </message>
+    <message>
+        <source>Orbit</source>
+        <translation>Orbite</translation>
+    </message>
+    <message>
+        <source>Flight</source>
+        <translation>Vol</translation>
+    </message>
+    <message>
+        <source>Walk</source>
+        <translation>Marche</translation>
+    </message>
+    <message>
+        <source>Free nodes marker</source>
+        <translation>Marqueur des nœuds libres</translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation>Plus</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Point</translation>
+    </message>
+    <message>
+        <source>Hide edges for big meshes (nodes number limit)</source>
+        <translation>Masquer les arêtes des grands maillages (limite de nœuds)</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Couleurs</translation>
+    </message>
+    <message>
+        <source>Face selection</source>
+        <translation>Sélection de faces</translation>
+    </message>
+    <message>
+        <source>Edge selection</source>
+        <translation>Sélection d&apos;arêtes</translation>
+    </message>
+    <message>
+        <source>Clipping plane</source>
+        <translation>Plan de coupe</translation>
+    </message>
+    <message>
+        <source>BRep triangulation</source>
+        <translation>Triangulation BRep</translation>
+    </message>
+    <message>
+        <source>Shape Meshing Quality</source>
+        <translation>Qualité du maillage</translation>
+    </message>
+    <message>
+        <source>Very Rough</source>
+        <translation>Très grossier</translation>
+    </message>
+    <message>
+        <source>Rough</source>
+        <translation>Grossier</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Élevé</translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation>Très élevé</translation>
+    </message>
+    <message>
+        <source>Map isolines onto triangulation</source>
+        <translation>Projeter les isolignes sur la triangulation</translation>
+    </message>
+    <message>
+        <source>Minimal edge size</source>
+        <translation>Taille minimale d&apos;arête</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Sans limite</translation>
+    </message>
+    <message>
+        <source>[Advanced] Multi-threading</source>
+        <translation>[Advanced] Multithread</translation>
+    </message>
+    <message>
+        <source>[Advanced] Adaptive Min size</source>
+        <translation>[Advanced] Taille minimale adaptative</translation>
+    </message>
+    <message>
+        <source>[Advanced] Take into account internal Face vertices</source>
+        <translation>[Advanced] Tenir compte des sommets internes des faces</translation>
+    </message>
+    <message>
+        <source>[Advanced] Check the deviation of triangulation and interior of the Face</source>
+        <translation>[Advanced] Vérifier l&apos;écart entre la triangulation et l&apos;intérieur de la face</translation>
+    </message>
+    <message>
+        <source>Clipping planes</source>
+        <translation>Plans de coupe</translation>
+    </message>
+    <message>
+        <source>Show capping</source>
+        <translation>Afficher les bouchons</translation>
+    </message>
+    <message>
+        <source>Enable hatch texture on capping</source>
+        <translation>Hachures sur les bouchons</translation>
+    </message>
+    <message>
+        <source>Use default material for capping plane</source>
+        <translation>Matériau par défaut pour les bouchons</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output</source>
+        <translation>Sortie stéréoscopique</translation>
+    </message>
+    <message>
+        <source>Stereo output mode</source>
+        <translation>Mode de sortie stéréo</translation>
+    </message>
+    <message>
+        <source>Row-interlaced</source>
+        <translation>Entrelacé par lignes</translation>
+    </message>
+    <message>
+        <source>Column-interlaced</source>
+        <translation>Entrelacé par colonnes</translation>
+    </message>
+    <message>
+        <source>ChessBoard</source>
+        <translation>Damier</translation>
+    </message>
+    <message>
+        <source>Anaglyph Red-Cyan</source>
+        <translation>Anaglyphe rouge-cyan</translation>
+    </message>
+    <message>
+        <source>Anaglyph Yellow-Blue</source>
+        <translation>Anaglyphe jaune-bleu</translation>
+    </message>
+    <message>
+        <source>Anaglyph Green-Magenta</source>
+        <translation>Anaglyphe vert-magenta</translation>
+    </message>
+    <message>
+        <source>Side-by-side</source>
+        <translation>Côte à côte</translation>
+    </message>
+    <message>
+        <source>Over/Under</source>
+        <translation>Dessus/dessous</translation>
+    </message>
+    <message>
+        <source>Shutter glasses</source>
+        <translation>Lunettes à obturation</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output, reverse Left/Right</source>
+        <translation>Sortie stéréoscopique, inverser gauche/droite</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, IOD [%]</source>
+        <translation>Caméra stéréo, écart oculaire [%]</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, ZFocus</source>
+        <translation>Caméra stéréo, focale Z</translation>
+    </message>
+    <message>
+        <source>Ray-tracing rendering</source>
+        <translation>Rendu par lancer de rayons</translation>
+    </message>
+    <message>
+        <source>Raytracing render</source>
+        <translation>Lancer de rayons</translation>
+    </message>
+    <message>
+        <source>Ray-Tracing</source>
+        <translation>Lancer de rayons</translation>
+    </message>
+    <message>
+        <source>Path-Tracing</source>
+        <translation>Tracé de chemins</translation>
+    </message>
+    <message>
+        <source>Adaptive RayTracing anti-aliasing</source>
+        <translation>Anticrénelage adaptatif du lancer de rayons</translation>
+    </message>
+    <message>
+        <source>Specular reflections</source>
+        <translation>Réflexions spéculaires</translation>
+    </message>
+    <message>
+        <source>Shadows rendering</source>
+        <translation>Ombres</translation>
+    </message>
+    <message>
+        <source>Raytracing depth</source>
+        <translation>Profondeur du lancer de rayons</translation>
+    </message>
+    <message>
+        <source>Path-tracing iterations (Min)</source>
+        <translation>Itérations du tracé de chemins (min.)</translation>
+    </message>
+    <message>
+        <source>Path-tracing iterations (Max)</source>
+        <translation>Itérations du tracé de chemins (max.)</translation>
+    </message>
+    <message>
+        <source>Path-tracing two-sided BSDF</source>
+        <translation>Tracé de chemins, BSDF double face</translation>
+    </message>
+    <message>
+        <source>Path-tracing adaptive screen sampling</source>
+        <translation>Tracé de chemins, échantillonnage adaptatif de l&apos;écran</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog_vmx</name>
     <message>
         <source>Cancel</source>
@@ -2197,6 +2906,53 @@
     <message>
         <source>GiB</source>
         <translation>Gio</translation>
+    </message>
+</context>
+<context>
+    <name>UnitsTools</name>
+    <message>
+        <source>INCH</source>
+        <translation>POUCE</translation>
+    </message>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>??</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation>PIED</translation>
+    </message>
+    <message>
+        <source>MI</source>
+        <translation>MILLE</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>KM</source>
+        <translation>KM</translation>
+    </message>
+    <message>
+        <source>MIL</source>
+        <translation>MIL</translation>
+    </message>
+    <message>
+        <source>UM</source>
+        <translation>µM</translation>
+    </message>
+    <message>
+        <source>CM</source>
+        <translation>CM</translation>
+    </message>
+    <message>
+        <source>UIN</source>
+        <translation>µPOUCE</translation>
     </message>
 </context>
 <context>

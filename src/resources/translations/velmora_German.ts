@@ -159,15 +159,15 @@
     </message>
     <message>
         <source>BLUE2</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLAU2</translation>
     </message>
     <message>
         <source>BLUE3</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLAU3</translation>
     </message>
     <message>
         <source>BLUE4</source>
-        <translation type="unfinished"></translation>
+        <translation type="unfinished">BLAU4</translation>
     </message>
     <message>
         <source>BLUEVIOLET</source>
@@ -2167,6 +2167,715 @@
     </message>
 </context>
 <context>
+    <name>OptionListModelGeneral</name>
+    <message>
+        <source>Language</source>
+        <translation>Sprache</translation>
+    </message>
+    <message>
+        <source>Viewer background</source>
+        <translation>Hintergrund der Ansicht</translation>
+    </message>
+    <message>
+        <source>Gray</source>
+        <translation>Grau</translation>
+    </message>
+    <message>
+        <source>Gradient</source>
+        <translation>Verlauf</translation>
+    </message>
+    <message>
+        <source>Write log file</source>
+        <translation>Protokolldatei schreiben</translation>
+    </message>
+    <message>
+        <source>Show trihedron</source>
+        <translation>Achsenkreuz anzeigen</translation>
+    </message>
+    <message>
+        <source>Interaction</source>
+        <translation>Interaktion</translation>
+    </message>
+    <message>
+        <source>Auto-sync with assembly tree</source>
+        <translation>Automatisch mit Baugruppenbaum abgleichen</translation>
+    </message>
+    <message>
+        <source>Enable z-rotation</source>
+        <translation>Drehung um z erlauben</translation>
+    </message>
+    <message>
+        <source>Accelerate rotation (Orbit view), %</source>
+        <translation>Drehung beschleunigen (Orbit-Ansicht), %</translation>
+    </message>
+    <message>
+        <source>Mouse input sensitivity (First Person), %</source>
+        <translation>Mausempfindlichkeit (Ich-Perspektive), %</translation>
+    </message>
+    <message>
+        <source>Use RAW mouse input</source>
+        <translation>RAW-Mauseingabe verwenden</translation>
+    </message>
+    <message>
+        <source>Rotate around point</source>
+        <translation>Drehen um Punkt</translation>
+    </message>
+    <message>
+        <source>Active</source>
+        <translation>Aktiv</translation>
+    </message>
+    <message>
+        <source>Picked</source>
+        <translation>Gewählt</translation>
+    </message>
+    <message>
+        <source>Picked center</source>
+        <translation>Gewählte Mitte</translation>
+    </message>
+    <message>
+        <source>Camera at</source>
+        <translation>Kamera bei</translation>
+    </message>
+    <message>
+        <source>Scene center</source>
+        <translation>Szenenmitte</translation>
+    </message>
+    <message>
+        <source>Dynamic selection highlight</source>
+        <translation>Dynamische Auswahlhervorhebung</translation>
+    </message>
+    <message>
+        <source>Pop-up highlighting of detected parts</source>
+        <translation>Erkannte Teile hervorheben (Pop-up)</translation>
+    </message>
+    <message>
+        <source>[Advanced] Show diagnostic info within dynamic highlighting</source>
+        <translation>[Advanced] Diagnoseinformationen bei dynamischer Hervorhebung anzeigen</translation>
+    </message>
+    <message>
+        <source>Wireframe</source>
+        <translation>Drahtmodell</translation>
+    </message>
+    <message>
+        <source>As display mode</source>
+        <translation>Wie Anzeigemodus</translation>
+    </message>
+    <message>
+        <source>Highlighting of detected parts</source>
+        <translation>Hervorhebung erkannter Teile</translation>
+    </message>
+    <message>
+        <source>Highlighting of selected parts</source>
+        <translation>Hervorhebung gewählter Teile</translation>
+    </message>
+    <message>
+        <source>Animated transaction duration, ms</source>
+        <translation>Dauer animierter Übergänge, ms</translation>
+    </message>
+    <message>
+        <source>Performance counters</source>
+        <translation>Leistungszähler</translation>
+    </message>
+    <message>
+        <source>Show performance counters</source>
+        <translation>Leistungszähler anzeigen</translation>
+    </message>
+    <message>
+        <source>Framerate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>CPU (rendering thread)</source>
+        <translation>CPU (Render-Thread)</translation>
+    </message>
+    <message>
+        <source>Rendered layers</source>
+        <translation>Gezeichnete Ebenen</translation>
+    </message>
+    <message>
+        <source>Rendered structures</source>
+        <translation>Gezeichnete Strukturen</translation>
+    </message>
+    <message>
+        <source>Rendered primitive groups</source>
+        <translation>Gezeichnete Primitivgruppen</translation>
+    </message>
+    <message>
+        <source>Rendered primitive arrays</source>
+        <translation>Gezeichnete Primitivfelder</translation>
+    </message>
+    <message>
+        <source>Rendered triangles</source>
+        <translation>Gezeichnete Dreiecke</translation>
+    </message>
+    <message>
+        <source>Rendered points</source>
+        <translation>Gezeichnete Punkte</translation>
+    </message>
+    <message>
+        <source>GPU memory usage</source>
+        <translation>GPU-Speichernutzung</translation>
+    </message>
+    <message>
+        <source>Advanced</source>
+        <translation>Erweitert</translation>
+    </message>
+    <message>
+        <source>Verbose output (log extra messages)</source>
+        <translation>Ausführliche Ausgabe (zusätzliche Meldungen protokollieren)</translation>
+    </message>
+    <message>
+        <source>[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline</source>
+        <translation>[Advanced] Veraltete OpenGL-Fixed-Function-Pipeline verwenden</translation>
+    </message>
+    <message>
+        <source>[Advanced] Create debug OpenGL context</source>
+        <translation>[Advanced] OpenGL-Debug-Kontext erzeugen</translation>
+    </message>
+    <message>
+        <source>[Advanced] GLSL warnings log</source>
+        <translation>[Advanced] GLSL-Warnungen protokollieren</translation>
+    </message>
+    <message>
+        <source>[Advanced] Continuous rendering without immediate buffer caching</source>
+        <translation>[Advanced] Fortlaufendes Zeichnen ohne Zwischenpuffer</translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModelImportExport</name>
+    <message>
+        <source>No merging</source>
+        <translation>Nicht zusammenführen</translation>
+    </message>
+    <message>
+        <source>20°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>45°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>60°</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Any angle</source>
+        <translation>Jeder Winkel</translation>
+    </message>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Display units</source>
+        <translation>Anzeigeeinheiten</translation>
+    </message>
+    <message>
+        <source>System units</source>
+        <translation>Systemeinheiten</translation>
+    </message>
+    <message>
+        <source>STEP Import</source>
+        <translation>STEP-Import</translation>
+    </message>
+    <message>
+        <source>Read geometry from</source>
+        <translation>Geometrie lesen aus</translation>
+    </message>
+    <message>
+        <source>Shape Definition Representation</source>
+        <translation>Formdefinitionsdarstellung</translation>
+    </message>
+    <message>
+        <source>Product Definition</source>
+        <translation>Produktdefinition</translation>
+    </message>
+    <message>
+        <source>Product context</source>
+        <translation>Produktkontext</translation>
+    </message>
+    <message>
+        <source>All</source>
+        <translation>Alle</translation>
+    </message>
+    <message>
+        <source>Design</source>
+        <translation>Konstruktion</translation>
+    </message>
+    <message>
+        <source>Analysis</source>
+        <translation>Analyse</translation>
+    </message>
+    <message>
+        <source>Preferred representation</source>
+        <translation>Bevorzugte Darstellung</translation>
+    </message>
+    <message>
+        <source>Advanced BRep</source>
+        <translation>Erweitertes BRep</translation>
+    </message>
+    <message>
+        <source>Manifold Surface</source>
+        <translation>Mannigfaltige Fläche</translation>
+    </message>
+    <message>
+        <source>Geometrically Bounded Surface</source>
+        <translation>Geometrisch begrenzte Fläche</translation>
+    </message>
+    <message>
+        <source>Read assembly as</source>
+        <translation>Baugruppe lesen als</translation>
+    </message>
+    <message>
+        <source>Assembly</source>
+        <translation>Baugruppe</translation>
+    </message>
+    <message>
+        <source>Structure</source>
+        <translation>Struktur</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Read Shape Representation Relationships (AP203 hybrid models)</source>
+        <translation>Beziehungen zwischen Formdarstellungen lesen (AP203-Hybridmodelle)</translation>
+    </message>
+    <message>
+        <source>Read Shape Aspect entities</source>
+        <translation>Shape-Aspect-Elemente lesen</translation>
+    </message>
+    <message>
+        <source>IGES Import</source>
+        <translation>IGES-Import</translation>
+    </message>
+    <message>
+        <source>Curve continuity</source>
+        <translation>Kurvenstetigkeit</translation>
+    </message>
+    <message>
+        <source>Allow C0</source>
+        <translation>C0 erlauben</translation>
+    </message>
+    <message>
+        <source>Prefer C1</source>
+        <translation>C1 bevorzugen</translation>
+    </message>
+    <message>
+        <source>Force C2 for splines</source>
+        <translation>C2 für Splines erzwingen</translation>
+    </message>
+    <message>
+        <source>Edge representation</source>
+        <translation>Kantendarstellung</translation>
+    </message>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Prefer 2D curves</source>
+        <translation>2D-Kurven bevorzugen</translation>
+    </message>
+    <message>
+        <source>Force 2D curves</source>
+        <translation>2D-Kurven erzwingen</translation>
+    </message>
+    <message>
+        <source>Prefer 3D curves</source>
+        <translation>3D-Kurven bevorzugen</translation>
+    </message>
+    <message>
+        <source>Force 3D curves</source>
+        <translation>3D-Kurven erzwingen</translation>
+    </message>
+    <message>
+        <source>Only visible</source>
+        <translation>Nur sichtbare</translation>
+    </message>
+    <message>
+        <source>JT Import</source>
+        <translation>JT-Import</translation>
+    </message>
+    <message>
+        <source>Unit</source>
+        <translation>Einheit</translation>
+    </message>
+    <message>
+        <source>Constant Level of Detail</source>
+        <translation>Feste Detailstufe</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Beste</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>Low</source>
+        <translation>Niedrig</translation>
+    </message>
+    <message>
+        <source>Rough</source>
+        <translation>Grob</translation>
+    </message>
+    <message>
+        <source>Distant</source>
+        <translation>Fern</translation>
+    </message>
+    <message>
+        <source>BRep from Primitive Sets</source>
+        <translation>BRep aus Primitivmengen</translation>
+    </message>
+    <message>
+        <source>Try deduplicating JT primitives</source>
+        <translation>Doppelte JT-Primitive zusammenfassen</translation>
+    </message>
+    <message>
+        <source>Smooth angle to merge vertices</source>
+        <translation>Glättungswinkel zum Zusammenführen von Punkten</translation>
+    </message>
+    <message>
+        <source>PLY Import</source>
+        <translation>PLY-Import</translation>
+    </message>
+    <message>
+        <source>STL Import</source>
+        <translation>STL-Import</translation>
+    </message>
+    <message>
+        <source>OBJ Import</source>
+        <translation>OBJ-Import</translation>
+    </message>
+    <message>
+        <source>Coordinate system mapping</source>
+        <translation>Koordinatensystem-Zuordnung</translation>
+    </message>
+    <message>
+        <source>+Yforward +Zup (OCCT)</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>-Zforward +Yup</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModelVisualization</name>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Rendering resolution</source>
+        <translation>Render-Auflösung</translation>
+    </message>
+    <message>
+        <source>Anti-aliasing method</source>
+        <translation>Kantenglättung</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>MSAA 2x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSAA 4x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>MSAA 8x</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Highest lighting quality</source>
+        <translation>Höchste Beleuchtungsqualität</translation>
+    </message>
+    <message>
+        <source>[Advanced] VSync</source>
+        <translation>[Advanced] VSync</translation>
+    </message>
+    <message>
+        <source>[Advanced] Depth pre-pass</source>
+        <translation>[Advanced] Tiefen-Vorlauf</translation>
+    </message>
+    <message>
+        <source>Order-independent transparency</source>
+        <translation>Reihenfolgeunabhängige Transparenz</translation>
+    </message>
+    <message>
+        <source>Weight OIT Depth Factor</source>
+        <translation>OIT-Tiefengewichtung</translation>
+    </message>
+    <message>
+        <source>[Advanced] Force blending for RGBA textures</source>
+        <translation>[Advanced] Überblendung für RGBA-Texturen erzwingen</translation>
+    </message>
+    <message>
+        <source>Anisotropic filtering level of the texture</source>
+        <translation>Anisotrope Texturfilterung</translation>
+    </message>
+    <message>
+        <source>Fast</source>
+        <translation>Schnell</translation>
+    </message>
+    <message>
+        <source>Middle</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Beste</translation>
+    </message>
+    <message>
+        <source>Perspective mode</source>
+        <translation>Perspektivische Ansicht</translation>
+    </message>
+    <message>
+        <source>Field of view (degrees)</source>
+        <translation>Sichtfeld (Grad)</translation>
+    </message>
+    <message>
+        <source>[Advanced] Culling distance, %</source>
+        <translation>[Advanced] Ausblendabstand, %</translation>
+    </message>
+    <message>
+        <source>[Advanced] Culling size, px</source>
+        <translation>[Advanced] Ausblendgröße, px</translation>
+    </message>
+    <message>
+        <source>Navigation mode</source>
+        <translation>Navigationsmodus</translation>
+    </message>
+    <message>
+        <source>Orbit</source>
+        <translation>Orbit</translation>
+    </message>
+    <message>
+        <source>Flight</source>
+        <translation>Flug</translation>
+    </message>
+    <message>
+        <source>Walk</source>
+        <translation>Gehen</translation>
+    </message>
+    <message>
+        <source>Free nodes marker</source>
+        <translation>Markierung freier Knoten</translation>
+    </message>
+    <message>
+        <source>Plus</source>
+        <translation>Plus</translation>
+    </message>
+    <message>
+        <source>Point</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>Hide edges for big meshes (nodes number limit)</source>
+        <translation>Kanten großer Netze ausblenden (Knotenzahlgrenze)</translation>
+    </message>
+    <message>
+        <source>Colors</source>
+        <translation>Farben</translation>
+    </message>
+    <message>
+        <source>Face selection</source>
+        <translation>Flächenauswahl</translation>
+    </message>
+    <message>
+        <source>Edge selection</source>
+        <translation>Kantenauswahl</translation>
+    </message>
+    <message>
+        <source>Clipping plane</source>
+        <translation>Schnittebene</translation>
+    </message>
+    <message>
+        <source>BRep triangulation</source>
+        <translation>BRep-Triangulierung</translation>
+    </message>
+    <message>
+        <source>Shape Meshing Quality</source>
+        <translation>Vernetzungsqualität</translation>
+    </message>
+    <message>
+        <source>Very Rough</source>
+        <translation>Sehr grob</translation>
+    </message>
+    <message>
+        <source>Rough</source>
+        <translation>Grob</translation>
+    </message>
+    <message>
+        <source>Normal</source>
+        <translation>Normal</translation>
+    </message>
+    <message>
+        <source>High</source>
+        <translation>Hoch</translation>
+    </message>
+    <message>
+        <source>Very High</source>
+        <translation>Sehr hoch</translation>
+    </message>
+    <message>
+        <source>Map isolines onto triangulation</source>
+        <translation>Isolinien auf Triangulierung abbilden</translation>
+    </message>
+    <message>
+        <source>Minimal edge size</source>
+        <translation>Minimale Kantenlänge</translation>
+    </message>
+    <message>
+        <source>No limit</source>
+        <translation>Keine Grenze</translation>
+    </message>
+    <message>
+        <source>[Advanced] Multi-threading</source>
+        <translation>[Advanced] Mehrere Threads</translation>
+    </message>
+    <message>
+        <source>[Advanced] Adaptive Min size</source>
+        <translation>[Advanced] Adaptive Mindestgröße</translation>
+    </message>
+    <message>
+        <source>[Advanced] Take into account internal Face vertices</source>
+        <translation>[Advanced] Innere Flächenpunkte berücksichtigen</translation>
+    </message>
+    <message>
+        <source>[Advanced] Check the deviation of triangulation and interior of the Face</source>
+        <translation>[Advanced] Abweichung der Triangulierung vom Flächeninneren prüfen</translation>
+    </message>
+    <message>
+        <source>Clipping planes</source>
+        <translation>Schnittebenen</translation>
+    </message>
+    <message>
+        <source>Show capping</source>
+        <translation>Schnittflächen füllen</translation>
+    </message>
+    <message>
+        <source>Enable hatch texture on capping</source>
+        <translation>Schraffur auf Schnittflächen</translation>
+    </message>
+    <message>
+        <source>Use default material for capping plane</source>
+        <translation>Standardmaterial für Schnittflächen</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output</source>
+        <translation>Stereoskopische Ausgabe</translation>
+    </message>
+    <message>
+        <source>Stereo output mode</source>
+        <translation>Stereo-Ausgabemodus</translation>
+    </message>
+    <message>
+        <source>Row-interlaced</source>
+        <translation>Zeilenverschachtelt</translation>
+    </message>
+    <message>
+        <source>Column-interlaced</source>
+        <translation>Spaltenverschachtelt</translation>
+    </message>
+    <message>
+        <source>ChessBoard</source>
+        <translation>Schachbrett</translation>
+    </message>
+    <message>
+        <source>Anaglyph Red-Cyan</source>
+        <translation>Anaglyphe Rot-Cyan</translation>
+    </message>
+    <message>
+        <source>Anaglyph Yellow-Blue</source>
+        <translation>Anaglyphe Gelb-Blau</translation>
+    </message>
+    <message>
+        <source>Anaglyph Green-Magenta</source>
+        <translation>Anaglyphe Grün-Magenta</translation>
+    </message>
+    <message>
+        <source>Side-by-side</source>
+        <translation>Nebeneinander</translation>
+    </message>
+    <message>
+        <source>Over/Under</source>
+        <translation>Übereinander</translation>
+    </message>
+    <message>
+        <source>Shutter glasses</source>
+        <translation>Shutterbrille</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output, reverse Left/Right</source>
+        <translation>Stereoskopische Ausgabe, links/rechts tauschen</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, IOD [%]</source>
+        <translation>Stereokamera, Augenabstand [%]</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, ZFocus</source>
+        <translation>Stereokamera, Z-Fokus</translation>
+    </message>
+    <message>
+        <source>Ray-tracing rendering</source>
+        <translation>Raytracing</translation>
+    </message>
+    <message>
+        <source>Raytracing render</source>
+        <translation>Raytracing-Darstellung</translation>
+    </message>
+    <message>
+        <source>Ray-Tracing</source>
+        <translation>Raytracing</translation>
+    </message>
+    <message>
+        <source>Path-Tracing</source>
+        <translation>Pathtracing</translation>
+    </message>
+    <message>
+        <source>Adaptive RayTracing anti-aliasing</source>
+        <translation>Adaptive Raytracing-Kantenglättung</translation>
+    </message>
+    <message>
+        <source>Specular reflections</source>
+        <translation>Spiegelnde Reflexionen</translation>
+    </message>
+    <message>
+        <source>Shadows rendering</source>
+        <translation>Schatten</translation>
+    </message>
+    <message>
+        <source>Raytracing depth</source>
+        <translation>Raytracing-Tiefe</translation>
+    </message>
+    <message>
+        <source>Path-tracing iterations (Min)</source>
+        <translation>Pathtracing-Durchläufe (Min.)</translation>
+    </message>
+    <message>
+        <source>Path-tracing iterations (Max)</source>
+        <translation>Pathtracing-Durchläufe (Max.)</translation>
+    </message>
+    <message>
+        <source>Path-tracing two-sided BSDF</source>
+        <translation>Pathtracing, zweiseitige BSDF</translation>
+    </message>
+    <message>
+        <source>Path-tracing adaptive screen sampling</source>
+        <translation>Pathtracing, adaptive Bildabtastung</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog_vmx</name>
     <message>
         <source>Cancel</source>
@@ -2197,6 +2906,53 @@
     <message>
         <source>GiB</source>
         <translation>GiB</translation>
+    </message>
+</context>
+<context>
+    <name>UnitsTools</name>
+    <message>
+        <source>INCH</source>
+        <translation>ZOLL</translation>
+    </message>
+    <message>
+        <source>MM</source>
+        <translation>MM</translation>
+    </message>
+    <message>
+        <source>??</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>FT</source>
+        <translation>FUSS</translation>
+    </message>
+    <message>
+        <source>MI</source>
+        <translation>MEILE</translation>
+    </message>
+    <message>
+        <source>M</source>
+        <translation>M</translation>
+    </message>
+    <message>
+        <source>KM</source>
+        <translation>KM</translation>
+    </message>
+    <message>
+        <source>MIL</source>
+        <translation>MIL</translation>
+    </message>
+    <message>
+        <source>UM</source>
+        <translation>µM</translation>
+    </message>
+    <message>
+        <source>CM</source>
+        <translation>CM</translation>
+    </message>
+    <message>
+        <source>UIN</source>
+        <translation>µZOLL</translation>
     </message>
 </context>
 <context>
