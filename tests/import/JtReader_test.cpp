@@ -451,9 +451,14 @@ TEST(JtReaderJob, BadLevelsKeepThePlaceholder)
   aTwo->ChangeLods().push_back(aTwoLoads);
   const Handle(JtFaceTriangulation) aNone = new JtFaceTriangulation();
   aNone->ChangeLods().push_back(aNoLoad);
+  const Handle(JtFaceTriangulation) aThrowing = MakeFace("throwing", {Handle(Standard_Transient)(MakeStrip(2))});
+  PropertyOf(aThrowing->Lods().front())->ToThrow = true;
+  const Handle(JtTriStripSet) aOneBad = MakeStrip(3);
+  aOneBad->Indices[4] = 99;
+  // Every face but the last keeps its placeholder.
   const std::vector<Handle(JtFaceTriangulation)> aFaces = {
     aNullLevel, aTwo, aNone, MakeFace("failing", {Handle(Standard_Transient)()}),
-    MakeFace("wrong type", {new JtMaterial()}), MakeFace("good", {MakeStrip(3)})};
+    MakeFace("wrong type", {new JtMaterial()}), aThrowing, MakeFace("one bad", {Handle(Standard_Transient)(aOneBad)})};
   const Handle(FakeModel) aModel = new FakeModel();
   aModel->NbLods = 1;
   const Handle(JtModelNode) aRoot = new JtModelNode();
@@ -469,6 +474,11 @@ TEST(JtReaderJob, BadLevelsKeepThePlaceholder)
     EXPECT_EQ(aTri->IsKind(STANDARD_TYPE(MeshData_Data)), aFace == int(aFaces.size())) << aFace;
   }
   EXPECT_TRUE(PropertyOf(aFaces[4]->Lods().front())->Object().IsNull()) << "wrong object kept";
+  EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "the mesh of 'throwing' cannot be loaded [decoder fault]"))
+    << aRecorder->Dump();
+  EXPECT_TRUE(aRecorder->HasSubstring(Message_Warning, "1 triangles with invalid nodes are skipped in 'one bad'."))
+    << aRecorder->Dump();
+  EXPECT_EQ(meshOf(aRead.Context->Faces().Last())->Elements.Length(), 2);
 }
 
 TEST(JtReaderPrimitives, EqualCylindersShareOneMeshWhenDeduplicated)
@@ -564,6 +574,23 @@ TEST(JtReaderPrimitives, SetsOfSpheresBoxesAndBadValues)
     }
     EXPECT_EQ(aRecorder->Count(Message_Fail), 0) << aRecorder->Dump();
   }
+}
+
+TEST(JtReaderPrimitives, SetOfAnotherKindIsLeftOutWithAWarning)
+{
+  ScopedRecorder aRecorder;
+  const Handle(JtPrimitiveSetNode) aNode = MakePrimitives("odd", {3}, {0, 0, 0}, {1, 0, 0}, {0, 0, 0, 0});
+  Handle(FakeLateLoaded)::DownCast(aNode->LateLoads().front())->Data = MakeStrip(1);
+  const Handle(FakeModel) aModel = new FakeModel();
+  const Handle(JtModelNode) aRoot = new JtModelNode();
+  aRoot->PrimitiveSets.push_back(aNode);
+  aModel->Roots.push_back(aRoot);
+  const Transfer aRead = transfer(aModel);
+  ASSERT_TRUE(aRead.Ok);
+  EXPECT_EQ(aRead.Context->PrimitiveShapes().Length(), 0);
+  EXPECT_TRUE(aRecorder->HasSubstring(Message_Warning, "Incorrect first representation in Primitive Set node '/model/odd'."))
+    << aRecorder->Dump();
+  EXPECT_TRUE(aNode->LateLoads().front()->Object().IsNull());
 }
 
 TEST(JtReaderPrimitives, CylinderCapsFaceOutwards)

@@ -2,6 +2,8 @@
 
 #include "import/CadImport.h"
 
+#include <Standard_Failure.hxx>
+
 namespace JtFakes
 {
 
@@ -23,6 +25,10 @@ bool FakeLateLoaded::Load(const Handle(JtStream)& theStream)
   {
     std::lock_guard<std::mutex> aLock(Mutex());
     Uses().emplace_back(theStream.get(), std::this_thread::get_id());
+  }
+  if (ToThrow)
+  {
+    throw Standard_Failure("decoder fault");
   }
   if (Data.IsNull() || theStream.IsNull())
   {

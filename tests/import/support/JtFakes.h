@@ -35,6 +35,7 @@ public:
   bool Load(const Handle(JtStream)& theStream) override;
 
   Handle(Standard_Transient) Data; //!< what Load hands out; null: Load fails
+  bool ToThrow = false;            //!< Load raises a Standard_Failure, as a faulty decoder might
   std::atomic<int> NbLoads{0};
   //! Threads that loaded through each stream: one each when streams are per worker.
   static std::mutex& Mutex();
