@@ -550,6 +550,54 @@ TopoDS_Shape JtReaderContext::placedSphere(const gp_Pnt& theCentre, float theRad
   return aFace.Located(TopLoc_Location(aTrsf), false);
 }
 
+bool JtReaderContext::addPrimitive(const JtPrimitiveSet& theSet, int theIndex, MeshData_Data& theShared,
+                                   bool theIsSingle, TopoDS_Shape& thePlaced)
+{
+  const bool isCylinder = theSet.Types[size_t(theIndex)] == JtPrimitiveSet::Type_Cylinder;
+  try
+  {
+    Cylinder aCyl;
+    gp_Pnt aCentre;
+    float aRadius = 0.0f;
+    if (isCylinder)
+    {
+      if (!ReadCylinder(theSet, theIndex, myUnitScale, aCyl))
+      {
+        return false;
+      }
+      if (myToDeduplicate)
+      {
+        thePlaced = placedCylinder(aCyl);
+        return !thePlaced.IsNull();
+      }
+      gp_Trsf aTrsf;
+      aTrsf.SetTransformation(aCyl.Position, gp_Ax3());
+      const int aNbSlices = QuadricSlices(std::max(aCyl.BottomRadius, aCyl.TopRadius), myLinDeflection, myAngDeflection);
+      AddCylinder(theShared, aCyl, aNbSlices, aTrsf, theIsSingle);
+      return true;
+    }
+    if (!ReadSphere(theSet, theIndex, myUnitScale, aCentre, aRadius))
+    {
+      return false;
+    }
+    if (myToDeduplicate)
+    {
+      thePlaced = placedSphere(aCentre, aRadius);
+      return !thePlaced.IsNull();
+    }
+    gp_Trsf aTrsf;
+    aTrsf.SetTranslation(gp_Vec(aCentre.XYZ()));
+    AddSphere(theShared, aRadius, QuadricSlices(aRadius, myLinDeflection, myAngDeflection), aTrsf, theIsSingle);
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    // Values that pass the checks but still upset the geometry: the same
+    // as invalid ones, not the end of the import.
+    return false;
+  }
+}
+
 bool JtReaderContext::parseShapeSet(TopoDS_Shape& theResult, const Handle(JtPrimitiveSetNode)& theNode)
 {
   if (myToPrim2Brep)
@@ -601,47 +649,7 @@ bool JtReaderContext::parseShapeSet(TopoDS_Shape& theResult, const Handle(JtPrim
     }
     const bool isCylinder = aType == JtPrimitiveSet::Type_Cylinder;
     TopoDS_Shape aPlaced;
-    bool isValid = false;
-    try
-    {
-      Cylinder aCyl;
-      gp_Pnt aCentre;
-      float aRadius = 0.0f;
-      if (isCylinder && ReadCylinder(*aSet, anIndex, myUnitScale, aCyl))
-      {
-        isValid = true;
-        if (myToDeduplicate)
-        {
-          aPlaced = placedCylinder(aCyl);
-        }
-        else
-        {
-          gp_Trsf aTrsf;
-          aTrsf.SetTransformation(aCyl.Position, gp_Ax3());
-          const int aNbSlices = QuadricSlices(std::max(aCyl.BottomRadius, aCyl.TopRadius), myLinDeflection, myAngDeflection);
-          AddCylinder(*aShared, aCyl, aNbSlices, aTrsf, isSingle);
-        }
-      }
-      else if (!isCylinder && ReadSphere(*aSet, anIndex, myUnitScale, aCentre, aRadius))
-      {
-        isValid = true;
-        if (myToDeduplicate)
-        {
-          aPlaced = placedSphere(aCentre, aRadius);
-        }
-        else
-        {
-          gp_Trsf aTrsf;
-          aTrsf.SetTranslation(gp_Vec(aCentre.XYZ()));
-          AddSphere(*aShared, aRadius, QuadricSlices(aRadius, myLinDeflection, myAngDeflection), aTrsf, isSingle);
-        }
-      }
-    }
-    catch (const Standard_Failure&)
-    {
-      isValid = false;
-    }
-    if (!isValid || (myToDeduplicate && aPlaced.IsNull()))
+    if (!addPrimitive(*aSet, anIndex, *aShared, isSingle, aPlaced))
     {
       CadImport::SendMessage(TCollection_AsciiString(isCylinder ? "Invalid cylinder '" : "Invalid sphere '") + aFullName
                                + "' is skipped.",

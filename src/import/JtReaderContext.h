@@ -115,10 +115,16 @@ private:
 
   struct LoadJob;
 
+  //! One cylinder or sphere: placed (de-duplication) or added to the shared
+  //! mesh. False when its values make no primitive.
+  bool addPrimitive(const JtPrimitiveSet& theSet, int theIndex, MeshData_Data& theShared, bool theIsSingle,
+                    TopoDS_Shape& thePlaced);
   TopoDS_Shape placedCylinder(const Cylinder& theCylinder);
   TopoDS_Shape placedSphere(const gp_Pnt& theCentre, float theRadius);
 
 private:
+  // Written on the reader's thread before and after the loading job; the
+  // job's workers only read them.
   int myLod;
   int myNbLods;
   bool myToParallel;
