@@ -50,8 +50,7 @@ JtCafReader::JtCafReader()
 
 JtCafReader::~JtCafReader() = default;
 
-bool JtCafReader::Perform(const Handle(TDocStd_Document)& theDoc,
-                          const TCollection_AsciiString& thePath,
+bool JtCafReader::Perform(const Handle(TDocStd_Document)& theDoc, const TCollection_AsciiString& thePath,
                           const Message_ProgressRange& theRange)
 {
   Message_ProgressScope aScope(theRange, "Reading JT file", 2);
@@ -194,8 +193,7 @@ TopoDS_Shape JtCafReader::makePartShape(const Handle(JtModelNode)& theNode)
   return aPart;
 }
 
-void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc,
-                                  const TDF_Label& theLabel,
+void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
                                   const Handle(JtModelNode)& theNode) const
 {
   if (theLabel.IsNull())
@@ -241,7 +239,7 @@ bool JtCafReader::ReadCylinder(const JtPrimitiveSet& theSet, int theIndex, doubl
   const NCollection_Vec3<float> anAxis = theSet.Params2(theIndex);
   const NCollection_Vec4<float> aRadii = theSet.Params3(theIndex);
   if (!isFinite(aBase) || !isFinite(anAxis) || !std::isfinite(aRadii[0]) || !std::isfinite(aRadii[1])
-   || !std::isfinite(theScale) || theScale <= 0.0)
+      || !std::isfinite(theScale) || theScale <= 0.0)
   {
     return false;
   }
@@ -251,9 +249,9 @@ bool JtCafReader::ReadCylinder(const JtPrimitiveSet& theSet, int theIndex, doubl
   theCylinder.BottomRadius = float(theScale * aRadii[0]);
   theCylinder.TopRadius = float(theScale * aRadii[1]);
   if (!(aLength > gp::Resolution()) || !(theCylinder.Height > 0.0) || !std::isfinite(theCylinder.Height)
-   || !std::isfinite(theCylinder.BottomRadius) || !std::isfinite(theCylinder.TopRadius)
-   || theCylinder.BottomRadius < 0.0f || theCylinder.TopRadius < 0.0f
-   || (theCylinder.BottomRadius == 0.0f && theCylinder.TopRadius == 0.0f))
+      || !std::isfinite(theCylinder.BottomRadius) || !std::isfinite(theCylinder.TopRadius)
+      || theCylinder.BottomRadius < 0.0f || theCylinder.TopRadius < 0.0f
+      || (theCylinder.BottomRadius == 0.0f && theCylinder.TopRadius == 0.0f))
   {
     return false;
   }
@@ -262,7 +260,8 @@ bool JtCafReader::ReadCylinder(const JtPrimitiveSet& theSet, int theIndex, doubl
   return true;
 }
 
-bool JtCafReader::ReadSphere(const JtPrimitiveSet& theSet, int theIndex, double theScale, gp_Pnt& theCentre, float& theRadius)
+bool JtCafReader::ReadSphere(const JtPrimitiveSet& theSet, int theIndex, double theScale, gp_Pnt& theCentre,
+                             float& theRadius)
 {
   const NCollection_Vec3<float> aCentre = theSet.Params1(theIndex);
   const float aRadius = theSet.Params2(theIndex).x();
@@ -332,7 +331,8 @@ bool JtCafReader::parseShapeSet(TopoDS_Shape& theResult, const Handle(JtPrimitiv
                        ? BRepPrimAPI_MakeCylinder(anAx2, aCyl.BottomRadius, aCyl.Height).Shape()
                        : BRepPrimAPI_MakeCone(anAx2, aCyl.BottomRadius, aCyl.TopRadius, aCyl.Height).Shape());
       }
-      else if (aSet->Types[anIndex] == JtPrimitiveSet::Type_Sphere && ReadSphere(*aSet, anIndex, myUnitScale, aCentre, aRadius))
+      else if (aSet->Types[anIndex] == JtPrimitiveSet::Type_Sphere
+               && ReadSphere(*aSet, anIndex, myUnitScale, aCentre, aRadius))
       {
         aBuilder.Add(aCompound, BRepPrimAPI_MakeSphere(aCentre, aRadius).Shape());
       }

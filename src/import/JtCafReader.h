@@ -46,8 +46,7 @@ public:
   JtCafReader& operator=(const JtCafReader&) = delete;
 
   //! ReadFile, then Transfer into the document. False when either fails.
-  bool Perform(const Handle(TDocStd_Document)& theDoc,
-               const TCollection_AsciiString& thePath,
+  bool Perform(const Handle(TDocStd_Document)& theDoc, const TCollection_AsciiString& thePath,
                const Message_ProgressRange& theRange);
 
   //! Parses the file through the process-wide source. Without a source:
@@ -79,7 +78,8 @@ public:
   static bool ReadCylinder(const JtPrimitiveSet& theSet, int theIndex, double theScale, Cylinder& theCylinder);
 
   //! Reads a sphere primitive; false when not finite or the radius is not positive.
-  static bool ReadSphere(const JtPrimitiveSet& theSet, int theIndex, double theScale, gp_Pnt& theCentre, float& theRadius);
+  static bool ReadSphere(const JtPrimitiveSet& theSet, int theIndex, double theScale, gp_Pnt& theCentre,
+                         float& theRadius);
 
 protected:
   //! One shape for the primitive set, or theResult unchanged. The base makes

@@ -26,9 +26,8 @@ namespace
 
   Quantity_Color screenColor(const NCollection_Vec4<float>& theRgba)
   {
-    const auto aClamp = [](float theValue) {
-      return std::isfinite(theValue) ? std::min(std::max(theValue, 0.0f), 1.0f) : 0.0f;
-    };
+    const auto aClamp = [](float theValue)
+    { return std::isfinite(theValue) ? std::min(std::max(theValue, 0.0f), 1.0f) : 0.0f; };
     return Quantity_Color(aClamp(theRgba.r()), aClamp(theRgba.g()), aClamp(theRgba.b()), Quantity_TOC_sRGB);
   }
 } // namespace
@@ -57,8 +56,7 @@ NCollection_Vec4<float> JtPrimitiveSet::Params3(int theIndex) const
   return NCollection_Vec4<float>(aData[0], aData[1], aData[2], aData[3]);
 }
 
-bool JtFaceTriangulation::ConvertMaterial(const Handle(JtMaterial)& theMaterial,
-                                          Graphic3d_MaterialAspect& theAspect)
+bool JtFaceTriangulation::ConvertMaterial(const Handle(JtMaterial)& theMaterial, Graphic3d_MaterialAspect& theAspect)
 {
   if (theMaterial.IsNull())
   {

@@ -24,7 +24,10 @@ class JtStream : public Standard_Transient
 {
   DEFINE_STANDARD_RTTIEXT(JtStream, Standard_Transient)
 public:
-  explicit JtStream(const TCollection_AsciiString& theFileName) : myFileName(theFileName) {}
+  explicit JtStream(const TCollection_AsciiString& theFileName)
+  : myFileName(theFileName)
+  {
+  }
 
   const TCollection_AsciiString& FileName() const { return myFileName; }
 
@@ -158,8 +161,7 @@ public:
 
   //! Colours (as sRGB), transparency (1 - diffuse alpha) and shininess of
   //! the JT material into a user-defined aspect. False for a null material.
-  static bool ConvertMaterial(const Handle(JtMaterial)& theMaterial,
-                              Graphic3d_MaterialAspect& theAspect);
+  static bool ConvertMaterial(const Handle(JtMaterial)& theMaterial, Graphic3d_MaterialAspect& theAspect);
 
 private:
   std::vector<Handle(JtShapeNode)> myLods;
@@ -208,8 +210,7 @@ class JtModelSource : public Standard_Transient
   DEFINE_STANDARD_RTTIEXT(JtModelSource, Standard_Transient)
 public:
   //! Parses the file; null after a fail message of its own.
-  virtual Handle(JtModel) Read(const TCollection_AsciiString& thePath,
-                               const Message_ProgressRange& theRange) = 0;
+  virtual Handle(JtModel) Read(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) = 0;
 
   //! The source used by the readers; null when none was set. Thread-safe.
   static Handle(JtModelSource) Default();

@@ -65,7 +65,8 @@ void JtReader::StaticInit()
 {
   if (!Interface_Static::IsPresent(THE_LOD_OPTION))
   {
-    declareEnum("XJT", THE_LOD_OPTION, {"enum 0", "eval BEST", "eval NORMAL", "eval LOW", "eval ROUGH", "eval DISTANT"});
+    declareEnum("XJT", THE_LOD_OPTION,
+                {"enum 0", "eval BEST", "eval NORMAL", "eval LOW", "eval ROUGH", "eval DISTANT"});
     Interface_Static::SetCVal(THE_LOD_OPTION, "BEST");
   }
   if (!Interface_Static::IsPresent(THE_PRIM2BREP_OPTION))
@@ -109,7 +110,8 @@ bool JtReader::perform(const TCollection_AsciiString& thePath, const Message_Pro
     myResultShapes.Append(aFaceIter.Value());
   }
   // Primitive meshes are counted too: a model of primitives alone is no empty model.
-  for (NCollection_Sequence<TopoDS_Shape>::Iterator aShapeIter(aContext.PrimitiveShapes()); aShapeIter.More(); aShapeIter.Next())
+  for (NCollection_Sequence<TopoDS_Shape>::Iterator aShapeIter(aContext.PrimitiveShapes()); aShapeIter.More();
+       aShapeIter.Next())
   {
     myResultShapes.Append(aShapeIter.Value());
   }

@@ -4,8 +4,8 @@
 #include "import/ThreadPool.h"
 #include "mesh/MeshData_MergeNodesTool.h"
 
-#include <BRep_Tool.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
 #include <Prs3d_ToolCylinder.hxx>
 #include <Prs3d_ToolDisk.hxx>
@@ -27,24 +27,21 @@
 namespace
 {
   //! A quadric tool whose point and normal evaluators can be called.
-  template <class Tool>
-  class QuadricEvaluator : public Tool
+  template <class Tool> class QuadricEvaluator : public Tool
   {
   public:
-    using Tool::Tool;
     using Tool::Normal;
+    using Tool::Tool;
     using Tool::Vertex;
   };
 
   //! Most slices a quadric gets, whatever the deflections ask for.
   const int THE_MAX_SLICES = 1024;
 
-  TCollection_AsciiString toText(int64_t theValue)
-  {
-    return TCollection_AsciiString(std::to_string(theValue).c_str());
-  }
+  TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
-  TCollection_AsciiString allocationFailure(const TCollection_AsciiString& theName, const TCollection_AsciiString& theWhy)
+  TCollection_AsciiString allocationFailure(const TCollection_AsciiString& theName,
+                                            const TCollection_AsciiString& theWhy)
   {
     return TCollection_AsciiString("Cannot allocated memory for triangulation for ") + theName + "\n[" + theWhy + "]";
   }
@@ -54,7 +51,7 @@ namespace
                      const TCollection_AsciiString& theName, JtReaderContext::MessageList& theMessages)
   {
     const int64_t aBytes = (theNbNodes + theNbNormals) * int64_t(sizeof(MeshData_Data::Vec3f))
-                         + theNbElements * int64_t(sizeof(MeshData_Data::Vec4i));
+                           + theNbElements * int64_t(sizeof(MeshData_Data::Vec4i));
     if (theNbNodes > INT_MAX || theNbElements > INT_MAX)
     {
       theMessages.emplace_back(allocationFailure(theName, "too many nodes or elements"), Message_Fail);
@@ -73,7 +70,7 @@ namespace
   bool isValidTriangle(const int* theIndices, int64_t theNbNodes)
   {
     return theIndices[0] >= 0 && theIndices[0] < theNbNodes && theIndices[1] >= 0 && theIndices[1] < theNbNodes
-        && theIndices[2] >= 0 && theIndices[2] < theNbNodes;
+           && theIndices[2] >= 0 && theIndices[2] < theNbNodes;
   }
 
   //! Appends the tool's grid of S + 1 by K + 1 nodes and its S by K quads.
@@ -105,7 +102,8 @@ namespace
       for (int aStack = 0; aStack < theNbStacks; ++aStack)
       {
         const int aD = (theNbStacks + 1) * (aSlice + 1) + aStack;
-        const MeshData_Data::Vec4i aQuad(aD - theNbStacks - 1 + aBase, aD + aBase, aD + 1 + aBase, aD - theNbStacks + aBase);
+        const MeshData_Data::Vec4i aQuad(aD - theNbStacks - 1 + aBase, aD + aBase, aD + 1 + aBase,
+                                         aD - theNbStacks + aBase);
         theMesh.Elements.Append(theToReverse ? MeshData_Data::Vec4i(aQuad[0], aQuad[3], aQuad[2], aQuad[1]) : aQuad);
       }
     }
@@ -147,7 +145,9 @@ struct JtReaderContext::LoadJob
   std::atomic<bool> IsStopped{false};
 
   LoadJob(const JtReaderContext* theContext, Message_ProgressScope* theScope, int theNbWorkers)
-  : Context(theContext), Scope(theScope), Streams(0, std::max(theNbWorkers, 1) - 1)
+  : Context(theContext),
+    Scope(theScope),
+    Streams(0, std::max(theNbWorkers, 1) - 1)
   {
   }
 
@@ -239,8 +239,7 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
 }
 
 Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangulation)& theTriangulation,
-                                                    const Handle(JtStream)& theStream,
-                                                    MessageList& theMessages) const
+                                                    const Handle(JtStream)& theStream, MessageList& theMessages) const
 {
   if (theTriangulation.IsNull() || myLod < 0 || size_t(myLod) >= theTriangulation->Lods().size())
   {
@@ -289,12 +288,9 @@ Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangula
   return aMesh;
 }
 
-Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& theSet,
-                                                         double theScale,
-                                                         const TCollection_AsciiString& theName,
-                                                         int64_t theBudget,
-                                                         MessageList& theMessages,
-                                                         int& theNbDropped)
+Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& theSet, double theScale,
+                                                         const TCollection_AsciiString& theName, int64_t theBudget,
+                                                         MessageList& theMessages, int& theNbDropped)
 {
   theNbDropped = 0;
   const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
@@ -368,19 +364,17 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
   return Handle(MeshData_Data)();
 }
 
-Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripSet& theSet,
-                                                               double theScale,
+Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripSet& theSet, double theScale,
                                                                MeshData_MergeSmoothAngle theAngle,
                                                                const TCollection_AsciiString& theName,
-                                                               int64_t theBudget,
-                                                               MessageList& theMessages,
+                                                               int64_t theBudget, MessageList& theMessages,
                                                                int& theNbDropped)
 {
   theNbDropped = 0;
   const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
   const int64_t aNbTriangles = int64_t(theSet.Indices.size() / 3);
   if (aNbNodes == 0 || aNbTriangles == 0 || theSet.Indices.size() % 3 != 0
-   || !checkCapacity(aNbNodes, 0, aNbTriangles, theBudget, theName, theMessages))
+      || !checkCapacity(aNbNodes, 0, aNbTriangles, theBudget, theName, theMessages))
   {
     return Handle(MeshData_Data)();
   }
@@ -426,9 +420,8 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripS
 
 void JtReaderContext::SetBsdfFromColors(Graphic3d_MaterialAspect& theAspect)
 {
-  const auto aVec = [](const Quantity_Color& theColor) {
-    return Graphic3d_Vec3(float(theColor.Red()), float(theColor.Green()), float(theColor.Blue()));
-  };
+  const auto aVec = [](const Quantity_Color& theColor)
+  { return Graphic3d_Vec3(float(theColor.Red()), float(theColor.Green()), float(theColor.Blue())); };
   Graphic3d_BSDF aBsdf;
   if (theAspect.Transparency() > 0.01f)
   {
@@ -464,8 +457,8 @@ void JtReaderContext::AddCylinder(MeshData_Data& theMesh, const Cylinder& theCyl
                                   const gp_Trsf& theTrsf, bool theExactCapacity)
 {
   setCapacity(theMesh, theExactCapacity, 6 * theNbSlices + 6, 3 * theNbSlices);
-  const QuadricEvaluator<Prs3d_ToolCylinder> aSide(theCylinder.BottomRadius, theCylinder.TopRadius,
-                                                   theCylinder.Height, theNbSlices, 1);
+  const QuadricEvaluator<Prs3d_ToolCylinder> aSide(theCylinder.BottomRadius, theCylinder.TopRadius, theCylinder.Height,
+                                                   theNbSlices, 1);
   fillQuadric(theMesh, aSide, theNbSlices, 1, theTrsf, false);
   // The disk tool faces -Z, as the bottom must; the top is moved up by the
   // height and turned to face up.
@@ -477,8 +470,8 @@ void JtReaderContext::AddCylinder(MeshData_Data& theMesh, const Cylinder& theCyl
   fillQuadric(theMesh, aTop, theNbSlices, 1, theTrsf * aLift, true);
 }
 
-void JtReaderContext::AddSphere(MeshData_Data& theMesh, double theRadius, int theNbSlices,
-                                const gp_Trsf& theTrsf, bool theExactCapacity)
+void JtReaderContext::AddSphere(MeshData_Data& theMesh, double theRadius, int theNbSlices, const gp_Trsf& theTrsf,
+                                bool theExactCapacity)
 {
   setCapacity(theMesh, theExactCapacity, (theNbSlices + 1) * (theNbSlices + 1), theNbSlices * theNbSlices);
   const QuadricEvaluator<Prs3d_ToolSphere> aSphere(theRadius, theNbSlices, theNbSlices);
@@ -500,7 +493,7 @@ int JtReaderContext::CylinderKeyHasher::HashCode(const CylinderKey& theKey, int 
 bool JtReaderContext::CylinderKeyHasher::IsEqual(const CylinderKey& theKey1, const CylinderKey& theKey2)
 {
   return theKey1.Height == theKey2.Height && theKey1.BottomRadius == theKey2.BottomRadius
-      && theKey1.TopRadius == theKey2.TopRadius;
+         && theKey1.TopRadius == theKey2.TopRadius;
 }
 
 int JtReaderContext::RadiusHasher::HashCode(float theRadius, int theUpper)
@@ -520,8 +513,8 @@ TopoDS_Shape JtReaderContext::placedCylinder(const Cylinder& theCylinder)
   if (!myCylinders.Find(aKey, aFace))
   {
     const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
-    const int aNbSlices = QuadricSlices(std::max(theCylinder.BottomRadius, theCylinder.TopRadius),
-                                        myLinDeflection, myAngDeflection);
+    const int aNbSlices =
+      QuadricSlices(std::max(theCylinder.BottomRadius, theCylinder.TopRadius), myLinDeflection, myAngDeflection);
     AddCylinder(*aMesh, theCylinder, aNbSlices, gp_Trsf(), true);
     aFace = MeshData_Data::MakeFace(aMesh);
     myCylinders.Bind(aKey, aFace);
@@ -572,7 +565,8 @@ bool JtReaderContext::addPrimitive(const JtPrimitiveSet& theSet, int theIndex, M
       }
       gp_Trsf aTrsf;
       aTrsf.SetTransformation(aCyl.Position, gp_Ax3());
-      const int aNbSlices = QuadricSlices(std::max(aCyl.BottomRadius, aCyl.TopRadius), myLinDeflection, myAngDeflection);
+      const int aNbSlices =
+        QuadricSlices(std::max(aCyl.BottomRadius, aCyl.TopRadius), myLinDeflection, myAngDeflection);
       AddCylinder(theShared, aCyl, aNbSlices, aTrsf, theIsSingle);
       return true;
     }
@@ -636,10 +630,12 @@ bool JtReaderContext::parseShapeSet(TopoDS_Shape& theResult, const Handle(JtPrim
   for (int anIndex = 0; anIndex < aNb; ++anIndex)
   {
     const int aType = aSet->Types[size_t(anIndex)];
-    if (aType == JtPrimitiveSet::Type_Box || aType == JtPrimitiveSet::Type_Pyramid || aType == JtPrimitiveSet::Type_TriPrism)
+    if (aType == JtPrimitiveSet::Type_Box || aType == JtPrimitiveSet::Type_Pyramid
+        || aType == JtPrimitiveSet::Type_TriPrism)
     {
-      const char* aWhat = aType == JtPrimitiveSet::Type_Box ? "Box primitive '"
-                        : (aType == JtPrimitiveSet::Type_Pyramid ? "Pyramid primitive '" : "Tri-prism primitive '");
+      const char* aWhat = aType == JtPrimitiveSet::Type_Box
+                            ? "Box primitive '"
+                            : (aType == JtPrimitiveSet::Type_Pyramid ? "Pyramid primitive '" : "Tri-prism primitive '");
       CadImport::SendMessage(TCollection_AsciiString(aWhat) + aFullName + "' is skipped.", Message_Warning);
       continue;
     }

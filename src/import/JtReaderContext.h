@@ -50,22 +50,16 @@ public:
   //! no triangle, the index count is no multiple of 3, or the mesh exceeds
   //! the budget or cannot be allocated (then a fail message is listed).
   //! Triangles with indices out of range are dropped and counted.
-  static Handle(MeshData_Data) MeshFromTriStrips(const JtTriStripSet& theSet,
-                                                 double theScale,
-                                                 const TCollection_AsciiString& theName,
-                                                 int64_t theBudget,
-                                                 MessageList& theMessages,
-                                                 int& theNbDropped);
+  static Handle(MeshData_Data) MeshFromTriStrips(const JtTriStripSet& theSet, double theScale,
+                                                 const TCollection_AsciiString& theName, int64_t theBudget,
+                                                 MessageList& theMessages, int& theNbDropped);
 
   //! Same with coincident nodes merged by the smooth angle; the JT normals
   //! are not used.
-  static Handle(MeshData_Data) MeshFromTriStripsMerged(const JtTriStripSet& theSet,
-                                                       double theScale,
+  static Handle(MeshData_Data) MeshFromTriStripsMerged(const JtTriStripSet& theSet, double theScale,
                                                        MeshData_MergeSmoothAngle theAngle,
-                                                       const TCollection_AsciiString& theName,
-                                                       int64_t theBudget,
-                                                       MessageList& theMessages,
-                                                       int& theNbDropped);
+                                                       const TCollection_AsciiString& theName, int64_t theBudget,
+                                                       MessageList& theMessages, int& theNbDropped);
 
   //! Rebuilds the physically based description of the aspect from its colours.
   static void SetBsdfFromColors(Graphic3d_MaterialAspect& theAspect);
@@ -76,18 +70,17 @@ public:
 
   //! Appends the side, bottom and top of a cylinder placed by theTrsf;
   //! with exact capacity the still-unset block sizes get the exact counts.
-  static void AddCylinder(MeshData_Data& theMesh, const Cylinder& theCylinder, int theNbSlices,
-                          const gp_Trsf& theTrsf, bool theExactCapacity);
+  static void AddCylinder(MeshData_Data& theMesh, const Cylinder& theCylinder, int theNbSlices, const gp_Trsf& theTrsf,
+                          bool theExactCapacity);
 
   //! Appends a sphere of that radius placed by theTrsf.
-  static void AddSphere(MeshData_Data& theMesh, double theRadius, int theNbSlices,
-                        const gp_Trsf& theTrsf, bool theExactCapacity);
+  static void AddSphere(MeshData_Data& theMesh, double theRadius, int theNbSlices, const gp_Trsf& theTrsf,
+                        bool theExactCapacity);
 
   //! The mesh of one placeholder at the level, read through the stream;
   //! null (placeholder kept) on any bad input. The loaded level is released.
   Handle(MeshData_Data) LoadFaceMesh(const Handle(JtFaceTriangulation)& theTriangulation,
-                                     const Handle(JtStream)& theStream,
-                                     MessageList& theMessages) const;
+                                     const Handle(JtStream)& theStream, MessageList& theMessages) const;
 
 protected:
   bool parseShapeSet(TopoDS_Shape& theResult, const Handle(JtPrimitiveSetNode)& theNode) override;

@@ -8,8 +8,8 @@
 #include <BRep_Tool.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
-#include <TDataStd_Name.hxx>
 #include <TDF_LabelSequence.hxx>
+#include <TDataStd_Name.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -70,8 +70,7 @@ namespace
     std::unique_ptr<JtReaderContext> Context;
   };
 
-  Transfer transfer(const Handle(JtModel)& theModel,
-                    const std::function<void(JtReaderContext&)>& theSetup = {},
+  Transfer transfer(const Handle(JtModel)& theModel, const std::function<void(JtReaderContext&)>& theSetup = {},
                     const Handle(Message_ProgressIndicator)& theProgress = {})
   {
     Transfer aResult;
@@ -82,8 +81,7 @@ namespace
     {
       theSetup(*aResult.Context);
     }
-    const Message_ProgressRange aRange =
-      theProgress.IsNull() ? Message_ProgressRange() : theProgress->Start();
+    const Message_ProgressRange aRange = theProgress.IsNull() ? Message_ProgressRange() : theProgress->Start();
     aResult.Ok = aResult.Context->Perform(aResult.Doc->Document(), "model.jt", aRange);
     return aResult;
   }
@@ -124,9 +122,9 @@ TEST_F(JtReaderTest, OptionsAreDeclaredWithFamiliesAndDefaults)
     const char* Family;
     int Default;
   };
-  for (const Case& aCase : {Case{"read.jt.lod0", "XJT", 0}, Case{"read.jt.prim2brep", "XJT", 0},
-                            Case{"read.jt.primdedupl", "XJT", 1}, Case{"read.jt.unit", "XJT", 3},
-                            Case{"read.jt.smoothangle2", "XSTL", 0}})
+  for (const Case& aCase :
+       {Case{"read.jt.lod0", "XJT", 0}, Case{"read.jt.prim2brep", "XJT", 0}, Case{"read.jt.primdedupl", "XJT", 1},
+        Case{"read.jt.unit", "XJT", 3}, Case{"read.jt.smoothangle2", "XSTL", 0}})
   {
     SCOPED_TRACE(aCase.Name);
     const Handle(Interface_Static) anOption = Interface_Static::Static(aCase.Name);
@@ -180,11 +178,11 @@ TEST(JtReaderMesh, TriStripsBecomeMeshesOrNothing)
     std::vector<int> Indices;
     double Scale;
     int64_t Budget;
-    int NbNodes;      //!< -1: no mesh
+    int NbNodes; //!< -1: no mesh
     int NbNormals;
     int NbElements;
     int NbDropped;
-    float LastX;      //!< x of the last node
+    float LastX; //!< x of the last node
     MeshData_Data::Vec3f FirstNormal;
   };
   const std::vector<float> aSquare = {0, 0, 0, 1, 0, 0, 1, 1, 0, 0, 1, 0};
@@ -221,7 +219,9 @@ TEST(JtReaderMesh, TriStripsBecomeMeshesOrNothing)
       if (!aMessages.empty())
       {
         EXPECT_EQ(aMessages.front().second, Message_Fail);
-        EXPECT_EQ(std::string(aMessages.front().first.ToCString()).rfind("Cannot allocated memory for triangulation for part\n[", 0), 0u);
+        EXPECT_EQ(std::string(aMessages.front().first.ToCString())
+                    .rfind("Cannot allocated memory for triangulation for part\n[", 0),
+                  0u);
       }
       continue;
     }
@@ -456,9 +456,13 @@ TEST(JtReaderJob, BadLevelsKeepThePlaceholder)
   const Handle(JtTriStripSet) aOneBad = MakeStrip(3);
   aOneBad->Indices[4] = 99;
   // Every face but the last keeps its placeholder.
-  const std::vector<Handle(JtFaceTriangulation)> aFaces = {
-    aNullLevel, aTwo, aNone, MakeFace("failing", {Handle(Standard_Transient)()}),
-    MakeFace("wrong type", {new JtMaterial()}), aThrowing, MakeFace("one bad", {Handle(Standard_Transient)(aOneBad)})};
+  const std::vector<Handle(JtFaceTriangulation)> aFaces = {aNullLevel,
+                                                           aTwo,
+                                                           aNone,
+                                                           MakeFace("failing", {Handle(Standard_Transient)()}),
+                                                           MakeFace("wrong type", {new JtMaterial()}),
+                                                           aThrowing,
+                                                           MakeFace("one bad", {Handle(Standard_Transient)(aOneBad)})};
   const Handle(FakeModel) aModel = new FakeModel();
   aModel->NbLods = 1;
   const Handle(JtModelNode) aRoot = new JtModelNode();
@@ -539,15 +543,36 @@ TEST(JtReaderPrimitives, SetsOfSpheresBoxesAndBadValues)
   };
   const std::vector<Case> aCases = {
     {"one sphere", {3}, {1, 2, 3}, {0.5f, 0, 0}, {0, 0, 0, 0}, TopAbs_FACE, ""},
-    {"box and sphere", {0, 3}, {0, 0, 0, 1, 2, 3}, {1, 1, 1, 0.5f, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0}, TopAbs_FACE,
+    {"box and sphere",
+     {0, 3},
+     {0, 0, 0, 1, 2, 3},
+     {1, 1, 1, 0.5f, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     TopAbs_FACE,
      "Box primitive '/model/set' is skipped."},
     {"zero axis", {1}, {0, 0, 0}, {0, 0, 0}, {1, 1, 0, 0}, TopAbs_SHAPE, "Invalid cylinder '/model/set' is skipped."},
     {"zero radii", {1}, {0, 0, 0}, {0, 0, 1}, {0, 0, 0, 0}, TopAbs_SHAPE, "Invalid cylinder '/model/set' is skipped."},
-    {"infinite base", {1}, {INFINITY, 0, 0}, {0, 0, 1}, {1, 1, 0, 0}, TopAbs_SHAPE,
+    {"infinite base",
+     {1},
+     {INFINITY, 0, 0},
+     {0, 0, 1},
+     {1, 1, 0, 0},
+     TopAbs_SHAPE,
      "Invalid cylinder '/model/set' is skipped."},
-    {"negative sphere", {3}, {0, 0, 0}, {-1, 0, 0}, {0, 0, 0, 0}, TopAbs_SHAPE, "Invalid sphere '/model/set' is skipped."},
-    {"unknown code and short params", {9, 3, 3}, {0, 0, 0, 0, 0, 0}, {1, 0, 0, 1, 0, 0}, {0, 0, 0, 0, 0, 0, 0, 0},
-     TopAbs_FACE, ""},
+    {"negative sphere",
+     {3},
+     {0, 0, 0},
+     {-1, 0, 0},
+     {0, 0, 0, 0},
+     TopAbs_SHAPE,
+     "Invalid sphere '/model/set' is skipped."},
+    {"unknown code and short params",
+     {9, 3, 3},
+     {0, 0, 0, 0, 0, 0},
+     {1, 0, 0, 1, 0, 0},
+     {0, 0, 0, 0, 0, 0, 0, 0},
+     TopAbs_FACE,
+     ""},
   };
   for (const Case& aCase : aCases)
   {
@@ -588,7 +613,8 @@ TEST(JtReaderPrimitives, SetOfAnotherKindIsLeftOutWithAWarning)
   const Transfer aRead = transfer(aModel);
   ASSERT_TRUE(aRead.Ok);
   EXPECT_EQ(aRead.Context->PrimitiveShapes().Length(), 0);
-  EXPECT_TRUE(aRecorder->HasSubstring(Message_Warning, "Incorrect first representation in Primitive Set node '/model/odd'."))
+  EXPECT_TRUE(
+    aRecorder->HasSubstring(Message_Warning, "Incorrect first representation in Primitive Set node '/model/odd'."))
     << aRecorder->Dump();
   EXPECT_TRUE(aNode->LateLoads().front()->Object().IsNull());
 }
