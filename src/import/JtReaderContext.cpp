@@ -143,12 +143,20 @@ struct JtReaderContext::LoadJob
   NCollection_Array1<Handle(JtStream)> Streams;
   //! Set once the user broke off: the remaining faces are skipped.
   std::atomic<bool> IsStopped{false};
+  //! The faces, copied out of the sequence: a sequence caches its last
+  //! position on every read, so workers must not index it.
+  std::vector<TopoDS_Face> Faces;
 
   LoadJob(const JtReaderContext* theContext, Message_ProgressScope* theScope, int theNbWorkers)
   : Context(theContext),
     Scope(theScope),
     Streams(0, std::max(theNbWorkers, 1) - 1)
   {
+    Faces.reserve(size_t(theContext->myFaces.Length()));
+    for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theContext->myFaces); aFaceIter.More(); aFaceIter.Next())
+    {
+      Faces.push_back(aFaceIter.Value());
+    }
   }
 
   void operator()(int theWorker, int theIndex)
@@ -172,7 +180,7 @@ struct JtReaderContext::LoadJob
       aStream = Streams(theWorker);
     }
 
-    const TopoDS_Face& aFace = Context->myFaces.Value(theIndex + 1);
+    const TopoDS_Face& aFace = Faces[size_t(theIndex)];
     TopLoc_Location aLoc;
     const Handle(JtFaceTriangulation) aPlaceholder =
       Handle(JtFaceTriangulation)::DownCast(BRep_Tool::Triangulation(aFace, aLoc));
