@@ -2,6 +2,7 @@
 
 #include "import/CadImportShape.h"
 #include "import/GltfReader.h"
+#include "import/JtReader.h"
 #include "import/ObjReader.h"
 #include "import/PlyReader.h"
 #include "import/StlReader.h"
@@ -35,7 +36,7 @@ std::vector<FileFormatRow> makeRows()
     {F::glTF, "glTF", {"gltf", "glb"}, {"gltf"}, &makeReader<GltfReader>, nullptr},
     {F::glb, "glb", {}, {}, &makeReader<GltfReader>, nullptr},
     {F::FBX, "FBX", {"fbx"}, {}, nullptr, nullptr},
-    {F::JT, "JT", {"jt"}, {}, nullptr, nullptr},
+    {F::JT, "JT", {"jt"}, {}, &makeReader<JtReader>, &JtReader::StaticInit},
     {F::WRL, "WRL", {"wrl"}, {}, nullptr, nullptr},
     {F::BLEND, "BLEND", {"blend"}, {}, nullptr, nullptr},
     {F::_3DS, "3DS", {"3ds"}, {}, nullptr, nullptr},
