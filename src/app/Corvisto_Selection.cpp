@@ -543,6 +543,8 @@ void Corvisto::setSelectedMaterial(int theIndex)
         if (theIndex == 0)
         {
           aPrs->UnsetMaterial();
+          // OCCT 7.6's shape keeps its own-material flag through UnsetMaterial().
+          aPrs->PrsMgr_PresentableObject::UnsetMaterial();
           aPrs->UpdateMaterial();
         }
         else
