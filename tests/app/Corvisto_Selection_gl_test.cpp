@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -36,12 +37,26 @@
 namespace
 {
   const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
+import QtQuick 2.15
+import QtQuick.Window 2.15
 import OCCT 1.0
 Window {
   width: 320; height: 240; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
+  Corvisto { id: viewer; objectName: "viewer"; anchors.fill: parent }
+  // Stand-ins for tree rows: a click selects the row and applies it to the view.
+  component RowButton: Rectangle {
+    property int row: 0
+    y: 196; width: 40; height: 40; color: "#606060"
+    MouseArea {
+      anchors.fill: parent
+      onClicked: {
+        treeModel.setSelectedTreeItems([treeModel.index(parent.row, 0)], true)
+        viewer.onTreeItemsSelected()
+      }
+    }
+  }
+  RowButton { objectName: "row0"; row: 0; x: 4 }
+  RowButton { objectName: "row1"; row: 1; x: 48 }
 }
 )";
 
@@ -91,6 +106,7 @@ Window {
 
       myTree.reset(new TreeModel());
       myEngine.reset(new QQmlApplicationEngine());
+      myEngine->rootContext()->setContextProperty("treeModel", myTree.get());
       myEngine->loadData(QByteArray(THE_SCENE));
       ASSERT_EQ(myEngine->rootObjects().size(), 1);
       myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
@@ -359,4 +375,58 @@ TEST_F(SelectionGl, FilterShowsOnlyTheKeptItemsAndTheSectionPlane)
         << IdOf(aCase.Item);
     }
   }
+}
+
+namespace
+{
+  //! Pixels of the view's area (above the stand-in rows) that differ.
+  std::set<std::pair<int, int>> changedPixels(const QImage& theA, const QImage& theB)
+  {
+    std::set<std::pair<int, int>> aChanged;
+    const int aBottom = std::min(theA.height(), theB.height()) * 190 / 240;
+    for (int aRow = 0; aRow < aBottom; ++aRow)
+    {
+      for (int aCol = 0; aCol < std::min(theA.width(), theB.width()); ++aCol)
+      {
+        const QRgb anA = theA.pixel(aCol, aRow), aB = theB.pixel(aCol, aRow);
+        if (std::abs(qRed(anA) - qRed(aB)) + std::abs(qGreen(anA) - qGreen(aB)) + std::abs(qBlue(anA) - qBlue(aB)) > 60)
+        {
+          aChanged.insert({ aCol, aRow });
+        }
+      }
+    }
+    return aChanged;
+  }
+}
+
+TEST_F(SelectionGl, ClickedTreeRowHighlightsOnlyItsParts)
+{
+  const QImage aNone = myWindow->grabWindow();
+  const auto clickRow = [this](int theRow) {
+    QQuickItem* aButton = myWindow->findChild<QQuickItem*>(QString("row%1").arg(theRow));
+    EXPECT_NE(aButton, nullptr);
+    if (aButton != nullptr)
+    {
+      QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aButton->mapToScene(QPointF(20, 20)).toPoint());
+    }
+    myWindow->grabWindow(); // the frame that redraws the highlight
+    return myWindow->grabWindow();
+  };
+  const QImage aTop = clickRow(myTop.row());
+  const QImage aTable = clickRow(myTable.row());
+  EXPECT_EQ(myTree->selectedItems(), QModelIndexList({ myTable }));
+
+  const std::set<std::pair<int, int>> aTopPixels = changedPixels(aNone, aTop);
+  const std::set<std::pair<int, int>> aTablePixels = changedPixels(aNone, aTable);
+  EXPECT_GT(aTopPixels.size(), 100u);
+  EXPECT_GT(aTablePixels.size(), 100u);
+  // Each selection lights up only its own parts: the two sets barely overlap
+  // (where they meet, their outlines share some).
+  size_t aShared = 0;
+  for (const auto& aPixel : aTopPixels)
+  {
+    aShared += aTablePixels.count(aPixel);
+  }
+  EXPECT_LT(aShared, std::min(aTopPixels.size(), aTablePixels.size()) / 5)
+    << aShared << " shared of " << aTopPixels.size() << " and " << aTablePixels.size();
 }
