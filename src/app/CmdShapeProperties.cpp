@@ -33,8 +33,8 @@ namespace
   //! A selected item's label and the label whose shape it shows.
   struct SelectedLabel
   {
-    TDF_Label Item;   //!< the item's own label (an instance for a part of an assembly)
-    TDF_Label Shape;  //!< the referred shape of an instance, else the item's label
+    TDF_Label Item;  //!< the item's own label (an instance for a part of an assembly)
+    TDF_Label Shape; //!< the referred shape of an instance, else the item's label
   };
 
   //! The labels of the tree's selection; invalid indexes, entries without a
@@ -79,9 +79,14 @@ namespace
   class ReportBuilder
   {
   public:
-    ReportBuilder(Corvisto& theController, const CadDocument& theDoc,
-                  const std::vector<SelectedLabel>& theLabels, QStringList& theRows)
-    : myCtrl(theController), myDoc(theDoc), myLabels(theLabels), myRows(theRows) {}
+    ReportBuilder(Corvisto& theController, const CadDocument& theDoc, const std::vector<SelectedLabel>& theLabels,
+                  QStringList& theRows)
+    : myCtrl(theController),
+      myDoc(theDoc),
+      myLabels(theLabels),
+      myRows(theRows)
+    {
+    }
 
     void BasicValidation();
     void BasicComputed();
@@ -100,24 +105,24 @@ namespace
     bool isListed(const Quantity_ColorRGBA& theColor) const;
 
   private:
-    Corvisto&                         myCtrl;
-    const CadDocument&                myDoc;
+    Corvisto& myCtrl;
+    const CadDocument& myDoc;
     const std::vector<SelectedLabel>& myLabels;
-    QStringList&                      myRows;
-    std::vector<Quantity_ColorRGBA>   myColors;   //!< colours listed so far
-    QSet<QString>                     myTextures; //!< texture paths listed so far
+    QStringList& myRows;
+    std::vector<Quantity_ColorRGBA> myColors; //!< colours listed so far
+    QSet<QString> myTextures;                 //!< texture paths listed so far
   };
 
   struct ColorKind
   {
     XCAFDoc_ColorType Type;
-    const char*       Name;
+    const char* Name;
   };
 
   const ColorKind THE_COLOR_KINDS[] = {
-    { XCAFDoc_ColorGen,  QT_TRANSLATE_NOOP("CmdShapeProperties", "Color") },
-    { XCAFDoc_ColorSurf, QT_TRANSLATE_NOOP("CmdShapeProperties", "Color (surface)") },
-    { XCAFDoc_ColorCurv, QT_TRANSLATE_NOOP("CmdShapeProperties", "Color (curve)") },
+    {XCAFDoc_ColorGen, QT_TRANSLATE_NOOP("CmdShapeProperties", "Color")},
+    {XCAFDoc_ColorSurf, QT_TRANSLATE_NOOP("CmdShapeProperties", "Color (surface)")},
+    {XCAFDoc_ColorCurv, QT_TRANSLATE_NOOP("CmdShapeProperties", "Color (curve)")},
   };
 
   void ReportBuilder::BasicValidation()
@@ -202,9 +207,9 @@ namespace
         aValues << Corvisto::FormatFloat(anInertia.Value(aRow, aCol));
       }
     }
-    add(CmdShapeProperties::tr("Inertia"),
-        QString("[ %1, %2, %3 ]\n[ %4, %5, %6 ]\n[ %7, %8, %9 ]")
-          .arg(aValues[0], aValues[1], aValues[2], aValues[3], aValues[4], aValues[5], aValues[6], aValues[7], aValues[8]));
+    add(CmdShapeProperties::tr("Inertia"), QString("[ %1, %2, %3 ]\n[ %4, %5, %6 ]\n[ %7, %8, %9 ]")
+                                             .arg(aValues[0], aValues[1], aValues[2], aValues[3], aValues[4],
+                                                  aValues[5], aValues[6], aValues[7], aValues[8]));
   }
 
   //! Counters of the statistics report.
@@ -274,23 +279,34 @@ namespace
         ++aCounts.ByType[aSub.ShapeType()];
         switch (aSub.ShapeType())
         {
-          case TopAbs_EDGE:   aCounts.AddTolerance(BRep_Tool::Tolerance(TopoDS::Edge(aSub))); break;
-          case TopAbs_VERTEX: aCounts.AddTolerance(BRep_Tool::Tolerance(TopoDS::Vertex(aSub))); break;
-          case TopAbs_FACE:   aCounts.AddFace(TopoDS::Face(aSub)); break;
-          default: break;
+        case TopAbs_EDGE:
+          aCounts.AddTolerance(BRep_Tool::Tolerance(TopoDS::Edge(aSub)));
+          break;
+        case TopAbs_VERTEX:
+          aCounts.AddTolerance(BRep_Tool::Tolerance(TopoDS::Vertex(aSub)));
+          break;
+        case TopAbs_FACE:
+          aCounts.AddFace(TopoDS::Face(aSub));
+          break;
+        default:
+          break;
         }
       }
     }
 
-    const struct { TopAbs_ShapeEnum Type; const char* Name; } aTypes[] = {
-      { TopAbs_VERTEX,    QT_TRANSLATE_NOOP("CmdShapeProperties", "Vertex") },
-      { TopAbs_EDGE,      QT_TRANSLATE_NOOP("CmdShapeProperties", "Edge") },
-      { TopAbs_WIRE,      QT_TRANSLATE_NOOP("CmdShapeProperties", "Wire") },
-      { TopAbs_FACE,      QT_TRANSLATE_NOOP("CmdShapeProperties", "Face") },
-      { TopAbs_SHELL,     QT_TRANSLATE_NOOP("CmdShapeProperties", "Shell") },
-      { TopAbs_SOLID,     QT_TRANSLATE_NOOP("CmdShapeProperties", "Solid") },
-      { TopAbs_COMPSOLID, QT_TRANSLATE_NOOP("CmdShapeProperties", "Compsolid") },
-      { TopAbs_COMPOUND,  QT_TRANSLATE_NOOP("CmdShapeProperties", "Compound") },
+    const struct
+    {
+      TopAbs_ShapeEnum Type;
+      const char* Name;
+    } aTypes[] = {
+      {TopAbs_VERTEX, QT_TRANSLATE_NOOP("CmdShapeProperties", "Vertex")},
+      {TopAbs_EDGE, QT_TRANSLATE_NOOP("CmdShapeProperties", "Edge")},
+      {TopAbs_WIRE, QT_TRANSLATE_NOOP("CmdShapeProperties", "Wire")},
+      {TopAbs_FACE, QT_TRANSLATE_NOOP("CmdShapeProperties", "Face")},
+      {TopAbs_SHELL, QT_TRANSLATE_NOOP("CmdShapeProperties", "Shell")},
+      {TopAbs_SOLID, QT_TRANSLATE_NOOP("CmdShapeProperties", "Solid")},
+      {TopAbs_COMPSOLID, QT_TRANSLATE_NOOP("CmdShapeProperties", "Compsolid")},
+      {TopAbs_COMPOUND, QT_TRANSLATE_NOOP("CmdShapeProperties", "Compound")},
     };
     for (const auto& aType : aTypes)
     {
@@ -306,14 +322,18 @@ namespace
       add(CmdShapeProperties::tr("Min. tolerance"), myCtrl.FormatLength(aCounts.MinTol));
     }
 
-    const struct { long Count; const char* Name; } aMeshCounts[] = {
-      { aCounts.Nodes,        QT_TRANSLATE_NOOP("CmdShapeProperties", "Nodes") },
-      { aCounts.Triangles,    QT_TRANSLATE_NOOP("CmdShapeProperties", "Triangles") },
-      { aCounts.Quads,        QT_TRANSLATE_NOOP("CmdShapeProperties", "Quads") },
-      { aCounts.Tetrahedrons, QT_TRANSLATE_NOOP("CmdShapeProperties", "Tetrahedrons") },
-      { aCounts.Prisms,       QT_TRANSLATE_NOOP("CmdShapeProperties", "Prisms") },
-      { aCounts.Pyramids,     QT_TRANSLATE_NOOP("CmdShapeProperties", "Pyramids") },
-      { aCounts.Hexahedrons,  QT_TRANSLATE_NOOP("CmdShapeProperties", "Hexahedrons") },
+    const struct
+    {
+      long Count;
+      const char* Name;
+    } aMeshCounts[] = {
+      {aCounts.Nodes, QT_TRANSLATE_NOOP("CmdShapeProperties", "Nodes")},
+      {aCounts.Triangles, QT_TRANSLATE_NOOP("CmdShapeProperties", "Triangles")},
+      {aCounts.Quads, QT_TRANSLATE_NOOP("CmdShapeProperties", "Quads")},
+      {aCounts.Tetrahedrons, QT_TRANSLATE_NOOP("CmdShapeProperties", "Tetrahedrons")},
+      {aCounts.Prisms, QT_TRANSLATE_NOOP("CmdShapeProperties", "Prisms")},
+      {aCounts.Pyramids, QT_TRANSLATE_NOOP("CmdShapeProperties", "Pyramids")},
+      {aCounts.Hexahedrons, QT_TRANSLATE_NOOP("CmdShapeProperties", "Hexahedrons")},
     };
     for (const auto& aCount : aMeshCounts)
     {
@@ -341,7 +361,7 @@ namespace
     for (const Quantity_ColorRGBA& aColor : myColors)
     {
       if (aColor.GetRGB().IsEqual(theColor.GetRGB())
-       && std::abs(aColor.Alpha() - theColor.Alpha()) <= Quantity_Color::Epsilon())
+          && std::abs(aColor.Alpha() - theColor.Alpha()) <= Quantity_Color::Epsilon())
       {
         return true;
       }
@@ -411,7 +431,8 @@ namespace
       for (TopExp_Explorer aFaceIter(aShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
       {
         TopLoc_Location aLoc;
-        const opencascade::handle<Poly_Triangulation>& aTri = BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
+        const opencascade::handle<Poly_Triangulation>& aTri =
+          BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
         const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(aTri.get());
         if (aMesh == nullptr || aMesh->Material.TexturePath.IsEmpty())
         {
@@ -451,28 +472,38 @@ CmdResult CmdShapeProperties::perform()
   myResult.clear();
   Corvisto* aController = myController;
   if (aController == nullptr || aController->treeModel() == nullptr || !aController->IsSceneReady()
-   || aController->Document().IsNull())
+      || aController->Document().IsNull())
   {
     return CmdResult_Fail;
   }
   QStringList aRows;
-  const CmdResult aResult = performLocked([aController, &aRows, this]() {
-    const CadDocument& aDoc = *aController->Document();
-    const std::vector<SelectedLabel> aLabels = selectedLabels(*aController->treeModel(), aDoc);
-    if (aLabels.empty())
+  const CmdResult aResult = performLocked(
+    [aController, &aRows, this]()
     {
-      return CmdResult_Fail;
-    }
-    ReportBuilder aBuilder(*aController, aDoc, aLabels, aRows);
-    switch (mySection)
-    {
-      case Section_BasicValidation: aBuilder.BasicValidation(); break;
-      case Section_BasicComputed:   aBuilder.BasicComputed(); break;
-      case Section_Statistics:      aBuilder.Statistics(); break;
-      case Section_Materials:       aBuilder.Materials(); break;
-    }
-    return CmdResult_Done;
-  });
+      const CadDocument& aDoc = *aController->Document();
+      const std::vector<SelectedLabel> aLabels = selectedLabels(*aController->treeModel(), aDoc);
+      if (aLabels.empty())
+      {
+        return CmdResult_Fail;
+      }
+      ReportBuilder aBuilder(*aController, aDoc, aLabels, aRows);
+      switch (mySection)
+      {
+      case Section_BasicValidation:
+        aBuilder.BasicValidation();
+        break;
+      case Section_BasicComputed:
+        aBuilder.BasicComputed();
+        break;
+      case Section_Statistics:
+        aBuilder.Statistics();
+        break;
+      case Section_Materials:
+        aBuilder.Materials();
+        break;
+      }
+      return CmdResult_Done;
+    });
   if (aResult == CmdResult_Done)
   {
     myResult = aRows;

@@ -21,9 +21,9 @@ public:
   enum Section
   {
     Section_BasicValidation = 0, //!< validation properties stored in the document
-    Section_BasicComputed   = 1, //!< centroid, area, volume, inertia of the exact geometry
-    Section_Statistics      = 2, //!< topology, tolerances, meshes, bounding box
-    Section_Materials       = 3  //!< colours and textures
+    Section_BasicComputed = 1,   //!< centroid, area, volume, inertia of the exact geometry
+    Section_Statistics = 2,      //!< topology, tolerances, meshes, bounding box
+    Section_Materials = 3        //!< colours and textures
   };
 
   //! theController may be null: perform() then reports nothing (1).
@@ -53,11 +53,11 @@ protected:
   CmdResult perform() override;
 
 private:
-  QStringList myResult;      //!< (name, value) pairs; GUI thread
-  Section     mySection;     //!< constant
-  bool        myIsValid;     //!< computed for the current selection; GUI thread
-  bool        myToUpdate;    //!< recomputed after frames while out of date; GUI thread
-  bool        myIsOnDemand;  //!< constant: computed when read
+  QStringList myResult; //!< (name, value) pairs; GUI thread
+  Section mySection;    //!< constant
+  bool myIsValid;       //!< computed for the current selection; GUI thread
+  bool myToUpdate;      //!< recomputed after frames while out of date; GUI thread
+  bool myIsOnDemand;    //!< constant: computed when read
 };
 
 DEFINE_STANDARD_HANDLE(CmdShapeProperties, CmdBase)

@@ -61,9 +61,9 @@ namespace
     for (theContext.InitSelected(); theContext.MoreSelected(); theContext.NextSelected())
     {
       const opencascade::handle<SelectMgr_EntityOwner> anOwner = theContext.SelectedOwner();
-      const opencascade::handle<CafShapePrs> aPrs = anOwner.IsNull()
-        ? opencascade::handle<CafShapePrs>()
-        : opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable());
+      const opencascade::handle<CafShapePrs> aPrs =
+        anOwner.IsNull() ? opencascade::handle<CafShapePrs>()
+                         : opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable());
       if (!aPrs.IsNull() && std::find(aList.begin(), aList.end(), aPrs) == aList.end())
       {
         aList.push_back(aPrs);
@@ -125,7 +125,8 @@ void Corvisto::publishViewSelection(bool theIsAdded, bool theIsArea)
   }
   // The GUI thread may reset or prune the tree before this arrives: the ids
   // become indexes there, at delivery.
-  QMetaObject::invokeMethod(this, [this, anIds] { deliverViewSelection(anIds); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this, anIds] { deliverViewSelection(anIds); }, Qt::QueuedConnection);
 }
 
 void Corvisto::deliverViewSelection(const std::vector<opencascade::handle<TCollection_HAsciiString>>& theIds)
@@ -194,7 +195,7 @@ void Corvisto::updateSelectionState(const QModelIndexList& theIndexes)
     }
     const TCollection_AsciiString anId = idText(anItem->myPathId);
     const bool isAnnotation = (!aDimTolPrefix.IsEmpty() && anId.StartsWith(aDimTolPrefix))
-                           || (!aViewPrefix.IsEmpty() && anId.StartsWith(aViewPrefix));
+                              || (!aViewPrefix.IsEmpty() && anId.StartsWith(aViewPrefix));
     if (anItem->myPathId.IsNull() || !isAnnotation)
     {
       hasPart = true;
@@ -382,7 +383,8 @@ void Corvisto::filterItems(const QModelIndexList& theIndexes)
     }
     myTreeModel->setItemHidden(anIndex, false);
   }
-  auto isKept = [&aKept](const TCollection_AsciiString& theId, bool theIsPrefix) {
+  auto isKept = [&aKept](const TCollection_AsciiString& theId, bool theIsPrefix)
+  {
     for (const TCollection_AsciiString& aKeptId : aKept)
     {
       if (theIsPrefix ? theId.StartsWith(aKeptId) : theId.IsEqual(aKeptId))
@@ -415,8 +417,8 @@ void Corvisto::filterItems(const QModelIndexList& theIndexes)
                anOwnerIter.More(); anOwnerIter.Next())
           {
             const opencascade::handle<CafShapeOwner>& anOwner = anOwnerIter.Value();
-            const bool toShow = !anOwner->label.IsNull() && !anOwner->label->Id.IsNull()
-                             && isKept(anOwner->label->Id->String(), true);
+            const bool toShow =
+              !anOwner->label.IsNull() && !anOwner->label->Id.IsNull() && isKept(anOwner->label->Id->String(), true);
             context->SetEntityVisibility(anOwner, toShow);
           }
           continue;

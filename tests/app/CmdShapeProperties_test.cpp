@@ -30,6 +30,7 @@ namespace
   {
   public:
     void SetTreeModel(TreeModel* theModel) { myTreeModel = theModel; }
+    void SetSceneReady(bool theIsReady) { myImport.isSceneReady = theIsReady; }
   };
 
   QString entryOf(const TDF_Label& theLabel)
@@ -144,6 +145,13 @@ TEST_F(ShapeProperties, EmptySelectionGivesNothingInEverySection)
   myTree.setRootItem(aRoot);
   myTree.setSelectedTreeItems({ myTree.index(0, 0) }, true);
   EXPECT_TRUE(Report(CmdShapeProperties::Section_Statistics, CmdResult_Fail).isEmpty());
+
+  // While an import fills the document, a valid selection reports nothing either.
+  Select({ Shapes().AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), false) });
+  myCtrl->SetSceneReady(false);
+  EXPECT_TRUE(Report(CmdShapeProperties::Section_Statistics, CmdResult_Fail).isEmpty());
+  myCtrl->SetSceneReady(true);
+  EXPECT_FALSE(Report(CmdShapeProperties::Section_Statistics).isEmpty());
 }
 
 TEST_F(ShapeProperties, ComputedFromTheExactBox)

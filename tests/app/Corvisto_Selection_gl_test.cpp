@@ -347,6 +347,8 @@ TEST_F(SelectionGl, FilterShowsOnlyTheKeptItemsAndTheSectionPlane)
   }
   const QModelIndex aLeg = myTree->index(1, 0, myTable);
   myViewer->filterItems({ myTop, aLeg });
+  // The tree view's binding is given the model again.
+  EXPECT_EQ(myEngine->rootContext()->contextProperty("TreeItemModel").value<QObject*>(), myTree.get());
   myWindow->grabWindow();
 
   EXPECT_FALSE(myTree->isItemHidden(myTop));
