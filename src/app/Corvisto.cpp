@@ -2,6 +2,7 @@
 
 #include "import/CadImportFactory.h"
 
+#include "app/CmdShapeProperties.h"
 #include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
 #include "models/TreeModel.h"
@@ -111,6 +112,12 @@ Corvisto::Corvisto()
   XSAlgo::Init();
 
   myDocument = new CadDocument(createApplication());
+
+  for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials; ++aSection)
+  {
+    myCommands.SetCommand(CmdId_CmdShapeProperties_BasicValidation + aSection,
+                          new CmdShapeProperties(this, CmdShapeProperties::Section(aSection)));
+  }
 
   clearScene(true);
 

@@ -34,6 +34,7 @@
 #include <array>
 #include <atomic>
 #include <memory>
+#include <vector>
 
 class PersistentSettings;
 class QQuickWindow;
@@ -59,6 +60,9 @@ class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public Oc
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
   Q_PROPERTY(QString openedFile READ openedFile NOTIFY openedFileChanged)
   Q_PROPERTY(int mainMenuHeight READ mainMenuHeight WRITE setMainMenuHeight)
+  Q_PROPERTY(bool isEmptySelection READ isEmptySelection NOTIFY isEmptySelectionChanged)
+  Q_PROPERTY(bool isModelPartSelected READ isModelPartSelected NOTIFY isModelPartSelectionChanged)
+  Q_PROPERTY(int selectedMaterial READ getSelectedMaterial WRITE setSelectedMaterial NOTIFY shapePropertiesChanged)
 
 public:
   //! Commands of the command table; 0 to 19 index the table.
@@ -243,8 +247,51 @@ public: //! @name QML: rendering
   //! Whether the redraw step may skip incremental updates.
   Q_INVOKABLE void SkipIncUpdate(bool theIsSkip);
 
+public: //! @name QML: selection, context menu and shape properties
+
+  //! No model part is selected (annotations and saved views are not parts).
+  Q_INVOKABLE bool isEmptySelection() const { return mySelection.isEmpty; }
+  //! At least one model part is selected.
+  Q_INVOKABLE bool isModelPartSelected() const { return mySelection.isModelPartSelected; }
+
+  //! Selects the parents of the selected tree items, in the view and in the
+  //! tree (objectsSelected()).
+  Q_INVOKABLE void onParentSelection();
+  //! Empties the view's selection and publishes an empty list.
+  Q_INVOKABLE void clearSelection();
+  //! Fits the view to the selection (navigation action 71).
+  Q_INVOKABLE void fitSelected();
+  //! Names from the top-level item down to the one selected item, each
+  //! name's lines joined by a blank; empty unless exactly one item is selected.
+  Q_INVOKABLE QStringList getSelectedTreeItemPath() const;
+  //! Shows only the given tree items (with their subtrees); the section
+  //! plane stays. Nothing without a document.
+  Q_INVOKABLE void filterItems(const QModelIndexList& theIndexes);
+  //! Show/hide actions (CmdId values) that apply to the tree's selection.
+  Q_INVOKABLE QList<int> actionsForContextMenu();
+  //! Index in MaterialList() of the selected shape presentations' material:
+  //! -2 when none is selected, -1 when they differ, 0 for the document's own.
+  Q_INVOKABLE int getSelectedMaterial();
+  //! Sets that material on the selected shape presentations; 0 restores the
+  //! document's materials; outside 0 to 21 nothing changes.
+  Q_INVOKABLE void setSelectedMaterial(int theIndex);
+
+  //! A report of the section exists (the validation report always does).
+  Q_INVOKABLE bool hasShapeProperties(int theSection) const;
+  //! The report's (name, value) rows; empty for an unknown section.
+  Q_INVOKABLE QStringList getShapeProperties(int theSection) const;
+  //! Whether the report follows the selection after each frame.
+  Q_INVOKABLE void setUpdateShapeProperties(int theSection, bool theToUpdate);
+
+  //! A number in the 'g' format with 6 significant digits.
+  Q_INVOKABLE static QString FormatFloat(double theValue);
+  //! Three lengths in the display unit, separated by ", ".
+  Q_INVOKABLE QString FormatXYZ(double theX, double theY, double theZ) const;
+
 signals:
   void openGLInfoChanged();
+  //! A shape-properties report was computed again, or materials changed.
+  void shapePropertiesChanged();
   void openedFileChanged();
   //! An import (theIsProcImport) or export started for theFilePath.
   void importExportProcessStarted(bool theIsProcImport, QString theProcTypeName, QString theFilePath);
@@ -275,6 +322,9 @@ public slots:
   void beforeRender();
   //! GUI thread, queued after each frame.
   void afterRender();
+  //! Applies the tree's selected items to the view (parts below an assembly
+  //! item included). Nothing while the scene is being filled.
+  void onTreeItemsSelected();
 
 public: //! @name used by commands and the product item
 
@@ -350,6 +400,25 @@ public: //! @name used by commands and the product item
   //! arrive, queued, as progressUpdated().
   opencascade::handle<ProgressIndicator> createProgressIndicator();
 
+  //! Publishes the context's selection to QML as tree indexes. Render
+  //! thread, under the controller mutex: only the ids are collected here;
+  //! they become indexes on the GUI thread when the notice arrives, so that
+  //! a tree reset or pruned in between gives no stale index.
+  //! theIsAdded: the pick added to the selection (selected hidden items
+  //! stay); theIsArea: a rubber-band or polygon selection (shape parts only).
+  void publishViewSelection(bool theIsAdded, bool theIsArea);
+
+  //! Sets the QML root context's "TreeItemModel" to the tree model again, so
+  //! that bindings on it re-evaluate. GUI thread.
+  void publishTreeItemModel();
+
+  //! The selection flags from a list of tree indexes, with their change
+  //! signals; every shape-properties report becomes out of date. GUI thread.
+  void updateSelectionState(const QModelIndexList& theIndexes);
+
+  //! Marks every shape-properties report out of date. GUI thread.
+  void invalidateShapeProperties();
+
   //! Marks the view for a full redraw and asks the window for a frame;
   //! nothing before the view exists.
   void invalidateView();
@@ -420,6 +489,12 @@ private:
 
   //! The selection state of an empty selection, with the change signals.
   void resetSelectionState();
+
+  //! Selects in the view every shown part below the items; no signal.
+  void applyTreeSelection(const QModelIndexList& theIndexes);
+
+  //! The indexes of the ids at delivery, then objectsSelected() and the flags.
+  void deliverViewSelection(const std::vector<opencascade::handle<TCollection_HAsciiString>>& theIds);
 
   //! Texturing or per-node colours needed by the scene, for the ray tracer.
   void updateSceneNeeds();

@@ -331,6 +331,7 @@ void Corvisto::resetTreeAndSelection()
 
 void Corvisto::resetSelectionState()
 {
+  invalidateShapeProperties();
   bool isEmptyChanged = false, isPartChanged = false;
   mySelection.Reset(isEmptyChanged, isPartChanged);
   if (isEmptyChanged)

@@ -1,5 +1,7 @@
 #include "app/Corvisto.h"
 
+#include "app/CmdShapeProperties.h"
+
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <OSD_MemInfo.hxx>
@@ -282,8 +284,23 @@ void Corvisto::renderFrame()
 
 void Corvisto::afterRender()
 {
-  // Due work of a frame (shape-properties reports, a waiting display mode)
-  // runs here through its commands.
+  // Reports that QML keeps up to date follow the selection after a frame;
+  // an on-demand report is computed when it is read.
+  for (int anId = CmdId_CmdShapeProperties_BasicValidation; anId <= CmdId_CmdShapeProperties_Materials; ++anId)
+  {
+    const opencascade::handle<CmdShapeProperties> aCmd =
+      opencascade::handle<CmdShapeProperties>::DownCast(myCommands.Command(anId));
+    if (aCmd.IsNull() || !aCmd->ToUpdate() || aCmd->IsValid() || aCmd->IsOnDemand())
+    {
+      continue;
+    }
+    const bool hadRows = !aCmd->Result().isEmpty();
+    // Without a selection the report stays out of date: announce only the change to empty.
+    if (aCmd->Perform() == CmdResult_Done || hadRows)
+    {
+      emit shapePropertiesChanged();
+    }
+  }
 }
 
 void Corvisto::onReleaseGlResources()

@@ -64,6 +64,145 @@
     </message>
 </context>
 <context>
+    <name>CmdShapeProperties</name>
+    <message>
+        <source>Color</source>
+        <translation>Couleur</translation>
+    </message>
+    <message>
+        <source>Color (surface)</source>
+        <translation>Couleur (surface)</translation>
+    </message>
+    <message>
+        <source>Color (curve)</source>
+        <translation>Couleur (courbe)</translation>
+    </message>
+    <message>
+        <source>Centroid</source>
+        <translation>Centre de gravité</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Aire</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucun</translation>
+    </message>
+    <message>
+        <source>Inertia</source>
+        <translation>Inertie</translation>
+    </message>
+    <message>
+        <source>Vertex</source>
+        <translation>Sommet</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>Arête</translation>
+    </message>
+    <message>
+        <source>Wire</source>
+        <translation>Contour</translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation>Face</translation>
+    </message>
+    <message>
+        <source>Shell</source>
+        <translation>Coque</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Solide</translation>
+    </message>
+    <message>
+        <source>Compsolid</source>
+        <translation>Solide composé</translation>
+    </message>
+    <message>
+        <source>Compound</source>
+        <translation>Composé</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Forme</translation>
+    </message>
+    <message>
+        <source>Max. tolerance</source>
+        <translation>Tolérance max.</translation>
+    </message>
+    <message>
+        <source>Min. tolerance</source>
+        <translation>Tolérance min.</translation>
+    </message>
+    <message>
+        <source>Nodes</source>
+        <translation>Nœuds</translation>
+    </message>
+    <message>
+        <source>Triangles</source>
+        <translation>Triangles</translation>
+    </message>
+    <message>
+        <source>Quads</source>
+        <translation>Quadrangles</translation>
+    </message>
+    <message>
+        <source>Tetrahedrons</source>
+        <translation>Tétraèdres</translation>
+    </message>
+    <message>
+        <source>Prisms</source>
+        <translation>Prismes</translation>
+    </message>
+    <message>
+        <source>Pyramids</source>
+        <translation>Pyramides</translation>
+    </message>
+    <message>
+        <source>Hexahedrons</source>
+        <translation>Hexaèdres</translation>
+    </message>
+    <message>
+        <source>Max. deflection</source>
+        <translation>Flèche max.</translation>
+    </message>
+    <message>
+        <source>BndBox Min</source>
+        <translation>Boîte englobante min.</translation>
+    </message>
+    <message>
+        <source>BndBox Max</source>
+        <translation>Boîte englobante max.</translation>
+    </message>
+    <message>
+        <source>BndBox Delta</source>
+        <translation>Boîte englobante delta</translation>
+    </message>
+    <message>
+        <source>Subcolor</source>
+        <translation>Sous-couleur</translation>
+    </message>
+    <message>
+        <source>Ref.</source>
+        <translation>Réf.</translation>
+    </message>
+    <message>
+        <source>Ins. </source>
+        <translation>Inst. </translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>Texture</translation>
+    </message>
+</context>
+<context>
     <name>ColorName</name>
     <message>
         <source>BLACK</source>

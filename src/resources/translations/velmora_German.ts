@@ -64,6 +64,145 @@
     </message>
 </context>
 <context>
+    <name>CmdShapeProperties</name>
+    <message>
+        <source>Color</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Color (surface)</source>
+        <translation>Farbe (Fläche)</translation>
+    </message>
+    <message>
+        <source>Color (curve)</source>
+        <translation>Farbe (Kurve)</translation>
+    </message>
+    <message>
+        <source>Centroid</source>
+        <translation>Schwerpunkt</translation>
+    </message>
+    <message>
+        <source>Area</source>
+        <translation>Fläche</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Inertia</source>
+        <translation>Trägheit</translation>
+    </message>
+    <message>
+        <source>Vertex</source>
+        <translation>Punkt</translation>
+    </message>
+    <message>
+        <source>Edge</source>
+        <translation>Kante</translation>
+    </message>
+    <message>
+        <source>Wire</source>
+        <translation>Kantenzug</translation>
+    </message>
+    <message>
+        <source>Face</source>
+        <translation>Fläche</translation>
+    </message>
+    <message>
+        <source>Shell</source>
+        <translation>Hülle</translation>
+    </message>
+    <message>
+        <source>Solid</source>
+        <translation>Volumenkörper</translation>
+    </message>
+    <message>
+        <source>Compsolid</source>
+        <translation>Verbundkörper</translation>
+    </message>
+    <message>
+        <source>Compound</source>
+        <translation>Verbund</translation>
+    </message>
+    <message>
+        <source>Shape</source>
+        <translation>Form</translation>
+    </message>
+    <message>
+        <source>Max. tolerance</source>
+        <translation>Max. Toleranz</translation>
+    </message>
+    <message>
+        <source>Min. tolerance</source>
+        <translation>Min. Toleranz</translation>
+    </message>
+    <message>
+        <source>Nodes</source>
+        <translation>Knoten</translation>
+    </message>
+    <message>
+        <source>Triangles</source>
+        <translation>Dreiecke</translation>
+    </message>
+    <message>
+        <source>Quads</source>
+        <translation>Vierecke</translation>
+    </message>
+    <message>
+        <source>Tetrahedrons</source>
+        <translation>Tetraeder</translation>
+    </message>
+    <message>
+        <source>Prisms</source>
+        <translation>Prismen</translation>
+    </message>
+    <message>
+        <source>Pyramids</source>
+        <translation>Pyramiden</translation>
+    </message>
+    <message>
+        <source>Hexahedrons</source>
+        <translation>Hexaeder</translation>
+    </message>
+    <message>
+        <source>Max. deflection</source>
+        <translation>Max. Abweichung</translation>
+    </message>
+    <message>
+        <source>BndBox Min</source>
+        <translation>Hüllquader Min.</translation>
+    </message>
+    <message>
+        <source>BndBox Max</source>
+        <translation>Hüllquader Max.</translation>
+    </message>
+    <message>
+        <source>BndBox Delta</source>
+        <translation>Hüllquader Delta</translation>
+    </message>
+    <message>
+        <source>Subcolor</source>
+        <translation>Teilfarbe</translation>
+    </message>
+    <message>
+        <source>Ref.</source>
+        <translation>Ref.</translation>
+    </message>
+    <message>
+        <source>Ins. </source>
+        <translation>Inst. </translation>
+    </message>
+    <message>
+        <source>Texture</source>
+        <translation>Textur</translation>
+    </message>
+</context>
+<context>
     <name>ColorName</name>
     <message>
         <source>BLACK</source>
