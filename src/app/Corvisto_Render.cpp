@@ -1,5 +1,7 @@
 #include "app/Corvisto.h"
 
+#include "app/CmdDisplayMode.h"
+
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <OSD_MemInfo.hxx>
@@ -50,12 +52,6 @@ namespace
 NCollection_Vec2<int> Corvisto::deviceSize(const QSize& theSize, double theRatio)
 {
   return NCollection_Vec2<int>(qRound(theSize.width() * theRatio), qRound(theSize.height() * theRatio));
-}
-
-void Corvisto::createAisContext()
-{
-  OcctViewer::createAisContext();
-  context->SetDisplayMode(int(myStartupDisplayMode), false);
 }
 
 void Corvisto::SetExplodePosition(double thePosition)
@@ -159,6 +155,10 @@ void Corvisto::syncFrame()
     emit openGLInfoChanged();
   }
 
+  if (!hadViewer)
+  {
+    applyRenderMethod(renderSettings.raytraceMode);
+  }
   if (!hadViewer && !myImport.pendingFiles.isEmpty())
   {
     // The request that came before the viewer existed (the command line):
@@ -240,27 +240,12 @@ void Corvisto::renderFrame()
 
   viewerUpdatePresentations();
   viewerCameraActions();
-  if (!currentAnimation.IsNull() && !currentAnimation->IsStopped())
-  {
-    // Nothing else asks for frames while the camera glides: each frame of
-    // the animation asks for the next until it ends.
-    currentAnimation->UpdateTimer();
-    viewInput.isCameraMoved = true;
-    if (aWindow != nullptr && !currentAnimation->IsStopped())
-    {
-      aWindow->update();
-    }
-  }
   if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
   {
     context->ClearDetected();
   }
 
-  if (!context.IsNull())
-  {
-    context->PendingUpdatePerform();
-  }
-  view->Redraw();
+  finishFrame();
 
   viewerRestoreGlState();
   viewInput.frameBuffer.ResetRequests();
@@ -274,8 +259,13 @@ void Corvisto::renderFrame()
 
 void Corvisto::afterRender()
 {
-  // Due work of a frame (shape-properties reports, a waiting display mode)
-  // runs here through its commands.
+  // A style asked for before the frame: applied once, after it.
+  if (myPendingDisplayMode != DisplayMode_NB)
+  {
+    const DisplayMode aMode = myPendingDisplayMode;
+    myPendingDisplayMode = DisplayMode_NB;
+    opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, aMode))->Perform();
+  }
 }
 
 void Corvisto::onReleaseGlResources()
