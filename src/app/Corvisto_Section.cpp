@@ -288,6 +288,12 @@ void Corvisto::viewerUpdatePresentations()
       {
         aPrs->UpdateClosed();
         aPrs->UpdateMaterial();
+        if (aPrs->DataSource() != OcctPrsDataSource_Shape)
+        {
+          // Mesh groups keep copies of the drawers' aspects: a material
+          // made transparent (hidden model) reaches them only when rebuilt.
+          context->PendingUpdateAdd(aPrs, OcctUpdateFlags_RecomputePrs);
+        }
       }
     }
     if (!view.IsNull())
