@@ -18,8 +18,7 @@ namespace
       Graphic3d_MaterialAspect aGlass(Graphic3d_NameOfMaterial_Glass);
       aGlass.SetColor(Quantity_Color(0.45, 0.4, 0.02745, Quantity_TOC_sRGB));
       const Graphic3d_Vec3& anAbsorption = aGlass.DiffuseColor();
-      aGlass.SetBSDF(Graphic3d_BSDF::CreateGlass(Graphic3d_Vec3(1.0f), anAbsorption, 0.5f,
-                                                 aGlass.RefractionIndex()));
+      aGlass.SetBSDF(Graphic3d_BSDF::CreateGlass(Graphic3d_Vec3(1.0f), anAbsorption, 0.5f, aGlass.RefractionIndex()));
       return aGlass;
     }
     if (theIndex >= 0 && theIndex < int(Graphic3d_NameOfMaterial_UserDefined))
@@ -46,8 +45,8 @@ CmdResult CmdAdjustMaterial::perform()
   aStyle.material = aMaterial;
 
   const opencascade::handle<Graphic3d_SequenceOfHClipPlane>& aPlanes = myController->clipPlanes;
-  const bool isCapped = !aPlanes.IsNull() && !aPlanes->IsEmpty() && aPlanes->First()->IsOn()
-                     && aPlanes->First()->IsCapping();
+  const bool isCapped =
+    !aPlanes.IsNull() && !aPlanes->IsEmpty() && aPlanes->First()->IsOn() && aPlanes->First()->IsCapping();
   if (aStyle.isCappingOnly && isCapped)
   {
     aMaterial.SetTransparency(1.0f);

@@ -18,15 +18,14 @@
 namespace
 {
   //! Ids of the display modes 0 to 6 under "displayMode2".
-  const std::array<const char*, 7> THE_MODE_IDS = {{ "wireframe_id", "meshwireframe_id", "shaded_id",
-                                                     "smoothshaded_id", "edgeshaded_id", "shrink_id",
-                                                     "display_mode_id" }};
+  const std::array<const char*, 7> THE_MODE_IDS = {{"wireframe_id", "meshwireframe_id", "shaded_id", "smoothshaded_id",
+                                                    "edgeshaded_id", "shrink_id", "display_mode_id"}};
 
   //! Presets in the order of the orientation index: Top, Left, Right, Bottom,
   //! Front, Back, Isometric1, Isometric2.
-  const std::array<OcctVKey, 8> THE_PRESETS = {{ OcctVKey_ViewTop, OcctVKey_ViewLeft, OcctVKey_ViewRight,
-                                                 OcctVKey_ViewBottom, OcctVKey_ViewFront, OcctVKey_ViewBack,
-                                                 OcctVKey_ViewIso1, OcctVKey_ViewIso2 }};
+  const std::array<OcctVKey, 8> THE_PRESETS = {{OcctVKey_ViewTop, OcctVKey_ViewLeft, OcctVKey_ViewRight,
+                                                OcctVKey_ViewBottom, OcctVKey_ViewFront, OcctVKey_ViewBack,
+                                                OcctVKey_ViewIso1, OcctVKey_ViewIso2}};
 
   struct PresetDirs
   {
@@ -37,7 +36,8 @@ namespace
   //! The eight preset cameras' view and up directions, made once per process.
   const std::array<PresetDirs, 8>& presetTable()
   {
-    static const std::array<PresetDirs, 8> THE_TABLE = [] {
+    static const std::array<PresetDirs, 8> THE_TABLE = []
+    {
       std::array<PresetDirs, 8> aTable;
       for (size_t anIndex = 0; anIndex < THE_PRESETS.size(); ++anIndex)
       {
@@ -120,10 +120,7 @@ void Corvisto::setNavigationMode(int theMode)
   invalidateView();
 }
 
-double Corvisto::walkSpeed() const
-{
-  return double(viewInput.walkSpeed.load());
-}
+double Corvisto::walkSpeed() const { return double(viewInput.walkSpeed.load()); }
 
 void Corvisto::setViewOrientationIndex(int theIndex)
 {
@@ -191,10 +188,10 @@ void Corvisto::applyRenderMethod(int theMethod)
   }
   const int aMaterial = defaultStyle->materialIndex;
   const bool isTransparent = aMaterial == Graphic3d_NameOfMaterial_Water || aMaterial == Graphic3d_NameOfMaterial_Glass
-                          || aMaterial == Graphic3d_NameOfMaterial_Diamond
-                          || aMaterial == Graphic3d_NameOfMaterial_UserDefined;
+                             || aMaterial == Graphic3d_NameOfMaterial_Diamond
+                             || aMaterial == Graphic3d_NameOfMaterial_UserDefined;
   if ((anOld == 0) != (theMethod == 0) && isTransparent && !myDocument.IsNull()
-   && (myDocument->HasMeshSummary() || myDocument->HasShapes()))
+      && (myDocument->HasMeshSummary() || myDocument->HasShapes()))
   {
     mySection.cappingRefreshPending = true;
   }
@@ -241,7 +238,8 @@ void Corvisto::saveDisplayMode()
   {
     return;
   }
-  myPersistentSettings->setValue(PersistentSettings::Storage_Local, "displayMode2", DisplayModeId(myStartupDisplayMode));
+  myPersistentSettings->setValue(PersistentSettings::Storage_Local, "displayMode2",
+                                 DisplayModeId(myStartupDisplayMode));
   myPersistentSettings->sync();
 }
 

@@ -73,7 +73,8 @@ void Corvisto::updateSectionPrs(const gp_Pln& thePlane, bool theToKeepHidden, bo
   if (myPersistentSettings != nullptr)
   {
     const QColor aStored =
-      myPersistentSettings->value(PersistentSettings::Storage_Local, "clippingPlaneColor", THE_PLANE_COLOR).value<QColor>();
+      myPersistentSettings->value(PersistentSettings::Storage_Local, "clippingPlaneColor", THE_PLANE_COLOR)
+        .value<QColor>();
     aColor = aStored.isValid() ? aStored : THE_PLANE_COLOR;
   }
   const Quantity_Color aPlaneColor(aColor.redF(), aColor.greenF(), aColor.blueF(), Quantity_TOC_sRGB);
@@ -266,7 +267,7 @@ void Corvisto::viewerUpdatePresentations()
   const bool isCapping = aPlane->IsCapping() && aPlane->IsOn();
   // Walking the document for shapes costs: only when the state changed.
   if (isCapping != lastCappingState && !myDocument.IsNull()
-   && (myDocument->HasMeshSummary() || myDocument->HasShapes()))
+      && (myDocument->HasMeshSummary() || myDocument->HasShapes()))
   {
     mySection.cappingRefreshPending = true;
   }

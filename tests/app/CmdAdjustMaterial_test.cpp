@@ -23,7 +23,7 @@ namespace
     void SetUp() override
     {
       AppTest::App();
-      AppTest::SetArguments({ "material" });
+      AppTest::SetArguments({"material"});
     }
   };
 }
@@ -39,17 +39,16 @@ TEST_F(CmdAdjustMaterialTest, MaterialOfEachNumberAndItsTransparency)
     Graphic3d_NameOfMaterial Expected;
     float ShadingTransparency; // < 0: the material's own
   };
-  const Case THE_CASES[] =
-  {
-    { 5, false, true, false, Graphic3d_NameOfMaterial_Plastered, -1.0f },
-    { 0, true, true, true, Graphic3d_NameOfMaterial_Brass, 1.0f },
-    { 5, true, false, true, Graphic3d_NameOfMaterial_Plastered, -1.0f }, // not capping: the model shows
-    { 5, false, true, true, Graphic3d_NameOfMaterial_Plastered, -1.0f }, // plane off
-    { 25, false, true, false, Graphic3d_NameOfMaterial_UserDefined, -1.0f },
-    { 25, true, true, true, Graphic3d_NameOfMaterial_UserDefined, 1.0f },
-    { 99, false, true, false, Graphic3d_NameOfMaterial_DEFAULT, -1.0f }, // past OCCT's table
-    { 26, false, true, false, Graphic3d_NameOfMaterial_DEFAULT, -1.0f },
-    { -4, false, true, false, Graphic3d_NameOfMaterial_DEFAULT, -1.0f },
+  const Case THE_CASES[] = {
+    {5, false, true, false, Graphic3d_NameOfMaterial_Plastered, -1.0f},
+    {0, true, true, true, Graphic3d_NameOfMaterial_Brass, 1.0f},
+    {5, true, false, true, Graphic3d_NameOfMaterial_Plastered, -1.0f}, // not capping: the model shows
+    {5, false, true, true, Graphic3d_NameOfMaterial_Plastered, -1.0f}, // plane off
+    {25, false, true, false, Graphic3d_NameOfMaterial_UserDefined, -1.0f},
+    {25, true, true, true, Graphic3d_NameOfMaterial_UserDefined, 1.0f},
+    {99, false, true, false, Graphic3d_NameOfMaterial_DEFAULT, -1.0f}, // past OCCT's table
+    {26, false, true, false, Graphic3d_NameOfMaterial_DEFAULT, -1.0f},
+    {-4, false, true, false, Graphic3d_NameOfMaterial_DEFAULT, -1.0f},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -63,7 +62,8 @@ TEST_F(CmdAdjustMaterialTest, MaterialOfEachNumberAndItsTransparency)
     ASSERT_EQ(run(&aController), CmdResult_Done);
 
     const Graphic3d_MaterialAspect& aBase = aController.defaultStyle->material;
-    const Graphic3d_MaterialAspect& aShading = aController.defaultStyle->ShadingAspect()->Material(Aspect_TOFM_FRONT_SIDE);
+    const Graphic3d_MaterialAspect& aShading =
+      aController.defaultStyle->ShadingAspect()->Material(Aspect_TOFM_FRONT_SIDE);
     const Graphic3d_MaterialAspect& aBack = aController.defaultStyle->ShadingAspect()->Material(Aspect_TOFM_BACK_SIDE);
     if (aCase.Expected == Graphic3d_NameOfMaterial_UserDefined)
     {
@@ -73,8 +73,8 @@ TEST_F(CmdAdjustMaterialTest, MaterialOfEachNumberAndItsTransparency)
       EXPECT_NEAR(aColor.r(), anExpected.Red(), 1e-4);
       EXPECT_NEAR(aColor.g(), anExpected.Green(), 1e-4);
       EXPECT_NEAR(aColor.b(), anExpected.Blue(), 1e-4);
-      const Graphic3d_BSDF aGlass = Graphic3d_BSDF::CreateGlass(Graphic3d_Vec3(1.0f), aBase.DiffuseColor(), 0.5f,
-                                                                aBase.RefractionIndex());
+      const Graphic3d_BSDF aGlass =
+        Graphic3d_BSDF::CreateGlass(Graphic3d_Vec3(1.0f), aBase.DiffuseColor(), 0.5f, aBase.RefractionIndex());
       EXPECT_TRUE(aBase.BSDF() == aGlass) << "the glass BSDF for the ray tracer";
     }
     else
@@ -88,7 +88,4 @@ TEST_F(CmdAdjustMaterialTest, MaterialOfEachNumberAndItsTransparency)
   }
 }
 
-TEST_F(CmdAdjustMaterialTest, WithoutControllerItFails)
-{
-  EXPECT_EQ(run(nullptr), CmdResult_Fail);
-}
+TEST_F(CmdAdjustMaterialTest, WithoutControllerItFails) { EXPECT_EQ(run(nullptr), CmdResult_Fail); }

@@ -53,7 +53,7 @@ namespace
     void SetUp() override
     {
       AppTest::App();
-      AppTest::SetArguments({ "display-mode" });
+      AppTest::SetArguments({"display-mode"});
     }
   };
 }
@@ -67,10 +67,10 @@ TEST_F(CmdDisplayModeTest, EachStyleBecomesTheContextsAndThePresentations)
   const opencascade::handle<PrsMgr_PresentationManager>& aManager = aController.context->MainPrsMgr();
   ASSERT_TRUE(aManager->IsDisplayed(aPrs, Corvisto::DisplayMode_SmoothShading));
 
-  const Corvisto::DisplayMode THE_ORDER[] = { Corvisto::DisplayMode_Wireframe, Corvisto::DisplayMode_Shading,
-                                              Corvisto::DisplayMode_MeshWireframe, Corvisto::DisplayMode_EdgeShading,
-                                              Corvisto::DisplayMode_Shrink, Corvisto::DisplayMode_WireframeHLR,
-                                              Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_Wireframe };
+  const Corvisto::DisplayMode THE_ORDER[] = {Corvisto::DisplayMode_Wireframe,     Corvisto::DisplayMode_Shading,
+                                             Corvisto::DisplayMode_MeshWireframe, Corvisto::DisplayMode_EdgeShading,
+                                             Corvisto::DisplayMode_Shrink,        Corvisto::DisplayMode_WireframeHLR,
+                                             Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_Wireframe};
   int aPrevious = Corvisto::DisplayMode_SmoothShading;
   for (Corvisto::DisplayMode aMode : THE_ORDER)
   {

@@ -1,8 +1,8 @@
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
 
-#include "support/AppTestEnvironment.h"
 #include "common/TaskTestSupport.h"
+#include "support/AppTestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QImage>
@@ -36,7 +36,7 @@ Window {
   bool differs(QRgb theA, QRgb theB)
   {
     return std::abs(qRed(theA) - qRed(theB)) > 30 || std::abs(qGreen(theA) - qGreen(theB)) > 30
-        || std::abs(qBlue(theA) - qBlue(theB)) > 30;
+           || std::abs(qBlue(theA) - qBlue(theB)) > 30;
   }
 
   //! Share of the middle's pixels that differ between two images of one size.
@@ -65,7 +65,7 @@ Window {
     {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
       AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
+      AppTest::SetArguments({"app_gl_tests"});
       static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
       (void)THE_TYPE;
 
@@ -100,7 +100,7 @@ Window {
     //! Frames the window draws while the event loop runs for theMs.
     int FramesWithin(int theMs)
     {
-      std::atomic<int> aCount { 0 };
+      std::atomic<int> aCount{0};
       const QMetaObject::Connection aConnection = QObject::connect(
         myWindow, &QQuickWindow::beforeRendering, myWindow, [&aCount] { ++aCount; }, Qt::DirectConnection);
       QElapsedTimer aTimer;
@@ -113,12 +113,12 @@ Window {
       return aCount.load();
     }
 
-    std::unique_ptr<TreeModel>             myTree;
+    std::unique_ptr<TreeModel> myTree;
     std::unique_ptr<QQmlApplicationEngine> myEngine;
     QQuickWindow* myWindow = nullptr;
-    Corvisto*     myViewer = nullptr;
-    QImage        myEmpty;
-    QImage        myModel;
+    Corvisto* myViewer = nullptr;
+    QImage myEmpty;
+    QImage myModel;
   };
 }
 

@@ -1,9 +1,9 @@
 #include "app/Corvisto.h"
 #include "services/PersistentSettings.h"
 
-#include "support/AppTestEnvironment.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "support/AppTestEnvironment.h"
 
 #include <Aspect_DisplayConnection.hxx>
 #include <Graphic3d_Camera.hxx>
@@ -44,7 +44,7 @@ namespace
     void SetUp() override
     {
       AppTest::App();
-      AppTest::SetArguments({ "display" });
+      AppTest::SetArguments({"display"});
     }
   };
 }
@@ -67,7 +67,7 @@ TEST_F(CorvistoDisplay, TwoRequestsBeforeAFrameApplyTheSecondAndPersistTheFirst)
   EXPECT_EQ(aController.PendingDisplayMode(), Corvisto::DisplayMode_NB);
 
   // Values from QML outside the styles change nothing.
-  for (int aBad : { -1, 7, 99, INT_MIN })
+  for (int aBad : {-1, 7, 99, INT_MIN})
   {
     aController.UpdateDisplayModes(aBad);
     EXPECT_EQ(aController.CurrentDisplayMode(), Corvisto::DisplayMode_EdgeShading) << aBad;
@@ -81,20 +81,19 @@ TEST_F(CorvistoDisplay, RayTracingFollowsTheShownStyle)
 {
   struct Step
   {
-    int Mode;      // style requested, or -1 for none
-    int RayTrace;  // option set, or -1 for none
-    int Expected;  // render method afterwards
+    int Mode;     // style requested, or -1 for none
+    int RayTrace; // option set, or -1 for none
+    int Expected; // render method afterwards
   };
-  const Step THE_STEPS[] =
-  {
-    { -1, 1, 1 },
-    { Corvisto::DisplayMode_Wireframe, -1, 0 },
-    { Corvisto::DisplayMode_Shading, -1, 1 },
-    { Corvisto::DisplayMode_WireframeHLR, -1, 0 },
-    { -1, 2, 0 }, // still a wireframe on screen, though the start style is shaded
-    { Corvisto::DisplayMode_SmoothShading, -1, 2 },
-    { -1, 0, 0 },
-    { Corvisto::DisplayMode_Shading, -1, 0 },
+  const Step THE_STEPS[] = {
+    {-1, 1, 1},
+    {Corvisto::DisplayMode_Wireframe, -1, 0},
+    {Corvisto::DisplayMode_Shading, -1, 1},
+    {Corvisto::DisplayMode_WireframeHLR, -1, 0},
+    {-1, 2, 0}, // still a wireframe on screen, though the start style is shaded
+    {Corvisto::DisplayMode_SmoothShading, -1, 2},
+    {-1, 0, 0},
+    {Corvisto::DisplayMode_Shading, -1, 0},
   };
   HeadlessController aController;
   aController.MakeViewer();
@@ -127,14 +126,13 @@ TEST_F(CorvistoDisplay, NavigationModeChangeDropsAPendingRotation)
     int Expected;
     bool Dropped;
   };
-  const Case THE_CASES[] =
-  {
-    { Corvisto::UiNavigateMode_FirstPersonFlight, 1, true },
-    { Corvisto::UiNavigateMode_FirstPersonFlight, 1, false }, // unchanged: the drag goes on
-    { 3, 1, false },
-    { -1, 1, false },
-    { Corvisto::UiNavigateMode_FirstPersonWalk, 2, true },
-    { Corvisto::UiNavigateMode_Orbit, 0, true },
+  const Case THE_CASES[] = {
+    {Corvisto::UiNavigateMode_FirstPersonFlight, 1, true},
+    {Corvisto::UiNavigateMode_FirstPersonFlight, 1, false}, // unchanged: the drag goes on
+    {3, 1, false},
+    {-1, 1, false},
+    {Corvisto::UiNavigateMode_FirstPersonWalk, 2, true},
+    {Corvisto::UiNavigateMode_Orbit, 0, true},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -151,8 +149,8 @@ TEST_F(CorvistoDisplay, NavigationModeChangeDropsAPendingRotation)
 
 TEST_F(CorvistoDisplay, OrientationIndexOfEachPresetAndNearlyOne)
 {
-  const OcctVKey THE_KEYS[] = { OcctVKey_ViewTop, OcctVKey_ViewLeft, OcctVKey_ViewRight, OcctVKey_ViewBottom,
-                                OcctVKey_ViewFront, OcctVKey_ViewBack, OcctVKey_ViewIso1, OcctVKey_ViewIso2 };
+  const OcctVKey THE_KEYS[] = {OcctVKey_ViewTop,   OcctVKey_ViewLeft, OcctVKey_ViewRight, OcctVKey_ViewBottom,
+                               OcctVKey_ViewFront, OcctVKey_ViewBack, OcctVKey_ViewIso1,  OcctVKey_ViewIso2};
   for (int anIndex = 0; anIndex < 8; ++anIndex)
   {
     opencascade::handle<Graphic3d_Camera> aCamera = new Graphic3d_Camera();
@@ -166,7 +164,7 @@ TEST_F(CorvistoDisplay, OrientationIndexOfEachPresetAndNearlyOne)
     double Degrees;
     int Expected;
   };
-  for (const Case& aCase : { Case { 0.5, 4 }, Case { -0.5, 4 }, Case { 5.0, -1 } })
+  for (const Case& aCase : {Case{0.5, 4}, Case{-0.5, 4}, Case{5.0, -1}})
   {
     SCOPED_TRACE(aCase.Degrees);
     opencascade::handle<Graphic3d_Camera> aCamera = new Graphic3d_Camera();
@@ -205,7 +203,8 @@ TEST(CorvistoRedrawPlan, Table)
     int Counter;
   };
   auto in = [](bool theInvalid, bool theContinuous, bool theMoved, bool theSkip, bool thePt, int theCounter,
-               int theMin = 1, int theMax = 100) {
+               int theMin = 1, int theMax = 100)
+  {
     RedrawInput anIn;
     anIn.isInvalidated = theInvalid;
     anIn.isContinuous = theContinuous;
@@ -217,20 +216,19 @@ TEST(CorvistoRedrawPlan, Table)
     anIn.maxFrames = theMax;
     return anIn;
   };
-  const Case THE_CASES[] =
-  {
-    { "nothing changed", in(false, false, false, false, false, 7), 0, false, 7 },
-    { "invalidated", in(true, false, false, false, false, 7), 1, false, 1 },
-    { "continuous", in(false, true, false, false, false, 1), 1, true, 1 },
-    { "camera moved", in(false, false, true, false, false, 1), 1, true, 1 },
-    { "camera moved, skipping", in(false, false, true, true, false, 1), 0, false, 1 },
-    { "invalidated, skipping", in(true, true, false, true, false, 5), 1, false, 1 },
-    { "path tracing starts", in(true, false, false, false, true, 50), 2, true, 2 },
-    { "path tracing accumulates", in(false, false, false, false, true, 2), 1, true, 3 },
-    { "path tracing to the minimum", in(true, false, false, false, true, 9, 4, 100), 5, true, 5 },
-    { "path tracing last frame", in(false, false, false, false, true, 99), 1, false, 100 },
-    { "path tracing at the maximum", in(false, false, false, false, true, 100), 0, false, 100 },
-    { "path tracing skipping", in(true, false, false, true, true, 30), 1, false, 1 },
+  const Case THE_CASES[] = {
+    {"nothing changed", in(false, false, false, false, false, 7), 0, false, 7},
+    {"invalidated", in(true, false, false, false, false, 7), 1, false, 1},
+    {"continuous", in(false, true, false, false, false, 1), 1, true, 1},
+    {"camera moved", in(false, false, true, false, false, 1), 1, true, 1},
+    {"camera moved, skipping", in(false, false, true, true, false, 1), 0, false, 1},
+    {"invalidated, skipping", in(true, true, false, true, false, 5), 1, false, 1},
+    {"path tracing starts", in(true, false, false, false, true, 50), 2, true, 2},
+    {"path tracing accumulates", in(false, false, false, false, true, 2), 1, true, 3},
+    {"path tracing to the minimum", in(true, false, false, false, true, 9, 4, 100), 5, true, 5},
+    {"path tracing last frame", in(false, false, false, false, true, 99), 1, false, 100},
+    {"path tracing at the maximum", in(false, false, false, false, true, 100), 0, false, 100},
+    {"path tracing skipping", in(true, false, false, true, true, 30), 1, false, 1},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -250,7 +248,7 @@ TEST_F(CorvistoDisplay, MinorBarShiftsAddUpAndAWrongIndexIsReported)
     aController.setMinorBarShift(2, 10);
     aController.setMinorBarShift(-1, 10);
     EXPECT_EQ(aPrinter->Texts(Message_Fail),
-              std::vector<std::string>({ "Internal Error. Wrong index", "Internal Error. Wrong index" }));
+              std::vector<std::string>({"Internal Error. Wrong index", "Internal Error. Wrong index"}));
     EXPECT_EQ(aController.trihedron->offsetX, 0);
   }
   aController.setMinorBarShift(0, 10);
@@ -268,13 +266,12 @@ TEST_F(CorvistoDisplay, StartStyleIsReadAtAttachAndWrittenAtClose)
     const char* Stored;
     Corvisto::DisplayMode Expected;
   };
-  const Case THE_CASES[] =
-  {
-    { "wireframe_id", Corvisto::DisplayMode_Wireframe },
-    { "shrink_id", Corvisto::DisplayMode_Shrink },
-    { "display_mode_id", Corvisto::DisplayMode_WireframeHLR },
-    { "no such style", Corvisto::DisplayMode_SmoothShading },
-    { "", Corvisto::DisplayMode_SmoothShading },
+  const Case THE_CASES[] = {
+    {"wireframe_id", Corvisto::DisplayMode_Wireframe},
+    {"shrink_id", Corvisto::DisplayMode_Shrink},
+    {"display_mode_id", Corvisto::DisplayMode_WireframeHLR},
+    {"no such style", Corvisto::DisplayMode_SmoothShading},
+    {"", Corvisto::DisplayMode_SmoothShading},
   };
   for (const Case& aCase : THE_CASES)
   {

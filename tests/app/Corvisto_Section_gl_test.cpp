@@ -124,7 +124,7 @@ endsolid cube
   bool differs(QRgb theA, QRgb theB)
   {
     return std::abs(qRed(theA) - qRed(theB)) > 30 || std::abs(qGreen(theA) - qGreen(theB)) > 30
-        || std::abs(qBlue(theA) - qBlue(theB)) > 30;
+           || std::abs(qBlue(theA) - qBlue(theB)) > 30;
   }
 
   //! Share of the pixels of the middle fifth that differ between two images.
@@ -153,7 +153,7 @@ endsolid cube
     {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
       AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
+      AppTest::SetArguments({"app_gl_tests"});
       static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
       (void)THE_TYPE;
 
@@ -190,12 +190,12 @@ endsolid cube
 
     QImage Grab() { return myWindow->grabWindow(); }
 
-    std::unique_ptr<TreeModel>             myTree;
+    std::unique_ptr<TreeModel> myTree;
     std::unique_ptr<QQmlApplicationEngine> myEngine;
     QQuickWindow* myWindow = nullptr;
-    Corvisto*     myViewer = nullptr;
-    QImage        myEmpty;
-    QImage        myModel;
+    Corvisto* myViewer = nullptr;
+    QImage myEmpty;
+    QImage myModel;
     QTemporaryDir myTemp;
   };
 }

@@ -44,7 +44,7 @@ namespace
     void SetUp() override
     {
       AppTest::App();
-      AppTest::SetArguments({ "section" });
+      AppTest::SetArguments({"section"});
       myBox = BRepPrimAPI_MakeBox(THE_MIN, THE_MAX).Shape();
       myController.reset(new HeadlessController());
       myController->context->Display(new AIS_Shape(myBox), 1, 0, false);
@@ -79,13 +79,9 @@ TEST_F(CorvistoSection, NormalGoesThroughTheCentreOfTheModelNotOfTheMarkers)
     int Direction;
     gp_XYZ Normal;
   };
-  const Case THE_CASES[] =
-  {
-    { "DX", 1, gp_XYZ(1.0, 0.0, 0.0) },
-    { "DY", 1, gp_XYZ(0.0, 1.0, 0.0) },
-    { "DZ", -1, gp_XYZ(0.0, 0.0, -1.0) },
-    { "DZ", 0, gp_XYZ(0.0, 0.0, -1.0) },
-    { "no such axis", 1, gp_XYZ(1.0, 0.0, 0.0) },
+  const Case THE_CASES[] = {
+    {"DX", 1, gp_XYZ(1.0, 0.0, 0.0)},  {"DY", 1, gp_XYZ(0.0, 1.0, 0.0)},           {"DZ", -1, gp_XYZ(0.0, 0.0, -1.0)},
+    {"DZ", 0, gp_XYZ(0.0, 0.0, -1.0)}, {"no such axis", 1, gp_XYZ(1.0, 0.0, 0.0)},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -130,23 +126,20 @@ TEST_F(CorvistoSection, PositionIsClampedToTheBoxForEitherDirection)
     double Position;
     double Expected; // coordinate along the axis
   };
-  const Case THE_CASES[] =
-  {
-    { "DX", 1, 1.5, 15.0 },
-    { "DX", -1, 1.5, 15.0 },
-    { "DY", 1, -7.0, 5.0 },
-    { "DZ", -1, 1.0, 45.0 },
-    { "DZ", 1, -0.5, 15.0 },
+  const Case THE_CASES[] = {
+    {"DX", 1, 1.5, 15.0}, {"DX", -1, 1.5, 15.0}, {"DY", 1, -7.0, 5.0}, {"DZ", -1, 1.0, 45.0}, {"DZ", 1, -0.5, 15.0},
   };
   for (const Case& aCase : THE_CASES)
   {
-    SCOPED_TRACE(std::string(aCase.Name) + " " + std::to_string(aCase.Direction) + " " + std::to_string(aCase.Position));
+    SCOPED_TRACE(std::string(aCase.Name) + " " + std::to_string(aCase.Direction) + " "
+                 + std::to_string(aCase.Position));
     myController->setClipPlaneNormal("OFF", 1);
     myController->setClipPlaneNormal(aCase.Name, aCase.Direction);
     myController->setClipPlanePosition(aCase.Position);
     EXPECT_DOUBLE_EQ(myController->Section().position, std::max(-1.0, std::min(1.0, aCase.Position)));
     const gp_XYZ aNormal = Pln().Axis().Direction().XYZ();
-    const double anAlong = Pln().Location().XYZ().Dot(gp_XYZ(std::abs(aNormal.X()), std::abs(aNormal.Y()), std::abs(aNormal.Z())));
+    const double anAlong =
+      Pln().Location().XYZ().Dot(gp_XYZ(std::abs(aNormal.X()), std::abs(aNormal.Y()), std::abs(aNormal.Z())));
     EXPECT_NEAR(anAlong, aCase.Expected, 1e-6);
     // The quad is as large as the largest side of the box.
     EXPECT_NEAR(myController->SectionPlanePrs()->Attributes()->PlaneAspect()->PlaneXLength(), 40.0, 1e-6);
@@ -158,8 +151,8 @@ TEST_F(CorvistoSection, NotFinitePositionsAreIgnored)
   myController->setClipPlaneNormal("DY", 1);
   myController->setClipPlanePosition(0.25);
   const Graphic3d_ClipPlane::Equation aBefore = Plane()->GetEquation();
-  for (double aBad : { std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
-                       -std::numeric_limits<double>::infinity() })
+  for (double aBad : {std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity(),
+                      -std::numeric_limits<double>::infinity()})
   {
     myController->setClipPlanePosition(aBad);
     EXPECT_DOUBLE_EQ(myController->Section().position, 0.25);
@@ -212,7 +205,7 @@ TEST_F(CorvistoSection, CappingIsReevaluatedOncePerChangeWithContent)
     bool HasShapes;
     bool ClosedAfterOn;
   };
-  for (const Case& aCase : { Case { false, false }, Case { true, true } })
+  for (const Case& aCase : {Case{false, false}, Case{true, true}})
   {
     SCOPED_TRACE(aCase.HasShapes ? "with shapes" : "empty document");
     HeadlessController aController;
