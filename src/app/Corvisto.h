@@ -15,7 +15,9 @@
 #include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctViewer.h"
 
+#include <Bnd_Box.hxx>
 #include <Graphic3d_NameOfMaterial.hxx>
+#include <gp_Pln.hxx>
 #include <NCollection_Vec2.hxx>
 #include <Quantity_ColorRGBA.hxx>
 
@@ -63,6 +65,7 @@ class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public Oc
   Q_PROPERTY(bool isEmptySelection READ isEmptySelection NOTIFY isEmptySelectionChanged)
   Q_PROPERTY(bool isModelPartSelected READ isModelPartSelected NOTIFY isModelPartSelectionChanged)
   Q_PROPERTY(int selectedMaterial READ getSelectedMaterial WRITE setSelectedMaterial NOTIFY shapePropertiesChanged)
+  Q_PROPERTY(int viewOrientationIndex READ viewOrientationIndex WRITE setViewOrientationIndex NOTIFY viewOrientationChanged)
 
 public:
   //! Commands of the command table; 0 to 19 index the table.
@@ -288,6 +291,45 @@ public: //! @name QML: selection, context menu and shape properties
   //! Three lengths in the display unit, separated by ", ".
   Q_INVOKABLE QString FormatXYZ(double theX, double theY, double theZ) const;
 
+public: //! @name QML: section plane (Corvisto_Section.cpp)
+
+  //! Orients the section plane along +X ("DX"; any unknown name too), +Y
+  //! ("DY") or +Z ("DZ"), reversed unless theDirection is 1, or switches it
+  //! off ("OFF"). A plane already along that axis flips in place; another
+  //! goes through the centre of the scene. Returns the position, -1 to 1.
+  Q_INVOKABLE double setClipPlaneNormal(const QString& theName, int theDirection, bool theIsClearDetected = false);
+  //! Moves the plane across the scene box: -1 one end, 1 the other; kept
+  //! within -1 to 1; not finite: ignored.
+  Q_INVOKABLE void setClipPlanePosition(double thePosition);
+  //! The name last given to setClipPlaneNormal(); empty before.
+  Q_INVOKABLE QString clipPlaneNormal() const;
+  Q_INVOKABLE void SetClipPlaneCapping(bool theIsOn);
+  Q_INVOKABLE bool isClipPlaneCappingOn() const;
+  //! Only the cap of a capped section is to be seen.
+  Q_INVOKABLE void SetClipPlaneHideModel(bool theToHide);
+  //! Shows or hides the plane's own presentation.
+  Q_INVOKABLE void showClipHelpers(bool theToShow);
+
+public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
+
+  //! A UiNavigateMode; other values are ignored. A change drops a pending
+  //! mouse rotation.
+  Q_INVOKABLE void setNavigationMode(int theMode);
+  Q_INVOKABLE double walkSpeed() const;
+
+  //! Standard orientation of the camera: 0 Top, 1 Left, 2 Right, 3 Bottom,
+  //! 4 Front, 5 Back, 6 Isometric1, 7 Isometric2, -1 none.
+  int viewOrientationIndex() const { return myFrame.viewOrientationIndex.load(); }
+  void setViewOrientationIndex(int theIndex);
+
+  //! Requests a display style (a DisplayMode, 0 to 6; others are ignored),
+  //! applied after the next frame.
+  Q_INVOKABLE void UpdateDisplayModes(int theMode);
+  Q_INVOKABLE Corvisto::DisplayMode CurrentDisplayMode() const { return myCurrentDisplayMode; }
+
+  //! Moves the view trihedron by the sum of two shifts (index 0 or 1).
+  Q_INVOKABLE void setMinorBarShift(int theIndex, int theShift);
+
 signals:
   void openGLInfoChanged();
   //! A shape-properties report was computed again, or materials changed.
@@ -310,6 +352,8 @@ signals:
   //! The window gives no OpenGL context through GLX: nothing can ever be
   //! drawn. Sent once, from the render thread.
   void viewerUnavailable(QString theReason);
+  //! Emitted from the render thread when the standard orientation changed.
+  void viewOrientationChanged();
 
 public slots:
   //! Render thread, while the GUI thread waits: follows the window, creates
@@ -468,14 +512,51 @@ public: //! @name used by commands and the product item
   //! Raw input arrives through QML handlers here; nothing is filtered.
   bool nativeEventFilter(const QByteArray& theEventType, void* theMessage, long* theResult) override;
 
-  //! The base's context, shown in the start-up display mode.
+  //! The base's context without automatic triangulation, shown in the
+  //! start-up display mode.
   void createAisContext() override;
+
+  //! Capping re-evaluated when the plane's capping state changed, then the base step.
+  void viewerUpdatePresentations() override;
+
+  //! The end of a drawn frame: pending presentation updates, the camera
+  //! animation, the clip planes, then a full or an immediate-layer redraw
+  //! as PlanRedraw() decides, and the orientation index. Render thread,
+  //! controller mutex held.
+  void finishFrame();
+
+  //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
+  //! applied unless the shown style is a wireframe.
+  void setRayTracingMode(int theMode);
+  int  rayTracingMode() const { return myRayTracingMode; }
+
+  //! Makes theMethod (0, 1 or 2; others ignored) the viewer's render method.
+  void applyRenderMethod(int theMethod);
+
+  //! The display styles the document offers, into displayModeMask.
+  void updateDisplayModeMask();
+
+  DisplayMode StartupDisplayMode() const { return myStartupDisplayMode; }
+  DisplayMode PendingDisplayMode() const { return myPendingDisplayMode; }
+
+  //! The section state (plane presentation, names, position).
+  const SectionState& Section() const { return mySection; }
+
+  //! Display-mode id stored under "displayMode2" ("smoothshaded_id"); empty
+  //! outside 0 to 6. DisplayMode_NB for an unknown id.
+  static QString DisplayModeId(int theMode);
+  static DisplayMode DisplayModeOfId(const QString& theId);
+
+  //! Index of the standard orientation of theCamera (0 Top ... 7 Iso2), -1 none.
+  static int OrientationIndex(const opencascade::handle<Graphic3d_Camera>& theCamera);
 
 private slots:
   void onWindowChanged(QQuickWindow* theWin);
   void onReleaseGlResources();
   void onAppStateChanged(Qt::ApplicationState theState);
   void onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theStatus);
+  //! Writes the start-up display mode under "displayMode2" and syncs the stores.
+  void saveDisplayMode();
 
 private:
   //! A new import task of theLocalPaths with this controller's document,
@@ -528,6 +609,17 @@ protected:
   //! Forgets connections whose task is gone.
   void pruneTaskConnections();
 
+  //! Box of the displayed objects but the section presentation and objects
+  //! with transform persistence (screen markers); void when none.
+  Bnd_Box sectionSceneBox() const;
+
+  //! Gives the section presentation theEquation's plane and shows it
+  //! (unless theToKeepHidden); clears the selection (and the detection).
+  void updateSectionPrs(const gp_Pln& thePlane, bool theToKeepHidden, bool theToClearDetected, bool theIsOn);
+
+  //! Tracks the camera's standard orientation after a redraw.
+  void updateOrientationIndex();
+
 protected:
   //! Guards the document, the context, the viewer settings and every part
   //! below unless its own note says otherwise. Taken before the task manager's.
@@ -562,6 +654,9 @@ protected:
   DisplayMode myCurrentDisplayMode = DisplayMode_SmoothShading;
   DisplayMode myStartupDisplayMode = DisplayMode_SmoothShading;
   DisplayMode myPendingDisplayMode = DisplayMode_NB;
+  int myRayTracingMode = 0; //!< ray-tracing option (GUI thread, controller mutex)
+  //! Trihedron shifts of the two minor bars (GUI thread, controller mutex).
+  std::array<int, 2> myMinorBarShifts {{ 0, 0 }};
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
 };

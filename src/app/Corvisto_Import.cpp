@@ -8,6 +8,7 @@
 #include "models/TreeModel.h"
 #include "services/ImportTool.h"
 #include "services/MsgPrinter.h"
+#include "services/PersistentSettings.h"
 #include "services/StorageData.h"
 
 #include <Message.hxx>
@@ -252,6 +253,7 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
     viewInput.guiBuffer.toSetViewPreset = true;
     viewInput.guiBuffer.viewPresetKey = OcctVKey_ViewIso1;
 
+    setClipPlanePosition(mySection.position);
     updateCappingTextureScale();
     documentLights = myDocument.IsNull() || myDocument->Lights().IsEmpty()
                    ? opencascade::handle<CadLightsConfig>()
@@ -275,6 +277,7 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
   emit openedFileChanged();
   emit importFinished();
   updateWindow();
+  setClipPlaneNormal(QStringLiteral("OFF"), 0, true);
   myCurrentDisplayMode = DisplayMode_SmoothShading;
   myStartupDisplayMode = DisplayMode_SmoothShading;
   myPendingDisplayMode = DisplayMode_SmoothShading;
@@ -346,6 +349,8 @@ void Corvisto::resetSelectionState()
 
 void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
 {
+  // Desktop systems never suspend the application: save at every change.
+  saveDisplayMode();
   QQuickWindow* aWindow = window();
   const bool isWalking = navigation.navigationMode == UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
   switch (theState)
@@ -431,6 +436,19 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
     connect(theWin, &QQuickWindow::beforeRendering, this, &Corvisto::beforeRender, Qt::DirectConnection);
     connect(theWin, &QQuickWindow::afterRendering, this, &Corvisto::afterRender, Qt::QueuedConnection);
     connect(theWin, &QQuickWindow::sceneGraphInvalidated, this, &Corvisto::onReleaseGlResources, Qt::DirectConnection);
+    // The close event is only declared in Qt's headers (no pointer-to-member
+    // connection compiles with it): by name, to a slot that takes none.
+    connect(theWin, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(saveDisplayMode()), Qt::DirectConnection);
+  }
+
+  if (view.IsNull() && myPersistentSettings != nullptr)
+  {
+    const DisplayMode aStored =
+      DisplayModeOfId(myPersistentSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
+    if (aStored != DisplayMode_NB)
+    {
+      myStartupDisplayMode = aStored;
+    }
   }
 
   // The viewer draws the whole background.

@@ -1,5 +1,6 @@
 #include "app/Corvisto.h"
 
+#include "app/CmdDisplayMode.h"
 #include "app/CmdShapeProperties.h"
 
 #include <Message.hxx>
@@ -52,12 +53,6 @@ namespace
 NCollection_Vec2<int> Corvisto::deviceSize(const QSize& theSize, double theRatio)
 {
   return NCollection_Vec2<int>(qRound(theSize.width() * theRatio), qRound(theSize.height() * theRatio));
-}
-
-void Corvisto::createAisContext()
-{
-  OcctViewer::createAisContext();
-  context->SetDisplayMode(int(myStartupDisplayMode), false);
 }
 
 void Corvisto::SetExplodePosition(double thePosition)
@@ -169,6 +164,10 @@ void Corvisto::syncFrame()
     emit openGLInfoChanged();
   }
 
+  if (!hadViewer)
+  {
+    applyRenderMethod(renderSettings.raytraceMode);
+  }
   if (!hadViewer && !myImport.pendingFiles.isEmpty())
   {
     // The request that came before the viewer existed (the command line):
@@ -250,27 +249,12 @@ void Corvisto::renderFrame()
 
   viewerUpdatePresentations();
   viewerCameraActions();
-  if (!currentAnimation.IsNull() && !currentAnimation->IsStopped())
-  {
-    // Nothing else asks for frames while the camera glides: each frame of
-    // the animation asks for the next until it ends.
-    currentAnimation->UpdateTimer();
-    viewInput.isCameraMoved = true;
-    if (aWindow != nullptr && !currentAnimation->IsStopped())
-    {
-      aWindow->update();
-    }
-  }
   if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
   {
     context->ClearDetected();
   }
 
-  if (!context.IsNull())
-  {
-    context->PendingUpdatePerform();
-  }
-  view->Redraw();
+  finishFrame();
 
   viewerRestoreGlState();
   viewInput.frameBuffer.ResetRequests();
@@ -300,6 +284,14 @@ void Corvisto::afterRender()
     {
       emit shapePropertiesChanged();
     }
+  }
+
+  // A style asked for before the frame: applied once, after it.
+  if (myPendingDisplayMode != DisplayMode_NB)
+  {
+    const DisplayMode aMode = myPendingDisplayMode;
+    myPendingDisplayMode = DisplayMode_NB;
+    opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, aMode))->Perform();
   }
 }
 

@@ -21,7 +21,9 @@ public:
   QString normalName;                              //!< name of the chosen normal; empty before a choice
   QString flipName      = QStringLiteral("OFF");   //!< name of the flip state
   int     flipDirection = 1;                       //!< 1 or -1
-  double  position      = 0.0;                     //!< position along the normal
+  double  position      = 0.0;                     //!< position along the normal, -1 to 1
+  //! The presentations re-evaluate capping at the next presentation update.
+  bool    cappingRefreshPending = false;
 };
 
 #endif

@@ -173,6 +173,13 @@ public:
   OcctGlCaps          glCaps;         //!< context asked for and its capabilities
   OcctNavigationState navigation;     //!< navigation modes and camera-step state
   OcctViewInput       viewInput;      //!< navigation requests and key states shared with the GUI thread
+  OcctRedrawState     redraw;         //!< continuous redraw and path-tracing accumulation
+
+  //! Capping of the first clip plane in effect at the previous presentation
+  //! update (render thread, controller mutex).
+  bool lastCappingState = false;
+  //! Bits of the display styles the document offers (controller mutex).
+  int  displayModeMask  = 0;
 
   //! Camera animation of the animated fits, advanced by every frame while it
   //! runs; null until the first one and after release(). Controller mutex.

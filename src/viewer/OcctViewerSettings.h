@@ -75,4 +75,14 @@ struct OcctNavigationState
   bool   isOrbitStarted     = false; //!< the view holds the start camera of an orbit drag
 };
 
+//! What the redraw step at the end of a frame keeps between frames.
+//! Guarded by the controller mutex; the counter is the render thread's.
+struct OcctRedrawState
+{
+  bool isContinuous     = false; //!< option: redraw every frame and keep frames coming
+  int  pathTracingMin   = 1;     //!< path-tracing frames accumulated at least per update
+  int  pathTracingMax   = 100;   //!< path-tracing frames after which accumulation stops
+  int  pathTracingCount = 1;     //!< frames accumulated since the last full redraw
+};
+
 #endif

@@ -1,0 +1,186 @@
+#include "app/Corvisto.h"
+#include "models/TreeModel.h"
+
+#include "common/TaskTestSupport.h"
+#include "support/AppTestEnvironment.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <memory>
+
+// The end of the frame in a QML window: frames only while something changes,
+// the scene kept by frames Qt alone asks for, display styles after a frame.
+namespace
+{
+  const char* const THE_SCENE = R"(
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import OCCT 1.0
+Window {
+  width: 480; height: 360; visible: true
+  Corvisto { objectName: "viewer"; anchors.fill: parent }
+}
+)";
+
+  const int THE_IMPORT_TIMEOUT_MS = 60000;
+
+  bool differs(QRgb theA, QRgb theB)
+  {
+    return std::abs(qRed(theA) - qRed(theB)) > 30 || std::abs(qGreen(theA) - qGreen(theB)) > 30
+           || std::abs(qBlue(theA) - qBlue(theB)) > 30;
+  }
+
+  //! Share of the middle's pixels that differ between two images of one size.
+  double centreDifference(const QImage& theA, const QImage& theB)
+  {
+    if (theA.size() != theB.size() || theA.isNull())
+    {
+      return -1.0;
+    }
+    const QRect anArea(theA.width() * 3 / 10, theA.height() * 3 / 10, theA.width() * 4 / 10, theA.height() * 4 / 10);
+    long aCount = 0;
+    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
+    {
+      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
+      {
+        aCount += differs(theA.pixel(aCol, aRow), theB.pixel(aCol, aRow)) ? 1 : 0;
+      }
+    }
+    return double(aCount) / double(anArea.width() * anArea.height());
+  }
+
+  class DisplayGl : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+      AppTest::GlApp();
+      AppTest::SetArguments({"app_gl_tests"});
+      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+      (void)THE_TYPE;
+
+      myTree.reset(new TreeModel());
+      myEngine.reset(new QQmlApplicationEngine());
+      myEngine->loadData(QByteArray(THE_SCENE));
+      ASSERT_EQ(myEngine->rootObjects().size(), 1);
+      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
+      ASSERT_NE(myWindow, nullptr);
+      myViewer = myWindow->findChild<Corvisto*>("viewer");
+      ASSERT_NE(myViewer, nullptr);
+      myViewer->setGlobalObjects(nullptr, myTree.get(), nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      myEmpty = Grab();
+
+      QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+      ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
+      ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+      Grab();
+      myModel = Grab();
+      ASSERT_GT(centreDifference(myEmpty, myModel), 0.15) << "the model is not drawn";
+    }
+
+    void TearDown() override
+    {
+      myEngine.reset();
+      myTree.reset();
+    }
+
+    QImage Grab() { return myWindow->grabWindow(); }
+
+    //! Frames the window draws while the event loop runs for theMs.
+    int FramesWithin(int theMs)
+    {
+      std::atomic<int> aCount{0};
+      const QMetaObject::Connection aConnection = QObject::connect(
+        myWindow, &QQuickWindow::beforeRendering, myWindow, [&aCount] { ++aCount; }, Qt::DirectConnection);
+      QElapsedTimer aTimer;
+      aTimer.start();
+      while (aTimer.elapsed() < theMs)
+      {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      QObject::disconnect(aConnection);
+      return aCount.load();
+    }
+
+    std::unique_ptr<TreeModel> myTree;
+    std::unique_ptr<QQmlApplicationEngine> myEngine;
+    QQuickWindow* myWindow = nullptr;
+    Corvisto* myViewer = nullptr;
+    QImage myEmpty;
+    QImage myModel;
+  };
+}
+
+// A frame that nothing in the scene asked for redraws only OCCT's immediate
+// layer: the model must still be there, from OCCT's own buffers.
+TEST_F(DisplayGl, FrameQtAloneAsksForStillShowsTheModel)
+{
+  ASSERT_FALSE(myViewer->view->IsInvalidated()) << "the next frame would redraw in full";
+  const QImage anImmediate = Grab();
+  EXPECT_LT(centreDifference(myModel, anImmediate), 0.01);
+  EXPECT_GT(centreDifference(myEmpty, anImmediate), 0.15);
+}
+
+TEST_F(DisplayGl, NoFramesWhileNothingChangesContinuousRedrawKeepsThemComing)
+{
+  FramesWithin(300); // whatever the import left asking for a frame
+  EXPECT_EQ(FramesWithin(700), 0) << "frames are drawn while nothing changes";
+
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    myViewer->redraw.isContinuous = true;
+  }
+  myWindow->update();
+  EXPECT_GE(FramesWithin(700), 5) << "continuous redraw stopped";
+
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    myViewer->redraw.isContinuous = false;
+  }
+  FramesWithin(300);
+  EXPECT_EQ(FramesWithin(500), 0) << "frames go on after continuous redraw was switched off";
+}
+
+TEST_F(DisplayGl, WireframeShowsAfterTheNextFrameAndShadingComesBack)
+{
+  myViewer->UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
+  Grab(); // the frame after which the style is applied
+  QCoreApplication::processEvents();
+  EXPECT_EQ(myViewer->context->DisplayMode(), int(Corvisto::DisplayMode_Wireframe));
+  const QImage aWire = Grab();
+  // Edges only: almost all of the middle is background again.
+  EXPECT_LT(centreDifference(myEmpty, aWire), 0.5 * centreDifference(myEmpty, myModel));
+  EXPECT_GT(centreDifference(myEmpty, aWire), 0.0) << "no edges drawn";
+
+  myViewer->UpdateDisplayModes(Corvisto::DisplayMode_SmoothShading);
+  Grab();
+  QCoreApplication::processEvents();
+  EXPECT_LT(centreDifference(myModel, Grab()), 0.02);
+}
+
+TEST_F(DisplayGl, OrientationIndexFollowsTheCamera)
+{
+  // The import shows the first isometric view.
+  EXPECT_EQ(myViewer->viewOrientationIndex(), 6);
+  QSignalSpy aChanged(myViewer, &Corvisto::viewOrientationChanged);
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    myViewer->viewInput.guiBuffer.toSetViewPreset = true;
+    myViewer->viewInput.guiBuffer.viewPresetKey = OcctVKey_ViewTop;
+  }
+  Grab();
+  Grab();
+  EXPECT_EQ(myViewer->viewOrientationIndex(), 0);
+  EXPECT_EQ(aChanged.count(), 1);
+}

@@ -1,0 +1,235 @@
+#include "app/Corvisto.h"
+#include "models/TreeModel.h"
+
+#include "support/AppTestEnvironment.h"
+
+#include <QFile>
+#include <QImage>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+// The section of a closed mesh in a QML window: the cut is capped, and with
+// the model hidden only the cap is left.
+namespace
+{
+  const char* const THE_SCENE = R"(
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import OCCT 1.0
+Window {
+  width: 480; height: 360; visible: true
+  Corvisto { objectName: "viewer"; anchors.fill: parent }
+}
+)";
+
+  //! A closed cube of side 10 centred at the origin, as 12 outward triangles.
+  const char* const THE_CUBE = R"(solid cube
+facet normal 0 0 -1
+outer loop
+vertex -5 -5 -5
+vertex -5 5 -5
+vertex 5 5 -5
+endloop
+endfacet
+facet normal 0 0 -1
+outer loop
+vertex -5 -5 -5
+vertex 5 5 -5
+vertex 5 -5 -5
+endloop
+endfacet
+facet normal 0 0 1
+outer loop
+vertex -5 -5 5
+vertex 5 -5 5
+vertex 5 5 5
+endloop
+endfacet
+facet normal 0 0 1
+outer loop
+vertex -5 -5 5
+vertex 5 5 5
+vertex -5 5 5
+endloop
+endfacet
+facet normal 0 -1 0
+outer loop
+vertex -5 -5 -5
+vertex 5 -5 -5
+vertex 5 -5 5
+endloop
+endfacet
+facet normal 0 -1 0
+outer loop
+vertex -5 -5 -5
+vertex 5 -5 5
+vertex -5 -5 5
+endloop
+endfacet
+facet normal 0 1 0
+outer loop
+vertex -5 5 -5
+vertex -5 5 5
+vertex 5 5 5
+endloop
+endfacet
+facet normal 0 1 0
+outer loop
+vertex -5 5 -5
+vertex 5 5 5
+vertex 5 5 -5
+endloop
+endfacet
+facet normal -1 0 0
+outer loop
+vertex -5 -5 -5
+vertex -5 -5 5
+vertex -5 5 5
+endloop
+endfacet
+facet normal -1 0 0
+outer loop
+vertex -5 -5 -5
+vertex -5 5 5
+vertex -5 5 -5
+endloop
+endfacet
+facet normal 1 0 0
+outer loop
+vertex 5 -5 -5
+vertex 5 5 -5
+vertex 5 5 5
+endloop
+endfacet
+facet normal 1 0 0
+outer loop
+vertex 5 -5 -5
+vertex 5 5 5
+vertex 5 -5 5
+endloop
+endfacet
+endsolid cube
+)";
+
+  const int THE_IMPORT_TIMEOUT_MS = 60000;
+
+  bool differs(QRgb theA, QRgb theB)
+  {
+    return std::abs(qRed(theA) - qRed(theB)) > 30 || std::abs(qGreen(theA) - qGreen(theB)) > 30
+           || std::abs(qBlue(theA) - qBlue(theB)) > 30;
+  }
+
+  //! Share of the pixels of the middle fifth that differ between two images.
+  double middleDifference(const QImage& theA, const QImage& theB)
+  {
+    if (theA.size() != theB.size() || theA.isNull())
+    {
+      return -1.0;
+    }
+    const QRect anArea(theA.width() * 2 / 5, theA.height() * 2 / 5, theA.width() / 5, theA.height() / 5);
+    long aCount = 0;
+    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
+    {
+      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
+      {
+        aCount += differs(theA.pixel(aCol, aRow), theB.pixel(aCol, aRow)) ? 1 : 0;
+      }
+    }
+    return double(aCount) / double(anArea.width() * anArea.height());
+  }
+
+  class SectionGl : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+      AppTest::GlApp();
+      AppTest::SetArguments({"app_gl_tests"});
+      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+      (void)THE_TYPE;
+
+      myTree.reset(new TreeModel());
+      myEngine.reset(new QQmlApplicationEngine());
+      myEngine->loadData(QByteArray(THE_SCENE));
+      ASSERT_EQ(myEngine->rootObjects().size(), 1);
+      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
+      ASSERT_NE(myWindow, nullptr);
+      myViewer = myWindow->findChild<Corvisto*>("viewer");
+      ASSERT_NE(myViewer, nullptr);
+      myViewer->setGlobalObjects(nullptr, myTree.get(), nullptr);
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      myEmpty = Grab();
+
+      const QString aPath = myTemp.filePath("cube.stl");
+      QFile aFile(aPath);
+      ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
+      aFile.write(THE_CUBE);
+      aFile.close();
+      QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
+      ASSERT_TRUE(myViewer->OnFileImport(aPath));
+      ASSERT_TRUE(aFinished.wait(THE_IMPORT_TIMEOUT_MS));
+      Grab();
+      myModel = Grab();
+      ASSERT_GT(middleDifference(myEmpty, myModel), 0.5) << "the cube does not fill the middle";
+    }
+
+    void TearDown() override
+    {
+      myEngine.reset();
+      myTree.reset();
+    }
+
+    QImage Grab() { return myWindow->grabWindow(); }
+
+    std::unique_ptr<TreeModel> myTree;
+    std::unique_ptr<QQmlApplicationEngine> myEngine;
+    QQuickWindow* myWindow = nullptr;
+    Corvisto* myViewer = nullptr;
+    QImage myEmpty;
+    QImage myModel;
+    QTemporaryDir myTemp;
+  };
+}
+
+// Looked at from the first isometric view, the plane along -X leaves the
+// half whose cut faces the camera.
+TEST_F(SectionGl, ClosedMeshIsCappedAndOnlyTheCapStaysWithTheModelHidden)
+{
+  ASSERT_TRUE(myViewer->isClipPlaneCappingOn());
+  myViewer->setClipPlaneNormal("DX", -1);
+  myViewer->showClipHelpers(false);
+  Grab();
+  const QImage aCapped = Grab();
+  myViewer->SetClipPlaneCapping(false);
+  Grab();
+  const QImage anOpen = Grab();
+  // The middle of the view lies inside the cut: the cap there, the inside of the walls without it.
+  EXPECT_GT(middleDifference(aCapped, anOpen), 0.9) << "no cap inside the cut";
+  EXPECT_GT(middleDifference(myModel, aCapped), 0.9) << "the model is not cut";
+
+  myViewer->SetClipPlaneCapping(true);
+  myViewer->SetClipPlaneHideModel(true);
+  Grab();
+  const QImage aCapOnly = Grab();
+  EXPECT_LT(middleDifference(aCapped, aCapOnly), 0.05) << "the cap is not left";
+  // Away from the cap, only background is left where the model was.
+  const QRect aTopLeft(aCapOnly.width() / 5, aCapOnly.height() / 4, 4, 4);
+  const QImage aModelPart = myModel.copy(aTopLeft);
+  const QImage aLeft = aCapOnly.copy(aTopLeft);
+  ASSERT_TRUE(differs(aModelPart.pixel(0, 0), myEmpty.copy(aTopLeft).pixel(0, 0))) << "no model at the probe";
+  EXPECT_FALSE(differs(aLeft.pixel(0, 0), myEmpty.copy(aTopLeft).pixel(0, 0))) << "the hidden model is drawn";
+
+  myViewer->SetClipPlaneHideModel(false);
+  myViewer->setClipPlaneNormal("OFF", 1);
+  Grab();
+  EXPECT_LT(middleDifference(myModel, Grab()), 0.02) << "switched off, the whole model is back";
+}
