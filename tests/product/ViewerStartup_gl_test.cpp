@@ -20,6 +20,7 @@
 #include <QQmlError>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
@@ -28,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <functional>
 #include <stdexcept>
 
@@ -317,4 +319,66 @@ namespace
       sendKey(theWindow, Qt::Key_Escape);
     } }),
     [](const ::testing::TestParamInfo<InputCase>& theInfo) { return std::string(theInfo.param.name); });
+}
+
+namespace
+{
+  //! Pixels of the view area that are neither the background nor near it.
+  int modelPixels(const QImage& theImage, const QColor& theBackground)
+  {
+    int aCount = 0;
+    for (int aRow = theImage.height() / 4; aRow < theImage.height() * 3 / 4; ++aRow)
+    {
+      for (int aCol = theImage.width() / 8; aCol < theImage.width() * 7 / 8; ++aCol)
+      {
+        const QColor aColor = theImage.pixelColor(aCol, aRow);
+        if (std::abs(aColor.red() - theBackground.red()) + std::abs(aColor.green() - theBackground.green())
+              + std::abs(aColor.blue() - theBackground.blue()) > 30)
+        {
+          ++aCount;
+        }
+      }
+    }
+    return aCount;
+  }
+
+  // In the compiled main window: the section cuts the model, "OFF" brings it
+  // back whole, and the wireframe style leaves no shaded area.
+  TEST(ViewerStartupGlTest, SectionAndWireframeChangeWhatTheWindowShows)
+  {
+    int aWhole = 0, aCut = 0, aBack = 0, aWire = 0;
+    bool isDone = false;
+    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr, [&](QQmlApplicationEngine& theEngine) {
+      QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
+      ASSERT_NE(aMain, nullptr);
+      Corvisto* aViewer = aMain->findChild<Corvisto*>("kisoviewer");
+      ASSERT_NE(aViewer, nullptr);
+      QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
+      aViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step");
+      ASSERT_TRUE(aFinished.wait(10000)) << "the model was not opened";
+      const auto aShot = [aMain]() {
+        QTest::qWait(300);
+        return aMain->grabWindow();
+      };
+      const QImage aFirst = aShot();
+      const QColor aBackground = aFirst.pixelColor(aFirst.width() - 5, aFirst.height() - 5);
+      aWhole = modelPixels(aFirst, aBackground);
+      aViewer->setClipPlaneNormal("DX", 1);
+      aCut = modelPixels(aShot(), aBackground);
+      aViewer->setClipPlaneNormal("OFF", 1);
+      aBack = modelPixels(aShot(), aBackground);
+      aViewer->UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
+      aWire = modelPixels(aShot(), aBackground);
+      isDone = true;
+      aMain->close();
+    });
+    ASSERT_TRUE(isDone);
+    RecordProperty("pixels", std::to_string(aWhole) + " " + std::to_string(aCut) + " " + std::to_string(aBack) + " "
+                               + std::to_string(aWire));
+    ASSERT_GT(aWhole, 2000) << "no model in the view";
+    EXPECT_LT(aCut, aWhole * 9 / 10) << "the section did not cut the model";
+    EXPECT_GT(aCut, aWhole / 10) << "the section left too little";
+    EXPECT_NEAR(aBack, aWhole, aWhole / 50) << "the model did not come back whole";
+    EXPECT_LT(aWire, aWhole / 3) << "shaded areas are left in the wireframe style";
+  }
 }
