@@ -4,6 +4,7 @@
 #include "models/TreeModel.h"
 
 #include <AIS_ListOfInteractive.hxx>
+#include <NCollection_DataMap.hxx>
 #include <TDF_ChildIterator.hxx>
 #include <TDF_Tool.hxx>
 #include <TDocStd_Document.hxx>
@@ -67,6 +68,26 @@ namespace
     for (TDF_LabelSequence::Iterator aUserIter(aUsers); aUserIter.More(); aUserIter.Next())
     {
       theEntries.insert(entryOf(aUserIter.Value()));
+    }
+  }
+
+  //! The assemblies holding an instance of theShape, each with the entries
+  //! of its own row and of its instances' rows: rows that go when the
+  //! deletion leaves the assembly empty and the document drops it.
+  void addHolders(const TDF_Label& theShape, NCollection_DataMap<TDF_Label, QSet<QString>, TDF_LabelMapHasher>& theHolders)
+  {
+    TDF_LabelSequence aUsers;
+    XCAFDoc_ShapeTool::GetUsers(theShape, aUsers, false);
+    for (TDF_LabelSequence::Iterator aUserIter(aUsers); aUserIter.More(); aUserIter.Next())
+    {
+      const TDF_Label anAssembly = aUserIter.Value().Father();
+      if (theHolders.IsBound(anAssembly))
+      {
+        continue;
+      }
+      QSet<QString> anEntries { entryOf(anAssembly) };
+      addUserEntries(anAssembly, anEntries);
+      theHolders.Bind(anAssembly, anEntries);
     }
   }
 }
@@ -136,9 +157,11 @@ CmdResult CmdDelete::perform()
       }
       // Deleting a shape removes all its instances, in every assembly: so
       // do their rows.
+      NCollection_DataMap<TDF_Label, QSet<QString>, TDF_LabelMapHasher> aHolders;
       for (TDF_LabelIndexedMap::Iterator aLabelIter(aLabels); aLabelIter.More(); aLabelIter.Next())
       {
         addUserEntries(aLabelIter.Value(), anEntries);
+        addHolders(aLabelIter.Value(), aHolders);
       }
 
       std::vector<opencascade::handle<CafShapeOwner>> anOwners;
@@ -172,6 +195,14 @@ CmdResult CmdDelete::perform()
         aDoc->DeleteShape(aLabelIter.Value(), false);
       }
       aDoc->ShapeTool()->UpdateAssemblies();
+      for (NCollection_DataMap<TDF_Label, QSet<QString>, TDF_LabelMapHasher>::Iterator aHolderIter(aHolders);
+           aHolderIter.More(); aHolderIter.Next())
+      {
+        if (!XCAFDoc_ShapeTool::IsShape(aHolderIter.Key()))
+        {
+          anEntries.unite(aHolderIter.Value());
+        }
+      }
 
       // The render thread reads the tree's structure under this lock.
       aTree.removeItems(anEntries);

@@ -10,7 +10,8 @@
 
 //! Removes the parts selected in the assembly tree from the document, the
 //! view and the tree. Deleting one instance deletes the part's shape, and so
-//! every instance of it: each such instance's row goes too. GUI thread.
+//! every instance of it: each such instance's row goes too, and so does an
+//! assembly the deletion leaves empty. GUI thread.
 class CmdDelete : public CmdBase
 {
   DEFINE_STANDARD_RTTIEXT(CmdDelete, CmdBase)
