@@ -74,7 +74,8 @@ namespace
   //! The assemblies holding an instance of theShape, each with the entries
   //! of its own row and of its instances' rows: rows that go when the
   //! deletion leaves the assembly empty and the document drops it.
-  void addHolders(const TDF_Label& theShape, NCollection_DataMap<TDF_Label, QSet<QString>, TDF_LabelMapHasher>& theHolders)
+  void addHolders(const TDF_Label& theShape,
+                  NCollection_DataMap<TDF_Label, QSet<QString>, TDF_LabelMapHasher>& theHolders)
   {
     TDF_LabelSequence aUsers;
     XCAFDoc_ShapeTool::GetUsers(theShape, aUsers, false);
@@ -85,7 +86,7 @@ namespace
       {
         continue;
       }
-      QSet<QString> anEntries { entryOf(anAssembly) };
+      QSet<QString> anEntries{entryOf(anAssembly)};
       addUserEntries(anAssembly, anEntries);
       theHolders.Bind(anAssembly, anEntries);
     }

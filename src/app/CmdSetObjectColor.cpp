@@ -31,7 +31,8 @@ CmdResult CmdSetObjectColor::perform()
       std::vector<opencascade::handle<CafShapeOwner>> anOwners;
       for (aCtx.InitSelected(); aCtx.MoreSelected(); aCtx.NextSelected())
       {
-        const opencascade::handle<CafShapeOwner> anOwner = opencascade::handle<CafShapeOwner>::DownCast(aCtx.SelectedOwner());
+        const opencascade::handle<CafShapeOwner> anOwner =
+          opencascade::handle<CafShapeOwner>::DownCast(aCtx.SelectedOwner());
         if (!anOwner.IsNull())
         {
           anOwners.push_back(anOwner);

@@ -26,7 +26,7 @@ protected:
 
 private:
   Quantity_Color myColor;
-  bool           myToSetColor;
+  bool myToSetColor;
 };
 
 DEFINE_STANDARD_HANDLE(CmdSetObjectColor, CmdBase)

@@ -19,7 +19,7 @@ namespace
     {
       const TreeItem* anItem = theTree.itemForIndex(anIndex);
       anIds.push_back(anItem != nullptr && !anItem->myPathId.IsNull() ? anItem->myPathId->String()
-                                                                        : TCollection_AsciiString());
+                                                                      : TCollection_AsciiString());
     }
     return anIds;
   }
@@ -44,7 +44,8 @@ namespace
   }
 
   //! Sets the hidden flag of the items at the marked positions.
-  void markRows(TreeModel& theTree, const QModelIndexList& theIndexes, const std::vector<bool>& theMarks, bool theToHide)
+  void markRows(TreeModel& theTree, const QModelIndexList& theIndexes, const std::vector<bool>& theMarks,
+                bool theToHide)
   {
     for (size_t aPos = 0; aPos < theMarks.size() && aPos < size_t(theIndexes.size()); ++aPos)
     {
@@ -89,7 +90,8 @@ int CmdShowHide::MatchingItem(const std::vector<TCollection_AsciiString>& theIds
   return -1;
 }
 
-opencascade::handle<TCollection_HAsciiString> CmdShowHide::ObjectId(const opencascade::handle<AIS_InteractiveObject>& theObject)
+opencascade::handle<TCollection_HAsciiString>
+CmdShowHide::ObjectId(const opencascade::handle<AIS_InteractiveObject>& theObject)
 {
   return theObject.IsNull() ? opencascade::handle<TCollection_HAsciiString>()
                             : opencascade::handle<TCollection_HAsciiString>::DownCast(theObject->GetOwner());
@@ -103,13 +105,17 @@ CmdResult CmdShowHide::perform()
   }
   switch (myShowAction)
   {
-    case ShowAction_ShowOnly: return showOnly();
-    case ShowAction_ShowErased: return showErased();
-    default: return showOrHide();
+  case ShowAction_ShowOnly:
+    return showOnly();
+  case ShowAction_ShowErased:
+    return showErased();
+  default:
+    return showOrHide();
   }
 }
 
-int CmdShowHide::changePass(const std::vector<TCollection_AsciiString>& theIds, bool theToShow, std::vector<bool>& theMarks)
+int CmdShowHide::changePass(const std::vector<TCollection_AsciiString>& theIds, bool theToShow,
+                            std::vector<bool>& theMarks)
 {
   OcctContext& aCtx = *myController->context;
   if (!theToShow)

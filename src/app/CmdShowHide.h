@@ -43,7 +43,8 @@ public:
 
   //! The id an interactive object other than a shape presentation carries as
   //! its owner; null when its owner is of another kind.
-  static opencascade::handle<TCollection_HAsciiString> ObjectId(const opencascade::handle<AIS_InteractiveObject>& theObject);
+  static opencascade::handle<TCollection_HAsciiString>
+  ObjectId(const opencascade::handle<AIS_InteractiveObject>& theObject);
 
 protected:
   //! 1 for an empty tree selection (show-erased excepted), without a

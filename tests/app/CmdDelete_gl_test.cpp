@@ -2,8 +2,8 @@
 
 #include "support/SceneFixture.h"
 
-#include <TDataStd_Name.hxx>
 #include <TDF_ChildIterator.hxx>
+#include <TDataStd_Name.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <QMutexLocker>
@@ -76,14 +76,15 @@ TEST_F(CmdDeleteGl, SelectedPartsLeaveDocumentViewAndTree)
 {
   struct Case
   {
-    const char*              Name;
+    const char* Name;
     std::vector<std::string> Selection;
-    Names                    Rows;      //!< rows left
-    Names                    Shapes;    //!< document shapes left
-    Names                    Shown;     //!< shown parts left, by top-level name
+    Names Rows;   //!< rows left
+    Names Shapes; //!< document shapes left
+    Names Shown;  //!< shown parts left, by top-level name
   };
   const Names ALL_ROWS = RowNames();
   const Names ALL_SHAPES = DocumentShapes();
+  // clang-format off
   const Case THE_CASES[] = {
     // The leg goes from the document, with all its instances: the table is
     // left empty and goes too; the bench keeps its seat.
@@ -100,6 +101,7 @@ TEST_F(CmdDeleteGl, SelectedPartsLeaveDocumentViewAndTree)
       { "Bench", "Bench/Leg", "Bench/Seat", "Table", "Table/Leg", "Table/Leg", "Table/Leg" },
       { "Bench", "Leg", "Seat", "Table" }, { "Bench", "Bench", "Table", "Table", "Table" } },
   };
+  // clang-format on
   for (const Case& aCase : THE_CASES)
   {
     SCOPED_TRACE(aCase.Name);
@@ -129,7 +131,7 @@ TEST_F(CmdDeleteGl, ItemWithoutLabelOrNoSelectionChangesNothing)
   const Names ALL_ROWS = RowNames();
   const Names ALL_SHAPES = DocumentShapes();
   ASSERT_TRUE(myTree->setData(Item("Top"), QString("0:1:1:99"), TreeModel::Role_Ocaf));
-  SetTreeSelection({ "Top" });
+  SetTreeSelection({"Top"});
   EXPECT_TRUE(myViewer->cadRunCommand(Corvisto::CmdId_CmdDelete)) << "an entry without label is skipped";
   EXPECT_EQ(RowNames(), ALL_ROWS);
   EXPECT_EQ(DocumentShapes(), ALL_SHAPES);

@@ -46,7 +46,7 @@ namespace
       Quantity_Color aColor;
       const opencascade::handle<XCAFDoc_ColorTool> aTool = myViewer->Document()->ColorTool();
       std::string aText;
-      for (XCAFDoc_ColorType aType : { XCAFDoc_ColorGen, XCAFDoc_ColorSurf, XCAFDoc_ColorCurv })
+      for (XCAFDoc_ColorType aType : {XCAFDoc_ColorGen, XCAFDoc_ColorSurf, XCAFDoc_ColorCurv})
       {
         if (aTool->GetColor(anOwner->label->Label, aType, aColor))
         {
@@ -104,7 +104,7 @@ TEST_F(CmdSetObjectColorGl, SetThenUnsetFollowsInDocumentAndView)
   ASSERT_EQ(SubShapeColors("Top"), 1);
   const int aGreenBefore = GreenPixels();
 
-  SelectInView({ "Top" });
+  SelectInView({"Top"});
   ASSERT_EQ(Run(Quantity_NOC_GREEN, true), CmdResult_Done);
   EXPECT_EQ(DocumentColor("Top"), "0GREEN") << "one generic colour";
   EXPECT_EQ(SubShapeColors("Top"), 0) << "the blue face gives way";
@@ -113,13 +113,14 @@ TEST_F(CmdSetObjectColorGl, SetThenUnsetFollowsInDocumentAndView)
     const opencascade::handle<CafShapeOwner> anOwner = OwnersOf("Top").front();
     QMutexLocker aLocker(&myViewer->Mutex());
     EXPECT_TRUE(anOwner->label->Style.IsVisible());
-    EXPECT_TRUE(myViewer->context->IsDisplayed(opencascade::handle<AIS_InteractiveObject>::DownCast(anOwner->Selectable())));
+    EXPECT_TRUE(
+      myViewer->context->IsDisplayed(opencascade::handle<AIS_InteractiveObject>::DownCast(anOwner->Selectable())));
   }
   EXPECT_EQ(ShownColor("Table/0"), ShownColor("Bench/1")) << "unselected parts keep their look";
   SelectInView({});
   EXPECT_GT(GreenPixels(), aGreenBefore + 100);
 
-  SelectInView({ "Top" });
+  SelectInView({"Top"});
   ASSERT_EQ(Run(Quantity_NOC_GREEN, false), CmdResult_Done);
   EXPECT_EQ(DocumentColor("Top"), "none");
   EXPECT_EQ(ShownColor("Top"), "GRAY80");
@@ -134,7 +135,7 @@ TEST_F(CmdSetObjectColorGl, NothingSelectedInTheViewFails)
   EXPECT_EQ(DocumentColor("Top"), "1RED2RED") << "surface and curve colours, as read back";
 
   // A selection in the tree alone is not one in the view.
-  SetTreeSelection({ "Top" });
+  SetTreeSelection({"Top"});
   EXPECT_EQ(Run(Quantity_NOC_GREEN, true), CmdResult_Fail);
   EXPECT_EQ(ShownColor("Top"), "RED");
 }

@@ -61,17 +61,18 @@ TEST_F(CmdShowHideGl, ActionsChangeTheViewAndTheRowsOfTheSelection)
 {
   struct Case
   {
-    const char*              Name;
-    Corvisto::CmdId          Command;
+    const char* Name;
+    Corvisto::CmdId Command;
     std::vector<std::string> Selection;
-    std::vector<std::string> Hidden;     //!< hidden before
-    std::vector<std::string> Picked;     //!< selected in the view before
-    bool                     Result;
-    Paths                    Shown;      //!< parts shown after
-    Paths                    Selected;   //!< parts selected in the view after
-    Paths                    HiddenRows; //!< rows hidden after
-    bool                     IsMarkerShown;
+    std::vector<std::string> Hidden; //!< hidden before
+    std::vector<std::string> Picked; //!< selected in the view before
+    bool Result;
+    Paths Shown;      //!< parts shown after
+    Paths Selected;   //!< parts selected in the view after
+    Paths HiddenRows; //!< rows hidden after
+    bool IsMarkerShown;
   };
+  // clang-format off
   const Case THE_CASES[] = {
     { "hide one instance", Corvisto::CmdId_CmdShowHide_Hide, { "Table/1" }, {}, {}, true,
       allBut({ "Table/1" }), {}, { "Table/1" }, true },
@@ -97,6 +98,7 @@ TEST_F(CmdShowHideGl, ActionsChangeTheViewAndTheRowsOfTheSelection)
     { "show only without selection", Corvisto::CmdId_CmdShowHide_ShowOnly, {}, { "Top" }, {}, false,
       allBut({ "Top" }), {}, { "Top" }, false },
   };
+  // clang-format on
   AddMarker();
   for (const Case& aCase : THE_CASES)
   {
@@ -139,9 +141,9 @@ TEST_F(CmdShowHideGl, ShowOnlyKeepsTheSectionPlane)
     QMutexLocker aLocker(&myViewer->Mutex());
     myViewer->context->Display(myViewer->SectionPlanePrs(), false);
   }
-  SetTreeSelection({ "Top" });
+  SetTreeSelection({"Top"});
   ASSERT_TRUE(myViewer->cadRunCommand(Corvisto::CmdId_CmdShowHide_ShowOnly));
-  EXPECT_EQ(ShownParts(), Paths({ "Top" }));
+  EXPECT_EQ(ShownParts(), Paths({"Top"}));
   QMutexLocker aLocker(&myViewer->Mutex());
   EXPECT_TRUE(myViewer->context->IsDisplayed(myViewer->SectionPlanePrs()));
 }
@@ -170,7 +172,8 @@ namespace
 
 TEST_F(CmdShowHideGl, ButtonsHideThePartAndShowItAgain)
 {
-  const auto click = [this](const char* theName) {
+  const auto click = [this](const char* theName)
+  {
     QQuickItem* aButton = myWindow->findChild<QQuickItem*>(theName);
     ASSERT_NE(aButton, nullptr) << theName;
     QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aButton->mapToScene(QPointF(20, 20)).toPoint());
@@ -180,7 +183,7 @@ TEST_F(CmdShowHideGl, ButtonsHideThePartAndShowItAgain)
 
   click("hideTop");
   const QImage aHidden = Grab();
-  EXPECT_EQ(ShownParts(), allBut({ "Top" }));
+  EXPECT_EQ(ShownParts(), allBut({"Top"}));
   EXPECT_GT(changedPixels(aBefore, aHidden), 100);
 
   click("showAll");

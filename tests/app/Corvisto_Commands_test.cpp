@@ -5,8 +5,8 @@
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
 
-#include "support/AppTestEnvironment.h"
 #include "common/TaskTestSupport.h"
+#include "support/AppTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +20,7 @@ namespace
   class CorvistoCommands : public ::testing::Test
   {
   protected:
-    void SetUp() override { AppTest::SetArguments({ "corvisto" }); }
+    void SetUp() override { AppTest::SetArguments({"corvisto"}); }
   };
 
   //! The command's type name and its parameter (-1 for none).
@@ -28,35 +28,35 @@ namespace
   {
     if (theCmd.IsNull())
     {
-      return { "none", -1 };
+      return {"none", -1};
     }
     int aParam = -1;
     if (const opencascade::handle<CmdShowHide> aShowHide = opencascade::handle<CmdShowHide>::DownCast(theCmd))
     {
       aParam = int(aShowHide->Action());
     }
-    else if (const opencascade::handle<CmdNavigationAction> aNav = opencascade::handle<CmdNavigationAction>::DownCast(theCmd))
+    else if (const opencascade::handle<CmdNavigationAction> aNav =
+               opencascade::handle<CmdNavigationAction>::DownCast(theCmd))
     {
       aParam = int(aNav->Action());
     }
-    else if (const opencascade::handle<CmdShapeProperties> aProps = opencascade::handle<CmdShapeProperties>::DownCast(theCmd))
+    else if (const opencascade::handle<CmdShapeProperties> aProps =
+               opencascade::handle<CmdShapeProperties>::DownCast(theCmd))
     {
       aParam = int(aProps->ReportSection());
     }
-    return { theCmd->DynamicType()->Name(), aParam };
+    return {theCmd->DynamicType()->Name(), aParam};
   }
 }
 
 TEST_F(CorvistoCommands, TableHoldsEachCommandWithItsParameter)
 {
   const std::pair<std::string, int> THE_TABLE[] = {
-    { "CmdShowHide", 0 },          { "CmdShowHide", 1 },          { "CmdShowHide", 3 },
-    { "CmdShowHide", 4 },          { "CmdShowHide", 2 },          { "CmdDelete", -1 },
-    { "CmdNavigationAction", 70 }, { "CmdNavigationAction", 71 }, { "CmdNavigationAction", 78 },
-    { "CmdNavigationAction", 76 }, { "CmdNavigationAction", 77 }, { "CmdNavigationAction", 79 },
-    { "CmdNavigationAction", 80 }, { "CmdNavigationAction", 81 }, { "CmdNavigationAction", 82 },
-    { "CmdNavigationAction", 83 }, { "CmdShapeProperties", 0 },   { "CmdShapeProperties", 1 },
-    { "CmdShapeProperties", 2 },   { "CmdShapeProperties", 3 },
+    {"CmdShowHide", 0},          {"CmdShowHide", 1},          {"CmdShowHide", 3},          {"CmdShowHide", 4},
+    {"CmdShowHide", 2},          {"CmdDelete", -1},           {"CmdNavigationAction", 70}, {"CmdNavigationAction", 71},
+    {"CmdNavigationAction", 78}, {"CmdNavigationAction", 76}, {"CmdNavigationAction", 77}, {"CmdNavigationAction", 79},
+    {"CmdNavigationAction", 80}, {"CmdNavigationAction", 81}, {"CmdNavigationAction", 82}, {"CmdNavigationAction", 83},
+    {"CmdShapeProperties", 0},   {"CmdShapeProperties", 1},   {"CmdShapeProperties", 2},   {"CmdShapeProperties", 3},
   };
   static_assert(sizeof(THE_TABLE) / sizeof(THE_TABLE[0]) == Corvisto::CmdId_NB, "one row per command id");
   Corvisto aController;
@@ -71,19 +71,19 @@ TEST_F(CorvistoCommands, RunCommandReportsOutOfRangeAndEmptyEntries)
   Corvisto aController;
   struct Case
   {
-    int         Id;
+    int Id;
     const char* Fail;
   };
   const Case THE_CASES[] = {
-    { Corvisto::CmdId_NB, "Internal error: Corvisto::cadRunCommand (20) - command identifier is out of range!" },
-    { Corvisto::CmdId_UNKNOWN, "Internal error: Corvisto::cadRunCommand (-1) - command identifier is out of range!" },
-    { 99, "Internal error: Corvisto::cadRunCommand (99) - command identifier is out of range!" },
+    {Corvisto::CmdId_NB, "Internal error: Corvisto::cadRunCommand (20) - command identifier is out of range!"},
+    {Corvisto::CmdId_UNKNOWN, "Internal error: Corvisto::cadRunCommand (-1) - command identifier is out of range!"},
+    {99, "Internal error: Corvisto::cadRunCommand (99) - command identifier is out of range!"},
   };
   for (const Case& aCase : THE_CASES)
   {
     ScopedPrinter aPrinter;
     EXPECT_FALSE(aController.cadRunCommand(Corvisto::CmdId(aCase.Id))) << aCase.Id;
-    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>({ aCase.Fail }));
+    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>({aCase.Fail}));
   }
 
   {
@@ -100,7 +100,7 @@ TEST_F(CorvistoCommands, RunCommandReportsOutOfRangeAndEmptyEntries)
   ScopedPrinter aPrinter;
   EXPECT_FALSE(aController.cadRunCommand(Corvisto::CmdId_CmdDelete));
   EXPECT_EQ(aPrinter->Texts(Message_Trace),
-            std::vector<std::string>({ "Error: Corvisto::cadRunCommand (5) - command identifier is not accessible!" }));
+            std::vector<std::string>({"Error: Corvisto::cadRunCommand (5) - command identifier is not accessible!"}));
   EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
 }
 

@@ -60,7 +60,8 @@ Window {
     const opencascade::handle<XCAFDoc_ShapeTool> aShapes = XCAFDoc_DocumentTool::ShapeTool(aDoc->Main());
     const opencascade::handle<XCAFDoc_ColorTool> aColors = XCAFDoc_DocumentTool::ColorTool(aDoc->Main());
 
-    const auto placed = [](double theX) {
+    const auto placed = [](double theX)
+    {
       gp_Trsf aMove;
       aMove.SetTranslation(gp_Vec(theX, 0.0, 0.0));
       return TopLoc_Location(aMove);
@@ -89,8 +90,8 @@ Window {
     aShapes->UpdateAssemblies();
 
     STEPCAFControl_Writer aWriter;
-    const bool isDone = aWriter.Transfer(aDoc, STEPControl_AsIs)
-                     && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
+    const bool isDone =
+      aWriter.Transfer(aDoc, STEPControl_AsIs) && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
     XCAFApp_Application::GetApplication()->Close(aDoc);
     return isDone;
   }
@@ -121,7 +122,7 @@ namespace AppTest
 {
   const std::set<std::string>& SceneGl::Leaves()
   {
-    static const std::set<std::string> THE_LEAVES = { "Table/0", "Table/1", "Table/2", "Bench/0", "Bench/1", "Top" };
+    static const std::set<std::string> THE_LEAVES = {"Table/0", "Table/1", "Table/2", "Bench/0", "Bench/1", "Top"};
     return THE_LEAVES;
   }
 
@@ -129,7 +130,7 @@ namespace AppTest
   {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
     AppTest::GlApp();
-    AppTest::SetArguments({ "app_gl_tests" });
+    AppTest::SetArguments({"app_gl_tests"});
     static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
     (void)THE_TYPE;
 
@@ -151,7 +152,7 @@ namespace AppTest
     const QString aPath = myTemp.filePath("bench.step");
     ASSERT_TRUE(writeFixture(aPath));
     QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
-    ASSERT_TRUE(myViewer->onFileListImport({ aPath }));
+    ASSERT_TRUE(myViewer->onFileListImport({aPath}));
     ASSERT_TRUE(aFinished.wait(60000));
     myWindow->grabWindow(); // the frame that applies the import's pending updates
     ASSERT_EQ(myTree->rowCount(), 3);
@@ -199,7 +200,8 @@ namespace AppTest
     {
       if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value()))
       {
-        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More(); anOwner.Next())
+        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More();
+             anOwner.Next())
         {
           if (anOwner.Value()->label->Style.IsVisible())
           {
@@ -253,7 +255,8 @@ namespace AppTest
     {
       if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value()))
       {
-        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More(); anOwner.Next())
+        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More();
+             anOwner.Next())
         {
           if (anOwner.Value()->label->Id->String().StartsWith(anId))
           {

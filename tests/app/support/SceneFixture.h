@@ -59,11 +59,11 @@ namespace AppTest
     QImage Grab();
 
   protected:
-    std::unique_ptr<TreeModel>             myTree;
+    std::unique_ptr<TreeModel> myTree;
     std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow*    myWindow = nullptr;
-    Corvisto*        myViewer = nullptr;
-    QTemporaryDir    myTemp;
+    QQuickWindow* myWindow = nullptr;
+    Corvisto* myViewer = nullptr;
+    QTemporaryDir myTemp;
   };
 }
 
