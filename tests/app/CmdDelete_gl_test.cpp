@@ -92,6 +92,9 @@ TEST_F(CmdDeleteGl, SelectedPartsLeaveDocumentViewAndTree)
       { "Bench", "Bench/Seat", "Top" }, { "Bench", "Seat", "Top" }, { "Bench", "Top" } },
     { "the instance of the leg in the other assembly", { "Bench/0" },
       { "Bench", "Bench/Seat", "Top" }, { "Bench", "Seat", "Top" }, { "Bench", "Top" } },
+    // The table's leaf is the leg: the bench loses its instance of it.
+    { "an assembly whose leaf another shares", { "Table" },
+      { "Bench", "Bench/Seat", "Top" }, { "Bench", "Seat", "Top" }, { "Bench", "Top" } },
     // The bench's leaves are the leg and the seat: the table loses its legs.
     { "an assembly sharing a leaf", { "Bench" }, { "Top" }, { "Top" }, { "Top" } },
     { "a part used once", { "Bench/1" },
