@@ -2,7 +2,10 @@
 
 #include "import/CadImportFactory.h"
 
+#include "app/CmdDelete.h"
+#include "app/CmdNavigationAction.h"
 #include "app/CmdShapeProperties.h"
+#include "app/CmdShowHide.h"
 #include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
 #include "models/TreeModel.h"
@@ -75,6 +78,31 @@ namespace
     }
     return anApp;
   }
+
+  //! The command table, in command id order; unchanged afterwards.
+  void fillCommands(Corvisto* theController, CommandTable& theTable)
+  {
+    // The show actions are numbered apart from the command ids.
+    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_Hide, new CmdShowHide(theController, CmdShowHide::ShowAction_Hide));
+    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_Show, new CmdShowHide(theController, CmdShowHide::ShowAction_Show));
+    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_ShowOnly, new CmdShowHide(theController, CmdShowHide::ShowAction_ShowOnly));
+    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_ShowErased, new CmdShowHide(theController, CmdShowHide::ShowAction_ShowErased));
+    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_ShowOrHide, new CmdShowHide(theController, CmdShowHide::ShowAction_ShowOrHide));
+    theTable.SetCommand(Corvisto::CmdId_CmdDelete, new CmdDelete(theController));
+    const OcctVKey THE_VIEW_ACTIONS[] = { OcctVKey_NavFitAll,     OcctVKey_NavFitSelected, OcctVKey_ViewTop,
+                                          OcctVKey_ViewLeft,      OcctVKey_ViewRight,      OcctVKey_ViewBottom,
+                                          OcctVKey_ViewFront,     OcctVKey_ViewBack,       OcctVKey_ViewIso1,
+                                          OcctVKey_ViewIso2 };
+    for (int anIndex = 0; anIndex < 10; ++anIndex)
+    {
+      theTable.SetCommand(Corvisto::CmdId_CmdNavigationAction_FitAll + anIndex, new CmdNavigationAction(theController, THE_VIEW_ACTIONS[anIndex]));
+    }
+    for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials; ++aSection)
+    {
+      theTable.SetCommand(Corvisto::CmdId_CmdShapeProperties_BasicValidation + aSection,
+                            new CmdShapeProperties(theController, CmdShapeProperties::Section(aSection)));
+    }
+  }
 }
 
 Corvisto::Corvisto()
@@ -113,15 +141,34 @@ Corvisto::Corvisto()
 
   myDocument = new CadDocument(createApplication());
 
-  for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials; ++aSection)
-  {
-    myCommands.SetCommand(CmdId_CmdShapeProperties_BasicValidation + aSection,
-                          new CmdShapeProperties(this, CmdShapeProperties::Section(aSection)));
-  }
+  fillCommands(this, myCommands);
 
   clearScene(true);
 
   myTaskManager->start(QThread::InheritPriority);
+}
+
+bool Corvisto::cadRunCommand(CmdId theCmdId)
+{
+  const int anId = int(theCmdId);
+  if (anId < 0 || anId >= CommandTable::THE_NB_COMMANDS)
+  {
+    // A caller's error; thrown as the program error it is, it would unwind
+    // through the QML engine and end the program.
+    Message::DefaultMessenger()->Send(TCollection_AsciiString("Internal error: Corvisto::cadRunCommand (") + anId
+                                        + ") - command identifier is out of range!",
+                                      Message_Fail);
+    return false;
+  }
+  const opencascade::handle<CmdBase> aCmd = myCommands.Command(anId);
+  if (aCmd.IsNull())
+  {
+    Message::DefaultMessenger()->Send(TCollection_AsciiString("Error: Corvisto::cadRunCommand (") + anId
+                                        + ") - command identifier is not accessible!",
+                                      Message_Trace);
+    return false;
+  }
+  return aCmd->Perform() == CmdResult_Done;
 }
 
 Corvisto::~Corvisto()

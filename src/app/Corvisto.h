@@ -242,6 +242,14 @@ public: //! @name QML: opening files
   //! Empties the scene and starts a new document, through an import of nothing.
   Q_INVOKABLE void closeStudy();
 
+public: //! @name QML: scene commands
+
+  //! Runs the command of the table at theCmdId (0 to 19); true exactly when
+  //! it ended with result 0. An identifier outside the table is the caller's
+  //! error: it is reported at Fail and gives false. GUI thread: the commands
+  //! change the tree model (another thread marshals its call here).
+  Q_INVOKABLE bool cadRunCommand(Corvisto::CmdId theCmdId);
+
 public: //! @name QML: rendering
 
   //! An opaque page covers the whole view: the scene is neither synchronised nor drawn.
