@@ -20,7 +20,9 @@
 
 #include <QColor>
 #include <QFile>
+#include <QCoreApplication>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -137,6 +139,15 @@ TEST_F(CmdApplyOptionTest, EachOptionReachesItsTarget)
     { V, "textureAnisoFilter", 2, {}, [](const Corvisto& c) { return c.defaultStyle->textureAnisotropy == 2; } },
     { V, "freeNodesStyle", 1, {}, [](const Corvisto& c) { return c.defaultStyle->freeNodesStyle == OcctDefaultStyle::MarkerStyle_Point; } },
     { V, "meshEdgesLimit", -1, {}, [](const Corvisto& c) { return c.defaultStyle->meshEdgesLimit == -1; } },
+    // The hatch of the program's resources, repeated and modulated; off again drops it.
+    { V, "isCappingWithTexture", true, {}, [](const Corvisto& c) {
+        const Handle(Graphic3d_TextureMap)& aTex = c.clipPlanes->First()->CappingTexture();
+        return !aTex.IsNull() && aTex->GetParams()->IsRepeat() && aTex->GetParams()->IsModulate()
+            && !aTex->GetImage(Handle(Image_SupportedFormats)()).IsNull()
+            && aTex->GetImage(Handle(Image_SupportedFormats)())->Format() == Image_Format_RGBA; } },
+    { V, "isCappingWithTexture", false,
+      [](Corvisto& c) { apply(c, V, "isCappingWithTexture", true); },
+      [](const Corvisto& c) { return c.clipPlanes->First()->CappingTexture().IsNull(); } },
     { V, "isCappingGlobalMaterial", true, {}, [](const Corvisto& c) { return !c.clipPlanes->First()->ToUseObjectMaterial(); } },
     { V, "navigateMode", 3, {}, [](const Corvisto& c) { return c.navigation.navigationMode == 0; } },
     { V, "navigateMode", 1, {}, [](const Corvisto& c) { return c.navigation.navigationMode == 1; } },
@@ -326,4 +337,50 @@ TEST_F(CmdApplyOptionTest, ExchangeWritesWaitWhileATaskRuns)
   EXPECT_EQ(aCtrl.PendingExchangeOptions(), 0);
   Interface_Static::SetIVal("read.stl.unit", 2);
   Interface_Static::SetIVal("read.iges.onlyvisible", 0);
+}
+
+// The resource macros declare their functions in the enclosing namespace: global here.
+static void dropImages() { Q_CLEANUP_RESOURCE(images); }
+static void restoreImages() { Q_INIT_RESOURCE(images); }
+
+TEST_F(CmdApplyOptionTest, MissingHatchLeavesThePlanesUntextured)
+{
+  Corvisto aCtrl;
+  dropImages();
+  EXPECT_EQ(apply(aCtrl, V, "isCappingWithTexture", true), CmdResult_Done);
+  restoreImages();
+  EXPECT_TRUE(aCtrl.clipPlanes->First()->CappingTexture().IsNull());
+  EXPECT_TRUE(hasText(*myLog, Message_Fail, "Internal Error. hatch.png is not found!"));
+}
+
+TEST_F(CmdApplyOptionTest, LanguageSwitchRefreshesEveryPageAndTheFilePage)
+{
+  std::unique_ptr<PersistentSettings> aStore = openStore("");
+  const QVector<LangController::Language> aLanguages =
+    LangController::scanFolder(QCoreApplication::applicationDirPath() + "/resources/translations");
+  ASSERT_GE(aLanguages.size(), 2) << "the program's translations next to the test program";
+  LangController aLang(aStore.get(), aLanguages);
+  OptionListModelGeneral aMain(aStore.get(), &aLang);
+  OptionListModelVisualization aVis(aStore.get());
+  OptionListModelImportExport anIe(aStore.get());
+  FilePropertiesModel aFileProps;
+  aFileProps.setPropertyMap(opencascade::handle<CadDocument::SharedMetadataMap>());
+
+  Corvisto aCtrl;
+  aCtrl.setGlobalObjects(nullptr, nullptr, aStore.get());
+  aCtrl.setFilePropertiesModel(&aFileProps);
+  aCtrl.setOptionModels(&aMain, &aVis, &anIe, &aLang);
+  const QString anEnglish = aMain.data(aMain.index(aMain.rowOf("toShowTrihedron"), 0), OptionListModel::NameRole).toString();
+
+  QSignalSpy aMainSpy(&aMain, &QAbstractItemModel::dataChanged);
+  QSignalSpy aVisSpy(&aVis, &QAbstractItemModel::dataChanged);
+  QSignalSpy anIeSpy(&anIe, &QAbstractItemModel::dataChanged);
+  QSignalSpy aFileSpy(&aFileProps, &QAbstractItemModel::dataChanged);
+  EXPECT_TRUE(aMain.setOptionValue(QStringLiteral("langEnum"), 1));
+  EXPECT_FALSE(aVisSpy.isEmpty());
+  EXPECT_FALSE(anIeSpy.isEmpty());
+  EXPECT_FALSE(aFileSpy.isEmpty());
+  EXPECT_GE(aMainSpy.size(), 2) << "the value row and the refreshed titles";
+  EXPECT_NE(aMain.data(aMain.index(aMain.rowOf("toShowTrihedron"), 0), OptionListModel::NameRole).toString(), anEnglish);
+  aLang.setLanguage(0, false);
 }
