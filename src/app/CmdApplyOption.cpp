@@ -61,16 +61,22 @@ namespace
   {
     switch (theIndex)
     {
-      case 1: return 2;
-      case 2: return -2;
-      case 3: return 3;
-      case 4: return -3;
-      default: return 0;
+    case 1:
+      return 2;
+    case 2:
+      return -2;
+    case 3:
+      return 3;
+    case 4:
+      return -3;
+    default:
+      return 0;
     }
   }
 }
 
-CmdApplyOption::CmdApplyOption(Corvisto* theController, const QString& theId, const QVariant& theValue, OptionGroup theGroup)
+CmdApplyOption::CmdApplyOption(Corvisto* theController, const QString& theId, const QVariant& theValue,
+                               OptionGroup theGroup)
 : CmdBase(theController, theController != nullptr ? &theController->Mutex() : nullptr),
   myOptionId(theId),
   myValue(theValue),
@@ -90,10 +96,17 @@ CmdResult CmdApplyOption::perform()
   }
   switch (myGroup)
   {
-    case OptionGroup_General:       applyGeneralOption(); break;
-    case OptionGroup_Visualization: applyVisualizationOption(); break;
-    case OptionGroup_ImportExport:  applyExchangeOption(); break;
-    default: return CmdResult_Fail;
+  case OptionGroup_General:
+    applyGeneralOption();
+    break;
+  case OptionGroup_Visualization:
+    applyVisualizationOption();
+    break;
+  case OptionGroup_ImportExport:
+    applyExchangeOption();
+    break;
+  default:
+    return CmdResult_Fail;
   }
   return CmdResult_Done;
 }
@@ -136,13 +149,19 @@ bool CmdApplyOption::setStaticParameter(const QString& theId, int theValue)
 
 void CmdApplyOption::applyExchangeOption()
 {
-  static const char* const THE_PLUS_ONE[] = { "xstep.gui.unit", "read.obj.unit", "read.step.product.context",
-                                              "read.step.shape.repr", "read.step.assembly.level", "read.jt.unit",
-                                              "read.ply.unit", "read.stl.unit" };
-  static const char* const THE_AS_IS[] = { "read.step.product.mode", "read.iges.bspline.continuity", "read.jt.lod0",
-                                           "read.jt.smoothangle2", "read.obj.cs0", "read.stl.smoothangle2" };
-  static const char* const THE_SWITCHES[] = { "read.step.shape.relationship", "read.step.shape.aspect",
-                                              "read.iges.onlyvisible", "read.jt.prim2brep", "read.jt.primdedupl" };
+  static const char* const THE_PLUS_ONE[] = {"xstep.gui.unit",
+                                             "read.obj.unit",
+                                             "read.step.product.context",
+                                             "read.step.shape.repr",
+                                             "read.step.assembly.level",
+                                             "read.jt.unit",
+                                             "read.ply.unit",
+                                             "read.stl.unit"};
+  static const char* const THE_AS_IS[] = {"read.step.product.mode", "read.iges.bspline.continuity",
+                                          "read.jt.lod0",           "read.jt.smoothangle2",
+                                          "read.obj.cs0",           "read.stl.smoothangle2"};
+  static const char* const THE_SWITCHES[] = {"read.step.shape.relationship", "read.step.shape.aspect",
+                                             "read.iges.onlyvisible", "read.jt.prim2brep", "read.jt.primdedupl"};
   const int aValue = myValue.toInt();
   if (myOptionId == QLatin1String("xstep.cascade.unit"))
   {
@@ -188,8 +207,8 @@ void CmdApplyOption::setMeshQuality(const Corvisto* theController)
   {
     return;
   }
-  static const double THE_COEFFS[] = { 0.1, 0.01, 0.001, 0.0001, 0.00001 };
-  static const double THE_ANGLES[] = { 30.0, 20.0, 20.0, 15.0, 10.0 };
+  static const double THE_COEFFS[] = {0.1, 0.01, 0.001, 0.0001, 0.00001};
+  static const double THE_ANGLES[] = {30.0, 20.0, 20.0, 15.0, 10.0};
   OcctDefaultStyle& aStyle = *theController->defaultStyle;
   aStyle.SetTypeOfDeflection(Aspect_TOD_RELATIVE);
   const int aLevel = theController->OptionSwitches().meshQuality.load();
@@ -216,10 +235,12 @@ void CmdApplyOption::updateMesherMinSize()
   }
   if (aSize != myController->defaultStyle->meshParameters.MinSize)
   {
-    performLocked([&]() {
-      myController->defaultStyle->meshParameters.MinSize = aSize;
-      return CmdResult_Done;
-    });
+    performLocked(
+      [&]()
+      {
+        myController->defaultStyle->meshParameters.MinSize = aSize;
+        return CmdResult_Done;
+      });
   }
 }
 

@@ -20,9 +20,9 @@ public:
   //! The catalogue an id belongs to.
   enum OptionGroup
   {
-    OptionGroup_General       = 0,
+    OptionGroup_General = 0,
     OptionGroup_Visualization = 1,
-    OptionGroup_ImportExport  = 2
+    OptionGroup_ImportExport = 2
   };
 
   CmdApplyOption(Corvisto* theController, const QString& theId, const QVariant& theValue, OptionGroup theGroup);
@@ -55,6 +55,12 @@ protected:
   void applyExchangeOption();
 
 private:
+  //! The general options of language, background, log, input and viewer
+  //! switches; false when the id is none of them.
+  bool applyViewerSwitch();
+  //! The visualization options of rendering, meshing and ray tracing; false
+  //! when the id is none of them.
+  bool applyRenderingOption();
   //! Mesher minimum size by the level, in the document unit.
   void updateMesherMinSize();
   void setIsoOnMesh(bool theValue);
@@ -72,8 +78,8 @@ private:
   void updateTextures();
 
 private:
-  QString     myOptionId;
-  QVariant    myValue;
+  QString myOptionId;
+  QVariant myValue;
   OptionGroup myGroup;
 };
 

@@ -24,7 +24,7 @@ namespace
 
   //! Stores theValue in the requested rendering parameters and, when the
   //! view shows another value, on the view, with a redraw.
-  template<typename T>
+  template <typename T>
   void setRenderParam(Corvisto& theCtrl, T Graphic3d_RenderingParams::*theField, T theValue, bool theToCompare = true)
   {
     theCtrl.renderSettings.renderParams.*theField = theValue;
@@ -42,19 +42,19 @@ namespace
     Graphic3d_RenderingParams::PerfCounters Bit;
   };
   const PerfBit THE_PERF_BITS[] = {
-    { "osdPerfFps", Graphic3d_RenderingParams::PerfCounters_FrameRate },
-    { "osdPerfCpu", Graphic3d_RenderingParams::PerfCounters_CPU },
-    { "osdPerfLayers", Graphic3d_RenderingParams::PerfCounters_Layers },
-    { "osdPerfStructs", Graphic3d_RenderingParams::PerfCounters_Structures },
-    { "osdPerfGroups", Graphic3d_RenderingParams::PerfCounters_Groups },
-    { "osdPerfArrays", Graphic3d_RenderingParams::PerfCounters_GroupArrays },
-    { "osdPerfTris", Graphic3d_RenderingParams::PerfCounters_Triangles },
-    { "osdPerfPnts", Graphic3d_RenderingParams::PerfCounters_Points },
-    { "osdPerfMem", Graphic3d_RenderingParams::PerfCounters_EstimMem },
+    {"osdPerfFps", Graphic3d_RenderingParams::PerfCounters_FrameRate},
+    {"osdPerfCpu", Graphic3d_RenderingParams::PerfCounters_CPU},
+    {"osdPerfLayers", Graphic3d_RenderingParams::PerfCounters_Layers},
+    {"osdPerfStructs", Graphic3d_RenderingParams::PerfCounters_Structures},
+    {"osdPerfGroups", Graphic3d_RenderingParams::PerfCounters_Groups},
+    {"osdPerfArrays", Graphic3d_RenderingParams::PerfCounters_GroupArrays},
+    {"osdPerfTris", Graphic3d_RenderingParams::PerfCounters_Triangles},
+    {"osdPerfPnts", Graphic3d_RenderingParams::PerfCounters_Points},
+    {"osdPerfMem", Graphic3d_RenderingParams::PerfCounters_EstimMem},
   };
 }
 
-void CmdApplyOption::applyGeneralOption()
+bool CmdApplyOption::applyViewerSwitch()
 {
   Corvisto& aCtrl = *myController;
   const QString& anId = myOptionId;
@@ -81,13 +81,15 @@ void CmdApplyOption::applyGeneralOption()
     const int aMode = myValue.toInt();
     if (aMode == 0 || aMode == 1)
     {
-      performLocked([&]() {
-        if (aCtrl.setBackgroundMode(OcctBackgroundMode(aMode)))
+      performLocked(
+        [&]()
         {
-          aCtrl.updateWindow();
-        }
-        return CmdResult_Done;
-      });
+          if (aCtrl.setBackgroundMode(OcctBackgroundMode(aMode)))
+          {
+            aCtrl.updateWindow();
+          }
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("toWriteLogFile"))
@@ -119,10 +121,12 @@ void CmdApplyOption::applyGeneralOption()
     const int aMode = myValue.toInt();
     if (aMode >= 0 && aMode <= 4 && aMode != aCtrl.navigation.rotationCenterMode)
     {
-      performLocked([&]() {
-        aCtrl.navigation.rotationCenterMode = aMode;
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          aCtrl.navigation.rotationCenterMode = aMode;
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("toShowTrihedron"))
@@ -130,14 +134,31 @@ void CmdApplyOption::applyGeneralOption()
     const bool toShow = myValue.toBool();
     if (!aCtrl.trihedron.IsNull() && aCtrl.trihedron->isShown != toShow)
     {
-      performLocked([&]() {
-        aCtrl.trihedron->isShown = toShow;
-        aCtrl.invalidateView();
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          aCtrl.trihedron->isShown = toShow;
+          aCtrl.invalidateView();
+          return CmdResult_Done;
+        });
     }
   }
-  else if (anId == QLatin1String("isVerboseOutput"))
+  else
+  {
+    return false;
+  }
+  return true;
+}
+
+void CmdApplyOption::applyGeneralOption()
+{
+  if (applyViewerSwitch())
+  {
+    return;
+  }
+  Corvisto& aCtrl = *myController;
+  const QString& anId = myOptionId;
+  if (anId == QLatin1String("isVerboseOutput"))
   {
     MsgPrinter::SetVerbose(myValue.toBool());
   }
@@ -146,10 +167,12 @@ void CmdApplyOption::applyGeneralOption()
     const bool toShow = myValue.toBool();
     if (aCtrl.renderSettings.renderParams.ToShowStats != toShow)
     {
-      performLocked([&]() {
-        setRenderParam(aCtrl, &Graphic3d_RenderingParams::ToShowStats, Standard_Boolean(toShow));
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          setRenderParam(aCtrl, &Graphic3d_RenderingParams::ToShowStats, Standard_Boolean(toShow));
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId.startsWith(QLatin1String("osdPerf")))
@@ -164,14 +187,16 @@ void CmdApplyOption::applyGeneralOption()
       const int aMask = myValue.toBool() ? (aParams.CollectedStats | aBit.Bit) : (aParams.CollectedStats & ~aBit.Bit);
       if (aMask != int(aParams.CollectedStats))
       {
-        performLocked([&]() {
-          aParams.CollectedStats = Graphic3d_RenderingParams::PerfCounters(aMask);
-          if (aParams.ToShowStats)
+        performLocked(
+          [&]()
           {
-            setRenderParam(aCtrl, &Graphic3d_RenderingParams::CollectedStats, aParams.CollectedStats);
-          }
-          return CmdResult_Done;
-        });
+            aParams.CollectedStats = Graphic3d_RenderingParams::PerfCounters(aMask);
+            if (aParams.ToShowStats)
+            {
+              setRenderParam(aCtrl, &Graphic3d_RenderingParams::CollectedStats, aParams.CollectedStats);
+            }
+            return CmdResult_Done;
+          });
       }
     }
   }
@@ -179,31 +204,37 @@ void CmdApplyOption::applyGeneralOption()
   {
     if (myValue.toBool())
     {
-      performLocked([&]() {
-        aCtrl.glCaps.toUseFfp = true;
-        aCtrl.glCaps.isCoreProfile = false;
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          aCtrl.glCaps.toUseFfp = true;
+          aCtrl.glCaps.isCoreProfile = false;
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("toDebugGl"))
   {
     if (myValue.toBool())
     {
-      performLocked([&]() {
-        aCtrl.glCaps.toDebugGl = true;
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          aCtrl.glCaps.toDebugGl = true;
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("toDebugGlsl"))
   {
     if (myValue.toBool())
     {
-      performLocked([&]() {
-        aCtrl.setDebugGlsl(true);
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          aCtrl.setDebugGlsl(true);
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("isContinuousRedraw"))
@@ -221,14 +252,16 @@ void CmdApplyOption::applyGeneralOption()
       {
         aCtrl.clearSelection();
       }
-      performLocked([&]() {
-        if (!isDynamic && !aCtrl.context.IsNull())
+      performLocked(
+        [&]()
         {
-          aCtrl.context->PendingUpdatePerform();
-        }
-        aStyle->SetDisplayMode(aMode);
-        return CmdResult_Done;
-      });
+          if (!isDynamic && !aCtrl.context.IsNull())
+          {
+            aCtrl.context->PendingUpdatePerform();
+          }
+          aStyle->SetDisplayMode(aMode);
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("isDynHighlightPopup"))
@@ -236,25 +269,29 @@ void CmdApplyOption::applyGeneralOption()
     const Graphic3d_ZLayerId aLayer = myValue.toBool() ? Graphic3d_ZLayerId_Topmost : Graphic3d_ZLayerId_Top;
     if (!aCtrl.dynamicStyle.IsNull() && aCtrl.dynamicStyle->ZLayer() != aLayer)
     {
-      performLocked([&]() {
-        aCtrl.dynamicStyle->SetZLayer(aLayer);
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          aCtrl.dynamicStyle->SetZLayer(aLayer);
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("isDynHighlightTrace"))
   {
     if (!aCtrl.dynamicStyle.IsNull() && aCtrl.dynamicStyle->toTrace != myValue.toBool())
     {
-      performLocked([&]() {
-        aCtrl.dynamicStyle->toTrace = myValue.toBool();
-        return CmdResult_Done;
-      });
+      performLocked(
+        [&]()
+        {
+          aCtrl.dynamicStyle->toTrace = myValue.toBool();
+          return CmdResult_Done;
+        });
     }
   }
   else if (anId == QLatin1String("animDelay1"))
   {
-    static const double THE_DELAYS[] = { 0.0, 0.05, 0.1, 0.2, 0.5, 1.0 };
+    static const double THE_DELAYS[] = {0.0, 0.05, 0.1, 0.2, 0.5, 1.0};
     const int anIndex = myValue.toInt();
     aCtrl.animationDuration = (anIndex >= 1 && anIndex <= 5) ? THE_DELAYS[anIndex] : 0.0;
   }
@@ -262,104 +299,115 @@ void CmdApplyOption::applyGeneralOption()
 
 void CmdApplyOption::setPerspective(bool theValue)
 {
-  performLocked([&]() {
-    if (myController->renderSettings.isOrthographic == theValue)
+  performLocked(
+    [&]()
     {
-      myController->renderSettings.isOrthographic = !theValue;
-      myController->invalidateView();
-    }
-    return CmdResult_Done;
-  });
+      if (myController->renderSettings.isOrthographic == theValue)
+      {
+        myController->renderSettings.isOrthographic = !theValue;
+        myController->invalidateView();
+      }
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::setStereoMode(int theMode)
 {
   Corvisto& aCtrl = *myController;
-  performLocked([&]() {
-    const int aPrevious = aCtrl.renderSettings.stereoMode;
-    if (theMode == aPrevious)
+  performLocked(
+    [&]()
     {
-      return CmdResult_Done;
-    }
-    QQuickWindow* aWindow = aCtrl.window();
-    if (theMode == 9 && aWindow != nullptr)
-    {
-      // The context's own format tells what OpenGL gave; GL_STEREO read here,
-      // on the GUI thread, would see no current context at all.
-      const QOpenGLContext* aGlCtx = aWindow->openglContext();
-      const bool hasStereo = aGlCtx != nullptr && aGlCtx->format().stereo();
-      if (!hasStereo)
+      const int aPrevious = aCtrl.renderSettings.stereoMode;
+      if (theMode == aPrevious)
       {
-        sendFail(aWindow->requestedFormat().testOption(QSurfaceFormat::StereoBuffers) || aWindow->requestedFormat().stereo()
-                   ? QStringLiteral("System does not support OpenGL QuadBuffer!")
-                   : QStringLiteral("The program should be restarted to activate stereo"));
+        return CmdResult_Done;
       }
-    }
-    aCtrl.renderSettings.stereoMode = theMode;
-    if (aPrevious == 0 && aCtrl.renderSettings.isOrthographic)
-    {
-      aCtrl.renderSettings.isOrthographic = false;
-    }
-    aCtrl.invalidateView();
-    return CmdResult_Done;
-  });
+      QQuickWindow* aWindow = aCtrl.window();
+      if (theMode == 9 && aWindow != nullptr)
+      {
+        // The context's own format tells what OpenGL gave; GL_STEREO read here,
+        // on the GUI thread, would see no current context at all.
+        const QOpenGLContext* aGlCtx = aWindow->openglContext();
+        const bool hasStereo = aGlCtx != nullptr && aGlCtx->format().stereo();
+        if (!hasStereo)
+        {
+          sendFail(aWindow->requestedFormat().testOption(QSurfaceFormat::StereoBuffers)
+                       || aWindow->requestedFormat().stereo()
+                     ? QStringLiteral("System does not support OpenGL QuadBuffer!")
+                     : QStringLiteral("The program should be restarted to activate stereo"));
+        }
+      }
+      aCtrl.renderSettings.stereoMode = theMode;
+      if (aPrevious == 0 && aCtrl.renderSettings.isOrthographic)
+      {
+        aCtrl.renderSettings.isOrthographic = false;
+      }
+      aCtrl.invalidateView();
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::setStereoIOD(int theValue)
 {
-  performLocked([&]() {
-    myController->renderSettings.stereoIOD = theValue / 100.0 * 0.29 + 0.01;
-    if (myController->renderSettings.stereoMode != 0 && !myController->renderSettings.isOrthographic)
+  performLocked(
+    [&]()
     {
-      myController->invalidateView();
-    }
-    return CmdResult_Done;
-  });
+      myController->renderSettings.stereoIOD = theValue / 100.0 * 0.29 + 0.01;
+      if (myController->renderSettings.stereoMode != 0 && !myController->renderSettings.isOrthographic)
+      {
+        myController->invalidateView();
+      }
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::setStereoZFocus(int theValue)
 {
-  performLocked([&]() {
-    myController->renderSettings.stereoZFocus = theValue * 0.01 * 2.0 + 0.5;
-    if (myController->renderSettings.stereoMode != 0 && !myController->renderSettings.isOrthographic)
+  performLocked(
+    [&]()
     {
-      myController->invalidateView();
-    }
-    return CmdResult_Done;
-  });
+      myController->renderSettings.stereoZFocus = theValue * 0.01 * 2.0 + 0.5;
+      if (myController->renderSettings.stereoMode != 0 && !myController->renderSettings.isOrthographic)
+      {
+        myController->invalidateView();
+      }
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::setIsoOnMesh(bool theValue)
 {
   Corvisto& aCtrl = *myController;
-  performLocked([&]() {
-    if (aCtrl.defaultStyle->IsoOnTriangulation() == theValue)
+  performLocked(
+    [&]()
     {
-      return CmdResult_Done;
-    }
-    aCtrl.defaultStyle->SetIsoOnTriangulation(theValue);
-    if (aCtrl.context.IsNull())
-    {
-      return CmdResult_Done;
-    }
-    AIS_ListOfInteractive anObjects;
-    aCtrl.context->DisplayedObjects(anObjects);
-    bool isUpdated = false;
-    for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
-    {
-      if (!OcctContext::getShapePrs(anObj).IsNull())
+      if (aCtrl.defaultStyle->IsoOnTriangulation() == theValue)
       {
-        anObj->SetToUpdate(0);
-        aCtrl.context->Update(anObj, false);
-        isUpdated = true;
+        return CmdResult_Done;
       }
-    }
-    if (isUpdated)
-    {
-      aCtrl.invalidateView();
-    }
-    return CmdResult_Done;
-  });
+      aCtrl.defaultStyle->SetIsoOnTriangulation(theValue);
+      if (aCtrl.context.IsNull())
+      {
+        return CmdResult_Done;
+      }
+      AIS_ListOfInteractive anObjects;
+      aCtrl.context->DisplayedObjects(anObjects);
+      bool isUpdated = false;
+      for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
+      {
+        if (!OcctContext::getShapePrs(anObj).IsNull())
+        {
+          anObj->SetToUpdate(0);
+          aCtrl.context->Update(anObj, false);
+          isUpdated = true;
+        }
+      }
+      if (isUpdated)
+      {
+        aCtrl.invalidateView();
+      }
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::setMeshEdgesLimit(int theLimit)
@@ -369,80 +417,87 @@ void CmdApplyOption::setMeshEdgesLimit(int theLimit)
   {
     return;
   }
-  performLocked([&]() {
-    aCtrl.defaultStyle->meshEdgesLimit = theLimit;
-    aCtrl.invalidateView();
-    return CmdResult_Done;
-  });
+  performLocked(
+    [&]()
+    {
+      aCtrl.defaultStyle->meshEdgesLimit = theLimit;
+      aCtrl.invalidateView();
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::updateCappingTexture(bool theIsOn)
 {
   Corvisto& aCtrl = *myController;
-  performLocked([&]() {
-    bool isChanged = false;
-    opencascade::handle<Graphic3d_Texture2Dmanual> aTexture;
-    for (Graphic3d_SequenceOfHClipPlane::Iterator aPlaneIt(*aCtrl.clipPlanes); aPlaneIt.More(); aPlaneIt.Next())
+  performLocked(
+    [&]()
     {
-      const opencascade::handle<Graphic3d_ClipPlane>& aPlane = aPlaneIt.Value();
-      if (!theIsOn)
+      bool isChanged = false;
+      opencascade::handle<Graphic3d_Texture2Dmanual> aTexture;
+      for (Graphic3d_SequenceOfHClipPlane::Iterator aPlaneIt(*aCtrl.clipPlanes); aPlaneIt.More(); aPlaneIt.Next())
       {
-        isChanged = isChanged || !aPlane->CappingTexture().IsNull();
-        aPlane->SetCappingTexture(opencascade::handle<Graphic3d_TextureMap>());
-        continue;
-      }
-      if (!aPlane->CappingTexture().IsNull())
-      {
-        continue;
-      }
-      if (aTexture.IsNull())
-      {
-        opencascade::handle<PixMapQt> anImage = new PixMapQt();
-        if (!anImage->Load(QStringLiteral("qrc:///images/hatch.png")))
+        const opencascade::handle<Graphic3d_ClipPlane>& aPlane = aPlaneIt.Value();
+        if (!theIsOn)
         {
-          sendFail(QStringLiteral("Internal Error. hatch.png is not found!"));
-          return CmdResult_Done;
+          isChanged = isChanged || !aPlane->CappingTexture().IsNull();
+          aPlane->SetCappingTexture(opencascade::handle<Graphic3d_TextureMap>());
+          continue;
         }
-        PixMapQt::SwapToRgba(*anImage);
-        if (anImage->IsTopDown())
+        if (!aPlane->CappingTexture().IsNull())
         {
-          PixMapQt::FlipY(*anImage);
-          anImage->SetTopDown(false);
+          continue;
         }
-        aTexture = new Graphic3d_Texture2Dmanual(anImage);
-        aTexture->EnableModulate();
-        aTexture->EnableRepeat();
+        if (aTexture.IsNull())
+        {
+          opencascade::handle<PixMapQt> anImage = new PixMapQt();
+          if (!anImage->Load(QStringLiteral("qrc:///images/hatch.png")))
+          {
+            sendFail(QStringLiteral("Internal Error. hatch.png is not found!"));
+            return CmdResult_Done;
+          }
+          PixMapQt::SwapToRgba(*anImage);
+          if (anImage->IsTopDown())
+          {
+            PixMapQt::FlipY(*anImage);
+            anImage->SetTopDown(false);
+          }
+          aTexture = new Graphic3d_Texture2Dmanual(anImage);
+          aTexture->EnableModulate();
+          aTexture->EnableRepeat();
+        }
+        aPlane->SetCappingTexture(aTexture);
+        isChanged = true;
       }
-      aPlane->SetCappingTexture(aTexture);
-      isChanged = true;
-    }
-    if (isChanged)
-    {
-      aCtrl.updateCappingTextureScale();
-      aCtrl.invalidateView();
-    }
-    return CmdResult_Done;
-  });
+      if (isChanged)
+      {
+        aCtrl.updateCappingTextureScale();
+        aCtrl.invalidateView();
+      }
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::setCappingGlobalMaterial(bool theIsGlobal)
 {
-  performLocked([&]() {
-    bool isChanged = false;
-    for (Graphic3d_SequenceOfHClipPlane::Iterator aPlaneIt(*myController->clipPlanes); aPlaneIt.More(); aPlaneIt.Next())
+  performLocked(
+    [&]()
     {
-      if (aPlaneIt.Value()->ToUseObjectMaterial() == theIsGlobal)
+      bool isChanged = false;
+      for (Graphic3d_SequenceOfHClipPlane::Iterator aPlaneIt(*myController->clipPlanes); aPlaneIt.More();
+           aPlaneIt.Next())
       {
-        aPlaneIt.Value()->SetUseObjectMaterial(!theIsGlobal);
-        isChanged = true;
+        if (aPlaneIt.Value()->ToUseObjectMaterial() == theIsGlobal)
+        {
+          aPlaneIt.Value()->SetUseObjectMaterial(!theIsGlobal);
+          isChanged = true;
+        }
       }
-    }
-    if (isChanged)
-    {
-      myController->invalidateView();
-    }
-    return CmdResult_Done;
-  });
+      if (isChanged)
+      {
+        myController->invalidateView();
+      }
+      return CmdResult_Done;
+    });
 }
 
 void CmdApplyOption::updateTextures()

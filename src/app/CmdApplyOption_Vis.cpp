@@ -14,7 +14,7 @@ namespace
   //! Stores theValue in the requested rendering parameters and puts it on the
   //! view (with a redraw) when the view shows another value or when asked
   //! not to compare.
-  template<typename T>
+  template <typename T>
   void setViewParam(Corvisto& theCtrl, T Graphic3d_RenderingParams::*theField, T theValue, bool theToCompare = true)
   {
     theCtrl.renderSettings.renderParams.*theField = theValue;
@@ -25,22 +25,26 @@ namespace
     }
   }
 
-  const char* const THE_MESHER_FLAGS[] = { "isMesherInParallel", "isMesherAdaptiveMin", "isMesherInternalVerticesMode",
-                                           "isMesherControlSurfaceDeflection" };
+  const char* const THE_MESHER_FLAGS[] = {"isMesherInParallel", "isMesherAdaptiveMin", "isMesherInternalVerticesMode",
+                                          "isMesherControlSurfaceDeflection"};
 
   Standard_Boolean& mesherFlag(IMeshTools_Parameters& theParams, int theIndex)
   {
     switch (theIndex)
     {
-      case 0: return theParams.InParallel;
-      case 1: return theParams.AdjustMinSize;
-      case 2: return theParams.InternalVerticesMode;
-      default: return theParams.ControlSurfaceDeflection;
+    case 0:
+      return theParams.InParallel;
+    case 1:
+      return theParams.AdjustMinSize;
+    case 2:
+      return theParams.InternalVerticesMode;
+    default:
+      return theParams.ControlSurfaceDeflection;
     }
   }
 }
 
-void CmdApplyOption::applyVisualizationOption()
+bool CmdApplyOption::applyRenderingOption()
 {
   Corvisto& aCtrl = *myController;
   const QString& anId = myOptionId;
@@ -48,11 +52,14 @@ void CmdApplyOption::applyVisualizationOption()
   const bool aBool = myValue.toBool();
   Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
   auto is = [&anId](const char* theId) { return anId == QLatin1String(theId); };
-  auto locked = [this](const std::function<void()>& theWork) {
-    performLocked([&theWork]() {
-      theWork();
-      return CmdResult_Done;
-    });
+  auto locked = [this](const std::function<void()>& theWork)
+  {
+    performLocked(
+      [&theWork]()
+      {
+        theWork();
+        return CmdResult_Done;
+      });
   };
 
   for (int aFlag = 0; aFlag < 4; ++aFlag)
@@ -63,18 +70,20 @@ void CmdApplyOption::applyVisualizationOption()
       {
         locked([&]() { mesherFlag(aCtrl.defaultStyle->meshParameters, aFlag) = aBool; });
       }
-      return;
+      return true;
     }
   }
 
   if (is("isHighLightQuality2"))
   {
-    locked([&]() {
-      if (aCtrl.setHighLightQuality(aBool))
+    locked(
+      [&]()
       {
-        aCtrl.updateWindow();
-      }
-    });
+        if (aCtrl.setHighLightQuality(aBool))
+        {
+          aCtrl.updateWindow();
+        }
+      });
   }
   else if (is("isVSyncOn"))
   {
@@ -105,12 +114,14 @@ void CmdApplyOption::applyVisualizationOption()
   }
   else if (is("meshQuality"))
   {
-    locked([&]() {
-      if (aCtrl.OptionSwitches().meshQuality.exchange(anInt) != anInt)
+    locked(
+      [&]()
       {
-        setMeshQuality(&aCtrl);
-      }
-    });
+        if (aCtrl.OptionSwitches().meshQuality.exchange(anInt) != anInt)
+        {
+          setMeshQuality(&aCtrl);
+        }
+      });
   }
   else if (is("mesherMinSize"))
   {
@@ -137,21 +148,23 @@ void CmdApplyOption::applyVisualizationOption()
                                       : anInt != aCtrl.renderSettings.cullingSize;
     if (isChanged)
     {
-      locked([&]() {
-        if (isDistance)
+      locked(
+        [&]()
         {
-          aCtrl.renderSettings.cullingDistance = aFraction;
-        }
-        else
-        {
-          aCtrl.renderSettings.cullingSize = anInt;
-        }
-        if (!aCtrl.view.IsNull())
-        {
-          aCtrl.updateCulling();
-          aCtrl.invalidateView();
-        }
-      });
+          if (isDistance)
+          {
+            aCtrl.renderSettings.cullingDistance = aFraction;
+          }
+          else
+          {
+            aCtrl.renderSettings.cullingSize = anInt;
+          }
+          if (!aCtrl.view.IsNull())
+          {
+            aCtrl.updateCulling();
+            aCtrl.invalidateView();
+          }
+        });
     }
   }
   else if (is("navigateMode"))
@@ -180,26 +193,60 @@ void CmdApplyOption::applyVisualizationOption()
   }
   else if (is("pathTracingMin") || is("pathTracingMax"))
   {
-    locked([&]() {
-      (is("pathTracingMin") ? aCtrl.redraw.pathTracingMin : aCtrl.redraw.pathTracingMax) = anInt;
-      aCtrl.updateWindow();
-    });
+    locked(
+      [&]()
+      {
+        (is("pathTracingMin") ? aCtrl.redraw.pathTracingMin : aCtrl.redraw.pathTracingMax) = anInt;
+        aCtrl.updateWindow();
+      });
   }
   else if (is("isTwoSidedBsdf"))
   {
     if (bool(aParams.TwoSidedBsdfModels) != aBool)
     {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::TwoSidedBsdfModels, Standard_Boolean(aBool), false); });
+      locked([&]()
+             { setViewParam(aCtrl, &Graphic3d_RenderingParams::TwoSidedBsdfModels, Standard_Boolean(aBool), false); });
     }
   }
   else if (is("isAdaptiveScreenSampling"))
   {
     if (bool(aParams.AdaptiveScreenSampling) != aBool)
     {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::AdaptiveScreenSampling, Standard_Boolean(aBool), false); });
+      locked(
+        [&]()
+        { setViewParam(aCtrl, &Graphic3d_RenderingParams::AdaptiveScreenSampling, Standard_Boolean(aBool), false); });
     }
   }
-  else if (is("stereoMode"))
+  else
+  {
+    return false;
+  }
+  return true;
+}
+
+void CmdApplyOption::applyVisualizationOption()
+{
+  if (applyRenderingOption())
+  {
+    return;
+  }
+  Corvisto& aCtrl = *myController;
+  const QString& anId = myOptionId;
+  const int anInt = myValue.toInt();
+  const bool aBool = myValue.toBool();
+  Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
+  auto is = [&anId](const char* theId) { return anId == QLatin1String(theId); };
+  auto locked = [this](const std::function<void()>& theWork)
+  {
+    performLocked(
+      [&theWork]()
+      {
+        theWork();
+        return CmdResult_Done;
+      });
+  };
+
+  if (is("stereoMode"))
   {
     if (anInt != 0)
     {
@@ -212,13 +259,15 @@ void CmdApplyOption::applyVisualizationOption()
   }
   else if (is("stereoOutRev"))
   {
-    locked([&]() {
-      if (bool(aParams.ToReverseStereo) != aBool)
+    locked(
+      [&]()
       {
-        aParams.ToReverseStereo = aBool;
-        aCtrl.invalidateView();
-      }
-    });
+        if (bool(aParams.ToReverseStereo) != aBool)
+        {
+          aParams.ToReverseStereo = aBool;
+          aCtrl.invalidateView();
+        }
+      });
   }
   else if (is("stereoCamIOD"))
   {
@@ -231,45 +280,53 @@ void CmdApplyOption::applyVisualizationOption()
   else if (is("antialiasingMode"))
   {
     const int aSamples = (anInt >= 1 && anInt <= 3) ? (1 << anInt) : 0;
-    locked([&]() {
-      if (aParams.NbMsaaSamples != aSamples)
+    locked(
+      [&]()
       {
-        aParams.NbMsaaSamples = aSamples;
-        aCtrl.invalidateView();
-      }
-    });
+        if (aParams.NbMsaaSamples != aSamples)
+        {
+          aParams.NbMsaaSamples = aSamples;
+          aCtrl.invalidateView();
+        }
+      });
   }
   else if (is("textureAnisoFilter"))
   {
     if (anInt >= 0 && anInt <= 3 && anInt != aCtrl.defaultStyle->textureAnisotropy)
     {
-      locked([&]() {
-        aCtrl.defaultStyle->textureAnisotropy = anInt;
-        updateTextures();
-      });
+      locked(
+        [&]()
+        {
+          aCtrl.defaultStyle->textureAnisotropy = anInt;
+          updateTextures();
+        });
     }
   }
   else if (is("toBlendRgbaTextures"))
   {
     if (aCtrl.defaultStyle->toBlendRgbaTextures != aBool)
     {
-      locked([&]() {
-        aCtrl.defaultStyle->toBlendRgbaTextures = aBool;
-        updateTextures();
-      });
+      locked(
+        [&]()
+        {
+          aCtrl.defaultStyle->toBlendRgbaTextures = aBool;
+          updateTextures();
+        });
     }
   }
   else if (is("supersamplingMode"))
   {
-    static const float THE_SCALES[] = { 0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f };
+    static const float THE_SCALES[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f};
     const float aScale = (anInt >= 0 && anInt <= 5) ? THE_SCALES[anInt] : 1.0f;
-    locked([&]() {
-      if (aParams.RenderResolutionScale != aScale)
+    locked(
+      [&]()
       {
-        aParams.RenderResolutionScale = aScale;
-        aCtrl.invalidateView();
-      }
-    });
+        if (aParams.RenderResolutionScale != aScale)
+        {
+          aParams.RenderResolutionScale = aScale;
+          aCtrl.invalidateView();
+        }
+      });
   }
   else if (is("freeNodesStyle"))
   {
@@ -301,7 +358,8 @@ void CmdApplyOption::applyVisualizationOption()
   else if (!is("clippingPlaneColor"))
   {
     Message::DefaultMessenger()->Send(
-      TCollection_AsciiString((QStringLiteral("Internal Error. Unhandled visualization option \n") + anId).toUtf8().constData()),
+      TCollection_AsciiString(
+        (QStringLiteral("Internal Error. Unhandled visualization option \n") + anId).toUtf8().constData()),
       Message_Fail);
   }
 }

@@ -24,7 +24,8 @@ namespace
       {
         continue;
       }
-      opencascade::handle<CmdApplyOption>(new CmdApplyOption(theCtrl, anItem.myId, anItem.myValue, theGroup))->Perform();
+      opencascade::handle<CmdApplyOption>(new CmdApplyOption(theCtrl, anItem.myId, anItem.myValue, theGroup))
+        ->Perform();
     }
   }
 
@@ -60,7 +61,8 @@ void Corvisto::setOptionModels(OptionListModel* theMain, OptionListModel* theVis
 
 void Corvisto::onGeneralOptionChanged(QString theOptionId, QVariant theValue)
 {
-  opencascade::handle<CmdApplyOption>(new CmdApplyOption(this, theOptionId, theValue, CmdApplyOption::OptionGroup_General))
+  opencascade::handle<CmdApplyOption>(
+    new CmdApplyOption(this, theOptionId, theValue, CmdApplyOption::OptionGroup_General))
     ->Perform();
 }
 
@@ -160,8 +162,8 @@ void Corvisto::adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theH
       aVis->setOptionValue(QStringLiteral("raytracingRender"), 0);
     }
     aRt->myIsEnabled = false;
-    for (const char* anId : { "isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender", "raytracingDepth",
-                              "pathTracingMin", "pathTracingMax", "isTwoSidedBsdf", "isAdaptiveScreenSampling" })
+    for (const char* anId : {"isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender", "raytracingDepth",
+                             "pathTracingMin", "pathTracingMax", "isTwoSidedBsdf", "isAdaptiveScreenSampling"})
     {
       setOptionEnabled(*aVis, anId, false);
     }

@@ -19,8 +19,8 @@
 #include <V3d_Viewer.hxx>
 
 #include <QColor>
-#include <QFile>
 #include <QCoreApplication>
+#include <QFile>
 #include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -57,7 +57,7 @@ namespace
     void SetUp() override
     {
       AppTest::App();
-      AppTest::SetArguments({ "options" });
+      AppTest::SetArguments({"options"});
       myLog = new TestKit::RecordingPrinter();
       Message::DefaultMessenger()->AddPrinter(myLog);
     }
@@ -92,66 +92,145 @@ TEST_F(CmdApplyOptionTest, EachOptionReachesItsTarget)
   };
   const double aRad = M_PI / 180.0;
   const std::vector<Case> THE_CASES = {
-    { G, "toShowTrihedron", false, {}, [](const Corvisto& c) { return !c.trihedron->isShown; } },
-    { G, "backgroundMode", 1, {}, [](const Corvisto& c) { return c.renderSettings.backgroundMode == OcctBackgroundMode_Gradient; } },
-    { G, "backgroundMode", 2, {}, [](const Corvisto& c) { return c.renderSettings.backgroundMode == OcctBackgroundMode_Gray; } },
-    { G, "mouseAccel", 150, {}, [](const Corvisto& c) { return c.OptionSwitches().walkMouseFactor == 1.5; } },
-    { G, "rotateMode", 3, {}, [](const Corvisto& c) { return c.navigation.rotationCenterMode == 3; } },
-    { G, "rotateMode", 5, {}, [](const Corvisto& c) { return c.navigation.rotationCenterMode == 0; } },
+    {G, "toShowTrihedron", false, {}, [](const Corvisto& c) { return !c.trihedron->isShown; }},
+    {G,
+     "backgroundMode",
+     1,
+     {},
+     [](const Corvisto& c) { return c.renderSettings.backgroundMode == OcctBackgroundMode_Gradient; }},
+    {G,
+     "backgroundMode",
+     2,
+     {},
+     [](const Corvisto& c) { return c.renderSettings.backgroundMode == OcctBackgroundMode_Gray; }},
+    {G, "mouseAccel", 150, {}, [](const Corvisto& c) { return c.OptionSwitches().walkMouseFactor == 1.5; }},
+    {G, "rotateMode", 3, {}, [](const Corvisto& c) { return c.navigation.rotationCenterMode == 3; }},
+    {G, "rotateMode", 5, {}, [](const Corvisto& c) { return c.navigation.rotationCenterMode == 0; }},
     // 0x200 in 7.6; 0x100 is now the line counter.
-    { G, "osdPerfMem", true, {}, [](const Corvisto& c) {
-        const int aMask = c.renderSettings.renderParams.CollectedStats;
-        return (aMask & Graphic3d_RenderingParams::PerfCounters_EstimMem) != 0
-            && (aMask & Graphic3d_RenderingParams::PerfCounters_Lines) == 0; } },
-    { G, "osdPerfFps", false, {}, [](const Corvisto& c) {
-        return (c.renderSettings.renderParams.CollectedStats & Graphic3d_RenderingParams::PerfCounters_FrameRate) == 0; } },
-    { G, "animDelay1", 4, {}, [](const Corvisto& c) { return c.animationDuration == 0.5; } },
-    { G, "animDelay1", 9, {}, [](const Corvisto& c) { return c.animationDuration == 0.0; } },
-    { G, "dynHighlightMode", 1, {}, [](const Corvisto& c) { return c.dynamicStyle->DisplayMode() == -1; } },
-    { G, "isDynHighlightPopup", true, {}, [](const Corvisto& c) { return c.dynamicStyle->ZLayer() == Graphic3d_ZLayerId_Topmost; } },
-    { G, "toUseFfp", true, {}, [](const Corvisto& c) { return c.glCaps.toUseFfp && !c.glCaps.isCoreProfile; } },
-    { V, "supersamplingMode", 0, {}, [](const Corvisto& c) { return c.renderSettings.renderParams.RenderResolutionScale == 0.25f; } },
-    { V, "supersamplingMode", 7, [](Corvisto& c) { c.renderSettings.renderParams.RenderResolutionScale = 2.0f; },
-      [](const Corvisto& c) { return c.renderSettings.renderParams.RenderResolutionScale == 1.0f; } },
-    { V, "antialiasingMode", 2, {}, [](const Corvisto& c) { return c.renderSettings.renderParams.NbMsaaSamples == 4; } },
-    { V, "toEnableOit", true, {}, [](const Corvisto& c) { return c.renderSettings.renderParams.TransparencyMethod == Graphic3d_RTM_BLEND_OIT; } },
+    {G,
+     "osdPerfMem",
+     true,
+     {},
+     [](const Corvisto& c)
+     {
+       const int aMask = c.renderSettings.renderParams.CollectedStats;
+       return (aMask & Graphic3d_RenderingParams::PerfCounters_EstimMem) != 0
+              && (aMask & Graphic3d_RenderingParams::PerfCounters_Lines) == 0;
+     }},
+    {G,
+     "osdPerfFps",
+     false,
+     {},
+     [](const Corvisto& c) {
+       return (c.renderSettings.renderParams.CollectedStats & Graphic3d_RenderingParams::PerfCounters_FrameRate) == 0;
+     }},
+    {G, "animDelay1", 4, {}, [](const Corvisto& c) { return c.animationDuration == 0.5; }},
+    {G, "animDelay1", 9, {}, [](const Corvisto& c) { return c.animationDuration == 0.0; }},
+    {G, "dynHighlightMode", 1, {}, [](const Corvisto& c) { return c.dynamicStyle->DisplayMode() == -1; }},
+    {G,
+     "isDynHighlightPopup",
+     true,
+     {},
+     [](const Corvisto& c) { return c.dynamicStyle->ZLayer() == Graphic3d_ZLayerId_Topmost; }},
+    {G, "toUseFfp", true, {}, [](const Corvisto& c) { return c.glCaps.toUseFfp && !c.glCaps.isCoreProfile; }},
+    {V,
+     "supersamplingMode",
+     0,
+     {},
+     [](const Corvisto& c) { return c.renderSettings.renderParams.RenderResolutionScale == 0.25f; }},
+    {V, "supersamplingMode", 7, [](Corvisto& c) { c.renderSettings.renderParams.RenderResolutionScale = 2.0f; },
+     [](const Corvisto& c) { return c.renderSettings.renderParams.RenderResolutionScale == 1.0f; }},
+    {V, "antialiasingMode", 2, {}, [](const Corvisto& c) { return c.renderSettings.renderParams.NbMsaaSamples == 4; }},
+    {V,
+     "toEnableOit",
+     true,
+     {},
+     [](const Corvisto& c) { return c.renderSettings.renderParams.TransparencyMethod == Graphic3d_RTM_BLEND_OIT; }},
     // A difference below 0.001 keeps the stored factor.
-    { V, "weightOitDepthFactor", 50, [](Corvisto& c) { c.renderSettings.renderParams.OitDepthFactor = 0.5005f; },
-      [](const Corvisto& c) { return c.renderSettings.renderParams.OitDepthFactor == 0.5005f; } },
-    { V, "weightOitDepthFactor", 30, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.renderParams.OitDepthFactor - 0.3f) < 1e-6f; } },
-    { V, "meshQuality", 0, {}, [aRad](const Corvisto& c) {
-        return c.defaultStyle->DeviationCoefficient() == 0.1 && std::abs(c.defaultStyle->DeviationAngle() - 30 * aRad) < 1e-12
-            && c.defaultStyle->TypeOfDeflection() == Aspect_TOD_RELATIVE; } },
+    {V, "weightOitDepthFactor", 50, [](Corvisto& c) { c.renderSettings.renderParams.OitDepthFactor = 0.5005f; },
+     [](const Corvisto& c) { return c.renderSettings.renderParams.OitDepthFactor == 0.5005f; }},
+    {V,
+     "weightOitDepthFactor",
+     30,
+     {},
+     [](const Corvisto& c) { return std::abs(c.renderSettings.renderParams.OitDepthFactor - 0.3f) < 1e-6f; }},
+    {V,
+     "meshQuality",
+     0,
+     {},
+     [aRad](const Corvisto& c)
+     {
+       return c.defaultStyle->DeviationCoefficient() == 0.1
+              && std::abs(c.defaultStyle->DeviationAngle() - 30 * aRad) < 1e-12
+              && c.defaultStyle->TypeOfDeflection() == Aspect_TOD_RELATIVE;
+     }},
     // Outside the levels only the deflection type changes.
-    { V, "meshQuality", 5, [](Corvisto& c) { c.defaultStyle->SetTypeOfDeflection(Aspect_TOD_ABSOLUTE); c.defaultStyle->SetDeviationCoefficient(0.5); },
-      [](const Corvisto& c) { return c.defaultStyle->DeviationCoefficient() == 0.5 && c.defaultStyle->TypeOfDeflection() == Aspect_TOD_RELATIVE; } },
+    {V, "meshQuality", 5,
+     [](Corvisto& c)
+     {
+       c.defaultStyle->SetTypeOfDeflection(Aspect_TOD_ABSOLUTE);
+       c.defaultStyle->SetDeviationCoefficient(0.5);
+     },
+     [](const Corvisto& c) {
+       return c.defaultStyle->DeviationCoefficient() == 0.5
+              && c.defaultStyle->TypeOfDeflection() == Aspect_TOD_RELATIVE;
+     }},
     // The level is millimetres expressed in the document unit.
-    { V, "mesherMinSize", 2, [](Corvisto&) { Interface_Static::SetCVal("xstep.cascade.unit", "M"); },
-      [](const Corvisto& c) { return std::abs(c.defaultStyle->meshParameters.MinSize - 0.001) < 1e-15; } },
-    { V, "mesherMinSize", 6, {}, [](const Corvisto& c) { return c.defaultStyle->meshParameters.MinSize == 1e-7; } },
-    { V, "isMesherAdaptiveMin", true, {}, [](const Corvisto& c) { return bool(c.defaultStyle->meshParameters.AdjustMinSize); } },
-    { V, "isPerspective", true, {}, [](const Corvisto& c) { return !c.renderSettings.isOrthographic; } },
-    { V, "stereoMode", 4, {}, [](const Corvisto& c) { return c.renderSettings.stereoMode == 4 && !c.renderSettings.isOrthographic; } },
-    { V, "stereoCamIOD", 50, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.stereoIOD - 0.155) < 1e-12; } },
-    { V, "stereoCamZFocus", 25, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.stereoZFocus - 1.0) < 1e-12; } },
-    { V, "cullingDistance", 40, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.cullingDistance - 0.4f) < 1e-6f; } },
-    { V, "textureAnisoFilter", 4, {}, [](const Corvisto& c) { return c.defaultStyle->textureAnisotropy == 0; } },
-    { V, "textureAnisoFilter", 2, {}, [](const Corvisto& c) { return c.defaultStyle->textureAnisotropy == 2; } },
-    { V, "freeNodesStyle", 1, {}, [](const Corvisto& c) { return c.defaultStyle->freeNodesStyle == OcctDefaultStyle::MarkerStyle_Point; } },
-    { V, "meshEdgesLimit", -1, {}, [](const Corvisto& c) { return c.defaultStyle->meshEdgesLimit == -1; } },
+    {V, "mesherMinSize", 2, [](Corvisto&) { Interface_Static::SetCVal("xstep.cascade.unit", "M"); },
+     [](const Corvisto& c) { return std::abs(c.defaultStyle->meshParameters.MinSize - 0.001) < 1e-15; }},
+    {V, "mesherMinSize", 6, {}, [](const Corvisto& c) { return c.defaultStyle->meshParameters.MinSize == 1e-7; }},
+    {V,
+     "isMesherAdaptiveMin",
+     true,
+     {},
+     [](const Corvisto& c) { return bool(c.defaultStyle->meshParameters.AdjustMinSize); }},
+    {V, "isPerspective", true, {}, [](const Corvisto& c) { return !c.renderSettings.isOrthographic; }},
+    {V,
+     "stereoMode",
+     4,
+     {},
+     [](const Corvisto& c) { return c.renderSettings.stereoMode == 4 && !c.renderSettings.isOrthographic; }},
+    {V, "stereoCamIOD", 50, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.stereoIOD - 0.155) < 1e-12; }},
+    {V,
+     "stereoCamZFocus",
+     25,
+     {},
+     [](const Corvisto& c) { return std::abs(c.renderSettings.stereoZFocus - 1.0) < 1e-12; }},
+    {V,
+     "cullingDistance",
+     40,
+     {},
+     [](const Corvisto& c) { return std::abs(c.renderSettings.cullingDistance - 0.4f) < 1e-6f; }},
+    {V, "textureAnisoFilter", 4, {}, [](const Corvisto& c) { return c.defaultStyle->textureAnisotropy == 0; }},
+    {V, "textureAnisoFilter", 2, {}, [](const Corvisto& c) { return c.defaultStyle->textureAnisotropy == 2; }},
+    {V,
+     "freeNodesStyle",
+     1,
+     {},
+     [](const Corvisto& c) { return c.defaultStyle->freeNodesStyle == OcctDefaultStyle::MarkerStyle_Point; }},
+    {V, "meshEdgesLimit", -1, {}, [](const Corvisto& c) { return c.defaultStyle->meshEdgesLimit == -1; }},
     // The hatch of the program's resources, repeated and modulated; off again drops it.
-    { V, "isCappingWithTexture", true, {}, [](const Corvisto& c) {
-        const Handle(Graphic3d_TextureMap)& aTex = c.clipPlanes->First()->CappingTexture();
-        return !aTex.IsNull() && aTex->GetParams()->IsRepeat() && aTex->GetParams()->IsModulate()
-            && !aTex->GetImage(Handle(Image_SupportedFormats)()).IsNull()
-            && aTex->GetImage(Handle(Image_SupportedFormats)())->Format() == Image_Format_RGBA; } },
-    { V, "isCappingWithTexture", false,
-      [](Corvisto& c) { apply(c, V, "isCappingWithTexture", true); },
-      [](const Corvisto& c) { return c.clipPlanes->First()->CappingTexture().IsNull(); } },
-    { V, "isCappingGlobalMaterial", true, {}, [](const Corvisto& c) { return !c.clipPlanes->First()->ToUseObjectMaterial(); } },
-    { V, "navigateMode", 3, {}, [](const Corvisto& c) { return c.navigation.navigationMode == 0; } },
-    { V, "navigateMode", 1, {}, [](const Corvisto& c) { return c.navigation.navigationMode == 1; } },
-    { V, "pathTracingMax", 300, {}, [](const Corvisto& c) { return c.redraw.pathTracingMax == 300; } },
+    {V,
+     "isCappingWithTexture",
+     true,
+     {},
+     [](const Corvisto& c)
+     {
+       const Handle(Graphic3d_TextureMap)& aTex = c.clipPlanes->First()->CappingTexture();
+       return !aTex.IsNull() && aTex->GetParams()->IsRepeat() && aTex->GetParams()->IsModulate()
+              && !aTex->GetImage(Handle(Image_SupportedFormats)()).IsNull()
+              && aTex->GetImage(Handle(Image_SupportedFormats)())->Format() == Image_Format_RGBA;
+     }},
+    {V, "isCappingWithTexture", false, [](Corvisto& c) { apply(c, V, "isCappingWithTexture", true); },
+     [](const Corvisto& c) { return c.clipPlanes->First()->CappingTexture().IsNull(); }},
+    {V,
+     "isCappingGlobalMaterial",
+     true,
+     {},
+     [](const Corvisto& c) { return !c.clipPlanes->First()->ToUseObjectMaterial(); }},
+    {V, "navigateMode", 3, {}, [](const Corvisto& c) { return c.navigation.navigationMode == 0; }},
+    {V, "navigateMode", 1, {}, [](const Corvisto& c) { return c.navigation.navigationMode == 1; }},
+    {V, "pathTracingMax", 300, {}, [](const Corvisto& c) { return c.redraw.pathTracingMax == 300; }},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -175,21 +254,21 @@ TEST_F(CmdApplyOptionTest, ExchangeParametersTakeOnlyDeclaredValues)
   {
     const char* Id;
     QVariant Value;
-    int Expected;  // the parameter afterwards
+    int Expected; // the parameter afterwards
     bool IsRefused;
   };
   const Case THE_CASES[] = {
-    { "read.surfacecurve.mode", 4, -3, false },
-    { "read.surfacecurve.mode", 2, -2, false },
-    { "read.surfacecurve.mode", 9, 0, false },
-    { "read.step.assembly.level", 1, 2, false },
-    { "read.stl.unit", 0, 1, false },  // index 0 is inches
-    { "read.iges.onlyvisible", true, 1, false },
-    { "read.stl.smoothangle2", 3, 3, false },
+    {"read.surfacecurve.mode", 4, -3, false},
+    {"read.surfacecurve.mode", 2, -2, false},
+    {"read.surfacecurve.mode", 9, 0, false},
+    {"read.step.assembly.level", 1, 2, false},
+    {"read.stl.unit", 0, 1, false}, // index 0 is inches
+    {"read.iges.onlyvisible", true, 1, false},
+    {"read.stl.smoothangle2", 3, 3, false},
     // OCCT itself would take these and read the unit as none afterwards.
-    { "read.step.assembly.level", 5, 2, true },
-    { "xstep.cascade.unit", 11, 2, true },
-    { "read.stl.smoothangle2", 7, 3, true },
+    {"read.step.assembly.level", 5, 2, true},
+    {"xstep.cascade.unit", 11, 2, true},
+    {"read.stl.smoothangle2", 7, 3, true},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -218,14 +297,14 @@ TEST_F(CmdApplyOptionTest, RefusedAndUnknownIds)
     const char* Fail; // message at Fail, or null
   };
   const Case THE_CASES[] = {
-    { 1, "", CmdResult_Done, nullptr },
-    { 0, "groupInteraction", CmdResult_Fail, nullptr },
-    { 1, "groupRendering", CmdResult_Fail, nullptr },
-    { 7, "backgroundMode", CmdResult_Fail, nullptr },
-    { 0, "noSuchOption", CmdResult_Done, nullptr },        // general ids are ignored silently
-    { 1, "clippingPlaneColor", CmdResult_Done, nullptr },
-    { 1, "noSuchOption", CmdResult_Done, "Internal Error. Unhandled visualization option \nnoSuchOption" },
-    { 2, "read.none", CmdResult_Done, "Internal Error. Unhandled exchange option \nread.none" },
+    {1, "", CmdResult_Done, nullptr},
+    {0, "groupInteraction", CmdResult_Fail, nullptr},
+    {1, "groupRendering", CmdResult_Fail, nullptr},
+    {7, "backgroundMode", CmdResult_Fail, nullptr},
+    {0, "noSuchOption", CmdResult_Done, nullptr}, // general ids are ignored silently
+    {1, "clippingPlaneColor", CmdResult_Done, nullptr},
+    {1, "noSuchOption", CmdResult_Done, "Internal Error. Unhandled visualization option \nnoSuchOption"},
+    {2, "read.none", CmdResult_Done, "Internal Error. Unhandled exchange option \nread.none"},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -271,8 +350,10 @@ TEST_F(CmdApplyOptionTest, PagesAreAppliedAtHandOverAndColoursReachTheContext)
   const QColor anEdge = aVis.getOptionValue(QStringLiteral("edgeColor")).value<QColor>();
   ASSERT_TRUE(aFace.isValid() && anEdge.isValid());
   const Handle(Graphic3d_AspectFillArea3d)& aFill = aCtrl.selectionStyle->ShadingAspect()->Aspect();
-  EXPECT_TRUE(aFill->InteriorColor().IsEqual(Quantity_Color(aFace.redF(), aFace.greenF(), aFace.blueF(), Quantity_TOC_sRGB)));
-  EXPECT_TRUE(aFill->EdgeColor().IsEqual(Quantity_Color(anEdge.redF(), anEdge.greenF(), anEdge.blueF(), Quantity_TOC_sRGB)));
+  EXPECT_TRUE(
+    aFill->InteriorColor().IsEqual(Quantity_Color(aFace.redF(), aFace.greenF(), aFace.blueF(), Quantity_TOC_sRGB)));
+  EXPECT_TRUE(
+    aFill->EdgeColor().IsEqual(Quantity_Color(anEdge.redF(), anEdge.greenF(), anEdge.blueF(), Quantity_TOC_sRGB)));
   EXPECT_EQ(aCtrl.defaultStyle->DeviationCoefficient(), 0.00001) << "the mesh quality survives the context";
 
   // An invalid colour changes nothing.
@@ -304,7 +385,10 @@ namespace
   class HoldingTask : public BackgroundTask
   {
   public:
-    HoldingTask() : BackgroundTask(opencascade::handle<ProgressIndicator>()) {}
+    HoldingTask()
+    : BackgroundTask(opencascade::handle<ProgressIndicator>())
+    {
+    }
     QSemaphore Started;
     QSemaphore Release;
     TaskStatus Perform() override
@@ -370,7 +454,8 @@ TEST_F(CmdApplyOptionTest, LanguageSwitchRefreshesEveryPageAndTheFilePage)
   aCtrl.setGlobalObjects(nullptr, nullptr, aStore.get());
   aCtrl.setFilePropertiesModel(&aFileProps);
   aCtrl.setOptionModels(&aMain, &aVis, &anIe, &aLang);
-  const QString anEnglish = aMain.data(aMain.index(aMain.rowOf("toShowTrihedron"), 0), OptionListModel::NameRole).toString();
+  const QString anEnglish =
+    aMain.data(aMain.index(aMain.rowOf("toShowTrihedron"), 0), OptionListModel::NameRole).toString();
 
   QSignalSpy aMainSpy(&aMain, &QAbstractItemModel::dataChanged);
   QSignalSpy aVisSpy(&aVis, &QAbstractItemModel::dataChanged);
@@ -381,6 +466,7 @@ TEST_F(CmdApplyOptionTest, LanguageSwitchRefreshesEveryPageAndTheFilePage)
   EXPECT_FALSE(anIeSpy.isEmpty());
   EXPECT_FALSE(aFileSpy.isEmpty());
   EXPECT_GE(aMainSpy.size(), 2) << "the value row and the refreshed titles";
-  EXPECT_NE(aMain.data(aMain.index(aMain.rowOf("toShowTrihedron"), 0), OptionListModel::NameRole).toString(), anEnglish);
+  EXPECT_NE(aMain.data(aMain.index(aMain.rowOf("toShowTrihedron"), 0), OptionListModel::NameRole).toString(),
+            anEnglish);
   aLang.setLanguage(0, false);
 }
