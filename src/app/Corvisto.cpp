@@ -1,7 +1,6 @@
 #include "app/Corvisto.h"
 
-#include "import/CadImportFactory.h"
-
+#include "app/CmdApplyOption.h"
 #include "app/CmdDelete.h"
 #include "app/CmdNavigationAction.h"
 #include "app/CmdShapeProperties.h"
@@ -18,7 +17,6 @@
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <UnitsAPI.hxx>
-#include <XSAlgo.hxx>
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -135,9 +133,8 @@ Corvisto::Corvisto()
   clipPlanes->Clear();
   clipPlanes->Append(OcctCreateSectionPlane());
 
-  // Display unit option and the data-exchange statics the value texts read.
-  CadImportFactory::StaticInit();
-  XSAlgo::Init();
+  // Display unit option and the data-exchange parameters the readers and the value texts read.
+  CmdApplyOption::InitStatic();
 
   myDocument = new CadDocument(createApplication());
 

@@ -5,6 +5,7 @@
 #include "app/ExplodeState.h"
 #include "app/FrameState.h"
 #include "app/ImportRequests.h"
+#include "app/OptionState.h"
 #include "app/SectionState.h"
 #include "app/SelectionState.h"
 #include "document/CadDocument.h"
@@ -12,6 +13,8 @@
 #include "services/ProgressIndicator.h"
 #include "services/TaskManager.h"
 #include "models/FilePropertiesModel.h"
+#include "models/OptionListModel.h"
+#include "services/LangController.h"
 #include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctViewer.h"
 
@@ -23,6 +26,8 @@
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
+#include <QPair>
+#include <QVariant>
 #include <QMetaObject>
 #include <QModelIndexList>
 #include <QPointer>
@@ -513,6 +518,50 @@ public: //! @name used by commands and the product item
   //! (not owned). GUI thread.
   void setFilePropertiesModel(FilePropertiesModel* theModel) { myFileProperties = theModel; }
 
+  //! @name option pages and the option applier (CmdApplyOption)
+  //! Hands over the three option pages and the language service (not owned;
+  //! they outlive the item), connects each page's optionChanged() to its
+  //! slot and applies every current option: import/export, then general,
+  //! then visualization. A missing page is reported as
+  //! "Internal Error. Global properties are not set!" and nothing is
+  //! connected or applied. GUI thread, before the first frame.
+  void setOptionModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
+                       LangController* theLang);
+  OptionListModel* visOptionsModel() const { return myVisOptionsModel.data(); }
+  OptionListModel* importExportOptionsModel() const { return myImportExportOptionsModel.data(); }
+  LangController* langController() const { return myLangController.data(); }
+  FilePropertiesModel* filePropertiesModel() const { return myFileProperties.data(); }
+  //! The switches the options write; single words read by the GUI and render threads.
+  OptionState& OptionSwitches() { return myOptionSwitches; }
+  const OptionState& OptionSwitches() const { return myOptionSwitches; }
+  //! Import/export option changes held while a task runs (GUI thread): the
+  //! readers use OCCT's unsynchronised parameter store on the worker.
+  int PendingExchangeOptions() const { return myPendingExchange.size(); }
+
+public slots:
+  void onGeneralOptionChanged(QString theOptionId, QVariant theValue);
+  void onVisOptionChanged(QString theOptionId, QVariant theValue);
+  //! Written at once while no task runs, else when the running task ends.
+  void onExchangeOptionChanged(QString theOptionId, QVariant theValue);
+
+private:
+  //! Writes the import/export changes held back during a task. GUI thread.
+  void flushPendingExchangeOptions();
+  //! Visualization options adapted to what the GL context offers: queued
+  //! from the render thread, which captured the capabilities. GUI thread.
+  Q_INVOKABLE void adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theHasAdaptiveSampling, bool theIsGl33);
+  //! Render thread, once per new viewer: captures the capabilities and
+  //! queues adaptOptionsToCaps(); options must not be set from here.
+  void queueCapsAdaptation();
+
+  QPointer<OptionListModel> myVisOptionsModel;          //!< not owned; given by start-up (GUI thread)
+  QPointer<OptionListModel> myImportExportOptionsModel; //!< not owned; given by start-up (GUI thread)
+  QPointer<LangController>  myLangController;           //!< not owned; given by start-up (GUI thread)
+  OptionState               myOptionSwitches;           //!< atomics, see OptionState
+  QList<QPair<QString, QVariant>> myPendingExchange;    //!< GUI thread only
+  std::atomic<bool>         myIsCapsAdapted { false };  //!< render thread sets once the adaptation is queued
+
+public:
   ScaleController*    scaleController() const { return myScaleController; }
   TreeModel*          treeModel() const { return myTreeModel; }
   PersistentSettings* persistentSettings() const { return myPersistentSettings; }

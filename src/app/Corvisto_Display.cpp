@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "app/CmdAdjustMaterial.h"
+#include "app/CmdApplyOption.h"
 #include "app/CmdDisplayMode.h"
 #include "services/PersistentSettings.h"
 
@@ -100,6 +101,14 @@ void Corvisto::createAisContext()
   // Shapes are meshed by the import with the document's parameters, never by a presentation.
   defaultStyle->SetAutoTriangulation(false);
   opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, myStartupDisplayMode))->Perform();
+  // The page's values, stored or default, so that page and view agree; the
+  // GUI thread waits while the render thread synchronises.
+  CmdApplyOption::setMeshQuality(this);
+  if (const OptionListModel* aVis = visOptionsModel())
+  {
+    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QStringLiteral("faceColor")), true);
+    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QStringLiteral("edgeColor")), false);
+  }
 }
 
 void Corvisto::setNavigationMode(int theMode)

@@ -274,6 +274,12 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
       aProps->setPropertyMap(aMetadata);
     }
   }
+  flushPendingExchangeOptions();
+  // Walking needs a floor the new model may not have: fly instead.
+  if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && myVisOptionsModel != nullptr)
+  {
+    myVisOptionsModel->setOptionValue(QStringLiteral("navigateMode"), int(UiNavigateMode_FirstPersonFlight));
+  }
   emit openedFileChanged();
   emit importFinished();
   updateWindow();

@@ -166,6 +166,7 @@ void Corvisto::syncFrame()
 
   if (!hadViewer)
   {
+    queueCapsAdaptation();
     applyRenderMethod(renderSettings.raytraceMode);
   }
   if (!hadViewer && !myImport.pendingFiles.isEmpty())

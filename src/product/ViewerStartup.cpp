@@ -212,7 +212,8 @@ namespace
 
       aViewer->setGlobalObjects(theObjects.Scale, theObjects.Tree, theObjects.Settings);
       aViewer->setFilePropertiesModel(theObjects.FileProps);
-      aViewer->setMainOptionsModel(theObjects.MainOptions);
+      aViewer->setOptionModels(theObjects.MainOptions, theObjects.VisOptions, theObjects.ImportExportOptions,
+                               theObjects.Lang);
       theApp.setViewer(aViewer);
       theApp.setWindows(aMainWindow, anAeroWindow);
 

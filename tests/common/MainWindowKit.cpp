@@ -92,7 +92,7 @@ QString MainWindowKit::Load(const QUrl& theUrl)
   {
     aViewer->setGlobalObjects(&myScale, &myTree, mySettings.get());
     aViewer->setFilePropertiesModel(&myFileProps);
-    aViewer->setMainOptionsModel(myMainOptions.get());
+    aViewer->setOptionModels(myMainOptions.get(), myVisOptions.get(), myImportExportOptions.get(), myLang.get());
   }
   return QString();
 }
