@@ -177,7 +177,7 @@ void Corvisto::syncFrame()
 
   if (canDraw)
   {
-    viewInput.Flush();
+    processTouchInput();
   }
 }
 
@@ -248,6 +248,7 @@ void Corvisto::renderFrame()
                                                     : Graphic3d_RenderingParams::PerfCounters_NONE;
 
   viewerUpdatePresentations();
+  processViewInput();
   viewerCameraActions();
   if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
   {
