@@ -620,8 +620,16 @@ bool Corvisto::navigationKeyPressed(int theKey, int, uint, bool theIsAutoRepeat)
       // The command runner is looked up by name: without it the key does nothing.
       CmdId anId = CmdId(aCommand);
       bool aResult = false;
-      QMetaObject::invokeMethod(this, "cadRunCommand", Qt::DirectConnection, Q_RETURN_ARG(bool, aResult),
-                                QGenericArgument("Corvisto::CmdId", &anId));
+      for (const char* aType : { "Corvisto::CmdId", "CmdId" })
+      {
+        const QByteArray aSignature = QByteArray("cadRunCommand(") + aType + ")";
+        if (metaObject()->indexOfMethod(aSignature.constData()) >= 0)
+        {
+          QMetaObject::invokeMethod(this, "cadRunCommand", Qt::DirectConnection, Q_RETURN_ARG(bool, aResult),
+                                    QGenericArgument(aType, &anId));
+          break;
+        }
+      }
       updateWindow();
       return true;
     }
