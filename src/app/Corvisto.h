@@ -23,6 +23,7 @@
 #include <gp_Pln.hxx>
 #include <NCollection_Vec2.hxx>
 #include <Quantity_ColorRGBA.hxx>
+#include <TColgp_Array1OfPnt2d.hxx>
 
 #include <QAbstractNativeEventFilter>
 #include <QList>
@@ -39,6 +40,7 @@
 #include <QUrl>
 
 #include <array>
+#include <map>
 #include <atomic>
 #include <memory>
 #include <vector>
@@ -71,6 +73,7 @@ class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public Oc
   Q_PROPERTY(bool isModelPartSelected READ isModelPartSelected NOTIFY isModelPartSelectionChanged)
   Q_PROPERTY(int selectedMaterial READ getSelectedMaterial WRITE setSelectedMaterial NOTIFY shapePropertiesChanged)
   Q_PROPERTY(int viewOrientationIndex READ viewOrientationIndex WRITE setViewOrientationIndex NOTIFY viewOrientationChanged)
+  Q_PROPERTY(bool toHideCursor READ toHideCursor WRITE setToHideCursor NOTIFY hideCursorChanged)
 
 public:
   //! Commands of the command table; 0 to 19 index the table.
@@ -342,6 +345,70 @@ public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
 
   //! Moves the view trihedron by the sum of two shifts (index 0 or 1).
   Q_INVOKABLE void setMinorBarShift(int theIndex, int theShift);
+
+public: //! @name QML: pointer, touch and keys (Corvisto_Input.cpp)
+
+  //! A button state update: picks (left, right), grabs or flips the section
+  //! plane (left), chooses the drag gesture (middle rotates, Shift+middle pans
+  //! in orbit mode). Points are item pixels.
+  Q_INVOKABLE virtual void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers,
+                                              Corvisto::MouseSource theSource, const QString& theMainAction);
+  //! The button update with the buttons still held; ends a plane drag and
+  //! re-detects at the point unless a model navigation is active.
+  Q_INVOKABLE virtual void mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
+                                               Corvisto::MouseSource theSource, const QString& theMainAction,
+                                               bool theIsModelNavigationActive = false);
+  //! Drags, mouse-look and the hover request.
+  Q_INVOKABLE virtual void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
+                                                Corvisto::MouseSource theSource, const QString& theMainAction,
+                                                QQuickItem* theTarget);
+  //! Flips the section plane when it was hovered, else fits the selection.
+  Q_INVOKABLE virtual void mouseButtonDoubleClicked(const QPoint& thePoint, int theButtons, int theModifiers,
+                                                    Corvisto::MouseSource theSource, const QString& theMainAction);
+  //! Queues a zoom step at (x, y), about the centre when either is negative;
+  //! steps at one point merge until the next frame. Non-finite: ignored.
+  Q_INVOKABLE virtual void UpdateZoom(double theX, double theY, double theDelta);
+
+  Q_INVOKABLE void AddTouchPoint(int theId, double theX, double theY, bool theClearBefore = false);
+  Q_INVOKABLE void UpdateTouchPoint(int theId, double theX, double theY);
+  //! Id -1 removes all; with theClearSelectPnts the last removal commits a
+  //! band or polygon selection.
+  Q_INVOKABLE void RemoveTouchPoint(int theId, bool theClearSelectPnts = false);
+  //! Shows the rubber band from one corner to the other (item pixels).
+  Q_INVOKABLE void DrawRubberBand(double theAtX, double theAtY, double theToX, double theToY);
+  Q_INVOKABLE void AddPntForPolySelection(double theX, double theY);
+  //! Queues a pick at the point; theToAdd adds to the selection.
+  Q_INVOKABLE void selectInViewer(const QPoint& thePoint, bool theToAdd);
+
+  //! Key press: false without a window or for a key that is not a
+  //! navigation key, else true.
+  Q_INVOKABLE bool navigationKeyPressed(int theKey, int theModifiers, uint theNativeScanCode, bool theIsAutoRepeat);
+  Q_INVOKABLE bool navigationKeyReleased(int theKey, int theModifiers, uint theNativeScanCode, bool theIsAutoRepeat);
+  //! A press immediately followed by its release (buttons acting as keys).
+  Q_INVOKABLE void navigationKeyPressRelease(int theKey);
+
+  bool toHideCursor() const { return myToHideCursor.load(); }
+  void setToHideCursor(bool theToHide);
+
+  //! The OcctVKey code of a Qt key (Cyrillic capitals by their place on the
+  //! Russian layout); OcctVKey_UNKNOWN for other keys.
+  static OcctVKey KeyFromQt(int theQtKey);
+
+  //! Synchronisation step (GUI thread waiting): moves the GUI requests to
+  //! the frame buffer and evaluates the touch gestures.
+  void processTouchInput();
+  //! Rendering step, controller mutex held: hover, picking and the band.
+  void processViewInput();
+
+  //! Gesture of the current drag (GUI thread).
+  MouseGesture ActiveGesture() const { return myInput.activeGesture; }
+
+signals:
+  //! A left press on empty space.
+  void clickInViewer();
+  //! Whether the hovered objects include the section plane (render thread, queued to QML).
+  void clipPlaneContainsMouse(bool theContains);
+  void hideCursorChanged();
 
 signals:
   void openGLInfoChanged();
@@ -716,6 +783,58 @@ protected:
   std::array<int, 2> myMinorBarShifts {{ 0, 0 }};
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
+
+  //! Pointer and touch state; GUI thread only, read by the synchronisation
+  //! step while the GUI thread waits.
+  struct TouchPoint
+  {
+    Graphic3d_Vec2d from; //!< position last consumed by a gesture
+    Graphic3d_Vec2d to;   //!< latest position
+  };
+  struct InputState
+  {
+    MouseGesture    activeGesture = MouseGesture_None;
+    int             pressedButtons = 0;   //!< Qt buttons of the last button update
+    int             pressedModifiers = 0; //!< Qt modifiers of the last button update
+    Graphic3d_Vec2i pressPoint { 0, 0 };  //!< where the drag started
+    Graphic3d_Vec2i lastPoint { 0, 0 };   //!< last position that produced a request
+    Graphic3d_Vec2i cursorOffset { 0, 0 };//!< cursor jumps while held inside the window
+    double          mouseAccel = 1.0;     //!< rotation gain in walk mode
+    double          orbitAccel = 1.0;     //!< rotation gain in the other modes
+    bool            rawInputRegistered = false;
+    bool            toUseRawInput = true;
+    std::map<int, TouchPoint> touchPoints;
+    Graphic3d_Vec2d touchStart { 0.0, 0.0 };
+    bool            rotationStartPending = true;
+    bool            zRotationEnabled = false; //!< two-finger twist allowed
+    bool            clipDragActive = false;
+    gp_Pnt          clipDragPoint;
+    double          clipDragOffset = 0.0;
+  };
+  InputState        myInput;                  //!< GUI thread (synchronisation step reads it)
+  std::atomic<bool> myToHideCursor { false }; //!< atomic; written by the render thread
+
+private:
+  //! Button update shared by press, release and move.
+  void updateButtons(const QPoint& thePoint, int theButtons, int theModifiers, MouseSource theSource);
+  //! Item pixels to device pixels of the view.
+  Graphic3d_Vec2i toViewPixels(const QPoint& thePoint) const;
+  //! The pixel threshold scale: screen scale over the pixel ratio.
+  double thresholdScale() const;
+  //! Moves the section plane grabbed by a drag to the pixel.
+  void dragClipPlane(const Graphic3d_Vec2i& thePoint);
+  //! Flips the section plane.
+  void flipClipPlane(bool theToClearDetected);
+  //! Re-binds the held keys after the modifier mask changed; true when a new action was pressed.
+  bool rebindHeldKeys(int theOldMask, int theNewMask, double theTime);
+  //! Touch gestures of the synchronisation step.
+  void evaluateTouch();
+  //! Band display and commit of the rendering step.
+  void processRubberBand();
+  //! Rectangle selection from theFrom to theTo (window pixels; overlap
+  //! detection on request), else the polygon of (x, -y) points.
+  void selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, const Graphic3d_Vec2i& theTo, bool theToOverlap,
+                  const TColgp_Array1OfPnt2d& thePolygon);
 };
 
 #endif

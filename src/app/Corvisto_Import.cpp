@@ -1,4 +1,5 @@
 #include "app/Corvisto.h"
+#include "services/ScaleController.h"
 
 #include "app/TaskbarProgress.h"
 #include "import/FileFormat.h"
@@ -466,4 +467,10 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
     myTaskbar = new TaskbarProgress(this);
   }
   myTaskbar->setWindow(theWin);
+
+  // Pixel thresholds of the gestures follow the user interface's scale.
+  if (myScaleController != nullptr)
+  {
+    screenScale = myScaleController->scaleRatio();
+  }
 }

@@ -178,7 +178,7 @@ void Corvisto::syncFrame()
 
   if (canDraw)
   {
-    viewInput.Flush();
+    processTouchInput();
   }
 }
 
@@ -249,6 +249,7 @@ void Corvisto::renderFrame()
                                                     : Graphic3d_RenderingParams::PerfCounters_NONE;
 
   viewerUpdatePresentations();
+  processViewInput();
   viewerCameraActions();
   if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
   {

@@ -13,6 +13,7 @@
 
 #include <AIS_Animation.hxx>
 #include <AIS_Point.hxx>
+#include <AIS_RubberBand.hxx>
 #include <Graphic3d_GraphicDriver.hxx>
 #include <Graphic3d_LightSet.hxx>
 #include <Graphic3d_SequenceOfHClipPlane.hxx>
@@ -190,6 +191,9 @@ public:
   NCollection_Vec2<int>   winSize;         //!< last window size given to syncViewer
   int                     sceneNeeds = 0;  //!< 2 the scene has textures, 4 per-node colours
   double                  displayScale = 1.0; //!< device pixel ratio of the window
+  double                  screenScale = 1.0;  //!< screen scale factor of the user interface (GUI thread)
+  Graphic3d_Vec2i         lastHoverPoint { -1, -1 }; //!< last hover detection, view pixels (render thread)
+  opencascade::handle<AIS_RubberBand> rubberBand;    //!< band of area selections; made on first use (render thread)
   TCollection_AsciiString resourcesDir;    //!< folder of the program's resources
 
   //! Fallback notices of the ray tracer, each shown once.
