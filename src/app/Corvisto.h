@@ -40,6 +40,7 @@
 
 class PersistentSettings;
 class QQuickWindow;
+class QScreen;
 class ScaleController;
 class TaskbarProgress;
 class TreeModel;
@@ -659,6 +660,25 @@ protected:
   std::array<int, 2> myMinorBarShifts {{ 0, 0 }};
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
+
+  // Viewer output: statistics report and screen scale.
+public:
+  //! Asks the next drawn frame to report the viewer statistics (any thread).
+  void requestViewerStats() { myToPrintStats.store(true); }
+  bool isViewerStatsRequested() const { return myToPrintStats.load(); }
+  //! Scale name of the window's screen ("@100" to "@300"), for the images
+  //! drawn into view dumps on the render thread. Controller mutex.
+  const QString& screenScaleName() const { return myScreenScaleName; }
+  void setScreenScaleName(const QString& theName) { myScreenScaleName = theName; }
+
+private slots:
+  //! The window moved to another screen: the scale follows it.
+  void onScreenChanged(QScreen* theScreen);
+
+private:
+  //! Set by the end of an import, taken by the next drawn frame; atomic.
+  std::atomic<bool> myToPrintStats { false };
+  QString myScreenScaleName = QStringLiteral("@100"); //!< GUI thread writes; controller mutex
 };
 
 #endif
