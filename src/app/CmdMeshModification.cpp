@@ -66,7 +66,11 @@ namespace
 class CmdMeshModification::Functor
 {
 public:
-  Functor(CmdMeshModification& theCmd, const FaceMap& theFaces) : myCmd(theCmd), myFaces(theFaces) {}
+  Functor(CmdMeshModification& theCmd, const FaceMap& theFaces)
+  : myCmd(theCmd),
+    myFaces(theFaces)
+  {
+  }
 
   void operator()(int theIndex) const
   {
@@ -125,11 +129,11 @@ private:
   }
 
 private:
-  CmdMeshModification&     myCmd;
-  const FaceMap&           myFaces;
-  mutable std::atomic<int> myNbModified { 0 };
-  mutable std::mutex       myFailureMutex;
-  mutable std::string      myFailure; //!< the first failure; myFailureMutex
+  CmdMeshModification& myCmd;
+  const FaceMap& myFaces;
+  mutable std::atomic<int> myNbModified{0};
+  mutable std::mutex myFailureMutex;
+  mutable std::string myFailure; //!< the first failure; myFailureMutex
 };
 
 CmdMeshModification::CmdMeshModification(Corvisto* theController)
@@ -220,7 +224,8 @@ CmdResult CmdMeshModification::perform()
         for (TopExp_Explorer anExp(aShape, TopAbs_FACE); anExp.More(); anExp.Next())
         {
           TopLoc_Location aLoc;
-          const opencascade::handle<Poly_Triangulation> aTris = BRep_Tool::Triangulation(TopoDS::Face(anExp.Current()), aLoc);
+          const opencascade::handle<Poly_Triangulation> aTris =
+            BRep_Tool::Triangulation(TopoDS::Face(anExp.Current()), aLoc);
           if (aTris.IsNull())
           {
             continue;

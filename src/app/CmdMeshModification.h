@@ -24,7 +24,7 @@ public:
   //! Node and element counts of face triangulations.
   struct MeshSize
   {
-    long long Nodes    = 0;
+    long long Nodes = 0;
     long long Elements = 0;
   };
 

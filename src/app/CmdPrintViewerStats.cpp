@@ -100,7 +100,7 @@ CmdResult CmdPrintViewerStats::perform()
 {
   const double aMs = myController != nullptr ? myController->frameTimer.ElapsedTime() * 1000.0 : 0.0;
   TCollection_AsciiString aText = TCollection_AsciiString("Frame is redrawn in ") + TCollection_AsciiString(aMs)
-                                + " ms\n" + SceneText() + "\n" + OSD_MemInfo::PrintInfo();
+                                  + " ms\n" + SceneText() + "\n" + OSD_MemInfo::PrintInfo();
   Message::DefaultMessenger()->Send(aText, Message_Trace);
   return CmdResult_Done;
 }

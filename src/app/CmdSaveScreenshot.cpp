@@ -93,7 +93,8 @@ QImage CmdSaveScreenshot::dumpView(Corvisto* theController, NCollection_Vec2<int
   PixMapQt aPixMap;
   if (aWidth <= 0 || aHeight <= 0 || !aPixMap.InitTrash(Image_Format_BGRA, Standard_Size(aWidth) * aNbHalves, aHeight))
   {
-    return failed(TCollection_AsciiString("Can not allocate RGBA image ") + sizeText(static_cast<long long>(aWidth) * aNbHalves, aHeight) + "!");
+    return failed(TCollection_AsciiString("Can not allocate RGBA image ")
+                  + sizeText(static_cast<long long>(aWidth) * aNbHalves, aHeight) + "!");
   }
   bool isDumped = false;
   if (isStereo)
@@ -109,7 +110,7 @@ QImage CmdSaveScreenshot::dumpView(Corvisto* theController, NCollection_Vec2<int
     aRightHalf.SetTopDown(aPixMap.IsTopDown());
     // Cross-eyed pair: the left eye goes right.
     isDumped = isWrapped && dumpEye(aView, aRightHalf, aWidth, aHeight, V3d_SDO_LEFT_EYE)
-            && dumpEye(aView, aLeftHalf, aWidth, aHeight, V3d_SDO_RIGHT_EYE);
+               && dumpEye(aView, aLeftHalf, aWidth, aHeight, V3d_SDO_RIGHT_EYE);
   }
   else
   {
@@ -137,10 +138,12 @@ CmdResult CmdSaveScreenshot::perform()
   const char* aFormat = aSuffix == QLatin1String("pns") ? "PNG" : (aSuffix == QLatin1String("jps") ? "JPG" : nullptr);
   if (aPath.isEmpty() || !anImage.save(aPath, aFormat))
   {
-    Message::DefaultMessenger()->Send(TCollection_AsciiString("Snapshot can not be saved to file '") + myFilePath + "'!", Message_Fail);
+    Message::DefaultMessenger()->Send(
+      TCollection_AsciiString("Snapshot can not be saved to file '") + myFilePath + "'!", Message_Fail);
     return CmdResult_Fail;
   }
-  Message::DefaultMessenger()->Send(
-    TCollection_AsciiString("View dumped to the image ") + sizeText(aSize.x(), aSize.y()) + " '" + myFilePath + "'", Message_Info);
+  Message::DefaultMessenger()->Send(TCollection_AsciiString("View dumped to the image ")
+                                      + sizeText(aSize.x(), aSize.y()) + " '" + myFilePath + "'",
+                                    Message_Info);
   return CmdResult_Done;
 }

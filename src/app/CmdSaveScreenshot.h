@@ -36,7 +36,7 @@ protected:
 
 private:
   TCollection_AsciiString myFilePath; //!< UTF-8 path of the image file
-  NCollection_Vec2<int>   mySize;     //!< requested width and height
+  NCollection_Vec2<int> mySize;       //!< requested width and height
 };
 
 DEFINE_STANDARD_HANDLE(CmdSaveScreenshot, CmdBase)

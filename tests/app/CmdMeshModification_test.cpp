@@ -32,22 +32,26 @@ namespace
 {
   enum class Kind
   {
-    Copy,       //!< the same triangles as a mesh
-    DropOne,    //!< the last triangle left out
-    Null,       //!< nothing
-    Throw,      //!< an OCCT exception
-    BadIndex,   //!< an element naming a node past the end
-    NoNodes     //!< an element over an empty node list
+    Copy,     //!< the same triangles as a mesh
+    DropOne,  //!< the last triangle left out
+    Null,     //!< nothing
+    Throw,    //!< an OCCT exception
+    BadIndex, //!< an element naming a node past the end
+    NoNodes   //!< an element over an empty node list
   };
 
   class TestModification : public CmdMeshModification
   {
     DEFINE_STANDARD_RTTI_INLINE(TestModification, CmdMeshModification)
   public:
-    TestModification(Corvisto* theController, Kind theKind) : CmdMeshModification(theController), myKind(theKind) {}
+    TestModification(Corvisto* theController, Kind theKind)
+    : CmdMeshModification(theController),
+      myKind(theKind)
+    {
+    }
 
-    std::atomic<int> calls { 0 };
-    std::mutex       threadsMutex;
+    std::atomic<int> calls{0};
+    std::mutex threadsMutex;
     std::set<std::thread::id> threads;
 
   protected:
@@ -68,10 +72,15 @@ namespace
       aMesh->Name = "new";
       switch (myKind)
       {
-        case Kind::Null: return nullptr;
-        case Kind::Throw: throw Standard_Failure("broken");
-        case Kind::NoNodes: aMesh->Elements.Append(MeshData_Data::Vec4i(0, 0, 0, -1)); return aMesh;
-        default: break;
+      case Kind::Null:
+        return nullptr;
+      case Kind::Throw:
+        throw Standard_Failure("broken");
+      case Kind::NoNodes:
+        aMesh->Elements.Append(MeshData_Data::Vec4i(0, 0, 0, -1));
+        return aMesh;
+      default:
+        break;
       }
       for (int aNode = 1; aNode <= anOld->NbNodes(); ++aNode)
       {
@@ -230,11 +239,11 @@ TEST_F(MeshModification, ModificationsOfAPartPlacedTwice)
 {
   struct Case
   {
-    Kind        kind;
-    CmdResult   result;
+    Kind kind;
+    CmdResult result;
     const char* info;
     const char* fail;
-    bool        isReplaced;
+    bool isReplaced;
   };
   const Case THE_CASES[] = {
     {Kind::Copy, CmdResult_Done,
@@ -272,8 +281,9 @@ TEST_F(MeshModification, ModificationsOfAPartPlacedTwice)
     for (TopExp_Explorer anExp(XCAFDoc_ShapeTool::GetShape(aPartLabel), TopAbs_FACE); anExp.More(); anExp.Next())
     {
       TopLoc_Location aLoc;
-      aNbMeshes += !opencascade::handle<MeshData_Data>::DownCast(
-                      BRep_Tool::Triangulation(TopoDS::Face(anExp.Current()), aLoc)).IsNull();
+      aNbMeshes +=
+        !opencascade::handle<MeshData_Data>::DownCast(BRep_Tool::Triangulation(TopoDS::Face(anExp.Current()), aLoc))
+           .IsNull();
     }
     EXPECT_EQ(aNbMeshes, aCase.isReplaced ? 2 : 0);
     // Both placements now draw the faces' meshes, whatever the outcome.
@@ -311,7 +321,8 @@ TEST_F(MeshModification, OldMeshPassesMaterialAndNameOnAndAMeshPartRecomputesInP
   EXPECT_STREQ(aFromMesh->Material.TexturePath.ToCString(), "old.png");
 
   // Shown as a mesh now: a second run recomputes that very presentation.
-  const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(myOwners.front()->Selectable());
+  const opencascade::handle<CafShapePrs> aPrs =
+    opencascade::handle<CafShapePrs>::DownCast(myOwners.front()->Selectable());
   ASSERT_FALSE(aPrs.IsNull());
   ASSERT_EQ(aPrs->DataSource(), OcctPrsDataSource_Mesh);
   const opencascade::handle<TestModification> aDrop = new TestModification(myCtrl.get(), Kind::DropOne);

@@ -94,7 +94,7 @@ TEST_F(CmdPrintViewerStatsTest, SceneTextCountsGroupsPartsFacesTrianglesAndMedia
   struct Case
   {
     const char* name;
-    Scene       scene;
+    Scene scene;
     const char* text;
   };
   const Case THE_CASES[] = {
@@ -141,15 +141,10 @@ TEST(CmdPrintViewerStatsMedian, OddMiddleEvenTruncatedMeanFewerThanTwoZero)
   struct Case
   {
     std::vector<int> counts;
-    int              median;
+    int median;
   };
   const Case THE_CASES[] = {
-    {{}, 0},
-    {{5}, 0},
-    {{3, 1, 2}, 2},
-    {{1, 2}, 1},
-    {{10, 1, 4, 3}, 3},
-    {{2000000000, 2000000000}, 2000000000},
+    {{}, 0}, {{5}, 0}, {{3, 1, 2}, 2}, {{1, 2}, 1}, {{10, 1, 4, 3}, 3}, {{2000000000, 2000000000}, 2000000000},
   };
   for (const Case& aCase : THE_CASES)
   {

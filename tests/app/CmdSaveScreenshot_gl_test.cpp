@@ -53,7 +53,8 @@ Window {
       for (int aCol = 0; aCol < theA.width(); ++aCol)
       {
         const QRgb aP = theA.pixel(aCol, aRow), aQ = theB.pixel(aCol, aRow);
-        aCount += (std::abs(qRed(aP) - qRed(aQ)) + std::abs(qGreen(aP) - qGreen(aQ)) + std::abs(qBlue(aP) - qBlue(aQ))) > 60;
+        aCount +=
+          (std::abs(qRed(aP) - qRed(aQ)) + std::abs(qGreen(aP) - qGreen(aQ)) + std::abs(qBlue(aP) - qBlue(aQ))) > 60;
       }
     }
     return double(aCount) / double(theA.width() * theA.height());
@@ -102,7 +103,8 @@ Window {
       bool isDone = false;
       const QMetaObject::Connection aConnection = QObject::connect(
         myWindow, &QQuickWindow::beforeRendering, myWindow,
-        [&] {
+        [&]
+        {
           if (!isDone)
           {
             QMutexLocker aLocker(&myViewer->Mutex());
@@ -155,10 +157,10 @@ TEST_F(ScreenshotGl, FilesSizesFormatsAndStereo)
   struct Case
   {
     const char* file;
-    int         width, height;
-    bool        isStereo;
-    const char* magic;  //!< first bytes of the file; null: nothing written
-    int         outWidth, outHeight;
+    int width, height;
+    bool isStereo;
+    const char* magic; //!< first bytes of the file; null: nothing written
+    int outWidth, outHeight;
   };
   const QSize aWin = aGrab.size();
   const Case THE_CASES[] = {
@@ -178,19 +180,21 @@ TEST_F(ScreenshotGl, FilesSizesFormatsAndStereo)
     QFile::remove(aPath);
     TestKit::ScopedPrinter aPrinter;
     CmdResult aResult = CmdResult_Fail;
-    InFrame([&] {
-      const opencascade::handle<Graphic3d_Camera>& aCam = myViewer->view->Camera();
-      const Graphic3d_Camera::Projection aProj = aCam->ProjectionType();
-      if (aCase.isStereo)
+    InFrame(
+      [&]
       {
-        aCam->SetProjectionType(Graphic3d_Camera::Projection_Stereo);
-      }
-      aResult = opencascade::handle<CmdSaveScreenshot>(
-                  new CmdSaveScreenshot(myViewer, aPath.toUtf8().constData(),
-                                        NCollection_Vec2<int>(aCase.width, aCase.height)))
-                  ->Perform();
-      aCam->SetProjectionType(aProj);
-    });
+        const opencascade::handle<Graphic3d_Camera>& aCam = myViewer->view->Camera();
+        const Graphic3d_Camera::Projection aProj = aCam->ProjectionType();
+        if (aCase.isStereo)
+        {
+          aCam->SetProjectionType(Graphic3d_Camera::Projection_Stereo);
+        }
+        aResult = opencascade::handle<CmdSaveScreenshot>(
+                    new CmdSaveScreenshot(myViewer, aPath.toUtf8().constData(),
+                                          NCollection_Vec2<int>(aCase.width, aCase.height)))
+                    ->Perform();
+        aCam->SetProjectionType(aProj);
+      });
     if (aCase.magic == nullptr)
     {
       EXPECT_EQ(aResult, CmdResult_Fail);
@@ -212,7 +216,7 @@ TEST_F(ScreenshotGl, FilesSizesFormatsAndStereo)
     EXPECT_EQ(aSaved.size(), QSize(aCase.outWidth, aCase.outHeight));
     const int aReqWidth = aCase.isStereo ? aCase.outWidth / 2 : aCase.outWidth;
     const std::string anInfo = "View dumped to the image " + std::to_string(aReqWidth) + "x"
-                             + std::to_string(aCase.outHeight) + " '" + aPath.toStdString() + "'";
+                               + std::to_string(aCase.outHeight) + " '" + aPath.toStdString() + "'";
     EXPECT_EQ(aPrinter->Texts(Message_Info), std::vector<std::string>{anInfo});
     if (aCase.width == 0)
     {

@@ -33,8 +33,8 @@ TEST(CmdSaveScreenshot, UnallocatableImagesFailWithTheirSize)
   aController.MakeViewer();
   struct Case
   {
-    bool        isStereo;
-    int         width, height;
+    bool isStereo;
+    int width, height;
     const char* message;
   };
   const Case THE_CASES[] = {

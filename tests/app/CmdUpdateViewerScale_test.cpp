@@ -50,10 +50,10 @@ namespace
   //! context holds the scale service and a binding that reads it.
   struct ScaleFixture
   {
-    QQuickWindow       window;
-    QQmlEngine         engine;
-    ScaleController    scale;
-    BindingProbe       probe;
+    QQuickWindow window;
+    QQmlEngine engine;
+    ScaleController scale;
+    BindingProbe probe;
     HeadlessController controller;
     std::unique_ptr<QObject> binding;
 
@@ -75,12 +75,12 @@ namespace
     }
 
     //! The ratio the service computes for the window's screen.
-    double ScreenRatio() const
-    {
-      return std::round(window.screen()->logicalDotsPerInch() / 96.0 * 10.0) / 10.0;
-    }
+    double ScreenRatio() const { return std::round(window.screen()->logicalDotsPerInch() / 96.0 * 10.0) / 10.0; }
 
-    CmdResult Run() { return opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(&controller))->Perform(); }
+    CmdResult Run()
+    {
+      return opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(&controller))->Perform();
+    }
   };
 
   class CmdUpdateViewerScaleTest : public ::testing::Test
@@ -99,7 +99,7 @@ TEST(ScaledPickAndResolution, FollowsTheProductOfScaleAndPixelRatio)
   struct Case
   {
     double scaleRatio, pixelRatio;
-    int    tolerance, resolution;
+    int tolerance, resolution;
   };
   const Case THE_CASES[] = {
     {1.5, 1.0, 9, 144},
@@ -121,8 +121,8 @@ TEST_F(CmdUpdateViewerScaleTest, OnlyANewScaleRepublishesTheService)
   struct Case
   {
     const char* name;
-    bool        isOtherScaleBefore; //!< the service held another screen's scale
-    bool        withViewer;
+    bool isOtherScaleBefore; //!< the service held another screen's scale
+    bool withViewer;
   };
   const Case THE_CASES[] = {
     {"same screen", false, true},
