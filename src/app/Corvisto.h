@@ -47,6 +47,7 @@
 
 class PersistentSettings;
 class QQuickWindow;
+class QScreen;
 class ScaleController;
 class TaskbarProgress;
 class TreeModel;
@@ -835,6 +836,25 @@ private:
   //! detection on request), else the polygon of (x, -y) points.
   void selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, const Graphic3d_Vec2i& theTo, bool theToOverlap,
                   const TColgp_Array1OfPnt2d& thePolygon);
+
+  // Viewer output: statistics report and screen scale.
+public:
+  //! Asks the next drawn frame to report the viewer statistics (any thread).
+  void requestViewerStats() { myToPrintStats.store(true); }
+  bool isViewerStatsRequested() const { return myToPrintStats.load(); }
+  //! Scale name of the window's screen ("@100" to "@300"), for the images
+  //! drawn into view dumps on the render thread. Controller mutex.
+  const QString& screenScaleName() const { return myScreenScaleName; }
+  void setScreenScaleName(const QString& theName) { myScreenScaleName = theName; }
+
+private slots:
+  //! The window moved to another screen: the scale follows it.
+  void onScreenChanged(QScreen* theScreen);
+
+private:
+  //! Set by the end of an import, taken by the next drawn frame; atomic.
+  std::atomic<bool> myToPrintStats { false };
+  QString myScreenScaleName = QStringLiteral("@100"); //!< GUI thread writes; controller mutex
 };
 
 #endif

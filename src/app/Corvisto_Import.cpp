@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "services/ScaleController.h"
 
+#include "app/CmdUpdateViewerScale.h"
 #include "app/TaskbarProgress.h"
 #include "import/FileFormat.h"
 #include "import/FileFormatTools.h"
@@ -21,6 +22,7 @@
 #include <QGuiApplication>
 #include <QMutexLocker>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSurfaceFormat>
 #include <QThread>
 
@@ -249,6 +251,9 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
       }
     }
 
+    // The first frame that draws the new scene reports it.
+    requestViewerStats();
+
     // The next camera step shows the new model from the first isometric view, fitted.
     viewInput.guiBuffer.toFitAll = true;
     viewInput.guiBuffer.toSetViewPreset = true;
@@ -446,6 +451,7 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
     // The close event is only declared in Qt's headers (no pointer-to-member
     // connection compiles with it): by name, to a slot that takes none.
     connect(theWin, SIGNAL(closing(QQuickCloseEvent*)), this, SLOT(saveDisplayMode()), Qt::DirectConnection);
+    connect(theWin, &QWindow::screenChanged, this, &Corvisto::onScreenChanged);
   }
 
   if (view.IsNull() && myPersistentSettings != nullptr)
@@ -468,9 +474,10 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
   }
   myTaskbar->setWindow(theWin);
 
-  // Pixel thresholds of the gestures follow the user interface's scale.
-  if (myScaleController != nullptr)
-  {
-    screenScale = myScaleController->scaleRatio();
-  }
+  opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(this))->Perform();
+}
+
+void Corvisto::onScreenChanged(QScreen*)
+{
+  opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(this))->Perform();
 }

@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "app/CmdDisplayMode.h"
+#include "app/CmdPrintViewerStats.h"
 #include "app/CmdShapeProperties.h"
 
 #include <Message.hxx>
@@ -89,6 +90,9 @@ void Corvisto::beforeSync()
 
 void Corvisto::beforeRender()
 {
+  // The statistics report times the whole frame: preparation and redraw.
+  frameTimer.Reset();
+  frameTimer.Start();
   TCollection_AsciiString anError;
   if (!runRenderStep([this] { renderFrame(); }, anError))
   {
@@ -257,6 +261,10 @@ void Corvisto::renderFrame()
   }
 
   finishFrame();
+  if (myToPrintStats.exchange(false))
+  {
+    opencascade::handle<CmdPrintViewerStats>(new CmdPrintViewerStats(this))->Perform();
+  }
 
   viewerRestoreGlState();
   viewInput.frameBuffer.ResetRequests();

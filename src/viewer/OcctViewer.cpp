@@ -651,7 +651,8 @@ void OcctViewer::createV3dViewer(const opencascade::handle<Graphic3d_GraphicDriv
   // The shading model lives inside the rendering parameters: set it there,
   // or assigning them would undo it.
   renderSettings.renderParams.ShadingModel = shadingModel(renderSettings.toUseFragmentShading);
-  renderSettings.renderParams.Resolution = static_cast<unsigned int>(displayScale * 96.0 + 0.5);
+  renderSettings.renderParams.Resolution =
+    static_cast<unsigned int>(ScaledPickAndResolution(screenScale, displayScale).y());
   viewer->SetDefaultRenderingParams(renderSettings.renderParams);
   viewer->SetDefaultComputedMode(false);
 
@@ -680,7 +681,7 @@ void OcctViewer::createAisContext()
   context->SetHighlightStyle(Prs3d_TypeOfHighlight_Dynamic, dynamicStyle);
   context->SetHighlightStyle(Prs3d_TypeOfHighlight_Selected, selectionStyle);
   context->SetDisplayMode(1, false);
-  context->SetPixelTolerance(static_cast<int>(displayScale * 6.0));
+  context->SetPixelTolerance(ScaledPickAndResolution(screenScale, displayScale).x());
   context->SetAutoActivateSelection(true);
   dynamicStyle->SetColor(Quantity_NOC_CYAN1);
   selectionStyle->SetColor(Quantity_NOC_WHITE);

@@ -18,6 +18,7 @@
 #include <Graphic3d_LightSet.hxx>
 #include <Graphic3d_SequenceOfHClipPlane.hxx>
 #include <NCollection_Vec2.hxx>
+#include <OSD_Timer.hxx>
 #include <TColStd_PackedMapOfInteger.hxx>
 #include <TCollection_AsciiString.hxx>
 #include <V3d_Viewer.hxx>
@@ -191,7 +192,21 @@ public:
   NCollection_Vec2<int>   winSize;         //!< last window size given to syncViewer
   int                     sceneNeeds = 0;  //!< 2 the scene has textures, 4 per-node colours
   double                  displayScale = 1.0; //!< device pixel ratio of the window
-  double                  screenScale = 1.0;  //!< screen scale factor of the user interface (GUI thread)
+  //! Scale ratio of the screen showing the window (its logical resolution
+  //! over 96 dpi, to a tenth); GUI thread writes, controller mutex.
+  double                  screenScale = 1.0;
+  //! Restarted at the start of each frame; read by the statistics report.
+  //! Render thread only.
+  OSD_Timer               frameTimer;
+
+  //! Picking tolerance and text resolution for a screen scale ratio and a
+  //! device pixel ratio: both follow their product f, as trunc(6 f) pixels
+  //! and trunc(96 f + 0.5) dots per inch.
+  static NCollection_Vec2<int> ScaledPickAndResolution(double theScaleRatio, double thePixelRatio)
+  {
+    const double aFactor = theScaleRatio * thePixelRatio;
+    return NCollection_Vec2<int>(static_cast<int>(aFactor * 6.0), static_cast<int>(aFactor * 96.0 + 0.5));
+  }
   Graphic3d_Vec2i         lastHoverPoint { -1, -1 }; //!< last hover detection, view pixels (render thread)
   opencascade::handle<AIS_RubberBand> rubberBand;    //!< band of area selections; made on first use (render thread)
   TCollection_AsciiString resourcesDir;    //!< folder of the program's resources

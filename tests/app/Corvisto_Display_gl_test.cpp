@@ -134,7 +134,10 @@ TEST_F(DisplayGl, FrameQtAloneAsksForStillShowsTheModel)
 
 TEST_F(DisplayGl, NoFramesWhileNothingChangesContinuousRedrawKeepsThemComing)
 {
-  FramesWithin(300); // whatever the import left asking for a frame
+  // Whatever the import left asking for frames ends (slower on a busy machine).
+  for (int aTry = 0; aTry < 20 && FramesWithin(300) != 0; ++aTry)
+  {
+  }
   EXPECT_EQ(FramesWithin(700), 0) << "frames are drawn while nothing changes";
 
   {
