@@ -3,6 +3,7 @@
 #include "models/TreeModel.h"
 
 #include "support/AppTestEnvironment.h"
+#include "support/ViewerScene.h"
 #include "common/TaskTestSupport.h"
 
 #include <Graphic3d_Camera.hxx>
@@ -77,18 +78,12 @@ Window {
         << "no X display: the drawing tests run under xvfb-run";
       AppTest::GlApp();
       AppTest::SetArguments({ "app_gl_tests" });
-      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-      (void)THE_TYPE;
 
       myTree.reset(new TreeModel());
       myEngine.reset(new QQmlApplicationEngine());
       myEngine->rootContext()->setContextProperty("TreeModel", myTree.get());
-      myEngine->loadData(QByteArray(THE_SCENE));
-      ASSERT_EQ(myEngine->rootObjects().size(), 1);
-      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
-      ASSERT_NE(myWindow, nullptr);
-      myViewer = myWindow->findChild<Corvisto*>("viewer");
-      ASSERT_NE(myViewer, nullptr);
+      AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
       ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
 
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);

@@ -4,6 +4,7 @@
 
 #include "common/RecordingPrinter.h"
 #include "support/AppTestEnvironment.h"
+#include "support/ViewerScene.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -68,17 +69,10 @@ Window {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
       AppTest::GlApp();
       AppTest::SetArguments({"app_gl_tests"});
-      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-      (void)THE_TYPE;
       myTree.reset(new TreeModel());
       myEngine.reset(new QQmlApplicationEngine());
-      myEngine->loadData(QByteArray(THE_SCENE));
-      ASSERT_EQ(myEngine->rootObjects().size(), 1);
-      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
-      ASSERT_NE(myWindow, nullptr);
-      myViewer = myWindow->findChild<Corvisto*>("viewer");
-      ASSERT_NE(myViewer, nullptr);
-      myViewer->setGlobalObjects(nullptr, myTree.get(), nullptr);
+      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
       ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
     }
 

@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "support/AppTestEnvironment.h"
+#include "support/ViewerScene.h"
 
 #include <AIS_Shape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -38,15 +39,9 @@ Window {
       qputenv("QSG_RENDER_LOOP", "basic");
       AppTest::GlApp();
       AppTest::SetArguments({ "app_gl_tests" });
-      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-      (void)THE_TYPE;
       myEngine.reset(new QQmlApplicationEngine());
-      myEngine->loadData(QByteArray(THE_SCENE));
-      ASSERT_FALSE(myEngine->rootObjects().isEmpty());
-      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
-      ASSERT_NE(myWindow, nullptr);
-      myViewer = myWindow->findChild<Corvisto*>("viewer");
-      ASSERT_NE(myViewer, nullptr);
+      AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
       for (int anIter = 0; anIter < 50 && myViewer->view.IsNull(); ++anIter)
       {
         Frame();

@@ -2,6 +2,7 @@
 #include "models/TreeModel.h"
 
 #include "support/AppTestEnvironment.h"
+#include "support/ViewerScene.h"
 
 #include <AIS_ListOfInteractive.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -101,19 +102,12 @@ Window {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
       AppTest::GlApp();
       AppTest::SetArguments({ "app_gl_tests" });
-      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-      (void)THE_TYPE;
 
       myTree.reset(new TreeModel());
       myEngine.reset(new QQmlApplicationEngine());
       myEngine->rootContext()->setContextProperty("treeModel", myTree.get());
-      myEngine->loadData(QByteArray(THE_SCENE));
-      ASSERT_EQ(myEngine->rootObjects().size(), 1);
-      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
-      ASSERT_NE(myWindow, nullptr);
-      myViewer = myWindow->findChild<Corvisto*>("viewer");
-      ASSERT_NE(myViewer, nullptr);
-      myViewer->setGlobalObjects(nullptr, myTree.get(), nullptr);
+      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
 
       QSignalSpy aGlInfo(myViewer, &Corvisto::openGLInfoChanged);
       ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));

@@ -3,6 +3,7 @@
 #include "services/MsgPrinter.h"
 
 #include "support/AppTestEnvironment.h"
+#include "support/ViewerScene.h"
 #include "common/TaskTestSupport.h"
 
 #include <Message.hxx>
@@ -177,21 +178,12 @@ Window {
         << "no X display: the drawing tests run under xvfb-run";
       AppTest::GlApp();
       AppTest::SetArguments({ "app_gl_tests" });
-      static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-      (void)THE_TYPE;
 
       myTree.reset(new TreeModel());
       watchTreeThread(*myTree, myForeignResets);
       myEngine.reset(new QQmlApplicationEngine());
-      myEngine->loadData(QByteArray(THE_SCENE));
-      ASSERT_EQ(myEngine->rootObjects().size(), 1);
-      myWindow = qobject_cast<QQuickWindow*>(myEngine->rootObjects().first());
-      ASSERT_NE(myWindow, nullptr);
-      myViewer = myWindow->findChild<Corvisto*>("viewer");
-      ASSERT_NE(myViewer, nullptr);
-      // Only the tree matters to these tests; the internal-error notice for
-      // the other two is not looked at.
-      myViewer->setGlobalObjects(nullptr, myTree.get(), nullptr);
+      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
 
       QSignalSpy aGlInfo(myViewer, &Corvisto::openGLInfoChanged);
       ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));

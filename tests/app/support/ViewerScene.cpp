@@ -1,0 +1,34 @@
+#include "ViewerScene.h"
+
+#include "app/Corvisto.h"
+#include "models/TreeModel.h"
+
+#include <QByteArray>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace AppTest
+{
+  void LoadViewerScene(QQmlApplicationEngine& theEngine, const char* theScene, TreeModel* theTree,
+                       QQuickWindow*& theWindow, Corvisto*& theViewer)
+  {
+    static const int THE_TYPE = qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+    (void)THE_TYPE;
+    theWindow = nullptr;
+    theViewer = nullptr;
+    theEngine.loadData(QByteArray(theScene));
+    ASSERT_EQ(theEngine.rootObjects().size(), 1);
+    theWindow = qobject_cast<QQuickWindow*>(theEngine.rootObjects().first());
+    ASSERT_NE(theWindow, nullptr);
+    theViewer = theWindow->findChild<Corvisto*>("viewer");
+    ASSERT_NE(theViewer, nullptr);
+    if (theTree != nullptr)
+    {
+      // Only the tree matters to the drawing tests: the notice about the
+      // other start-up objects is not looked at.
+      theViewer->setGlobalObjects(nullptr, theTree, nullptr);
+    }
+  }
+}
