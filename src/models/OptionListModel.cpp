@@ -354,6 +354,30 @@ void OptionListModel::notifyValuesChanged()
   myIsCurrentIndexBlocked = false;
 }
 
+namespace
+{
+  //! A row of theCtrl kind with its id, title and settings scope.
+  OptionItem newOptionItem(PersistentSettings::Storage theStorage, const QString& theId,
+                           const TCollection_AsciiString& theTitle, const char* theCtrl)
+  {
+    OptionItem anItem;
+    anItem.myId = theId;
+    anItem.myTitle = theTitle;
+    anItem.myCtrl = theCtrl;
+    anItem.myStorage = theStorage;
+    return anItem;
+  }
+
+  //! Enabled unless declared disabled; an advanced row is shown only while
+  //! its value differs from the default.
+  void setOptionFlags(OptionItem& theItem, int theDisabled, int theAdvancedMode, bool theIsChanged)
+  {
+    theItem.myIsEnabled = theDisabled == 0;
+    theItem.myIsAdvanced = theAdvancedMode == 1;
+    theItem.myIsVisible = theAdvancedMode == 0 || theIsChanged;
+  }
+}
+
 void OptionListModel::addItem(const OptionItem& theItem)
 {
   if (myOptions.Contains(theItem.myId))
@@ -379,38 +403,30 @@ void OptionListModel::addSwitch(PersistentSettings::Storage theStorage, const QS
                                 const TCollection_AsciiString& theTitle, bool theDefault, int theDisabled,
                                 int theAdvancedMode)
 {
-  OptionItem anItem;
-  anItem.myId = theId;
-  anItem.myTitle = theTitle;
-  anItem.myCtrl = "switch";
-  anItem.myStorage = theStorage;
+  OptionItem anItem = newOptionItem(theStorage, theId, theTitle, "switch");
   anItem.myDefaultValue = theDefault;
-  const QVariant aStored = mySettings != nullptr ? mySettings->value(theStorage, theId, theDefault) : QVariant(theDefault);
-  if (!toItemValue(anItem, aStored, anItem.myValue))
-  {
-    anItem.myValue = theDefault;
-  }
-  anItem.myIsEnabled = theDisabled == 0;
-  anItem.myIsAdvanced = theAdvancedMode == 1;
-  anItem.myIsVisible = theAdvancedMode == 0 || anItem.myValue.toBool() != theDefault;
+  readStoredValue(anItem);
+  setOptionFlags(anItem, theDisabled, theAdvancedMode, anItem.myValue.toBool() != theDefault);
   addItem(anItem);
 }
 
 void OptionListModel::addColor(PersistentSettings::Storage theStorage, const QString& theId,
                                const TCollection_AsciiString& theTitle, const QColor& theDefault)
 {
-  OptionItem anItem;
-  anItem.myId = theId;
-  anItem.myTitle = theTitle;
-  anItem.myCtrl = "color";
-  anItem.myStorage = theStorage;
+  OptionItem anItem = newOptionItem(theStorage, theId, theTitle, "color");
   anItem.myDefaultValue = theDefault;
-  const QVariant aStored = mySettings != nullptr ? mySettings->value(theStorage, theId, theDefault) : QVariant(theDefault);
-  if (!toItemValue(anItem, aStored, anItem.myValue))
-  {
-    anItem.myValue = theDefault;
-  }
+  readStoredValue(anItem);
   addItem(anItem);
+}
+
+void OptionListModel::readStoredValue(OptionItem& theItem) const
+{
+  const QVariant& aDefault = theItem.myDefaultValue;
+  const QVariant aStored = mySettings != nullptr ? mySettings->value(theItem.myStorage, theItem.myId, aDefault) : aDefault;
+  if (!toItemValue(theItem, aStored, theItem.myValue))
+  {
+    theItem.myValue = aDefault;
+  }
 }
 
 int OptionListModel::readBoundedInt(PersistentSettings::Storage theStorage, const QString& theId, int theDefault,
@@ -438,20 +454,14 @@ void OptionListModel::addEnum(PersistentSettings::Storage theStorage, const QStr
                               const opencascade::handle<OptionValueTitles>& theValueTitles, int theDefaultIndex,
                               int theDisabled, int theAdvancedMode)
 {
-  OptionItem anItem;
-  anItem.myId = theId;
-  anItem.myTitle = theTitle;
-  anItem.myCtrl = "combo";
-  anItem.myStorage = theStorage;
+  OptionItem anItem = newOptionItem(theStorage, theId, theTitle, "combo");
   anItem.myValueTitles = theValueTitles;
   const int aLower = theValueTitles.IsNull() ? 0 : theValueTitles->Lower();
   const int anUpper = theValueTitles.IsNull() ? -1 : theValueTitles->Upper();
   const int aValue = readBoundedInt(theStorage, theId, theDefaultIndex, aLower, anUpper, "enum");
   anItem.myValue = aValue;
   anItem.myDefaultValue = theDefaultIndex;
-  anItem.myIsEnabled = theDisabled == 0;
-  anItem.myIsAdvanced = theAdvancedMode == 1;
-  anItem.myIsVisible = theAdvancedMode == 0 || aValue != theDefaultIndex;
+  setOptionFlags(anItem, theDisabled, theAdvancedMode, aValue != theDefaultIndex);
   addItem(anItem);
 }
 
@@ -459,18 +469,12 @@ void OptionListModel::addRange(PersistentSettings::Storage theStorage, const QSt
                                const TCollection_AsciiString& theTitle, int theDefault, int theMinimum,
                                int theMaximum, int theDisabled, int theAdvancedMode)
 {
-  OptionItem anItem;
-  anItem.myId = theId;
-  anItem.myTitle = theTitle;
-  anItem.myCtrl = "slider";
-  anItem.myStorage = theStorage;
+  OptionItem anItem = newOptionItem(theStorage, theId, theTitle, "slider");
   anItem.myMinValue = theMinimum;
   anItem.myMaxValue = theMaximum;
   const int aValue = readBoundedInt(theStorage, theId, theDefault, theMinimum, theMaximum, "range");
   anItem.myValue = aValue;
   anItem.myDefaultValue = theDefault;
-  anItem.myIsEnabled = theDisabled == 0;
-  anItem.myIsAdvanced = theAdvancedMode == 1;
-  anItem.myIsVisible = theAdvancedMode == 0 || aValue != theDefault;
+  setOptionFlags(anItem, theDisabled, theAdvancedMode, aValue != theDefault);
   addItem(anItem);
 }

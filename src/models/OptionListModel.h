@@ -155,6 +155,9 @@ private:
   //! theValue converted to the type of the item's kind; false when it has
   //! none or lies outside the item's range.
   bool toItemValue(const OptionItem& theItem, const QVariant& theValue, QVariant& theResult) const;
+  //! The item's stored value, converted to its kind; its default when none
+  //! is stored or the stored one does not convert.
+  void readStoredValue(OptionItem& theItem) const;
 
   bool setItemValue(int theRow, const QVariant& theValue);
 
