@@ -1,0 +1,66 @@
+# Icons and images of the user interface are kept as SVG masters under
+# src/resources; the lists "*.icons" beside them say what the compiled
+# resources hold. One entry per line:
+#   <resource path> <master, relative to src/resources> [<width> <height>]
+# With a size, the master is rendered into a PNG of that size at build time
+# (tools/SvgRender.cpp); without, the file goes in as it is (an SVG drawn by
+# Qt's renderer at run time, or a PNG kept by hand). '#' starts a comment.
+#
+# vmx_add_icon_resources(<out-var> <resources-dir> <list files...>) writes a
+# .qrc of all entries, adds the render steps and the rcc step, and sets
+# <out-var> to the generated C++ source to compile into the program.
+function(vmx_add_icon_resources out_var resources_dir)
+  set(qrc_body "")
+  set(depends "")
+  set(render_dir ${CMAKE_CURRENT_BINARY_DIR}/rendered)
+  foreach(list_file IN LISTS ARGN)
+    file(STRINGS ${list_file} entries)
+    foreach(entry IN LISTS entries)
+      string(REGEX REPLACE "#.*$" "" entry "${entry}")
+      string(STRIP "${entry}" entry)
+      if(entry STREQUAL "")
+        continue()
+      endif()
+      string(REGEX REPLACE "[ \t]+" ";" fields "${entry}")
+      list(LENGTH fields count)
+      list(GET fields 0 alias)
+      list(GET fields 1 master)
+      set(master_path ${resources_dir}/${master})
+      if(NOT EXISTS ${master_path})
+        message(FATAL_ERROR "${list_file}: ${master} does not exist")
+      endif()
+      if(count EQUAL 4)
+        list(GET fields 2 width)
+        list(GET fields 3 height)
+        set(output ${render_dir}/${alias})
+        get_filename_component(output_dir ${output} DIRECTORY)
+        add_custom_command(OUTPUT ${output}
+          COMMAND ${CMAKE_COMMAND} -E make_directory ${output_dir}
+          COMMAND vmx_svgrender ${master_path} ${output} ${width} ${height}
+          DEPENDS vmx_svgrender ${master_path}
+          COMMENT "Rendering ${alias}"
+          VERBATIM)
+        set(file_path ${output})
+      elseif(count EQUAL 2)
+        set(file_path ${master_path})
+      else()
+        message(FATAL_ERROR "${list_file}: bad entry '${entry}'")
+      endif()
+      string(APPEND qrc_body "        <file alias=\"${alias}\">${file_path}</file>\n")
+      list(APPEND depends ${file_path})
+    endforeach()
+  endforeach()
+
+  set(qrc ${CMAKE_CURRENT_BINARY_DIR}/vmx_icons.qrc)
+  set(qrc_text "<RCC>\n    <qresource prefix=\"/\">\n${qrc_body}    </qresource>\n</RCC>\n")
+  # Written only when it changes, so that a re-run of CMake rebuilds nothing.
+  file(CONFIGURE OUTPUT ${qrc} CONTENT "${qrc_text}" @ONLY)
+
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/qrc_vmx_icons.cpp)
+  add_custom_command(OUTPUT ${source}
+    COMMAND Qt5::rcc --name vmx_icons --output ${source} ${qrc}
+    DEPENDS ${qrc} ${depends}
+    COMMENT "Compiling the icon resources"
+    VERBATIM)
+  set(${out_var} ${source} PARENT_SCOPE)
+endfunction()

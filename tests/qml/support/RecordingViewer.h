@@ -1,0 +1,112 @@
+#pragma once
+
+#include "app/Corvisto.h"
+
+#include <QList>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+class QApplication;
+class QQuickItem;
+
+//! One call of a window into the recording viewer.
+struct RecordedCall
+{
+  QString      name;
+  QVariantList args;
+};
+
+//! Every call recorded since the last clear, in order.
+QList<RecordedCall>& recordedCalls();
+
+//! The recorded calls of one name, in order.
+QList<RecordedCall> callsNamed(const QString& theName);
+
+//! The controller with the window's calls recorded; it declares the viewer
+//! signals of the product item that the window listens to.
+class RecordingViewer : public Corvisto
+{
+  Q_OBJECT
+public:
+  //! Whether import requests go on to the controller after being recorded.
+  static bool& ToImport()
+  {
+    static bool THE_TO_IMPORT = false;
+    return THE_TO_IMPORT;
+  }
+
+  Q_INVOKABLE bool onFileListImport(const QStringList& thePaths, const QString& theType, bool theToAdd)
+  {
+    record("onFileListImport", { thePaths, theType, theToAdd });
+    return ToImport() ? Corvisto::onFileListImport(thePaths, theType, theToAdd) : true;
+  }
+  Q_INVOKABLE void mouseButtonPressed(QPoint thePoint, int theButtons, int theModifiers,
+                                      Corvisto::MouseSource theFlags, QString theMainAction)
+  {
+    record("mouseButtonPressed", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void mouseButtonReleased(QPoint thePoint, int theButtons, int theModifiers,
+                                       Corvisto::MouseSource theFlags, QString theMainAction)
+  {
+    record("mouseButtonReleased", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void mousePositionChanged(QPoint thePoint, int theButtons, int theModifiers,
+                                        Corvisto::MouseSource theFlags, QString theMainAction, QQuickItem*)
+  {
+    record("mousePositionChanged", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void mouseButtonDoubleClicked(QPoint thePoint, int theButtons, int theModifiers,
+                                            Corvisto::MouseSource theFlags, QString theMainAction)
+  {
+    record("mouseButtonDoubleClicked", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+  }
+  Q_INVOKABLE void UpdateZoom(double theX, double theY, double theDelta) { record("UpdateZoom", { theX, theY, theDelta }); }
+  Q_INVOKABLE void AddTouchPoint(int theId, double theX, double theY, bool theClearBefore = false)
+  {
+    record("AddTouchPoint", { theId, theX, theY, theClearBefore });
+  }
+  Q_INVOKABLE void RemoveTouchPoint(int theId, bool theClearSelectPnts = false)
+  {
+    record("RemoveTouchPoint", { theId, theClearSelectPnts });
+  }
+  Q_INVOKABLE void UpdateTouchPoint(int theId, double theX, double theY) { record("UpdateTouchPoint", { theId, theX, theY }); }
+  Q_INVOKABLE void DrawRubberBand(double theAtX, double theAtY, double theToX, double theToY)
+  {
+    record("DrawRubberBand", { theAtX, theAtY, theToX, theToY });
+  }
+  Q_INVOKABLE void AddPntForPolySelection(double theX, double theY) { record("AddPntForPolySelection", { theX, theY }); }
+  Q_INVOKABLE void selectInViewer(QPoint thePos, bool theToAdd) { record("selectInViewer", { thePos, theToAdd }); }
+  Q_INVOKABLE bool navigationKeyReleased(int theKey, int theModifiers, uint theNativeScanCode, bool theIsAutoRepeat)
+  {
+    record("navigationKeyReleased", { theKey, theModifiers, theNativeScanCode, theIsAutoRepeat });
+    return false;
+  }
+  Q_INVOKABLE void navigationKeyPressRelease(int theKey) { record("navigationKeyPressRelease", { theKey }); }
+  Q_INVOKABLE void OnProgressAbort() { record("OnProgressAbort", {}); }
+  Q_INVOKABLE void showImportDialog() { record("showImportDialog", {}); }
+  Q_INVOKABLE void printViewer() { record("printViewer", {}); }
+  Q_INVOKABLE void onTreeItemsSelected() { record("onTreeItemsSelected", {}); }
+  Q_INVOKABLE void clearSelection() { record("clearSelection", {}); }
+
+signals:
+  void importAborted();
+  void clickInViewer();
+
+private:
+  static void record(const char* theName, const QVariantList& theArgs)
+  {
+    recordedCalls().append(RecordedCall { QString::fromLatin1(theName), theArgs });
+  }
+};
+
+//! The application of the QML window tests (basic render loop), with the
+//! recording viewer registered under the product's type names.
+QApplication& qmlTestApp();
+
+//! The item of the given object name in the item tree below theItem.
+QQuickItem* findItem(QQuickItem* theItem, const QString& theName);
+
+//! Processes events until theCondition holds or the time is out; whether it holds.
+bool spinUntil(const std::function<bool()>& theCondition, int theTimeoutMs = 3000);
