@@ -43,6 +43,23 @@ namespace TestKit
       return aTexts;
     }
 
+    //! Texts of every message, in order.
+    std::vector<std::string> AllTexts() const
+    {
+      std::vector<std::string> aTexts;
+      for (const auto& aMessage : Messages())
+      {
+        aTexts.push_back(aMessage.first);
+      }
+      return aTexts;
+    }
+
+    void Clear()
+    {
+      std::lock_guard<std::mutex> aLock(myMutex);
+      myMessages.clear();
+    }
+
   protected:
     void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
     {

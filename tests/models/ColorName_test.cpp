@@ -1,5 +1,7 @@
 #include "models/ColorName.h"
 
+#include "support/ModelsTestSupport.h"
+
 #include <Quantity_Color.hxx>
 
 #include <QCoreApplication>
@@ -13,19 +15,6 @@
 
 namespace
 {
-  //! Installing a translator needs an application; the one of another test
-  //! of this program is fine.
-  void ensureApplication()
-  {
-    if (QCoreApplication::instance() == nullptr)
-    {
-      static int   anArgc   = 1;
-      static char  aName[]  = "models_tests";
-      static char* anArgv[] = { aName, nullptr };
-      static QCoreApplication anApp(anArgc, anArgv);
-    }
-  }
-
   //! Answers "RED" in two contexts with different texts and records what the
   //! "ColorName" look-up asked for.
   class RedTranslator : public QTranslator
@@ -108,7 +97,7 @@ TEST(ColorName, NamedByEnumeratorAndNothingPastTheLast)
 
 TEST(ColorName, TranslatedInItsOwnContext)
 {
-  ensureApplication();
+  ModelsTestSupport::EnsureApp();
   RedTranslator aTranslator;
   ASSERT_TRUE(QCoreApplication::installTranslator(&aTranslator));
   const QString aRed = colorName(Quantity_NOC_RED);

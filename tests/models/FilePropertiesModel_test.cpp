@@ -12,18 +12,6 @@ using ModelsTestSupport::CheckedModel;
 
 namespace
 {
-  void ensureApp()
-  {
-    if (QCoreApplication::instance() == nullptr)
-    {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int anArgc = 1;
-      static char anArg0[] = "models_tests";
-      static char* anArgv[] = {anArg0, nullptr};
-      new QGuiApplication(anArgc, anArgv);
-    }
-  }
-
   typedef opencascade::handle<CadDocument::SharedMetadataMap> MapHandle;
 
   MapHandle makeMap(std::initializer_list<std::pair<const char*, const char*>> theRows)
@@ -94,7 +82,7 @@ TEST(FilePropertiesModel, RowsTitlesValuesAndReadOnlyFlags)
     }
     bool isEmpty() const override { return false; }
   } aDictionary;
-  ensureApp();
+  ModelsTestSupport::EnsureApp();
   QCoreApplication::installTranslator(&aDictionary);
   QSignalSpy aChanges(&aModel, &QAbstractItemModel::dataChanged);
   aModel.notifyAllRowsChanged();

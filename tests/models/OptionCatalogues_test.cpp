@@ -4,6 +4,7 @@
 
 #include "services/LangController.h"
 #include "services/StorageData.h"
+#include "common/RecordingPrinter.h"
 #include "support/ModelsTestSupport.h"
 
 #include <Message.hxx>
@@ -27,31 +28,6 @@ using ModelsTestSupport::CheckedModel;
 
 namespace
 {
-  void ensureApplication()
-  {
-    if (QCoreApplication::instance() == nullptr)
-    {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int anArgc = 1;
-      static char anArg0[] = "models_tests";
-      static char* anArgv[] = {anArg0, nullptr};
-      new QGuiApplication(anArgc, anArgv);
-    }
-  }
-
-  class MessageLog : public Message_Printer
-  {
-  public:
-    MessageLog() { SetTraceLevel(Message_Trace); }
-    std::vector<std::string> Texts;
-
-  protected:
-    void send(const TCollection_AsciiString& theString, const Message_Gravity) const override
-    {
-      const_cast<MessageLog*>(this)->Texts.push_back(theString.ToCString());
-    }
-  };
-
   //! Every text comes back as "context|source": shows where each was looked up.
   class ContextEcho : public QTranslator
   {
@@ -228,9 +204,9 @@ namespace
   protected:
     void SetUp() override
     {
-      ensureApplication();
+      ModelsTestSupport::EnsureApp();
       ASSERT_TRUE(myDir.isValid());
-      myLog = new MessageLog();
+      myLog = new TestKit::RecordingPrinter();
       Message::DefaultMessenger()->AddPrinter(myLog);
       // Three languages without files: choosing one loads nothing.
       myLang = std::make_unique<LangController>(
@@ -276,7 +252,7 @@ namespace
     QString myPath;
     std::vector<std::unique_ptr<PersistentSettings>> myStores;
     std::unique_ptr<LangController> myLang;
-    opencascade::handle<MessageLog> myLog;
+    opencascade::handle<TestKit::RecordingPrinter> myLog;
   };
 
   void checkRows(const OptionListModel& thePage, const std::vector<Row>& theRows)
@@ -325,7 +301,7 @@ TEST_F(OptionCataloguesTest, EmptySettingsGiveEveryRowItsDeclaration)
     std::unique_ptr<OptionListModel> aPage = makePage(aCase.Which);
     CheckedModel aChecked(aPage.get());
     checkRows(*aPage, *aCase.Rows);
-    EXPECT_TRUE(myLog->Texts.empty());
+    EXPECT_TRUE(myLog->AllTexts().empty());
 
     // Revealing advanced options shows all of them, but not the navigation
     // mode, which is hidden without being advanced.
@@ -350,10 +326,10 @@ TEST_F(OptionCataloguesTest, LanguageRowHoldsTheLanguageInUse)
   };
   for (const Case& aCase : {Case{"", false}, Case{"langEnum=0\n", false}, Case{"langEnum=3\n", true}})
   {
-    myLog->Texts.clear();
+    myLog->Clear();
     std::unique_ptr<OptionListModel> aPage = makePage(General, aCase.Ini);
     EXPECT_EQ(aPage->getOptionValue("langEnum"), QVariant(2)) << aCase.Ini;
-    EXPECT_EQ(myLog->Texts.size(), aCase.IsReported ? 1u : 0u) << aCase.Ini;
+    EXPECT_EQ(myLog->AllTexts().size(), aCase.IsReported ? 1u : 0u) << aCase.Ini;
 
     // Restoring the defaults leaves the language alone, and nothing is
     // announced for it.
@@ -500,16 +476,16 @@ TEST_F(OptionCataloguesTest, StoredValuesOutOfRangeAreReportedAndReset)
   };
   for (const Case& aCase : aCases)
   {
-    myLog->Texts.clear();
+    myLog->Clear();
     std::unique_ptr<OptionListModel> aPage = makePage(aCase.Which, aCase.Ini);
     EXPECT_EQ(aPage->getOptionValue(aCase.Id), aCase.Expected) << aCase.Ini;
     if (aCase.Message == nullptr)
     {
-      EXPECT_TRUE(myLog->Texts.empty()) << aCase.Ini;
+      EXPECT_TRUE(myLog->AllTexts().empty()) << aCase.Ini;
       continue;
     }
-    ASSERT_EQ(myLog->Texts.size(), 1u) << aCase.Ini;
-    EXPECT_EQ(myLog->Texts.front(), aCase.Message);
+    ASSERT_EQ(myLog->AllTexts().size(), 1u) << aCase.Ini;
+    EXPECT_EQ(myLog->AllTexts().front(), aCase.Message);
     aPage->settings()->sync();
     EXPECT_EQ(QSettings(myPath, QSettings::IniFormat).value(aCase.Id).toInt(), aCase.Expected.toInt()) << aCase.Ini;
   }

@@ -1,5 +1,6 @@
 #include "models/OptionListModel.h"
 
+#include "common/RecordingPrinter.h"
 #include "support/ModelsTestSupport.h"
 
 #include <Message.hxx>
@@ -24,32 +25,6 @@ using ModelsTestSupport::CheckedModel;
 
 namespace
 {
-  void ensureApp()
-  {
-    if (QCoreApplication::instance() == nullptr)
-    {
-      qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int anArgc = 1;
-      static char anArg0[] = "models_tests";
-      static char* anArgv[] = {anArg0, nullptr};
-      new QGuiApplication(anArgc, anArgv);
-    }
-  }
-
-  //! Every message sent to OCCT's default messenger, trace included.
-  class RecordingPrinter : public Message_Printer
-  {
-  public:
-    RecordingPrinter() { SetTraceLevel(Message_Trace); }
-    std::vector<std::string> Texts;
-
-  protected:
-    void send(const TCollection_AsciiString& theString, const Message_Gravity) const override
-    {
-      const_cast<RecordingPrinter*>(this)->Texts.push_back(theString.ToCString());
-    }
-  };
-
   opencascade::handle<OptionValueTitles> fiveTitles()
   {
     opencascade::handle<OptionValueTitles> aTitles = new OptionValueTitles(0, 4);
@@ -88,9 +63,9 @@ namespace
   protected:
     void SetUp() override
     {
-      ensureApp();
+      ModelsTestSupport::EnsureApp();
       ASSERT_TRUE(myDir.isValid());
-      myPrinter = new RecordingPrinter();
+      myPrinter = new TestKit::RecordingPrinter();
       Message::DefaultMessenger()->AddPrinter(myPrinter);
     }
 
@@ -120,7 +95,7 @@ namespace
     // Qt caches INI files by path: each test gets its own file name.
     QString myName = QString("opt_%1").arg(QString::fromLatin1(
       ::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    opencascade::handle<RecordingPrinter> myPrinter;
+    opencascade::handle<TestKit::RecordingPrinter> myPrinter;
   };
 }
 
@@ -151,20 +126,20 @@ TEST_F(OptionListModelTest, StoredValuesAreCheckedWhenDeclared)
   for (const Case& aCase : aCases)
   {
     myName = QString("opt_declared_%1").arg(aCaseNumber++);
-    myPrinter->Texts.clear();
+    myPrinter->Clear();
     std::unique_ptr<PersistentSettings> aStore = openStore(aCase.Ini);
     TestCatalogue aModel(aStore.get());
     EXPECT_EQ(aModel.getOptionValue(aCase.Id), aCase.Expected) << aCase.Ini;
     if (aCase.Message != nullptr)
     {
-      ASSERT_EQ(myPrinter->Texts.size(), 1u) << aCase.Ini;
-      EXPECT_EQ(myPrinter->Texts.front(), aCase.Message);
+      ASSERT_EQ(myPrinter->AllTexts().size(), 1u) << aCase.Ini;
+      EXPECT_EQ(myPrinter->AllTexts().front(), aCase.Message);
       // The default is written back: the next start reads it without a message.
       EXPECT_EQ(fileValue(*aStore, aCase.Id).toInt(), aCase.Expected.toInt()) << aCase.Ini;
     }
     else
     {
-      EXPECT_TRUE(myPrinter->Texts.empty()) << aCase.Ini;
+      EXPECT_TRUE(myPrinter->AllTexts().empty()) << aCase.Ini;
     }
   }
 }
@@ -312,7 +287,7 @@ TEST_F(OptionListModelTest, EachChangeIsStoredAndAnnouncedOnceAndBadValuesAreRef
   {
     EXPECT_EQ(aRestarted.getOptionValue(anId), aModel.getOptionValue(anId)) << anId;
   }
-  EXPECT_TRUE(myPrinter->Texts.empty());
+  EXPECT_TRUE(myPrinter->AllTexts().empty());
 }
 
 TEST_F(OptionListModelTest, RestoreSettingsResetsChangedValuesInRowOrder)

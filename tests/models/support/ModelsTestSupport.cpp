@@ -14,6 +14,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QFileInfo>
+#include <QGuiApplication>
 
 #include <gtest/gtest.h>
 
@@ -61,6 +62,18 @@ namespace ModelsTestSupport
     bool isReadable(const char* thePath)
     {
       return QFileInfo(QString::fromUtf8(thePath)).isReadable();
+    }
+  }
+
+  void EnsureApp()
+  {
+    if (QCoreApplication::instance() == nullptr)
+    {
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      static int   THE_ARGC = 1;
+      static char  THE_ARG0[] = "models_tests";
+      static char* THE_ARGV[] = { THE_ARG0, nullptr };
+      new QGuiApplication(THE_ARGC, THE_ARGV);
     }
   }
 

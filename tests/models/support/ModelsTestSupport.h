@@ -13,6 +13,10 @@ class QAbstractItemModelTester;
 
 namespace ModelsTestSupport
 {
+  //! A GUI application on the offscreen platform, made once; the one of
+  //! another test of this program is fine.
+  void EnsureApp();
+
   //! Keeps a QAbstractItemModelTester (warning mode) on the model while alive;
   //! any message of the tester's category "qt.modeltest" fails the running test.
   class CheckedModel
