@@ -11,7 +11,7 @@ namespace
 {
   //! Ids of every catalogue of the process; above the type values, so that
   //! an index's internal id tells a format row from a type row.
-  std::atomic<qint64> THE_LAST_FORMAT_ID {99};
+  std::atomic<qint64> THE_LAST_FORMAT_ID{99};
 
   const int THE_FIRST_TYPE = FileFormatModel::CAD;
   const int THE_LAST_TYPE = FileFormatModel::OTHER;
@@ -43,10 +43,7 @@ namespace
     return nullptr;
   }
 
-  QString translated(const char* theText)
-  {
-    return QCoreApplication::translate("FileFormatModel", theText);
-  }
+  QString translated(const char* theText) { return QCoreApplication::translate("FileFormatModel", theText); }
 
   bool isFormatId(quintptr theId) { return theId > quintptr(FileFormatModel::OTHER); }
 }
@@ -173,10 +170,7 @@ int FileFormatModel::rowCount(const QModelIndex& theParent) const
   return mySupported.value(int(theParent.internalId())).size();
 }
 
-int FileFormatModel::columnCount(const QModelIndex&) const
-{
-  return 1;
-}
+int FileFormatModel::columnCount(const QModelIndex&) const { return 1; }
 
 QModelIndex FileFormatModel::typeIndex(FormatType theType) const
 {
@@ -201,9 +195,8 @@ QModelIndex FileFormatModel::formatIndex(const FileFormatEntry& theFormat) const
 
 QHash<int, QByteArray> FileFormatModel::roleNames() const
 {
-  return {{FormatNameRole, "formatName"},       {FormatTypeRole, "formatType"},
-          {FormatStateRole, "formatState"},     {FormatTitleRole, "formatTitle"},
-          {FormatFilterRole, "formatFilter"},   {FormatExtListRole, "formatExtList"},
+  return {{FormatNameRole, "formatName"},    {FormatTypeRole, "formatType"},     {FormatStateRole, "formatState"},
+          {FormatTitleRole, "formatTitle"},  {FormatFilterRole, "formatFilter"}, {FormatExtListRole, "formatExtList"},
           {FormatObjectRole, "formatObject"}};
 }
 
@@ -240,13 +233,20 @@ QVariant FileFormatModel::formatData(const FileFormatEntry& theFormat, int theRo
 {
   switch (theRole)
   {
-    case FormatNameRole:    return theFormat.Name;
-    case FormatTypeRole:    return int(theFormat.Type);
-    case FormatStateRole:   return int(theFormat.IsEnabled ? Qt::Checked : Qt::Unchecked);
-    case FormatTitleRole:   return translated(theFormat.Title);
-    case FormatFilterRole:  return formatNameFilters(theFormat.Name);
-    case FormatExtListRole: return extensions(theFormat.Name);
-    default:                return QVariant();
+  case FormatNameRole:
+    return theFormat.Name;
+  case FormatTypeRole:
+    return int(theFormat.Type);
+  case FormatStateRole:
+    return int(theFormat.IsEnabled ? Qt::Checked : Qt::Unchecked);
+  case FormatTitleRole:
+    return translated(theFormat.Title);
+  case FormatFilterRole:
+    return formatNameFilters(theFormat.Name);
+  case FormatExtListRole:
+    return extensions(theFormat.Name);
+  default:
+    return QVariant();
   }
 }
 
@@ -255,13 +255,20 @@ QVariant FileFormatModel::typeData(FormatType theType, int theRole) const
   const TypeTexts* aTexts = typeTexts(theType);
   switch (theRole)
   {
-    case FormatNameRole:    return aTexts != nullptr ? QVariant(QString::fromLatin1(aTexts->Name)) : QVariant();
-    case FormatTypeRole:    return int(theType);
-    case FormatStateRole:   return isFormatTypeEnabled(theType);
-    case FormatTitleRole:   return aTexts != nullptr ? QVariant(translated(aTexts->Title)) : QVariant();
-    case FormatFilterRole:  return typeNameFilters(theType);
-    case FormatExtListRole: return extensions(theType);
-    default:                return QVariant();
+  case FormatNameRole:
+    return aTexts != nullptr ? QVariant(QString::fromLatin1(aTexts->Name)) : QVariant();
+  case FormatTypeRole:
+    return int(theType);
+  case FormatStateRole:
+    return isFormatTypeEnabled(theType);
+  case FormatTitleRole:
+    return aTexts != nullptr ? QVariant(translated(aTexts->Title)) : QVariant();
+  case FormatFilterRole:
+    return typeNameFilters(theType);
+  case FormatExtListRole:
+    return extensions(theType);
+  default:
+    return QVariant();
   }
 }
 

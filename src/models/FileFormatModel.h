@@ -25,8 +25,8 @@ class FileFormatModel : public QAbstractItemModel
   Q_PROPERTY(int count READ count NOTIFY countChanged)
   Q_PROPERTY(QStringList nameFilters READ nameFilters NOTIFY nameFiltersChanged)
   Q_PROPERTY(QString currentFormat READ currentFormat WRITE setCurrentFormat NOTIFY currentFormatChanged)
-  Q_PROPERTY(FormatOperation currentOperation READ currentOperation WRITE setCurrentOperation
-               NOTIFY currentOperationChanged)
+  Q_PROPERTY(
+    FormatOperation currentOperation READ currentOperation WRITE setCurrentOperation NOTIFY currentOperationChanged)
 public:
   enum FormatType
   {
@@ -63,13 +63,13 @@ public:
   //! One registered format.
   struct FileFormatEntry
   {
-    qint64      Id = 0;            //!< unique in the process; above every type value
-    QString     Name;
-    FormatType  Type = Unknown;
-    int         Operations = 0;    //!< FormatOperation bits
-    bool        IsEnabled = true;
-    const char* Title = nullptr;   //!< source text, translated in "FileFormatModel" when read
-    QStringList Extensions;        //!< lower case, without dot
+    qint64 Id = 0; //!< unique in the process; above every type value
+    QString Name;
+    FormatType Type = Unknown;
+    int Operations = 0; //!< FormatOperation bits
+    bool IsEnabled = true;
+    const char* Title = nullptr; //!< source text, translated in "FileFormatModel" when read
+    QStringList Extensions;      //!< lower case, without dot
   };
 
   //! Registers the viewer's formats; the rows follow at the next event-loop turn.
@@ -157,12 +157,12 @@ private:
   FormatType currentType() const { return formatType(myCurrentFormat); }
 
 private:
-  QVector<FileFormatEntry>      myFormats;          //!< GUI thread; registration order
-  QMap<int, QVector<qint64>>    mySupported;        //!< GUI thread; type -> format ids shown under it
-  QString                       myCurrentFormat;    //!< GUI thread
-  FormatOperation               myCurrentOperation; //!< GUI thread
-  QTimer*                       mySupportedTimer;   //!< child; runs updateSupported()
-  QTimer*                       myFiltersTimer;     //!< child; runs updateFilters()
+  QVector<FileFormatEntry> myFormats;     //!< GUI thread; registration order
+  QMap<int, QVector<qint64>> mySupported; //!< GUI thread; type -> format ids shown under it
+  QString myCurrentFormat;                //!< GUI thread
+  FormatOperation myCurrentOperation;     //!< GUI thread
+  QTimer* mySupportedTimer;               //!< child; runs updateSupported()
+  QTimer* myFiltersTimer;                 //!< child; runs updateFilters()
 };
 
 #endif

@@ -52,13 +52,12 @@ OptionListModel_vmx::OptionListModel_vmx(PersistentSettings* theSettings)
 
   addGroup("groupVisGeneral", QT_TRANSLATE_NOOP("OptionListModel_vmx", "General"));
   addSwitch(L, "isPerspective", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Perspective mode"), false);
-  addEnum(L, "QualityOptions", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Graphical Quality"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModel_vmx", "Auto"),
-                      QT_TRANSLATE_NOOP("OptionListModel_vmx", "Minimum"),
-                      QT_TRANSLATE_NOOP("OptionListModel_vmx", "Medium"),
-                      QT_TRANSLATE_NOOP("OptionListModel_vmx", "Good"),
-                      QT_TRANSLATE_NOOP("OptionListModel_vmx", "Best")}),
-          GraphicalQuality_Best);
+  addEnum(
+    L, "QualityOptions", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Graphical Quality"),
+    makeTitles({QT_TRANSLATE_NOOP("OptionListModel_vmx", "Auto"), QT_TRANSLATE_NOOP("OptionListModel_vmx", "Minimum"),
+                QT_TRANSLATE_NOOP("OptionListModel_vmx", "Medium"), QT_TRANSLATE_NOOP("OptionListModel_vmx", "Good"),
+                QT_TRANSLATE_NOOP("OptionListModel_vmx", "Best")}),
+    GraphicalQuality_Best);
   addSwitch(L, "toAssociateFileTypes", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Associate file types"), false);
   addSwitch(R, "toWriteLogFile", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Write log file"), false);
   // The settings window shows where the log goes.

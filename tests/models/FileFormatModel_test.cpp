@@ -191,8 +191,8 @@ TEST_F(FileFormatModelTest, QuestionsAboutFormats)
     const char* Format;
   };
   // "glb" belongs to the first format registered with it.
-  const Case THE_EXTENSIONS[] = {{"STP", "STEP"}, {"step", "STEP"}, {"gltf", "glTF"}, {"glb", "glTF"},
-                                 {"Brep", "BREP"}, {"png", "PNG"},  {"xyz", ""},      {"", ""}};
+  const Case THE_EXTENSIONS[] = {{"STP", "STEP"},  {"step", "STEP"}, {"gltf", "glTF"}, {"glb", "glTF"},
+                                 {"Brep", "BREP"}, {"png", "PNG"},   {"xyz", ""},      {"", ""}};
   for (const Case& aCase : THE_EXTENSIONS)
   {
     EXPECT_EQ(aModel.formatByExtension(aCase.Extension), QString(aCase.Format)) << aCase.Extension;
@@ -204,8 +204,8 @@ TEST_F(FileFormatModelTest, QuestionsAboutFormats)
   EXPECT_EQ(aModel.extensions(FileFormatModel::VOLUME), QStringList());
   EXPECT_EQ(aModel.extensions(),
             QStringList({"stp", "step", "igs", "iges", "jt", "ply", "stl", "obj", "gltf", "glb", "glb", "brep"}));
-  EXPECT_EQ(aModel.nameFilters(), QStringList({"*.stp", "*.step", "*.igs", "*.iges", "*.jt", "*.ply", "*.stl",
-                                               "*.obj", "*.gltf", "*.glb", "*.glb", "*.brep"}));
+  EXPECT_EQ(aModel.nameFilters(), QStringList({"*.stp", "*.step", "*.igs", "*.iges", "*.jt", "*.ply", "*.stl", "*.obj",
+                                               "*.gltf", "*.glb", "*.glb", "*.brep"}));
   EXPECT_EQ(aModel.formatNameFilters("nothing"), QStringList());
   EXPECT_EQ(aModel.supportedFormats(FileFormatModel::Export), QStringList({"glb", "PNG"}));
   EXPECT_EQ(aModel.supportedFormats(FileFormatModel::Import).size(), 8);

@@ -32,7 +32,8 @@ namespace
 {
   QApplication& app()
   {
-    static QApplication* THE_APP = []() {
+    static QApplication* THE_APP = []()
+    {
       qputenv("QSG_RENDER_LOOP", "basic");
       static int THE_ARGC = 1;
       static char THE_ARG0[] = "product_gl_tests";
@@ -126,16 +127,25 @@ TEST_F(CmdApplyOptionVmxTest, EachOptionReachesTheController)
      [](const Corvisto& c) { return c.renderSettings.isOrthographic; }},
     {"stereoCamIOD", 30, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.stereoIOD - 0.097) < 1e-12; }},
     {"stereoCamIOD", 1, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.stereoIOD - 0.0129) < 1e-12; }},
-    {"stereoCamZFocus", 50, {}, [](const Corvisto& c) { return std::abs(c.renderSettings.stereoZFocus - 1.5) < 1e-12; }},
-    {"stereoCamZFocus", 100, {},
+    {"stereoCamZFocus",
+     50,
+     {},
+     [](const Corvisto& c) { return std::abs(c.renderSettings.stereoZFocus - 1.5) < 1e-12; }},
+    {"stereoCamZFocus",
+     100,
+     {},
      [](const Corvisto& c) { return std::abs(c.renderSettings.stereoZFocus - 2.5) < 1e-12; }},
     {"stereoOutRev", true, {}, [](const Corvisto& c) { return bool(c.renderSettings.renderParams.ToReverseStereo); }},
-    {"stereoMode", 4, {},
+    {"stereoMode",
+     4,
+     {},
      [](const Corvisto& c) { return c.renderSettings.stereoMode == 4 && !c.renderSettings.isOrthographic; }},
     {"toShowCapping", true, {}, [](const Corvisto& c) { return bool(c.clipPlanes->First()->IsCapping()); }},
     {"toShowOsdPerf", true, {}, [](const Corvisto& c) { return bool(c.renderSettings.renderParams.ToShowStats); }},
     // The hatch of the program's resources, repeated and modulated; off again drops it.
-    {"isCappingWithTexture", true, {},
+    {"isCappingWithTexture",
+     true,
+     {},
      [](const Corvisto& c)
      {
        const Handle(Graphic3d_TextureMap)& aTex = c.clipPlanes->First()->CappingTexture();
@@ -267,13 +277,16 @@ TEST_F(CmdApplyOptionVmxTest, StereoModeTurnsPerspectiveOnFirst)
                    [&aSeen, aCtrl](const QString& theId, const QVariant& theValue)
                    {
                      bool isLocked = false;
-                     std::thread([&]() {
-                       isLocked = !aCtrl->Mutex().tryLock();
-                       if (!isLocked)
+                     std::thread(
+                       [&]()
                        {
-                         aCtrl->Mutex().unlock();
-                       }
-                     }).join();
+                         isLocked = !aCtrl->Mutex().tryLock();
+                         if (!isLocked)
+                         {
+                           aCtrl->Mutex().unlock();
+                         }
+                       })
+                       .join();
                      aSeen.push_back({theId, aCtrl->renderSettings.stereoMode, isLocked});
                      opencascade::handle<CmdApplyOption_vmx>(new CmdApplyOption_vmx(aCtrl, theId, theValue))->Perform();
                    });

@@ -105,10 +105,9 @@ TEST_F(OptionListModelVmxTest, RowsOfAFirstStart)
   const auto aValues = [&aPage](const char* theId)
   { return aPage.index(aPage.rowOf(theId), 0).data(OptionListModel::ValuesListRole).toStringList(); };
   EXPECT_EQ(aValues("QualityOptions"), QStringList({"Auto", "Minimum", "Medium", "Good", "Best"}));
-  EXPECT_EQ(aValues("stereoMode"),
-            QStringList({"Off", "Row-interlaced", "Column-interlaced", "ChessBoard", "Anaglyph Red-Cyan",
-                         "Anaglyph Yellow-Blue", "Anaglyph Green-Magenta", "Side-by-side", "Over/Under",
-                         "Shutter glasses"}));
+  EXPECT_EQ(aValues("stereoMode"), QStringList({"Off", "Row-interlaced", "Column-interlaced", "ChessBoard",
+                                                "Anaglyph Red-Cyan", "Anaglyph Yellow-Blue", "Anaglyph Green-Magenta",
+                                                "Side-by-side", "Over/Under", "Shutter glasses"}));
   const QModelIndex anIod = aPage.index(aPage.rowOf("stereoCamIOD"), 0);
   EXPECT_EQ(anIod.data(OptionListModel::MinValueRole).toInt(), 1);
   EXPECT_EQ(anIod.data(OptionListModel::MaxValueRole).toInt(), 100);
@@ -131,9 +130,12 @@ TEST_F(OptionListModelVmxTest, DependentRowsFollowTheirOption)
   const std::vector<const char*> THE_STEREO = {"stereoOutRev", "stereoCamIOD", "stereoCamZFocus"};
   const std::vector<const char*> THE_COUNTERS = {"osdPerfFps", "osdPerfCpu"};
   const Case THE_CASES[] = {
-    {"stereoMode", 4, THE_STEREO, true},        {"stereoMode", 9, THE_STEREO, true},
-    {"stereoMode", 0, THE_STEREO, false},       {"toShowCapping", true, {"isCappingWithTexture"}, true},
-    {"toShowCapping", false, {"isCappingWithTexture"}, false}, {"toShowOsdPerf", true, THE_COUNTERS, true},
+    {"stereoMode", 4, THE_STEREO, true},
+    {"stereoMode", 9, THE_STEREO, true},
+    {"stereoMode", 0, THE_STEREO, false},
+    {"toShowCapping", true, {"isCappingWithTexture"}, true},
+    {"toShowCapping", false, {"isCappingWithTexture"}, false},
+    {"toShowOsdPerf", true, THE_COUNTERS, true},
     {"toShowOsdPerf", false, THE_COUNTERS, false},
   };
   std::unique_ptr<PersistentSettings> aStore = openStore("");
@@ -187,7 +189,11 @@ TEST_F(OptionListModelVmxTest, StartsFromStoredValues)
      {},
      nullptr},
     {"QualityOptions=1\n", "QualityOptions", 1, {}, {}, nullptr},
-    {"QualityOptions=7\n", "QualityOptions", 4, {}, {},
+    {"QualityOptions=7\n",
+     "QualityOptions",
+     4,
+     {},
+     {},
      "Error: enum option QualityOptions was set out of range; switch to default value!"},
     {"stereoMode=10\n",
      "stereoMode",
@@ -195,7 +201,11 @@ TEST_F(OptionListModelVmxTest, StartsFromStoredValues)
      {},
      {"stereoCamIOD"},
      "Error: enum option stereoMode was set out of range; switch to default value!"},
-    {"stereoCamZFocus=0\n", "stereoCamZFocus", 50, {}, {},
+    {"stereoCamZFocus=0\n",
+     "stereoCamZFocus",
+     50,
+     {},
+     {},
      "Error: range option stereoCamZFocus was set out of range; switch to default value!"},
     {"stereoCamIOD=100\n", "stereoCamIOD", 100, {}, {}, nullptr},
   };

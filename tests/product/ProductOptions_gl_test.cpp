@@ -29,7 +29,8 @@ namespace
 {
   QApplication& app()
   {
-    static QApplication* THE_APP = []() {
+    static QApplication* THE_APP = []()
+    {
       qputenv("QSG_RENDER_LOOP", "basic");
       static int THE_ARGC = 1;
       static char THE_ARG0[] = "product_gl_tests";
