@@ -54,6 +54,17 @@ protected:
   void applyVisualizationOption();
   void applyExchangeOption();
 
+  //! @name setters shared with the product's applier; each takes the lock itself
+  //! Orthographic flag := !theValue; redraw when it changed.
+  void setPerspective(bool theValue);
+  //! Stores the mode (mode 9 checks the window's stereo buffers first);
+  //! switching stereo on leaves the orthographic projection.
+  void setStereoMode(int theMode);
+  void setStereoIOD(int theValue);
+  void setStereoZFocus(int theValue);
+  //! The hatch texture on every clip plane's cap (on), or none (off).
+  void updateCappingTexture(bool theIsOn);
+
 private:
   //! The general options of language, background, log, input and viewer
   //! switches; false when the id is none of them.
@@ -64,12 +75,7 @@ private:
   //! Mesher minimum size by the level, in the document unit.
   void updateMesherMinSize();
   void setIsoOnMesh(bool theValue);
-  void setPerspective(bool theValue);
-  void setStereoMode(int theMode);
-  void setStereoIOD(int theValue);
-  void setStereoZFocus(int theValue);
   void setMeshEdgesLimit(int theLimit);
-  void updateCappingTexture(bool theIsOn);
   void setCappingGlobalMaterial(bool theIsGlobal);
   //! Applies the view-relevant part of the requested rendering parameters
   //! to the view and redraws when the view's differ. Lock held by caller.
@@ -77,10 +83,10 @@ private:
   //! Texture settings changed: re-evaluate texture maps and redraw.
   void updateTextures();
 
-private:
-  QString myOptionId;
-  QVariant myValue;
-  OptionGroup myGroup;
+protected:
+  QString myOptionId;  //!< set once at construction
+  QVariant myValue;    //!< set once at construction
+  OptionGroup myGroup; //!< set once at construction
 };
 
 DEFINE_STANDARD_HANDLE(CmdApplyOption, CmdBase)

@@ -1,6 +1,7 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "models/FileFormatModel.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
 #include "models/OptionListModelGeneral.h"
@@ -11,6 +12,7 @@
 #include "models/TreeSelectionModel.h"
 #include "product/DragEnterRepair.h"
 #include "product/KisoApplicationQt.h"
+#include "product/OptionListModel_vmx.h"
 #include "product/SignalQuitter.h"
 #include "services/LangController.h"
 #include "services/MsgPrinter.h"
@@ -327,6 +329,8 @@ namespace
     anObjects.MainOptions   = aMainOptions;
     anObjects.VisOptions    = aVisOptions;
     anObjects.ImportExportOptions = anImportExportOptions;
+    // The product's page, over the same store and likewise its child.
+    anObjects.ProductOptions = new OptionListModel_vmx(aSettings);
 
     QString aCritical;
     const int anExitCode = runGuarded(*anApp, *anEngine, anObjects, aStartupTimer, theOptions, aCritical);
@@ -366,6 +370,8 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
     qmlRegisterType<OptionListModel>("OCCT", 1, 0, "OptionListModel");
     qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
     qmlRegisterAnonymousType<LangController>("OCCT", 1);
+    qmlRegisterType<FileFormatModel>("OCCT", 1, 0, "FileFormatModel");
+    qmlRegisterType<OptionListModel_vmx>("_Velmora", 1, 0, "OptionListModel_vmx");
     theRegisterViewer();
   });
 }
@@ -398,6 +404,10 @@ void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects
   for (const auto& anObject : anObjects)
   {
     theContext.setContextProperty(QString::fromLatin1(anObject.first), anObject.second);
+  }
+  if (theObjects.ProductOptions != nullptr)
+  {
+    theContext.setContextProperty(QString::fromLatin1(QmlContextNames::ProductOptions), theObjects.ProductOptions);
   }
   theContext.setContextProperty(QmlContextNames::ProductName, QStringLiteral("\"Velmora -DViewer\""));
   theContext.setContextProperty(QmlContextNames::VersionOfQt, QString::fromLatin1(qVersion()));

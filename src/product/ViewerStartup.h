@@ -65,6 +65,9 @@ public:
     OptionListModel*     MainOptions   = nullptr;
     OptionListModel*     VisOptions    = nullptr;
     OptionListModel*     ImportExportOptions = nullptr;
+    //! The product's settings page ("OptionModelvmx"); the program always
+    //! has one, the QML guards its use: published only when given.
+    OptionListModel*     ProductOptions = nullptr;
   };
 
   //! Publishes every root-context property of the user interface (the names

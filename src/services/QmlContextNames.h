@@ -22,6 +22,9 @@ namespace QmlContextNames
   constexpr char MainOptions[]         = "mainOptionsModel";
   constexpr char VisOptions[]          = "visOptionsModel";
   constexpr char ImportExportOptions[] = "importExportOptionsModel";
+  //! The product's settings page: published by the program; QML guards its
+  //! use, so a window loaded without it still works (not in All).
+  constexpr char ProductOptions[]      = "OptionModelvmx";
 
   // Texts of the about window.
   constexpr char ProductName[]         = "KISOVIEWER_PRODUCT";

@@ -7,6 +7,7 @@
 #include "models/OptionListModelVisualization.h"
 #include "models/TreeModelProxy.h"
 #include "models/TreeSelectionModel.h"
+#include "product/OptionListModel_vmx.h"
 #include "services/LangController.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
@@ -167,6 +168,19 @@ namespace
     EXPECT_EQ(published(QmlContextNames::VisOptions), &myVisOptions);
     EXPECT_EQ(published(QmlContextNames::ImportExportOptions), &myImportExportOptions);
     EXPECT_EQ(myEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
+  }
+
+  // The product's page is published when start-up has one; QML guards its
+  // use, so a window loaded without it gets everything else.
+  TEST_F(PublishContextTest, ProductPageIsPublishedWhenGiven)
+  {
+    ViewerStartup::PublishContext(*myEngine.rootContext(), objects());
+    EXPECT_FALSE(myEngine.rootContext()->contextProperty(QmlContextNames::ProductOptions).isValid());
+    OptionListModel_vmx aPage(&mySettings);
+    ViewerStartup::ContextObjects anObjects = objects();
+    anObjects.ProductOptions = &aPage;
+    ViewerStartup::PublishContext(*myEngine.rootContext(), anObjects);
+    EXPECT_EQ(published(QmlContextNames::ProductOptions), &aPage);
   }
 
   struct MissingCase

@@ -2256,6 +2256,69 @@
     </message>
 </context>
 <context>
+    <name>FileFormatModel</name>
+    <message>
+        <source>CAD models formats</source>
+        <translation>Formats de modèles CAO</translation>
+    </message>
+    <message>
+        <source>Mesh models formats</source>
+        <translation>Formats de maillages</translation>
+    </message>
+    <message>
+        <source>CAD/mesh models formats</source>
+        <translation>Formats CAO/maillages</translation>
+    </message>
+    <message>
+        <source>Point Cloud data formats</source>
+        <translation>Formats de nuages de points</translation>
+    </message>
+    <message>
+        <source>Auxillury formats: text, images, etc</source>
+        <translation>Formats auxiliaires : texte, images, etc.</translation>
+    </message>
+    <message>
+        <source>OpenCascade Boundary Representation</source>
+        <translation>Représentation par frontières OpenCascade</translation>
+    </message>
+    <message>
+        <source>STandard for Exchange of Product model data</source>
+        <translation>STEP – norme d&apos;échange de données de produit</translation>
+    </message>
+    <message>
+        <source>Initial Graphics Exchange Specification</source>
+        <translation>IGES – Initial Graphics Exchange Specification</translation>
+    </message>
+    <message>
+        <source>JT</source>
+        <translation>JT</translation>
+    </message>
+    <message>
+        <source>Polygon File Format</source>
+        <translation>Format de fichier polygonal</translation>
+    </message>
+    <message>
+        <source>STereo Lithography Format</source>
+        <translation>Format de stéréolithographie</translation>
+    </message>
+    <message>
+        <source>Wavefront Object</source>
+        <translation>Objet Wavefront</translation>
+    </message>
+    <message>
+        <source>GL Transmission Format</source>
+        <translation>GL Transmission Format</translation>
+    </message>
+    <message>
+        <source>GL Transmission Format (Binary)</source>
+        <translation>GL Transmission Format (binaire)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics</source>
+        <translation>Portable Network Graphics</translation>
+    </message>
+</context>
+<context>
     <name>FilePropertiesModel</name>
     <message>
         <source>File path</source>
@@ -3012,6 +3075,137 @@
     <message>
         <source>Path-tracing adaptive screen sampling</source>
         <translation>Tracé de chemins, échantillonnage adaptatif de l&apos;écran</translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModel_vmx</name>
+    <message>
+        <source>General</source>
+        <translation>Général</translation>
+    </message>
+    <message>
+        <source>Perspective mode</source>
+        <translation>Mode perspective</translation>
+    </message>
+    <message>
+        <source>Graphical Quality</source>
+        <translation>Qualité graphique</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automatique</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimale</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Moyenne</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Bonne</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Meilleure</translation>
+    </message>
+    <message>
+        <source>Associate file types</source>
+        <translation>Associer les types de fichiers</translation>
+    </message>
+    <message>
+        <source>Write log file</source>
+        <translation>Écrire le fichier journal</translation>
+    </message>
+    <message>
+        <source>Clipping planes</source>
+        <translation>Plans de coupe</translation>
+    </message>
+    <message>
+        <source>Show capping</source>
+        <translation>Afficher les bouchons</translation>
+    </message>
+    <message>
+        <source>Enable hatch texture on capping</source>
+        <translation>Hachures sur les bouchons</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output</source>
+        <translation>Sortie stéréoscopique</translation>
+    </message>
+    <message>
+        <source>Stereo output mode</source>
+        <translation>Mode de sortie stéréo</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Désactivé</translation>
+    </message>
+    <message>
+        <source>Row-interlaced</source>
+        <translation>Entrelacé par lignes</translation>
+    </message>
+    <message>
+        <source>Column-interlaced</source>
+        <translation>Entrelacé par colonnes</translation>
+    </message>
+    <message>
+        <source>ChessBoard</source>
+        <translation>Damier</translation>
+    </message>
+    <message>
+        <source>Anaglyph Red-Cyan</source>
+        <translation>Anaglyphe rouge-cyan</translation>
+    </message>
+    <message>
+        <source>Anaglyph Yellow-Blue</source>
+        <translation>Anaglyphe jaune-bleu</translation>
+    </message>
+    <message>
+        <source>Anaglyph Green-Magenta</source>
+        <translation>Anaglyphe vert-magenta</translation>
+    </message>
+    <message>
+        <source>Side-by-side</source>
+        <translation>Côte à côte</translation>
+    </message>
+    <message>
+        <source>Over/Under</source>
+        <translation>Dessus/dessous</translation>
+    </message>
+    <message>
+        <source>Shutter glasses</source>
+        <translation>Lunettes à obturation</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output, reverse Left/Right</source>
+        <translation>Sortie stéréoscopique, inverser gauche/droite</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, IOD [%]</source>
+        <translation>Caméra stéréo, écart oculaire [%]</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, ZFocus</source>
+        <translation>Caméra stéréo, focale Z</translation>
+    </message>
+    <message>
+        <source>Performance counters</source>
+        <translation>Compteurs de performance</translation>
+    </message>
+    <message>
+        <source>Show performance counters</source>
+        <translation>Afficher les compteurs de performance</translation>
+    </message>
+    <message>
+        <source>Framerate</source>
+        <translation>Fréquence d&apos;images</translation>
+    </message>
+    <message>
+        <source>CPU (rendering thread)</source>
+        <translation>CPU (fil de rendu)</translation>
     </message>
 </context>
 <context>

@@ -2256,6 +2256,69 @@
     </message>
 </context>
 <context>
+    <name>FileFormatModel</name>
+    <message>
+        <source>CAD models formats</source>
+        <translation>CAD-Modellformate</translation>
+    </message>
+    <message>
+        <source>Mesh models formats</source>
+        <translation>Netzmodellformate</translation>
+    </message>
+    <message>
+        <source>CAD/mesh models formats</source>
+        <translation>CAD-/Netzmodellformate</translation>
+    </message>
+    <message>
+        <source>Point Cloud data formats</source>
+        <translation>Punktwolkenformate</translation>
+    </message>
+    <message>
+        <source>Auxillury formats: text, images, etc</source>
+        <translation>Hilfsformate: Text, Bilder usw.</translation>
+    </message>
+    <message>
+        <source>OpenCascade Boundary Representation</source>
+        <translation>OpenCascade-Randdarstellung (BRep)</translation>
+    </message>
+    <message>
+        <source>STandard for Exchange of Product model data</source>
+        <translation>STEP – Standard für den Austausch von Produktmodelldaten</translation>
+    </message>
+    <message>
+        <source>Initial Graphics Exchange Specification</source>
+        <translation>IGES – Initial Graphics Exchange Specification</translation>
+    </message>
+    <message>
+        <source>JT</source>
+        <translation>JT</translation>
+    </message>
+    <message>
+        <source>Polygon File Format</source>
+        <translation>Polygon-Dateiformat</translation>
+    </message>
+    <message>
+        <source>STereo Lithography Format</source>
+        <translation>Stereolithografie-Format</translation>
+    </message>
+    <message>
+        <source>Wavefront Object</source>
+        <translation>Wavefront-Objekt</translation>
+    </message>
+    <message>
+        <source>GL Transmission Format</source>
+        <translation>GL Transmission Format</translation>
+    </message>
+    <message>
+        <source>GL Transmission Format (Binary)</source>
+        <translation>GL Transmission Format (binär)</translation>
+    </message>
+    <message>
+        <source>Portable Network Graphics</source>
+        <translation>Portable Network Graphics</translation>
+    </message>
+</context>
+<context>
     <name>FilePropertiesModel</name>
     <message>
         <source>File path</source>
@@ -3012,6 +3075,137 @@
     <message>
         <source>Path-tracing adaptive screen sampling</source>
         <translation>Pathtracing, adaptive Bildabtastung</translation>
+    </message>
+</context>
+<context>
+    <name>OptionListModel_vmx</name>
+    <message>
+        <source>General</source>
+        <translation>Allgemein</translation>
+    </message>
+    <message>
+        <source>Perspective mode</source>
+        <translation>Perspektivische Ansicht</translation>
+    </message>
+    <message>
+        <source>Graphical Quality</source>
+        <translation>Grafikqualität</translation>
+    </message>
+    <message>
+        <source>Auto</source>
+        <translation>Automatisch</translation>
+    </message>
+    <message>
+        <source>Minimum</source>
+        <translation>Minimal</translation>
+    </message>
+    <message>
+        <source>Medium</source>
+        <translation>Mittel</translation>
+    </message>
+    <message>
+        <source>Good</source>
+        <translation>Gut</translation>
+    </message>
+    <message>
+        <source>Best</source>
+        <translation>Beste</translation>
+    </message>
+    <message>
+        <source>Associate file types</source>
+        <translation>Dateitypen verknüpfen</translation>
+    </message>
+    <message>
+        <source>Write log file</source>
+        <translation>Protokolldatei schreiben</translation>
+    </message>
+    <message>
+        <source>Clipping planes</source>
+        <translation>Schnittebenen</translation>
+    </message>
+    <message>
+        <source>Show capping</source>
+        <translation>Schnittflächen füllen</translation>
+    </message>
+    <message>
+        <source>Enable hatch texture on capping</source>
+        <translation>Schraffur auf Schnittflächen</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output</source>
+        <translation>Stereoskopische Ausgabe</translation>
+    </message>
+    <message>
+        <source>Stereo output mode</source>
+        <translation>Stereo-Ausgabemodus</translation>
+    </message>
+    <message>
+        <source>Off</source>
+        <translation>Aus</translation>
+    </message>
+    <message>
+        <source>Row-interlaced</source>
+        <translation>Zeilenverschachtelt</translation>
+    </message>
+    <message>
+        <source>Column-interlaced</source>
+        <translation>Spaltenverschachtelt</translation>
+    </message>
+    <message>
+        <source>ChessBoard</source>
+        <translation>Schachbrett</translation>
+    </message>
+    <message>
+        <source>Anaglyph Red-Cyan</source>
+        <translation>Anaglyphe Rot-Cyan</translation>
+    </message>
+    <message>
+        <source>Anaglyph Yellow-Blue</source>
+        <translation>Anaglyphe Gelb-Blau</translation>
+    </message>
+    <message>
+        <source>Anaglyph Green-Magenta</source>
+        <translation>Anaglyphe Grün-Magenta</translation>
+    </message>
+    <message>
+        <source>Side-by-side</source>
+        <translation>Nebeneinander</translation>
+    </message>
+    <message>
+        <source>Over/Under</source>
+        <translation>Übereinander</translation>
+    </message>
+    <message>
+        <source>Shutter glasses</source>
+        <translation>Shutterbrille</translation>
+    </message>
+    <message>
+        <source>Stereoscopic output, reverse Left/Right</source>
+        <translation>Stereoskopische Ausgabe, links/rechts tauschen</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, IOD [%]</source>
+        <translation>Stereokamera, Augenabstand [%]</translation>
+    </message>
+    <message>
+        <source>Stereoscopic camera, ZFocus</source>
+        <translation>Stereokamera, Z-Fokus</translation>
+    </message>
+    <message>
+        <source>Performance counters</source>
+        <translation>Leistungszähler</translation>
+    </message>
+    <message>
+        <source>Show performance counters</source>
+        <translation>Leistungszähler anzeigen</translation>
+    </message>
+    <message>
+        <source>Framerate</source>
+        <translation>Bildrate</translation>
+    </message>
+    <message>
+        <source>CPU (rendering thread)</source>
+        <translation>CPU (Render-Thread)</translation>
     </message>
 </context>
 <context>

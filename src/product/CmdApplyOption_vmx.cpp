@@ -1,0 +1,129 @@
+#include "product/CmdApplyOption_vmx.h"
+
+#include "app/Corvisto.h"
+#include "services/QmlContextNames.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace
+{
+  //! Options of the page that the general applier handles.
+  const char* const THE_GENERAL_IDS[] = {"toWriteLogFile", "toShowOsdPerf", "osdPerfFps", "osdPerfCpu"};
+
+  //! One preset: values in the order they are set.
+  struct QualityPreset
+  {
+    int Supersampling;
+    int Antialiasing;
+    bool IsHighLightQuality;
+    int Anisotropy;
+    int MeshQuality;
+  };
+
+  const QualityPreset THE_PRESETS[] = {
+    {1, 0, false, 0, 0}, // Minimum
+    {2, 1, false, 1, 2}, // Medium
+    {3, 2, true, 2, 3},  // Good
+    {3, 3, true, 3, 4},  // Best
+  };
+}
+
+CmdApplyOption_vmx::CmdApplyOption_vmx(Corvisto* theController, const QString& theId, const QVariant& theValue)
+: CmdApplyOption(theController, theId, theValue, OptionGroup_Visualization)
+{
+}
+
+OptionListModel* CmdApplyOption_vmx::contextOptionModel(const Corvisto* theController, const char* theName)
+{
+  const QQmlEngine* anEngine = theController != nullptr ? qmlEngine(theController) : nullptr;
+  if (anEngine == nullptr)
+  {
+    return nullptr;
+  }
+  return qobject_cast<OptionListModel*>(anEngine->rootContext()->contextProperty(theName).value<QObject*>());
+}
+
+void CmdApplyOption_vmx::setGraphicalQuality(Corvisto* theController, OptionListModel_vmx::GraphicalQuality theQuality)
+{
+  const int aPreset = int(theQuality) - int(OptionListModel_vmx::GraphicalQuality_Minimum);
+  if (theController == nullptr || aPreset < 0 || aPreset >= int(sizeof(THE_PRESETS) / sizeof(THE_PRESETS[0])))
+  {
+    return;
+  }
+  OptionListModel* aVis = theController->visOptionsModel();
+  if (aVis == nullptr)
+  {
+    aVis = contextOptionModel(theController, QmlContextNames::VisOptions);
+  }
+  if (aVis == nullptr)
+  {
+    return;
+  }
+  const QualityPreset& aValues = THE_PRESETS[aPreset];
+  int anAntialiasing = aValues.Antialiasing;
+  if (const OptionItem* anAa = aVis->findOption(QStringLiteral("antialiasingMode")))
+  {
+    // An index beyond the choices would be refused, or reset at the next start.
+    if (!anAa->myValueTitles.IsNull())
+    {
+      anAntialiasing = std::min(anAntialiasing, anAa->myValueTitles->Length() - 1);
+    }
+  }
+  aVis->setOptionValue(QStringLiteral("supersamplingMode"), aValues.Supersampling);
+  aVis->setOptionValue(QStringLiteral("antialiasingMode"), anAntialiasing);
+  aVis->setOptionValue(QStringLiteral("isHighLightQuality2"), aValues.IsHighLightQuality);
+  aVis->setOptionValue(QStringLiteral("textureAnisoFilter"), aValues.Anisotropy);
+  aVis->setOptionValue(QStringLiteral("meshQuality"), aValues.MeshQuality);
+}
+
+CmdResult CmdApplyOption_vmx::perform()
+{
+  if (myOptionId.isEmpty())
+  {
+    return CmdResult_Done;
+  }
+  if (myOptionId.startsWith(QLatin1String("group")))
+  {
+    return CmdResult_Fail;
+  }
+  for (const char* anId : THE_GENERAL_IDS)
+  {
+    if (myOptionId == QLatin1String(anId))
+    {
+      applyGeneralOption();
+      return CmdResult_Done;
+    }
+  }
+  if (myOptionId == QLatin1String("QualityOptions"))
+  {
+    setGraphicalQuality(myController, OptionListModel_vmx::GraphicalQuality(myValue.toInt()));
+  }
+  else if (myOptionId == QLatin1String("stereoMode"))
+  {
+    const int aMode = myValue.toInt();
+    // Under the lock as a whole: the perspective change below runs as its own
+    // command, synchronously, when the page is connected to the viewer.
+    performLocked(
+      [&]()
+      {
+        if (aMode != 0)
+        {
+          if (OptionListModel* aPage = contextOptionModel(myController, QmlContextNames::ProductOptions))
+          {
+            aPage->setOptionValue(QStringLiteral("isPerspective"), true);
+          }
+        }
+        setStereoMode(aMode);
+        myController->invalidateView();
+        return CmdResult_Done;
+      });
+  }
+  else
+  {
+    applyVisualizationOption();
+  }
+  return CmdResult_Done;
+}
