@@ -11,6 +11,7 @@
 #include "models/TreeSelectionModel.h"
 #include "product/DragEnterRepair.h"
 #include "product/KisoApplicationQt.h"
+#include "product/KisoViewer.h"
 #include "product/SignalQuitter.h"
 #include "services/LangController.h"
 #include "services/MsgPrinter.h"
@@ -153,7 +154,7 @@ namespace
                               "the viewer needs X11 (QT_QPA_PLATFORM=xcb)").arg(QGuiApplication::platformName());
         return 1;
       }
-      ViewerStartup::RegisterTypes();
+      ViewerStartup::RegisterTypes<KisoViewer>();
 
       const int aVisibility = theObjects.Settings->value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
       theObjects.Placement->setStartRect(startWindowRect(*theObjects.Settings, *theObjects.Scale));
@@ -203,7 +204,7 @@ namespace
         // model once the application is active.
         aMainWindow->requestActivate();
       }
-      Corvisto* aViewer = aMainWindow != nullptr ? aMainWindow->findChild<Corvisto*>("kisoviewer") : nullptr;
+      KisoViewer* aViewer = aMainWindow != nullptr ? aMainWindow->findChild<KisoViewer*>("kisoviewer") : nullptr;
       if (aRootItem == nullptr || anAeroWindow == nullptr || aMainWindow == nullptr || aViewer == nullptr)
       {
         theCritical = QString::fromLatin1(THE_LOADING_FAILS);
