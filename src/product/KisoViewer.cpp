@@ -236,23 +236,35 @@ void KisoViewer::UpdateZoom(double theX, double theY, double theDelta)
   Corvisto::UpdateZoom(theX, theY, -theDelta);
 }
 
+bool KisoViewer::PerspectiveZoomScale(double theScale, double theDelta, double theHeight, double theDistance,
+                                      double& theNewScale)
+{
+  const double aSign = theDelta > 0.0 ? 1.0 : -1.0;
+  if ((aSign > 0.0 && theScale > THE_MAX_SCALE) || (aSign < 0.0 && theScale < THE_MIN_SCALE))
+  {
+    return false;
+  }
+  const double aStep = 0.0025 * theDistance < 0.1 ? 0.0025 * theDistance : 0.3;
+  const double aScale = theScale + aSign * aStep * std::abs(theHeight - theScale);
+  if (!std::isfinite(aScale))
+  {
+    return false;
+  }
+  theNewScale = std::min(std::max(aScale, THE_MIN_SCALE), THE_MAX_SCALE);
+  return true;
+}
+
 void KisoViewer::zoomPerspective(double theDelta)
 {
   const opencascade::handle<Graphic3d_Camera>& aCamera = view->Camera();
-  const double aScale = aCamera->Scale();
-  const double aSign = theDelta > 0.0 ? 1.0 : -1.0;
-  if ((aSign > 0.0 && aScale > THE_MAX_SCALE) || (aSign < 0.0 && aScale < THE_MIN_SCALE))
+  const double aHeight = aCamera->ViewDimensions(aCamera->ZFar()).Y();
+  double aScale = 0.0;
+  if (!PerspectiveZoomScale(aCamera->Scale(), theDelta, aHeight, aCamera->Eye().Distance(navigation.rotationCenter),
+                            aScale))
   {
     return;
   }
-  const double aHeight = aCamera->ViewDimensions(aCamera->ZFar()).Y();
-  const double aDistance = aCamera->Eye().Distance(navigation.rotationCenter);
-  const double aStep = 0.0025 * aDistance < 0.1 ? 0.0025 * aDistance : 0.3;
-  const double aNewScale = aScale + aSign * aStep * std::abs(aHeight - aScale);
-  if (std::isfinite(aNewScale))
-  {
-    aCamera->SetScale(std::min(std::max(aNewScale, THE_MIN_SCALE), THE_MAX_SCALE));
-  }
+  aCamera->SetScale(aScale);
   // A zero or undefined height would put the centre on the eye: no direction.
   if (std::isfinite(aHeight) && aHeight > 0.0)
   {

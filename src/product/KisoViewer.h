@@ -161,6 +161,15 @@ public: //! @name rules and resources, usable alone
   //! Quality level for a frame rate: 4 above 50, 3 above 30, 2 above 15, else 1.
   static int QualityLevelOf(double theAverage);
 
+  //! The perspective wheel step's new scale into theNewScale: a positive
+  //! delta enlarges the scale, any other shrinks it, by a part of the
+  //! distance between theScale and theHeight (the view height at the far
+  //! plane) that grows with theDistance (eye to rotation centre) up to 0.3;
+  //! kept within THE_MIN_SCALE to THE_MAX_SCALE. False when the scale is
+  //! already beyond the limit the step goes to.
+  static bool PerspectiveZoomScale(double theScale, double theDelta, double theHeight, double theDistance,
+                                   double& theNewScale);
+
   //! The sample model next to the executable.
   static QString SampleModelPath();
 
@@ -195,7 +204,7 @@ private:
   //! Counts a frame drawn while navigating (render thread).
   void countFrame();
 
-private:
+protected:
   std::atomic<bool>     myIsMiddleButtonHeld { false }; //!< atomic; GUI thread writes
   std::atomic<bool>     myIsMovedWhileHeld { false };   //!< atomic; GUI thread sets, render thread clears
   std::atomic<uint64_t> myLastPointer { 0 };            //!< atomic; x and y packed; GUI thread writes
