@@ -138,6 +138,12 @@ opencascade::handle<Image_PixMap> KisoViewer::LoadMarkerImage(const QString& the
   return aPixMap;
 }
 
+QString KisoViewer::ImportPathOfUrl(const QUrl& theUrl)
+{
+  // Any other URL goes to the import as it is, which reports it.
+  return theUrl.isLocalFile() ? theUrl.toLocalFile() : theUrl.toString();
+}
+
 QPoint KisoViewer::lastPointerPosition() const
 {
   const uint64_t aPacked = myLastPointer.load();
@@ -163,9 +169,7 @@ void KisoViewer::showImportDialog()
   {
     return;
   }
-  // Any other URL goes to the import as it is, which reports it.
-  const QString aPath = anUrl.isLocalFile() ? anUrl.toLocalFile() : anUrl.toString();
-  if (onFileListImport(QStringList(aPath), QString(), false))
+  if (onFileListImport(QStringList(ImportPathOfUrl(anUrl)), QString(), false))
   {
     myIsModelLoaded.store(false);
   }

@@ -9,6 +9,7 @@
 #include <QPoint>
 #include <QSettings>
 #include <QString>
+#include <QUrl>
 #include <QVariant>
 #include <QtMessageHandler>
 
@@ -169,6 +170,10 @@ public: //! @name rules and resources, usable alone
   //! already beyond the limit the step goes to.
   static bool PerspectiveZoomScale(double theScale, double theDelta, double theHeight, double theDistance,
                                    double& theNewScale);
+
+  //! What the open-file dialog's choice hands to the import: the local path
+  //! of a local file, else the whole URL text (which the import reports).
+  static QString ImportPathOfUrl(const QUrl& theUrl);
 
   //! The sample model next to the executable.
   static QString SampleModelPath();

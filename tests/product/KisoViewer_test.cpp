@@ -179,6 +179,25 @@ TEST(KisoViewerRules, PerspectiveWheelStepStaysWithinTheScaleLimits)
   }
 }
 
+TEST(KisoViewerRules, DialogUrlBecomesALocalPathOrStaysText)
+{
+  struct Case
+  {
+    QUrl    Url;
+    QString Path;
+  };
+  const Case aCases[] = {
+    { QUrl("file:///home/u/a%C3%A9.step"), QString::fromUtf8("/home/u/a\u00e9.step") },
+    { QUrl::fromLocalFile("/tmp/with space.stl"), "/tmp/with space.stl" },
+    { QUrl("http://example.com/model.step"), "http://example.com/model.step" },
+    { QUrl("smb://server/share/x.igs"), "smb://server/share/x.igs" },
+  };
+  for (const Case& aCase : aCases)
+  {
+    EXPECT_EQ(KisoViewer::ImportPathOfUrl(aCase.Url), aCase.Path) << aCase.Url.toString().toStdString();
+  }
+}
+
 // One line on standard error per message, in a child process: the format
 // of each kind, texts that look like formats and texts beyond ASCII, with
 // and without the place the message came from.
