@@ -170,6 +170,15 @@ bool Corvisto::cadRunCommand(CmdId theCmdId)
 
 Corvisto::~Corvisto()
 {
+  // A threaded render loop may be inside a frame right now: no new frame
+  // enters, and the running one (which holds the mutex) ends first.
+  if (QQuickWindow* aWindow = myHookedWindow.data())
+  {
+    disconnect(aWindow, nullptr, this, nullptr);
+  }
+  myMutex.lock();
+  myMutex.unlock();
+
   // Destroying the task manager ends the queued tasks as aborted and emits
   // their notices directly on this thread: they must not enter a controller
   // whose members are half gone. Cut them first, then stop and join the

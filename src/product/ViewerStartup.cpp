@@ -12,6 +12,7 @@
 #include "models/TreeSelectionModel.h"
 #include "product/DragEnterRepair.h"
 #include "product/KisoApplicationQt.h"
+#include "product/KisoViewer.h"
 #include "product/OptionListModel_vmx.h"
 #include "product/SignalQuitter.h"
 #include "services/LangController.h"
@@ -155,7 +156,7 @@ namespace
                               "the viewer needs X11 (QT_QPA_PLATFORM=xcb)").arg(QGuiApplication::platformName());
         return 1;
       }
-      ViewerStartup::RegisterTypes();
+      ViewerStartup::RegisterTypes<KisoViewer>();
 
       const int aVisibility = theObjects.Settings->value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
       theObjects.Placement->setStartRect(startWindowRect(*theObjects.Settings, *theObjects.Scale));
@@ -205,7 +206,7 @@ namespace
         // model once the application is active.
         aMainWindow->requestActivate();
       }
-      Corvisto* aViewer = aMainWindow != nullptr ? aMainWindow->findChild<Corvisto*>("kisoviewer") : nullptr;
+      KisoViewer* aViewer = aMainWindow != nullptr ? aMainWindow->findChild<KisoViewer*>("kisoviewer") : nullptr;
       if (aRootItem == nullptr || anAeroWindow == nullptr || aMainWindow == nullptr || aViewer == nullptr)
       {
         theCritical = QString::fromLatin1(THE_LOADING_FAILS);

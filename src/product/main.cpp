@@ -1,3 +1,4 @@
+#include "product/KisoViewer.h"
 #include "product/QtPlatformChoice.h"
 #include "product/ViewerStartup.h"
 
@@ -14,6 +15,8 @@ namespace
 
 int main(int theArgc, char** theArgv)
 {
+  // Every Qt message of the program, from its first one, goes to standard error in one format.
+  KisoViewer::InstallMessageHandler();
   // Read by the application object when it is made; a "-platform" argument
   // still wins over it.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

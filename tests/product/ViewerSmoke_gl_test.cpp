@@ -67,6 +67,7 @@ namespace
     View        view;
     QString     expectedOutput;    //!< a line printed on standard output (the case passes "--cout"); empty for none
     bool        closeWhileLoading;
+    QString     expectedError = QString(); //!< a line the program writes to standard error; empty for none
   };
 
   //! A folder of odd command-line inputs: an empty file, a text file, a
@@ -144,6 +145,11 @@ namespace
     EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aDisplay.Process().exitCode(), 0)
       << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
+    if (!theCase.expectedError.isEmpty())
+    {
+      const QString anError = QString::fromUtf8(aDisplay.Process().readAllStandardError());
+      EXPECT_TRUE(anError.split('\n').contains(theCase.expectedError)) << anError.toStdString();
+    }
     if (!theCase.expectedOutput.isEmpty())
     {
       const QString anOutput = QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
@@ -162,7 +168,10 @@ namespace
     SmokeCase { "Model", { THE_STEP_DIR + "screw.step" }, View::Model, QString(), false },
     SmokeCase { "MissingFile", { "--cout", "/nonexistent/missing.step" }, View::Any,
                 "Import failed - file '/nonexistent/missing.step' does not exist!", false },
-    SmokeCase { "NoArgument", {}, View::Empty, QString(), false },
+    // Without a file the sample next to the program shows; the controller's
+    // report of it reaches standard error as a plain debug line.
+    SmokeCase { "NoArgument", {}, View::Model, QString(), false,
+                "SLOT onImportFinished:  opened file=" + QFileInfo(VMX_VIEWER_EXE).absolutePath() + "/Turbine4.obj" },
     SmokeCase { "Folder", { "--cout", THE_STEP_DIR }, View::Any, "Import failed - file '" + THE_STEP_DIR + "' does not exist!", false },
     SmokeCase { "EmptyFile", { "--cout", "{fixtures}/empty.step" }, View::Any, "Error occurred reading STEP file!", false },
     SmokeCase { "UnknownFormat", { "--cout", "{fixtures}/notes.txt" }, View::Any, "File notes.txt has unknown format", false },
@@ -193,8 +202,9 @@ namespace
     ASSERT_TRUE(aStart.startsWith(aProgram + " ") || aStart == aProgram)
       << "the command does not end by starting " << aProgram.toStdString() << ": " << aCommand.toStdString();
 
-    SmokeCase aCase { "Readme", QProcess::splitCommand(aStart.mid(aProgram.size())), View::Empty, QString(), false };
-    aCase.view = aCase.args.isEmpty() ? View::Empty : View::Model;
+    // With or without a model on the command line, the view shows one (the
+    // sample when none is named).
+    SmokeCase aCase { "Readme", QProcess::splitCommand(aStart.mid(aProgram.size())), View::Model, QString(), false };
     runViewer(aCase);
   }
 }

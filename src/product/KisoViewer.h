@@ -1,0 +1,229 @@
+#ifndef VMX_PRODUCT_KISOVIEWER_H
+#define VMX_PRODUCT_KISOVIEWER_H
+
+#include "app/Corvisto.h"
+
+#include <AIS_Point.hxx>
+#include <Image_PixMap.hxx>
+
+#include <QPoint>
+#include <QSettings>
+#include <QString>
+#include <QUrl>
+#include <QVariant>
+#include <QtMessageHandler>
+
+#include <atomic>
+#include <cstdint>
+
+class QTimer;
+
+//! The viewer item of the product's main window: the controller with the
+//! product's own wheel zoom for perspective cameras, the graphical quality
+//! chosen by the frame rate while the view is navigated, pointer handling
+//! that stands aside while the 3D mouse moves the camera, the open-file
+//! dialog and the sample model shown at start.
+//!
+//! Threads: the GUI thread calls the QML interface, the slots and the FPS
+//! timer; the render thread runs the camera step; the 3D-mouse client
+//! reports from threads of its own. The flags they share are atomics.
+class KisoViewer : public Corvisto
+{
+  Q_OBJECT
+
+public:
+  //! The product's version text.
+  static constexpr const char* THE_VERSION = "0.7.1";
+
+  //! Interval of the FPS timer in milliseconds.
+  static constexpr int THE_FPS_INTERVAL_MS = 500;
+
+  //! Value of the option "QualityOptions" that leaves the quality to the frame rate.
+  static constexpr int THE_QUALITY_AUTO = 0;
+
+  //! Scale limits of the perspective wheel zoom.
+  static constexpr double THE_MIN_SCALE = 0.05;
+  static constexpr double THE_MAX_SCALE = 5000.0;
+
+public:
+  //! Builds the controller, the pivot marker and the FPS timer, and makes
+  //! the import of the sample model the pending task.
+  KisoViewer();
+
+  //! Stands the render hooks down and waits for a frame still being drawn
+  //! before any member goes.
+  ~KisoViewer() override;
+
+public: //! @name QML interface
+
+  //! "0.7.1".
+  Q_INVOKABLE QString getKisoVersion() const { return QString::fromLatin1(THE_VERSION); }
+
+  //! Asks for a model file with the product's filters and opens it; a
+  //! cancelled dialog changes nothing.
+  Q_INVOKABLE void showImportDialog();
+
+  //! Sets *middle button held* for a middle press; reaches the controller
+  //! unless the 3D mouse is moving.
+  void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers,
+                          Corvisto::MouseSource theSource, const QString& theMainAction) override;
+  //! Always reaches the controller, with the model navigation active while
+  //! the 3D mouse moves (the caller's flag is not used).
+  void mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
+                           Corvisto::MouseSource theSource, const QString& theMainAction,
+                           bool theIsModelNavigationActive = false) override;
+  //! Keeps the pointer position and whether it moved with the middle button
+  //! held; reaches the controller unless the 3D mouse is moving.
+  void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
+                            Corvisto::MouseSource theSource, const QString& theMainAction,
+                            QQuickItem* theTarget) override;
+  //! Reaches the controller unless the 3D mouse is moving.
+  void mouseButtonDoubleClicked(const QPoint& thePoint, int theButtons, int theModifiers,
+                                Corvisto::MouseSource theSource, const QString& theMainAction) override;
+
+  //! The wheel: a positive delta zooms out. Orthographic cameras take the
+  //! controller's zoom step with the negated delta; perspective ones change
+  //! their scale here, within THE_MIN_SCALE to THE_MAX_SCALE. Nothing while
+  //! the 3D mouse moves, without a view or for a value that is not finite.
+  void UpdateZoom(double theX, double theY, double theDelta) override;
+
+signals:
+  void redrawFlyout();
+  void activateStyle();
+  void activateOrientation();
+  void activateSection();
+  void activateExplode();
+  void activateMaterials();
+  void activateMeasure();
+  void activateMassProps();
+  void activateOptions();
+  void activateAbout();
+  //! Emitted by the camera step (render thread); starts the FPS timer.
+  void startFPSTimer();
+  //! Emitted by the camera step (render thread); stops the FPS timer.
+  void stopFPSTimer();
+  void importAnimationFinished();
+  //! An import ended without an open file.
+  void importAborted();
+  void updateServerAnswer();
+
+public slots:
+  //! After the controller's importFinished(): a model is loaded when a file
+  //! is open, else importAborted().
+  void onImportFinished();
+  //! Every THE_FPS_INTERVAL_MS while the view is navigated: smooths the
+  //! frame rate and applies the quality level it calls for.
+  void onFPSTimerUpdate();
+  //! A product option changed; "QualityOptions" is kept for the render
+  //! thread (an integer 0 to 4, other values keep the copy).
+  void onOptionChanged(QString theOptionId, QVariant theValue);
+
+public: //! @name state shared with the render thread and the 3D-mouse client
+
+  //! The 3D-mouse client reports that it is moving the camera (any thread).
+  void set3dMouseMoving(bool theIsMoving) { myIs3dMouseMoving.store(theIsMoving); }
+  bool is3dMouseMoving() const { return myIs3dMouseMoving.load(); }
+
+  //! A model is open and the 3D mouse may navigate it.
+  bool isModelLoaded() const { return myIsModelLoaded.load(); }
+  bool isMiddleButtonHeld() const { return myIsMiddleButtonHeld.load(); }
+  bool isMovedWhileHeld() const { return myIsMovedWhileHeld.load(); }
+  //! Pointer position of the last move, item pixels.
+  QPoint lastPointerPosition() const;
+
+  //! The render thread's copy of "QualityOptions".
+  int qualityOption() const { return myQualityOption.load(); }
+  //! Whether the camera step has the FPS timer running (atomic mirror of the timer).
+  bool isFpsTimerActive() const { return myIsFpsTimerActive.load(); }
+  uint32_t frameCount() const { return myFrameCount.load(); }
+  //! GUI thread.
+  double averageFrameRate() const { return myAverageFrameRate; }
+  int qualityLevel() const { return myQualityLevel; }
+  QTimer* fpsTimer() const { return myFpsTimer; }
+
+  //! Image marker of the rotation centre; not displayed by the item itself.
+  const opencascade::handle<AIS_Point>& pivotMarker() const { return myPivotMarker; }
+  bool isPivotMarkerShown() const { return myIsPivotMarkerShown; }
+
+  //! The product's own settings: INI file "Velmora/VmxViewer.ini" in the
+  //! user's configuration folder.
+  QSettings& productSettings() { return myProductSettings; }
+
+public: //! @name rules and resources, usable alone
+
+  //! The camera step: the FPS timer rule while a model is loaded, the
+  //! controller's camera step, then the frame counted for the frame rate.
+  //! Render thread, controller mutex held.
+  void viewerCameraActions() override;
+
+  //! Smoothed frame rate after theFrames frames in one timer interval.
+  static double NextAverageFrameRate(uint32_t theFrames, double thePrevious);
+
+  //! Quality level for a frame rate: 4 above 50, 3 above 30, 2 above 15, else 1.
+  static int QualityLevelOf(double theAverage);
+
+  //! The perspective wheel step's new scale into theNewScale: a positive
+  //! delta enlarges the scale, any other shrinks it, by a part of the
+  //! distance between theScale and theHeight (the view height at the far
+  //! plane) that grows with theDistance (eye to rotation centre) up to 0.3;
+  //! kept within THE_MIN_SCALE to THE_MAX_SCALE. False when the scale is
+  //! already beyond the limit the step goes to.
+  static bool PerspectiveZoomScale(double theScale, double theDelta, double theHeight, double theDistance,
+                                   double& theNewScale);
+
+  //! What the open-file dialog's choice hands to the import: the local path
+  //! of a local file, else the whole URL text (which the import reports).
+  static QString ImportPathOfUrl(const QUrl& theUrl);
+
+  //! The sample model next to the executable.
+  static QString SampleModelPath();
+
+  //! The pixels of an image file as BGRA rows from the top, whatever the
+  //! file's own pixel format; null when it cannot be read.
+  static opencascade::handle<Image_PixMap> LoadMarkerImage(const QString& thePath);
+
+  //! Writes one line per Qt message to standard error: the message alone
+  //! for debug, "<Kind>: message (file:line, function)" for the others.
+  static void MessageHandler(QtMsgType theType, const QMessageLogContext& theContext, const QString& theMessage);
+
+  //! Makes MessageHandler the process's Qt message handler.
+  static void InstallMessageHandler();
+
+protected:
+  //! Applies a graphical quality level (1 to 4) chosen by the frame rate.
+  //! GUI thread. The item only logs it; the product options apply it.
+  virtual void applyGraphicalQuality(int theLevel);
+
+private slots:
+  //! The FPS timer was started by the camera step: navigation starts at
+  //! the lowest level, applied at once. GUI thread.
+  void onFpsTimerStarted();
+
+private:
+  //! The perspective zoom step; controller mutex held, a view exists.
+  void zoomPerspective(double theDelta);
+
+  //! Starts or stops the FPS timer by the navigation state (render thread).
+  void fpsTimerRule();
+
+  //! Counts a frame drawn while navigating (render thread).
+  void countFrame();
+
+protected:
+  std::atomic<bool>     myIsMiddleButtonHeld { false }; //!< atomic; GUI thread writes
+  std::atomic<bool>     myIsMovedWhileHeld { false };   //!< atomic; GUI thread sets, render thread clears
+  std::atomic<uint64_t> myLastPointer { 0 };            //!< atomic; x and y packed; GUI thread writes
+  std::atomic<bool>     myIs3dMouseMoving { false };    //!< atomic; the 3D-mouse client writes
+  QTimer*               myFpsTimer = nullptr;           //!< child; GUI thread only
+  std::atomic<bool>     myIsFpsTimerActive { false };   //!< atomic; render thread writes
+  std::atomic<uint32_t> myFrameCount { 0 };             //!< atomic; render thread counts, GUI thread resets
+  double                myAverageFrameRate = 60.0;      //!< GUI thread only
+  int                   myQualityLevel = 1;             //!< GUI thread only
+  std::atomic<int>      myQualityOption { 4 };          //!< atomic; GUI thread writes, render thread reads
+  std::atomic<bool>     myIsModelLoaded { false };      //!< atomic; GUI thread writes
+  opencascade::handle<AIS_Point> myPivotMarker;         //!< made by the constructor; controller mutex
+  bool                  myIsPivotMarkerShown = false;   //!< render thread, controller mutex
+  QSettings             myProductSettings;              //!< GUI thread only
+};
+
+#endif
