@@ -1,5 +1,8 @@
 #include "product/KisoViewer.h"
 
+#include "product/CmdApplyOption_vmx.h"
+#include "services/QmlContextNames.h"
+
 #include "services/PixMapQt.h"
 
 #include <Geom_CartesianPoint.hxx>
@@ -83,6 +86,8 @@ KisoViewer::KisoViewer()
   onFileListImport(QStringList(SampleModelPath()), QString(), false);
 
   connect(this, &Corvisto::importFinished, this, &KisoViewer::onImportFinished);
+  // Beside the controller's own handler of the same signal: both run.
+  connect(this, &QQuickItem::windowChanged, this, &KisoViewer::onWindowChanged);
 
   myFpsTimer = new QTimer(this);
   myFpsTimer->setInterval(THE_FPS_INTERVAL_MS);
@@ -302,6 +307,11 @@ void KisoViewer::onImportFinished()
 
 void KisoViewer::onOptionChanged(QString theOptionId, QVariant theValue)
 {
+  if (theOptionId == QLatin1String("toAssociateFileTypes"))
+  {
+    return;
+  }
+  CmdApplyOption_vmx(this, theOptionId, theValue).Perform();
   if (theOptionId != QLatin1String("QualityOptions"))
   {
     return;
@@ -375,9 +385,31 @@ void KisoViewer::onFPSTimerUpdate()
   myQualityLevel = aLevel;
 }
 
-void KisoViewer::applyGraphicalQuality(int)
+void KisoViewer::applyGraphicalQuality(int theLevel)
 {
-  // The product options install the presets; the item only chooses the level.
+  CmdApplyOption_vmx::setGraphicalQuality(this, OptionListModel_vmx::GraphicalQuality(theLevel));
+}
+
+void KisoViewer::onWindowChanged(QQuickWindow*)
+{
+  OptionListModel_vmx* aPage = qobject_cast<OptionListModel_vmx*>(
+    CmdApplyOption_vmx::contextOptionModel(this, QmlContextNames::ProductOptions));
+  if (aPage == nullptr)
+  {
+    return;
+  }
+  // A window change must not connect twice: every change would apply twice.
+  connect(aPage, &OptionListModel::optionChanged, this, &KisoViewer::onOptionChanged, Qt::UniqueConnection);
+  for (int aRow = 0; aRow < aPage->rowCount(); ++aRow)
+  {
+    const QModelIndex anIndex = aPage->index(aRow, 0);
+    const QString anId = anIndex.data(OptionListModel::IDRole).toString();
+    if (anId.startsWith(QLatin1String("group")))
+    {
+      continue; // a heading, not an option
+    }
+    onOptionChanged(anId, anIndex.data(OptionListModel::ValueRole));
+  }
 }
 
 double KisoViewer::NextAverageFrameRate(uint32_t theFrames, double thePrevious)

@@ -114,9 +114,16 @@ public slots:
   //! Every THE_FPS_INTERVAL_MS while the view is navigated: smooths the
   //! frame rate and applies the quality level it calls for.
   void onFPSTimerUpdate();
-  //! A product option changed; "QualityOptions" is kept for the render
-  //! thread (an integer 0 to 4, other values keep the copy).
+  //! A product option changed: applied through the product's option
+  //! command; "QualityOptions" is also kept for the render thread (an
+  //! integer 0 to 4, other values keep the copy). "toAssociateFileTypes"
+  //! belongs to the file association. GUI thread.
   void onOptionChanged(QString theOptionId, QVariant theValue);
+  //! The item got a window: follows the product page published as
+  //! "OptionModelvmx" (one connection however often the window changes) and
+  //! applies every option it holds, in its order. Without the page nothing
+  //! happens. GUI thread.
+  void onWindowChanged(QQuickWindow* theWindow);
 
 public: //! @name state shared with the render thread and the 3D-mouse client
 
@@ -191,7 +198,8 @@ public: //! @name rules and resources, usable alone
 
 protected:
   //! Applies a graphical quality level (1 to 4) chosen by the frame rate.
-  //! GUI thread. The item only logs it; the product options apply it.
+  //! GUI thread. Sets the preset's values on the visualization page,
+  //! which applies them.
   virtual void applyGraphicalQuality(int theLevel);
 
 private slots:

@@ -1,4 +1,5 @@
 #include "product/CmdApplyOption_vmx.h"
+#include "product/KisoViewer.h"
 
 #include "app/Corvisto.h"
 #include "common/RecordingPrinter.h"
@@ -15,6 +16,7 @@
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -359,4 +361,40 @@ TEST_F(CmdApplyOptionVmxTest, ControllerOutsideAnEngine)
             CmdResult_Done);
   EXPECT_EQ(aCtrl.renderSettings.renderParams.RenderResolutionScale, 1.0f);
   EXPECT_EQ(CmdApplyOption_vmx::contextOptionModel(&aCtrl, QmlContextNames::ProductOptions), nullptr);
+}
+
+// The product viewer applies the stored page when it gets a window, without
+// a word about the association switch (not an option of the controller), and
+// follows the page with one connection however often the window changes.
+TEST_F(CmdApplyOptionVmxTest, ProductViewerAppliesThePageAtItsWindowAndFollowsIt)
+{
+  //! The product page telling how many connections its signal has.
+  class CountingPage : public OptionListModel_vmx
+  {
+  public:
+    using OptionListModel_vmx::OptionListModel_vmx;
+    int Connections() const { return receivers(SIGNAL(optionChanged(QString, QVariant))); }
+  };
+  make("toShowCapping=true\ntoShowOsdPerf=true\ntoAssociateFileTypes=false\n");
+  CountingPage* aPage = new CountingPage(myStore.get());
+  myPage.reset(aPage);
+  myEngine->rootContext()->setContextProperty(QmlContextNames::ProductOptions, aPage);
+  std::unique_ptr<KisoViewer> aViewer = std::make_unique<KisoViewer>();
+  QQmlEngine::setContextForObject(aViewer.get(), myEngine->rootContext());
+  QQuickWindow aFirst;
+  QQuickWindow aSecond;
+  const int aBefore = aPage->Connections();
+  aViewer->setParentItem(aFirst.contentItem());
+  EXPECT_TRUE(aViewer->clipPlanes->First()->IsCapping());
+  EXPECT_TRUE(aViewer->renderSettings.renderParams.ToShowStats);
+  EXPECT_TRUE(myLog->Texts(Message_Fail).empty()) << myLog->Texts(Message_Fail).front();
+  EXPECT_TRUE(myLog->Texts(Message_Warning).empty()) << myLog->Texts(Message_Warning).front();
+  EXPECT_EQ(aPage->Connections(), aBefore + 1);
+
+  aViewer->setParentItem(aSecond.contentItem());
+  EXPECT_EQ(aPage->Connections(), aBefore + 1) << "connected again: every change would be applied twice";
+  aPage->setOptionValue(QStringLiteral("toShowCapping"), false);
+  EXPECT_FALSE(aViewer->clipPlanes->First()->IsCapping());
+  aViewer->setParentItem(nullptr);
+  aViewer.reset();
 }
