@@ -107,9 +107,14 @@ void UpdateCheck::setModelOnCommandLine(bool theIsModel)
 
 void UpdateCheck::setCheckForUpdate(bool theToCheck)
 {
+  const bool isChanged = myIsEnabled != theToCheck;
   myIsEnabled = theToCheck;
   mySettings->setValue(THE_KEY_CHECK, theToCheck);
   mySettings->sync();
+  if (isChanged)
+  {
+    emit checkForUpdateChanged();
+  }
   if (theToCheck)
   {
     readSettings();

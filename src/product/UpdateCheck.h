@@ -111,6 +111,8 @@ public:
 signals:
   //! A request ended, by reply or by time-out.
   void updateServerAnswer();
+  //! toCheckForUpdate() changed through setCheckForUpdate().
+  void checkForUpdateChanged();
 
 public slots:
   //! The reply to one of our requests has arrived (network manager's finished()).

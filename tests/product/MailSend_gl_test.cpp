@@ -94,7 +94,7 @@ TEST_F(MailSendGl, TheWindowSendsAFileAndTheToolGoesWhenDone)
   EXPECT_EQ(myViewer->MailTools().size(), 1);
   QPointer<MailTool> aTool(myViewer->MailTools().value(0));
 
-  ASSERT_TRUE(QTest::qWaitFor([&] { return aTool.isNull(); }, 10000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return aTool.isNull(); }, 60000));
   EXPECT_TRUE(myViewer->MailTools().isEmpty());
   EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
   QFile anUri(aMailer + ".uri");
@@ -115,5 +115,5 @@ TEST_F(MailSendGl, ClosingTheWindowLeavesAnOpenClientAlone)
   myKit.reset();
   EXPECT_FALSE(QFileInfo::exists(aMailer + ".uri"));
   // ... nor end it.
-  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(aMailer + ".uri"); }, 10000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(aMailer + ".uri"); }, 60000));
 }

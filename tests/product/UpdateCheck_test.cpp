@@ -394,7 +394,9 @@ TEST_F(UpdateCheckTest, SwitchingTheCheckStoresItAndOnAsksAtOnce)
   EXPECT_EQ(aCheck->launchCount(), 0);
 
   QSignalSpy anAnswer(aCheck.get(), &UpdateCheck::updateServerAnswer);
+  QSignalSpy aSwitched(aCheck.get(), &UpdateCheck::checkForUpdateChanged);
   aCheck->setCheckForUpdate(true);
+  EXPECT_EQ(aSwitched.size(), 1);
   EXPECT_EQ(storedValue("CheckForUpdate").toString(), "true");
   EXPECT_EQ(aCheck->launchCount(), 4);
   ASSERT_TRUE(anAnswer.wait(10000));
@@ -403,6 +405,7 @@ TEST_F(UpdateCheckTest, SwitchingTheCheckStoresItAndOnAsksAtOnce)
 
   aCheck->setCheckForUpdate(false);
   EXPECT_FALSE(aCheck->toCheckForUpdate());
+  EXPECT_EQ(aSwitched.size(), 2);
   EXPECT_EQ(storedValue("CheckForUpdate").toString(), "false");
   aCheck->setModelOnCommandLine(true);
   QTest::qWait(200);

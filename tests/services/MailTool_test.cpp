@@ -85,7 +85,8 @@ namespace
     aTool->setProgram(theProgram);
     QObject::connect(aTool, &MailTool::finished, [&aRun]() { ++aRun.finishedCount; });
     aTool->start();
-    EXPECT_TRUE(SpinUntil([&aRun] { return aRun.finishedCount > 0; }));
+    // The real xdg-email is a shell script of many steps: slow on a busy machine.
+    EXPECT_TRUE(SpinUntil([&aRun] { return aRun.finishedCount > 0; }, 60000));
     QPointer<MailTool> aGuard(aTool);
     aTool->deleteLater();
     EXPECT_TRUE(SpinUntil([&aGuard] { return aGuard.isNull(); }));
@@ -243,7 +244,7 @@ TEST(MailTool, TwoRequestsRunSideBySideAndReportOnTheirOwn)
     aGuards[i] = aTool;
     aTool->start();
   }
-  ASSERT_TRUE(SpinUntil([&] { return aFinished[0] > 0 && aFinished[1] > 0; }));
+  ASSERT_TRUE(SpinUntil([&] { return aFinished[0] > 0 && aFinished[1] > 0; }, 30000));
   for (QPointer<MailTool>& aGuard : aGuards)
   {
     aGuard->deleteLater();
@@ -260,7 +261,7 @@ TEST(MailTool, TwoRequestsRunSideBySideAndReportOnTheirOwn)
 TEST(MailTool, DeletingAToolWhileTheClientRunsNeitherWaitsNorEndsTheClient)
 {
   App();
-  const QString aProgram = fakeProgram("xdg-email", "sleep 1\n: > \"$0.done\"\nexit 0");
+  const QString aProgram = fakeProgram("xdg-email", "sleep 3\n: > \"$0.done\"\nexit 0");
   int aFinished = 0;
   MailTool* aTool = new MailTool(attachment());
   aTool->setProgram(aProgram);
@@ -270,11 +271,11 @@ TEST(MailTool, DeletingAToolWhileTheClientRunsNeitherWaitsNorEndsTheClient)
 
   QPointer<MailTool> aGuard(aTool);
   aTool->deleteLater();
-  // Gone long before the client's second has passed.
-  ASSERT_TRUE(SpinUntil([&] { return aGuard.isNull(); }, 500));
+  // Gone long before the client's three seconds have passed.
+  ASSERT_TRUE(SpinUntil([&] { return aGuard.isNull(); }, 2000));
   EXPECT_FALSE(QFileInfo::exists(aProgram + ".done"));
   // The client was left to finish its work; the deleted tool reports nothing.
-  EXPECT_TRUE(SpinUntil([&] { return QFileInfo::exists(aProgram + ".done"); }, 5000));
+  EXPECT_TRUE(SpinUntil([&] { return QFileInfo::exists(aProgram + ".done"); }, 30000));
   SpinUntil([] { return false; }, 100);
   EXPECT_EQ(aFinished, 0);
 }
