@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
+#include <QNetworkProxy>
 #include <QPointer>
 #include <QSettings>
 #include <QSignalSpy>
@@ -129,6 +130,8 @@ namespace
         qputenv("QT_QPA_PLATFORM", "offscreen");
       }
       myApp.reset(new QGuiApplication(myArgc, myArgv));
+      // The server is ours on this machine: no proxy of the environment in between.
+      QNetworkProxy::setApplicationProxy(QNetworkProxy::NoProxy);
       mySettingsPath = TestFolders::NewFolder("config") + "/VmxViewer.ini";
       myServer.reset(new TestServer());
     }
