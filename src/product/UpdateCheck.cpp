@@ -201,6 +201,8 @@ void UpdateCheck::sendRequest(Kind theKind)
 
   aRequest.timer = new QTimer(this);
   aRequest.timer->setSingleShot(true);
+  // A coarse timer may end the wait 5 % early.
+  aRequest.timer->setTimerType(Qt::PreciseTimer);
   connect(aRequest.timer, &QTimer::timeout, this, [this, anId]() { onRequestTimeout(anId); });
   aRequest.timer->start(myTimeoutMs);
   if (hasCursor())
