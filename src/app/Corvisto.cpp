@@ -8,6 +8,7 @@
 #include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
 #include "models/TreeModel.h"
+#include "services/MailTool.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
 #include "viewer/OcctClipPlane.h"
@@ -170,6 +171,15 @@ bool Corvisto::cadRunCommand(CmdId theCmdId)
 
 Corvisto::~Corvisto()
 {
+  // Running mail requests are left to themselves: their tools go on their
+  // own threads without waiting for an open e-mail client.
+  for (MailTool* aTool : qAsConst(myMailTools))
+  {
+    disconnect(aTool, nullptr, this, nullptr);
+    aTool->deleteLater();
+  }
+  myMailTools.clear();
+
   // A threaded render loop may be inside a frame right now: no new frame
   // enters, and the running one (which holds the mutex) ends first.
   if (QQuickWindow* aWindow = myHookedWindow.data())
@@ -190,6 +200,23 @@ Corvisto::~Corvisto()
   myTaskConnections.clear();
   myImport.pendingTask.reset();
   myTaskManager.reset();
+}
+
+void Corvisto::sendEMail(QString theAttachedFile)
+{
+  MailTool* aTool = new MailTool(theAttachedFile);
+  connect(aTool, &MailTool::finished, this, &Corvisto::onMailToolFinished);
+  myMailTools.append(aTool);
+  aTool->start();
+}
+
+void Corvisto::onMailToolFinished()
+{
+  MailTool* aTool = qobject_cast<MailTool*>(sender());
+  if (aTool != nullptr && myMailTools.removeOne(aTool))
+  {
+    aTool->deleteLater();
+  }
 }
 
 opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()

@@ -45,6 +45,7 @@
 #include <memory>
 #include <vector>
 
+class MailTool;
 class PersistentSettings;
 class QQuickWindow;
 class QScreen;
@@ -850,6 +851,22 @@ public:
 private slots:
   //! The window moved to another screen: the scale follows it.
   void onScreenChanged(QScreen* theScreen);
+
+  // E-mail: one MailTool per request, kept until it reports.
+public:
+  //! Hands theAttachedFile to the desktop's e-mail client as the attachment
+  //! of a new message; never waits for the client. Failures are reported at
+  //! Fail by the tool. GUI thread.
+  Q_INVOKABLE void sendEMail(QString theAttachedFile);
+  //! The tools whose requests have not ended yet, oldest first.
+  const QList<MailTool*>& MailTools() const { return myMailTools; }
+
+private slots:
+  //! A tool's request ended: the tool leaves the list and is deleted later.
+  void onMailToolFinished();
+
+private:
+  QList<MailTool*> myMailTools; //!< GUI thread only
 
 private:
   //! Set by the end of an import, taken by the next drawn frame; atomic.

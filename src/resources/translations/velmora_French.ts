@@ -2256,6 +2256,17 @@
     </message>
 </context>
 <context>
+    <name>FileAssociation</name>
+    <message>
+        <source>File association</source>
+        <translation>Association de fichiers</translation>
+    </message>
+    <message>
+        <source>Velmora Viewer is not currently your default application for displaying 3D models. Do you want to associate file types?</source>
+        <translation>Velmora Viewer n&apos;est pas actuellement votre application par défaut pour afficher les modèles 3D. Voulez-vous associer les types de fichiers ?</translation>
+    </message>
+</context>
+<context>
     <name>FileFormatModel</name>
     <message>
         <source>CAD models formats</source>
@@ -3286,6 +3297,29 @@
     <message>
         <source>UIN</source>
         <translation>µPOUCE</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheck</name>
+    <message>
+        <source>Contacting the server, please wait...</source>
+        <translation>Connexion au serveur, veuillez patienter...</translation>
+    </message>
+    <message>
+        <source>New version available: </source>
+        <translation>Nouvelle version disponible : </translation>
+    </message>
+    <message>
+        <source>Software is up-to-date</source>
+        <translation>Le logiciel est à jour</translation>
+    </message>
+    <message>
+        <source>Unable to retrieve the application version from the update server!</source>
+        <translation>Impossible d&apos;obtenir la version de l&apos;application depuis le serveur de mise à jour !</translation>
+    </message>
+    <message>
+        <source>Unable to reach the update server!</source>
+        <translation>Impossible de joindre le serveur de mise à jour !</translation>
     </message>
 </context>
 <context>

@@ -2256,6 +2256,17 @@
     </message>
 </context>
 <context>
+    <name>FileAssociation</name>
+    <message>
+        <source>File association</source>
+        <translation>Dateizuordnung</translation>
+    </message>
+    <message>
+        <source>Velmora Viewer is not currently your default application for displaying 3D models. Do you want to associate file types?</source>
+        <translation>Velmora Viewer ist derzeit nicht Ihre Standardanwendung zum Anzeigen von 3D-Modellen. Möchten Sie die Dateitypen zuordnen?</translation>
+    </message>
+</context>
+<context>
     <name>FileFormatModel</name>
     <message>
         <source>CAD models formats</source>
@@ -3286,6 +3297,29 @@
     <message>
         <source>UIN</source>
         <translation>µZOLL</translation>
+    </message>
+</context>
+<context>
+    <name>UpdateCheck</name>
+    <message>
+        <source>Contacting the server, please wait...</source>
+        <translation>Verbindung zum Server wird hergestellt, bitte warten...</translation>
+    </message>
+    <message>
+        <source>New version available: </source>
+        <translation>Neue Version verfügbar: </translation>
+    </message>
+    <message>
+        <source>Software is up-to-date</source>
+        <translation>Die Software ist auf dem neuesten Stand</translation>
+    </message>
+    <message>
+        <source>Unable to retrieve the application version from the update server!</source>
+        <translation>Die Anwendungsversion konnte nicht vom Update-Server abgerufen werden!</translation>
+    </message>
+    <message>
+        <source>Unable to reach the update server!</source>
+        <translation>Der Update-Server ist nicht erreichbar!</translation>
     </message>
 </context>
 <context>
