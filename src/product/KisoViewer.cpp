@@ -86,6 +86,11 @@ KisoViewer::KisoViewer()
   onFileListImport(QStringList(SampleModelPath()), QString(), false);
 
   connect(this, &Corvisto::importFinished, this, &KisoViewer::onImportFinished);
+  myUpdateCheck = new UpdateCheck(UpdateCheck::DefaultSettingsPath(), this);
+  connect(myUpdateCheck, &UpdateCheck::updateServerAnswer, this, &KisoViewer::updateServerAnswer);
+  connect(myUpdateCheck, &UpdateCheck::checkForUpdateChanged, this, &KisoViewer::checkForUpdateChanged);
+  myAssociation = new FileAssociation(this);
+
   // Beside the controller's own handler of the same signal: both run.
   connect(this, &QQuickItem::windowChanged, this, &KisoViewer::onWindowChanged);
 
@@ -307,8 +312,9 @@ void KisoViewer::onImportFinished()
 
 void KisoViewer::onOptionChanged(QString theOptionId, QVariant theValue)
 {
-  if (theOptionId == QLatin1String("toAssociateFileTypes"))
+  if (theOptionId == QLatin1String(FileAssociation::OptionId()))
   {
+    myAssociation->onOptionChanged(theValue.toBool());
     return;
   }
   CmdApplyOption_vmx(this, theOptionId, theValue).Perform();
@@ -390,6 +396,17 @@ void KisoViewer::applyGraphicalQuality(int theLevel)
   CmdApplyOption_vmx::setGraphicalQuality(this, OptionListModel_vmx::GraphicalQuality(theLevel));
 }
 
+void KisoViewer::setApplicationPath(const QString& thePath)
+{
+  OptionListModel* aPage = CmdApplyOption_vmx::contextOptionModel(this, QmlContextNames::ProductOptions);
+  const bool isOptionOn =
+    aPage != nullptr && aPage->getOptionValue(QLatin1String(FileAssociation::OptionId())).toBool();
+  // The store is handed over after the window came: take both again here.
+  myAssociation->setSettings(persistentSettings());
+  myAssociation->setOptionModel(aPage);
+  myAssociation->setApplicationPath(thePath, isOptionOn);
+}
+
 void KisoViewer::onWindowChanged(QQuickWindow*)
 {
   OptionListModel_vmx* aPage = qobject_cast<OptionListModel_vmx*>(
@@ -398,6 +415,8 @@ void KisoViewer::onWindowChanged(QQuickWindow*)
   {
     return;
   }
+  myAssociation->setSettings(persistentSettings());
+  myAssociation->setOptionModel(aPage);
   // A window change must not connect twice: every change would apply twice.
   connect(aPage, &OptionListModel::optionChanged, this, &KisoViewer::onOptionChanged, Qt::UniqueConnection);
   for (int aRow = 0; aRow < aPage->rowCount(); ++aRow)

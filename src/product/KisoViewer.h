@@ -2,6 +2,8 @@
 #define VMX_PRODUCT_KISOVIEWER_H
 
 #include "app/Corvisto.h"
+#include "product/FileAssociation.h"
+#include "product/UpdateCheck.h"
 
 #include <AIS_Point.hxx>
 #include <Image_PixMap.hxx>
@@ -32,9 +34,6 @@ class KisoViewer : public Corvisto
   Q_OBJECT
 
 public:
-  //! The product's version text.
-  static constexpr const char* THE_VERSION = "0.7.1";
-
   //! Interval of the FPS timer in milliseconds.
   static constexpr int THE_FPS_INTERVAL_MS = 500;
 
@@ -56,8 +55,29 @@ public:
 
 public: //! @name QML interface
 
-  //! "0.7.1".
-  Q_INVOKABLE QString getKisoVersion() const { return QString::fromLatin1(THE_VERSION); }
+  //! The product's version text, "0.7.1".
+  Q_INVOKABLE QString getKisoVersion() const { return UpdateCheck::getKisoVersion(); }
+
+  //! Whether each start asks the update server (About's check box).
+  Q_PROPERTY(bool toCheckUpdate READ toCheckForUpdate NOTIFY checkForUpdateChanged)
+  Q_INVOKABLE bool toCheckForUpdate() const { return myUpdateCheck->toCheckForUpdate(); }
+  Q_INVOKABLE void setCheckForUpdate(bool theToCheck) { myUpdateCheck->setCheckForUpdate(theToCheck); }
+  //! The last answer as a text; theToContactServer sends a manual request
+  //! first, answered later by updateServerAnswer().
+  Q_INVOKABLE QString getUpdatedVersionMessage(bool theToContactServer = false)
+  {
+    return myUpdateCheck->getUpdatedVersionMessage(theToContactServer);
+  }
+
+  //! The program's own path, once the window is up: the file association
+  //! asks its question now if the option is off. GUI thread.
+  void setApplicationPath(const QString& thePath);
+  //! Whether a model was named on the command line (the kind of the start's
+  //! update request). GUI thread.
+  void setModelOnCommandLine(bool theIsModel) { myUpdateCheck->setModelOnCommandLine(theIsModel); }
+  //! Makes the program the default for the model types, or removes only
+  //! its own entries. GUI thread.
+  void associateFileTypes(bool theToAssociate) { myAssociation->associateFileTypes(theToAssociate); }
 
   //! Asks for a model file with the product's filters and opens it; a
   //! cancelled dialog changes nothing.
@@ -106,6 +126,7 @@ signals:
   //! An import ended without an open file.
   void importAborted();
   void updateServerAnswer();
+  void checkForUpdateChanged();
 
 public slots:
   //! After the controller's importFinished(): a model is loaded when a file
@@ -119,6 +140,8 @@ public slots:
   //! integer 0 to 4, other values keep the copy). "toAssociateFileTypes"
   //! belongs to the file association. GUI thread.
   void onOptionChanged(QString theOptionId, QVariant theValue);
+  void onUpdateServerReply(QNetworkReply* theReply) { myUpdateCheck->onUpdateServerReply(theReply); }
+  void onServerTimeoutTimerUpdate() { myUpdateCheck->onServerTimeoutTimerUpdate(); }
   //! The item got a window: follows the product page published as
   //! "OptionModelvmx" (one connection however often the window changes) and
   //! applies every option it holds, in its order. Without the page nothing
@@ -232,6 +255,8 @@ protected:
   opencascade::handle<AIS_Point> myPivotMarker;         //!< made by the constructor; controller mutex
   bool                  myIsPivotMarkerShown = false;   //!< render thread, controller mutex
   QSettings             myProductSettings;              //!< GUI thread only
+  UpdateCheck*          myUpdateCheck = nullptr;        //!< child; GUI thread only
+  FileAssociation*      myAssociation = nullptr;        //!< child; GUI thread only
 };
 
 #endif

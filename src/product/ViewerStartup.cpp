@@ -32,6 +32,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -219,6 +220,9 @@ namespace
                                theObjects.Lang);
       theApp.setViewer(aViewer);
       theApp.setWindows(aMainWindow, anAeroWindow);
+      // Asks about the file association (modal, before the loop) when the option is off.
+      aViewer->setApplicationPath(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
+      aViewer->setModelOnCommandLine(QCoreApplication::arguments().size() == 2);
 
       theStartupTimer.Stop();
       aViewer->initStartupTimer(theStartupTimer.ElapsedTime());

@@ -18,6 +18,28 @@
 // initialiser below, into every program that links the kit.
 extern "C" const int vmx_testkit_isolated_folders = 1;
 
+namespace TestFolders
+{
+  void SeedProgramSettings(const std::string& theConfigHome, const std::string& theProgram)
+  {
+    const std::string aFolder = theConfigHome + "/Velmora";
+    std::error_code anError;
+    std::filesystem::create_directories(aFolder, anError);
+    for (const std::string& aName : { std::string("vmxviewer"), theProgram })
+    {
+      if (aName.empty())
+      {
+        continue;
+      }
+      if (std::FILE* aFile = std::fopen((aFolder + "/" + aName + ".ini").c_str(), "w"))
+      {
+        std::fputs("[General]\ntoAssociateFileTypes=true\n", aFile);
+        std::fclose(aFile);
+      }
+    }
+  }
+}
+
 namespace
 {
   // Runs during static initialisation: before main, before any Qt object
@@ -48,6 +70,7 @@ namespace
       ::setenv("XDG_CONFIG_HOME", (myRoot + "/config").c_str(), 1);
       ::setenv("XDG_RUNTIME_DIR", (myRoot + "/runtime").c_str(), 1);
       ::setenv("TMPDIR", (myRoot + "/tmp").c_str(), 1);
+      TestFolders::SeedProgramSettings(myRoot + "/config", aProgram != nullptr ? aProgram : "");
     }
 
     ~IsolatedFolders()

@@ -822,6 +822,7 @@ namespace
     {
       const QString aFolder = TestFolders::NewFolder("user");
       const QString anEnvFile = aFolder + "/env";
+      TestFolders::SeedProgramSettings(aFolder.toStdString());
       // Settings of its own: the window starts where a first start puts it.
       const QStringList anArgs { "-c", "export XDG_CONFIG_HOME='" + aFolder + "'; "
                                          "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '" + anEnvFile
