@@ -366,6 +366,7 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
     qmlRegisterType<OptionListModel>("OCCT", 1, 0, "OptionListModel");
     qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
     qmlRegisterAnonymousType<LangController>("OCCT", 1);
+    qmlRegisterUncreatableType<MeasureController>("OCCT", 1, 0, "MeasureController", "To be used as a property of the Corvisto");
     theRegisterViewer();
   });
 }
