@@ -122,7 +122,7 @@ QString MeasureController::formatAngle(double theDegrees)
   // Directions a rounding error away from (anti-)parallel read 0 as well.
   const double aTol = Precision::Angular() * THE_DEGREES;
   double anAngle = std::abs(theDegrees);
-  if (anAngle < aTol || std::abs(anAngle - 180.0) < aTol)
+  if (anAngle <= aTol || std::abs(anAngle - 180.0) <= aTol)
   {
     anAngle = 0.0;
   }

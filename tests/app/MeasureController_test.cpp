@@ -22,6 +22,7 @@
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
 #include <Geom_CylindricalSurface.hxx>
+#include <Geom_Point.hxx>
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <OpenGl_GraphicDriver.hxx>
@@ -352,4 +353,226 @@ TEST_F(MeasureControllerTest, EachKindOfPickGivesItsTextAndDimension)
       EXPECT_NEAR(aDim->GetPlane().Axis().Direction().Z(), 0.0, 1.0e-12);
     }
   }
+}
+
+TEST_F(MeasureControllerTest, OnlyTheNewestDimensionIsRedAndAClickBesideClearsAll)
+{
+  const opencascade::handle<CafShapePrs> aPrs =
+    myViewer->Show(BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -1), gp_Pnt(10, 10, 0)).Shape());
+  myViewer->initMeasure(THE_DISTANCE);
+  const gp_Pnt aPoints[] = { gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0), gp_Pnt(0, 0, 0), gp_Pnt(0, 6, 0) };
+  for (const gp_Pnt& aPnt : aPoints)
+  {
+    myViewer->Hover(aPnt, -gp::DZ());
+    myViewer->selectToMeasure(THE_DISTANCE);
+  }
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    ASSERT_EQ(Measure().Dimensions().Length(), 2);
+    EXPECT_FALSE(isRed(Measure().Dimensions().First()));
+    EXPECT_FALSE(Measure().Dimensions().First()->Attributes()->HasOwnDimensionAspect()) << "the context's look";
+    EXPECT_TRUE(isRed(Measure().Dimensions().Last()));
+    EXPECT_EQ(toQString(Measure().Dimensions().Last()->GetCustomValue()), "6 mm");
+    EXPECT_EQ(Measure().Points().Length(), 4);
+    for (int anIndex = 1; anIndex <= Measure().Dimensions().Length(); ++anIndex)
+    {
+      EXPECT_TRUE(myViewer->context->IsDisplayed(Measure().Dimensions().Value(anIndex)));
+    }
+  }
+
+  // A first point, then a click beside the model: everything goes, measuring goes on.
+  myViewer->Hover(gp_Pnt(1, 1, 0), -gp::DZ());
+  EXPECT_EQ(myViewer->selectToMeasure(THE_DISTANCE), "");
+  std::vector<opencascade::handle<AIS_InteractiveObject>> aShown;
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    ASSERT_FALSE(Measure().FirstPointMarker().IsNull());
+    aShown.push_back(Measure().FirstPointMarker());
+    for (int anIndex = 1; anIndex <= Measure().Dimensions().Length(); ++anIndex)
+    {
+      aShown.push_back(Measure().Dimensions().Value(anIndex));
+      aShown.push_back(Measure().Points().Value(anIndex));
+    }
+  }
+  myViewer->HoverAside();
+  EXPECT_EQ(myViewer->selectToMeasure(THE_DISTANCE), "");
+  QMutexLocker aLocker(&myViewer->Mutex());
+  EXPECT_TRUE(Measure().isActive());
+  EXPECT_TRUE(Measure().Dimensions().IsEmpty());
+  EXPECT_TRUE(Measure().Points().IsEmpty());
+  EXPECT_TRUE(Measure().FirstPointMarker().IsNull());
+  EXPECT_TRUE(Measure().PickedShapes().isEmpty());
+  for (const opencascade::handle<AIS_InteractiveObject>& anObject : aShown)
+  {
+    EXPECT_FALSE(myViewer->context->IsDisplayed(anObject));
+  }
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
+}
+
+TEST_F(MeasureControllerTest, StopRestoresPartPickingAndUnknownTypesMeasureNothing)
+{
+  const opencascade::handle<CafShapePrs> aPrs = myViewer->Show(BRepPrimAPI_MakeBox(2.0, 2.0, 2.0).Shape());
+  const opencascade::handle<CafShapePrs> aPlane = myViewer->Show(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 2.0, 2.0, 2.0).Shape());
+  myViewer->initMeasure(THE_LENGTH);
+  myViewer->Hover(gp_Pnt(1, 0, 2), gp_Dir(0, 1, -1));
+  ASSERT_EQ(myViewer->selectToMeasure(THE_LENGTH), "2 mm");
+  EXPECT_EQ(myViewer->Modes(aPrs), (std::set<int>{ 2, 4 }));
+
+  myViewer->stopMeasure();
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    EXPECT_FALSE(Measure().isActive());
+    EXPECT_TRUE(Measure().Dimensions().IsEmpty());
+    EXPECT_EQ(myViewer->context->NbSelected(), 0);
+  }
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
+  EXPECT_EQ(myViewer->Modes(aPlane), std::set<int>{ 101 });
+  // The whole part is picked again.
+  myViewer->Hover(gp_Pnt(1, 1, 2), -gp::DZ());
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    EXPECT_FALSE(opencascade::handle<CafShapeOwner>::DownCast(myViewer->context->DetectedOwner()).IsNull());
+  }
+
+  // QML may pass any number: outside 0 to 4 nothing can be picked or measured.
+  for (int aType : { 4, 5, -1, 1000 })
+  {
+    SCOPED_TRACE(aType);
+    myViewer->initMeasure(aType);
+    EXPECT_TRUE(myViewer->Modes(aPrs).empty());
+    myViewer->Hover(gp_Pnt(1, 1, 2), -gp::DZ());
+    EXPECT_EQ(myViewer->selectToMeasure(aType), "");
+    QMutexLocker aLocker(&myViewer->Mutex());
+    EXPECT_TRUE(Measure().isActive());
+    EXPECT_TRUE(Measure().Dimensions().IsEmpty());
+    EXPECT_TRUE(Measure().Highlight().IsNull());
+  }
+}
+
+TEST_F(MeasureControllerTest, HoverMarkerFollowsTheModelInDistanceModeOnly)
+{
+  myViewer->Show(BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -1), gp_Pnt(10, 10, 0)).Shape());
+  QMutexLocker aLocker(&myViewer->Mutex());
+  EXPECT_FALSE(Measure().updateHoverPoint()) << "not measuring";
+
+  myViewer->initMeasure(THE_DISTANCE);
+  const gp_Pnt aSpots[] = { gp_Pnt(2, 3, 0), gp_Pnt(-4, 7, 0) };
+  for (const gp_Pnt& aSpot : aSpots)
+  {
+    myViewer->Hover(aSpot, -gp::DZ());
+    EXPECT_TRUE(Measure().updateHoverPoint());
+    ASSERT_FALSE(Measure().HoverMarker().IsNull());
+    EXPECT_LT(Measure().HoverMarker()->Component()->Pnt().Distance(aSpot), 1.0e-9);
+    EXPECT_TRUE(myViewer->context->IsDisplayed(Measure().HoverMarker()));
+  }
+  const opencascade::handle<AIS_Point> aMarker = Measure().HoverMarker();
+  myViewer->HoverAside();
+  EXPECT_FALSE(Measure().updateHoverPoint());
+  EXPECT_TRUE(Measure().HoverMarker().IsNull());
+  EXPECT_FALSE(myViewer->context->IsDisplayed(aMarker));
+
+  // A frame without hover drops the marker.
+  myViewer->Hover(aSpots[0], -gp::DZ());
+  EXPECT_TRUE(Measure().updateHoverPoint());
+  EXPECT_FALSE(Measure().removeHoverPoint());
+  EXPECT_TRUE(Measure().HoverMarker().IsNull());
+
+  myViewer->initMeasure(THE_LENGTH);
+  myViewer->Hover(aSpots[0], -gp::DZ());
+  EXPECT_FALSE(Measure().updateHoverPoint());
+  EXPECT_TRUE(Measure().HoverMarker().IsNull());
+}
+
+TEST_F(MeasureControllerTest, MeshPartsOfferOnlyTheirPoints)
+{
+  // A mesh face stands on a placeholder: no edge, face or vertex can be
+  // picked on it, and nothing is measured or thrown.
+  opencascade::handle<MeshData_Data> aMesh = new MeshData_Data();
+  aMesh->AddNode(gp_XYZ(0, 0, 0), 0.0);
+  aMesh->AddNode(gp_XYZ(10, 0, 0), 0.0);
+  aMesh->AddNode(gp_XYZ(0, 10, 0), 0.0);
+  aMesh->Elements.Append(MeshData_Data::Vec4i(0, 1, 2, -1));
+  const opencascade::handle<CafShapePrs> aPrs =
+    myViewer->Show(MeshData_Data::MakeFace(aMesh), OcctPrsDataSource_Mesh);
+  ASSERT_FALSE(aPrs.IsNull());
+  TestKit::ScopedPrinter aPrinter;
+  for (Type aType : { THE_LENGTH, THE_RADIUS, THE_ANGLE })
+  {
+    SCOPED_TRACE(int(aType));
+    myViewer->initMeasure(aType);
+    EXPECT_TRUE(myViewer->Modes(aPrs).empty());
+    for (const gp_Pnt& aPnt : { gp_Pnt(1, 1, 0), gp_Pnt(5, 5, 0) })
+    {
+      myViewer->Hover(aPnt, -gp::DZ());
+      EXPECT_EQ(myViewer->selectToMeasure(aType), "");
+    }
+  }
+  myViewer->initMeasure(THE_DISTANCE);
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
+  myViewer->Hover(gp_Pnt(1, 1, 0), -gp::DZ());
+  EXPECT_EQ(myViewer->selectToMeasure(THE_DISTANCE), "");
+  myViewer->Hover(gp_Pnt(4, 5, 0), -gp::DZ());
+  EXPECT_EQ(myViewer->selectToMeasure(THE_DISTANCE), "5 mm");
+  EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>());
+}
+
+TEST(MeasureControllerTools, AnglesFoldAndPlanesStandUpright)
+{
+  const QString aDeg(QChar(0x00B0));
+  // Within OCCT's angular precision (1e-12 rad) of a half turn, and twice that.
+  const double aNearlyHalfTurn = 180.0 - 0.99e-12 * 180.0 / M_PI;
+  const double aNearHalfTurn = 180.0 - 2.0e-12 * 180.0 / M_PI;
+  const std::pair<double, QString> anAngles[] = {
+    { 90.0, "90" + aDeg },   { -90.0, "90" + aDeg }, { 180.0, "0" + aDeg },  { -180.0, "0" + aDeg },
+    { 0.0, "0" + aDeg },     { 1.0e-11, "0" + aDeg }, { aNearlyHalfTurn, "0" + aDeg }, { 45.5, "45.5" + aDeg },
+    { 179.99, "179.99" + aDeg }, { aNearHalfTurn, "180" + aDeg },
+  };
+  for (const auto& anAngle : anAngles)
+  {
+    EXPECT_EQ(MeasureController::formatAngle(anAngle.first), anAngle.second) << anAngle.first;
+  }
+
+  struct PlaneCase
+  {
+    gp_Pnt from, to;
+    gp_Dir normal; //!< up to sign
+  };
+  const PlaneCase aPlanes[] = {
+    { gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 10), gp::DY() },
+    { gp_Pnt(1, 2, 3), gp_Pnt(1, 2, -7), gp::DY() },
+    { gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0), gp_Dir(4, -3, 0) },
+    { gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 4), gp::DY() },
+  };
+  for (const PlaneCase& aCase : aPlanes)
+  {
+    const gp_Pln aPlane = MeasureController::makeMeasurePlane(aCase.from, aCase.to);
+    EXPECT_TRUE(aPlane.Axis().Direction().IsParallel(aCase.normal, 1.0e-12));
+    EXPECT_LT(aPlane.Distance(aCase.from), 1.0e-12);
+    EXPECT_LT(aPlane.Distance(aCase.to), 1.0e-12);
+  }
+  EXPECT_THROW(MeasureController::makeMeasurePlane(gp_Pnt(1, 1, 1), gp_Pnt(1, 1, 1)), Standard_Failure);
+}
+
+TEST(MeasureControllerTools, ParametersOfVerticesOnEdgesAndFaces)
+{
+  const TopoDS_Shape aBox = BRepPrimAPI_MakeBox(2.0, 3.0, 4.0).Shape();
+  for (TopExp_Explorer aFaceIt(aBox, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
+  {
+    const TopoDS_Face& aFace = TopoDS::Face(aFaceIt.Current());
+    const opencascade::handle<Geom_Surface> aSurf = BRep_Tool::Surface(aFace);
+    for (TopExp_Explorer aVertIt(aFace, TopAbs_VERTEX); aVertIt.More(); aVertIt.Next())
+    {
+      const gp_Pnt aPnt = BRep_Tool::Pnt(TopoDS::Vertex(aVertIt.Current()));
+      double aU = 0.0, aV = 0.0;
+      ASSERT_TRUE(MeasureController::faceParametersAt(aPnt, aFace, aU, aV));
+      EXPECT_LT(aSurf->Value(aU, aV).Distance(aPnt), 1.0e-12);
+    }
+    double aU = 0.0, aV = 0.0;
+    EXPECT_FALSE(MeasureController::faceParametersAt(gp_Pnt(1.0, 1.5, 2.0), aFace, aU, aV)) << "no vertex there";
+  }
+  const TopoDS_Edge anEdge = BRepBuilderAPI_MakeEdge(gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 5)).Edge();
+  double aFirst = 0.0, aLast = 0.0;
+  BRep_Tool::Range(anEdge, aFirst, aLast);
+  EXPECT_EQ(MeasureController::edgeParameterAt(gp_Pnt(0, 0, 0), anEdge), aFirst);
+  EXPECT_EQ(MeasureController::edgeParameterAt(gp_Pnt(0, 0, 5), anEdge), aLast);
 }
