@@ -7,6 +7,7 @@
 #include "support/AppTestEnvironment.h"
 
 #include <AIS_ListOfInteractive.hxx>
+#include <AIS_Shape.hxx>
 #include <Aspect_DisplayConnection.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
@@ -38,6 +39,7 @@
 
 #include <QApplication>
 #include <QMutexLocker>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -575,4 +577,37 @@ TEST(MeasureControllerTools, ParametersOfVerticesOnEdgesAndFaces)
   BRep_Tool::Range(anEdge, aFirst, aLast);
   EXPECT_EQ(MeasureController::edgeParameterAt(gp_Pnt(0, 0, 0), anEdge), aFirst);
   EXPECT_EQ(MeasureController::edgeParameterAt(gp_Pnt(0, 0, 5), anEdge), aLast);
+}
+
+TEST_F(MeasureControllerTest, SubShapePicksAreNoPartSelectionAndOtherObjectsKeepTheirModes)
+{
+  const opencascade::handle<CafShapePrs> aPrs = myViewer->Show(BRepPrimAPI_MakeBox(2.0, 2.0, 2.0).Shape());
+  // An object of another kind, as the section plane is: measuring leaves its picking alone.
+  const opencascade::handle<AIS_Shape> anOther = new AIS_Shape(BRepPrimAPI_MakeBox(gp_Pnt(10, 0, 0), 1, 1, 1).Shape());
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    myViewer->context->Display(anOther, 0, 0, false);
+  }
+  myViewer->initMeasure(THE_ANGLE);
+  EXPECT_EQ(myViewer->Modes(anOther), std::set<int>{ 0 });
+
+  // The click that measures also selects in the view: an edge is no part.
+  myViewer->Hover(gp_Pnt(1, 0, 2), gp_Dir(0, 1, -1));
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    myViewer->context->SelectDetected(AIS_SelectionScheme_Replace);
+    ASSERT_EQ(myViewer->context->NbSelected(), 1);
+  }
+  EXPECT_EQ(myViewer->getSelectedMaterial(), -2) << "no shape presentation counts as selected";
+  QSignalSpy aSelected(myViewer.get(), &Corvisto::objectsSelected);
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    myViewer->publishViewSelection(false, false);
+  }
+  ASSERT_TRUE(aSelected.wait(2000));
+  EXPECT_TRUE(aSelected.first().first().value<QModelIndexList>().isEmpty());
+
+  myViewer->stopMeasure();
+  EXPECT_EQ(myViewer->Modes(anOther), std::set<int>{ 0 });
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
 }
