@@ -10,9 +10,9 @@
 #include <Message.hxx>
 #include <Prs3d_DimensionAspect.hxx>
 #include <PrsDim_LengthDimension.hxx>
-#include <StdSelect_BRepOwner.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <StdSelect_BRepOwner.hxx>
 #include <TopoDS.hxx>
 
 #include <QMutexLocker>
@@ -29,8 +29,7 @@ namespace
 
   //! Runs theFunc with OCCT faults turned into exceptions; a failure is
   //! reported at Fail and gives false.
-  template<typename Func>
-  bool callGuarded(Func theFunc, const char* theWhat)
+  template <typename Func> bool callGuarded(Func theFunc, const char* theWhat)
   {
     try
     {
@@ -58,23 +57,23 @@ namespace
     }
     if (theStep == 2)
     {
-      return { THE_MODE_VERTEX };
+      return {THE_MODE_VERTEX};
     }
     switch (theType)
     {
-      case MeasureController::MeasureType_Distance:
-        return { THE_MODE_PART };
-      case MeasureController::MeasureType_Length:
-      case MeasureController::MeasureType_Radius:
-        return theStep == 0 ? QList<int> { THE_MODE_EDGE, THE_MODE_FACE } : QList<int>();
-      case MeasureController::MeasureType_Angle:
-        if (theStep == 0)
-        {
-          return { THE_MODE_VERTEX, THE_MODE_EDGE, THE_MODE_FACE };
-        }
-        return theIsFirstVertex ? QList<int> { THE_MODE_VERTEX } : QList<int> { THE_MODE_EDGE, THE_MODE_FACE };
-      default:
-        return {};
+    case MeasureController::MeasureType_Distance:
+      return {THE_MODE_PART};
+    case MeasureController::MeasureType_Length:
+    case MeasureController::MeasureType_Radius:
+      return theStep == 0 ? QList<int>{THE_MODE_EDGE, THE_MODE_FACE} : QList<int>();
+    case MeasureController::MeasureType_Angle:
+      if (theStep == 0)
+      {
+        return {THE_MODE_VERTEX, THE_MODE_EDGE, THE_MODE_FACE};
+      }
+      return theIsFirstVertex ? QList<int>{THE_MODE_VERTEX} : QList<int>{THE_MODE_EDGE, THE_MODE_FACE};
+    default:
+      return {};
     }
   }
 }
@@ -100,10 +99,7 @@ MeasureController::MeasureType MeasureController::TypeOf(int theValue)
   return theValue >= MeasureType_Distance && theValue <= MeasureType_NB ? MeasureType(theValue) : MeasureType_NB;
 }
 
-QString MeasureController::notAvailable()
-{
-  return tr("N/A");
-}
+QString MeasureController::notAvailable() { return tr("N/A"); }
 
 TopoDS_Shape MeasureController::OwnerShape(const opencascade::handle<SelectMgr_EntityOwner>& theOwner)
 {
@@ -122,8 +118,7 @@ TopoDS_Shape MeasureController::OwnerShape(const opencascade::handle<SelectMgr_E
   return aShape.Located(aSub->Location() * aShape.Location(), false);
 }
 
-template<typename T>
-void MeasureController::dropObject(opencascade::handle<T>& theObject)
+template <typename T> void MeasureController::dropObject(opencascade::handle<T>& theObject)
 {
   if (!theObject.IsNull() && !myController->context.IsNull())
   {
@@ -187,7 +182,8 @@ void MeasureController::updateSelectionModes(int theStep, MeasureType theType)
   const bool isFirstVertex = !myPicked.isEmpty() && myPicked.first().ShapeType() == TopAbs_VERTEX;
   setShapeModes(modesFor(theStep, theType, isFirstVertex));
 
-  for (NCollection_Sequence<opencascade::handle<PrsDim_Dimension>>::Iterator anIter(myDimensions); anIter.More(); anIter.Next())
+  for (NCollection_Sequence<opencascade::handle<PrsDim_Dimension>>::Iterator anIter(myDimensions); anIter.More();
+       anIter.Next())
   {
     aCtx.SetSelectionModeActive(anIter.Value(), -1, false);
   }
@@ -295,7 +291,8 @@ void MeasureController::initMeasure(MeasureType theMode)
   }
   const MeasureType aType = TypeOf(int(theMode));
   callGuarded(
-    [&] {
+    [&]
+    {
       myIsActive.store(true);
       updateSelectionModes(0, aType);
       myPicked.clear();
@@ -318,11 +315,12 @@ void MeasureController::stopMeasure()
     return;
   }
   callGuarded(
-    [&] {
+    [&]
+    {
       setShapeModes({});
       myController->context->ClearSelected(false);
       removeDimensions();
-      setShapeModes({ THE_MODE_PART });
+      setShapeModes({THE_MODE_PART});
       invalidate(true);
     },
     "Measuring could not stop: ");
@@ -335,7 +333,8 @@ void MeasureController::removeDimensions()
   {
     return;
   }
-  for (NCollection_Sequence<opencascade::handle<PrsDim_Dimension>>::Iterator anIter(myDimensions); anIter.More(); anIter.Next())
+  for (NCollection_Sequence<opencascade::handle<PrsDim_Dimension>>::Iterator anIter(myDimensions); anIter.More();
+       anIter.Next())
   {
     myController->context->Remove(anIter.Value(), false);
   }
@@ -366,7 +365,13 @@ QString MeasureController::selectToMeasure(MeasureType theMode)
   }
   // What was half made is dropped; the next click starts afresh.
   myPicked.clear();
-  callGuarded([&] { updateSelectionModes(0, aType); invalidate(true); }, "Measuring failed: ");
+  callGuarded(
+    [&]
+    {
+      updateSelectionModes(0, aType);
+      invalidate(true);
+    },
+    "Measuring failed: ");
   return aType == MeasureType_Radius || aType == MeasureType_Angle ? notAvailable() : QString();
 }
 
@@ -405,35 +410,35 @@ QString MeasureController::selectLocked(MeasureType theType)
   Outcome anOut;
   switch (myPicked.size())
   {
-    case 0:
-      pickFirst(theType, aShape, anOwner, anOut);
-      break;
-    case 1:
-      if (theType == MeasureType_Length || theType == MeasureType_Radius || theType == MeasureType_NB)
-      {
-        myPicked.clear();
-        anOut.text = selectLocked(theType);
-      }
-      else
-      {
-        pickSecond(theType, aShape, anOut);
-      }
-      break;
-    case 2:
-      if (theType == MeasureType_Angle)
-      {
-        myPicked.append(aShape);
-        measureVertexAngle(anOut);
-        myPicked.clear();
-      }
-      else
-      {
-        myPicked.clear();
-        anOut.text = selectLocked(theType);
-      }
-      break;
-    default:
-      break;
+  case 0:
+    pickFirst(theType, aShape, anOwner, anOut);
+    break;
+  case 1:
+    if (theType == MeasureType_Length || theType == MeasureType_Radius || theType == MeasureType_NB)
+    {
+      myPicked.clear();
+      anOut.text = selectLocked(theType);
+    }
+    else
+    {
+      pickSecond(theType, aShape, anOut);
+    }
+    break;
+  case 2:
+    if (theType == MeasureType_Angle)
+    {
+      myPicked.append(aShape);
+      measureVertexAngle(anOut);
+      myPicked.clear();
+    }
+    else
+    {
+      myPicked.clear();
+      anOut.text = selectLocked(theType);
+    }
+    break;
+  default:
+    break;
   }
   finishPick(theType, anOut);
   return anOut.text;
@@ -444,30 +449,30 @@ void MeasureController::pickFirst(MeasureType theType, const TopoDS_Shape& theSh
 {
   switch (theType)
   {
-    case MeasureType_Distance:
-      myPicked.clear();
-      showHoverPoint();
-      if (!myHoverPoint.IsNull())
-      {
-        dropObject(myFirstPoint);
-        myFirstPoint = myHoverPoint;
-        myHoverPoint.Nullify();
-        myPicked.append(BRepBuilderAPI_MakeVertex(myFirstPoint->Component()->Pnt()).Vertex());
-        myController->context->ClearSelected(false);
-      }
-      break;
-    case MeasureType_Length:
-      measureLength(theShape, theOut);
-      break;
-    case MeasureType_Radius:
-      theOut.text = notAvailable();
-      measureRadius(theShape, theOwner, theOut);
-      break;
-    case MeasureType_Angle:
-      myPicked.append(theShape); // waits for the second pick
-      break;
-    default:
-      break;
+  case MeasureType_Distance:
+    myPicked.clear();
+    showHoverPoint();
+    if (!myHoverPoint.IsNull())
+    {
+      dropObject(myFirstPoint);
+      myFirstPoint = myHoverPoint;
+      myHoverPoint.Nullify();
+      myPicked.append(BRepBuilderAPI_MakeVertex(myFirstPoint->Component()->Pnt()).Vertex());
+      myController->context->ClearSelected(false);
+    }
+    break;
+  case MeasureType_Length:
+    measureLength(theShape, theOut);
+    break;
+  case MeasureType_Radius:
+    theOut.text = notAvailable();
+    measureRadius(theShape, theOwner, theOut);
+    break;
+  case MeasureType_Angle:
+    myPicked.append(theShape); // waits for the second pick
+    break;
+  default:
+    break;
   }
 }
 
@@ -500,8 +505,8 @@ void MeasureController::measureDistance(Outcome& theOut)
   double aDist = 0.0;
   const bool isMeasured =
     !myFirstPoint.IsNull()
-    && shapeDistance(myPicked.first(), BRepBuilderAPI_MakeVertex(myHoverPoint->Component()->Pnt()).Vertex(),
-                              aDist, aFrom, aTo)
+    && shapeDistance(myPicked.first(), BRepBuilderAPI_MakeVertex(myHoverPoint->Component()->Pnt()).Vertex(), aDist,
+                     aFrom, aTo)
     && aDist > THE_TOLERANCE;
   if (isMeasured)
   {

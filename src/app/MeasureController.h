@@ -132,7 +132,7 @@ private:
   //! marker) when nothing is there.
   bool showHoverPoint();
   //! Removes an object from the context (no viewer update) and releases it.
-  template<typename T> void dropObject(opencascade::handle<T>& theObject);
+  template <typename T> void dropObject(opencascade::handle<T>& theObject);
   //! Marks the view for a redraw; from the GUI thread a frame is requested too.
   void invalidate(bool theToRequestFrame);
 
@@ -162,17 +162,17 @@ private:
   static constexpr double THE_DEGREES = 57.29577951308232;
 
 private:
-  Corvisto* myController; //!< parent; its view, context and mutex are used directly
+  Corvisto* myController;       //!< parent; its view, context and mutex are used directly
   QList<TopoDS_Shape> myPicked; //!< picks of the measurement in progress (controller mutex)
   //! Every dimension shown since the last removal, oldest first (controller mutex).
   NCollection_Sequence<opencascade::handle<PrsDim_Dimension>> myDimensions;
   //! End-point markers of finished distances (controller mutex).
   NCollection_Sequence<opencascade::handle<AIS_Point>> myPoints;
-  opencascade::handle<AIS_Point> myFirstPoint; //!< first point of a distance in progress (controller mutex)
-  opencascade::handle<AIS_Point> myHoverPoint; //!< follows the cursor in distance mode (controller mutex)
+  opencascade::handle<AIS_Point> myFirstPoint;            //!< first point of a distance in progress (controller mutex)
+  opencascade::handle<AIS_Point> myHoverPoint;            //!< follows the cursor in distance mode (controller mutex)
   opencascade::handle<AIS_InteractiveObject> myHighlight; //!< edge or face last measured (controller mutex)
-  std::atomic<bool> myIsActive { false }; //!< atomic; QML writes it unlocked, the rest under the controller mutex
-  bool myIsDistanceMode = false;          //!< GUI thread writes, render thread reads; controller mutex
+  std::atomic<bool> myIsActive{false}; //!< atomic; QML writes it unlocked, the rest under the controller mutex
+  bool myIsDistanceMode = false;       //!< GUI thread writes, render thread reads; controller mutex
 };
 
 #endif

@@ -41,7 +41,7 @@ namespace
   bool isPlanarFace(const TopoDS_Shape& theShape)
   {
     return theShape.ShapeType() == TopAbs_FACE
-        && BRepAdaptor_Surface(TopoDS::Face(theShape)).GetType() == GeomAbs_Plane;
+           && BRepAdaptor_Surface(TopoDS::Face(theShape)).GetType() == GeomAbs_Plane;
   }
 
   //! A face with a surface: a mesh's faces may have none, and OCCT's
@@ -113,7 +113,8 @@ bool MeasureController::shapeDistance(const TopoDS_Shape& theFirst, const TopoDS
 gp_Pln MeasureController::makeMeasurePlane(const gp_Pnt& theP1, const gp_Pnt& theP2)
 {
   const gp_Dir aDir(gp_Vec(theP1, theP2));
-  const gp_Dir aNormal = aDir.IsParallel(gp::DZ(), Precision::Angular()) ? aDir.Crossed(gp::DX()) : aDir.Crossed(gp::DZ());
+  const gp_Dir aNormal =
+    aDir.IsParallel(gp::DZ(), Precision::Angular()) ? aDir.Crossed(gp::DX()) : aDir.Crossed(gp::DZ());
   return gp_Pln(theP1, aNormal);
 }
 
@@ -399,8 +400,10 @@ void MeasureController::measureContactAngle(const TopoDS_Shape& theFirst, const 
   {
     const TopoDS_Edge& anEdge1 = TopoDS::Edge(anE);
     const TopoDS_Edge& anEdge2 = TopoDS::Edge(anF);
-    BRepLProp_CLProps aProps1(BRepAdaptor_Curve(anEdge1), contactOnEdge(aType1, anEdge1, aP1, anEdgeParam1), 2, DBL_MIN);
-    BRepLProp_CLProps aProps2(BRepAdaptor_Curve(anEdge2), contactOnEdge(aType2, anEdge2, aP2, anEdgeParam2), 2, DBL_MIN);
+    BRepLProp_CLProps aProps1(BRepAdaptor_Curve(anEdge1), contactOnEdge(aType1, anEdge1, aP1, anEdgeParam1), 2,
+                              DBL_MIN);
+    BRepLProp_CLProps aProps2(BRepAdaptor_Curve(anEdge2), contactOnEdge(aType2, anEdge2, aP2, anEdgeParam2), 2,
+                              DBL_MIN);
     if (aProps1.IsTangentDefined() && aProps2.IsTangentDefined())
     {
       gp_Dir aT1, aT2;
@@ -436,7 +439,8 @@ void MeasureController::measureContactAngle(const TopoDS_Shape& theFirst, const 
   {
     return;
   }
-  BRepLProp_CLProps aCurveProps(BRepAdaptor_Curve(anEdge), contactOnEdge(aType1, anEdge, aP1, anEdgeParam1), 2, DBL_MIN);
+  BRepLProp_CLProps aCurveProps(BRepAdaptor_Curve(anEdge), contactOnEdge(aType1, anEdge, aP1, anEdgeParam1), 2,
+                                DBL_MIN);
   BRepLProp_SLProps aSurfProps(BRepAdaptor_Surface(aFace), aUV.X(), aUV.Y(), 2, DBL_MIN);
   if (aCurveProps.IsTangentDefined() && aSurfProps.IsNormalDefined())
   {

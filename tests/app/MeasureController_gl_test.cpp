@@ -50,10 +50,7 @@ Window {
 }
 )";
 
-  bool isRed(QRgb thePixel)
-  {
-    return qRed(thePixel) > 180 && qGreen(thePixel) < 90 && qBlue(thePixel) < 90;
-  }
+  bool isRed(QRgb thePixel) { return qRed(thePixel) > 180 && qGreen(thePixel) < 90 && qBlue(thePixel) < 90; }
 
   //! Share of the points along the segment (its ends left out) that have a
   //! red pixel within 3 pixels.
@@ -87,9 +84,9 @@ Window {
     {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
       AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
-      static const int THE_TYPE =
-        qmlRegisterUncreatableType<MeasureController>("OCCT", 1, 0, "MeasureController", "To be used as a property of the Corvisto");
+      AppTest::SetArguments({"app_gl_tests"});
+      static const int THE_TYPE = qmlRegisterUncreatableType<MeasureController>(
+        "OCCT", 1, 0, "MeasureController", "To be used as a property of the Corvisto");
       (void)THE_TYPE;
 
       myEngine.reset(new QQmlApplicationEngine());
@@ -136,8 +133,8 @@ Window {
           {
             continue;
           }
-          for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More();
-               anOwner.Next())
+          for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners());
+               anOwner.More(); anOwner.Next())
           {
             TopTools_IndexedMapOfShape aVertices;
             TopExp::MapShapes(anOwner.Value()->shape, TopAbs_VERTEX, aVertices);
@@ -159,9 +156,9 @@ Window {
           aPixels.push_back(anInwards);
         }
       }
-      std::sort(aPixels.begin(), aPixels.end(), [&aMiddle](const QPoint& theA, const QPoint& theB) {
-        return (theA - aMiddle).manhattanLength() > (theB - aMiddle).manhattanLength();
-      });
+      std::sort(aPixels.begin(), aPixels.end(),
+                [&aMiddle](const QPoint& theA, const QPoint& theB)
+                { return (theA - aMiddle).manhattanLength() > (theB - aMiddle).manhattanLength(); });
       return aPixels;
     }
 
@@ -180,7 +177,7 @@ Window {
 
     std::unique_ptr<QQmlApplicationEngine> myEngine;
     QQuickWindow* myWindow = nullptr;
-    Corvisto*     myViewer = nullptr;
+    Corvisto* myViewer = nullptr;
   };
 }
 

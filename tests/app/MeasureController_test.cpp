@@ -9,16 +9,22 @@
 #include <AIS_ListOfInteractive.hxx>
 #include <AIS_Shape.hxx>
 #include <Aspect_DisplayConnection.hxx>
+#include <BRepAdaptor_Curve.hxx>
+#include <BRepAdaptor_Surface.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeFace.hxx>
+#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepBuilderAPI_NurbsConvert.hxx>
+#include <BRepBuilderAPI_Transform.hxx>
+#include <BRepExtrema_DistShapeShape.hxx>
+#include <BRepGProp.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRep_Tool.hxx>
-#include <Poly_Polygon3D.hxx>
-#include <BRepBndLib.hxx>
 #include <GC_MakeArcOfCircle.hxx>
+#include <GProp_GProps.hxx>
 #include <GeomConvert.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <Geom_BSplineSurface.hxx>
@@ -27,27 +33,21 @@
 #include <Geom_RectangularTrimmedSurface.hxx>
 #include <Geom_TrimmedCurve.hxx>
 #include <OpenGl_GraphicDriver.hxx>
+#include <Poly_Polygon3D.hxx>
 #include <Prs3d_DimensionAspect.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <PrsDim_AngleDimension.hxx>
 #include <PrsDim_LengthDimension.hxx>
 #include <PrsDim_RadiusDimension.hxx>
-#include <TColStd_ListOfInteger.hxx>
-#include <TopExp_Explorer.hxx>
-#include <TopoDS.hxx>
-#include <BRepBuilderAPI_Transform.hxx>
+#include <STEPControl_Reader.hxx>
 #include <Select3D_SensitivePoly.hxx>
 #include <Select3D_SensitiveSegment.hxx>
 #include <SelectMgr_Selection.hxx>
-#include <BRepGProp.hxx>
-#include <BRepExtrema_DistShapeShape.hxx>
-#include <BRepAdaptor_Curve.hxx>
-#include <BRepAdaptor_Surface.hxx>
-#include <BRepBuilderAPI_MakeVertex.hxx>
-#include <GProp_GProps.hxx>
-#include <STEPControl_Reader.hxx>
+#include <TColStd_ListOfInteger.hxx>
 #include <TopExp.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopTools_IndexedMapOfShape.hxx>
+#include <TopoDS.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
 #include <QApplication>
@@ -57,8 +57,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <iostream>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <set>
 #include <string>
@@ -139,7 +139,13 @@ namespace
     gp_Dir dir;
   };
 
-  enum class Dim { None, Length, Angle, Radius };
+  enum class Dim
+  {
+    None,
+    Length,
+    Angle,
+    Radius
+  };
 
   //! A dimension's kind.
   Dim kindOf(const opencascade::handle<PrsDim_Dimension>& theDim)
@@ -167,7 +173,7 @@ namespace
   bool isRed(const opencascade::handle<PrsDim_Dimension>& theDim)
   {
     return theDim->Attributes()->HasOwnDimensionAspect()
-        && theDim->DimensionAspect()->LineAspect()->Aspect()->Color().IsEqual(Quantity_NOC_RED);
+           && theDim->DimensionAspect()->LineAspect()->Aspect()->Color().IsEqual(Quantity_NOC_RED);
   }
 
   gp_Dir dir(double theX, double theY, double theZ) { return gp_Dir(theX, theY, theZ); }
@@ -190,7 +196,8 @@ namespace
   //! with its polygon for picking.
   const TopoDS_Edge& bsplineArc()
   {
-    static const TopoDS_Edge THE_ARC = [] {
+    static const TopoDS_Edge THE_ARC = []
+    {
       const opencascade::handle<Geom_TrimmedCurve> anArc =
         GC_MakeArcOfCircle(gp_Circ(gp::XOY(), 12.345), 0.0, M_PI * 0.5, true).Value();
       const TopoDS_Edge anEdge = BRepBuilderAPI_MakeEdge(GeomConvert::CurveToBSplineCurve(anArc)).Edge();
@@ -208,11 +215,11 @@ namespace
     const opencascade::handle<Poly_Polygon3D> aPoly = BRep_Tool::Polygon3D(bsplineArc(), aLoc);
     if (aPoly.IsNull() || aPoly->NbNodes() < 3)
     {
-      return { gp::Origin(), gp::DZ() };
+      return {gp::Origin(), gp::DZ()};
     }
     const int aMid = aPoly->NbNodes() / 2;
     const gp_Pnt aPnt = aPoly->Nodes().Value(aMid).XYZ() * 0.5 + aPoly->Nodes().Value(aMid + 1).XYZ() * 0.5;
-    return { aPnt, gp_Dir(-aPnt.X(), -aPnt.Y(), -5.0) };
+    return {aPnt, gp_Dir(-aPnt.X(), -aPnt.Y(), -5.0)};
   }
 
   //! The solid of screw.step turned about an oblique axis; null when the
@@ -221,7 +228,8 @@ namespace
   TopoDS_Shape readScrew()
   {
     STEPControl_Reader aReader;
-    if (aReader.ReadFile("/usr/share/opencascade/data/step/screw.step") != IFSelect_RetDone || aReader.TransferRoots() < 1)
+    if (aReader.ReadFile("/usr/share/opencascade/data/step/screw.step") != IFSelect_RetDone
+        || aReader.TransferRoots() < 1)
     {
       return TopoDS_Shape();
     }
@@ -243,12 +251,14 @@ namespace
     }
     const opencascade::handle<Select3D_SensitiveEntity>& anEntity = aSel->Entities().First()->BaseSensitive();
     gp_Pnt aFrom, aTo;
-    if (const opencascade::handle<Select3D_SensitiveSegment> aSeg = opencascade::handle<Select3D_SensitiveSegment>::DownCast(anEntity))
+    if (const opencascade::handle<Select3D_SensitiveSegment> aSeg =
+          opencascade::handle<Select3D_SensitiveSegment>::DownCast(anEntity))
     {
       aFrom = aSeg->StartPoint();
       aTo = aSeg->EndPoint();
     }
-    else if (const opencascade::handle<Select3D_SensitivePoly> aPoly = opencascade::handle<Select3D_SensitivePoly>::DownCast(anEntity))
+    else if (const opencascade::handle<Select3D_SensitivePoly> aPoly =
+               opencascade::handle<Select3D_SensitivePoly>::DownCast(anEntity))
     {
       int aLow = 0, anUp = 0;
       aPoly->ArrayBounds(aLow, anUp);
@@ -262,15 +272,15 @@ namespace
     }
     const gp_Vec aSeg(aFrom, aTo);
     std::vector<Click> aClicks;
-    for (double aShare : { 0.5, 0.37, 0.61 })
+    for (double aShare : {0.5, 0.37, 0.61})
     {
       const gp_Pnt aMid(aFrom.XYZ() * (1.0 - aShare) + aTo.XYZ() * aShare);
-      for (const gp_Vec& anAcross : { gp_Vec(0.3, 0.5, 0.8), gp_Vec(1, 0, 0), gp_Vec(0, 1, 0), gp_Vec(0, 0, 1) })
+      for (const gp_Vec& anAcross : {gp_Vec(0.3, 0.5, 0.8), gp_Vec(1, 0, 0), gp_Vec(0, 1, 0), gp_Vec(0, 0, 1)})
       {
         const gp_Vec aSide = aSeg.Crossed(anAcross);
         if (aSide.Magnitude() > 1.0e-9)
         {
-          aClicks.push_back({ aMid, gp_Dir(aSide) });
+          aClicks.push_back({aMid, gp_Dir(aSide)});
         }
       }
     }
@@ -309,7 +319,7 @@ namespace
     const gp_Pnt aP2 = aTris->Node(aN2).Transformed(aLoc.Transformation());
     const gp_Pnt aP3 = aTris->Node(aN3).Transformed(aLoc.Transformation());
     theNormal = gp_Dir(gp_Vec(aP1, aP2).Crossed(gp_Vec(aP1, aP3)));
-    theClick = { gp_Pnt((aP1.XYZ() + aP2.XYZ() + aP3.XYZ()) / 3.0), theNormal.Reversed() };
+    theClick = {gp_Pnt((aP1.XYZ() + aP2.XYZ() + aP3.XYZ()) / 3.0), theNormal.Reversed()};
     return true;
   }
 
@@ -333,16 +343,16 @@ TEST_F(MeasureControllerTest, EachKindOfPickGivesItsTextAndDimension)
 {
   struct Case
   {
-    const char*                       name;
-    std::function<TopoDS_Shape()>     shape;
-    Type                              type;
-    std::vector<Click>                clicks;
-    std::vector<QString>              texts;    //!< after each click
-    Dim                               dim;      //!< the newest dimension after the last click
-    double                            value;    //!< its value (model units or radians)
-    int                               nbPoints; //!< distance markers kept
-    bool                              isHighlight;
-    std::set<int>                     modes;    //!< active on the part after the last click
+    const char* name;
+    std::function<TopoDS_Shape()> shape;
+    Type type;
+    std::vector<Click> clicks;
+    std::vector<QString> texts; //!< after each click
+    Dim dim;                    //!< the newest dimension after the last click
+    double value;               //!< its value (model units or radians)
+    int nbPoints;               //!< distance markers kept
+    bool isHighlight;
+    std::set<int> modes; //!< active on the part after the last click
   };
   const auto aPlate = [] { return BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -1), gp_Pnt(10, 10, 0)).Shape(); };
   const auto aTall = [] { return BRepPrimAPI_MakeBox(3.0, 4.0, 10.0).Shape(); };
@@ -350,7 +360,8 @@ TEST_F(MeasureControllerTest, EachKindOfPickGivesItsTextAndDimension)
   const auto aUnit = [] { return BRepPrimAPI_MakeBox(1.0, 1.0, 1.0).Shape(); };
   const auto aCyl1 = [] { return BRepPrimAPI_MakeCylinder(1.0, 2.0).Shape(); };
   const auto aCyl5 = [] { return BRepPrimAPI_MakeCylinder(5.0, 10.0).Shape(); };
-  const auto anEdges = [] {
+  const auto anEdges = []
+  {
     // Two straight edges running opposite ways.
     BRep_Builder aBuilder;
     TopoDS_Compound aComp;
@@ -361,59 +372,135 @@ TEST_F(MeasureControllerTest, EachKindOfPickGivesItsTextAndDimension)
   };
   const gp_Dir aDown = -gp::DZ();
   const double a37 = 37.0 * M_PI / 180.0;
-  const Click aCylSide { gp_Pnt(5.0 * std::cos(a37), 5.0 * std::sin(a37), 4.0), gp_Dir(-std::cos(a37), -std::sin(a37), 0.0) };
+  const Click aCylSide{gp_Pnt(5.0 * std::cos(a37), 5.0 * std::sin(a37), 4.0),
+                       gp_Dir(-std::cos(a37), -std::sin(a37), 0.0)};
   const Case aCases[] = {
-    { "distance of two points", aPlate, THE_DISTANCE,
-      { { gp_Pnt(0, 0, 0), aDown }, { gp_Pnt(3, 4, 0), aDown } }, { "", "5 mm" },
-      Dim::Length, 5.0, 2, false, { 101 } },
-    { "distance of one point to itself", aPlate, THE_DISTANCE,
-      { { gp_Pnt(1, 1, 0), aDown }, { gp_Pnt(1, 1, 0), aDown } }, { "", "" },
-      Dim::None, 0.0, 0, false, { 101 } },
-    { "length of a straight edge", aTall, THE_LENGTH,
-      { { gp_Pnt(0, 0, 5), dir(1, 1, 0) } }, { "10 mm" },
-      Dim::Length, 10.0, 0, false, { 2, 4 } },
-    { "length of a circle", aCyl1, THE_LENGTH,
-      { { gp_Pnt(0, 1, 2), dir(0, -1, -1) } }, { "6.28319 mm" },
-      Dim::None, 0.0, 0, true, { 2, 4 } },
-    { "perimeter of a square", aCube, THE_LENGTH,
-      { { gp_Pnt(1, 1, 2), aDown } }, { "8 mm" },
-      Dim::None, 0.0, 0, true, { 2, 4 } },
+    {"distance of two points",
+     aPlate,
+     THE_DISTANCE,
+     {{gp_Pnt(0, 0, 0), aDown}, {gp_Pnt(3, 4, 0), aDown}},
+     {"", "5 mm"},
+     Dim::Length,
+     5.0,
+     2,
+     false,
+     {101}},
+    {"distance of one point to itself",
+     aPlate,
+     THE_DISTANCE,
+     {{gp_Pnt(1, 1, 0), aDown}, {gp_Pnt(1, 1, 0), aDown}},
+     {"", ""},
+     Dim::None,
+     0.0,
+     0,
+     false,
+     {101}},
+    {"length of a straight edge",
+     aTall,
+     THE_LENGTH,
+     {{gp_Pnt(0, 0, 5), dir(1, 1, 0)}},
+     {"10 mm"},
+     Dim::Length,
+     10.0,
+     0,
+     false,
+     {2, 4}},
+    {"length of a circle",
+     aCyl1,
+     THE_LENGTH,
+     {{gp_Pnt(0, 1, 2), dir(0, -1, -1)}},
+     {"6.28319 mm"},
+     Dim::None,
+     0.0,
+     0,
+     true,
+     {2, 4}},
+    {"perimeter of a square", aCube, THE_LENGTH, {{gp_Pnt(1, 1, 2), aDown}}, {"8 mm"}, Dim::None, 0.0, 0, true, {2, 4}},
     // Two circles; the seam is no boundary.
-    { "perimeter of a cylinder's side", aCyl5, THE_LENGTH,
-      { aCylSide }, { "62.8319 mm" },
-      Dim::None, 0.0, 0, true, { 2, 4 } },
-    { "angle of two faces", aCube, THE_ANGLE,
-      { { gp_Pnt(1, 1, 2), aDown }, { gp_Pnt(2, 1, 1), dir(-1, 0, 0) } }, { "", "90" + THE_DEG },
-      Dim::Angle, M_PI * 0.5, 0, false, { 1, 2, 4 } },
-    { "angle of anti-parallel edges", anEdges, THE_ANGLE,
-      { { gp_Pnt(1, 0, 0), aDown }, { gp_Pnt(1, 1, 0), aDown } }, { "", "0" + THE_DEG },
-      Dim::Angle, M_PI, 0, false, { 1, 2, 4 } },
-    { "angle of an edge in a plane", aCube, THE_ANGLE,
-      { { gp_Pnt(1, 1, 2), aDown }, { gp_Pnt(1, 0, 2), dir(0, 1, -1) } }, { "", "0" + THE_DEG },
-      Dim::None, 0.0, 0, false, { 1, 2, 4 } },
-    { "angle of an edge along the normal", aCube, THE_ANGLE,
-      { { gp_Pnt(1, 1, 2), aDown }, { gp_Pnt(0, 0, 1), dir(1, 1, 0) } }, { "", "90" + THE_DEG },
-      Dim::None, 0.0, 0, false, { 1, 2, 4 } },
-    { "angle at the middle of three vertices", aUnit, THE_ANGLE,
-      { { gp_Pnt(1, 0, 0), dir(-1, 1, 1) }, { gp_Pnt(0, 0, 0), dir(1, 1, 1) }, { gp_Pnt(0, 1, 0), dir(1, -1, 1) } },
-      { "", "", "90" + THE_DEG },
-      Dim::Angle, M_PI * 0.5, 0, false, { 1, 2, 4 } },
-    { "radius of a cylinder", aCyl5, THE_RADIUS,
-      { aCylSide }, { "5 mm" },
-      Dim::Radius, 5.0, 0, false, { 2, 4 } },
-    { "radius of a plane", aCube, THE_RADIUS,
-      { { gp_Pnt(1, 1, 2), aDown } }, { "N/A" },
-      Dim::None, 0.0, 0, false, { 2, 4 } },
-    { "radius of a NURBS cylinder", [] { return nurbsCylinder(false); }, THE_RADIUS,
-      { aCylSide }, { "5 mm" },
-      Dim::Radius, 5.0, 0, false, { 2, 4 } },
+    {"perimeter of a cylinder's side", aCyl5, THE_LENGTH, {aCylSide}, {"62.8319 mm"}, Dim::None, 0.0, 0, true, {2, 4}},
+    {"angle of two faces",
+     aCube,
+     THE_ANGLE,
+     {{gp_Pnt(1, 1, 2), aDown}, {gp_Pnt(2, 1, 1), dir(-1, 0, 0)}},
+     {"", "90" + THE_DEG},
+     Dim::Angle,
+     M_PI * 0.5,
+     0,
+     false,
+     {1, 2, 4}},
+    {"angle of anti-parallel edges",
+     anEdges,
+     THE_ANGLE,
+     {{gp_Pnt(1, 0, 0), aDown}, {gp_Pnt(1, 1, 0), aDown}},
+     {"", "0" + THE_DEG},
+     Dim::Angle,
+     M_PI,
+     0,
+     false,
+     {1, 2, 4}},
+    {"angle of an edge in a plane",
+     aCube,
+     THE_ANGLE,
+     {{gp_Pnt(1, 1, 2), aDown}, {gp_Pnt(1, 0, 2), dir(0, 1, -1)}},
+     {"", "0" + THE_DEG},
+     Dim::None,
+     0.0,
+     0,
+     false,
+     {1, 2, 4}},
+    {"angle of an edge along the normal",
+     aCube,
+     THE_ANGLE,
+     {{gp_Pnt(1, 1, 2), aDown}, {gp_Pnt(0, 0, 1), dir(1, 1, 0)}},
+     {"", "90" + THE_DEG},
+     Dim::None,
+     0.0,
+     0,
+     false,
+     {1, 2, 4}},
+    {"angle at the middle of three vertices",
+     aUnit,
+     THE_ANGLE,
+     {{gp_Pnt(1, 0, 0), dir(-1, 1, 1)}, {gp_Pnt(0, 0, 0), dir(1, 1, 1)}, {gp_Pnt(0, 1, 0), dir(1, -1, 1)}},
+     {"", "", "90" + THE_DEG},
+     Dim::Angle,
+     M_PI * 0.5,
+     0,
+     false,
+     {1, 2, 4}},
+    {"radius of a cylinder", aCyl5, THE_RADIUS, {aCylSide}, {"5 mm"}, Dim::Radius, 5.0, 0, false, {2, 4}},
+    {"radius of a plane", aCube, THE_RADIUS, {{gp_Pnt(1, 1, 2), aDown}}, {"N/A"}, Dim::None, 0.0, 0, false, {2, 4}},
+    {"radius of a NURBS cylinder",
+     [] { return nurbsCylinder(false); },
+     THE_RADIUS,
+     {aCylSide},
+     {"5 mm"},
+     Dim::Radius,
+     5.0,
+     0,
+     false,
+     {2, 4}},
     // Its curvature is positive: the smaller one is 0.
-    { "radius of a reversed NURBS cylinder", [] { return nurbsCylinder(true); }, THE_RADIUS,
-      { aCylSide }, { "5 mm" },
-      Dim::Radius, 5.0, 0, false, { 2, 4 } },
-    { "radius of a B-spline arc", [] { return TopoDS_Shape(bsplineArc()); }, THE_RADIUS,
-      { onArc() }, { "12.3 mm" },
-      Dim::Radius, 12.345, 0, false, { 2, 4 } },
+    {"radius of a reversed NURBS cylinder",
+     [] { return nurbsCylinder(true); },
+     THE_RADIUS,
+     {aCylSide},
+     {"5 mm"},
+     Dim::Radius,
+     5.0,
+     0,
+     false,
+     {2, 4}},
+    {"radius of a B-spline arc",
+     [] { return TopoDS_Shape(bsplineArc()); },
+     THE_RADIUS,
+     {onArc()},
+     {"12.3 mm"},
+     Dim::Radius,
+     12.345,
+     0,
+     false,
+     {2, 4}},
   };
   for (const Case& aCase : aCases)
   {
@@ -428,7 +515,6 @@ TEST_F(MeasureControllerTest, EachKindOfPickGivesItsTextAndDimension)
     {
       myViewer->Hover(aCase.clicks[anIndex].at, aCase.clicks[anIndex].dir);
       EXPECT_EQ(myViewer->selectToMeasure(aCase.type), aCase.texts[anIndex]) << "click " << anIndex;
-
     }
     EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>());
     QMutexLocker aLocker(&myViewer->Mutex());
@@ -473,7 +559,7 @@ TEST_F(MeasureControllerTest, OnlyTheNewestDimensionIsRedAndAClickBesideClearsAl
   const opencascade::handle<CafShapePrs> aPrs =
     myViewer->Show(BRepPrimAPI_MakeBox(gp_Pnt(-5, -5, -1), gp_Pnt(10, 10, 0)).Shape());
   myViewer->initMeasure(THE_DISTANCE);
-  const gp_Pnt aPoints[] = { gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0), gp_Pnt(0, 0, 0), gp_Pnt(0, 6, 0) };
+  const gp_Pnt aPoints[] = {gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0), gp_Pnt(0, 0, 0), gp_Pnt(0, 6, 0)};
   for (const gp_Pnt& aPnt : aPoints)
   {
     myViewer->Hover(aPnt, -gp::DZ());
@@ -519,17 +605,18 @@ TEST_F(MeasureControllerTest, OnlyTheNewestDimensionIsRedAndAClickBesideClearsAl
   {
     EXPECT_FALSE(myViewer->context->IsDisplayed(anObject));
   }
-  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{101});
 }
 
 TEST_F(MeasureControllerTest, StopRestoresPartPickingAndUnknownTypesMeasureNothing)
 {
   const opencascade::handle<CafShapePrs> aPrs = myViewer->Show(BRepPrimAPI_MakeBox(2.0, 2.0, 2.0).Shape());
-  const opencascade::handle<CafShapePrs> aPlane = myViewer->Show(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 2.0, 2.0, 2.0).Shape());
+  const opencascade::handle<CafShapePrs> aPlane =
+    myViewer->Show(BRepPrimAPI_MakeBox(gp_Pnt(5, 0, 0), 2.0, 2.0, 2.0).Shape());
   myViewer->initMeasure(THE_LENGTH);
   myViewer->Hover(gp_Pnt(1, 0, 2), gp_Dir(0, 1, -1));
   ASSERT_EQ(myViewer->selectToMeasure(THE_LENGTH), "2 mm");
-  EXPECT_EQ(myViewer->Modes(aPrs), (std::set<int>{ 2, 4 }));
+  EXPECT_EQ(myViewer->Modes(aPrs), (std::set<int>{2, 4}));
 
   myViewer->stopMeasure();
   {
@@ -538,8 +625,8 @@ TEST_F(MeasureControllerTest, StopRestoresPartPickingAndUnknownTypesMeasureNothi
     EXPECT_TRUE(Measure().Dimensions().IsEmpty());
     EXPECT_EQ(myViewer->context->NbSelected(), 0);
   }
-  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
-  EXPECT_EQ(myViewer->Modes(aPlane), std::set<int>{ 101 });
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{101});
+  EXPECT_EQ(myViewer->Modes(aPlane), std::set<int>{101});
   // The whole part is picked again.
   myViewer->Hover(gp_Pnt(1, 1, 2), -gp::DZ());
   {
@@ -548,7 +635,7 @@ TEST_F(MeasureControllerTest, StopRestoresPartPickingAndUnknownTypesMeasureNothi
   }
 
   // QML may pass any number: outside 0 to 4 nothing can be picked or measured.
-  for (int aType : { 4, 5, -1, 1000 })
+  for (int aType : {4, 5, -1, 1000})
   {
     SCOPED_TRACE(aType);
     myViewer->initMeasure(aType);
@@ -569,7 +656,7 @@ TEST_F(MeasureControllerTest, HoverMarkerFollowsTheModelInDistanceModeOnly)
   EXPECT_FALSE(Measure().updateHoverPoint()) << "not measuring";
 
   myViewer->initMeasure(THE_DISTANCE);
-  const gp_Pnt aSpots[] = { gp_Pnt(2, 3, 0), gp_Pnt(-4, 7, 0) };
+  const gp_Pnt aSpots[] = {gp_Pnt(2, 3, 0), gp_Pnt(-4, 7, 0)};
   for (const gp_Pnt& aSpot : aSpots)
   {
     myViewer->Hover(aSpot, -gp::DZ());
@@ -605,23 +692,22 @@ TEST_F(MeasureControllerTest, MeshPartsOfferOnlyTheirPoints)
   aMesh->AddNode(gp_XYZ(10, 0, 0), 0.0);
   aMesh->AddNode(gp_XYZ(0, 10, 0), 0.0);
   aMesh->Elements.Append(MeshData_Data::Vec4i(0, 1, 2, -1));
-  const opencascade::handle<CafShapePrs> aPrs =
-    myViewer->Show(MeshData_Data::MakeFace(aMesh), OcctPrsDataSource_Mesh);
+  const opencascade::handle<CafShapePrs> aPrs = myViewer->Show(MeshData_Data::MakeFace(aMesh), OcctPrsDataSource_Mesh);
   ASSERT_FALSE(aPrs.IsNull());
   TestKit::ScopedPrinter aPrinter;
-  for (Type aType : { THE_LENGTH, THE_RADIUS, THE_ANGLE })
+  for (Type aType : {THE_LENGTH, THE_RADIUS, THE_ANGLE})
   {
     SCOPED_TRACE(int(aType));
     myViewer->initMeasure(aType);
     EXPECT_TRUE(myViewer->Modes(aPrs).empty());
-    for (const gp_Pnt& aPnt : { gp_Pnt(1, 1, 0), gp_Pnt(5, 5, 0) })
+    for (const gp_Pnt& aPnt : {gp_Pnt(1, 1, 0), gp_Pnt(5, 5, 0)})
     {
       myViewer->Hover(aPnt, -gp::DZ());
       EXPECT_EQ(myViewer->selectToMeasure(aType), "");
     }
   }
   myViewer->initMeasure(THE_DISTANCE);
-  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{101});
   myViewer->Hover(gp_Pnt(1, 1, 0), -gp::DZ());
   EXPECT_EQ(myViewer->selectToMeasure(THE_DISTANCE), "");
   myViewer->Hover(gp_Pnt(4, 5, 0), -gp::DZ());
@@ -636,9 +722,9 @@ TEST(MeasureControllerTools, AnglesFoldAndPlanesStandUpright)
   const double aNearlyHalfTurn = 180.0 - 0.99e-12 * 180.0 / M_PI;
   const double aNearHalfTurn = 180.0 - 2.0e-12 * 180.0 / M_PI;
   const std::pair<double, QString> anAngles[] = {
-    { 90.0, "90" + aDeg },   { -90.0, "90" + aDeg }, { 180.0, "0" + aDeg },  { -180.0, "0" + aDeg },
-    { 0.0, "0" + aDeg },     { 1.0e-11, "0" + aDeg }, { aNearlyHalfTurn, "0" + aDeg }, { 45.5, "45.5" + aDeg },
-    { 179.99, "179.99" + aDeg }, { aNearHalfTurn, "180" + aDeg },
+    {90.0, "90" + aDeg},       {-90.0, "90" + aDeg},          {180.0, "0" + aDeg},           {-180.0, "0" + aDeg},
+    {0.0, "0" + aDeg},         {1.0e-11, "0" + aDeg},         {aNearlyHalfTurn, "0" + aDeg}, {45.5, "45.5" + aDeg},
+    {179.99, "179.99" + aDeg}, {aNearHalfTurn, "180" + aDeg},
   };
   for (const auto& anAngle : anAngles)
   {
@@ -651,10 +737,10 @@ TEST(MeasureControllerTools, AnglesFoldAndPlanesStandUpright)
     gp_Dir normal; //!< up to sign
   };
   const PlaneCase aPlanes[] = {
-    { gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 10), gp::DY() },
-    { gp_Pnt(1, 2, 3), gp_Pnt(1, 2, -7), gp::DY() },
-    { gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0), gp_Dir(4, -3, 0) },
-    { gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 4), gp::DY() },
+    {gp_Pnt(0, 0, 0), gp_Pnt(0, 0, 10), gp::DY()},
+    {gp_Pnt(1, 2, 3), gp_Pnt(1, 2, -7), gp::DY()},
+    {gp_Pnt(0, 0, 0), gp_Pnt(3, 4, 0), gp_Dir(4, -3, 0)},
+    {gp_Pnt(0, 0, 0), gp_Pnt(3, 0, 4), gp::DY()},
   };
   for (const PlaneCase& aCase : aPlanes)
   {
@@ -700,7 +786,7 @@ TEST_F(MeasureControllerTest, SubShapePicksAreNoPartSelectionAndOtherObjectsKeep
     myViewer->context->Display(anOther, 0, 0, false);
   }
   myViewer->initMeasure(THE_ANGLE);
-  EXPECT_EQ(myViewer->Modes(anOther), std::set<int>{ 0 });
+  EXPECT_EQ(myViewer->Modes(anOther), std::set<int>{0});
 
   // The click that measures also selects in the view: an edge is no part.
   myViewer->Hover(gp_Pnt(1, 0, 2), gp_Dir(0, 1, -1));
@@ -719,8 +805,8 @@ TEST_F(MeasureControllerTest, SubShapePicksAreNoPartSelectionAndOtherObjectsKeep
   EXPECT_TRUE(aSelected.first().first().value<QModelIndexList>().isEmpty());
 
   myViewer->stopMeasure();
-  EXPECT_EQ(myViewer->Modes(anOther), std::set<int>{ 0 });
-  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{ 101 });
+  EXPECT_EQ(myViewer->Modes(anOther), std::set<int>{0});
+  EXPECT_EQ(myViewer->Modes(aPrs), std::set<int>{101});
 }
 
 TEST_F(MeasureControllerTest, ScrewValuesMatchOcctsOwnProperties)
@@ -828,10 +914,11 @@ TEST_F(MeasureControllerTest, ScrewValuesMatchOcctsOwnProperties)
     ASSERT_EQ(Measure().Points().Length(), 2);
     const gp_Pnt aFrom = Measure().Points().First()->Component()->Pnt();
     const gp_Pnt aTo = Measure().Points().Last()->Component()->Pnt();
-    const BRepExtrema_DistShapeShape aDist(BRepBuilderAPI_MakeVertex(aFrom).Vertex(), BRepBuilderAPI_MakeVertex(aTo).Vertex());
+    const BRepExtrema_DistShapeShape aDist(BRepBuilderAPI_MakeVertex(aFrom).Vertex(),
+                                           BRepBuilderAPI_MakeVertex(aTo).Vertex());
     ASSERT_TRUE(aDist.IsDone());
     EXPECT_EQ(aText, myViewer->FormatLength(aDist.Value()));
-    for (const gp_Pnt& aMarker : { aFrom, aTo })
+    for (const gp_Pnt& aMarker : {aFrom, aTo})
     {
       const BRepExtrema_DistShapeShape anOnPart(BRepBuilderAPI_MakeVertex(aMarker).Vertex(), aScrew);
       ASSERT_TRUE(anOnPart.IsDone());
