@@ -134,6 +134,8 @@ Corvisto::Corvisto()
   clipPlanes->Clear();
   clipPlanes->Append(OcctCreateSectionPlane());
 
+  myMeasure = new MeasureController(this);
+
   // Display unit option and the data-exchange parameters the readers and the value texts read.
   CmdApplyOption::InitStatic();
 
@@ -144,6 +146,21 @@ Corvisto::Corvisto()
   clearScene(true);
 
   myTaskManager->start(QThread::InheritPriority);
+}
+
+void Corvisto::initMeasure(int theMode)
+{
+  myMeasure->initMeasure(MeasureController::TypeOf(theMode));
+}
+
+void Corvisto::stopMeasure()
+{
+  myMeasure->stopMeasure();
+}
+
+QString Corvisto::selectToMeasure(int theMode)
+{
+  return myMeasure->selectToMeasure(MeasureController::TypeOf(theMode));
 }
 
 bool Corvisto::cadRunCommand(CmdId theCmdId)

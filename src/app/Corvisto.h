@@ -5,6 +5,7 @@
 #include "app/ExplodeState.h"
 #include "app/FrameState.h"
 #include "app/ImportRequests.h"
+#include "app/MeasureController.h"
 #include "app/OptionState.h"
 #include "app/SectionState.h"
 #include "app/SelectionState.h"
@@ -76,6 +77,7 @@ class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public Oc
   Q_PROPERTY(int selectedMaterial READ getSelectedMaterial WRITE setSelectedMaterial NOTIFY shapePropertiesChanged)
   Q_PROPERTY(int viewOrientationIndex READ viewOrientationIndex WRITE setViewOrientationIndex NOTIFY viewOrientationChanged)
   Q_PROPERTY(bool toHideCursor READ toHideCursor WRITE setToHideCursor NOTIFY hideCursorChanged)
+  Q_PROPERTY(MeasureController* measure READ measure CONSTANT)
 
 public:
   //! Commands of the command table; 0 to 19 index the table.
@@ -308,6 +310,18 @@ public: //! @name QML: selection, context menu and shape properties
   Q_INVOKABLE static QString FormatFloat(double theValue);
   //! Three lengths in the display unit, separated by ", ".
   Q_INVOKABLE QString FormatXYZ(double theX, double theY, double theZ) const;
+
+public: //! @name QML: measuring (MeasureController)
+
+  //! The measuring of picked points, edges and faces; a child object.
+  MeasureController* measure() const { return myMeasure; }
+  //! Forwards to the measuring; any integer is taken as a type (outside 0 to 4: none).
+  Q_INVOKABLE void initMeasure(int theMode);
+  Q_INVOKABLE void stopMeasure();
+  Q_INVOKABLE QString selectToMeasure(int theMode);
+
+private:
+  MeasureController* myMeasure = nullptr; //!< child object made by construction; its own notes on threads
 
 public: //! @name QML: section plane (Corvisto_Section.cpp)
 

@@ -155,11 +155,14 @@ void Corvisto::processViewInput()
     aFrame.selectionKind = 0;
   }
 
+  bool toHideCursor = false;
   if (aFrame.toMoveTo && !isWalk
       && (aFrame.moveToPoint != lastHoverPoint || aFrame.toRotate || aFrame.toStartRotation || view->IsInvalidated()))
   {
     lastHoverPoint = aFrame.moveToPoint;
     moveToSafe(context, view, lastHoverPoint);
+    // The measuring marker stands in for the cursor while it follows the model.
+    toHideCursor = myMeasure->isActive() && myMeasure->updateHoverPoint();
     bool isOnPlane = false;
     for (context->InitDetected(); context->MoreDetected(); context->NextDetected())
     {
@@ -172,9 +175,12 @@ void Corvisto::processViewInput()
     }
     emit clipPlaneContainsMouse(isOnPlane);
   }
+  else if ((!aFrame.toMoveTo || isWalk) && myMeasure->isActive())
+  {
+    myMeasure->removeHoverPoint();
+  }
   aFrame.toMoveTo = false;
-  // Only a measuring hover step hides the cursor, and there is none here.
-  setToHideCursor(false);
+  setToHideCursor(toHideCursor);
 
   if (aFrame.toCommitSelection)
   {

@@ -10,6 +10,7 @@
 #include "viewer/ClipPlanePrs.h"
 
 #include <AIS_ListOfInteractive.hxx>
+#include <StdSelect_BRepOwner.hxx>
 #include <TCollection_HAsciiString.hxx>
 
 #include <QMutexLocker>
@@ -61,9 +62,11 @@ namespace
     for (theContext.InitSelected(); theContext.MoreSelected(); theContext.NextSelected())
     {
       const opencascade::handle<SelectMgr_EntityOwner> anOwner = theContext.SelectedOwner();
+      // A measuring pick of a vertex, edge or face is no part of the presentation.
       const opencascade::handle<CafShapePrs> aPrs =
-        anOwner.IsNull() ? opencascade::handle<CafShapePrs>()
-                         : opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable());
+        anOwner.IsNull() || anOwner->IsKind(STANDARD_TYPE(StdSelect_BRepOwner))
+          ? opencascade::handle<CafShapePrs>()
+          : opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable());
       if (!aPrs.IsNull() && std::find(aList.begin(), aList.end(), aPrs) == aList.end())
       {
         aList.push_back(aPrs);
@@ -81,9 +84,9 @@ void Corvisto::publishViewSelection(bool theIsAdded, bool theIsArea)
     for (context->InitSelected(); context->MoreSelected(); context->NextSelected())
     {
       const opencascade::handle<SelectMgr_EntityOwner> anOwner = context->SelectedOwner();
-      if (anOwner.IsNull())
+      if (anOwner.IsNull() || anOwner->IsKind(STANDARD_TYPE(StdSelect_BRepOwner)))
       {
-        continue;
+        continue; // measuring picks of vertices, edges and faces are no tree items
       }
       const opencascade::handle<CafShapeOwner> aPart = opencascade::handle<CafShapeOwner>::DownCast(anOwner);
       if (!aPart.IsNull())

@@ -377,6 +377,7 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
     qmlRegisterAnonymousType<LangController>("OCCT", 1);
     qmlRegisterType<FileFormatModel>("OCCT", 1, 0, "FileFormatModel");
     qmlRegisterType<OptionListModel_vmx>("_Velmora", 1, 0, "OptionListModel_vmx");
+    qmlRegisterUncreatableType<MeasureController>("OCCT", 1, 0, "MeasureController", "To be used as a property of the Corvisto");
     theRegisterViewer();
   });
 }

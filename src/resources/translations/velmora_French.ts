@@ -2380,6 +2380,13 @@
     </message>
 </context>
 <context>
+    <name>MeasureController</name>
+    <message>
+        <source>N/A</source>
+        <translation>N/D</translation>
+    </message>
+</context>
+<context>
     <name>OptionListModelGeneral</name>
     <message>
         <source>Language</source>
