@@ -31,6 +31,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QModelIndexList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQmlApplicationEngine>
@@ -360,6 +361,9 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
   // keeps resolving the name to the type registered first.
   static std::once_flag THE_ONCE;
   std::call_once(THE_ONCE, [theRegisterViewer]() {
+    // The view's selection reaches the tree as a QModelIndexList signal
+    // argument; QML cannot take an argument of an unregistered type name.
+    qRegisterMetaType<QModelIndexList>("QModelIndexList");
     qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
     qmlRegisterType<FilePropertiesModel>("OCCT", 1, 0, "FilePropertiesModel");
     qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
