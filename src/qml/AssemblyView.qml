@@ -126,9 +126,15 @@ Item {
             activated(anIndex)
         }
 
+        // After the reset has reached the view's own row model: expanding
+        // before that would be undone by it.
+        function __afterModelReset() {
+            Qt.callLater(assembly_window.onModelReseted)
+        }
+
         onModelChanged: {
             if (model) {
-                model.modelReset.connect(assembly_window.onModelReseted)
+                model.modelReset.connect(__afterModelReset)
             }
         }
         onActivated: assembly_window.changedSelectedIndexes()
@@ -169,6 +175,8 @@ Item {
                 isMoved = changeCurrentIndexBlocking(aList.currentIndex + assembly_window.__visibleItemNb)
                 break
             default:
+                // Other keys go on to the window (Escape clears the selection).
+                event.accepted = false
                 return
             }
             event.accepted = true
@@ -216,6 +224,7 @@ Item {
 
             branchDelegate: Item {
                 id: expander
+                objectName: "expander_" + styleData.row
                 width: dp(15)
                 height: dp(15)
                 readonly property bool isTop: styleData.depth === 0
@@ -280,7 +289,7 @@ Item {
 
                 Rectangle {
                     id: item_rect
-                    objectName: "itemRect"
+                    objectName: "itemRect_" + styleData.row
                     x: item_cell.isTop ? -dp(15) : -dp(5)
                     anchors.verticalCenter: parent.verticalCenter
                     width: leafText.implicitWidth + dp(14)
@@ -289,6 +298,7 @@ Item {
                     onWidthChanged: item_cell.widen()
 
                     CustomImage {
+                        objectName: "leafIcon"
                         x: -dp(17)
                         anchors.verticalCenter: parent.verticalCenter
                         width: dp(15)

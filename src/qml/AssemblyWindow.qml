@@ -17,6 +17,7 @@ Rectangle {
     readonly property int __maxSearchLength: 24
     property string __previousText: ""
     readonly property alias searchText: searchText
+    readonly property alias searchIcon: search_icon
     readonly property alias assemblyView: assembly_view
 
     signal changedSelectedIndexes()

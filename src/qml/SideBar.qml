@@ -70,8 +70,9 @@ C2.Popup {
         border.width: dp(1)
     }
 
-    // Escape reaches the pop-up only while it has the focus.
-    onOpened: tv.forceActiveFocus()
+    // Escape reaches the pop-up only while it has the focus, and not through
+    // the table, whose key handling takes every key.
+    onOpened: menu_content.forceActiveFocus()
     onClosed: restoreFocus()
 
     function rowAction(theRow) {
@@ -84,6 +85,8 @@ C2.Popup {
     }
 
     contentItem: Item {
+        id: menu_content
+
         TableView {
             id: tv
             objectName: "sideBarTable"
@@ -123,6 +126,7 @@ C2.Popup {
                     readonly property var action: control.rowAction(styleData.row)
                     readonly property bool isLine: !action || action.iconName === ""
                     CustomImage {
+                        objectName: "sideBarIcon_" + styleData.row
                         visible: !parent.isLine
                         x: dp(25)
                         anchors.verticalCenter: parent.verticalCenter
@@ -173,7 +177,7 @@ C2.Popup {
                 frame: Item { }
                 rowDelegate: Item {
                     id: side_row
-                    objectName: "sideBarRow"
+                    objectName: typeof styleData.row === "number" ? "sideBarRow_" + styleData.row : "sideBarFiller"
                     readonly property var menu: control.menu
                     readonly property bool isLine: typeof styleData.row !== "number" || menu.isSeparator(styleData.row)
                     height: isLine ? dp(11) : dp(44)
