@@ -361,8 +361,9 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
   // keeps resolving the name to the type registered first.
   static std::once_flag THE_ONCE;
   std::call_once(THE_ONCE, [theRegisterViewer]() {
-    // The view's selection reaches the tree as a QModelIndexList signal
-    // argument; QML cannot take an argument of an unregistered type name.
+    // The view's selection reaches the tree queued, as a QModelIndexList
+    // signal argument: the typedef name must be known before any delivery
+    // (the QML engine registers it too, but only once an engine exists).
     qRegisterMetaType<QModelIndexList>("QModelIndexList");
     qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
     qmlRegisterType<FilePropertiesModel>("OCCT", 1, 0, "FilePropertiesModel");

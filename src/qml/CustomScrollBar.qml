@@ -15,8 +15,10 @@ Item {
     property bool __thick: false
     readonly property int __thickness: __thick ? 2 * __smallerSide : __smallerSide
     // The visible fraction of the content.
+    // (Computed from the sizes: reading the flickable's visibleArea while
+    // its content changes makes a binding loop.)
     readonly property real pageSize: !flickable ? 1
-                                   : (__vertical ? flickable.visibleArea.heightRatio
+                                   : (__vertical ? flickable.height / flickable.contentHeight
                                                  : flickable.width / flickable.contentWidth)
     // Thumb position along the bar, from 0 to barLength - thumbLength.
     readonly property real position: __vertical ? scroller.y : scroller.x
