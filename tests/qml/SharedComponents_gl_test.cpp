@@ -129,9 +129,14 @@ namespace
     load();
     QQuickItem* anArea = scrolledArea(100);
     QQuickItem* aBar = barOf(anArea);
+    QQuickItem* aThumb = findItem(aBar, "scroller");
     QMetaObject::invokeMethod(aBar, "moveThumb", Q_ARG(QVariant, 30));
     EXPECT_EQ(anArea->property("contentY").toDouble(), 0);
-    EXPECT_EQ(findItem(aBar, "scroller")->y(), 0);
+    EXPECT_EQ(aThumb->y(), 0);
+    // The content pulled by a flick: the thumb stays a number.
+    anArea->setProperty("contentY", 10);
+    EXPECT_FALSE(std::isnan(aThumb->y()));
+    EXPECT_EQ(aThumb->y(), 0);
   }
 
   TEST_F(SharedComponentsTest, HoverMakesTheBarTwiceAsThick)
