@@ -21,12 +21,12 @@
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QProcess>
-#include <QThread>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -42,13 +42,13 @@ namespace
   //! Items of the hand-built tree, by what the tests do with them.
   struct TreeItems
   {
-    TreeItem* top = nullptr;      //!< the top-level assembly
-    TreeItem* many = nullptr;     //!< assembly of 150 leaves
-    TreeItem* other = nullptr;    //!< assembly with the odd names
-    TreeItem* sub = nullptr;      //!< sub-assembly of "other"
-    TreeItem* deep = nullptr;     //!< leaf of "sub"
-    TreeItem* hidden = nullptr;   //!< a hidden part
-    QList<TreeItem*> leaves;      //!< the 150 leaves of "many"
+    TreeItem* top = nullptr;    //!< the top-level assembly
+    TreeItem* many = nullptr;   //!< assembly of 150 leaves
+    TreeItem* other = nullptr;  //!< assembly with the odd names
+    TreeItem* sub = nullptr;    //!< sub-assembly of "other"
+    TreeItem* deep = nullptr;   //!< leaf of "sub"
+    TreeItem* hidden = nullptr; //!< a hidden part
+    QList<TreeItem*> leaves;    //!< the 150 leaves of "many"
   };
 
   TreeItem* addChild(TreeItem* theParent, const QString& theName)
@@ -56,7 +56,8 @@ namespace
     const QString anEntry = theParent->myEntry + ":" + QString::number(theParent->myChildren.size() + 1);
     opencascade::handle<TCollection_HAsciiString> anId = new TCollection_HAsciiString(
       (QString(theParent->myPathId.IsNull() ? "" : theParent->myPathId->ToCString()) + "\n" + anEntry + ".")
-        .toUtf8().constData());
+        .toUtf8()
+        .constData());
     TreeItem* anItem = new TreeItem(theName, anEntry, anId, theParent);
     theParent->appendChild(anItem);
     return anItem;
@@ -87,6 +88,8 @@ namespace
       addChild(myItems.other, "<b>Markup</b> &amp; name");
       addChild(myItems.other, "odd *?[ name");
       addChild(myItems.other, "Line\nbreak");
+      addChild(myItems.other, "");
+      addChild(myItems.other, QString(200, QChar('W')));
       for (int aTop = 1; aTop < theTopCount; ++aTop)
       {
         addChild(aRoot, QString("Asm Top %1").arg(aTop + 1));
@@ -137,10 +140,12 @@ namespace
     QQuickItem* rowItem(int theRow)
     {
       QQuickItem* aFound = nullptr;
-      spinUntil([&]() {
-        aFound = findItem(myWindow->contentItem(), QString("itemRect_%1").arg(theRow));
-        return aFound != nullptr && aFound->isVisible() && aFound->width() > 0;
-      });
+      spinUntil(
+        [&]()
+        {
+          aFound = findItem(myWindow->contentItem(), QString("itemRect_%1").arg(theRow));
+          return aFound != nullptr && aFound->isVisible() && aFound->width() > 0;
+        });
       return aFound;
     }
 
@@ -200,7 +205,7 @@ namespace
     expand(myItems.other);
     QStringList aTexts;
     QQuickItem* aHiddenText = nullptr;
-    ASSERT_TRUE(spinUntil([&]() { return rowCount() == 8; }));
+    ASSERT_TRUE(spinUntil([&]() { return rowCount() == 10; }));
     for (int aRow = 0; aRow < rowCount(); ++aRow)
     {
       QQuickItem* aRect = rowItem(aRow);
@@ -216,6 +221,15 @@ namespace
     }
     EXPECT_TRUE(aTexts.contains("<b>Markup</b> &amp; name")) << aTexts.join("|").toStdString();
     EXPECT_TRUE(aTexts.contains("Line break")) << aTexts.join("|").toStdString();
+    EXPECT_TRUE(aTexts.contains(""));
+    // The widest name widens the column beyond the panel: the horizontal bar shows.
+    EXPECT_TRUE(spinUntil([&]() {
+      return eval("assembly_window.assemblyView.treeView.flickableItem.contentWidth").toDouble() > 221;
+    }));
+    QQuickItem* aHorizontalBar = findItem(myWindow->contentItem(), "scrollbar_horizontal");
+    ASSERT_NE(aHorizontalBar, nullptr);
+    EXPECT_TRUE(spinUntil([&]() { return aHorizontalBar->isVisible(); }));
+    EXPECT_FALSE(findItem(myWindow->contentItem(), "scrollbar_vertical")->isVisible());
     ASSERT_NE(aHiddenText, nullptr);
     EXPECT_EQ(aHiddenText->property("color").value<QColor>(), QColor("#737373"));
     ASSERT_NE(rowItem(1), nullptr);
@@ -230,20 +244,22 @@ namespace
 
   struct ClickCase
   {
-    const char*           name;
-    QList<int>            selectedBefore; //!< rows 1 ("Asm Many") and 2 ("Asm Other")
-    int                   clickedRow;
+    const char* name;
+    QList<int> selectedBefore; //!< rows 1 ("Asm Many") and 2 ("Asm Other")
+    int clickedRow;
     Qt::KeyboardModifiers modifiers;
-    QStringList           selectedAfter;
-    int                   notices;        //!< changedSelectedIndexes emitted
+    QStringList selectedAfter;
+    int notices; //!< changedSelectedIndexes emitted
   };
 
-  class ClickTest : public AssemblyPanelTest, public ::testing::WithParamInterface<ClickCase> {};
+  class ClickTest : public AssemblyPanelTest, public ::testing::WithParamInterface<ClickCase>
+  {
+  };
 
   TEST_P(ClickTest, ClickSelectsByModifier)
   {
     loadTree();
-    const QModelIndex aRows[] = { proxyIndex(myItems.top), proxyIndex(myItems.many), proxyIndex(myItems.other) };
+    const QModelIndex aRows[] = {proxyIndex(myItems.top), proxyIndex(myItems.many), proxyIndex(myItems.other)};
     for (int aRow : GetParam().selectedBefore)
     {
       selection()->select(aRows[aRow], QItemSelectionModel::Select);
@@ -254,15 +270,16 @@ namespace
     EXPECT_EQ(callsNamed("onTreeItemsSelected").size(), GetParam().notices);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Clicks, ClickTest, ::testing::Values(
-    ClickCase { "PlainOnOther", { 2 }, 1, Qt::NoModifier, { "Asm Many" }, 1 },
-    ClickCase { "PlainOnOnlySelected", { 1 }, 1, Qt::NoModifier, { "Asm Many" }, 0 },
-    ClickCase { "PlainOnOneOfTwo", { 1, 2 }, 1, Qt::NoModifier, { "Asm Many" }, 1 },
-    ClickCase { "PlainOnNothingSelected", {}, 2, Qt::NoModifier, { "Asm Other" }, 1 },
-    ClickCase { "CtrlAddsUnselected", { 2 }, 1, Qt::ControlModifier, { "Asm Many", "Asm Other" }, 1 },
-    ClickCase { "CtrlRemovesSelected", { 1, 2 }, 1, Qt::ControlModifier, { "Asm Other" }, 1 },
-    ClickCase { "ShiftOnUnselected", { 2 }, 1, Qt::ShiftModifier, { "Asm Other" }, 0 },
-    ClickCase { "ShiftOnSelected", { 1, 2 }, 1, Qt::ShiftModifier, { "Asm Many", "Asm Other" }, 0 }),
+  INSTANTIATE_TEST_SUITE_P(
+    Clicks, ClickTest,
+    ::testing::Values(ClickCase{"PlainOnOther", {2}, 1, Qt::NoModifier, {"Asm Many"}, 1},
+                      ClickCase{"PlainOnOnlySelected", {1}, 1, Qt::NoModifier, {"Asm Many"}, 0},
+                      ClickCase{"PlainOnOneOfTwo", {1, 2}, 1, Qt::NoModifier, {"Asm Many"}, 1},
+                      ClickCase{"PlainOnNothingSelected", {}, 2, Qt::NoModifier, {"Asm Other"}, 1},
+                      ClickCase{"CtrlAddsUnselected", {2}, 1, Qt::ControlModifier, {"Asm Many", "Asm Other"}, 1},
+                      ClickCase{"CtrlRemovesSelected", {1, 2}, 1, Qt::ControlModifier, {"Asm Other"}, 1},
+                      ClickCase{"ShiftOnUnselected", {2}, 1, Qt::ShiftModifier, {"Asm Other"}, 0},
+                      ClickCase{"ShiftOnSelected", {1, 2}, 1, Qt::ShiftModifier, {"Asm Many", "Asm Other"}, 0}),
     [](const ::testing::TestParamInfo<ClickCase>& theInfo) { return std::string(theInfo.param.name); });
 
   TEST_F(AssemblyPanelTest, SelectedRowTurnsBlue)
@@ -283,7 +300,7 @@ namespace
     QTest::mouseDClick(myWindow, Qt::LeftButton, Qt::NoModifier, centre(aRow));
     QCoreApplication::processEvents();
     EXPECT_EQ(callsNamed("fitSelected").size(), 1);
-    EXPECT_EQ(selectedNames(), QStringList { "Asm Many" });
+    EXPECT_EQ(selectedNames(), QStringList{"Asm Many"});
   }
 
   TEST_F(AssemblyPanelTest, ExpanderOpensAndClosesAnAssembly)
@@ -311,7 +328,7 @@ namespace
 
     EXPECT_TRUE(pressKey(Qt::Key_Down));
     EXPECT_EQ(currentRow(), 2);
-    EXPECT_EQ(selectedNames(), QStringList { "Leaf 0" });
+    EXPECT_EQ(selectedNames(), QStringList{"Leaf 0"});
 
     // The rows shown make the page; the panel holds about twenty.
     const int aPage = page();
@@ -320,7 +337,7 @@ namespace
     recordedCalls().clear();
     EXPECT_TRUE(pressKey(Qt::Key_PageDown));
     EXPECT_EQ(currentRow(), 2 + aPage);
-    EXPECT_EQ(selectedNames(), QStringList { QString("Leaf %1").arg(aPage) });
+    EXPECT_EQ(selectedNames(), QStringList{QString("Leaf %1").arg(aPage)});
     EXPECT_EQ(callsNamed("onTreeItemsSelected").size(), 1);
 
     const int aRow = currentRow();
@@ -329,11 +346,11 @@ namespace
     EXPECT_EQ(currentRow(), std::max(0, aRow - aBackPage));
     EXPECT_TRUE(pressKey(Qt::Key_PageUp));
     EXPECT_EQ(currentRow(), 0);
-    EXPECT_EQ(selectedNames(), QStringList { "Asm Top" });
+    EXPECT_EQ(selectedNames(), QStringList{"Asm Top"});
 
     EXPECT_TRUE(pressKey(Qt::Key_End));
     EXPECT_EQ(currentRow(), 152);
-    EXPECT_EQ(selectedNames(), QStringList { "Asm Other" });
+    EXPECT_EQ(selectedNames(), QStringList{"Asm Other"});
     // Past the end: clamped, nothing changes, nothing is announced.
     recordedCalls().clear();
     EXPECT_TRUE(pressKey(Qt::Key_PageDown));
@@ -344,7 +361,7 @@ namespace
     EXPECT_EQ(currentRow(), 0);
     EXPECT_TRUE(pressKey(Qt::Key_Up));
     EXPECT_EQ(currentRow(), 0);
-    EXPECT_EQ(selectedNames(), QStringList { "Asm Top" });
+    EXPECT_EQ(selectedNames(), QStringList{"Asm Top"});
   }
 
   // ---- selection from the view ----
@@ -353,12 +370,12 @@ namespace
   {
     loadTree();
     ASSERT_FALSE(isExpanded(myItems.other));
-    emit myViewer->objectsSelected({ myKit.Tree().indexForItem(myItems.deep) });
+    emit myViewer->objectsSelected({myKit.Tree().indexForItem(myItems.deep)});
     QCoreApplication::processEvents();
     EXPECT_TRUE(isExpanded(myItems.other));
     EXPECT_TRUE(isExpanded(myItems.sub));
     EXPECT_EQ(selection()->currentIndex(), proxyIndex(myItems.deep));
-    EXPECT_EQ(selectedNames(), QStringList { "Deep Leaf" });
+    EXPECT_EQ(selectedNames(), QStringList{"Deep Leaf"});
   }
 
   // The view publishes its selection from the render thread: the signal
@@ -366,21 +383,23 @@ namespace
   TEST_F(AssemblyPanelTest, SelectionFromAnotherThreadReachesTheTree)
   {
     loadTree();
-    const QModelIndexList aList { myKit.Tree().indexForItem(myItems.deep) };
+    const QModelIndexList aList{myKit.Tree().indexForItem(myItems.deep)};
     std::thread aRenderThread([&]() { emit myViewer->objectsSelected(aList); });
     aRenderThread.join();
-    EXPECT_TRUE(spinUntil([&]() { return selectedNames() == QStringList { "Deep Leaf" }; }))
+    EXPECT_TRUE(spinUntil([&]() { return selectedNames() == QStringList{"Deep Leaf"}; }))
       << selectedNames().join("|").toStdString();
     EXPECT_TRUE(isExpanded(myItems.sub));
   }
 
   struct PickCase
   {
-    int  leaves;
+    int leaves;
     bool expands;
   };
 
-  class PickTest : public AssemblyPanelTest, public ::testing::WithParamInterface<PickCase> {};
+  class PickTest : public AssemblyPanelTest, public ::testing::WithParamInterface<PickCase>
+  {
+  };
 
   TEST_P(PickTest, OverAHundredPickedRowsOpenNothing)
   {
@@ -396,7 +415,7 @@ namespace
     EXPECT_EQ(isExpanded(myItems.many), GetParam().expands);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Picks, PickTest, ::testing::Values(PickCase { 100, true }, PickCase { 101, false }));
+  INSTANTIATE_TEST_SUITE_P(Picks, PickTest, ::testing::Values(PickCase{100, true}, PickCase{101, false}));
 
   // ---- search ----
 
@@ -426,12 +445,14 @@ namespace
   struct SearchCase
   {
     const char* name;
-    QString     typed;
-    int         rowsOfMany;  //!< rows left under "Asm Many"
-    int         rowsOfOther; //!< rows left under "Asm Other"
+    QString typed;
+    int rowsOfMany;  //!< rows left under "Asm Many"
+    int rowsOfOther; //!< rows left under "Asm Other"
   };
 
-  class SearchTest : public AssemblyPanelTest, public ::testing::WithParamInterface<SearchCase> {};
+  class SearchTest : public AssemblyPanelTest, public ::testing::WithParamInterface<SearchCase>
+  {
+  };
 
   TEST_P(SearchTest, SearchNarrowsToMatchesAndTheirAssemblies)
   {
@@ -448,11 +469,10 @@ namespace
     EXPECT_EQ(myKit.TreeProxy().rowCount(), 1);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Searches, SearchTest, ::testing::Values(
-    SearchCase { "UpperCaseTyped", "LEAF 7", 11, 0 },
-    SearchCase { "WildcardsLiteral", "*?[", 0, 1 },
-    SearchCase { "DeepMatchKeepsAssemblies", "deep", 0, 1 },
-    SearchCase { "Nothing", "zzz", 0, 0 }),
+  INSTANTIATE_TEST_SUITE_P(
+    Searches, SearchTest,
+    ::testing::Values(SearchCase{"UpperCaseTyped", "LEAF 7", 11, 0}, SearchCase{"WildcardsLiteral", "*?[", 0, 1},
+                      SearchCase{"DeepMatchKeepsAssemblies", "deep", 0, 1}, SearchCase{"Nothing", "zzz", 0, 0}),
     [](const ::testing::TestParamInfo<SearchCase>& theInfo) { return std::string(theInfo.param.name); });
 
   TEST_F(AssemblyPanelTest, CancelIconAndNewImportClearTheSearch)
@@ -480,7 +500,7 @@ namespace
   {
     loadTree();
     clickRow(2, Qt::NoModifier, Qt::RightButton);
-    EXPECT_EQ(selectedNames(), QStringList { "Asm Other" });
+    EXPECT_EQ(selectedNames(), QStringList{"Asm Other"});
     // The menu shows when it has entries for the selection.
     const bool hasEntries = eval("assembly_window.assemblyView.contextMenu.fill()").toBool();
     EXPECT_EQ(eval("assembly_window.assemblyView.contextVisible").toBool(), hasEntries);
@@ -513,19 +533,21 @@ namespace
     QList<QQuickItem*> menuRows()
     {
       QList<QQuickItem*> aRows;
-      spinUntil([&]() {
-        aRows.clear();
-        for (int aRow = 0; aRow < 10; ++aRow)
+      spinUntil(
+        [&]()
         {
-          QQuickItem* anItem = findItem(myWindow->contentItem(), QString("sideBarRow_%1").arg(aRow));
-          if (anItem == nullptr || !anItem->isVisible())
+          aRows.clear();
+          for (int aRow = 0; aRow < 10; ++aRow)
           {
-            return false;
+            QQuickItem* anItem = findItem(myWindow->contentItem(), QString("sideBarRow_%1").arg(aRow));
+            if (anItem == nullptr || !anItem->isVisible())
+            {
+              return false;
+            }
+            aRows << anItem;
           }
-          aRows << anItem;
-        }
-        return true;
-      });
+          return true;
+        });
       return aRows;
     }
   };
@@ -545,12 +567,14 @@ namespace
 
   struct MenuCase
   {
-    int     row;
-    QString call;       //!< recorded viewer call, or empty
-    QString rootState;  //!< state of root_item after it, or empty
+    int row;
+    QString call;      //!< recorded viewer call, or empty
+    QString rootState; //!< state of root_item after it, or empty
   };
 
-  class MenuEntryTest : public SideMenuTest, public ::testing::WithParamInterface<MenuCase> {};
+  class MenuEntryTest : public SideMenuTest, public ::testing::WithParamInterface<MenuCase>
+  {
+  };
 
   TEST_P(MenuEntryTest, EntryActsAndClosesTheMenu)
   {
@@ -570,24 +594,22 @@ namespace
     }
   }
 
-  INSTANTIATE_TEST_SUITE_P(Entries, MenuEntryTest, ::testing::Values(
-    MenuCase { 0, "showImportDialog", "" },
-    MenuCase { 1, "closeStudy", "" },
-    MenuCase { 2, "", "default" },
-    MenuCase { 3, "makeScreenShot", "" },
-    MenuCase { 4, "printViewer", "" },
-    MenuCase { 6, "", "settings" },
-    MenuCase { 7, "", "about" }));
+  INSTANTIATE_TEST_SUITE_P(Entries, MenuEntryTest,
+                           ::testing::Values(MenuCase{0, "showImportDialog", ""}, MenuCase{1, "closeStudy", ""},
+                                             MenuCase{2, "", "default"}, MenuCase{3, "makeScreenShot", ""},
+                                             MenuCase{4, "printViewer", ""}, MenuCase{6, "", "settings"},
+                                             MenuCase{7, "", "about"}));
 
   TEST_F(SideMenuTest, EntriesShowTheirIcons)
   {
     loadTree();
     openMenu();
     const QStringList anIcons = eval("(function() { var a = []; for (var i = 0; i < side_bar.items.length; ++i) "
-                                     "a.push(side_bar.items[i].iconName); return a })()").toStringList();
-    EXPECT_EQ(anIcons, (QStringList { "vmx_viewer_menu_open", "vmx_viewer_menu_close", "", "vmx_viewer_menu_screenshot",
-                                      "vmx_viewer_menu_print", "", "vmx_viewer_menu_options", "vmx_viewer_menu_about", "",
-                                      "vmx_viewer_menu_quit" }));
+                                     "a.push(side_bar.items[i].iconName); return a })()")
+                                  .toStringList();
+    EXPECT_EQ(anIcons, (QStringList{"vmx_viewer_menu_open", "vmx_viewer_menu_close", "", "vmx_viewer_menu_screenshot",
+                                    "vmx_viewer_menu_print", "", "vmx_viewer_menu_options", "vmx_viewer_menu_about", "",
+                                    "vmx_viewer_menu_quit"}));
     ASSERT_EQ(menuRows().size(), 10);
     QQuickItem* anIcon = findItem(myWindow->contentItem(), "sideBarIcon_0");
     ASSERT_NE(anIcon, nullptr);
@@ -642,14 +664,15 @@ namespace
     aTool->UpdateAssemblies();
     STEPCAFControl_Writer aWriter;
     aWriter.SetNameMode(true);
-    return aWriter.Transfer(aDoc, STEPControl_AsIs) && aWriter.Write(thePath.toLocal8Bit().constData()) == IFSelect_RetDone;
+    return aWriter.Transfer(aDoc, STEPControl_AsIs)
+           && aWriter.Write(thePath.toLocal8Bit().constData()) == IFSelect_RetDone;
   }
 
   bool near(QRgb thePixel, const QColor& theColor, int theTolerance)
   {
     return std::abs(qRed(thePixel) - theColor.red()) <= theTolerance
-        && std::abs(qGreen(thePixel) - theColor.green()) <= theTolerance
-        && std::abs(qBlue(thePixel) - theColor.blue()) <= theTolerance;
+           && std::abs(qGreen(thePixel) - theColor.green()) <= theTolerance
+           && std::abs(qBlue(thePixel) - theColor.blue()) <= theTolerance;
   }
 
   //! Pixels of theArea of the image within theTolerance of theColor.
@@ -689,20 +712,25 @@ namespace
     {
       myFolder = TestFolders::NewFolder("panel_user");
       const QString anEnvFile = myFolder + "/env";
-      const QStringList anArgs { "-c", "export XDG_CONFIG_HOME='" + myFolder + "'; printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '"
-                                         + anEnvFile + "'; exec \"$0\" \"$@\"",
-                                 VMX_VIEWER_EXE, theModel };
+      const QStringList anArgs{"-c",
+                               "export XDG_CONFIG_HOME='" + myFolder
+                                 + "'; printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '" + anEnvFile
+                                 + "'; exec \"$0\" \"$@\"",
+                               VMX_VIEWER_EXE, theModel};
       if (!myScreen.Start("sh", anArgs, theError) || !myScreen.WaitForMainWindow())
       {
         theError += " no main window";
         return false;
       }
       QStringList aLines;
-      TaskTestSupport::WaitUntil([&]() {
-        QFile aFile(anEnvFile);
-        aLines = aFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(aFile.readAll()).split('\n') : QStringList();
-        return aLines.size() >= 2 && !aLines.at(1).isEmpty();
-      });
+      TaskTestSupport::WaitUntil(
+        [&]()
+        {
+          QFile aFile(anEnvFile);
+          aLines =
+            aFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(aFile.readAll()).split('\n') : QStringList();
+          return aLines.size() >= 2 && !aLines.at(1).isEmpty();
+        });
       if (aLines.size() < 2)
       {
         theError = "the program's display is unknown";
@@ -721,7 +749,7 @@ namespace
       anEnv.insert("DISPLAY", myDisplayName);
       anEnv.insert("XAUTHORITY", myAuthority);
       aTool.setProcessEnvironment(anEnv);
-      aTool.start("xdotool", QStringList { "search", "--name", "Velmora Viewer" } + theArgs);
+      aTool.start("xdotool", QStringList{"search", "--name", "Velmora Viewer"} + theArgs);
       const bool isDone = aTool.waitForFinished(10000) && aTool.exitCode() == 0;
       QThread::msleep(100);
       return isDone;
@@ -730,18 +758,21 @@ namespace
     //! A click at a point of the main window.
     bool Click(const QPoint& thePoint, int theButton = 1)
     {
-      return Xdotool({ "mousemove", "--window", "%1", QString::number(thePoint.x()), QString::number(thePoint.y()),
-                       "click", QString::number(theButton) });
+      return Xdotool({"mousemove", "--window", "%1", QString::number(thePoint.x()), QString::number(thePoint.y()),
+                      "click", QString::number(theButton)});
     }
 
     //! Waits until the grabbed main window satisfies theCondition; the last grab.
     QImage GrabUntil(const std::function<bool(const QImage&)>& theCondition, int theTimeoutMs = 10000)
     {
       QImage anImage;
-      TaskTestSupport::WaitUntil([&]() {
-        anImage = myScreen.GrabMainWindow();
-        return !anImage.isNull() && theCondition(anImage);
-      }, theTimeoutMs);
+      TaskTestSupport::WaitUntil(
+        [&]()
+        {
+          anImage = myScreen.GrabMainWindow();
+          return !anImage.isNull() && theCondition(anImage);
+        },
+        theTimeoutMs);
       return anImage;
     }
 
@@ -759,9 +790,9 @@ namespace
 
   private:
     PrivateDisplay myScreen;
-    QString        myFolder;
-    QString        myDisplayName;
-    QString        myAuthority;
+    QString myFolder;
+    QString myDisplayName;
+    QString myAuthority;
   };
 
   // Rows of the panel at scale 1, in window coordinates: the panel starts
@@ -784,11 +815,13 @@ namespace
     ASSERT_TRUE(aUser.Start(aModel, anError)) << anError.toStdString();
 
     // The assembly opens expanded: dark names in the first three rows.
-    const QImage aListed = aUser.GrabUntil([](const QImage& theImage) {
-      return countNear(theImage, THE_ROW_0, THE_DARK_TEXT) > 30 && countNear(theImage, THE_ROW_2, THE_DARK_TEXT) > 20;
-    });
+    const QImage aListed = aUser.GrabUntil(
+      [](const QImage& theImage) {
+        return countNear(theImage, THE_ROW_0, THE_DARK_TEXT) > 30 && countNear(theImage, THE_ROW_2, THE_DARK_TEXT) > 20;
+      });
     const QString aListedPath = aUser.Save(aListed, "listed.png");
-    EXPECT_GT(countNear(aListed, THE_SEARCH_BOX, Qt::white, 8), THE_SEARCH_BOX.width() * THE_SEARCH_BOX.height() * 9 / 10)
+    EXPECT_GT(countNear(aListed, THE_SEARCH_BOX, Qt::white, 8),
+              THE_SEARCH_BOX.width() * THE_SEARCH_BOX.height() * 9 / 10)
       << aListedPath.toStdString();
     EXPECT_GT(countNear(aListed, THE_ROW_1, THE_DARK_TEXT), 20) << aListedPath.toStdString();
     // The leaf icons beside the parts.
@@ -796,9 +829,8 @@ namespace
 
     // A click on the box's row: blue text, the box highlighted in the view.
     ASSERT_TRUE(aUser.Click(THE_ROW_1.center() - QPoint(THE_ROW_1.width() / 2 - 40, 0)));
-    const QImage aSelected = aUser.GrabUntil([](const QImage& theImage) {
-      return countNear(theImage, THE_ROW_1, THE_BLUE, 30) > 20;
-    });
+    const QImage aSelected =
+      aUser.GrabUntil([](const QImage& theImage) { return countNear(theImage, THE_ROW_1, THE_BLUE, 30) > 20; });
     const QString aSelectedPath = aUser.Save(aSelected, "selected.png");
     EXPECT_GT(countNear(aSelected, THE_ROW_1, THE_BLUE, 30), 20) << aSelectedPath.toStdString();
     EXPECT_EQ(countNear(aSelected, THE_ROW_2, THE_BLUE, 30), 0) << aSelectedPath.toStdString();
@@ -806,10 +838,11 @@ namespace
 
     // "zzz" matches nothing: only the top row stays.
     ASSERT_TRUE(aUser.Click(THE_SEARCH_BOX.center()));
-    ASSERT_TRUE(aUser.Xdotool({ "windowfocus", "--sync", "%1", "type", "zzz" }));
-    const QImage aFiltered = aUser.GrabUntil([](const QImage& theImage) {
-      return countNear(theImage, THE_ROW_1, THE_DARK_TEXT) == 0 && countNear(theImage, THE_ROW_1, THE_BLUE, 30) == 0;
-    });
+    ASSERT_TRUE(aUser.Xdotool({"windowfocus", "--sync", "%1", "type", "zzz"}));
+    const QImage aFiltered = aUser.GrabUntil(
+      [](const QImage& theImage) {
+        return countNear(theImage, THE_ROW_1, THE_DARK_TEXT) == 0 && countNear(theImage, THE_ROW_1, THE_BLUE, 30) == 0;
+      });
     const QString aFilteredPath = aUser.Save(aFiltered, "filtered.png");
     EXPECT_GT(countNear(aFiltered, THE_ROW_0, THE_DARK_TEXT), 30) << aFilteredPath.toStdString();
     EXPECT_EQ(countNear(aFiltered, THE_ROW_1, THE_DARK_TEXT), 0) << aFilteredPath.toStdString();

@@ -22,8 +22,8 @@ namespace
     QQuickItem* create(const QString& theQml)
     {
       const QString aSource = "import QtQuick 2.6\nimport QtQuick.Controls 1.5\nimport \"qrc:/\"\n" + theQml;
-      QVariant anObject = eval(QString("Qt.createQmlObject(%1, root_item, 'qrc:/SharedComponentsTest.qml')")
-                                 .arg(jsString(aSource)));
+      QVariant anObject =
+        eval(QString("Qt.createQmlObject(%1, root_item, 'qrc:/SharedComponentsTest.qml')").arg(jsString(aSource)));
       QQuickItem* anItem = qobject_cast<QQuickItem*>(anObject.value<QObject*>());
       EXPECT_NE(anItem, nullptr) << theQml.toStdString();
       QCoreApplication::processEvents();
@@ -55,11 +55,13 @@ namespace
     //! the bar theBarLength long.
     QQuickItem* scrolledArea(int theContentHeight, int theBarLength = 100)
     {
-      return create(QString("Flickable { x: 400; y: 200; width: 100; height: 100; contentWidth: 100; contentHeight: %1\n"
-                            "  property alias bar: the_bar\n"
-                            "  CustomScrollBar { id: the_bar; parent: root_item; x: 520; y: 200; height: %2 }\n"
-                            "  Component.onCompleted: the_bar.flickable = this }")
-                      .arg(theContentHeight).arg(theBarLength));
+      return create(
+        QString("Flickable { x: 400; y: 200; width: 100; height: 100; contentWidth: 100; contentHeight: %1\n"
+                "  property alias bar: the_bar\n"
+                "  CustomScrollBar { id: the_bar; parent: root_item; x: 520; y: 200; height: %2 }\n"
+                "  Component.onCompleted: the_bar.flickable = this }")
+          .arg(theContentHeight)
+          .arg(theBarLength));
     }
 
     QQuickItem* barOf(QQuickItem* theArea) { return qvariant_cast<QQuickItem*>(theArea->property("bar")); }
@@ -167,9 +169,11 @@ namespace
   const char* const THE_ACTIONS =
     "  property int triggered0: 0\n  property int triggered2: 0\n  property int lastClicked: -1\n"
     "  onBtnClicked: lastClicked = index\n"
-    "  Action { id: action0; text: 'One'; iconName: 'vmx_viewer_menu_open'; onTriggered: parent_of_actions.triggered0++ }\n"
+    "  Action { id: action0; text: 'One'; iconName: 'vmx_viewer_menu_open'; onTriggered: "
+    "parent_of_actions.triggered0++ }\n"
     "  Action { id: action1; text: 'Two'; iconName: 'vmx_viewer_menu_close'; enabled: false }\n"
-    "  Action { id: action2; text: 'Three'; iconName: 'vmx_viewer_menu_print'; onTriggered: parent_of_actions.triggered2++ }\n"
+    "  Action { id: action2; text: 'Three'; iconName: 'vmx_viewer_menu_print'; onTriggered: "
+    "parent_of_actions.triggered2++ }\n"
     "  model: [ action0, action1, action2 ]\n";
 
   struct ButtonsCase
@@ -179,26 +183,31 @@ namespace
     const char* buttonName;
   };
 
-  class ButtonsTest : public SharedComponentsTest, public ::testing::WithParamInterface<ButtonsCase> {};
+  class ButtonsTest : public SharedComponentsTest, public ::testing::WithParamInterface<ButtonsCase>
+  {
+  };
 
   TEST_P(ButtonsTest, ClickTriggersTheActionAndCheckableHighlights)
   {
     load();
-    QQuickItem* aView = create(QString("%1 { id: parent_of_actions; x: 300; y: 150; width: 400; height: 200; checkable: true\n%2}")
-                                 .arg(GetParam().component, THE_ACTIONS));
+    QQuickItem* aView =
+      create(QString("%1 { id: parent_of_actions; x: 300; y: 150; width: 400; height: 200; checkable: true\n%2}")
+               .arg(GetParam().component, THE_ACTIONS));
     QQuickItem* aButtons[3] = {};
-    ASSERT_TRUE(spinUntil([&]() {
-      for (int anIndex = 0; anIndex < 3; ++anIndex)
+    ASSERT_TRUE(spinUntil(
+      [&]()
       {
-        aButtons[anIndex] = findItem(aView, QString("%1%2").arg(GetParam().buttonName).arg(anIndex));
-        if (aButtons[anIndex] == nullptr)
+        for (int anIndex = 0; anIndex < 3; ++anIndex)
         {
-          return false;
+          aButtons[anIndex] = findItem(aView, QString("%1%2").arg(GetParam().buttonName).arg(anIndex));
+          if (aButtons[anIndex] == nullptr)
+          {
+            return false;
+          }
         }
-      }
-      // Each button fades in at its place.
-      return aButtons[2]->opacity() == 1.0 && aButtons[2]->y() == 5;
-    }));
+        // Each button fades in at its place.
+        return aButtons[2]->opacity() == 1.0 && aButtons[2]->y() == 5;
+      }));
     EXPECT_FALSE(aButtons[1]->isEnabled());
     EXPECT_TRUE(aButtons[2]->isEnabled());
 
@@ -219,18 +228,21 @@ namespace
     EXPECT_EQ(aView->property("lastClicked").toInt(), 2);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Views, ButtonsTest, ::testing::Values(
-    ButtonsCase { "List", "HorizontalListView_vmx", "listButton" },
-    ButtonsCase { "Grid", "GridView_vmx", "gridButton" }),
-    [](const ::testing::TestParamInfo<ButtonsCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Views, ButtonsTest,
+                           ::testing::Values(ButtonsCase{"List", "HorizontalListView_vmx", "listButton"},
+                                             ButtonsCase{"Grid", "GridView_vmx", "gridButton"}),
+                           [](const ::testing::TestParamInfo<ButtonsCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   TEST_F(SharedComponentsTest, ButtonTurnsHoveredUnderTheMouse)
   {
     load();
-    QQuickItem* aView = create(QString("HorizontalListView_vmx { id: parent_of_actions; x: 300; y: 150; width: 400; height: 200\n%1}")
-                                 .arg(THE_ACTIONS));
+    QQuickItem* aView =
+      create(QString("HorizontalListView_vmx { id: parent_of_actions; x: 300; y: 150; width: 400; height: 200\n%1}")
+               .arg(THE_ACTIONS));
     QQuickItem* aButton = nullptr;
-    ASSERT_TRUE(spinUntil([&]() { return (aButton = findItem(aView, "listButton0")) != nullptr && aButton->opacity() == 1.0; }));
+    ASSERT_TRUE(
+      spinUntil([&]() { return (aButton = findItem(aView, "listButton0")) != nullptr && aButton->opacity() == 1.0; }));
     EXPECT_GT(aView->implicitWidth(), 3 * aButton->width());
     QTest::mouseMove(myWindow, centre(aButton));
     EXPECT_TRUE(spinUntil([&]() { return aButton->property("state").toString() == "hovered"; }));
