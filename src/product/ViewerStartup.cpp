@@ -35,6 +35,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QModelIndexList>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QQmlApplicationEngine>
@@ -369,6 +370,10 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
   // keeps resolving the name to the type registered first.
   static std::once_flag THE_ONCE;
   std::call_once(THE_ONCE, [theRegisterViewer]() {
+    // The view's selection reaches the tree queued, as a QModelIndexList
+    // signal argument: the typedef name must be known before any delivery
+    // (the QML engine registers it too, but only once an engine exists).
+    qRegisterMetaType<QModelIndexList>("QModelIndexList");
     qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
     qmlRegisterType<FilePropertiesModel>("OCCT", 1, 0, "FilePropertiesModel");
     qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");

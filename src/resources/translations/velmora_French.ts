@@ -2387,6 +2387,45 @@
     </message>
 </context>
 <context>
+    <name>MinorOverflowBar</name>
+    <message>
+        <source>Show/hide message window</source>
+        <translation>Afficher/masquer la fenêtre des messages</translation>
+    </message>
+    <message>
+        <source>Enable/disable perspective mode</source>
+        <translation>Activer/désactiver la perspective</translation>
+    </message>
+    <message>
+        <source>Fit all</source>
+        <translation>Tout ajuster</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>Tout afficher</translation>
+    </message>
+    <message>
+        <source>Window polygon selection</source>
+        <translation>Sélection par polygone</translation>
+    </message>
+    <message>
+        <source>Rubber-band selection</source>
+        <translation>Sélection rectangulaire</translation>
+    </message>
+    <message>
+        <source>Orbit rotation by single touch</source>
+        <translation>Rotation à un doigt</translation>
+    </message>
+    <message>
+        <source>Pan by single touch</source>
+        <translation>Déplacement à un doigt</translation>
+    </message>
+    <message>
+        <source>Zoom by single touch</source>
+        <translation>Zoom à un doigt</translation>
+    </message>
+</context>
+<context>
     <name>OptionListModelGeneral</name>
     <message>
         <source>Language</source>
@@ -3238,6 +3277,37 @@
     <message>
         <source>Settings</source>
         <translation>Paramètres</translation>
+    </message>
+</context>
+<context>
+    <name>SideBar</name>
+    <message>
+        <source>Open...</source>
+        <translation>Ouvrir...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Capture d&apos;écran</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Imprimer...</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Options...</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>À propos...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Quitter</translation>
     </message>
 </context>
 <context>

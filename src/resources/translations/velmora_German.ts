@@ -2387,6 +2387,45 @@
     </message>
 </context>
 <context>
+    <name>MinorOverflowBar</name>
+    <message>
+        <source>Show/hide message window</source>
+        <translation>Meldungsfenster ein-/ausblenden</translation>
+    </message>
+    <message>
+        <source>Enable/disable perspective mode</source>
+        <translation>Perspektivmodus ein-/ausschalten</translation>
+    </message>
+    <message>
+        <source>Fit all</source>
+        <translation>Alles einpassen</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>Alle anzeigen</translation>
+    </message>
+    <message>
+        <source>Window polygon selection</source>
+        <translation>Polygonauswahl</translation>
+    </message>
+    <message>
+        <source>Rubber-band selection</source>
+        <translation>Rechteckauswahl</translation>
+    </message>
+    <message>
+        <source>Orbit rotation by single touch</source>
+        <translation>Drehen mit einem Finger</translation>
+    </message>
+    <message>
+        <source>Pan by single touch</source>
+        <translation>Verschieben mit einem Finger</translation>
+    </message>
+    <message>
+        <source>Zoom by single touch</source>
+        <translation>Zoomen mit einem Finger</translation>
+    </message>
+</context>
+<context>
     <name>OptionListModelGeneral</name>
     <message>
         <source>Language</source>
@@ -3238,6 +3277,37 @@
     <message>
         <source>Settings</source>
         <translation>Einstellungen</translation>
+    </message>
+</context>
+<context>
+    <name>SideBar</name>
+    <message>
+        <source>Open...</source>
+        <translation>Öffnen...</translation>
+    </message>
+    <message>
+        <source>Close</source>
+        <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Screenshot</source>
+        <translation>Bildschirmfoto</translation>
+    </message>
+    <message>
+        <source>Print...</source>
+        <translation>Drucken...</translation>
+    </message>
+    <message>
+        <source>Options...</source>
+        <translation>Optionen...</translation>
+    </message>
+    <message>
+        <source>About...</source>
+        <translation>Über...</translation>
+    </message>
+    <message>
+        <source>Quit</source>
+        <translation>Beenden</translation>
     </message>
 </context>
 <context>

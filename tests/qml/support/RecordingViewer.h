@@ -90,6 +90,11 @@ public:
   Q_INVOKABLE void onTreeItemsSelected() { record("onTreeItemsSelected", {}); }
   Q_INVOKABLE void clearSelection() { record("clearSelection", {}); }
 
+  // Assembly panel and side menu.
+  Q_INVOKABLE void fitSelected() { record("fitSelected", {}); }
+  Q_INVOKABLE void closeStudy() { record("closeStudy", {}); }
+  Q_INVOKABLE void makeScreenShot() { record("makeScreenShot", {}); }
+
 signals:
   void importAborted();
   void clickInViewer();
