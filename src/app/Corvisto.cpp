@@ -143,6 +143,8 @@ Corvisto::Corvisto()
   clearScene(true);
 
   myTaskManager->start(QThread::InheritPriority);
+
+  initPrinting();
 }
 
 bool Corvisto::cadRunCommand(CmdId theCmdId)
