@@ -96,9 +96,11 @@ private:
 
   QString formatFloat(double theValue) const;
 
+protected:
+  QMap<QString, QString> myResult; //!< written by Perform on the worker, read after the end notice
+
 private:
   MassPropertiesToolHost myHost;
-  QMap<QString, QString> myResult;
   int                    myNbIntegrated = 0;
 };
 
