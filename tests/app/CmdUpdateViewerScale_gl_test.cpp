@@ -52,6 +52,22 @@ Window {
       myTree.reset();
     }
 
+    //! Frames drawn while events are processed for theMs milliseconds.
+    int FramesWithin(int theMs)
+    {
+      int aNbFrames = 0;
+      const QMetaObject::Connection aCounter = QObject::connect(
+        myWindow, &QQuickWindow::afterRendering, myWindow, [&aNbFrames] { ++aNbFrames; }, Qt::DirectConnection);
+      QElapsedTimer aTimer;
+      aTimer.start();
+      while (aTimer.elapsed() < theMs)
+      {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      QObject::disconnect(aCounter);
+      return aNbFrames;
+    }
+
     bool IsInvalidated()
     {
       QMutexLocker aLocker(&myViewer->Mutex());
@@ -84,22 +100,15 @@ TEST_F(ViewerScaleGl, ANewScaleInvalidatesTheViewAndBringsAFrame)
       ASSERT_TRUE(aScale.updateScale(myWindow->screen()->logicalDotsPerInch() * 2.0, 1.0));
     }
     myWindow->grabWindow();
+    // Whatever start-up left asking for frames ends first (slower on a busy machine).
+    for (int aTry = 0; aTry < 20 && FramesWithin(300) != 0; ++aTry)
+    {
+    }
     ASSERT_FALSE(IsInvalidated()) << "a drawn view starts valid";
 
-    int aNbFrames = 0;
-    const QMetaObject::Connection aCounter = QObject::connect(
-      myWindow, &QQuickWindow::afterRendering, myWindow, [&aNbFrames] { ++aNbFrames; }, Qt::DirectConnection);
     ASSERT_EQ(opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(myViewer))->Perform(), CmdResult_Done);
     EXPECT_EQ(IsInvalidated(), aCase.isNewScale);
-
-    QElapsedTimer aTimer;
-    aTimer.start();
-    while (aTimer.elapsed() < 1000 && aNbFrames == 0)
-    {
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    }
-    QObject::disconnect(aCounter);
-    EXPECT_EQ(aNbFrames > 0, aCase.isNewScale);
+    EXPECT_EQ(FramesWithin(700) > 0, aCase.isNewScale);
     EXPECT_FALSE(IsInvalidated()) << "the frame redrew the view in full";
   }
 }
