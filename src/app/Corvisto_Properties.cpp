@@ -123,6 +123,8 @@ void Corvisto::onMassPropertiesFinished(BackgroundTaskPtr theTask, TaskStatus)
     aText += tr(aKey.second) + QLatin1Char('\t') + aLines + QLatin1Char('\n');
   }
   myMassPropertiesText = aText;
+  // Import/export options changed while the worker read the units are written now.
+  flushPendingExchangeOptions();
   emit massPropertiesComputed(aValues);
 }
 

@@ -17,6 +17,8 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QMessageBox>
 #include <QFile>
 #include <QMimeData>
 #include <QPrinter>
@@ -306,4 +308,47 @@ TEST_F(CorvistoProperties, CaptureRequestsWaitForAFrame)
   EXPECT_FALSE(aController.IsPrintDumpRequested());
   aController.printViewer();
   EXPECT_TRUE(aController.IsPrintDumpRequested());
+}
+
+TEST_F(CorvistoProperties, ACancelledImportDialogImportsNothing)
+{
+  HeadlessController aController;
+  QSignalSpy aStarted(&aController, &Corvisto::importExportProcessStarted);
+  QStringList aFilters;
+  QTimer aDriver;
+  QObject::connect(&aDriver, &QTimer::timeout, [&] {
+    if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+    {
+      aFilters = aDialog->nameFilters();
+      aDialog->reject();
+    }
+  });
+  aDriver.start(50);
+  aController.showImportDialog();
+  aDriver.stop();
+  ASSERT_EQ(aFilters.size(), 8);
+  EXPECT_EQ(aFilters.first(), "All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)");
+  EXPECT_EQ(aFilters.last(), "glTF (*.glTF)");
+  EXPECT_EQ(aStarted.count(), 0);
+  EXPECT_TRUE(aController.PendingTask().isNull());
+}
+
+TEST_F(CorvistoProperties, ThePropertiesBoxShowsTheVolume)
+{
+  HeadlessController aController;
+  aController.MakeViewer();
+  QString aTitle, aText;
+  QTimer aCloser;
+  QObject::connect(&aCloser, &QTimer::timeout, [&] {
+    if (QMessageBox* aBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+    {
+      aTitle = aBox->windowTitle();
+      aText = aBox->text();
+      aBox->accept();
+    }
+  });
+  aCloser.start(50);
+  aController.showProperties();
+  EXPECT_EQ(aTitle, "Volume");
+  EXPECT_EQ(aText, "Volume: None");
 }
