@@ -11,6 +11,7 @@
 #include "support/AppTestEnvironment.h"
 
 #include <Aspect_DisplayConnection.hxx>
+#include <Interface_Static.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <OpenGl_GraphicDriver.hxx>
 
@@ -21,6 +22,7 @@
 #include <QMessageBox>
 #include <QFile>
 #include <QMimeData>
+#include <QMutexLocker>
 #include <QPrinter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -351,4 +353,26 @@ TEST_F(CorvistoProperties, ThePropertiesBoxShowsTheVolume)
   aController.showProperties();
   EXPECT_EQ(aTitle, "Volume");
   EXPECT_EQ(aText, "Volume: None");
+}
+
+// The worker reads the unit parameters while the task runs: option writes
+// wait for its end, and its end writes them.
+TEST_F(CorvistoProperties, OptionsHeldDuringTheTaskAreWrittenAtItsEnd)
+{
+  HeadlessController aController;
+  aController.MakeViewer();
+  Interface_Static::SetIVal("read.stl.unit", 2);
+  QSignalSpy aComputed(&aController, &Corvisto::massPropertiesComputed);
+  {
+    // The task waits for the controller mutex to collect the parts.
+    QMutexLocker aLocker(&aController.Mutex());
+    aController.getMassProperties();
+    aController.onExchangeOptionChanged(QStringLiteral("read.stl.unit"), 0);
+    EXPECT_EQ(aController.PendingExchangeOptions(), 1);
+    EXPECT_EQ(Interface_Static::IVal("read.stl.unit"), 2);
+  }
+  ASSERT_TRUE(aComputed.wait(30000));
+  EXPECT_EQ(aController.PendingExchangeOptions(), 0);
+  EXPECT_EQ(Interface_Static::IVal("read.stl.unit"), 1);
+  Interface_Static::SetIVal("read.stl.unit", 2);
 }
