@@ -157,22 +157,21 @@ void CmdMeshModification::AddMeshSize(const opencascade::handle<Poly_Triangulati
 
 bool CmdMeshModification::IsDrawable(const MeshData_Data& theMesh)
 {
-  const int aNbNodes = theMesh.Nodes.Length();
+  const unsigned int aNbNodes = static_cast<unsigned int>(theMesh.Nodes.Length());
   if (aNbNodes < 1)
   {
     return false;
   }
-  for (int anElem = 0; anElem < theMesh.Elements.Length(); ++anElem)
+  // Block by block: the indexed access divides for every element. A
+  // negative index reads as a large unsigned one; -1 alone marks a
+  // triangle's missing fourth corner.
+  for (MeshData_DataVector<MeshData_Data::Vec4i>::Iterator anIter(theMesh.Elements); anIter.More(); anIter.Next())
   {
-    const MeshData_Data::Vec4i& aNodes = theMesh.Elements.Value(anElem);
-    for (int aCorner = 0; aCorner < 4; ++aCorner)
+    const MeshData_Data::Vec4i& aNodes = anIter.Value();
+    if (unsigned(aNodes[0]) >= aNbNodes || unsigned(aNodes[1]) >= aNbNodes || unsigned(aNodes[2]) >= aNbNodes
+        || (aNodes[3] != -1 && unsigned(aNodes[3]) >= aNbNodes))
     {
-      const int aNode = aNodes[aCorner];
-      const bool isNoFourth = aCorner == 3 && aNode == -1;
-      if (!isNoFourth && (aNode < 0 || aNode >= aNbNodes))
-      {
-        return false;
-      }
+      return false;
     }
   }
   return true;

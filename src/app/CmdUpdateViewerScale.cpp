@@ -69,7 +69,8 @@ CmdResult CmdUpdateViewerScale::perform()
         myController->view->ChangeRenderingParams().Resolution = aResolution;
         if (isChanged)
         {
-          myController->view->Invalidate();
+          // A new scale on the same screen brings no expose: ask for the frame.
+          myController->invalidateView();
         }
       }
       return CmdResult_Done;

@@ -146,6 +146,8 @@ Corvisto::Corvisto()
   clearScene(true);
 
   myTaskManager->start(QThread::InheritPriority);
+
+  initPrinting();
 }
 
 void Corvisto::initMeasure(int theMode)

@@ -27,6 +27,8 @@
 #include <TColgp_Array1OfPnt2d.hxx>
 
 #include <QAbstractNativeEventFilter>
+#include <QImage>
+#include <QRectF>
 #include <QList>
 #include <QPair>
 #include <QVariant>
@@ -48,6 +50,7 @@
 
 class MailTool;
 class PersistentSettings;
+class QPrinter;
 class QQuickWindow;
 class QScreen;
 class ScaleController;
@@ -886,6 +889,80 @@ private:
   //! Set by the end of an import, taken by the next drawn frame; atomic.
   std::atomic<bool> myToPrintStats { false };
   QString myScreenScaleName = QStringLiteral("@100"); //!< GUI thread writes; controller mutex
+
+  // Mass properties, printing and the clipboard (Corvisto_Properties.cpp).
+  Q_PROPERTY(bool toShowAdvanced READ toShowAdvancedOptions NOTIFY showAdvancedChanged)
+public:
+  //! Starts the mass-properties task on the tree's selection (else the
+  //! first top-level item); massPropertiesComputed() brings the result.
+  Q_INVOKABLE void getMassProperties();
+  //! Puts the text, each line's HTML made plain, followed by the last mass
+  //! properties on the clipboard.
+  Q_INVOKABLE void copyTextToClipboard(const QString& theText);
+  //! An information box with the volume of the selection.
+  Q_INVOKABLE void showProperties();
+  //! Captures the next frame at page size on white, then previews it for printing.
+  Q_INVOKABLE void printViewer();
+  //! The print preview of theImage (modal). GUI thread.
+  Q_INVOKABLE void OnPrintImage(const QImage& theImage);
+  //! Captures the next drawn frame for the clipboard; asks for no frame.
+  Q_INVOKABLE void makeScreenShot();
+  //! Puts theImage on the clipboard as PNG.
+  Q_INVOKABLE void OnCopyToClipboard(const QImage& theImage);
+  //! The fifth call within 2 s of the first reveals the advanced options.
+  Q_INVOKABLE void unhideAdvancedOptions();
+  Q_INVOKABLE bool toShowAdvancedOptions() const { return myToShowAdvanced; }
+  //! A file dialog, then the import of the chosen file.
+  Q_INVOKABLE void showImportDialog();
+
+  //! Lines of the last mass properties for the clipboard; GUI thread.
+  const QString& MassPropertiesText() const { return myMassPropertiesText; }
+  //! Device-pixel rectangle of the default printer's landscape page.
+  const QRectF& PrintPageRect() const { return myPrintPageRect; }
+  //! The capture requests the next drawn frame takes.
+  bool IsClipboardDumpRequested() const { return myToDumpToClipboard.load(); }
+  bool IsPrintDumpRequested() const { return myToDumpForPrint.load(); }
+  //! The image the last print preview paints.
+  const QImage& PrintImage() const { return myPrintImage; }
+
+  //! The reveal clicks counted after one more click, given the count before
+  //! and the seconds since the count restarted; 1 restarts the count.
+  static int NextRevealCount(int theCount, double theSecondsSinceRestart);
+
+  //! Titles of the mass-property keys, in report order.
+  static const std::array<std::pair<const char*, const char*>, 7>& MassPropertyKeys();
+
+signals:
+  void showAdvancedChanged();
+  //! The seven mass-property values in report order ("None" where missing).
+  void massPropertiesComputed(QStringList theResult);
+  //! The captured frame for the clipboard and for printing (render thread).
+  void copyToClipboard(QImage theImage);
+  void printImage(QImage theImage);
+
+public slots:
+  //! Paints the stored image at the page's origin, unscaled.
+  void onPaintRequested(QPrinter* thePrinter);
+
+private slots:
+  void onMassPropertiesFinished(BackgroundTaskPtr theTask, TaskStatus theStatus);
+
+private:
+  //! Construction: the print connection and the page of the default printer.
+  void initPrinting();
+  //! The rendering step's capture: trihedron and statistics off, white
+  //! background, the view dumped at page or view size. Render thread,
+  //! controller mutex held.
+  void dumpRequestedFrame();
+
+  QString myMassPropertiesText;              //!< GUI thread only
+  QImage  myPrintImage;                      //!< GUI thread only
+  QRectF  myPrintPageRect;                   //!< set by construction, then constant
+  std::atomic<bool> myToDumpToClipboard { false }; //!< GUI thread sets, render thread takes
+  std::atomic<bool> myToDumpForPrint { false };    //!< GUI thread sets, render thread takes
+  int       myRevealClicks = 0;              //!< GUI thread only
+  OSD_Timer myRevealTimer;                   //!< GUI thread only
+  bool      myToShowAdvanced = false;        //!< GUI thread only
 };
 
 #endif

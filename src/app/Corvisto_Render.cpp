@@ -259,6 +259,7 @@ void Corvisto::renderFrame()
   {
     context->ClearDetected();
   }
+  dumpRequestedFrame();
 
   finishFrame();
   if (myToPrintStats.exchange(false))

@@ -350,3 +350,40 @@ TEST_F(MeshModification, OneFaceRunsOnTheCallingThreadNoSelectionFails)
   EXPECT_EQ(opencascade::handle<TestModification>(new TestModification(myCtrl.get(), Kind::Copy))->Perform(),
             CmdResult_Fail);
 }
+
+// A modification's mesh is drawn only when every corner names a node of it.
+TEST(CmdMeshModificationDrawable, EveryCornerMustNameANode)
+{
+  struct Case
+  {
+    const char* name;
+    int nbNodes;
+    MeshData_Data::Vec4i element;
+    bool isDrawable;
+  };
+  const Case THE_CASES[] = {
+    {"triangle", 3, MeshData_Data::Vec4i(0, 1, 2, -1), true},
+    {"quad", 4, MeshData_Data::Vec4i(0, 1, 2, 3), true},
+    {"no nodes", 0, MeshData_Data::Vec4i(0, 1, 2, -1), false},
+    {"past the last node", 3, MeshData_Data::Vec4i(0, 1, 3, -1), false},
+    {"quad corner past the last node", 4, MeshData_Data::Vec4i(0, 1, 2, 4), false},
+    {"negative first corner", 3, MeshData_Data::Vec4i(-1, 1, 2, -1), false},
+    {"fourth corner below -1", 3, MeshData_Data::Vec4i(0, 1, 2, -2), false},
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.name);
+    MeshData_Data aMesh;
+    for (int aNode = 0; aNode < aCase.nbNodes; ++aNode)
+    {
+      aMesh.Nodes.Append(MeshData_Data::Vec3f(float(aNode), 0.0f, 0.0f));
+    }
+    // Enough elements to fill more than one block of the vector.
+    for (int anElem = 0; anElem < 300; ++anElem)
+    {
+      aMesh.Elements.Append(MeshData_Data::Vec4i(0, 0, 0, -1));
+    }
+    aMesh.Elements.Append(aCase.element);
+    EXPECT_EQ(CmdMeshModification::IsDrawable(aMesh), aCase.isDrawable);
+  }
+}

@@ -2247,6 +2247,78 @@
         <source>This file has been already opened!</source>
         <translation>Ce fichier est déjà ouvert !</translation>
     </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Surface area</source>
+        <translation>Aire de surface</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Densité</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>Masse</translation>
+    </message>
+    <message>
+        <source>Centre of gravity</source>
+        <translation>Centre de gravité</translation>
+    </message>
+    <message>
+        <source>Inertia tensor</source>
+        <translation>Tenseur d&apos;inertie</translation>
+    </message>
+    <message>
+        <source>Rotation matrix</source>
+        <translation>Matrice de rotation</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>Advanced options have been revealed</source>
+        <translation>Les options avancées ont été dévoilées</translation>
+    </message>
+    <message>
+        <source>Use at your own risk!</source>
+        <translation>À utiliser à vos risques et périls !</translation>
+    </message>
+    <message>
+        <source>All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</source>
+        <translation>Tous les formats pris en charge (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</translation>
+    </message>
+    <message>
+        <source>STL (*.stl)</source>
+        <translation>STL (*.stl)</translation>
+    </message>
+    <message>
+        <source>JT (*.jt)</source>
+        <translation>JT (*.jt)</translation>
+    </message>
+    <message>
+        <source>STEP (*.stp *.step)</source>
+        <translation>STEP (*.stp *.step)</translation>
+    </message>
+    <message>
+        <source>IGES (*.igs *.iges)</source>
+        <translation>IGES (*.igs *.iges)</translation>
+    </message>
+    <message>
+        <source>OBJ (*.obj)</source>
+        <translation>OBJ (*.obj)</translation>
+    </message>
+    <message>
+        <source>PLY (*.ply)</source>
+        <translation>PLY (*.ply)</translation>
+    </message>
+    <message>
+        <source>glTF (*.glTF)</source>
+        <translation>glTF (*.glTF)</translation>
+    </message>
 </context>
 <context>
     <name>CustomToolBar_vmx</name>
@@ -2381,6 +2453,10 @@
 </context>
 <context>
     <name>MeasureController</name>
+    </message>
+</context>
+<context>
+    <name>MassPropertiesTool</name>
     <message>
         <source>N/A</source>
         <translation>N/D</translation>
@@ -2423,6 +2499,9 @@
     <message>
         <source>Zoom by single touch</source>
         <translation>Zoom à un doigt</translation>
+    </message>
+</context>
+<context>
     </message>
 </context>
 <context>

@@ -2247,6 +2247,78 @@
         <source>This file has been already opened!</source>
         <translation>Diese Datei ist bereits geöffnet!</translation>
     </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Surface area</source>
+        <translation>Oberfläche</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>Masse</translation>
+    </message>
+    <message>
+        <source>Centre of gravity</source>
+        <translation>Schwerpunkt</translation>
+    </message>
+    <message>
+        <source>Inertia tensor</source>
+        <translation>Trägheitstensor</translation>
+    </message>
+    <message>
+        <source>Rotation matrix</source>
+        <translation>Rotationsmatrix</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Advanced options have been revealed</source>
+        <translation>Erweiterte Optionen wurden freigeschaltet</translation>
+    </message>
+    <message>
+        <source>Use at your own risk!</source>
+        <translation>Verwendung auf eigene Gefahr!</translation>
+    </message>
+    <message>
+        <source>All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</source>
+        <translation>Alle unterstützten Formate (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</translation>
+    </message>
+    <message>
+        <source>STL (*.stl)</source>
+        <translation>STL (*.stl)</translation>
+    </message>
+    <message>
+        <source>JT (*.jt)</source>
+        <translation>JT (*.jt)</translation>
+    </message>
+    <message>
+        <source>STEP (*.stp *.step)</source>
+        <translation>STEP (*.stp *.step)</translation>
+    </message>
+    <message>
+        <source>IGES (*.igs *.iges)</source>
+        <translation>IGES (*.igs *.iges)</translation>
+    </message>
+    <message>
+        <source>OBJ (*.obj)</source>
+        <translation>OBJ (*.obj)</translation>
+    </message>
+    <message>
+        <source>PLY (*.ply)</source>
+        <translation>PLY (*.ply)</translation>
+    </message>
+    <message>
+        <source>glTF (*.glTF)</source>
+        <translation>glTF (*.glTF)</translation>
+    </message>
 </context>
 <context>
     <name>CustomToolBar_vmx</name>
@@ -2381,6 +2453,10 @@
 </context>
 <context>
     <name>MeasureController</name>
+    </message>
+</context>
+<context>
+    <name>MassPropertiesTool</name>
     <message>
         <source>N/A</source>
         <translation>k. A.</translation>
@@ -2423,6 +2499,9 @@
     <message>
         <source>Zoom by single touch</source>
         <translation>Zoomen mit einem Finger</translation>
+    </message>
+</context>
+<context>
     </message>
 </context>
 <context>

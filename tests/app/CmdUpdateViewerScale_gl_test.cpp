@@ -1,0 +1,114 @@
+#include "app/CmdUpdateViewerScale.h"
+#include "app/Corvisto.h"
+#include "models/TreeModel.h"
+#include "services/ScaleController.h"
+
+#include "support/AppTestEnvironment.h"
+#include "support/ViewerScene.h"
+
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
+#include <QScreen>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// A new screen scale reaches a drawn view: it is redrawn in full, unasked.
+namespace
+{
+  const char* const THE_SCENE = R"(
+import QtQuick 2.12
+import QtQuick.Window 2.12
+import OCCT 1.0
+Window {
+  width: 320; height: 240; visible: true
+  Corvisto { objectName: "viewer"; anchors.fill: parent }
+}
+)";
+
+  class ViewerScaleGl : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+      AppTest::GlApp();
+      AppTest::SetArguments({"app_gl_tests"});
+      myTree.reset(new TreeModel());
+      myEngine.reset(new QQmlApplicationEngine());
+      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      myWindow->grabWindow();
+    }
+
+    void TearDown() override
+    {
+      myEngine.reset();
+      myTree.reset();
+    }
+
+    //! Frames drawn while events are processed for theMs milliseconds.
+    int FramesWithin(int theMs)
+    {
+      int aNbFrames = 0;
+      const QMetaObject::Connection aCounter = QObject::connect(
+        myWindow, &QQuickWindow::afterRendering, myWindow, [&aNbFrames] { ++aNbFrames; }, Qt::DirectConnection);
+      QElapsedTimer aTimer;
+      aTimer.start();
+      while (aTimer.elapsed() < theMs)
+      {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+      }
+      QObject::disconnect(aCounter);
+      return aNbFrames;
+    }
+
+    bool IsInvalidated()
+    {
+      QMutexLocker aLocker(&myViewer->Mutex());
+      return !myViewer->view.IsNull() && myViewer->view->IsInvalidated();
+    }
+
+    std::unique_ptr<TreeModel> myTree;
+    std::unique_ptr<QQmlApplicationEngine> myEngine;
+    QQuickWindow* myWindow = nullptr;
+    Corvisto* myViewer = nullptr;
+  };
+}
+
+TEST_F(ViewerScaleGl, ANewScaleInvalidatesTheViewAndBringsAFrame)
+{
+  struct Case
+  {
+    const char* name;
+    bool isNewScale;
+  };
+  const Case THE_CASES[] = {{"same scale", false}, {"new scale", true}};
+  ScaleController aScale;
+  myViewer->setGlobalObjects(&aScale, myTree.get(), nullptr);
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.name);
+    aScale.updateScale(myWindow->screen());
+    if (aCase.isNewScale)
+    {
+      ASSERT_TRUE(aScale.updateScale(myWindow->screen()->logicalDotsPerInch() * 2.0, 1.0));
+    }
+    myWindow->grabWindow();
+    // Whatever start-up left asking for frames ends first (slower on a busy machine).
+    for (int aTry = 0; aTry < 20 && FramesWithin(300) != 0; ++aTry)
+    {
+    }
+    ASSERT_FALSE(IsInvalidated()) << "a drawn view starts valid";
+
+    ASSERT_EQ(opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(myViewer))->Perform(), CmdResult_Done);
+    EXPECT_EQ(IsInvalidated(), aCase.isNewScale);
+    EXPECT_EQ(FramesWithin(700) > 0, aCase.isNewScale);
+    EXPECT_FALSE(IsInvalidated()) << "the frame redrew the view in full";
+  }
+}

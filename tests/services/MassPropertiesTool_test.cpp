@@ -1,0 +1,427 @@
+#include "services/MassPropertiesTool.h"
+
+#include "common/TaskTestSupport.h"
+#include "mesh/MeshData_Data.h"
+#include "services/TaskManager.h"
+#include "support/ImportToolTestKit.h"
+#include "viewer/CafLabel.h"
+#include "viewer/CafShapeOwner.h"
+
+#include <BRepGProp.hxx>
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <GProp_GProps.hxx>
+#include <gp_Quaternion.hxx>
+#include <gp_Trsf.hxx>
+
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <string>
+#include <vector>
+
+// Mass properties of shown parts, computed from their materials, on scenes
+// of a viewer without display.
+namespace
+{
+  using ImportToolTestKit::Scene;
+
+  //! Length units as the controller writes them: one metre is theDoc
+  //! document units and theShown display units.
+  struct Units
+  {
+    double doc = 1000.0;
+    double shown = 1000.0;
+    QString text = "mm";
+  };
+
+  //! A scene whose parts are placed by hand, each with its own material.
+  struct MassScene : Scene
+  {
+    opencascade::handle<CafShapeOwner> AddPart(const char* theId, const TopoDS_Shape& theShape,
+                                               Graphic3d_NameOfMaterial theMaterial,
+                                               const TopLoc_Location& theLocation = TopLoc_Location())
+    {
+      opencascade::handle<CafLabel> aLabel = new CafLabel();
+      aLabel->Id = new TCollection_HAsciiString(theId);
+      aLabel->Location = theLocation;
+      if (theMaterial != Graphic3d_NameOfMaterial_DEFAULT)
+      {
+        aLabel->Style.material = Graphic3d_MaterialAspect(theMaterial);
+      }
+      opencascade::handle<CafShapeOwner> anOwner = new CafShapeOwner(aLabel, theShape, 4);
+      Context->EntityDisplay(anOwner);
+      return anOwner;
+    }
+
+    MassPropertiesToolHost Host(const std::vector<const char*>& theIds, const Units& theUnits = Units(),
+                                std::atomic<int>* theCollects = nullptr) const
+    {
+      MassPropertiesToolHost aHost;
+      for (const char* anId : theIds)
+      {
+        aHost.SelectionIds.push_back(new TCollection_HAsciiString(anId));
+      }
+      const opencascade::handle<OcctContext> aContext = Context;
+      aHost.CollectParts = [aContext, theCollects](const MassPropertiesIds& theSelection) {
+        if (theCollects != nullptr)
+        {
+          ++*theCollects;
+        }
+        return MassPropertiesTool::CollectParts(aContext, theSelection);
+      };
+      const double aRatio = theUnits.shown / theUnits.doc;
+      const QString aUnit = theUnits.text;
+      aHost.FormatFloat = [](double theValue) { return QString::number(theValue, 'g', 6); };
+      aHost.FormatArea = [aRatio, aUnit](double theValue) {
+        return QString::number(theValue * aRatio * aRatio, 'g', 6) + " " + aUnit + QChar(0x00B2);
+      };
+      aHost.FormatVolume = [aRatio, aUnit](double theValue) {
+        return QString::number(theValue * aRatio * aRatio * aRatio, 'g', 6) + " " + aUnit + QChar(0x00B3);
+      };
+      aHost.FormatXYZ = [aRatio, aUnit](double theX, double theY, double theZ) {
+        return QString("%1 %4, %2 %4, %3 %4")
+          .arg(theX * aRatio, 0, 'g', 6).arg(theY * aRatio, 0, 'g', 6).arg(theZ * aRatio, 0, 'g', 6).arg(aUnit);
+      };
+      aHost.DocumentFactor = theUnits.doc;
+      aHost.DisplayFactor = theUnits.shown;
+      return aHost;
+    }
+  };
+
+  TopoDS_Shape box(double theDx, double theDy, double theDz)
+  {
+    return BRepPrimAPI_MakeBox(theDx, theDy, theDz).Shape();
+  }
+
+  TopLoc_Location placement(const gp_Trsf& theTrsf) { return TopLoc_Location(theTrsf); }
+
+  //! The numbers of a text, in order.
+  std::vector<double> numbers(const QString& theText)
+  {
+    std::vector<double> aValues;
+    const QRegularExpression aNumber("[-+]?[0-9]*\\.?[0-9]+(?:[eE][-+]?[0-9]+)?");
+    for (QRegularExpressionMatchIterator anIter = aNumber.globalMatch(theText); anIter.hasNext();)
+    {
+      aValues.push_back(anIter.next().captured(0).toDouble());
+    }
+    return aValues;
+  }
+
+  //! The nine numbers of a matrix text (a unit after it may add its own digits).
+  gp_Mat matrix(const QString& theText)
+  {
+    const std::vector<double> aValues = numbers(theText);
+    EXPECT_GE(aValues.size(), 9u) << theText.toStdString();
+    gp_Mat aMat;
+    for (int anIndex = 0; anIndex < 9 && anIndex < int(aValues.size()); ++anIndex)
+    {
+      aMat.SetValue(anIndex / 3 + 1, anIndex % 3 + 1, aValues[size_t(anIndex)]);
+    }
+    return aMat;
+  }
+
+  void expectMatrixNear(const gp_Mat& theActual, const gp_Mat& theExpected, double theTolerance)
+  {
+    for (int aRow = 1; aRow <= 3; ++aRow)
+    {
+      for (int aCol = 1; aCol <= 3; ++aCol)
+      {
+        EXPECT_NEAR(theActual.Value(aRow, aCol), theExpected.Value(aRow, aCol), theTolerance)
+          << "row " << aRow << " column " << aCol;
+      }
+    }
+  }
+
+  QMap<QString, QString> run(const MassPropertiesToolHost& theHost, int* theNbIntegrated = nullptr)
+  {
+    MassPropertiesTool aTool(theHost, opencascade::handle<ProgressIndicator>());
+    EXPECT_EQ(aTool.Perform(), TaskStatus_Done);
+    if (theNbIntegrated != nullptr)
+    {
+      *theNbIntegrated = aTool.NbIntegratedShapes();
+    }
+    return aTool.Result();
+  }
+
+  //! A closed 10 mm cube of twelve outward triangles held by our own mesh
+  //! container; theBadNode names a node outside the mesh in the last triangle.
+  TopoDS_Shape meshCube(bool theBadNode = false)
+  {
+    opencascade::handle<MeshData_Data> aMesh = new MeshData_Data();
+    const float THE_NODES[8][3] = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
+                                   {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    for (const auto& aNode : THE_NODES)
+    {
+      aMesh->Nodes.Append(MeshData_Data::Vec3f(aNode[0], aNode[1], aNode[2]));
+    }
+    const int THE_TRIANGLES[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
+                                      {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, theBadNode ? 99 : 5}};
+    for (const auto& aTri : THE_TRIANGLES)
+    {
+      aMesh->Elements.Append(MeshData_Data::Vec4i(aTri[0], aTri[1], aTri[2], -1));
+    }
+    return MeshData_Data::MakeFace(aMesh);
+  }
+
+  class MassPropertiesToolTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override { TaskTestSupport::App(); }
+  };
+}
+
+TEST_F(MassPropertiesToolTest, SteelCubeOfTenMillimetres)
+{
+  MassScene aScene;
+  aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel);
+  const QMap<QString, QString> aResult = run(aScene.Host({"0:1:1"}));
+
+  EXPECT_EQ(aResult.keys(),
+            QStringList({"Area", "Centroid", "Density", "Inertia", "Mass", "Rotation", "Volume"}));
+  EXPECT_EQ(aResult["Volume"], QString("1000 mm") + QChar(0x00B3));
+  EXPECT_EQ(aResult["Area"], QString("600 mm") + QChar(0x00B2));
+  EXPECT_EQ(aResult["Density"], QString("7.75e-06 kg/mm") + QChar(0x00B3));
+  EXPECT_EQ(aResult["Mass"], "0.00775 kg");
+  EXPECT_EQ(aResult["Centroid"], "5 mm, 5 mm, 5 mm");
+
+  // m (a² + a²) / 12 about each axis through the centre, in kg·mm².
+  const double aMoment = 7.75e-3 * (100.0 + 100.0) / 12.0;
+  expectMatrixNear(matrix(aResult["Inertia"]), gp_Mat(aMoment, 0, 0, 0, aMoment, 0, 0, 0, aMoment), 1e-6);
+  EXPECT_TRUE(aResult["Inertia"].endsWith(QString(" kg") + QChar(0x00B7) + "mm" + QChar(0x00B2)))
+    << aResult["Inertia"].toStdString();
+  EXPECT_EQ(aResult["Inertia"].count('\n'), 2);
+
+  // A cube has no preferred axes: any rotation will do, but it is one.
+  const gp_Mat aRotation = matrix(aResult["Rotation"]);
+  expectMatrixNear(aRotation * aRotation.Transposed(), gp_Mat(1, 0, 0, 0, 1, 0, 0, 0, 1), 1e-5);
+  EXPECT_NEAR(aRotation.Determinant(), 1.0, 1e-5);
+}
+
+TEST_F(MassPropertiesToolTest, PrincipalAxesOfABoxFollowItsSides)
+{
+  MassScene aScene;
+  aScene.AddPart("0:1:1", box(10, 20, 40), Graphic3d_NameOfMaterial_Steel);
+  const gp_Mat aRotation = matrix(run(aScene.Host({"0:1:1"}))["Rotation"]);
+  // Each row is one of the box's axes, up to its sense.
+  for (int aRow = 1; aRow <= 3; ++aRow)
+  {
+    double aLargest = 0.0;
+    for (int aCol = 1; aCol <= 3; ++aCol)
+    {
+      aLargest = std::max(aLargest, std::abs(aRotation.Value(aRow, aCol)));
+    }
+    EXPECT_NEAR(aLargest, 1.0, 1e-6) << "row " << aRow;
+  }
+  EXPECT_NEAR(aRotation.Determinant(), 1.0, 1e-5);
+}
+
+TEST_F(MassPropertiesToolTest, MaterialsDecideDensityAndMass)
+{
+  struct Case
+  {
+    const char* name;
+    Graphic3d_NameOfMaterial second;
+    const char* density; //!< text before the unit; null: "N/A"
+    double mass, volume;
+  };
+  const Case THE_CASES[] = {
+    {"two steel parts", Graphic3d_NameOfMaterial_Steel, "7.75e-06", 2 * 7.75e-3, 2000.0},
+    {"steel and aluminium", Graphic3d_NameOfMaterial_Aluminum, nullptr, 7.75e-3 + 2.6989e-3, 2000.0},
+    {"default material adds nothing", Graphic3d_NameOfMaterial_DEFAULT, "7.75e-06", 7.75e-3, 1000.0},
+    {"metalized has no density", Graphic3d_NameOfMaterial_Metalized, "7.75e-06", 7.75e-3, 1000.0},
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.name);
+    MassScene aScene;
+    aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel);
+    gp_Trsf aMove;
+    aMove.SetTranslation(gp_Vec(20, 0, 0));
+    aScene.AddPart("0:1:2", box(10, 10, 10), aCase.second, placement(aMove));
+    const QMap<QString, QString> aResult = run(aScene.Host({""}));
+    const QString aDensity =
+      aCase.density != nullptr ? QString(aCase.density) + " kg/mm" + QChar(0x00B3) : QString("N/A");
+    EXPECT_EQ(aResult["Density"], aDensity);
+    EXPECT_NEAR(numbers(aResult["Mass"]).at(0), aCase.mass, 1e-8);
+    EXPECT_NEAR(numbers(aResult["Volume"]).at(0), aCase.volume, 1e-6);
+  }
+}
+
+TEST_F(MassPropertiesToolTest, DensitiesByMaterialName)
+{
+  const std::pair<Graphic3d_NameOfMaterial, double> THE_CASES[] = {
+    {Graphic3d_NameOfMaterial_Ionized, 0.9002},     {Graphic3d_NameOfMaterial_Neon, 0.9002},
+    {Graphic3d_NameOfMaterial_Aluminum, 2698.9},    {Graphic3d_NameOfMaterial_Plastered, 849.0},
+    {Graphic3d_NameOfMaterial_Diamond, 3500.0},     {Graphic3d_NameOfMaterial_Metalized, -1.0},
+    {Graphic3d_NameOfMaterial_Transparent, -1.0},   {Graphic3d_NameOfMaterial_DEFAULT, -1.0},
+    {Graphic3d_NameOfMaterial_UserDefined, -1.0},
+  };
+  for (const auto& aCase : THE_CASES)
+  {
+    EXPECT_DOUBLE_EQ(MassPropertiesTool::Density(aCase.first), aCase.second) << int(aCase.first);
+  }
+}
+
+TEST_F(MassPropertiesToolTest, TheSelectionCountsItsSubtree)
+{
+  struct Case
+  {
+    std::vector<const char*> selection;
+    double volume; //!< in mm³: parts of 1, 8 and 27 cm³
+  };
+  const Case THE_CASES[] = {
+    {{"0:1:1"}, 1000.0 + 8000.0},     // the assembly: both parts below it
+    {{"0:1:1:2"}, 8000.0},             // one part only
+    {{"0:1:1:1", "0:1:2"}, 28000.0},   // two items
+    {{""}, 36000.0},                   // the root: everything
+    {{"0:1:3"}, 0.0},                  // nothing shown there
+  };
+  MassScene aScene;
+  aScene.AddPart("0:1:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel);
+  aScene.AddPart("0:1:1:2", box(20, 20, 20), Graphic3d_NameOfMaterial_Steel);
+  aScene.AddPart("0:1:2", box(30, 30, 30), Graphic3d_NameOfMaterial_Steel);
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.volume);
+    const QMap<QString, QString> aResult = run(aScene.Host(aCase.selection));
+    EXPECT_NEAR(numbers(aResult["Volume"]).at(0), aCase.volume, 1e-6);
+    EXPECT_NEAR(numbers(aResult["Mass"]).at(0), aCase.volume * 7.75e-6, 1e-9);
+  }
+}
+
+TEST_F(MassPropertiesToolTest, AShapeInTwoPlacementsIsIntegratedOnceAndMovedRigidly)
+{
+  MassScene aScene;
+  const TopoDS_Shape aBox = box(10, 20, 40);
+  gp_Trsf aTurn;
+  aTurn.SetRotation(gp_Quaternion(gp_Vec(1, 2, 3), 0.7));
+  aTurn.SetTranslationPart(gp_Vec(100, -50, 25));
+  aScene.AddPart("0:1:1", aBox, Graphic3d_NameOfMaterial_Steel);
+  aScene.AddPart("0:1:2", aBox, Graphic3d_NameOfMaterial_Steel, placement(aTurn));
+  int aNbIntegrated = 0;
+  const QMap<QString, QString> aResult = run(aScene.Host({""}), &aNbIntegrated);
+  EXPECT_EQ(aNbIntegrated, 1);
+
+  // The same two bodies integrated by OCCT where they are, in kg and mm.
+  GProp_GProps aPeer;
+  for (const TopoDS_Shape& aShape : {aBox, aBox.Moved(TopLoc_Location(aTurn))})
+  {
+    GProp_GProps aProps;
+    BRepGProp::VolumeProperties(aShape, aProps);
+    aPeer.Add(aProps, 7750.0 / 1.0e9);
+  }
+  EXPECT_NEAR(numbers(aResult["Mass"]).at(0), aPeer.Mass(), 1e-9);
+  const std::vector<double> aCentre = numbers(aResult["Centroid"]);
+  ASSERT_EQ(aCentre.size(), 3u);
+  EXPECT_NEAR(aCentre[0], aPeer.CentreOfMass().X(), 1e-3);
+  EXPECT_NEAR(aCentre[1], aPeer.CentreOfMass().Y(), 1e-3);
+  EXPECT_NEAR(aCentre[2], aPeer.CentreOfMass().Z(), 1e-3);
+  expectMatrixNear(matrix(aResult["Inertia"]), aPeer.MatrixOfInertia(), 1e-3 * aPeer.MatrixOfInertia().Value(1, 1));
+  EXPECT_NEAR(numbers(aResult["Area"]).at(0), 2 * 2 * (200.0 + 400.0 + 800.0), 1e-6);
+}
+
+TEST_F(MassPropertiesToolTest, UnsupportedPlacementsAreReportedAndCountedUnmoved)
+{
+  struct Case
+  {
+    const char* name;
+    gp_Trsf trsf;
+  };
+  gp_Trsf aMirror;
+  aMirror.SetMirror(gp_Ax2(gp_Pnt(100, 0, 0), gp_Dir(1, 0, 0)));
+  gp_Trsf aScale;
+  aScale.SetScale(gp_Pnt(100, 0, 0), 2.0);
+  const Case THE_CASES[] = {{"mirror", aMirror}, {"scale", aScale}};
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.name);
+    MassScene aScene;
+    aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel, placement(aCase.trsf));
+    TaskTestSupport::ScopedPrinter aPrinter;
+    const QMap<QString, QString> aResult = run(aScene.Host({""}));
+    EXPECT_EQ(aPrinter->Texts(Message_Fail),
+              std::vector<std::string>(2, "The shape transformation is not supported."));
+    EXPECT_EQ(aResult["Centroid"], "5 mm, 5 mm, 5 mm");
+    EXPECT_EQ(aResult["Mass"], "0.00775 kg");
+  }
+}
+
+TEST_F(MassPropertiesToolTest, AMeshOnlyPartIsIntegratedOverItsTriangles)
+{
+  MassScene aScene;
+  aScene.AddPart("0:1:1", meshCube(), Graphic3d_NameOfMaterial_Steel);
+  const QMap<QString, QString> aResult = run(aScene.Host({""}));
+  EXPECT_NEAR(numbers(aResult["Volume"]).at(0), 1000.0, 1e-3);
+  EXPECT_NEAR(numbers(aResult["Area"]).at(0), 600.0, 1e-3);
+  EXPECT_EQ(aResult["Mass"], "0.00775 kg");
+  EXPECT_EQ(aResult["Centroid"], "5 mm, 5 mm, 5 mm");
+}
+
+TEST_F(MassPropertiesToolTest, DisplayUnitsChangeTheTextsNotTheMass)
+{
+  MassScene aScene;
+  aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel);
+  Units aCentimetres;
+  aCentimetres.shown = 100.0;
+  aCentimetres.text = "cm";
+  const QMap<QString, QString> aResult = run(aScene.Host({""}, aCentimetres));
+  EXPECT_EQ(aResult["Mass"], "0.00775 kg");
+  EXPECT_EQ(aResult["Volume"], QString("1 cm") + QChar(0x00B3));
+  EXPECT_EQ(aResult["Density"], QString("0.00775 kg/cm") + QChar(0x00B3));
+  const double aMoment = 7.75e-3 * (1.0 + 1.0) / 12.0; // kg·cm²
+  expectMatrixNear(matrix(aResult["Inertia"]), gp_Mat(aMoment, 0, 0, 0, aMoment, 0, 0, 0, aMoment), 1e-8);
+  EXPECT_TRUE(aResult["Inertia"].endsWith(QString(" kg") + QChar(0x00B7) + "cm" + QChar(0x00B2)));
+}
+
+TEST_F(MassPropertiesToolTest, NothingCountedGivesZerosAndNoAxes)
+{
+  MassScene aScene;
+  aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_DEFAULT);
+  const QMap<QString, QString> aResult = run(aScene.Host({""}));
+  EXPECT_EQ(aResult["Mass"], "0 kg");
+  EXPECT_EQ(aResult["Volume"], QString("0 mm") + QChar(0x00B3));
+  EXPECT_EQ(aResult["Density"], QString("0 kg/mm") + QChar(0x00B3));
+  expectMatrixNear(matrix(aResult["Inertia"]), gp_Mat(0, 0, 0, 0, 0, 0, 0, 0, 0), 0.0);
+  expectMatrixNear(matrix(aResult["Rotation"]), gp_Mat(1, 0, 0, 0, 1, 0, 0, 0, 1), 0.0);
+}
+
+// On the worker: the parts are collected there, and a broken mesh fails the
+// task with an empty result instead of half of one.
+TEST_F(MassPropertiesToolTest, OnTheWorkerABrokenMeshLeavesNoResult)
+{
+  struct Case
+  {
+    bool isBroken;
+    int status;
+    int nbKeys;
+  };
+  const Case THE_CASES[] = {{false, TaskStatus_Done, 7}, {true, TaskStatus_Failed, 0}};
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.isBroken);
+    MassScene aScene;
+    aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel);
+    aScene.AddPart("0:1:2", meshCube(aCase.isBroken), Graphic3d_NameOfMaterial_Steel);
+    std::atomic<int> aCollects(0);
+    QSharedPointer<MassPropertiesTool> aTool(
+      new MassPropertiesTool(aScene.Host({""}, Units(), &aCollects), new ProgressIndicator(-1)));
+    EXPECT_FALSE(aTool->IsExclusive());
+    EXPECT_STREQ(aTool->Name().ToCString(), "Calculate mass properties");
+
+    TaskManager aManager;
+    aManager.start();
+    std::atomic<int> aStatus(-1);
+    QObject aReceiver;
+    QObject::connect(aTool.data(), &BackgroundTask::finished, &aReceiver,
+                     [&aStatus](BackgroundTaskPtr, TaskStatus theStatus) { aStatus = int(theStatus); });
+    TaskTestSupport::ScopedPrinter aPrinter;
+    aManager.AddTask(aTool);
+    ASSERT_TRUE(TaskTestSupport::SpinUntil([&aStatus] { return aStatus.load() != -1; }, 30000));
+    EXPECT_EQ(aStatus.load(), aCase.status);
+    EXPECT_EQ(aTool->Result().size(), aCase.nbKeys);
+    EXPECT_EQ(aCollects.load(), 1);
+  }
+}
