@@ -7,10 +7,13 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <QCursor>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -210,4 +213,182 @@ TEST_F(InputGl, PolygonSelectsInsideAndDegeneratePolygonsAreSkipped)
     Frame();
     EXPECT_EQ(Selected(), aCase.Selected) << aCase.Name;
   }
+}
+
+namespace
+{
+  //! Runs xdotool on the test's display; false when it could not run.
+  bool RunXdotool(const QStringList& theArgs)
+  {
+    QProcess aTool;
+    aTool.start(QStringLiteral("xdotool"), theArgs);
+    return aTool.waitForFinished(5000) && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
+  }
+}
+
+TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
+{
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
+  myWindow->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(myWindow));
+  myViewer->setNavigationMode(Corvisto::UiNavigateMode_FirstPersonWalk);
+  myViewer->OptionSwitches().walkMouseFactor = 2.0;
+  OcctViewInputBuffer& aGui = myViewer->viewInput.guiBuffer;
+  // Covered, the view leaves the requests in the GUI buffer for the test to read.
+  myViewer->SetViewerIsOverlapped(true);
+
+  // The first report starts the gesture; the following ones turn by the gain.
+  ASSERT_TRUE(RunXdotool({ "mousemove", "--sync", "240", "180" }));
+  ASSERT_TRUE(RunXdotool({ "mousemove_relative", "--", "5", "0" }));
+  for (int anIter = 0; anIter < 100 && myViewer->ActiveGesture() != Corvisto::MouseGesture_RotateRawInput; ++anIter)
+  {
+    QTest::qWait(20);
+  }
+  ASSERT_EQ(myViewer->ActiveGesture(), Corvisto::MouseGesture_RotateRawInput) << "no raw motion arrived";
+  EXPECT_TRUE(aGui.toStartRotation);
+  aGui.toRotate = false;
+  ASSERT_TRUE(RunXdotool({ "mousemove_relative", "--", "7", "-3" }));
+  for (int anIter = 0; anIter < 100 && !aGui.toRotate; ++anIter)
+  {
+    QTest::qWait(20);
+  }
+  ASSERT_TRUE(aGui.toRotate);
+  EXPECT_EQ(aGui.rotationTarget, Graphic3d_Vec2d(14.0, -6.0));
+
+  // Off: pointer moves drive mouse-look again, raw reports are left alone.
+  myViewer->OptionSwitches().toUseRawMouseInput = false;
+  aGui.toRotate = false;
+  ASSERT_TRUE(RunXdotool({ "mousemove_relative", "--", "7", "0" }));
+  QTest::qWait(200);
+  EXPECT_FALSE(aGui.toRotate);
+}
+
+TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
+{
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
+  myViewer->setNavigationMode(Corvisto::UiNavigateMode_FirstPersonWalk);
+  // Pointer moves, not raw reports, drive this mouse-look.
+  myViewer->OptionSwitches().toUseRawMouseInput = false;
+  const QRect aRect = myWindow->geometry();
+  const QPoint aCentre = aRect.center();
+  OcctViewInputBuffer& aGui = myViewer->viewInput.guiBuffer;
+
+  struct Case
+  {
+    const char* Name;
+    QPoint      Cursor;   //!< window point of the cursor before the move
+    QPoint      Expected; //!< window point of the cursor after it
+  };
+  const QPoint aMid = aCentre - aRect.topLeft();
+  const Case aCases[] = {
+    { "well inside stays",     aMid + QPoint(20, 10),       aMid + QPoint(20, 10) },
+    { "near the right edge",   QPoint(aRect.width() - 30, 100), QPoint(aMid.x(), 100) },
+    { "near the top edge",     QPoint(100, 40),             QPoint(100, aMid.y()) },
+    { "in a corner",           QPoint(10, aRect.height() - 5), aMid },
+  };
+  for (const Case& aCase : aCases)
+  {
+    QCursor::setPos(myWindow->screen(), aRect.topLeft() + aCase.Cursor);
+    QTest::qWait(20);
+    // The first move starts the mouse-look at its point.
+    myViewer->mousePositionChanged(aCase.Cursor, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    EXPECT_EQ(QCursor::pos(myWindow->screen()), aRect.topLeft() + aCase.Expected) << aCase.Name;
+
+    // The next event comes from where the cursor now is, 3 pixels to the
+    // right: the rotation goes on from the first point, 3 pixels further.
+    const QPoint aNext = aCase.Expected + QPoint(3, 0);
+    myViewer->mousePositionChanged(aNext, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    EXPECT_TRUE(aGui.toRotate) << aCase.Name;
+    EXPECT_EQ(aGui.rotationTarget, Graphic3d_Vec2d(aCase.Cursor.x() + 3, aCase.Cursor.y())) << aCase.Name;
+
+    // Leaving mouse-look forgets the jumps.
+    myViewer->mousePositionChanged(aNext, 0, 0, Corvisto::MouseSource_Emulated, QString(), nullptr);
+    aGui.toRotate = false;
+  }
+}
+
+TEST_F(InputGl, ThePlaneFlipsAtItsArrowAndOnDoubleClickAndFollowsADrag)
+{
+  // The plane between the boxes, normal +X, seen edge-on from the front.
+  myViewer->setClipPlaneNormal("DX", 1);
+  myViewer->setClipPlanePosition(0.0); // sizes the plane to the scene
+  Frame();
+  auto aNormalX = [this]()
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    return myViewer->clipPlanes->First()->ToPlane().Axis().Direction().X();
+  };
+  auto aLocationX = [this]()
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    return myViewer->clipPlanes->First()->ToPlane().Location().X();
+  };
+  auto aScreen = [this](const gp_XYZ& thePnt)
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    int anX = 0, anY = 0;
+    myViewer->view->Convert(thePnt.X(), thePnt.Y(), thePnt.Z(), anX, anY);
+    return QPoint(anX, anY);
+  };
+  // Middles of the light-blue arrow (the plane: drag) and of the black one
+  // (its mirror about the base: flip), as last drawn.
+  auto anArrowMiddle = [this](bool theIsBlack)
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    const gp_XYZ aBase = myViewer->Section().planePrs->ArrowBase().XYZ();
+    const gp_XYZ aTip = myViewer->Section().planePrs->ArrowTip().XYZ();
+    return aBase + (aTip - aBase) * (theIsBlack ? -0.5 : 0.5);
+  };
+  auto aHover = [this](const QPoint& thePnt)
+  {
+    myViewer->mousePositionChanged(thePnt, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    Frame();
+  };
+  ASSERT_GT(aNormalX(), 0.5);
+  const double aStartX = aLocationX();
+
+  // Hovering the plane tells QML so; empty space does not.
+  QSignalSpy aContains(myViewer, &Corvisto::clipPlaneContainsMouse);
+  const gp_XYZ aGrab = anArrowMiddle(false);
+  aHover(aScreen(aGrab));
+  ASSERT_FALSE(aContains.isEmpty());
+  EXPECT_TRUE(aContains.last().at(0).toBool());
+  aHover(aScreen(aGrab + gp_XYZ(0.0, 0.0, 40.0)));
+  EXPECT_FALSE(aContains.last().at(0).toBool());
+
+  // A left drag on the plane moves it along its normal with the cursor and
+  // picks nothing.
+  aHover(aScreen(aGrab));
+  myViewer->mouseButtonPressed(aScreen(aGrab), Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  const QPoint aTarget = aScreen(aGrab + gp_XYZ(6.0, 0.0, 0.0));
+  myViewer->mousePositionChanged(aTarget, Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+  myViewer->mouseButtonReleased(aTarget, 0, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  Frame();
+  EXPECT_NEAR(aLocationX(), aStartX + 6.0, 0.5);
+  EXPECT_GT(aNormalX(), 0.5);
+  EXPECT_EQ(Selected(), 0);
+
+  // A double click on the plane flips it in place.
+  const double aMovedX = aLocationX();
+  aHover(aScreen(anArrowMiddle(false)));
+  myViewer->mouseButtonDoubleClicked(aScreen(anArrowMiddle(false)), Qt::LeftButton, 0,
+                                     Corvisto::MouseSource_PreciseDevice, QString());
+  Frame();
+  EXPECT_LT(aNormalX(), -0.5);
+  EXPECT_NEAR(aLocationX(), aMovedX, 1.0e-6);
+
+  // A press on the black arrow flips it back instead of grabbing or picking.
+  // The black arrow now lies where the light-blue one was: the hover must
+  // leave that pixel first, a detection at an unchanged pixel is kept.
+  const QPoint anArrow = aScreen(anArrowMiddle(true));
+  aHover(anArrow + QPoint(0, 60));
+  aHover(anArrow);
+  myViewer->mouseButtonPressed(anArrow, Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  myViewer->mousePositionChanged(anArrow + QPoint(40, 0), Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice,
+                                 QString(), nullptr);
+  myViewer->mouseButtonReleased(anArrow + QPoint(40, 0), 0, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  Frame();
+  EXPECT_GT(aNormalX(), 0.5);
+  EXPECT_NEAR(aLocationX(), aMovedX, 1.0e-6);
+  EXPECT_EQ(Selected(), 0);
 }
