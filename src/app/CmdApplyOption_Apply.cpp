@@ -322,20 +322,9 @@ void CmdApplyOption::setStereoMode(int theMode)
       {
         return CmdResult_Done;
       }
-      QQuickWindow* aWindow = aCtrl.window();
-      if (theMode == 9 && aWindow != nullptr)
+      if (theMode == 9)
       {
-        // The context's own format tells what OpenGL gave; GL_STEREO read here,
-        // on the GUI thread, would see no current context at all.
-        const QOpenGLContext* aGlCtx = aWindow->openglContext();
-        const bool hasStereo = aGlCtx != nullptr && aGlCtx->format().stereo();
-        if (!hasStereo)
-        {
-          sendFail(aWindow->requestedFormat().testOption(QSurfaceFormat::StereoBuffers)
-                       || aWindow->requestedFormat().stereo()
-                     ? QStringLiteral("System does not support OpenGL QuadBuffer!")
-                     : QStringLiteral("The program should be restarted to activate stereo"));
-        }
+        checkQuadBufferStereo(aCtrl.window());
       }
       aCtrl.renderSettings.stereoMode = theMode;
       if (aPrevious == 0 && aCtrl.renderSettings.isOrthographic)
@@ -345,6 +334,26 @@ void CmdApplyOption::setStereoMode(int theMode)
       aCtrl.invalidateView();
       return CmdResult_Done;
     });
+}
+
+bool CmdApplyOption::checkQuadBufferStereo(const QQuickWindow* theWindow)
+{
+  // The context's own format tells what OpenGL gave; GL_STEREO read here,
+  // on the GUI thread, would see no current context at all. Stored options
+  // are applied before the first frame made the context.
+  const QOpenGLContext* aGlCtx = theWindow != nullptr ? theWindow->openglContext() : nullptr;
+  if (aGlCtx == nullptr)
+  {
+    return false;
+  }
+  if (!aGlCtx->format().stereo())
+  {
+    const QSurfaceFormat aRequested = theWindow->requestedFormat();
+    sendFail(aRequested.testOption(QSurfaceFormat::StereoBuffers) || aRequested.stereo()
+               ? QStringLiteral("System does not support OpenGL QuadBuffer!")
+               : QStringLiteral("The program should be restarted to activate stereo"));
+  }
+  return true;
 }
 
 void CmdApplyOption::setStereoIOD(int theValue)
