@@ -7,6 +7,7 @@
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 #include "services/PixMapQt.h"
+#include "viewer/CafShapePrs.h"
 
 #include <Graphic3d_Texture2Dmanual.hxx>
 #include <Message.hxx>
@@ -33,6 +34,45 @@ namespace
       theCtrl.view->ChangeRenderingParams().*theField = theValue;
       theCtrl.invalidateView();
     }
+  }
+
+  //! The shape presentations whose mesh edges come or go with the limit
+  //! are recomputed when the shown style draws them (with their owners),
+  //! else their other modes are marked for later. True when one was
+  //! recomputed. Controller mutex held.
+  bool updateMeshEdges(Corvisto& theCtrl, int theOldLimit, int theNewLimit)
+  {
+    const OcctDefaultStyle& aStyle = *theCtrl.defaultStyle;
+    const bool isShown = aStyle.DisplayMode() != 0 && aStyle.DisplayMode() != 1;
+    bool isRecomputed = false;
+    AIS_ListOfInteractive anObjects;
+    theCtrl.context->ObjectsInside(anObjects);
+    for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
+    {
+      const opencascade::handle<CafShapePrs> aPrs = OcctContext::getShapePrs(anObj);
+      if (aPrs.IsNull()
+          || aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theOldLimit)
+               == aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theNewLimit))
+      {
+        continue;
+      }
+      if (isShown)
+      {
+        anObj->SetToUpdate();
+        theCtrl.context->PendingUpdateAdd(anObj, 6);
+        isRecomputed = true;
+        continue;
+      }
+      for (PrsMgr_Presentations::Iterator aPrsIt(anObj->Presentations()); aPrsIt.More(); aPrsIt.Next())
+      {
+        const int aMode = aPrsIt.Value()->Mode();
+        if (aMode != 0 && aMode != 1)
+        {
+          anObj->SetToUpdate(aMode);
+        }
+      }
+    }
+    return isRecomputed;
   }
 
   //! Bits of the statistics switches, in the order of their ids.
@@ -429,8 +469,14 @@ void CmdApplyOption::setMeshEdgesLimit(int theLimit)
   performLocked(
     [&]()
     {
+      const int anOldLimit = aCtrl.defaultStyle->meshEdgesLimit;
       aCtrl.defaultStyle->meshEdgesLimit = theLimit;
-      aCtrl.invalidateView();
+      // Only a nodal colour scale draws mesh edges.
+      if (!aCtrl.context.IsNull() && !aCtrl.defaultStyle->colorScaleProperty.IsNull()
+          && updateMeshEdges(aCtrl, anOldLimit, theLimit))
+      {
+        aCtrl.invalidateView();
+      }
       return CmdResult_Done;
     });
 }

@@ -1,14 +1,17 @@
 #include "app/CmdApplyOption.h"
 #include "app/Corvisto.h"
 
+#include "mesh/MeshData_ScalarProperty.h"
 #include "models/OptionListModelGeneral.h"
 #include "models/OptionListModelImportExport.h"
 #include "models/OptionListModelVisualization.h"
 #include "services/LangController.h"
 #include "services/PersistentSettings.h"
+#include "viewer/CafShapePrs.h"
 
 #include "common/RecordingPrinter.h"
 #include "support/AppTestEnvironment.h"
+#include "support/SceneFixture.h"
 #include "support/ViewerScene.h"
 
 #include <AIS_Shape.hxx>
@@ -201,4 +204,88 @@ TEST_F(ApplyOptionGl, AnaglyphDrawsRedAndCyanImages)
   aColours(aRed, aCyan);
   EXPECT_GT(aRed, 20);
   EXPECT_GT(aCyan, 20);
+}
+
+namespace
+{
+  class MeshEdgesGl : public AppTest::SceneGl
+  {
+  };
+}
+
+// Mesh edges come with a nodal colour scale on presentations of at most
+// "meshEdgesLimit" triangles: a new limit recomputes exactly the
+// presentations whose answer changed, at once when the shown style draws
+// them, else their shaded modes are only marked for later.
+TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
+{
+  struct Case
+  {
+    const char* Name;
+    bool        HasColourScale;
+    int         DisplayMode;
+    int         OldLimit, NewLimit;
+    bool        IsRecomputed; //!< pending presentation and owner update
+    bool        IsMarked;     //!< shaded modes marked to be updated
+  };
+  const Case aCases[] = {
+    { "edges go, shaded",            true,  Corvisto::DisplayMode_SmoothShading, -1, 1, true,  true },
+    { "edges come, shaded",          true,  Corvisto::DisplayMode_Shading,       1, -1, true,  true },
+    { "answer unchanged",            true,  Corvisto::DisplayMode_SmoothShading, 1, 2,  false, false },
+    { "edges go, wireframe shown",   true,  Corvisto::DisplayMode_Wireframe,     -1, 1, false, true },
+    { "no colour scale",             false, Corvisto::DisplayMode_SmoothShading, -1, 1, false, false },
+  };
+  for (const Case& aCase : aCases)
+  {
+    std::vector<opencascade::handle<CafShapePrs>> aShown;
+    {
+      QMutexLocker aLocker(&myViewer->Mutex());
+      myViewer->defaultStyle->colorScaleProperty.Nullify();
+      if (aCase.HasColourScale)
+      {
+        myViewer->defaultStyle->colorScaleProperty = new MeshData_ScalarProperty("t", MeshData_Property::Kind_Node);
+      }
+      myViewer->context->SetDisplayMode(aCase.DisplayMode, false);
+      myViewer->defaultStyle->meshEdgesLimit = aCase.OldLimit;
+      AIS_ListOfInteractive anObjects;
+      myViewer->context->DisplayedObjects(anObjects);
+      for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
+      {
+        if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObj))
+        {
+          ASSERT_GT(aPrs->NbTriangles(), 2) << aCase.Name;
+          // Both shaded modes computed and up to date before the change.
+          for (const int aMode : { 2, 3 })
+          {
+            myViewer->context->MainPrsMgr()->Display(aPrs, aMode);
+          }
+          aShown.push_back(aPrs);
+        }
+      }
+      myViewer->context->PendingUpdateClear();
+      ASSERT_FALSE(aShown.empty());
+    }
+
+    opencascade::handle<CmdApplyOption>(new CmdApplyOption(myViewer, QStringLiteral("meshEdgesLimit"),
+                                                           aCase.NewLimit, CmdApplyOption::OptionGroup_Visualization))
+      ->Perform();
+    QMutexLocker aLocker(&myViewer->Mutex());
+    EXPECT_EQ(myViewer->defaultStyle->meshEdgesLimit, aCase.NewLimit) << aCase.Name;
+    for (const opencascade::handle<CafShapePrs>& aPrs : aShown)
+    {
+      EXPECT_EQ(myViewer->context->PendingUpdateFlags(aPrs), aCase.IsRecomputed ? 6 : 0) << aCase.Name;
+      bool isMarked = false;
+      for (PrsMgr_Presentations::Iterator aPrsIt(aPrs->Presentations()); aPrsIt.More(); aPrsIt.Next())
+      {
+        const int aMode = aPrsIt.Value()->Mode();
+        isMarked = isMarked || ((aMode == 2 || aMode == 3) && aPrsIt.Value()->MustBeUpdated());
+      }
+      EXPECT_EQ(isMarked, aCase.IsMarked) << aCase.Name;
+      // The next pass brings every presentation up to date again.
+      myViewer->context->Update(aPrs, false);
+    }
+    myViewer->context->PendingUpdateClear();
+  }
+  QMutexLocker aLocker(&myViewer->Mutex());
+  myViewer->defaultStyle->colorScaleProperty.Nullify();
 }
