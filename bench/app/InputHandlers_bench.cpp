@@ -32,7 +32,7 @@ namespace
     theWorkSeconds = thePeerSeconds = 1e100;
     for (int aRound = 0; aRound < THE_NB_ROUNDS; ++aRound)
     {
-      for (double* aBest : { &thePeerSeconds, &theWorkSeconds })
+      for (double* aBest : {&thePeerSeconds, &theWorkSeconds})
       {
         const std::function<void(int)>& aWork = aBest == &theWorkSeconds ? theWork : thePeer;
         const auto aStart = std::chrono::steady_clock::now();
@@ -86,7 +86,8 @@ int main(int argc, char** argv)
   double aPeer = 0.0, aHover = 0.0;
   bestPerCall(
     THE_NB_CALLS,
-    [&](int theCall) {
+    [&](int theCall)
+    {
       aCtrl.mousePositionChanged(QPoint(100 + theCall % 50, 80 + theCall % 30), 0, 0,
                                  Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
     },
@@ -98,7 +99,8 @@ int main(int argc, char** argv)
   double aPeerBurst = 0.0, aWheel = 0.0;
   bestPerCall(
     THE_NB_CALLS,
-    [&](int theCall) {
+    [&](int theCall)
+    {
       if (theCall % THE_BURST == 0)
       {
         aMaxSteps = std::max(aMaxSteps, aGui.zoomSteps.size());
@@ -106,7 +108,8 @@ int main(int argc, char** argv)
       }
       aCtrl.UpdateZoom(320.0, 240.0, 1.0);
     },
-    [&](int theCall) {
+    [&](int theCall)
+    {
       if (theCall % THE_BURST == 0)
       {
         aGui.zoomSteps.clear();

@@ -6,6 +6,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
 class QQuickWindow;
 
 //! Applies one option value, announced by an option page, to the controller,
@@ -86,6 +88,14 @@ private:
   void copyParamsToView(bool theToCompare = true);
   //! Texture settings changed: re-evaluate texture maps and redraw.
   void updateTextures();
+  //! Runs theWork under the controller mutex (performLocked).
+  void locked(const std::function<void()>& theWork);
+  //! Parts of the appliers, by subject; each false when the id is none of its own.
+  bool applyStatisticsOption();
+  bool applyHighlightOption();
+  bool applyMesherOption();
+  bool applyRayTracingOption();
+  bool applyStereoOption();
 
 private:
   QString myOptionId;

@@ -190,19 +190,11 @@ bool CmdApplyOption::applyViewerSwitch()
   return true;
 }
 
-void CmdApplyOption::applyGeneralOption()
+bool CmdApplyOption::applyStatisticsOption()
 {
-  if (applyViewerSwitch())
-  {
-    return;
-  }
   Corvisto& aCtrl = *myController;
   const QString& anId = myOptionId;
-  if (anId == QLatin1String("isVerboseOutput"))
-  {
-    MsgPrinter::SetVerbose(myValue.toBool());
-  }
-  else if (anId == QLatin1String("toShowOsdPerf"))
+  if (anId == QLatin1String("toShowOsdPerf"))
   {
     const bool toShow = myValue.toBool();
     if (aCtrl.renderSettings.renderParams.ToShowStats != toShow)
@@ -240,48 +232,18 @@ void CmdApplyOption::applyGeneralOption()
       }
     }
   }
-  else if (anId == QLatin1String("toUseFfp"))
+  else
   {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.glCaps.toUseFfp = true;
-          aCtrl.glCaps.isCoreProfile = false;
-          return CmdResult_Done;
-        });
-    }
+    return false;
   }
-  else if (anId == QLatin1String("toDebugGl"))
-  {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.glCaps.toDebugGl = true;
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("toDebugGlsl"))
-  {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.setDebugGlsl(true);
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("isContinuousRedraw"))
-  {
-    aCtrl.redraw.isContinuous = myValue.toBool();
-  }
-  else if (anId == QLatin1String("dynHighlightMode") || anId == QLatin1String("selHighlightMode"))
+  return true;
+}
+
+bool CmdApplyOption::applyHighlightOption()
+{
+  Corvisto& aCtrl = *myController;
+  const QString& anId = myOptionId;
+  if (anId == QLatin1String("dynHighlightMode") || anId == QLatin1String("selHighlightMode"))
   {
     const bool isDynamic = anId.startsWith(QLatin1String("dyn"));
     const opencascade::handle<OcctHighlightStyle>& aStyle = isDynamic ? aCtrl.dynamicStyle : aCtrl.selectionStyle;
@@ -328,6 +290,66 @@ void CmdApplyOption::applyGeneralOption()
           return CmdResult_Done;
         });
     }
+  }
+  else
+  {
+    return false;
+  }
+  return true;
+}
+
+void CmdApplyOption::applyGeneralOption()
+{
+  if (applyViewerSwitch() || applyStatisticsOption() || applyHighlightOption())
+  {
+    return;
+  }
+  Corvisto& aCtrl = *myController;
+  const QString& anId = myOptionId;
+  if (anId == QLatin1String("isVerboseOutput"))
+  {
+    MsgPrinter::SetVerbose(myValue.toBool());
+  }
+  else if (anId == QLatin1String("toUseFfp"))
+  {
+    if (myValue.toBool())
+    {
+      performLocked(
+        [&]()
+        {
+          aCtrl.glCaps.toUseFfp = true;
+          aCtrl.glCaps.isCoreProfile = false;
+          return CmdResult_Done;
+        });
+    }
+  }
+  else if (anId == QLatin1String("toDebugGl"))
+  {
+    if (myValue.toBool())
+    {
+      performLocked(
+        [&]()
+        {
+          aCtrl.glCaps.toDebugGl = true;
+          return CmdResult_Done;
+        });
+    }
+  }
+  else if (anId == QLatin1String("toDebugGlsl"))
+  {
+    if (myValue.toBool())
+    {
+      performLocked(
+        [&]()
+        {
+          aCtrl.setDebugGlsl(true);
+          return CmdResult_Done;
+        });
+    }
+  }
+  else if (anId == QLatin1String("isContinuousRedraw"))
+  {
+    aCtrl.redraw.isContinuous = myValue.toBool();
   }
   else if (anId == QLatin1String("animDelay1"))
   {

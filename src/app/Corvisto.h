@@ -834,6 +834,9 @@ private:
   void registerRawInput(QWindow* theWindow);
   //! A raw relative motion report in walk mode: starts or drives RotateRawInput.
   void applyRawMotion(const RawMouseInput::Motion& theMotion);
+  //! The rotating or panning drag's step to thePoint, theDelta since the
+  //! last request; below the source's threshold nothing is requested.
+  void continueDrag(const Graphic3d_Vec2i& thePoint, const Graphic3d_Vec2i& theDelta, MouseSource theSource);
   //! Flips the section plane.
   void flipClipPlane(bool theToClearDetected);
   //! Re-binds the held keys after the modifier mask changed; true when a new action was pressed.

@@ -5,13 +5,10 @@
 #include "viewer/ArrowOwner.h"
 
 #include <Message.hxx>
-#include <Message_Messenger.hxx>
 #include <Standard_Failure.hxx>
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QQuickWindow>
-#include <QScreen>
 
 #include <algorithm>
 #include <cmath>
@@ -301,8 +298,22 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
     return;
   }
 
+  continueDrag(aPnt, aDelta, theSource);
+
+  if (theButtons == 0 && !isWalk)
+  {
+    aGui.toMoveTo = true;
+    aGui.moveToPoint = aPnt;
+    updateWindow();
+  }
+}
+
+void Corvisto::continueDrag(const Graphic3d_Vec2i& thePoint, const Graphic3d_Vec2i& theDelta, MouseSource theSource)
+{
+  OcctViewInputBuffer& aGui = viewInput.guiBuffer;
+  const bool isWalk = navigation.navigationMode == UiNavigateMode_FirstPersonWalk;
   const bool isPrecise = theSource == MouseSource_PreciseDevice;
-  const int aMotion = std::abs(aDelta.x()) + std::abs(aDelta.y());
+  const int aMotion = std::abs(theDelta.x()) + std::abs(theDelta.y());
   switch (myInput.activeGesture)
   {
     case MouseGesture_Rotate:
@@ -319,10 +330,10 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
       {
         const double aGain = isWalk ? myOptionSwitches.walkMouseFactor.load() : myOptionSwitches.orbitFactor.load();
         const Graphic3d_Vec2d aFrom(myInput.pressPoint.x(), myInput.pressPoint.y());
-        const Graphic3d_Vec2d aTo(aPnt.x(), aPnt.y());
+        const Graphic3d_Vec2d aTo(thePoint.x(), thePoint.y());
         aGui.toRotate = true;
         aGui.rotationTarget = aFrom + (aTo - aFrom) * aGain;
-        myInput.lastPoint = aPnt;
+        myInput.lastPoint = thePoint;
         updateWindow();
       }
       break;
@@ -332,8 +343,8 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
       const double aThreshold = isPrecise ? 0.0 : 4.0 * thresholdScale();
       if (double(aMotion) > aThreshold)
       {
-        myInput.lastPoint = aPnt;
-        const Graphic3d_Vec2i aPan(aDelta.x(), -aDelta.y());
+        myInput.lastPoint = thePoint;
+        const Graphic3d_Vec2i aPan(theDelta.x(), -theDelta.y());
         aGui.panDelta = aGui.toPan ? aGui.panDelta + aPan : aPan;
         aGui.toPan = true;
         updateWindow();
@@ -342,13 +353,6 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
     }
     default:
       break;
-  }
-
-  if (theButtons == 0 && !isWalk)
-  {
-    aGui.toMoveTo = true;
-    aGui.moveToPoint = aPnt;
-    updateWindow();
   }
 }
 
@@ -686,92 +690,4 @@ void Corvisto::navigationKeyPressRelease(int theKey)
 {
   navigationKeyPressed(theKey, 0, 0, false);
   navigationKeyReleased(theKey, 0, 0, false);
-}
-
-void Corvisto::keepCursorInside()
-{
-  QQuickWindow* aWindow = window();
-  if (aWindow == nullptr)
-  {
-    return;
-  }
-  const QRect aRect = aWindow->geometry();
-  const int aMargin = (aRect.width() > 200 && aRect.height() > 200) ? 50 : 0;
-  const QPoint anOld = QCursor::pos(aWindow->screen());
-  QPoint aNew = anOld;
-  // Strictly inside the shrunk area, each direction on its own.
-  if (anOld.x() <= aRect.left() + aMargin || anOld.x() >= aRect.right() - aMargin)
-  {
-    aNew.setX(aRect.center().x());
-  }
-  if (anOld.y() <= aRect.top() + aMargin || anOld.y() >= aRect.bottom() - aMargin)
-  {
-    aNew.setY(aRect.center().y());
-  }
-  if (aNew == anOld)
-  {
-    return;
-  }
-  QCursor::setPos(aWindow->screen(), aNew);
-  // The offset is kept in view pixels, as the points it corrects.
-  const double aRatio = aWindow->effectiveDevicePixelRatio();
-  const QPoint aJump = anOld - aNew;
-  myInput.cursorOffset += Graphic3d_Vec2i(int(std::lround(aJump.x() * aRatio)), int(std::lround(aJump.y() * aRatio)));
-}
-
-void Corvisto::registerRawInput(QWindow* theWindow)
-{
-  if (myRawInput.IsRegistered())
-  {
-    myInput.rawInputRegistered = true;
-    return;
-  }
-  QString anError;
-  myInput.rawInputRegistered = myRawInput.RegisterWindow(theWindow, anError);
-  if (!myInput.rawInputRegistered)
-  {
-    Message::DefaultMessenger()->Send(
-      TCollection_AsciiString("Warning: RegisterRawInputDevices() failed to register RAW mouse input [")
-        + anError.toUtf8().constData() + "]!",
-      Message_Warning);
-  }
-}
-
-bool Corvisto::nativeEventFilter(const QByteArray& theEventType, void* theMessage, long*)
-{
-  if (theEventType != RawMouseInput::EventType() || !myInput.rawInputRegistered
-      || !myOptionSwitches.toUseRawMouseInput.load()
-      || navigation.navigationMode != UiNavigateMode_FirstPersonWalk
-      || QGuiApplication::applicationState() != Qt::ApplicationActive || !myInput.touchPoints.empty())
-  {
-    return false;
-  }
-  RawMouseInput::Motion aMotion;
-  if (!myRawInput.Read(theMessage, aMotion))
-  {
-    return false;
-  }
-  keepCursorInside();
-  applyRawMotion(aMotion);
-  return false;
-}
-
-void Corvisto::applyRawMotion(const RawMouseInput::Motion& theMotion)
-{
-  OcctViewInputBuffer& aGui = viewInput.guiBuffer;
-  if (myInput.activeGesture == MouseGesture_RotateRawInput && theMotion.device == myInput.rawDevice)
-  {
-    myInput.rawAccumulated += Graphic3d_Vec2d(theMotion.dx, theMotion.dy);
-    aGui.toRotate = true;
-    aGui.rotationTarget =
-      aGui.rotationStart + (myInput.rawAccumulated - aGui.rotationStart) * myOptionSwitches.walkMouseFactor.load();
-    updateWindow();
-    return;
-  }
-  // The first report only starts the gesture.
-  myInput.rawDevice = theMotion.device;
-  myInput.activeGesture = MouseGesture_RotateRawInput;
-  aGui.toStartRotation = true;
-  aGui.rotationStart = Graphic3d_Vec2d(0.0, 0.0);
-  myInput.rawAccumulated = Graphic3d_Vec2d(0.0, 0.0);
 }

@@ -36,10 +36,10 @@ namespace
   {
     QMutexLocker aLocker(&theCtrl.Mutex());
     const Handle(OpenGl_GraphicDriver) aDriver = theCtrl.viewer.IsNull()
-                                                 ? Handle(OpenGl_GraphicDriver)()
-                                                 : Handle(OpenGl_GraphicDriver)::DownCast(theCtrl.viewer->Driver());
+                                                   ? Handle(OpenGl_GraphicDriver)()
+                                                   : Handle(OpenGl_GraphicDriver)::DownCast(theCtrl.viewer->Driver());
     return !aDriver.IsNull() && !aDriver->GetSharedContext().IsNull()
-        && aDriver->InquireLimit(Graphic3d_TypeOfLimit_HasBlendedOit) != 0;
+           && aDriver->InquireLimit(Graphic3d_TypeOfLimit_HasBlendedOit) != 0;
   }
 
   void setOptionEnabled(OptionListModel& theModel, const char* theId, bool theIsEnabled)

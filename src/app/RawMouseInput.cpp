@@ -24,8 +24,8 @@ namespace
   //! The fields of a raw event's head that are read here, at their offsets.
   struct RawHead
   {
-    uint8_t  responseType;
-    uint8_t  extension;
+    uint8_t responseType;
+    uint8_t extension;
     uint32_t length;
     uint16_t eventType;
     uint16_t sourceId;
@@ -143,7 +143,7 @@ bool RawMouseInput::RegisterWindow(QWindow* theWindow, QString& theError)
   struct
   {
     xcb_input_event_mask_t head;
-    uint32_t               bits;
+    uint32_t bits;
   } aMask;
   aMask.head.deviceid = XCB_INPUT_DEVICE_ALL_MASTER;
   aMask.head.mask_len = 1;
@@ -175,7 +175,7 @@ bool RawMouseInput::IsRelative(int theDevice)
   xcb_input_xi_query_device_reply_t* aReply =
     aConn == nullptr ? nullptr
                      : xcb_input_xi_query_device_reply(
-                         aConn, xcb_input_xi_query_device(aConn, xcb_input_device_id_t(theDevice)), nullptr);
+                       aConn, xcb_input_xi_query_device(aConn, xcb_input_device_id_t(theDevice)), nullptr);
   if (aReply != nullptr)
   {
     for (xcb_input_xi_device_info_iterator_t anInfo = xcb_input_xi_query_device_infos_iterator(aReply); anInfo.rem > 0;
@@ -188,8 +188,7 @@ bool RawMouseInput::IsRelative(int theDevice)
         {
           continue;
         }
-        const xcb_input_valuator_class_t* aValuator =
-          reinterpret_cast<const xcb_input_valuator_class_t*>(aClass.data);
+        const xcb_input_valuator_class_t* aValuator = reinterpret_cast<const xcb_input_valuator_class_t*>(aClass.data);
         if (aValuator->number <= 1 && aValuator->mode != XCB_INPUT_VALUATOR_MODE_RELATIVE)
         {
           isRelative = false;
@@ -211,10 +210,7 @@ bool RawMouseInput::RegisterWindow(QWindow*, QString& theError)
   return false;
 }
 
-bool RawMouseInput::IsRelative(int)
-{
-  return true;
-}
+bool RawMouseInput::IsRelative(int) { return true; }
 
 #endif
 

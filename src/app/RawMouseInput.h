@@ -24,7 +24,7 @@ public:
   //! One relative motion report: the physical device and its deltas.
   struct Motion
   {
-    int    device = -1;
+    int device = -1;
     double dx = 0.0;
     double dy = 0.0;
   };
@@ -55,9 +55,9 @@ public:
   bool IsRelative(int theDevice);
 
 private:
-  void*   myConnection = nullptr; //!< Qt's xcb connection, not owned
-  uint8_t myOpcode = 0;           //!< the XInput extension's major opcode
-  bool    myIsRegistered = false;
+  void* myConnection = nullptr; //!< Qt's xcb connection, not owned
+  uint8_t myOpcode = 0;         //!< the XInput extension's major opcode
+  bool myIsRegistered = false;
   std::map<int, bool> myIsRelative; //!< valuator mode by device, asked once
 };
 

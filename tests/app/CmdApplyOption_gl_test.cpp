@@ -59,7 +59,7 @@ Window {
       const std::string aName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
       qputenv("QSG_RENDER_LOOP", aName.find("QuadBuffer") != std::string::npos ? "threaded" : "basic");
       AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
+      AppTest::SetArguments({"app_gl_tests"});
       myEngine.reset(new QQmlApplicationEngine());
       AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
     }
@@ -102,11 +102,11 @@ Window {
         Ie(&Store)
       {
       }
-      PersistentSettings            Store;
-      LangController                Lang;
-      OptionListModelGeneral        Main;
-      OptionListModelVisualization  Vis;
-      OptionListModelImportExport   Ie;
+      PersistentSettings Store;
+      LangController Lang;
+      OptionListModelGeneral Main;
+      OptionListModelVisualization Vis;
+      OptionListModelImportExport Ie;
     };
 
     QTemporaryDir myDir;
@@ -127,13 +127,13 @@ TEST_F(ApplyOptionGl, StoredQuadBufferStereoIsCheckedOnceTheContextExists)
   const std::string aRestart = "The program should be restarted to activate stereo";
   struct Case
   {
-    const char*              Name;
-    bool                     IsAskedForStereo; //!< the window's format asks for stereo buffers
-    std::vector<std::string> Fails;            //!< the viewer's report at its creation, then the page's
+    const char* Name;
+    bool IsAskedForStereo;          //!< the window's format asks for stereo buffers
+    std::vector<std::string> Fails; //!< the viewer's report at its creation, then the page's
   };
   const Case aCases[] = {
-    { "format without stereo", false, { aNoQuadBuffer, aRestart } },
-    { "format with stereo",    true,  { aNoQuadBuffer } },
+    {"format without stereo", false, {aNoQuadBuffer, aRestart}},
+    {"format with stereo", true, {aNoQuadBuffer}},
   };
   for (const Case& aCase : aCases)
   {
@@ -222,18 +222,18 @@ TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
   struct Case
   {
     const char* Name;
-    bool        HasColourScale;
-    int         DisplayMode;
-    int         OldLimit, NewLimit;
-    bool        IsRecomputed; //!< pending presentation and owner update
-    bool        IsMarked;     //!< shaded modes marked to be updated
+    bool HasColourScale;
+    int DisplayMode;
+    int OldLimit, NewLimit;
+    bool IsRecomputed; //!< pending presentation and owner update
+    bool IsMarked;     //!< shaded modes marked to be updated
   };
   const Case aCases[] = {
-    { "edges go, shaded",            true,  Corvisto::DisplayMode_SmoothShading, -1, 1, true,  true },
-    { "edges come, shaded",          true,  Corvisto::DisplayMode_Shading,       1, -1, true,  true },
-    { "answer unchanged",            true,  Corvisto::DisplayMode_SmoothShading, 1, 2,  false, false },
-    { "edges go, wireframe shown",   true,  Corvisto::DisplayMode_Wireframe,     -1, 1, false, true },
-    { "no colour scale",             false, Corvisto::DisplayMode_SmoothShading, -1, 1, false, false },
+    {"edges go, shaded", true, Corvisto::DisplayMode_SmoothShading, -1, 1, true, true},
+    {"edges come, shaded", true, Corvisto::DisplayMode_Shading, 1, -1, true, true},
+    {"answer unchanged", true, Corvisto::DisplayMode_SmoothShading, 1, 2, false, false},
+    {"edges go, wireframe shown", true, Corvisto::DisplayMode_Wireframe, -1, 1, false, true},
+    {"no colour scale", false, Corvisto::DisplayMode_SmoothShading, -1, 1, false, false},
   };
   for (const Case& aCase : aCases)
   {
@@ -255,7 +255,7 @@ TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
         {
           ASSERT_GT(aPrs->NbTriangles(), 2) << aCase.Name;
           // Both shaded modes computed and up to date before the change.
-          for (const int aMode : { 2, 3 })
+          for (const int aMode : {2, 3})
           {
             myViewer->context->MainPrsMgr()->Display(aPrs, aMode);
           }
@@ -266,8 +266,8 @@ TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
       ASSERT_FALSE(aShown.empty());
     }
 
-    opencascade::handle<CmdApplyOption>(new CmdApplyOption(myViewer, QStringLiteral("meshEdgesLimit"),
-                                                           aCase.NewLimit, CmdApplyOption::OptionGroup_Visualization))
+    opencascade::handle<CmdApplyOption>(new CmdApplyOption(myViewer, QStringLiteral("meshEdgesLimit"), aCase.NewLimit,
+                                                           CmdApplyOption::OptionGroup_Visualization))
       ->Perform();
     QMutexLocker aLocker(&myViewer->Mutex());
     EXPECT_EQ(myViewer->defaultStyle->meshEdgesLimit, aCase.NewLimit) << aCase.Name;

@@ -16,7 +16,7 @@ namespace
 
   struct Valuator
   {
-    int    Number;
+    int Number;
     double Raw;
   };
 
@@ -72,23 +72,23 @@ TEST(RawMouseInput, RelativeValuatorsZeroAndOneGiveTheUnacceleratedMotion)
 {
   struct Case
   {
-    const char*                Name;
+    const char* Name;
     std::vector<unsigned char> Event;
-    bool                       IsMotion;
-    double                     Dx, Dy;
+    bool IsMotion;
+    double Dx, Dy;
   };
-  std::vector<unsigned char> aMotionNotify = rawEvent({ { 0, 3.0 } });
+  std::vector<unsigned char> aMotionNotify = rawEvent({{0, 3.0}});
   aMotionNotify[0] = 6; // a core MotionNotify is no raw report
   const Case aCases[] = {
-    { "both axes",              rawEvent({ { 0, 3.0 }, { 1, -2.5 } }),            true,  3.0, -2.5 },
-    { "y only",                 rawEvent({ { 1, 4.0 } }),                         true,  0.0, 4.0 },
-    { "x and a wheel valuator", rawEvent({ { 0, -1.25 }, { 3, 120.0 } }),         true,  -1.25, 0.0 },
-    { "y after a high valuator",rawEvent({ { 1, 7.0 }, { 40, 1.0 } }),            true,  0.0, 7.0 },
-    { "wheel only",             rawEvent({ { 3, 120.0 } }),                       false, 0.0, 0.0 },
-    { "raw button press",       rawEvent({ { 0, 3.0 } }, 15),                     false, 0.0, 0.0 },
-    { "other extension",        rawEvent({ { 0, 3.0 } }, 17, 77),                 false, 0.0, 0.0 },
-    { "core event",             aMotionNotify,                                    false, 0.0, 0.0 },
-    { "shorter than it claims", rawEvent({ { 0, 3.0 }, { 1, 1.0 } }, 17, THE_OPCODE, 1), false, 0.0, 0.0 },
+    {"both axes", rawEvent({{0, 3.0}, {1, -2.5}}), true, 3.0, -2.5},
+    {"y only", rawEvent({{1, 4.0}}), true, 0.0, 4.0},
+    {"x and a wheel valuator", rawEvent({{0, -1.25}, {3, 120.0}}), true, -1.25, 0.0},
+    {"y after a high valuator", rawEvent({{1, 7.0}, {40, 1.0}}), true, 0.0, 7.0},
+    {"wheel only", rawEvent({{3, 120.0}}), false, 0.0, 0.0},
+    {"raw button press", rawEvent({{0, 3.0}}, 15), false, 0.0, 0.0},
+    {"other extension", rawEvent({{0, 3.0}}, 17, 77), false, 0.0, 0.0},
+    {"core event", aMotionNotify, false, 0.0, 0.0},
+    {"shorter than it claims", rawEvent({{0, 3.0}, {1, 1.0}}, 17, THE_OPCODE, 1), false, 0.0, 0.0},
   };
   for (const Case& aCase : aCases)
   {
@@ -109,7 +109,7 @@ TEST(RawMouseInput, NothingIsReadBeforeRegistration)
 {
   RawMouseInput anInput;
   RawMouseInput::Motion aMotion;
-  const std::vector<unsigned char> anEvent = rawEvent({ { 0, 3.0 } });
+  const std::vector<unsigned char> anEvent = rawEvent({{0, 3.0}});
   EXPECT_FALSE(anInput.IsRegistered());
   EXPECT_FALSE(anInput.Read(anEvent.data(), aMotion));
   // Without a window there is nothing to register for.
