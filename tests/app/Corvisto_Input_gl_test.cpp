@@ -1,5 +1,6 @@
 #include "app/Corvisto.h"
 
+#include "common/PrivateDisplay.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -7,7 +8,9 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <QCoreApplication>
 #include <QCursor>
+#include <QFile>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -41,7 +44,7 @@ Window {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
       qputenv("QSG_RENDER_LOOP", "basic");
       AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
+      AppTest::SetArguments({"app_gl_tests"});
       myEngine.reset(new QQmlApplicationEngine());
       AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
       ASSERT_FALSE(HasFatalFailure());
@@ -59,7 +62,7 @@ Window {
       BRepMesh_IncrementalMesh(aRight, 0.1);
       myLeft = new AIS_Shape(aLeft);
       myRight = new AIS_Shape(aRight);
-      for (const opencascade::handle<AIS_Shape>& aBox : { myLeft, myRight })
+      for (const opencascade::handle<AIS_Shape>& aBox : {myLeft, myRight})
       {
         myViewer->context->Display(aBox, AIS_Shaded, 0, false);
       }
@@ -70,10 +73,7 @@ Window {
       Frame();
     }
 
-    void TearDown() override
-    {
-      myEngine.reset();
-    }
+    void TearDown() override { myEngine.reset(); }
 
     //! Asks for a frame and waits until it was drawn.
     void Frame()
@@ -111,17 +111,17 @@ TEST_F(InputGl, PicksReplaceAddAndClearOnEmptySpace)
   struct Case
   {
     const char* Name;
-    double      X, Z;     //!< world point clicked
-    int         Modifiers;
-    int         Selected;
-    int         Clicks;   //!< clickInViewer: a left press on empty space
+    double X, Z; //!< world point clicked
+    int Modifiers;
+    int Selected;
+    int Clicks; //!< clickInViewer: a left press on empty space
   };
   const Case aCases[] = {
-    { "left box",            5.0,  5.0, 0,                     1, 0 },
-    { "control adds right",  25.0, 5.0, Qt::ControlModifier,   3, 0 },
-    { "control toggles left",5.0,  5.0, Qt::ControlModifier,   2, 0 },
-    { "right box replaces",  25.0, 5.0, 0,                     2, 0 },
-    { "empty space clears",  15.0, 5.0, 0,                     0, 1 },
+    {"left box", 5.0, 5.0, 0, 1, 0},
+    {"control adds right", 25.0, 5.0, Qt::ControlModifier, 3, 0},
+    {"control toggles left", 5.0, 5.0, Qt::ControlModifier, 2, 0},
+    {"right box replaces", 25.0, 5.0, 0, 2, 0},
+    {"empty space clears", 15.0, 5.0, 0, 0, 1},
   };
   QSignalSpy aClicks(myViewer, &Corvisto::clickInViewer);
   for (const Case& aCase : aCases)
@@ -153,11 +153,11 @@ TEST_F(InputGl, BandUpwardsTakesWhatItTouchesDownwardsWhatLiesInside)
   struct Case
   {
     const char* Name;
-    bool        IsUpwards;
-    int         Selected;
+    bool IsUpwards;
+    int Selected;
   };
   // The band covers the whole left box and half of the right one.
-  const Case aCases[] = { { "downwards", false, 1 }, { "upwards", true, 3 } };
+  const Case aCases[] = {{"downwards", false, 1}, {"upwards", true, 3}};
   const QPoint aTopLeft = Pixel(-2.0, 12.0);
   const QPoint aBottomRight = Pixel(25.0, -2.0);
   for (const Case& aCase : aCases)
@@ -192,15 +192,15 @@ TEST_F(InputGl, PolygonSelectsInsideAndDegeneratePolygonsAreSkipped)
 {
   struct Case
   {
-    const char*         Name;
+    const char* Name;
     std::vector<QPoint> Points;
-    int                 Selected;
+    int Selected;
   };
   const QPoint aA = Pixel(-2.0, -2.0), aB = Pixel(12.0, -2.0), aC = Pixel(12.0, 12.0), aD = Pixel(-2.0, 12.0);
   const Case aCases[] = {
-    { "around the left box", { aA, aB, aC, aD, aA }, 1 },
-    { "two distinct points", { aA, aC, aA, aC }, 1 }, // no selection call: the previous one stays
-    { "one point",           { aB }, 1 },
+    {"around the left box", {aA, aB, aC, aD, aA}, 1},
+    {"two distinct points", {aA, aC, aA, aC}, 1}, // no selection call: the previous one stays
+    {"one point", {aB}, 1},
   };
   for (const Case& aCase : aCases)
   {
@@ -217,6 +217,30 @@ TEST_F(InputGl, PolygonSelectsInsideAndDegeneratePolygonsAreSkipped)
 
 namespace
 {
+  //! Whether this process is the child that runs one test on a display of its own.
+  bool isOnOwnDisplay()
+  {
+    QFile aCommandLine(QStringLiteral("/proc/self/cmdline"));
+    return aCommandLine.open(QIODevice::ReadOnly) && aCommandLine.readAll().split('\0').contains("--own-display");
+  }
+
+  //! Runs the current test again in a child on an X server of its own: it
+  //! moves the pointer, which the windows of the tests running beside it on
+  //! the shared display would feel as hover and enter events.
+  void runOnOwnDisplay()
+  {
+    const ::testing::TestInfo* anInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString aFilter = QStringLiteral("--gtest_filter=%1.%2").arg(anInfo->test_suite_name(), anInfo->name());
+    PrivateDisplay aDisplay;
+    QString anError;
+    ASSERT_TRUE(aDisplay.Start(QCoreApplication::applicationFilePath(), {aFilter, "--own-display"}, anError))
+      << anError.toStdString();
+    ASSERT_TRUE(aDisplay.WaitForExit(90000));
+    const QByteArray anOutput = aDisplay.Process().readAllStandardOutput();
+    EXPECT_EQ(aDisplay.Process().exitCode(), 0) << anOutput.toStdString();
+    EXPECT_TRUE(anOutput.contains("[  PASSED  ] 1 test.")) << anOutput.toStdString();
+  }
+
   //! Runs xdotool on the test's display; false when it could not run.
   bool RunXdotool(const QStringList& theArgs)
   {
@@ -228,6 +252,11 @@ namespace
 
 TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
 {
+  if (!isOnOwnDisplay())
+  {
+    runOnOwnDisplay();
+    return;
+  }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
   myWindow->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(myWindow));
@@ -238,8 +267,8 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   myViewer->SetViewerIsOverlapped(true);
 
   // The first report starts the gesture; the following ones turn by the gain.
-  ASSERT_TRUE(RunXdotool({ "mousemove", "--sync", "240", "180" }));
-  ASSERT_TRUE(RunXdotool({ "mousemove_relative", "--", "5", "0" }));
+  ASSERT_TRUE(RunXdotool({"mousemove", "--sync", "240", "180"}));
+  ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "5", "0"}));
   for (int anIter = 0; anIter < 100 && myViewer->ActiveGesture() != Corvisto::MouseGesture_RotateRawInput; ++anIter)
   {
     QTest::qWait(20);
@@ -247,7 +276,7 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   ASSERT_EQ(myViewer->ActiveGesture(), Corvisto::MouseGesture_RotateRawInput) << "no raw motion arrived";
   EXPECT_TRUE(aGui.toStartRotation);
   aGui.toRotate = false;
-  ASSERT_TRUE(RunXdotool({ "mousemove_relative", "--", "7", "-3" }));
+  ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "-3"}));
   for (int anIter = 0; anIter < 100 && !aGui.toRotate; ++anIter)
   {
     QTest::qWait(20);
@@ -258,13 +287,18 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   // Off: pointer moves drive mouse-look again, raw reports are left alone.
   myViewer->OptionSwitches().toUseRawMouseInput = false;
   aGui.toRotate = false;
-  ASSERT_TRUE(RunXdotool({ "mousemove_relative", "--", "7", "0" }));
+  ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "0"}));
   QTest::qWait(200);
   EXPECT_FALSE(aGui.toRotate);
 }
 
 TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
 {
+  if (!isOnOwnDisplay())
+  {
+    runOnOwnDisplay();
+    return;
+  }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
   myViewer->setNavigationMode(Corvisto::UiNavigateMode_FirstPersonWalk);
   // Pointer moves, not raw reports, drive this mouse-look.
@@ -276,15 +310,15 @@ TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
   struct Case
   {
     const char* Name;
-    QPoint      Cursor;   //!< window point of the cursor before the move
-    QPoint      Expected; //!< window point of the cursor after it
+    QPoint Cursor;   //!< window point of the cursor before the move
+    QPoint Expected; //!< window point of the cursor after it
   };
   const QPoint aMid = aCentre - aRect.topLeft();
   const Case aCases[] = {
-    { "well inside stays",     aMid + QPoint(20, 10),       aMid + QPoint(20, 10) },
-    { "near the right edge",   QPoint(aRect.width() - 30, 100), QPoint(aMid.x(), 100) },
-    { "near the top edge",     QPoint(100, 40),             QPoint(100, aMid.y()) },
-    { "in a corner",           QPoint(10, aRect.height() - 5), aMid },
+    {"well inside stays", aMid + QPoint(20, 10), aMid + QPoint(20, 10)},
+    {"near the right edge", QPoint(aRect.width() - 30, 100), QPoint(aMid.x(), 100)},
+    {"near the top edge", QPoint(100, 40), QPoint(100, aMid.y())},
+    {"in a corner", QPoint(10, aRect.height() - 5), aMid},
   };
   for (const Case& aCase : aCases)
   {
