@@ -6,6 +6,10 @@
 #include <QString>
 #include <QVariant>
 
+#include <functional>
+
+class QQuickWindow;
+
 //! Applies one option value, announced by an option page, to the controller,
 //! the viewer, the default presentation style, the log printer, the language
 //! or OCCT's data-exchange parameters. One-shot: made for one change.
@@ -46,6 +50,14 @@ public:
   //! "param <id> command returned false". True when written.
   static bool setStaticParameter(const QString& theId, int theValue);
 
+  //! Quad-buffer stereo (mode 9) needs stereo buffers in the window's OpenGL
+  //! context: without them, the failure is logged ("System does not support
+  //! OpenGL QuadBuffer!" when the window asked for them, else "The program
+  //! should be restarted to activate stereo"). False, with nothing logged,
+  //! while the window has no context yet: the capability adaptation asks
+  //! again once it has one. GUI thread.
+  static bool checkQuadBufferStereo(const QQuickWindow* theWindow);
+
 protected:
   //! 0, also for an unknown id (logged); 1 for a group row or an unknown group.
   CmdResult perform() override;
@@ -82,6 +94,14 @@ private:
   void copyParamsToView(bool theToCompare = true);
   //! Texture settings changed: re-evaluate texture maps and redraw.
   void updateTextures();
+  //! Runs theWork under the controller mutex (performLocked).
+  void locked(const std::function<void()>& theWork);
+  //! Parts of the appliers, by subject; each false when the id is none of its own.
+  bool applyStatisticsOption();
+  bool applyHighlightOption();
+  bool applyMesherOption();
+  bool applyRayTracingOption();
+  bool applyStereoOption();
 
 protected:
   QString myOptionId;  //!< set once at construction

@@ -7,6 +7,7 @@
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 #include "services/PixMapQt.h"
+#include "viewer/CafShapePrs.h"
 
 #include <Graphic3d_Texture2Dmanual.hxx>
 #include <Message.hxx>
@@ -33,6 +34,45 @@ namespace
       theCtrl.view->ChangeRenderingParams().*theField = theValue;
       theCtrl.invalidateView();
     }
+  }
+
+  //! The shape presentations whose mesh edges come or go with the limit
+  //! are recomputed when the shown style draws them (with their owners),
+  //! else their other modes are marked for later. True when one was
+  //! recomputed. Controller mutex held.
+  bool updateMeshEdges(Corvisto& theCtrl, int theOldLimit, int theNewLimit)
+  {
+    const OcctDefaultStyle& aStyle = *theCtrl.defaultStyle;
+    const bool isShown = aStyle.DisplayMode() != 0 && aStyle.DisplayMode() != 1;
+    bool isRecomputed = false;
+    AIS_ListOfInteractive anObjects;
+    theCtrl.context->ObjectsInside(anObjects);
+    for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
+    {
+      const opencascade::handle<CafShapePrs> aPrs = OcctContext::getShapePrs(anObj);
+      if (aPrs.IsNull()
+          || aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theOldLimit)
+               == aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theNewLimit))
+      {
+        continue;
+      }
+      if (isShown)
+      {
+        anObj->SetToUpdate();
+        theCtrl.context->PendingUpdateAdd(anObj, 6);
+        isRecomputed = true;
+        continue;
+      }
+      for (PrsMgr_Presentations::Iterator aPrsIt(anObj->Presentations()); aPrsIt.More(); aPrsIt.Next())
+      {
+        const int aMode = aPrsIt.Value()->Mode();
+        if (aMode != 0 && aMode != 1)
+        {
+          anObj->SetToUpdate(aMode);
+        }
+      }
+    }
+    return isRecomputed;
   }
 
   //! Bits of the statistics switches, in the order of their ids.
@@ -150,19 +190,11 @@ bool CmdApplyOption::applyViewerSwitch()
   return true;
 }
 
-void CmdApplyOption::applyGeneralOption()
+bool CmdApplyOption::applyStatisticsOption()
 {
-  if (applyViewerSwitch())
-  {
-    return;
-  }
   Corvisto& aCtrl = *myController;
   const QString& anId = myOptionId;
-  if (anId == QLatin1String("isVerboseOutput"))
-  {
-    MsgPrinter::SetVerbose(myValue.toBool());
-  }
-  else if (anId == QLatin1String("toShowOsdPerf"))
+  if (anId == QLatin1String("toShowOsdPerf"))
   {
     const bool toShow = myValue.toBool();
     if (aCtrl.renderSettings.renderParams.ToShowStats != toShow)
@@ -200,48 +232,18 @@ void CmdApplyOption::applyGeneralOption()
       }
     }
   }
-  else if (anId == QLatin1String("toUseFfp"))
+  else
   {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.glCaps.toUseFfp = true;
-          aCtrl.glCaps.isCoreProfile = false;
-          return CmdResult_Done;
-        });
-    }
+    return false;
   }
-  else if (anId == QLatin1String("toDebugGl"))
-  {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.glCaps.toDebugGl = true;
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("toDebugGlsl"))
-  {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.setDebugGlsl(true);
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("isContinuousRedraw"))
-  {
-    aCtrl.redraw.isContinuous = myValue.toBool();
-  }
-  else if (anId == QLatin1String("dynHighlightMode") || anId == QLatin1String("selHighlightMode"))
+  return true;
+}
+
+bool CmdApplyOption::applyHighlightOption()
+{
+  Corvisto& aCtrl = *myController;
+  const QString& anId = myOptionId;
+  if (anId == QLatin1String("dynHighlightMode") || anId == QLatin1String("selHighlightMode"))
   {
     const bool isDynamic = anId.startsWith(QLatin1String("dyn"));
     const opencascade::handle<OcctHighlightStyle>& aStyle = isDynamic ? aCtrl.dynamicStyle : aCtrl.selectionStyle;
@@ -289,6 +291,66 @@ void CmdApplyOption::applyGeneralOption()
         });
     }
   }
+  else
+  {
+    return false;
+  }
+  return true;
+}
+
+void CmdApplyOption::applyGeneralOption()
+{
+  if (applyViewerSwitch() || applyStatisticsOption() || applyHighlightOption())
+  {
+    return;
+  }
+  Corvisto& aCtrl = *myController;
+  const QString& anId = myOptionId;
+  if (anId == QLatin1String("isVerboseOutput"))
+  {
+    MsgPrinter::SetVerbose(myValue.toBool());
+  }
+  else if (anId == QLatin1String("toUseFfp"))
+  {
+    if (myValue.toBool())
+    {
+      performLocked(
+        [&]()
+        {
+          aCtrl.glCaps.toUseFfp = true;
+          aCtrl.glCaps.isCoreProfile = false;
+          return CmdResult_Done;
+        });
+    }
+  }
+  else if (anId == QLatin1String("toDebugGl"))
+  {
+    if (myValue.toBool())
+    {
+      performLocked(
+        [&]()
+        {
+          aCtrl.glCaps.toDebugGl = true;
+          return CmdResult_Done;
+        });
+    }
+  }
+  else if (anId == QLatin1String("toDebugGlsl"))
+  {
+    if (myValue.toBool())
+    {
+      performLocked(
+        [&]()
+        {
+          aCtrl.setDebugGlsl(true);
+          return CmdResult_Done;
+        });
+    }
+  }
+  else if (anId == QLatin1String("isContinuousRedraw"))
+  {
+    aCtrl.redraw.isContinuous = myValue.toBool();
+  }
   else if (anId == QLatin1String("animDelay1"))
   {
     static const double THE_DELAYS[] = {0.0, 0.05, 0.1, 0.2, 0.5, 1.0};
@@ -322,20 +384,9 @@ void CmdApplyOption::setStereoMode(int theMode)
       {
         return CmdResult_Done;
       }
-      QQuickWindow* aWindow = aCtrl.window();
-      if (theMode == 9 && aWindow != nullptr)
+      if (theMode == 9)
       {
-        // The context's own format tells what OpenGL gave; GL_STEREO read here,
-        // on the GUI thread, would see no current context at all.
-        const QOpenGLContext* aGlCtx = aWindow->openglContext();
-        const bool hasStereo = aGlCtx != nullptr && aGlCtx->format().stereo();
-        if (!hasStereo)
-        {
-          sendFail(aWindow->requestedFormat().testOption(QSurfaceFormat::StereoBuffers)
-                       || aWindow->requestedFormat().stereo()
-                     ? QStringLiteral("System does not support OpenGL QuadBuffer!")
-                     : QStringLiteral("The program should be restarted to activate stereo"));
-        }
+        checkQuadBufferStereo(aCtrl.window());
       }
       aCtrl.renderSettings.stereoMode = theMode;
       if (aPrevious == 0 && aCtrl.renderSettings.isOrthographic)
@@ -345,6 +396,26 @@ void CmdApplyOption::setStereoMode(int theMode)
       aCtrl.invalidateView();
       return CmdResult_Done;
     });
+}
+
+bool CmdApplyOption::checkQuadBufferStereo(const QQuickWindow* theWindow)
+{
+  // The context's own format tells what OpenGL gave; GL_STEREO read here,
+  // on the GUI thread, would see no current context at all. Stored options
+  // are applied before the first frame made the context.
+  const QOpenGLContext* aGlCtx = theWindow != nullptr ? theWindow->openglContext() : nullptr;
+  if (aGlCtx == nullptr)
+  {
+    return false;
+  }
+  if (!aGlCtx->format().stereo())
+  {
+    const QSurfaceFormat aRequested = theWindow->requestedFormat();
+    sendFail(aRequested.testOption(QSurfaceFormat::StereoBuffers) || aRequested.stereo()
+               ? QStringLiteral("System does not support OpenGL QuadBuffer!")
+               : QStringLiteral("The program should be restarted to activate stereo"));
+  }
+  return true;
 }
 
 void CmdApplyOption::setStereoIOD(int theValue)
@@ -420,8 +491,14 @@ void CmdApplyOption::setMeshEdgesLimit(int theLimit)
   performLocked(
     [&]()
     {
+      const int anOldLimit = aCtrl.defaultStyle->meshEdgesLimit;
       aCtrl.defaultStyle->meshEdgesLimit = theLimit;
-      aCtrl.invalidateView();
+      // Only a nodal colour scale draws mesh edges.
+      if (!aCtrl.context.IsNull() && !aCtrl.defaultStyle->colorScaleProperty.IsNull()
+          && updateMeshEdges(aCtrl, anOldLimit, theLimit))
+      {
+        aCtrl.invalidateView();
+      }
       return CmdResult_Done;
     });
 }

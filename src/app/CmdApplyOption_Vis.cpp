@@ -44,27 +44,25 @@ namespace
   }
 }
 
-bool CmdApplyOption::applyRenderingOption()
+void CmdApplyOption::locked(const std::function<void()>& theWork)
+{
+  performLocked(
+    [&theWork]()
+    {
+      theWork();
+      return CmdResult_Done;
+    });
+}
+
+bool CmdApplyOption::applyMesherOption()
 {
   Corvisto& aCtrl = *myController;
   const QString& anId = myOptionId;
   const int anInt = myValue.toInt();
   const bool aBool = myValue.toBool();
-  Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
-  auto is = [&anId](const char* theId) { return anId == QLatin1String(theId); };
-  auto locked = [this](const std::function<void()>& theWork)
-  {
-    performLocked(
-      [&theWork]()
-      {
-        theWork();
-        return CmdResult_Done;
-      });
-  };
-
   for (int aFlag = 0; aFlag < 4; ++aFlag)
   {
-    if (is(THE_MESHER_FLAGS[aFlag]))
+    if (anId == QLatin1String(THE_MESHER_FLAGS[aFlag]))
     {
       if (bool(mesherFlag(aCtrl.defaultStyle->meshParameters, aFlag)) != aBool)
       {
@@ -73,46 +71,7 @@ bool CmdApplyOption::applyRenderingOption()
       return true;
     }
   }
-
-  if (is("isHighLightQuality2"))
-  {
-    locked(
-      [&]()
-      {
-        if (aCtrl.setHighLightQuality(aBool))
-        {
-          aCtrl.updateWindow();
-        }
-      });
-  }
-  else if (is("isVSyncOn"))
-  {
-    aCtrl.renderSettings.swapIntervalSetting = aBool ? 1 : 0;
-  }
-  else if (is("toEnableDepthPrepass"))
-  {
-    if (bool(aParams.ToEnableDepthPrepass) != aBool)
-    {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::ToEnableDepthPrepass, Standard_Boolean(aBool)); });
-    }
-  }
-  else if (is("toEnableOit"))
-  {
-    const Graphic3d_RenderTransparentMethod aMethod = aBool ? Graphic3d_RTM_BLEND_OIT : Graphic3d_RTM_BLEND_UNORDERED;
-    if (aParams.TransparencyMethod != aMethod)
-    {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::TransparencyMethod, aMethod); });
-    }
-  }
-  else if (is("weightOitDepthFactor"))
-  {
-    const Standard_ShortReal aFactor = Standard_ShortReal(anInt * 0.01);
-    if (std::abs(aFactor - aParams.OitDepthFactor) > 0.001f)
-    {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::OitDepthFactor, aFactor); });
-    }
-  }
-  else if (is("meshQuality"))
+  if (anId == QLatin1String("meshQuality"))
   {
     locked(
       [&]()
@@ -123,55 +82,30 @@ bool CmdApplyOption::applyRenderingOption()
         }
       });
   }
-  else if (is("mesherMinSize"))
+  else if (anId == QLatin1String("mesherMinSize"))
   {
     aCtrl.OptionSwitches().mesherMinSizeLevel = anInt;
     updateMesherMinSize();
   }
-  else if (is("isoOnMesh"))
+  else if (anId == QLatin1String("isoOnMesh"))
   {
     setIsoOnMesh(aBool);
   }
-  else if (is("isPerspective"))
+  else
   {
-    setPerspective(aBool);
+    return false;
   }
-  else if (is("fieldOfView"))
-  {
-    locked([&]() { aCtrl.renderSettings.fieldOfView = anInt; });
-  }
-  else if (is("cullingDistance") || is("cullingSize"))
-  {
-    const bool isDistance = is("cullingDistance");
-    const float aFraction = float(anInt * 0.01);
-    const bool isChanged = isDistance ? std::abs(aFraction - aCtrl.renderSettings.cullingDistance) > 0.001f
-                                      : anInt != aCtrl.renderSettings.cullingSize;
-    if (isChanged)
-    {
-      locked(
-        [&]()
-        {
-          if (isDistance)
-          {
-            aCtrl.renderSettings.cullingDistance = aFraction;
-          }
-          else
-          {
-            aCtrl.renderSettings.cullingSize = anInt;
-          }
-          if (!aCtrl.view.IsNull())
-          {
-            aCtrl.updateCulling();
-            aCtrl.invalidateView();
-          }
-        });
-    }
-  }
-  else if (is("navigateMode"))
-  {
-    aCtrl.setNavigationMode(anInt);
-  }
-  else if (is("raytracingRender"))
+  return true;
+}
+
+bool CmdApplyOption::applyRayTracingOption()
+{
+  Corvisto& aCtrl = *myController;
+  const int anInt = myValue.toInt();
+  const bool aBool = myValue.toBool();
+  const Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
+  auto is = [this](const char* theId) { return myOptionId == QLatin1String(theId); };
+  if (is("raytracingRender"))
   {
     aCtrl.setRayTracingMode(anInt);
   }
@@ -224,28 +158,107 @@ bool CmdApplyOption::applyRenderingOption()
   return true;
 }
 
-void CmdApplyOption::applyVisualizationOption()
+bool CmdApplyOption::applyRenderingOption()
 {
-  if (applyRenderingOption())
+  if (applyMesherOption() || applyRayTracingOption())
   {
-    return;
+    return true;
   }
   Corvisto& aCtrl = *myController;
-  const QString& anId = myOptionId;
   const int anInt = myValue.toInt();
   const bool aBool = myValue.toBool();
-  Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
-  auto is = [&anId](const char* theId) { return anId == QLatin1String(theId); };
-  auto locked = [this](const std::function<void()>& theWork)
+  const Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
+  auto is = [this](const char* theId) { return myOptionId == QLatin1String(theId); };
+  if (is("isHighLightQuality2"))
   {
-    performLocked(
-      [&theWork]()
+    locked(
+      [&]()
       {
-        theWork();
-        return CmdResult_Done;
+        if (aCtrl.setHighLightQuality(aBool))
+        {
+          aCtrl.updateWindow();
+        }
       });
-  };
+  }
+  else if (is("isVSyncOn"))
+  {
+    aCtrl.renderSettings.swapIntervalSetting = aBool ? 1 : 0;
+  }
+  else if (is("toEnableDepthPrepass"))
+  {
+    if (bool(aParams.ToEnableDepthPrepass) != aBool)
+    {
+      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::ToEnableDepthPrepass, Standard_Boolean(aBool)); });
+    }
+  }
+  else if (is("toEnableOit"))
+  {
+    const Graphic3d_RenderTransparentMethod aMethod = aBool ? Graphic3d_RTM_BLEND_OIT : Graphic3d_RTM_BLEND_UNORDERED;
+    if (aParams.TransparencyMethod != aMethod)
+    {
+      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::TransparencyMethod, aMethod); });
+    }
+  }
+  else if (is("weightOitDepthFactor"))
+  {
+    const Standard_ShortReal aFactor = Standard_ShortReal(anInt * 0.01);
+    if (std::abs(aFactor - aParams.OitDepthFactor) > 0.001f)
+    {
+      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::OitDepthFactor, aFactor); });
+    }
+  }
+  else if (is("isPerspective"))
+  {
+    setPerspective(aBool);
+  }
+  else if (is("fieldOfView"))
+  {
+    locked([&]() { aCtrl.renderSettings.fieldOfView = anInt; });
+  }
+  else if (is("cullingDistance") || is("cullingSize"))
+  {
+    const bool isDistance = is("cullingDistance");
+    const float aFraction = float(anInt * 0.01);
+    const bool isChanged = isDistance ? std::abs(aFraction - aCtrl.renderSettings.cullingDistance) > 0.001f
+                                      : anInt != aCtrl.renderSettings.cullingSize;
+    if (isChanged)
+    {
+      locked(
+        [&]()
+        {
+          if (isDistance)
+          {
+            aCtrl.renderSettings.cullingDistance = aFraction;
+          }
+          else
+          {
+            aCtrl.renderSettings.cullingSize = anInt;
+          }
+          if (!aCtrl.view.IsNull())
+          {
+            aCtrl.updateCulling();
+            aCtrl.invalidateView();
+          }
+        });
+    }
+  }
+  else if (is("navigateMode"))
+  {
+    aCtrl.setNavigationMode(anInt);
+  }
+  else
+  {
+    return false;
+  }
+  return true;
+}
 
+bool CmdApplyOption::applyStereoOption()
+{
+  Corvisto& aCtrl = *myController;
+  const int anInt = myValue.toInt();
+  const bool aBool = myValue.toBool();
+  auto is = [this](const char* theId) { return myOptionId == QLatin1String(theId); };
   if (is("stereoMode"))
   {
     if (anInt != 0)
@@ -259,6 +272,7 @@ void CmdApplyOption::applyVisualizationOption()
   }
   else if (is("stereoOutRev"))
   {
+    Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
     locked(
       [&]()
       {
@@ -277,7 +291,26 @@ void CmdApplyOption::applyVisualizationOption()
   {
     setStereoZFocus(anInt);
   }
-  else if (is("antialiasingMode"))
+  else
+  {
+    return false;
+  }
+  return true;
+}
+
+void CmdApplyOption::applyVisualizationOption()
+{
+  if (applyRenderingOption() || applyStereoOption())
+  {
+    return;
+  }
+  Corvisto& aCtrl = *myController;
+  const QString& anId = myOptionId;
+  const int anInt = myValue.toInt();
+  const bool aBool = myValue.toBool();
+  Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
+  auto is = [&anId](const char* theId) { return anId == QLatin1String(theId); };
+  if (is("antialiasingMode"))
   {
     const int aSamples = (anInt >= 1 && anInt <= 3) ? (1 << anInt) : 0;
     locked(

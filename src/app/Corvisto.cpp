@@ -317,11 +317,6 @@ void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, P
   }
 }
 
-bool Corvisto::nativeEventFilter(const QByteArray&, void*, long*)
-{
-  return false;
-}
-
 void Corvisto::SetTaskBarProgress(int thePogress)
 {
   if (myTaskbar == nullptr)

@@ -7,6 +7,7 @@
 #include "app/ImportRequests.h"
 #include "app/MeasureController.h"
 #include "app/OptionState.h"
+#include "app/RawMouseInput.h"
 #include "app/SectionState.h"
 #include "app/SelectionState.h"
 #include "document/CadDocument.h"
@@ -652,7 +653,7 @@ public:
   TreeModel*          treeModel() const { return myTreeModel; }
   PersistentSettings* persistentSettings() const { return myPersistentSettings; }
 
-  //! Raw input arrives through QML handlers here; nothing is filtered.
+  //! Raw mouse motion in walk mode (see RawMouseInput); never consumes an event.
   bool nativeEventFilter(const QByteArray& theEventType, void* theMessage, long* theResult) override;
 
   //! The base's context without automatic triangulation, shown in the
@@ -818,19 +819,20 @@ protected:
     Graphic3d_Vec2i pressPoint { 0, 0 };  //!< where the drag started
     Graphic3d_Vec2i lastPoint { 0, 0 };   //!< last position that produced a request
     Graphic3d_Vec2i cursorOffset { 0, 0 };//!< cursor jumps while held inside the window
-    double          mouseAccel = 1.0;     //!< rotation gain in walk mode
-    double          orbitAccel = 1.0;     //!< rotation gain in the other modes
+    int             rawDevice = -1;       //!< device whose raw reports drive RotateRawInput; -1 none
+    Graphic3d_Vec2d rawAccumulated { 0.0, 0.0 }; //!< raw motion since the raw rotation started
     bool            rawInputRegistered = false;
-    bool            toUseRawInput = true;
     std::map<int, TouchPoint> touchPoints;
     Graphic3d_Vec2d touchStart { 0.0, 0.0 };
     bool            rotationStartPending = true;
-    bool            zRotationEnabled = false; //!< two-finger twist allowed
     bool            clipDragActive = false;
     gp_Pnt          clipDragPoint;
     double          clipDragOffset = 0.0;
   };
+  // The gains, the raw-input switch and the twist switch are the options'
+  // (myOptionSwitches), read where the input needs them.
   InputState        myInput;                  //!< GUI thread (synchronisation step reads it)
+  RawMouseInput     myRawInput;               //!< GUI thread only
   std::atomic<bool> myToHideCursor { false }; //!< atomic; written by the render thread
 
 private:
@@ -842,6 +844,17 @@ private:
   double thresholdScale() const;
   //! Moves the section plane grabbed by a drag to the pixel.
   void dragClipPlane(const Graphic3d_Vec2i& thePoint);
+  //! Mouse-look: a cursor near the window's edge jumps to its centre; the
+  //! jump goes into cursorOffset so that positions stay continuous.
+  void keepCursorInside();
+  //! Asks the X server for raw mouse motion on the window's screen; a
+  //! refusal is logged as a warning and mouse-look follows pointer moves.
+  void registerRawInput(QWindow* theWindow);
+  //! A raw relative motion report in walk mode: starts or drives RotateRawInput.
+  void applyRawMotion(const RawMouseInput::Motion& theMotion);
+  //! The rotating or panning drag's step to thePoint, theDelta since the
+  //! last request; below the source's threshold nothing is requested.
+  void continueDrag(const Graphic3d_Vec2i& thePoint, const Graphic3d_Vec2i& theDelta, MouseSource theSource);
   //! Flips the section plane.
   void flipClipPlane(bool theToClearDetected);
   //! Re-binds the held keys after the modifier mask changed; true when a new action was pressed.

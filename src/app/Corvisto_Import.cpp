@@ -427,6 +427,7 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
   }
 
   QCoreApplication::instance()->installNativeEventFilter(this);
+  registerRawInput(theWin);
 
   // Counts only before the window is shown.
   QSurfaceFormat aFormat = theWin->requestedFormat();

@@ -7,7 +7,6 @@
 #include <Message.hxx>
 #include <Standard_Failure.hxx>
 
-#include <QCursor>
 #include <QGuiApplication>
 #include <QQuickWindow>
 
@@ -250,7 +249,7 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
                                     const QString&, QQuickItem* theTarget)
 {
   const bool isWalk = navigation.navigationMode == UiNavigateMode_FirstPersonWalk;
-  if (isWalk && myInput.rawInputRegistered && myInput.toUseRawInput)
+  if (isWalk && myInput.rawInputRegistered && myOptionSwitches.toUseRawMouseInput.load())
   {
     return;
   }
@@ -260,6 +259,7 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
   Graphic3d_Vec2i aDelta = aPnt - myInput.lastPoint;
   if (theSource == MouseSource_PreciseDevice && isWalk)
   {
+    keepCursorInside();
     if (theTarget != nullptr)
     {
       theTarget->grabMouse();
@@ -298,8 +298,22 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
     return;
   }
 
+  continueDrag(aPnt, aDelta, theSource);
+
+  if (theButtons == 0 && !isWalk)
+  {
+    aGui.toMoveTo = true;
+    aGui.moveToPoint = aPnt;
+    updateWindow();
+  }
+}
+
+void Corvisto::continueDrag(const Graphic3d_Vec2i& thePoint, const Graphic3d_Vec2i& theDelta, MouseSource theSource)
+{
+  OcctViewInputBuffer& aGui = viewInput.guiBuffer;
+  const bool isWalk = navigation.navigationMode == UiNavigateMode_FirstPersonWalk;
   const bool isPrecise = theSource == MouseSource_PreciseDevice;
-  const int aMotion = std::abs(aDelta.x()) + std::abs(aDelta.y());
+  const int aMotion = std::abs(theDelta.x()) + std::abs(theDelta.y());
   switch (myInput.activeGesture)
   {
     case MouseGesture_Rotate:
@@ -314,12 +328,12 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
       const double aThreshold = isPrecise ? 0.0 : 6.0 * thresholdScale();
       if (double(aMotion) > aThreshold)
       {
-        const double aGain = isWalk ? myInput.mouseAccel : myInput.orbitAccel;
+        const double aGain = isWalk ? myOptionSwitches.walkMouseFactor.load() : myOptionSwitches.orbitFactor.load();
         const Graphic3d_Vec2d aFrom(myInput.pressPoint.x(), myInput.pressPoint.y());
-        const Graphic3d_Vec2d aTo(aPnt.x(), aPnt.y());
+        const Graphic3d_Vec2d aTo(thePoint.x(), thePoint.y());
         aGui.toRotate = true;
         aGui.rotationTarget = aFrom + (aTo - aFrom) * aGain;
-        myInput.lastPoint = aPnt;
+        myInput.lastPoint = thePoint;
         updateWindow();
       }
       break;
@@ -329,8 +343,8 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
       const double aThreshold = isPrecise ? 0.0 : 4.0 * thresholdScale();
       if (double(aMotion) > aThreshold)
       {
-        myInput.lastPoint = aPnt;
-        const Graphic3d_Vec2i aPan(aDelta.x(), -aDelta.y());
+        myInput.lastPoint = thePoint;
+        const Graphic3d_Vec2i aPan(theDelta.x(), -theDelta.y());
         aGui.panDelta = aGui.toPan ? aGui.panDelta + aPan : aPan;
         aGui.toPan = true;
         updateWindow();
@@ -339,13 +353,6 @@ void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int 
     }
     default:
       break;
-  }
-
-  if (theButtons == 0 && !isWalk)
-  {
-    aGui.toMoveTo = true;
-    aGui.moveToPoint = aPnt;
-    updateWindow();
   }
 }
 
@@ -436,6 +443,7 @@ void Corvisto::AddTouchPoint(int theId, double theX, double theY, bool theClearB
   {
     myInput.activeGesture = MouseGesture_None;
   }
+  myInput.rawDevice = -1;
   if (theClearBefore)
   {
     myInput.touchPoints.clear();
@@ -489,8 +497,6 @@ void Corvisto::RemoveTouchPoint(int theId, bool theClearSelectPnts)
   }
   updateWindow();
 }
-
-
 
 void Corvisto::dragClipPlane(const Graphic3d_Vec2i& thePoint)
 {

@@ -46,8 +46,9 @@ void Corvisto::evaluateTouch()
     const Graphic3d_Vec2d aMove = aTouch.to - aTouch.from;
     if (std::abs(aMove.x()) + std::abs(aMove.y()) > 6.0 * aScale)
     {
-      const double aGain =
-        navigation.navigationMode == UiNavigateMode_FirstPersonWalk ? myInput.mouseAccel : myInput.orbitAccel;
+      const double aGain = navigation.navigationMode == UiNavigateMode_FirstPersonWalk
+                           ? myOptionSwitches.walkMouseFactor.load()
+                           : myOptionSwitches.orbitFactor.load();
       aFrame.toRotate = true;
       aFrame.rotationTarget = aFrame.rotationStart + (aTouch.to - aFrame.rotationStart) * aGain;
       aTouch.from = aTouch.to;
@@ -64,7 +65,7 @@ void Corvisto::evaluateTouch()
   const double aFromDist = (aFirst.from - aSecond.from).Modulus();
   const double aToDist = (aFirst.to - aSecond.to).Modulus();
   bool isRecorded = false;
-  if (myInput.zRotationEnabled)
+  if (myOptionSwitches.isZRotation.load())
   {
     const Graphic3d_Vec2d aU = aSecond.from - aFirst.from;
     const Graphic3d_Vec2d aW = aSecond.to - aFirst.to;

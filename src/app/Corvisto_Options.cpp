@@ -11,6 +11,7 @@
 #include <OpenGl_GraphicDriver.hxx>
 
 #include <QMutexLocker>
+#include <QQuickWindow>
 
 namespace
 {
@@ -27,6 +28,18 @@ namespace
       opencascade::handle<CmdApplyOption>(new CmdApplyOption(theCtrl, anItem.myId, anItem.myValue, theGroup))
         ->Perform();
     }
+  }
+
+  //! Blended order-independent transparency in the viewer's shared context;
+  //! the driver answers from the capabilities it read (no GL call).
+  bool hasBlendedOit(Corvisto& theCtrl)
+  {
+    QMutexLocker aLocker(&theCtrl.Mutex());
+    const Handle(OpenGl_GraphicDriver) aDriver = theCtrl.viewer.IsNull()
+                                                   ? Handle(OpenGl_GraphicDriver)()
+                                                   : Handle(OpenGl_GraphicDriver)::DownCast(theCtrl.viewer->Driver());
+    return !aDriver.IsNull() && !aDriver->GetSharedContext().IsNull()
+           && aDriver->InquireLimit(Graphic3d_TypeOfLimit_HasBlendedOit) != 0;
   }
 
   void setOptionEnabled(OptionListModel& theModel, const char* theId, bool theIsEnabled)
@@ -116,6 +129,13 @@ void Corvisto::queueCapsAdaptation()
 
 void Corvisto::adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theHasAdaptiveSampling, bool theIsGl33)
 {
+  // A stored quad-buffer mode was applied before the context existed. The
+  // viewer has told already that a window asking for stereo buffers got none.
+  const QQuickWindow* aWindow = window();
+  if (renderSettings.stereoMode == 9 && aWindow != nullptr && !aWindow->requestedFormat().stereo())
+  {
+    CmdApplyOption::checkQuadBufferStereo(aWindow);
+  }
   OptionListModel* aVis = myVisOptionsModel.data();
   if (aVis == nullptr)
   {
@@ -142,6 +162,15 @@ void Corvisto::adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theH
     {
       aVis->setOptionValue(QStringLiteral("antialiasingMode"), 0);
     }
+  }
+  if (glCaps.maxAnisotropy < 4)
+  {
+    setOptionEnabled(*aVis, "textureAnisoFilter", false);
+  }
+  if (!hasBlendedOit(*this))
+  {
+    setOptionEnabled(*aVis, "toEnableOit", false);
+    setOptionEnabled(*aVis, "weightOitDepthFactor", false);
   }
   if ((theRaytraceCaps & 1) != 0)
   {

@@ -470,3 +470,88 @@ TEST_F(CmdApplyOptionTest, LanguageSwitchRefreshesEveryPageAndTheFilePage)
             anEnglish);
   aLang.setLanguage(0, false);
 }
+
+TEST_F(CmdApplyOptionTest, VisualizationPageFollowsTheContextCapabilities)
+{
+  struct Case
+  {
+    const char* Name;
+    QByteArray  Ini;
+    int         MaxMsaa, RaytraceCaps;
+    bool        HasAdaptiveSampling, IsGl33;
+    int         MaxAnisotropy;
+    int         AaChoices;     //!< "Off" and the MSAA levels offered
+    bool        IsAaEnabled;
+    int         AaValue;
+    bool        IsRtSupported; //!< no " [unsupported by hardware]" and rows enabled
+    int         RtValue;
+    bool        IsScreenSamplingEnabled;
+    bool        IsAnisoEnabled;
+    bool        HqValue;
+  };
+  const Case aCases[] = {
+    { "MSAA 4, stored 8x",    "antialiasingMode=3\n", 4, 1, true, true, 16, 3, true, 0, true, 0, false, true, true },
+    { "MSAA 8, stored 8x",    "antialiasingMode=3\n", 8, 1, true, true, 16, 4, true, 3, true, 0, false, true, true },
+    { "no MSAA",              "", 1, 1, true, true, 16, 1, false, 0, true, 0, false, true, true },
+    { "no ray tracing",       "raytracingRender=2\n", 8, 0, true, true, 16, 4, true, 0, false, 0, false, true, true },
+    { "path tracing, no adaptive sampling", "raytracingRender=2\n", 8, 1, false, true, 16, 4, true, 0, true, 2,
+      false, true, true },
+    { "path tracing with it", "raytracingRender=2\n", 8, 1, true, true, 16, 4, true, 0, true, 2, true, true, true },
+    { "low anisotropy",       "", 8, 1, true, true, 2, 4, true, 0, true, 0, false, false, true },
+    { "GL below 3.3",         "", 8, 1, true, false, 16, 4, true, 0, true, 0, false, true, false },
+    { "GL 3.3, stored off",   "isHighLightQuality2=false\n", 8, 1, true, true, 16, 4, true, 0, true, 0, false, true,
+      false },
+  };
+  for (const Case& aCase : aCases)
+  {
+    std::unique_ptr<PersistentSettings> aStore = openStore(aCase.Ini);
+    LangController aLang(aStore.get(), QVector<LangController::Language>());
+    OptionListModelGeneral aMain(aStore.get(), &aLang);
+    OptionListModelVisualization aVis(aStore.get());
+    OptionListModelImportExport anIe(aStore.get());
+    Corvisto aCtrl;
+    aCtrl.setOptionModels(&aMain, &aVis, &anIe, &aLang);
+    aCtrl.glCaps.maxAnisotropy = aCase.MaxAnisotropy;
+    QSignalSpy aChanged(&aVis, &QAbstractItemModel::dataChanged);
+    ASSERT_TRUE(QMetaObject::invokeMethod(&aCtrl, "adaptOptionsToCaps", Qt::DirectConnection,
+                                          Q_ARG(int, aCase.MaxMsaa), Q_ARG(int, aCase.RaytraceCaps),
+                                          Q_ARG(bool, aCase.HasAdaptiveSampling), Q_ARG(bool, aCase.IsGl33)))
+      << aCase.Name;
+
+    const OptionItem* anAa = aVis.findOption(QStringLiteral("antialiasingMode"));
+    ASSERT_NE(anAa, nullptr);
+    EXPECT_EQ(anAa->myValueTitles->Length(), aCase.AaChoices) << aCase.Name;
+    EXPECT_EQ(anAa->myIsEnabled, aCase.IsAaEnabled) << aCase.Name;
+    EXPECT_EQ(aVis.getOptionValue(QStringLiteral("antialiasingMode")).toInt(), aCase.AaValue) << aCase.Name;
+    // A choice taken back is applied as well.
+    EXPECT_EQ(aCtrl.renderSettings.renderParams.NbMsaaSamples, aCase.AaValue == 0 ? 0 : (1 << aCase.AaValue))
+      << aCase.Name;
+
+    const OptionItem* aRt = aVis.findOption(QStringLiteral("raytracingRender"));
+    EXPECT_EQ(TCollection_AsciiString(aRt->myTitle).Search(" [unsupported by hardware]") < 0, aCase.IsRtSupported)
+      << aCase.Name;
+    EXPECT_EQ(aRt->myIsEnabled, aCase.IsRtSupported) << aCase.Name;
+    EXPECT_EQ(aVis.getOptionValue(QStringLiteral("raytracingRender")).toInt(), aCase.RtValue) << aCase.Name;
+    EXPECT_EQ(aCtrl.rayTracingMode(), aCase.RtValue) << aCase.Name;
+    if (!aCase.IsRtSupported)
+    {
+      for (const char* anId : { "isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender", "raytracingDepth",
+                                "pathTracingMin", "pathTracingMax", "isTwoSidedBsdf" })
+      {
+        EXPECT_FALSE(aVis.findOption(QLatin1String(anId))->myIsEnabled) << aCase.Name << " " << anId;
+      }
+    }
+    EXPECT_EQ(aVis.findOption(QStringLiteral("isAdaptiveScreenSampling"))->myIsEnabled,
+              aCase.IsScreenSamplingEnabled)
+      << aCase.Name;
+    EXPECT_EQ(aVis.findOption(QStringLiteral("textureAnisoFilter"))->myIsEnabled, aCase.IsAnisoEnabled) << aCase.Name;
+    // Without a context the driver reports no blended order-independent transparency.
+    EXPECT_FALSE(aVis.findOption(QStringLiteral("toEnableOit"))->myIsEnabled) << aCase.Name;
+    EXPECT_FALSE(aVis.findOption(QStringLiteral("weightOitDepthFactor"))->myIsEnabled) << aCase.Name;
+
+    const OptionItem* aHq = aVis.findOption(QStringLiteral("isHighLightQuality2"));
+    EXPECT_EQ(aHq->myDefaultValue.toBool(), aCase.IsGl33) << aCase.Name;
+    EXPECT_EQ(aHq->myValue.toBool(), aCase.HqValue) << aCase.Name;
+    EXPECT_GE(aChanged.count(), 1) << aCase.Name << ": the page shows the new states";
+  }
+}

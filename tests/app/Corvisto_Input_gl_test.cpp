@@ -1,5 +1,6 @@
 #include "app/Corvisto.h"
 
+#include "common/PrivateDisplay.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -7,10 +8,15 @@
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 
+#include <QCoreApplication>
+#include <QCursor>
+#include <QFile>
 #include <QMutexLocker>
+#include <QProcess>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -38,7 +44,7 @@ Window {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
       qputenv("QSG_RENDER_LOOP", "basic");
       AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
+      AppTest::SetArguments({"app_gl_tests"});
       myEngine.reset(new QQmlApplicationEngine());
       AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
       ASSERT_FALSE(HasFatalFailure());
@@ -56,7 +62,7 @@ Window {
       BRepMesh_IncrementalMesh(aRight, 0.1);
       myLeft = new AIS_Shape(aLeft);
       myRight = new AIS_Shape(aRight);
-      for (const opencascade::handle<AIS_Shape>& aBox : { myLeft, myRight })
+      for (const opencascade::handle<AIS_Shape>& aBox : {myLeft, myRight})
       {
         myViewer->context->Display(aBox, AIS_Shaded, 0, false);
       }
@@ -67,10 +73,7 @@ Window {
       Frame();
     }
 
-    void TearDown() override
-    {
-      myEngine.reset();
-    }
+    void TearDown() override { myEngine.reset(); }
 
     //! Asks for a frame and waits until it was drawn.
     void Frame()
@@ -108,17 +111,17 @@ TEST_F(InputGl, PicksReplaceAddAndClearOnEmptySpace)
   struct Case
   {
     const char* Name;
-    double      X, Z;     //!< world point clicked
-    int         Modifiers;
-    int         Selected;
-    int         Clicks;   //!< clickInViewer: a left press on empty space
+    double X, Z; //!< world point clicked
+    int Modifiers;
+    int Selected;
+    int Clicks; //!< clickInViewer: a left press on empty space
   };
   const Case aCases[] = {
-    { "left box",            5.0,  5.0, 0,                     1, 0 },
-    { "control adds right",  25.0, 5.0, Qt::ControlModifier,   3, 0 },
-    { "control toggles left",5.0,  5.0, Qt::ControlModifier,   2, 0 },
-    { "right box replaces",  25.0, 5.0, 0,                     2, 0 },
-    { "empty space clears",  15.0, 5.0, 0,                     0, 1 },
+    {"left box", 5.0, 5.0, 0, 1, 0},
+    {"control adds right", 25.0, 5.0, Qt::ControlModifier, 3, 0},
+    {"control toggles left", 5.0, 5.0, Qt::ControlModifier, 2, 0},
+    {"right box replaces", 25.0, 5.0, 0, 2, 0},
+    {"empty space clears", 15.0, 5.0, 0, 0, 1},
   };
   QSignalSpy aClicks(myViewer, &Corvisto::clickInViewer);
   for (const Case& aCase : aCases)
@@ -150,11 +153,11 @@ TEST_F(InputGl, BandUpwardsTakesWhatItTouchesDownwardsWhatLiesInside)
   struct Case
   {
     const char* Name;
-    bool        IsUpwards;
-    int         Selected;
+    bool IsUpwards;
+    int Selected;
   };
   // The band covers the whole left box and half of the right one.
-  const Case aCases[] = { { "downwards", false, 1 }, { "upwards", true, 3 } };
+  const Case aCases[] = {{"downwards", false, 1}, {"upwards", true, 3}};
   const QPoint aTopLeft = Pixel(-2.0, 12.0);
   const QPoint aBottomRight = Pixel(25.0, -2.0);
   for (const Case& aCase : aCases)
@@ -189,15 +192,15 @@ TEST_F(InputGl, PolygonSelectsInsideAndDegeneratePolygonsAreSkipped)
 {
   struct Case
   {
-    const char*         Name;
+    const char* Name;
     std::vector<QPoint> Points;
-    int                 Selected;
+    int Selected;
   };
   const QPoint aA = Pixel(-2.0, -2.0), aB = Pixel(12.0, -2.0), aC = Pixel(12.0, 12.0), aD = Pixel(-2.0, 12.0);
   const Case aCases[] = {
-    { "around the left box", { aA, aB, aC, aD, aA }, 1 },
-    { "two distinct points", { aA, aC, aA, aC }, 1 }, // no selection call: the previous one stays
-    { "one point",           { aB }, 1 },
+    {"around the left box", {aA, aB, aC, aD, aA}, 1},
+    {"two distinct points", {aA, aC, aA, aC}, 1}, // no selection call: the previous one stays
+    {"one point", {aB}, 1},
   };
   for (const Case& aCase : aCases)
   {
@@ -210,4 +213,216 @@ TEST_F(InputGl, PolygonSelectsInsideAndDegeneratePolygonsAreSkipped)
     Frame();
     EXPECT_EQ(Selected(), aCase.Selected) << aCase.Name;
   }
+}
+
+namespace
+{
+  //! Whether this process is the child that runs one test on a display of its own.
+  bool isOnOwnDisplay()
+  {
+    QFile aCommandLine(QStringLiteral("/proc/self/cmdline"));
+    return aCommandLine.open(QIODevice::ReadOnly) && aCommandLine.readAll().split('\0').contains("--own-display");
+  }
+
+  //! Runs the current test again in a child on an X server of its own: it
+  //! moves the pointer, which the windows of the tests running beside it on
+  //! the shared display would feel as hover and enter events.
+  void runOnOwnDisplay()
+  {
+    const ::testing::TestInfo* anInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString aFilter = QStringLiteral("--gtest_filter=%1.%2").arg(anInfo->test_suite_name(), anInfo->name());
+    PrivateDisplay aDisplay;
+    QString anError;
+    ASSERT_TRUE(aDisplay.Start(QCoreApplication::applicationFilePath(), {aFilter, "--own-display"}, anError))
+      << anError.toStdString();
+    ASSERT_TRUE(aDisplay.WaitForExit(90000));
+    const QByteArray anOutput = aDisplay.Process().readAllStandardOutput();
+    EXPECT_EQ(aDisplay.Process().exitCode(), 0) << anOutput.toStdString();
+    EXPECT_TRUE(anOutput.contains("[  PASSED  ] 1 test.")) << anOutput.toStdString();
+  }
+
+  //! Runs xdotool on the test's display; false when it could not run.
+  bool RunXdotool(const QStringList& theArgs)
+  {
+    QProcess aTool;
+    aTool.start(QStringLiteral("xdotool"), theArgs);
+    return aTool.waitForFinished(5000) && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
+  }
+}
+
+TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
+{
+  if (!isOnOwnDisplay())
+  {
+    runOnOwnDisplay();
+    return;
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
+  myWindow->requestActivate();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(myWindow));
+  myViewer->setNavigationMode(Corvisto::UiNavigateMode_FirstPersonWalk);
+  myViewer->OptionSwitches().walkMouseFactor = 2.0;
+  OcctViewInputBuffer& aGui = myViewer->viewInput.guiBuffer;
+  // Covered, the view leaves the requests in the GUI buffer for the test to read.
+  myViewer->SetViewerIsOverlapped(true);
+
+  // The first report starts the gesture; the following ones turn by the gain.
+  ASSERT_TRUE(RunXdotool({"mousemove", "--sync", "240", "180"}));
+  ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "5", "0"}));
+  for (int anIter = 0; anIter < 100 && myViewer->ActiveGesture() != Corvisto::MouseGesture_RotateRawInput; ++anIter)
+  {
+    QTest::qWait(20);
+  }
+  ASSERT_EQ(myViewer->ActiveGesture(), Corvisto::MouseGesture_RotateRawInput) << "no raw motion arrived";
+  EXPECT_TRUE(aGui.toStartRotation);
+  aGui.toRotate = false;
+  ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "-3"}));
+  for (int anIter = 0; anIter < 100 && !aGui.toRotate; ++anIter)
+  {
+    QTest::qWait(20);
+  }
+  ASSERT_TRUE(aGui.toRotate);
+  EXPECT_EQ(aGui.rotationTarget, Graphic3d_Vec2d(14.0, -6.0));
+
+  // Off: pointer moves drive mouse-look again, raw reports are left alone.
+  myViewer->OptionSwitches().toUseRawMouseInput = false;
+  aGui.toRotate = false;
+  ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "0"}));
+  QTest::qWait(200);
+  EXPECT_FALSE(aGui.toRotate);
+}
+
+TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
+{
+  if (!isOnOwnDisplay())
+  {
+    runOnOwnDisplay();
+    return;
+  }
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
+  myViewer->setNavigationMode(Corvisto::UiNavigateMode_FirstPersonWalk);
+  // Pointer moves, not raw reports, drive this mouse-look.
+  myViewer->OptionSwitches().toUseRawMouseInput = false;
+  const QRect aRect = myWindow->geometry();
+  const QPoint aCentre = aRect.center();
+  OcctViewInputBuffer& aGui = myViewer->viewInput.guiBuffer;
+
+  struct Case
+  {
+    const char* Name;
+    QPoint Cursor;   //!< window point of the cursor before the move
+    QPoint Expected; //!< window point of the cursor after it
+  };
+  const QPoint aMid = aCentre - aRect.topLeft();
+  const Case aCases[] = {
+    {"well inside stays", aMid + QPoint(20, 10), aMid + QPoint(20, 10)},
+    {"near the right edge", QPoint(aRect.width() - 30, 100), QPoint(aMid.x(), 100)},
+    {"near the top edge", QPoint(100, 40), QPoint(100, aMid.y())},
+    {"in a corner", QPoint(10, aRect.height() - 5), aMid},
+  };
+  for (const Case& aCase : aCases)
+  {
+    QCursor::setPos(myWindow->screen(), aRect.topLeft() + aCase.Cursor);
+    QTest::qWait(20);
+    // The first move starts the mouse-look at its point.
+    myViewer->mousePositionChanged(aCase.Cursor, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    EXPECT_EQ(QCursor::pos(myWindow->screen()), aRect.topLeft() + aCase.Expected) << aCase.Name;
+
+    // The next event comes from where the cursor now is, 3 pixels to the
+    // right: the rotation goes on from the first point, 3 pixels further.
+    const QPoint aNext = aCase.Expected + QPoint(3, 0);
+    myViewer->mousePositionChanged(aNext, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    EXPECT_TRUE(aGui.toRotate) << aCase.Name;
+    EXPECT_EQ(aGui.rotationTarget, Graphic3d_Vec2d(aCase.Cursor.x() + 3, aCase.Cursor.y())) << aCase.Name;
+
+    // Leaving mouse-look forgets the jumps.
+    myViewer->mousePositionChanged(aNext, 0, 0, Corvisto::MouseSource_Emulated, QString(), nullptr);
+    aGui.toRotate = false;
+  }
+}
+
+TEST_F(InputGl, ThePlaneFlipsAtItsArrowAndOnDoubleClickAndFollowsADrag)
+{
+  // The plane between the boxes, normal +X, seen edge-on from the front.
+  myViewer->setClipPlaneNormal("DX", 1);
+  myViewer->setClipPlanePosition(0.0); // sizes the plane to the scene
+  Frame();
+  auto aNormalX = [this]()
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    return myViewer->clipPlanes->First()->ToPlane().Axis().Direction().X();
+  };
+  auto aLocationX = [this]()
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    return myViewer->clipPlanes->First()->ToPlane().Location().X();
+  };
+  auto aScreen = [this](const gp_XYZ& thePnt)
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    int anX = 0, anY = 0;
+    myViewer->view->Convert(thePnt.X(), thePnt.Y(), thePnt.Z(), anX, anY);
+    return QPoint(anX, anY);
+  };
+  // Middles of the light-blue arrow (the plane: drag) and of the black one
+  // (its mirror about the base: flip), as last drawn.
+  auto anArrowMiddle = [this](bool theIsBlack)
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    const gp_XYZ aBase = myViewer->Section().planePrs->ArrowBase().XYZ();
+    const gp_XYZ aTip = myViewer->Section().planePrs->ArrowTip().XYZ();
+    return aBase + (aTip - aBase) * (theIsBlack ? -0.5 : 0.5);
+  };
+  auto aHover = [this](const QPoint& thePnt)
+  {
+    myViewer->mousePositionChanged(thePnt, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    Frame();
+  };
+  ASSERT_GT(aNormalX(), 0.5);
+  const double aStartX = aLocationX();
+
+  // Hovering the plane tells QML so; empty space does not.
+  QSignalSpy aContains(myViewer, &Corvisto::clipPlaneContainsMouse);
+  const gp_XYZ aGrab = anArrowMiddle(false);
+  aHover(aScreen(aGrab));
+  ASSERT_FALSE(aContains.isEmpty());
+  EXPECT_TRUE(aContains.last().at(0).toBool());
+  aHover(aScreen(aGrab + gp_XYZ(0.0, 0.0, 40.0)));
+  EXPECT_FALSE(aContains.last().at(0).toBool());
+
+  // A left drag on the plane moves it along its normal with the cursor and
+  // picks nothing.
+  aHover(aScreen(aGrab));
+  myViewer->mouseButtonPressed(aScreen(aGrab), Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  const QPoint aTarget = aScreen(aGrab + gp_XYZ(6.0, 0.0, 0.0));
+  myViewer->mousePositionChanged(aTarget, Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+  myViewer->mouseButtonReleased(aTarget, 0, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  Frame();
+  EXPECT_NEAR(aLocationX(), aStartX + 6.0, 0.5);
+  EXPECT_GT(aNormalX(), 0.5);
+  EXPECT_EQ(Selected(), 0);
+
+  // A double click on the plane flips it in place.
+  const double aMovedX = aLocationX();
+  aHover(aScreen(anArrowMiddle(false)));
+  myViewer->mouseButtonDoubleClicked(aScreen(anArrowMiddle(false)), Qt::LeftButton, 0,
+                                     Corvisto::MouseSource_PreciseDevice, QString());
+  Frame();
+  EXPECT_LT(aNormalX(), -0.5);
+  EXPECT_NEAR(aLocationX(), aMovedX, 1.0e-6);
+
+  // A press on the black arrow flips it back instead of grabbing or picking.
+  // The black arrow now lies where the light-blue one was: the hover must
+  // leave that pixel first, a detection at an unchanged pixel is kept.
+  const QPoint anArrow = aScreen(anArrowMiddle(true));
+  aHover(anArrow + QPoint(0, 60));
+  aHover(anArrow);
+  myViewer->mouseButtonPressed(anArrow, Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  myViewer->mousePositionChanged(anArrow + QPoint(40, 0), Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice,
+                                 QString(), nullptr);
+  myViewer->mouseButtonReleased(anArrow + QPoint(40, 0), 0, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  Frame();
+  EXPECT_GT(aNormalX(), 0.5);
+  EXPECT_NEAR(aLocationX(), aMovedX, 1.0e-6);
+  EXPECT_EQ(Selected(), 0);
 }

@@ -1,3 +1,4 @@
+#include "app/CmdApplyOption.h"
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
 
@@ -166,7 +167,7 @@ TEST_F(CorvistoInput, DragsRotateAndPanPastTheirThresholds)
   for (const Case& aCase : aCases)
   {
     myCtrl.reset(new InputController());
-    myCtrl->Input().orbitAccel = aCase.OrbitAccel;
+    myCtrl->OptionSwitches().orbitFactor = aCase.OrbitAccel;
     myCtrl->mouseButtonPressed(QPoint(100, 100), Qt::MiddleButton, aCase.Modifiers, aCase.Source, QString());
     myCtrl->mousePositionChanged(aCase.Move, Qt::MiddleButton, aCase.Modifiers, aCase.Source, QString(), nullptr);
     EXPECT_EQ(Gui().toRotate, aCase.ToRotate) << aCase.Name;
@@ -296,7 +297,7 @@ TEST_F(CorvistoInput, TwoFingersPinchPanAndTwist)
   for (const Case& aCase : aCases)
   {
     myCtrl.reset(new InputController());
-    myCtrl->Input().zRotationEnabled = aCase.ZRotation;
+    myCtrl->OptionSwitches().isZRotation = aCase.ZRotation;
     const double aHalf = 50.0;
     myCtrl->AddTouchPoint(3, 150.0 - aHalf, 100.0);
     myCtrl->AddTouchPoint(7, 150.0 + aHalf, 100.0);
@@ -451,4 +452,44 @@ TEST_F(CorvistoInput, ShiftControlAClearsOnlyAnExistingSelection)
     EXPECT_EQ(aSelected.count(), hasSelection ? 1 : 0) << hasSelection;
   }
   myCtrl->setParentItem(nullptr);
+}
+
+TEST_F(CorvistoInput, GeneralOptionsSetTheGainsAndTheTwist)
+{
+  auto anApply = [this](const char* theId, const QVariant& theValue)
+  {
+    opencascade::handle<CmdApplyOption>(new CmdApplyOption(myCtrl.get(), QString::fromLatin1(theId), theValue,
+                                                           CmdApplyOption::OptionGroup_General))
+      ->Perform();
+  };
+  anApply("orbitAccel", 200);
+  anApply("mouseAccel", 50);
+
+  // Orbit: a mouse drag of (5, -10) turns twice as far.
+  myCtrl->mouseButtonPressed(QPoint(100, 100), Qt::MiddleButton, 0, THE_PRECISE, QString());
+  myCtrl->mousePositionChanged(QPoint(105, 90), Qt::MiddleButton, 0, THE_PRECISE, QString(), nullptr);
+  EXPECT_EQ(Gui().rotationTarget, Graphic3d_Vec2d(110, 80));
+  myCtrl->mouseButtonReleased(QPoint(105, 90), 0, 0, THE_PRECISE, QString());
+
+  // Walk: a touch drag of 20 pixels turns half as far.
+  myCtrl->navigation.navigationMode = Corvisto::UiNavigateMode_FirstPersonWalk;
+  myCtrl->AddTouchPoint(0, 100.0, 100.0);
+  myCtrl->Sync();
+  myCtrl->UpdateTouchPoint(0, 120.0, 100.0);
+  EXPECT_EQ(myCtrl->Sync().rotationTarget, Graphic3d_Vec2d(110.0, 100.0));
+  myCtrl->RemoveTouchPoint(-1);
+
+  // The twist follows "zRotation".
+  for (const bool isOn : { true, false })
+  {
+    anApply("zRotation", isOn);
+    myCtrl->AddTouchPoint(1, 100.0, 100.0);
+    myCtrl->AddTouchPoint(2, 200.0, 100.0);
+    myCtrl->Sync();
+    const double anAngle = 3.0 * M_PI / 180.0;
+    myCtrl->UpdateTouchPoint(1, 150.0 - 50.0 * std::cos(anAngle), 100.0 - 50.0 * std::sin(anAngle));
+    myCtrl->UpdateTouchPoint(2, 150.0 + 50.0 * std::cos(anAngle), 100.0 + 50.0 * std::sin(anAngle));
+    EXPECT_EQ(myCtrl->Sync().toRotateZ, isOn) << isOn;
+    myCtrl->RemoveTouchPoint(-1);
+  }
 }
