@@ -2452,11 +2452,14 @@
     </message>
 </context>
 <context>
-    <name>MeasureController</name>
+    <name>MassPropertiesTool</name>
+    <message>
+        <source>N/A</source>
+        <translation>N/D</translation>
     </message>
 </context>
 <context>
-    <name>MassPropertiesTool</name>
+    <name>MeasureController</name>
     <message>
         <source>N/A</source>
         <translation>N/D</translation>
@@ -2499,9 +2502,6 @@
     <message>
         <source>Zoom by single touch</source>
         <translation>Zoom à un doigt</translation>
-    </message>
-</context>
-<context>
     </message>
 </context>
 <context>

@@ -2452,11 +2452,14 @@
     </message>
 </context>
 <context>
-    <name>MeasureController</name>
+    <name>MassPropertiesTool</name>
+    <message>
+        <source>N/A</source>
+        <translation>k. A.</translation>
     </message>
 </context>
 <context>
-    <name>MassPropertiesTool</name>
+    <name>MeasureController</name>
     <message>
         <source>N/A</source>
         <translation>k. A.</translation>
@@ -2499,9 +2502,6 @@
     <message>
         <source>Zoom by single touch</source>
         <translation>Zoomen mit einem Finger</translation>
-    </message>
-</context>
-<context>
     </message>
 </context>
 <context>
