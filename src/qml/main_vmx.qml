@@ -671,6 +671,7 @@ Item {
 
             QmlVmx.ContextMenu {
                 id: contextMenu
+                viewer: shape_viewer
             }
 
             MouseArea {
@@ -1006,10 +1007,15 @@ Item {
 
             QmlVmx.PropsDialog {
                 id: properties_window_loader
+                viewer: shape_viewer
+                selectionModel: TreeSelectionModel
+                treeModel: TreeModel
             }
 
             QmlVmx.AboutWindow_vmx {
                 id: about_window
+                viewer: shape_viewer
+                onCloseRequested: root_item.state = "default"
             }
 
             QmlVmx.SettingsWindow_vmx {
@@ -1019,9 +1025,12 @@ Item {
             QmlVmx.ProgressDialog_vmx {
                 id: progress_dialog
                 anchors.top: tool_bar.bottom
+                anchors.bottom: parent.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.margins: 1
+                anchors.leftMargin: 1
+                anchors.rightMargin: 1
+                anchors.bottomMargin: 1
 
                 onVisibleChanged: {
                     if (visible) {
