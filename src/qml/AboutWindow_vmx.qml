@@ -1,5 +1,5 @@
 import QtQuick 2.6
-import QtQuick.Window 2.2
+import QtQuick.Window 2.15
 import QtQuick.Controls 1.5
 import QtQuick.Controls.Styles 1.4
 

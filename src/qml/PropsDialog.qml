@@ -1,5 +1,5 @@
 import QtQuick 2.6
-import QtQuick.Window 2.2
+import QtQuick.Window 2.15
 
 // The mass-properties window: names the selected components, asks the
 // controller for their mass properties and shows the seven values. While it

@@ -34,8 +34,11 @@ Rectangle {
     signal close()
 
     // Web and file addresses; the characters allowed in them leave out the
-    // markup characters, so an address never swallows a tag.
-    readonly property var __linkPattern: /(\b(https?|ftp|file):\/\/[-A-Z0-9+&@#\/%?=~_|!:,.;]*[-A-Z0-9+&@#\/%=~_|])/ig
+    // markup characters, so an address never swallows a tag. A new
+    // expression each time: a global one keeps its position between uses.
+    function linkPattern() {
+        return /(\b(https?|ftp|file):\/\/[-A-Z0-9+&@#\/%?=~_|!:,.;]*[-A-Z0-9+&@#\/%=~_|])/ig
+    }
 
     function escapeHtml(theText) {
         return String(theText).replace(/&/g, "&amp;").replace(/</g, "&lt;")
@@ -48,7 +51,7 @@ Rectangle {
         var aText = String(theText)
         var aResult = ""
         var aLast = 0
-        var aPattern = new RegExp(__linkPattern.source, "ig")
+        var aPattern = linkPattern()
         var aMatch
         while ((aMatch = aPattern.exec(aText)) !== null) {
             var anAddress = escapeHtml(aMatch[0])
@@ -61,7 +64,7 @@ Rectangle {
 
     function setContent(theText) {
         var aText = String(theText)
-        if (!new RegExp(__linkPattern.source, "i").test(aText)) {
+        if (!linkPattern().test(aText)) {
             message_content.textFormat = Text.PlainText
             message_content.text = aText
             return
@@ -129,7 +132,7 @@ Rectangle {
     }
 
     // One button of the row; released over itself it hides the dialog and
-    // then runs its answer.
+    // then gives its answer.
     component DialogButton: Rectangle {
         id: dialog_button
         property bool pressed: false
@@ -152,12 +155,8 @@ Rectangle {
             anchors.fill: parent
             onPressed: dialog_button.pressed = true
             onCanceled: dialog_button.pressed = false
-            onReleased: {
-                dialog_button.pressed = false
-                if (containsMouse) {
-                    dialog_button.released()
-                }
-            }
+            onReleased: dialog_button.pressed = false
+            onClicked: dialog_button.released()
         }
     }
 
