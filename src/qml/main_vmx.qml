@@ -648,7 +648,13 @@ Item {
                 }
                 function onImportFinished() {
                     progress_dialog.setApplicationProgress(100)
-                    root_item.forceActiveFocus()
+                    // A failed import shows its error first: the message keeps
+                    // the keys and hands them to the window when it closes.
+                    if (error_dialog.visible) {
+                        error_dialog.focusFollower = root_item
+                    } else {
+                        root_item.forceActiveFocus()
+                    }
                     assembly_window.onModelReseted()
                 }
                 function onImportAborted() { progress_dialog.startFadeAnimation() }

@@ -176,6 +176,20 @@ namespace
     ContentCase { "MarkupWithoutLink", "<b>bold</b> & <i>x</i>", false, "<b>bold</b> & <i>x</i>", "&amp;" }),
     [](const ::testing::TestParamInfo<ContentCase>& theInfo) { return std::string(theInfo.param.name); });
 
+  // A failed import reports its error before it ends: the end of the import
+  // leaves the keys with the message, and closing it hands them back.
+  TEST_F(DialogsTest, ErrorOfAnImportKeepsTheKeys)
+  {
+    load();
+    startImport();
+    emit myKit.Printer().errorMessagePushed("Error occurred reading STEP file!");
+    ASSERT_TRUE(spinUntil([this]() { return eval("error_dialog.visible").toBool(); }));
+    emit myViewer->importFinished();
+    EXPECT_TRUE(pressKey(Qt::Key_Escape));
+    EXPECT_FALSE(eval("error_dialog.visible").toBool());
+    EXPECT_TRUE(eval("root_item.activeFocus").toBool());
+  }
+
   // A message longer than the window scrolls; Close stays on the screen.
   TEST_F(DialogsTest, LongMessageKeepsCloseReachable)
   {
