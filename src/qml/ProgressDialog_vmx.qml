@@ -7,6 +7,7 @@ import QtQuick.Controls.Styles 1.4
 // reports) and a way to cancel. The bar counts tenths of a per cent.
 Rectangle {
     id: progress_background
+    objectName: "progress_dialog"
     visible: false
     z: 40
     color: fadeAnimation.running ? "transparent" : aHoveredColor

@@ -20,8 +20,8 @@ namespace
   bool near(QRgb thePixel, QRgb theColor, int theTolerance)
   {
     return std::abs(qRed(thePixel) - qRed(theColor)) <= theTolerance
-        && std::abs(qGreen(thePixel) - qGreen(theColor)) <= theTolerance
-        && std::abs(qBlue(thePixel) - qBlue(theColor)) <= theTolerance;
+           && std::abs(qGreen(thePixel) - qGreen(theColor)) <= theTolerance
+           && std::abs(qBlue(thePixel) - qBlue(theColor)) <= theTolerance;
   }
 
   //! The share of the pixels of a band across the image's middle that have
@@ -74,7 +74,7 @@ namespace
     void start(const QString& theModel)
     {
       QString anError;
-      ASSERT_TRUE(myDisplay.Start(VMX_VIEWER_EXE, { theModel }, anError)) << anError.toStdString();
+      ASSERT_TRUE(myDisplay.Start(VMX_VIEWER_EXE, {theModel}, anError)) << anError.toStdString();
       ASSERT_TRUE(myDisplay.WaitForMainWindow())
         << "no main window; stderr: " << myDisplay.Process().readAllStandardError().toStdString();
     }
@@ -131,16 +131,16 @@ namespace
     const QString aFolder = TestFolders::NewFolder("dialogs");
     QFile(aFolder + "/empty.step").open(QIODevice::WriteOnly);
     start(aFolder + "/empty.step");
-    const QImage aShown = grabUntil([](const QImage& theShot) { return messageShareAtCentre(theShot) > 0.5; },
-                                    "error_shown");
+    const QImage aShown =
+      grabUntil([](const QImage& theShot) { return messageShareAtCentre(theShot) > 0.5; }, "error_shown");
     ASSERT_GT(messageShareAtCentre(aShown), 0.5) << "no message box at the centre";
 
-    const QString aWindow = xdotool({ "search", "--name", "Velmora Viewer" }).split('\n').value(0);
+    const QString aWindow = xdotool({"search", "--name", "Velmora Viewer"}).split('\n').value(0);
     ASSERT_FALSE(aWindow.isEmpty());
-    xdotool({ "windowfocus", "--sync", aWindow });
-    xdotool({ "key", "Escape" });
-    const QImage aClosed = grabUntil([](const QImage& theShot) { return messageShareAtCentre(theShot) < 0.05; },
-                                     "error_closed", 10000);
+    xdotool({"windowfocus", "--sync", aWindow});
+    xdotool({"key", "Escape"});
+    const QImage aClosed =
+      grabUntil([](const QImage& theShot) { return messageShareAtCentre(theShot) < 0.05; }, "error_closed", 10000);
     EXPECT_LT(messageShareAtCentre(aClosed), 0.05) << "the message stayed";
     closeProgram();
   }
@@ -149,16 +149,16 @@ namespace
   TEST_F(DialogsOnScreenTest, ImportLineGrowsThenTheBandGoes)
   {
     start("/usr/share/opencascade/data/step/linkrods.step");
-    const QImage aFirst = grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; },
-                                    "import_first");
+    const QImage aFirst =
+      grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; }, "import_first");
     const int aFirstLength = progressLineLength(aFirst);
     ASSERT_GT(aFirstLength, 0) << "no progress line seen";
-    const QImage aLater = grabUntil([aFirstLength](const QImage& theShot) {
-      return progressLineLength(theShot) > aFirstLength;
-    }, "import_later", 15000);
+    const QImage aLater =
+      grabUntil([aFirstLength](const QImage& theShot) { return progressLineLength(theShot) > aFirstLength; },
+                "import_later", 15000);
     EXPECT_GT(progressLineLength(aLater), aFirstLength) << "the line did not grow";
-    const QImage anEnd = grabUntil([](const QImage& theShot) { return progressLineLength(theShot) == 0; },
-                                   "import_end", 15000);
+    const QImage anEnd =
+      grabUntil([](const QImage& theShot) { return progressLineLength(theShot) == 0; }, "import_end", 15000);
     EXPECT_EQ(progressLineLength(anEnd), 0) << "the band stayed after the import";
     closeProgram();
   }

@@ -87,11 +87,13 @@ namespace
   {
     const char* name;
     const char* shown; //!< letters of the shown buttons: y n o c x (close)
-    int         key;
+    int key;
     QStringList answers;
   };
 
-  class MessageAnswerTest : public DialogsTest, public ::testing::WithParamInterface<AnswerCase> {};
+  class MessageAnswerTest : public DialogsTest, public ::testing::WithParamInterface<AnswerCase>
+  {
+  };
 
   TEST_P(MessageAnswerTest, KeyGivesTheExpectedAnswers)
   {
@@ -99,11 +101,14 @@ namespace
     const QString aShown = GetParam().shown;
     eval(QString("error_dialog.yesButton = %1; error_dialog.noButton = %2; error_dialog.okButton = %3;"
                  "error_dialog.cancelButton = %4; error_dialog.closeButton = %5")
-           .arg(aShown.contains('y')).arg(aShown.contains('n')).arg(aShown.contains('o'))
-           .arg(aShown.contains('c')).arg(aShown.contains('x')));
+           .arg(aShown.contains('y'))
+           .arg(aShown.contains('n'))
+           .arg(aShown.contains('o'))
+           .arg(aShown.contains('c'))
+           .arg(aShown.contains('x')));
     AnswerLog aLog;
     QObject* aDialog = object("error_dialog");
-    for (const char* aSignal : { "yes", "no", "ok", "cancel", "close" })
+    for (const char* aSignal : {"yes", "no", "ok", "cancel", "close"})
     {
       const QByteArray aSig = QByteArray("2") + aSignal + "()";
       const QByteArray aSlot = QByteArray("1") + aSignal + "()";
@@ -120,14 +125,15 @@ namespace
     EXPECT_TRUE(eval("error_dialog.focusFollower === null").toBool());
   }
 
-  INSTANTIATE_TEST_SUITE_P(Keys, MessageAnswerTest, ::testing::Values(
-    AnswerCase { "EscapeCancelAndClose", "cx", Qt::Key_Escape, { "cancel" } },
-    AnswerCase { "EscapeYesAndNo", "yn", Qt::Key_Escape, { "no" } },
-    AnswerCase { "EscapeOkOnly", "o", Qt::Key_Escape, { "ok" } },
-    AnswerCase { "EnterYesAndOk", "yo", Qt::Key_Return, { "yes", "ok" } },
-    AnswerCase { "EnterYesAndClose", "yx", Qt::Key_Enter, { "yes", "close" } },
-    AnswerCase { "EnterCloseOnly", "x", Qt::Key_Return, { "close" } }),
-    [](const ::testing::TestParamInfo<AnswerCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Keys, MessageAnswerTest,
+                           ::testing::Values(AnswerCase{"EscapeCancelAndClose", "cx", Qt::Key_Escape, {"cancel"}},
+                                             AnswerCase{"EscapeYesAndNo", "yn", Qt::Key_Escape, {"no"}},
+                                             AnswerCase{"EscapeOkOnly", "o", Qt::Key_Escape, {"ok"}},
+                                             AnswerCase{"EnterYesAndOk", "yo", Qt::Key_Return, {"yes", "ok"}},
+                                             AnswerCase{"EnterYesAndClose", "yx", Qt::Key_Enter, {"yes", "close"}},
+                                             AnswerCase{"EnterCloseOnly", "x", Qt::Key_Return, {"close"}}),
+                           [](const ::testing::TestParamInfo<AnswerCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   TEST_F(DialogsTest, ClickedButtonHidesTheBoxAndAnswers)
   {
@@ -144,17 +150,20 @@ namespace
   {
     const char* name;
     const char* message;
-    bool        isRich;
-    const char* mustHold;   //!< in the content shown
+    bool isRich;
+    const char* mustHold; //!< in the content shown
     const char* mustNotHold;
   };
 
-  class MessageContentTest : public DialogsTest, public ::testing::WithParamInterface<ContentCase> {};
+  class MessageContentTest : public DialogsTest, public ::testing::WithParamInterface<ContentCase>
+  {
+  };
 
   TEST_P(MessageContentTest, AddressesBecomeLinksAndMarkupStaysText)
   {
     load();
-    eval(QString("showMessage(\"Error\", %1)").arg(QString(GetParam().message).replace("\n", "\\n").prepend('"').append('"')));
+    eval(QString("showMessage(\"Error\", %1)")
+           .arg(QString(GetParam().message).replace("\n", "\\n").prepend('"').append('"')));
     QQuickItem* aContent = findItem(myWindow->contentItem(), "message_content");
     ASSERT_NE(aContent, nullptr);
     EXPECT_EQ(aContent->property("textFormat").toInt(), GetParam().isRich ? int(Qt::RichText) : int(Qt::PlainText));
@@ -166,14 +175,16 @@ namespace
     }
   }
 
-  INSTANTIATE_TEST_SUITE_P(Contents, MessageContentTest, ::testing::Values(
-    ContentCase { "PlainTwoLines", "a.step\\ncannot be read", false, "a.step\ncannot be read", "<br>" },
-    ContentCase { "OneLink", "See https://example.org/a?b=1&c=2 for help\\nnow", true,
-                  "<a href=\"https://example.org/a?b=1&amp;c=2\">https://example.org/a?b=1&amp;c=2</a>", "\n" },
-    ContentCase { "LineBreaks", "first\\nftp://host/f.step", true, "first<br><a href=\"ftp://host/f.step\">", "" },
-    ContentCase { "HostileImage", "<img src=http://evil.example/x.png> see http://example.org", true,
-                  "&lt;img src=<a href=\"http://evil.example/x.png\">", "<img" },
-    ContentCase { "MarkupWithoutLink", "<b>bold</b> & <i>x</i>", false, "<b>bold</b> & <i>x</i>", "&amp;" }),
+  INSTANTIATE_TEST_SUITE_P(
+    Contents, MessageContentTest,
+    ::testing::Values(
+      ContentCase{"PlainTwoLines", "a.step\\ncannot be read", false, "a.step\ncannot be read", "<br>"},
+      ContentCase{"OneLink", "See https://example.org/a?b=1&c=2 for help\\nnow", true,
+                  "<a href=\"https://example.org/a?b=1&amp;c=2\">https://example.org/a?b=1&amp;c=2</a>", "\n"},
+      ContentCase{"LineBreaks", "first\\nftp://host/f.step", true, "first<br><a href=\"ftp://host/f.step\">", ""},
+      ContentCase{"HostileImage", "<img src=http://evil.example/x.png> see http://example.org", true,
+                  "&lt;img src=<a href=\"http://evil.example/x.png\">", "<img"},
+      ContentCase{"MarkupWithoutLink", "<b>bold</b> & <i>x</i>", false, "<b>bold</b> & <i>x</i>", "&amp;"}),
     [](const ::testing::TestParamInfo<ContentCase>& theInfo) { return std::string(theInfo.param.name); });
 
   // A failed import reports its error before it ends: the end of the import
@@ -213,11 +224,13 @@ namespace
   struct PaceCase
   {
     const char* name;
-    int         appProgress;
-    int         interval;
+    int appProgress;
+    int interval;
   };
 
-  class ProgressPaceTest : public DialogsTest, public ::testing::WithParamInterface<PaceCase> {};
+  class ProgressPaceTest : public DialogsTest, public ::testing::WithParamInterface<PaceCase>
+  {
+  };
 
   TEST_P(ProgressPaceTest, ReportSetsTheNextInterval)
   {
@@ -230,13 +243,12 @@ namespace
     EXPECT_EQ(eval("progress_dialog.ticksWithoutReference").toInt(), 0);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Reports, ProgressPaceTest, ::testing::Values(
-    PaceCase { "SixAhead", 6, 16 },
-    PaceCase { "ThreeAhead", 3, 4 },
-    PaceCase { "Done", 100, 3 },
-    PaceCase { "BelowZero", -5, 10 },
-    PaceCase { "AboveHundred", 150, 10 }),
-    [](const ::testing::TestParamInfo<PaceCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Reports, ProgressPaceTest,
+                           ::testing::Values(PaceCase{"SixAhead", 6, 16}, PaceCase{"ThreeAhead", 3, 4},
+                                             PaceCase{"Done", 100, 3}, PaceCase{"BelowZero", -5, 10},
+                                             PaceCase{"AboveHundred", 150, 10}),
+                           [](const ::testing::TestParamInfo<PaceCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   // After 100 each tick adds one more than the last, never more than 50;
   // at the end the band fades and the tree returns.
@@ -255,7 +267,7 @@ namespace
       aSteps << bar() - aBefore;
     }
     ASSERT_GE(aSteps.size(), 8);
-    EXPECT_EQ(aSteps.mid(0, 7), (QList<int> { 46, 47, 48, 49, 50, 50, 50 }));
+    EXPECT_EQ(aSteps.mid(0, 7), (QList<int>{46, 47, 48, 49, 50, 50, 50}));
     EXPECT_EQ(bar(), 1000);
     EXPECT_EQ(bandLabel(), "Import a.step: 100%");
     EXPECT_EQ(aFinished.count(), 1);
@@ -385,12 +397,14 @@ namespace
   struct MenuCase
   {
     const char* name;
-    QList<int>  actions;
-    bool        filled;
-    bool        show, hide, showAll;
+    QList<int> actions;
+    bool filled;
+    bool show, hide, showAll;
   };
 
-  class ContextMenuTest : public DialogsTest, public ::testing::WithParamInterface<MenuCase> {};
+  class ContextMenuTest : public DialogsTest, public ::testing::WithParamInterface<MenuCase>
+  {
+  };
 
   TEST_P(ContextMenuTest, FillShowsTheEntriesThatApply)
   {
@@ -408,20 +422,30 @@ namespace
     EXPECT_EQ(eval("contextMenu.itemAt(0).height > 0").toBool(), GetParam().show);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Actions, ContextMenuTest, ::testing::Values(
-    MenuCase { "Nothing", {}, false, false, false, false },
-    MenuCase { "HideOnly", { Corvisto::CmdId_CmdShowHide_Hide }, true, false, true, false },
-    MenuCase { "ShowAndShowAll", { Corvisto::CmdId_CmdShowHide_Show, Corvisto::CmdId_CmdShowHide_ShowErased },
-               true, true, false, true },
-    MenuCase { "All", { Corvisto::CmdId_CmdShowHide_Hide, Corvisto::CmdId_CmdShowHide_Show,
-                        Corvisto::CmdId_CmdShowHide_ShowErased }, true, true, true, true }),
+  INSTANTIATE_TEST_SUITE_P(
+    Actions, ContextMenuTest,
+    ::testing::Values(MenuCase{"Nothing", {}, false, false, false, false},
+                      MenuCase{"HideOnly", {Corvisto::CmdId_CmdShowHide_Hide}, true, false, true, false},
+                      MenuCase{"ShowAndShowAll",
+                               {Corvisto::CmdId_CmdShowHide_Show, Corvisto::CmdId_CmdShowHide_ShowErased},
+                               true,
+                               true,
+                               false,
+                               true},
+                      MenuCase{"All",
+                               {Corvisto::CmdId_CmdShowHide_Hide, Corvisto::CmdId_CmdShowHide_Show,
+                                Corvisto::CmdId_CmdShowHide_ShowErased},
+                               true,
+                               true,
+                               true,
+                               true}),
     [](const ::testing::TestParamInfo<MenuCase>& theInfo) { return std::string(theInfo.param.name); });
 
   TEST_F(DialogsTest, EachMenuEntryRunsItsCommand)
   {
     load();
-    const int anIds[] = { Corvisto::CmdId_CmdShowHide_Show, Corvisto::CmdId_CmdShowHide_Hide,
-                          Corvisto::CmdId_CmdShowHide_ShowErased, Corvisto::CmdId_CmdShowHide_ShowOnly };
+    const int anIds[] = {Corvisto::CmdId_CmdShowHide_Show, Corvisto::CmdId_CmdShowHide_Hide,
+                         Corvisto::CmdId_CmdShowHide_ShowErased, Corvisto::CmdId_CmdShowHide_ShowOnly};
     for (int anEntry = 0; anEntry < 4; ++anEntry)
     {
       recordedCalls().clear();
@@ -436,7 +460,7 @@ namespace
   TEST_F(DialogsTest, RightClickOffersHide)
   {
     load();
-    RecordingViewer::ContextActions() = { Corvisto::CmdId_CmdShowHide_Hide };
+    RecordingViewer::ContextActions() = {Corvisto::CmdId_CmdShowHide_Hide};
     const QPoint aPoint = viewerPoint(500, 300);
     QTest::mouseMove(myWindow, aPoint);
     QTest::mouseClick(myWindow, Qt::RightButton, Qt::NoModifier, aPoint);
@@ -444,7 +468,8 @@ namespace
     // The menu takes clicks once it has faded in.
     QTest::qWait(300);
     const QPointF aHide = eval("contextMenu.itemAt(1).mapToItem(null, contextMenu.itemAt(1).width / 2,"
-                               " contextMenu.itemAt(1).height / 2)").toPointF();
+                               " contextMenu.itemAt(1).height / 2)")
+                            .toPointF();
     // The menu lies in the window's scene, where a grab sees it.
     EXPECT_TRUE(QRectF(0, 0, myWindow->width(), myWindow->height()).contains(aHide));
     QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aHide.toPoint());
@@ -461,25 +486,38 @@ namespace
     load();
     QObject* aButton = eval("Qt.createQmlObject('import QtQuick 2.6; import \"qrc:///\" as V;"
                             " V.ToolTipButton { objectName: \"tip_button\"; x: 400; y: 200; tooltip: \"Fit all\";"
-                            " checkable: true }', root_item)").value<QObject*>();
+                            " checkable: true }', root_item)")
+                         .value<QObject*>();
     ASSERT_NE(aButton, nullptr);
     QQuickItem* anItem = qobject_cast<QQuickItem*>(aButton);
     const QPoint aCentre = anItem->mapToScene(QPointF(anItem->width() / 2, anItem->height() / 2)).toPoint();
 
+    // The pointer is held over the button: windows of other tests on the
+    // same X server may send the window a real leave now and then.
+    const auto aHover = [this, aCentre](bool theShown)
+    {
+      return spinUntil(
+        [this, aCentre, theShown]()
+        {
+          QTest::mouseMove(myWindow, aCentre);
+          return eval("tooltip_Popup.visible").toBool() == theShown;
+        },
+        4000);
+    };
     QElapsedTimer aClock;
     QTest::mouseMove(myWindow, aCentre);
     aClock.start();
-    ASSERT_TRUE(spinUntil([this]() { return eval("tooltip_Popup.visible").toBool(); }, 3000));
+    ASSERT_TRUE(aHover(true));
     const qint64 aShownAt = aClock.elapsed();
     EXPECT_GE(aShownAt, 700);
     EXPECT_EQ(eval("tooltip_Popup.tooltipText").toString(), "Fit all");
-    ASSERT_TRUE(spinUntil([this]() { return !eval("tooltip_Popup.visible").toBool(); }, 4000));
+    ASSERT_TRUE(aHover(false));
     EXPECT_GE(aClock.elapsed() - aShownAt, 1800);
 
     // Leaving hides it at once.
     QTest::mouseMove(myWindow, aCentre + QPoint(100, 100));
     QTest::mouseMove(myWindow, aCentre);
-    ASSERT_TRUE(spinUntil([this]() { return eval("tooltip_Popup.visible").toBool(); }, 3000));
+    ASSERT_TRUE(aHover(true));
     QTest::mouseMove(myWindow, aCentre + QPoint(100, 100));
     EXPECT_FALSE(eval("tooltip_Popup.visible").toBool());
 
@@ -511,13 +549,27 @@ namespace
     EXPECT_EQ(eval("root_item.state").toString(), "default");
   }
 
+  TEST_F(DialogsTest, AboutWindowIsDraggedByItsBody)
+  {
+    load();
+    eval("root_item.state = \"about\"");
+    QQuickWindow* anAbout = dialogWindow("about_window");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(anAbout));
+    const QPoint aStart = anAbout->position();
+    QTest::mousePress(anAbout, Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
+    QTest::mouseMove(anAbout, QPoint(150, 170));
+    // The window followed the pointer: it is over the pressed point again.
+    QTest::mouseRelease(anAbout, Qt::LeftButton, Qt::NoModifier, QPoint(100, 150));
+    EXPECT_EQ(anAbout->position(), aStart + QPoint(50, 20));
+  }
+
   TEST_F(DialogsTest, CreditsExpandAndCollapse)
   {
     load();
     eval("root_item.state = \"about\"");
     QQuickWindow* anAbout = dialogWindow("about_window");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(anAbout));
-    const int aHeights[] = { eval("dp(360)").toInt(), eval("dp(360) + dp(185)").toInt(), eval("dp(360)").toInt() };
+    const int aHeights[] = {eval("dp(360)").toInt(), eval("dp(360) + dp(185)").toInt(), eval("dp(360)").toInt()};
     EXPECT_EQ(anAbout->height(), aHeights[0]);
     for (int aStep = 1; aStep < 3; ++aStep)
     {
@@ -576,7 +628,9 @@ namespace
     const char* text;
   };
 
-  class PropsComponentTest : public DialogsTest, public ::testing::WithParamInterface<ComponentCase> {};
+  class PropsComponentTest : public DialogsTest, public ::testing::WithParamInterface<ComponentCase>
+  {
+  };
 
   TEST_P(PropsComponentTest, NamesTheSelection)
   {
@@ -596,17 +650,18 @@ namespace
     aProps->setProperty("treeModel", QVariant::fromValue<QObject*>(nullptr));
   }
 
-  INSTANTIATE_TEST_SUITE_P(Selections, PropsComponentTest, ::testing::Values(
-    ComponentCase { "Nothing", {}, "Component name          assembly" },
-    ComponentCase { "One", { "screw" }, "Component name          screw" },
-    ComponentCase { "Two", { "screw", "nut" }, "Multiple components       (screw, nut)" }),
+  INSTANTIATE_TEST_SUITE_P(
+    Selections, PropsComponentTest,
+    ::testing::Values(ComponentCase{"Nothing", {}, "Component name          assembly"},
+                      ComponentCase{"One", {"screw"}, "Component name          screw"},
+                      ComponentCase{"Two", {"screw", "nut"}, "Multiple components       (screw, nut)"}),
     [](const ::testing::TestParamInfo<ComponentCase>& theInfo) { return std::string(theInfo.param.name); });
 
   TEST_F(DialogsTest, PropsFollowTheSelectionOnlyWhileOpen)
   {
     load();
     SelectionStub aSelection;
-    aSelection.names = QStringList { "screw" };
+    aSelection.names = QStringList{"screw"};
     QObject* aProps = object("properties_window_loader");
     aProps->setProperty("selectionModel", QVariant::fromValue<QObject*>(&aSelection));
     QQuickWindow* aWindow = dialogWindow("properties_window_loader");
@@ -620,14 +675,14 @@ namespace
     ASSERT_TRUE(aWindow->isVisible());
     EXPECT_EQ(aWindow->transientParent(), myWindow);
     EXPECT_EQ(callsNamed("getMassProperties").size(), 1);
-    aSelection.names = QStringList { "nut" };
+    aSelection.names = QStringList{"nut"};
     emit aSelection.selectionChanged();
     EXPECT_EQ(callsNamed("getMassProperties").size(), 2);
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name          nut");
 
     clickItem(aWindow, "props_close");
     EXPECT_FALSE(aWindow->isVisible());
-    aSelection.names = QStringList { "screw" };
+    aSelection.names = QStringList{"screw"};
     emit aSelection.selectionChanged();
     EXPECT_EQ(callsNamed("getMassProperties").size(), 2);
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name          nut");
@@ -638,7 +693,7 @@ namespace
   {
     load();
     SelectionStub aSelection;
-    aSelection.names = QStringList { "screw" };
+    aSelection.names = QStringList{"screw"};
     QObject* aProps = object("properties_window_loader");
     aProps->setProperty("selectionModel", QVariant::fromValue<QObject*>(&aSelection));
     eval("properties_window_loader.openDialog()");
@@ -646,17 +701,17 @@ namespace
     ASSERT_TRUE(QTest::qWaitForWindowExposed(aWindow));
 
     // A short result shows "None" for what is missing.
-    emit myViewer->massPropertiesComputed({ "12.5", "40", "7.8" });
+    emit myViewer->massPropertiesComputed({"12.5", "40", "7.8"});
     EXPECT_FALSE(findItem(aWindow->contentItem(), "props_wait")->isVisible());
     EXPECT_TRUE(findItem(aWindow->contentItem(), "props_values")->isVisible());
-    const char* aFields[] = { "props_volume", "props_area", "props_density", "props_mass",
-                              "props_gravity", "props_tensor", "props_matrix" };
-    const QStringList aShort = { "12.5", "40", "7.8", "None", "None", "None", "None" };
+    const char* aFields[] = {"props_volume",  "props_area",   "props_density", "props_mass",
+                             "props_gravity", "props_tensor", "props_matrix"};
+    const QStringList aShort = {"12.5", "40", "7.8", "None", "None", "None", "None"};
     for (int anIndex = 0; anIndex < 7; ++anIndex)
     {
       EXPECT_EQ(itemText(aWindow, aFields[anIndex]), aShort.at(anIndex)) << aFields[anIndex];
     }
-    const QStringList aFull = { "1", "2", "3", "4", "(0, 0, 1)", "a\nb", "c\nd" };
+    const QStringList aFull = {"1", "2", "3", "4", "(0, 0, 1)", "a\nb", "c\nd"};
     emit myViewer->massPropertiesComputed(aFull);
     for (int anIndex = 0; anIndex < 7; ++anIndex)
     {

@@ -21,7 +21,7 @@ namespace
     QString list;
     QString alias;
     QString master;
-    QSize   size;
+    QSize size;
   };
 
   QString resourcesDir() { return QStringLiteral(VMX_SOURCE_DIR "/src/resources"); }
@@ -30,7 +30,7 @@ namespace
   {
     std::vector<IconEntry> anEntries;
     const QDir aDir(resourcesDir() + "/icons");
-    for (const QString& aName : aDir.entryList({ "*.icons" }, QDir::Files, QDir::Name))
+    for (const QString& aName : aDir.entryList({"*.icons"}, QDir::Files, QDir::Name))
     {
       QFile aFile(aDir.filePath(aName));
       if (!aFile.open(QIODevice::ReadOnly | QIODevice::Text))
@@ -48,7 +48,7 @@ namespace
           continue;
         }
         const QStringList aFields = aLine.split(QRegularExpression("\\s+"));
-        IconEntry anEntry { aName, aFields.value(0), aFields.value(1), QSize() };
+        IconEntry anEntry{aName, aFields.value(0), aFields.value(1), QSize()};
         if (aFields.size() == 4)
         {
           anEntry.size = QSize(aFields.at(2).toInt(), aFields.at(3).toInt());
@@ -123,8 +123,7 @@ namespace
   //! paths put together at run time are not literal and are left out.
   QStringList literalImagePaths(const QString& theQml)
   {
-    static const QRegularExpression THE_PATH(
-      "\"(?:qrc:)?/*((?:icons|images|materials)/[^\"\\s]+\\.(?:png|svg|jpg))\"");
+    static const QRegularExpression THE_PATH("\"(?:qrc:)?/*((?:icons|images|materials)/[^\"\\s]+\\.(?:png|svg|jpg))\"");
     QStringList aPaths;
     QRegularExpressionMatchIterator aMatches = THE_PATH.globalMatch(theQml);
     while (aMatches.hasNext())
@@ -140,14 +139,14 @@ namespace
                          "source: \"qrc:/images/b.svg\"\n"
                          "source: \"qrc:///icons/c_\" + name + \".png\"\n"
                          "text: \"icons\"\n";
-    EXPECT_EQ(literalImagePaths(aQml), (QStringList { "icons/vmx/a.png", "images/b.svg" }));
+    EXPECT_EQ(literalImagePaths(aQml), (QStringList{"icons/vmx/a.png", "images/b.svg"}));
   }
 
   TEST(IconResources, EveryImageTheQmlNamesExists)
   {
     const QDir aDir(QStringLiteral(VMX_SOURCE_DIR "/src/qml"));
     int aCount = 0;
-    for (const QString& aName : aDir.entryList({ "*.qml" }, QDir::Files, QDir::Name))
+    for (const QString& aName : aDir.entryList({"*.qml"}, QDir::Files, QDir::Name))
     {
       QFile aFile(aDir.filePath(aName));
       ASSERT_TRUE(aFile.open(QIODevice::ReadOnly | QIODevice::Text)) << aName.toStdString();
