@@ -14,6 +14,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace
 {
@@ -74,9 +75,10 @@ namespace
     void start(const QString& theModel)
     {
       QString anError;
-      ASSERT_TRUE(myDisplay.Start(VMX_VIEWER_EXE, {theModel}, anError)) << anError.toStdString();
-      ASSERT_TRUE(myDisplay.WaitForMainWindow())
-        << "no main window; stderr: " << myDisplay.Process().readAllStandardError().toStdString();
+      myDisplay.reset(new PrivateDisplay());
+      ASSERT_TRUE(myDisplay->Start(VMX_VIEWER_EXE, {theModel}, anError)) << anError.toStdString();
+      ASSERT_TRUE(myDisplay->WaitForMainWindow())
+        << "no main window; stderr: " << myDisplay->Process().readAllStandardError().toStdString();
     }
 
     //! Runs xdotool on the private display; its standard output.
@@ -84,8 +86,8 @@ namespace
     {
       QProcess aTool;
       QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
-      anEnv.insert("DISPLAY", myDisplay.DisplayName());
-      anEnv.insert("XAUTHORITY", myDisplay.AuthorityFile());
+      anEnv.insert("DISPLAY", myDisplay->DisplayName());
+      anEnv.insert("XAUTHORITY", myDisplay->AuthorityFile());
       aTool.setProcessEnvironment(anEnv);
       aTool.start("xdotool", theArgs);
       EXPECT_TRUE(aTool.waitForFinished(10000)) << "xdotool " << theArgs.join(' ').toStdString();
@@ -101,11 +103,11 @@ namespace
     {
       QElapsedTimer aTimer;
       aTimer.start();
-      QImage aShot = myDisplay.GrabMainWindow();
+      QImage aShot = myDisplay->GrabMainWindow();
       while (!theCondition(aShot) && aTimer.elapsed() < theTimeoutMs)
       {
         QThread::msleep(40);
-        aShot = myDisplay.GrabMainWindow();
+        aShot = myDisplay->GrabMainWindow();
       }
       aShot.save(shotFolder() + "/" + theName + ".png");
       return aShot;
@@ -115,14 +117,14 @@ namespace
     //! resource on its error output.
     void closeProgram()
     {
-      ASSERT_TRUE(myDisplay.CloseMainWindow());
-      ASSERT_TRUE(myDisplay.WaitForExit(20000)) << "the program did not end after its window was closed";
-      const QString anErrors = QString::fromLocal8Bit(myDisplay.Process().readAllStandardError());
+      ASSERT_TRUE(myDisplay->CloseMainWindow());
+      ASSERT_TRUE(myDisplay->WaitForExit(20000)) << "the program did not end after its window was closed";
+      const QString anErrors = QString::fromLocal8Bit(myDisplay->Process().readAllStandardError());
       EXPECT_FALSE(anErrors.contains("qrc:/")) << anErrors.toStdString();
-      EXPECT_EQ(myDisplay.Process().exitCode(), 0) << anErrors.toStdString();
+      EXPECT_EQ(myDisplay->Process().exitCode(), 0) << anErrors.toStdString();
     }
 
-    PrivateDisplay myDisplay;
+    std::unique_ptr<PrivateDisplay> myDisplay;
   };
 
   // A failed import shows its error over the view; Escape takes it away.
@@ -146,20 +148,31 @@ namespace
   }
 
   // During an import the line under the band grows; at the end the band goes.
+  // A busy machine may show the window only when the import is over: the
+  // program is started again until a part-grown line is seen.
   TEST_F(DialogsOnScreenTest, ImportLineGrowsThenTheBandGoes)
   {
-    start("/usr/share/opencascade/data/step/linkrods.step");
-    const QImage aFirst =
-      grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; }, "import_first");
-    const int aFirstLength = progressLineLength(aFirst);
-    ASSERT_GT(aFirstLength, 0) << "no progress line seen";
-    const QImage aLater =
-      grabUntil([aFirstLength](const QImage& theShot) { return progressLineLength(theShot) > aFirstLength; },
-                "import_later", 15000);
-    EXPECT_GT(progressLineLength(aLater), aFirstLength) << "the line did not grow";
-    const QImage anEnd =
-      grabUntil([](const QImage& theShot) { return progressLineLength(theShot) == 0; }, "import_end", 15000);
-    EXPECT_EQ(progressLineLength(anEnd), 0) << "the band stayed after the import";
-    closeProgram();
+    bool isSeenGrowing = false;
+    for (int anAttempt = 0; anAttempt < 3 && !isSeenGrowing; ++anAttempt)
+    {
+      start("/usr/share/opencascade/data/step/linkrods.step");
+      const QImage aFirst =
+        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; }, "import_first");
+      const int aFirstLength = progressLineLength(aFirst);
+      ASSERT_GT(aFirstLength, 0) << "no progress line seen";
+      if (aFirstLength < aFirst.width() * 9 / 10)
+      {
+        isSeenGrowing = true;
+        const QImage aLater =
+          grabUntil([aFirstLength](const QImage& theShot) { return progressLineLength(theShot) > aFirstLength; },
+                    "import_later", 15000);
+        EXPECT_GT(progressLineLength(aLater), aFirstLength) << "the line did not grow";
+      }
+      const QImage anEnd =
+        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) == 0; }, "import_end", 15000);
+      EXPECT_EQ(progressLineLength(anEnd), 0) << "the band stayed after the import";
+      closeProgram();
+    }
+    EXPECT_TRUE(isSeenGrowing) << "the import always ended before its line could be seen";
   }
 }

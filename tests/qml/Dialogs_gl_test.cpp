@@ -492,34 +492,27 @@ namespace
     QQuickItem* anItem = qobject_cast<QQuickItem*>(aButton);
     const QPoint aCentre = anItem->mapToScene(QPointF(anItem->width() / 2, anItem->height() / 2)).toPoint();
 
-    // The pointer is held over the button: windows of other tests on the
-    // same X server may send the window a real leave now and then.
-    const auto aHover = [this, aCentre](bool theShown)
-    {
-      return spinUntil(
-        [this, aCentre, theShown]()
-        {
-          QTest::mouseMove(myWindow, aCentre);
-          return eval("tooltip_Popup.visible").toBool() == theShown;
-        },
-        4000);
-    };
+    // The pointer's arrival and departure, as the button's mouse area
+    // reports them (real pointer events of other windows on a shared X
+    // server would disturb the timing).
+    QQuickItem* anArea = findItem(anItem, "tooltip_button_mouse");
+    ASSERT_NE(anArea, nullptr);
+    const auto aTooltipShown = [this]() { return eval("tooltip_Popup.visible").toBool(); };
     QElapsedTimer aClock;
-    QTest::mouseMove(myWindow, aCentre);
     aClock.start();
-    ASSERT_TRUE(aHover(true));
+    ASSERT_TRUE(QMetaObject::invokeMethod(anArea, "entered"));
+    ASSERT_TRUE(spinUntil(aTooltipShown, 3000));
     const qint64 aShownAt = aClock.elapsed();
-    EXPECT_GE(aShownAt, 700);
+    EXPECT_GE(aShownAt, 750);
     EXPECT_EQ(eval("tooltip_Popup.tooltipText").toString(), "Fit all");
-    ASSERT_TRUE(aHover(false));
-    EXPECT_GE(aClock.elapsed() - aShownAt, 1800);
+    ASSERT_TRUE(spinUntil([&aTooltipShown]() { return !aTooltipShown(); }, 4000));
+    EXPECT_GE(aClock.elapsed() - aShownAt, 1900);
 
     // Leaving hides it at once.
-    QTest::mouseMove(myWindow, aCentre + QPoint(100, 100));
-    QTest::mouseMove(myWindow, aCentre);
-    ASSERT_TRUE(aHover(true));
-    QTest::mouseMove(myWindow, aCentre + QPoint(100, 100));
-    EXPECT_FALSE(eval("tooltip_Popup.visible").toBool());
+    ASSERT_TRUE(QMetaObject::invokeMethod(anArea, "entered"));
+    ASSERT_TRUE(spinUntil(aTooltipShown, 3000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(anArea, "exited"));
+    EXPECT_FALSE(aTooltipShown());
 
     QSignalSpy aClicked(aButton, SIGNAL(clicked()));
     QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aCentre);
