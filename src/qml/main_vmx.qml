@@ -648,7 +648,13 @@ Item {
                 }
                 function onImportFinished() {
                     progress_dialog.setApplicationProgress(100)
-                    root_item.forceActiveFocus()
+                    // A failed import shows its error first: the message keeps
+                    // the keys and hands them to the window when it closes.
+                    if (error_dialog.visible) {
+                        error_dialog.focusFollower = root_item
+                    } else {
+                        root_item.forceActiveFocus()
+                    }
                     assembly_window.onModelReseted()
                 }
                 function onImportAborted() { progress_dialog.startFadeAnimation() }
@@ -671,6 +677,7 @@ Item {
 
             QmlVmx.ContextMenu {
                 id: contextMenu
+                viewer: shape_viewer
             }
 
             MouseArea {
@@ -1006,10 +1013,15 @@ Item {
 
             QmlVmx.PropsDialog {
                 id: properties_window_loader
+                viewer: shape_viewer
+                selectionModel: TreeSelectionModel
+                treeModel: TreeModel
             }
 
             QmlVmx.AboutWindow_vmx {
                 id: about_window
+                viewer: shape_viewer
+                onCloseRequested: root_item.state = "default"
             }
 
             QmlVmx.SettingsWindow_vmx {
@@ -1019,9 +1031,12 @@ Item {
             QmlVmx.ProgressDialog_vmx {
                 id: progress_dialog
                 anchors.top: tool_bar.bottom
+                anchors.bottom: parent.bottom
                 anchors.left: parent.left
                 anchors.right: parent.right
-                anchors.margins: 1
+                anchors.leftMargin: 1
+                anchors.rightMargin: 1
+                anchors.bottomMargin: 1
 
                 onVisibleChanged: {
                     if (visible) {

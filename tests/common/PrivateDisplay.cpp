@@ -129,6 +129,8 @@ bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs
     return false;
   }
 
+  myDisplayName = QString::fromLatin1(aDisplayName);
+  myAuthFile = anAuthFile;
   // Xlib reads the authority file from the environment when it connects.
   XSetIOErrorHandler(onIoError);
   XSetErrorHandler(onError);

@@ -38,6 +38,11 @@ public:
 
   QProcess& Process() { return myProcess; }
 
+  // The private server's display name and authority file, for tools that
+  // play the user there (xdotool); empty before Start().
+  QString DisplayName() const { return myDisplayName; }
+  QString AuthorityFile() const { return myAuthFile; }
+
   // The pixels of a screen area as the user sees them (GL windows included),
   // read from the root window of theDisplay (an Xlib Display*); null on failure.
   static QImage GrabScreenArea(void* theDisplay, int theLeft, int theTop, int theWidth, int theHeight);
@@ -48,6 +53,8 @@ private:
 private:
   QProcess      myProcess;
   QString       myFolder;
+  QString       myDisplayName;
+  QString       myAuthFile;
   void*         myDisplay = nullptr;
   unsigned long myWindow = 0;
 };

@@ -195,8 +195,9 @@ namespace
       ASSERT_TRUE(aSession.WaitOpened(aFile, aFrom))
         << "drop " << aDrop << " of " << aFile.toStdString() << " was accepted but did not open it; output:\n"
         << aSession.Viewer().Read().mid(aFrom).toStdString();
-      // The import's end reaches the window shortly after the output.
-      QThread::msleep(300);
+      // The import's end reaches the window shortly after the output; the
+      // window takes no drop until its progress band has faded out.
+      QThread::msleep(1500);
     }
   }
 

@@ -356,6 +356,14 @@ namespace
       QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
       aViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step");
       ASSERT_TRUE(aFinished.wait(10000)) << "the model was not opened";
+      // The progress band fills its line and fades out after the import.
+      QQuickItem* aBand = aMain->findChild<QQuickItem*>("progress_dialog");
+      ASSERT_NE(aBand, nullptr);
+      for (int aWait = 0; aWait < 250 && aBand->isVisible(); ++aWait)
+      {
+        QTest::qWait(20);
+      }
+      ASSERT_FALSE(aBand->isVisible()) << "the progress band stayed after the import";
       const auto aShot = [aMain]() {
         QTest::qWait(300);
         return aMain->grabWindow();

@@ -163,7 +163,7 @@ namespace
     EXPECT_TRUE(eval("progress_dialog.visible").toBool());
     QQuickItem* aLabel = findItem(myWindow->contentItem(), "progress_label");
     ASSERT_NE(aLabel, nullptr);
-    EXPECT_EQ(aLabel->property("text").toString(), "Import a.step");
+    EXPECT_EQ(aLabel->property("text").toString(), "Import a.step: 0%");
     EXPECT_EQ(eval("tool_bar.state").toString(), "loading");
     EXPECT_FALSE(eval("assembly_window.visible").toBool());
 
@@ -171,11 +171,14 @@ namespace
     EXPECT_EQ(eval("progress_dialog.applicationProgress").toInt(), 40);
     ASSERT_NE(myViewer->TaskbarButton(), nullptr);
     EXPECT_TRUE(myViewer->TaskbarButton()->isVisible());
-    EXPECT_EQ(myViewer->TaskbarButton()->value(), 40);
+    // The task bar follows the line, which advances by itself.
+    EXPECT_TRUE(spinUntil([this]() { return myViewer->TaskbarButton()->value() > 0; }));
 
     eval("shape_viewer_mouse_area.forceActiveFocus()");
     emit myViewer->importFinished();
-    EXPECT_FALSE(eval("progress_dialog.visible").toBool());
+    // The line fills, then the band fades out.
+    EXPECT_TRUE(eval("progress_dialog.visible").toBool());
+    EXPECT_TRUE(spinUntil([this]() { return !eval("progress_dialog.visible").toBool(); }));
     EXPECT_TRUE(eval("assembly_window.visible").toBool());
     EXPECT_EQ(eval("tool_bar.state").toString(), "default");
     EXPECT_TRUE(eval("root_item.activeFocus").toBool());
@@ -187,7 +190,7 @@ namespace
     load();
     startImport();
     emit myViewer->importAborted();
-    EXPECT_FALSE(eval("progress_dialog.visible").toBool());
+    EXPECT_TRUE(spinUntil([this]() { return !eval("progress_dialog.visible").toBool(); }));
     EXPECT_EQ(eval("tool_bar.state").toString(), "default");
   }
 
@@ -202,12 +205,8 @@ namespace
     startImport();
     QQuickItem* aCancel = findItem(myWindow->contentItem(), "progress_cancel");
     ASSERT_NE(aCancel, nullptr);
-    QQuickItem* aText = nullptr;
-    for (QQuickItem* aChild : aCancel->childItems())
-    {
-      aText = aChild->property("text").isValid() ? aChild : aText;
-    }
-    ASSERT_NE(aText, nullptr);
+    // The cancel button is an image: its text is the tooltip.
+    QQuickItem* aText = aCancel;
 
     const struct
     {
@@ -220,7 +219,7 @@ namespace
       const int anIndex = THE_LANG->languages().indexOf(aStep.Language);
       ASSERT_GE(anIndex, 0) << aStep.Language;
       ASSERT_TRUE(THE_LANG->setLanguage(anIndex, false)) << aStep.Language;
-      EXPECT_EQ(aText->property("text").toString(), QString(aStep.Cancel)) << aStep.Language;
+      EXPECT_EQ(aText->property("tooltip").toString(), QString(aStep.Cancel)) << aStep.Language;
       EXPECT_EQ(eval("cadTr(qsTr(\"Error\"))").toString(), QString(aStep.Error)) << aStep.Language;
     }
   }
@@ -433,7 +432,7 @@ namespace
     EXPECT_TRUE(eval("progress_dialog.visible").toBool());
     ASSERT_TRUE(spinUntil([&aFinished]() { return !aFinished.isEmpty(); }, 30000)) << "the import never ended";
     EXPECT_EQ(myViewer->openedFile(), aPath);
-    EXPECT_FALSE(eval("progress_dialog.visible").toBool());
+    EXPECT_TRUE(spinUntil([this]() { return !eval("progress_dialog.visible").toBool(); }));
     EXPECT_TRUE(eval("assembly_window.visible").toBool());
     EXPECT_EQ(eval("tool_bar.state").toString(), "default");
   }

@@ -4,8 +4,32 @@
 <context>
     <name>AboutWindow_vmx</name>
     <message>
-        <source>Velmora Viewer</source>
-        <translation>Velmora Viewer</translation>
+        <source>About Velmora Viewer</source>
+        <translation>À propos de Velmora Viewer</translation>
+    </message>
+    <message>
+        <source>Velmora Viewer version</source>
+        <translation>Version de Velmora Viewer</translation>
+    </message>
+    <message>
+        <source>Automatically check for update</source>
+        <translation>Rechercher automatiquement les mises à jour</translation>
+    </message>
+    <message>
+        <source>Check for update</source>
+        <translation>Rechercher une mise à jour</translation>
+    </message>
+    <message>
+        <source>Software is up-to-date</source>
+        <translation>Le logiciel est à jour</translation>
+    </message>
+    <message>
+        <source>Copyright (c) 2026 Velmora. All rights reserved.</source>
+        <translation>Copyright (c) 2026 Velmora. Tous droits réservés.</translation>
+    </message>
+    <message>
+        <source>Credits</source>
+        <translation>Remerciements</translation>
     </message>
 </context>
 <context>
@@ -2242,6 +2266,25 @@
     </message>
 </context>
 <context>
+    <name>ContextMenu</name>
+    <message>
+        <source>Show</source>
+        <translation>Afficher</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Masquer</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>Tout afficher</translation>
+    </message>
+    <message>
+        <source>Show Only</source>
+        <translation>Afficher uniquement</translation>
+    </message>
+</context>
+<context>
     <name>Corvisto</name>
     <message>
         <source>This file has been already opened!</source>
@@ -3350,6 +3393,69 @@
         <source>Cancel</source>
         <translation>Annuler</translation>
     </message>
+    <message>
+        <source>Aborting...</source>
+        <translation>Annulation...</translation>
+    </message>
+</context>
+<context>
+    <name>PropsDialog</name>
+    <message>
+        <source>Component name          </source>
+        <translation>Nom du composant          </translation>
+    </message>
+    <message>
+        <source>Multiple components       (</source>
+        <translation>Plusieurs composants       (</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Aucune</translation>
+    </message>
+    <message>
+        <source>Mass Properties</source>
+        <translation>Propriétés de masse</translation>
+    </message>
+    <message>
+        <source>Component name</source>
+        <translation>Nom du composant</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volume</translation>
+    </message>
+    <message>
+        <source>Surface area</source>
+        <translation>Aire de la surface</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Densité</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>Masse</translation>
+    </message>
+    <message>
+        <source>Centre of gravity</source>
+        <translation>Centre de gravité</translation>
+    </message>
+    <message>
+        <source>Inertia tensor</source>
+        <translation>Tenseur d&apos;inertie</translation>
+    </message>
+    <message>
+        <source>Rotation matrix</source>
+        <translation>Matrice de rotation</translation>
+    </message>
+    <message>
+        <source>Computing mass, please wait...</source>
+        <translation>Calcul de la masse, veuillez patienter...</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Copier</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow_vmx</name>
@@ -3483,6 +3589,22 @@
     <message>
         <source>Close</source>
         <translation>Fermer</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Non</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Oui</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

@@ -4,8 +4,32 @@
 <context>
     <name>AboutWindow_vmx</name>
     <message>
-        <source>Velmora Viewer</source>
-        <translation>Velmora Viewer</translation>
+        <source>About Velmora Viewer</source>
+        <translation>Über Velmora Viewer</translation>
+    </message>
+    <message>
+        <source>Velmora Viewer version</source>
+        <translation>Velmora Viewer Version</translation>
+    </message>
+    <message>
+        <source>Automatically check for update</source>
+        <translation>Automatisch nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Check for update</source>
+        <translation>Nach Updates suchen</translation>
+    </message>
+    <message>
+        <source>Software is up-to-date</source>
+        <translation>Die Software ist aktuell</translation>
+    </message>
+    <message>
+        <source>Copyright (c) 2026 Velmora. All rights reserved.</source>
+        <translation>Copyright (c) 2026 Velmora. Alle Rechte vorbehalten.</translation>
+    </message>
+    <message>
+        <source>Credits</source>
+        <translation>Danksagungen</translation>
     </message>
 </context>
 <context>
@@ -2242,6 +2266,25 @@
     </message>
 </context>
 <context>
+    <name>ContextMenu</name>
+    <message>
+        <source>Show</source>
+        <translation>Anzeigen</translation>
+    </message>
+    <message>
+        <source>Hide</source>
+        <translation>Ausblenden</translation>
+    </message>
+    <message>
+        <source>Show All</source>
+        <translation>Alle anzeigen</translation>
+    </message>
+    <message>
+        <source>Show Only</source>
+        <translation>Nur dies anzeigen</translation>
+    </message>
+</context>
+<context>
     <name>Corvisto</name>
     <message>
         <source>This file has been already opened!</source>
@@ -3350,6 +3393,69 @@
         <source>Cancel</source>
         <translation>Abbrechen</translation>
     </message>
+    <message>
+        <source>Aborting...</source>
+        <translation>Wird abgebrochen...</translation>
+    </message>
+</context>
+<context>
+    <name>PropsDialog</name>
+    <message>
+        <source>Component name          </source>
+        <translation>Komponentenname          </translation>
+    </message>
+    <message>
+        <source>Multiple components       (</source>
+        <translation>Mehrere Komponenten       (</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>Mass Properties</source>
+        <translation>Masseeigenschaften</translation>
+    </message>
+    <message>
+        <source>Component name</source>
+        <translation>Komponentenname</translation>
+    </message>
+    <message>
+        <source>Volume</source>
+        <translation>Volumen</translation>
+    </message>
+    <message>
+        <source>Surface area</source>
+        <translation>Oberfläche</translation>
+    </message>
+    <message>
+        <source>Density</source>
+        <translation>Dichte</translation>
+    </message>
+    <message>
+        <source>Mass</source>
+        <translation>Masse</translation>
+    </message>
+    <message>
+        <source>Centre of gravity</source>
+        <translation>Schwerpunkt</translation>
+    </message>
+    <message>
+        <source>Inertia tensor</source>
+        <translation>Trägheitstensor</translation>
+    </message>
+    <message>
+        <source>Rotation matrix</source>
+        <translation>Rotationsmatrix</translation>
+    </message>
+    <message>
+        <source>Computing mass, please wait...</source>
+        <translation>Masse wird berechnet, bitte warten...</translation>
+    </message>
+    <message>
+        <source>Copy</source>
+        <translation>Kopieren</translation>
+    </message>
 </context>
 <context>
     <name>SettingsWindow_vmx</name>
@@ -3483,6 +3589,22 @@
     <message>
         <source>Close</source>
         <translation>Schließen</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+    <message>
+        <source>No</source>
+        <translation>Nein</translation>
+    </message>
+    <message>
+        <source>Yes</source>
+        <translation>Ja</translation>
+    </message>
+    <message>
+        <source>Ok</source>
+        <translation>OK</translation>
     </message>
 </context>
 <context>

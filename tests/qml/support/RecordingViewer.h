@@ -95,9 +95,48 @@ public:
   Q_INVOKABLE void closeStudy() { record("closeStudy", {}); }
   Q_INVOKABLE void makeScreenShot() { record("makeScreenShot", {}); }
 
+  // ---- dialogs: context menu, mass properties, about window ----
+  Q_PROPERTY(bool toCheckUpdate READ toCheckForUpdate CONSTANT)
+
+  //! What actionsForContextMenu() offers.
+  static QList<int>& ContextActions()
+  {
+    static QList<int> THE_ACTIONS;
+    return THE_ACTIONS;
+  }
+  //! What toCheckForUpdate() answers.
+  static bool& CheckForUpdate()
+  {
+    static bool THE_CHECK = false;
+    return THE_CHECK;
+  }
+  Q_INVOKABLE QList<int> actionsForContextMenu()
+  {
+    record("actionsForContextMenu", {});
+    return ContextActions();
+  }
+  Q_INVOKABLE bool cadRunCommand(Corvisto::CmdId theCmdId)
+  {
+    record("cadRunCommand", { int(theCmdId) });
+    return true;
+  }
+  Q_INVOKABLE void getMassProperties() { record("getMassProperties", {}); }
+  Q_INVOKABLE void copyTextToClipboard(const QString& theText) { record("copyTextToClipboard", { theText }); }
+  Q_INVOKABLE QString getKisoVersion() { return QStringLiteral("0.7.1"); }
+  Q_INVOKABLE bool toCheckForUpdate() const { return CheckForUpdate(); }
+  Q_INVOKABLE void setCheckForUpdate(bool theCheck) { record("setCheckForUpdate", { theCheck }); }
+  Q_INVOKABLE QString getUpdatedVersionMessage(bool theContactServer)
+  {
+    record("getUpdatedVersionMessage", { theContactServer });
+    return theContactServer ? QStringLiteral("Contacting the server, please wait...")
+                            : QStringLiteral("Software is up-to-date");
+  }
+
 signals:
   void importAborted();
   void clickInViewer();
+  void massPropertiesComputed(const QStringList& theResult);
+  void updateServerAnswer();
 
 private:
   static void record(const char* theName, const QVariantList& theArgs)

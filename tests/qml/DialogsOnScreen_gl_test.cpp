@@ -1,0 +1,178 @@
+// The dialogs as a user sees them: the real program on a private X server
+// (Qt's own render loop), driven with xdotool and grabbed from the screen.
+// The grabs are kept in "dialog_shots" under the working folder.
+#include "common/PrivateDisplay.h"
+#include "common/TestFolders.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <memory>
+
+namespace
+{
+  bool near(QRgb thePixel, QRgb theColor, int theTolerance)
+  {
+    return std::abs(qRed(thePixel) - qRed(theColor)) <= theTolerance
+           && std::abs(qGreen(thePixel) - qGreen(theColor)) <= theTolerance
+           && std::abs(qBlue(thePixel) - qBlue(theColor)) <= theTolerance;
+  }
+
+  //! The share of the pixels of a band across the image's middle that have
+  //! the message box's colour (#CCCCCC).
+  double messageShareAtCentre(const QImage& theImage)
+  {
+    if (theImage.isNull())
+    {
+      return 0.0;
+    }
+    const QRect anArea(theImage.width() / 2 - 100, theImage.height() / 2 - 6, 200, 12);
+    int aCount = 0;
+    for (int aY = anArea.top(); aY <= anArea.bottom(); ++aY)
+    {
+      for (int aX = anArea.left(); aX <= anArea.right(); ++aX)
+      {
+        aCount += near(theImage.pixel(aX, aY), qRgb(0xCC, 0xCC, 0xCC), 3) ? 1 : 0;
+      }
+    }
+    return double(aCount) / (anArea.width() * anArea.height());
+  }
+
+  //! The length of the progress line: the longest row of the blue of the
+  //! band's line (#00aae6); 0 when no row has 40 such pixels.
+  int progressLineLength(const QImage& theImage)
+  {
+    int aLongest = 0;
+    for (int aY = 0; aY < theImage.height(); ++aY)
+    {
+      int aCount = 0;
+      for (int aX = 0; aX < theImage.width(); ++aX)
+      {
+        aCount += near(theImage.pixel(aX, aY), qRgb(0x00, 0xAA, 0xE6), 16) ? 1 : 0;
+      }
+      aLongest = std::max(aLongest, aCount);
+    }
+    return aLongest >= 40 ? aLongest : 0;
+  }
+
+  QString shotFolder()
+  {
+    const QString aFolder = QDir::currentPath() + "/dialog_shots";
+    QDir().mkpath(aFolder);
+    return aFolder;
+  }
+
+  class DialogsOnScreenTest : public ::testing::Test
+  {
+  protected:
+    void start(const QString& theModel)
+    {
+      QString anError;
+      myDisplay.reset(new PrivateDisplay());
+      ASSERT_TRUE(myDisplay->Start(VMX_VIEWER_EXE, {theModel}, anError)) << anError.toStdString();
+      ASSERT_TRUE(myDisplay->WaitForMainWindow())
+        << "no main window; stderr: " << myDisplay->Process().readAllStandardError().toStdString();
+    }
+
+    //! Runs xdotool on the private display; its standard output.
+    QString xdotool(const QStringList& theArgs)
+    {
+      QProcess aTool;
+      QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
+      anEnv.insert("DISPLAY", myDisplay->DisplayName());
+      anEnv.insert("XAUTHORITY", myDisplay->AuthorityFile());
+      aTool.setProcessEnvironment(anEnv);
+      aTool.start("xdotool", theArgs);
+      EXPECT_TRUE(aTool.waitForFinished(10000)) << "xdotool " << theArgs.join(' ').toStdString();
+      EXPECT_EQ(aTool.exitCode(), 0) << "xdotool " << theArgs.join(' ').toStdString() << ": "
+                                     << aTool.readAllStandardError().toStdString();
+      return QString::fromLocal8Bit(aTool.readAllStandardOutput()).trimmed();
+    }
+
+    //! Grabs until theCondition holds for a grab or the time is out; the
+    //! last grab is saved under theName.
+    QImage grabUntil(const std::function<bool(const QImage&)>& theCondition, const QString& theName,
+                     int theTimeoutMs = 30000)
+    {
+      QElapsedTimer aTimer;
+      aTimer.start();
+      QImage aShot = myDisplay->GrabMainWindow();
+      while (!theCondition(aShot) && aTimer.elapsed() < theTimeoutMs)
+      {
+        QThread::msleep(40);
+        aShot = myDisplay->GrabMainWindow();
+      }
+      aShot.save(shotFolder() + "/" + theName + ".png");
+      return aShot;
+    }
+
+    //! Closes the program and checks it ended cleanly, without a missing
+    //! resource on its error output.
+    void closeProgram()
+    {
+      ASSERT_TRUE(myDisplay->CloseMainWindow());
+      ASSERT_TRUE(myDisplay->WaitForExit(20000)) << "the program did not end after its window was closed";
+      const QString anErrors = QString::fromLocal8Bit(myDisplay->Process().readAllStandardError());
+      EXPECT_FALSE(anErrors.contains("qrc:/")) << anErrors.toStdString();
+      EXPECT_EQ(myDisplay->Process().exitCode(), 0) << anErrors.toStdString();
+    }
+
+    std::unique_ptr<PrivateDisplay> myDisplay;
+  };
+
+  // A failed import shows its error over the view; Escape takes it away.
+  TEST_F(DialogsOnScreenTest, FailedImportShowsTheErrorUntilEscape)
+  {
+    const QString aFolder = TestFolders::NewFolder("dialogs");
+    QFile(aFolder + "/empty.step").open(QIODevice::WriteOnly);
+    start(aFolder + "/empty.step");
+    const QImage aShown =
+      grabUntil([](const QImage& theShot) { return messageShareAtCentre(theShot) > 0.5; }, "error_shown");
+    ASSERT_GT(messageShareAtCentre(aShown), 0.5) << "no message box at the centre";
+
+    const QString aWindow = xdotool({"search", "--name", "Velmora Viewer"}).split('\n').value(0);
+    ASSERT_FALSE(aWindow.isEmpty());
+    xdotool({"windowfocus", "--sync", aWindow});
+    xdotool({"key", "Escape"});
+    const QImage aClosed =
+      grabUntil([](const QImage& theShot) { return messageShareAtCentre(theShot) < 0.05; }, "error_closed", 10000);
+    EXPECT_LT(messageShareAtCentre(aClosed), 0.05) << "the message stayed";
+    closeProgram();
+  }
+
+  // During an import the line under the band grows; at the end the band goes.
+  // A busy machine may show the window only when the import is over: the
+  // program is started again until a part-grown line is seen.
+  TEST_F(DialogsOnScreenTest, ImportLineGrowsThenTheBandGoes)
+  {
+    bool isSeenGrowing = false;
+    for (int anAttempt = 0; anAttempt < 3 && !isSeenGrowing; ++anAttempt)
+    {
+      start("/usr/share/opencascade/data/step/linkrods.step");
+      const QImage aFirst =
+        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; }, "import_first");
+      const int aFirstLength = progressLineLength(aFirst);
+      ASSERT_GT(aFirstLength, 0) << "no progress line seen";
+      if (aFirstLength < aFirst.width() * 9 / 10)
+      {
+        isSeenGrowing = true;
+        const QImage aLater =
+          grabUntil([aFirstLength](const QImage& theShot) { return progressLineLength(theShot) > aFirstLength; },
+                    "import_later", 15000);
+        EXPECT_GT(progressLineLength(aLater), aFirstLength) << "the line did not grow";
+      }
+      const QImage anEnd =
+        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) == 0; }, "import_end", 15000);
+      EXPECT_EQ(progressLineLength(anEnd), 0) << "the band stayed after the import";
+      closeProgram();
+    }
+    EXPECT_TRUE(isSeenGrowing) << "the import always ended before its line could be seen";
+  }
+}
