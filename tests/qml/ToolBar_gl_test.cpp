@@ -1,0 +1,360 @@
+#include "app/Corvisto.h"
+#include "support/QmlWindowFixture.h"
+#include "support/ToolBarLayout.h"
+
+#include <QColor>
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+// The title and tool bar of the main window and its tool panels, driven by
+// mouse events; the viewer records what the panels ask of it.
+namespace
+{
+  class ToolBarTest : public QmlWindowFixture
+  {
+  protected:
+    void SetUp() override
+    {
+      RecordingViewer::DisplayMode() = Corvisto::DisplayMode_SmoothShading;
+      RecordingViewer::ClipNormal() = "OFF";
+      load();
+    }
+
+    QQuickItem* item(const QString& theName) const { return findItem(myWindow->contentItem(), theName); }
+
+    QPoint centreOf(QQuickItem* theItem) const
+    {
+      return theItem->mapToScene(QPointF(theItem->width() / 2, theItem->height() / 2)).toPoint();
+    }
+
+    void click(const QString& theName)
+    {
+      QQuickItem* anItem = item(theName);
+      ASSERT_NE(anItem, nullptr) << theName.toStdString();
+      QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, centreOf(anItem));
+      QCoreApplication::processEvents();
+    }
+
+    QString barState() { return eval("tool_bar.state").toString(); }
+
+    //! The panel in the pop-up once it is loaded and the pop-up has opened.
+    QQuickItem* openPanel(const QString& theState)
+    {
+      eval(QString("tool_bar.state = '%1'").arg(theState));
+      QQuickItem* aLoader = item("panelLoader");
+      if (aLoader == nullptr)
+      {
+        return nullptr;
+      }
+      spinUntil([aLoader]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; });
+      // The pop-up grows in over 200 ms: click once it is in place.
+      QTest::qWait(300);
+      return aLoader->property("item").value<QQuickItem*>();
+    }
+
+    void clickIn(QQuickItem* thePanel, const QString& theName)
+    {
+      QQuickItem* anItem = findItem(thePanel, theName);
+      ASSERT_NE(anItem, nullptr) << theName.toStdString();
+      QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, centreOf(anItem));
+      QCoreApplication::processEvents();
+    }
+  };
+
+  // ---- the bar ----
+
+  // The helper that the real-program check clicks with must hit the buttons.
+  TEST_F(ToolBarTest, LayoutHelperMatchesTheButtons)
+  {
+    for (const char* aName : ToolBarLayout::ButtonNames())
+    {
+      QQuickItem* aButton = item(aName);
+      ASSERT_NE(aButton, nullptr) << aName;
+      EXPECT_EQ(ToolBarLayout::ButtonCentre(aName), centreOf(aButton)) << aName;
+    }
+    QQuickItem* aLogo = item("logoDragArea");
+    ASSERT_NE(aLogo, nullptr);
+    EXPECT_TRUE(aLogo->contains(aLogo->mapFromScene(ToolBarLayout::LogoPoint())));
+  }
+
+  TEST_F(ToolBarTest, ToolButtonOpensAndClosesItsPanelAndIsDeadWhileLoading)
+  {
+    click("styleBtn");
+    EXPECT_EQ(barState(), "style");
+    EXPECT_TRUE(item("styleBtn")->property("checked").toBool());
+    EXPECT_TRUE(spinUntil([this]() { return item("operationalPopup") != nullptr || eval("tool_bar.height").toInt() > 61; }));
+    click("styleBtn");
+    EXPECT_EQ(barState(), "default");
+    EXPECT_FALSE(item("styleBtn")->property("checked").toBool());
+
+    startImport();
+    EXPECT_EQ(barState(), "loading");
+    for (const char* aName : ToolBarLayout::ButtonNames())
+    {
+      click(aName);
+      EXPECT_EQ(barState(), "loading") << aName;
+    }
+    EXPECT_FALSE(eval("side_bar.visible").toBool());
+  }
+
+  TEST_F(ToolBarTest, ActivatingTheOpenPanelAgainRebuildsIt)
+  {
+    QQuickItem* aFirst = openPanel("orientation");
+    ASSERT_NE(aFirst, nullptr);
+    QPointer<QQuickItem> aWatch(aFirst);
+    eval("root_window.activateFlyout('orientation')");
+    QQuickItem* aLoader = item("panelLoader");
+    ASSERT_TRUE(spinUntil([&]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; }));
+    EXPECT_EQ(barState(), "orientation");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(aWatch.isNull()) << "the first panel is still there";
+  }
+
+  TEST_F(ToolBarTest, MassPropsTogglesTheDialog)
+  {
+    click("massPropsBtn");
+    EXPECT_TRUE(eval("properties_window_loader.visible").toBool());
+    EXPECT_EQ(barState(), "mass_props");
+    EXPECT_TRUE(item("massPropsBtn")->property("checked").toBool());
+    click("massPropsBtn");
+    EXPECT_FALSE(eval("properties_window_loader.visible").toBool());
+    EXPECT_EQ(barState(), "default");
+    EXPECT_FALSE(item("massPropsBtn")->property("checked").toBool());
+  }
+
+  // The click that closes the menu must not reopen it through the button.
+  TEST_F(ToolBarTest, MenuIgnoresAClickRightAfterItClosed)
+  {
+    click("hmb_menu");
+    EXPECT_TRUE(eval("side_bar.visible").toBool());
+    EXPECT_TRUE(item("hmb_menu")->property("checked").toBool());
+    eval("side_bar.visible = false");
+    EXPECT_FALSE(item("hmb_menu")->property("checked").toBool());
+    click("hmb_menu");
+    EXPECT_FALSE(eval("side_bar.visible").toBool());
+    QTest::qWait(350);
+    click("hmb_menu");
+    EXPECT_TRUE(eval("side_bar.visible").toBool());
+  }
+
+  TEST_F(ToolBarTest, DraggingTheLogoMovesTheWindowAndSavesOnRelease)
+  {
+    const QPoint aStart = ToolBarLayout::LogoPoint();
+    QTest::mousePress(myWindow, Qt::LeftButton, Qt::NoModifier, aStart);
+    QTest::mouseMove(myWindow, aStart + QPoint(30, 20));
+    EXPECT_EQ(eval("root_window.x").toInt(), 30);
+    EXPECT_EQ(eval("root_window.y").toInt(), 20);
+    EXPECT_TRUE(eval("root_window.isDrag").toBool());
+    EXPECT_EQ(eval("root_window.lastWinX").toInt(), 0) << "saved before the release";
+    // The window moved with the cursor: the cursor is back over the same point.
+    QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::NoModifier, aStart);
+    EXPECT_EQ(eval("root_window.lastWinX").toInt(), 30);
+    EXPECT_EQ(eval("root_window.lastWinY").toInt(), 20);
+    EXPECT_FALSE(eval("root_window.isDrag").toBool());
+  }
+
+  // Without a window manager full screen changes the visibility, not the
+  // geometry: the state and the saved rectangle are what can be checked.
+  TEST_F(ToolBarTest, DoubleClickTogglesFullScreenAndADragRestoresUnderTheCursor)
+  {
+    eval("root_window.x = 40; root_window.y = 30");
+    const QPoint aLogo = ToolBarLayout::LogoPoint();
+    QTest::mouseDClick(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    EXPECT_EQ(eval("root_window.visibility").toInt(), int(QWindow::FullScreen));
+    EXPECT_EQ(eval("root_window.lastWinX").toInt(), 40);
+    EXPECT_FALSE(eval("root_window.doubleClickMaximize").toBool()) << "cleared by the release";
+    QTest::mouseDClick(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    EXPECT_EQ(eval("root_window.visibility").toInt(), int(QWindow::Windowed));
+    EXPECT_EQ(eval("Qt.rect(root_window.x, root_window.y, root_window.width, root_window.height)").toRect(),
+              QRect(40, 30, 1000, 600));
+
+    // From full screen, a drag restores the window with the cursor at (70, 20) of the logo.
+    QTest::mouseDClick(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    ASSERT_EQ(eval("root_window.visibility").toInt(), int(QWindow::FullScreen));
+    QTest::mousePress(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    QTest::mouseMove(myWindow, aLogo + QPoint(10, 5));
+    EXPECT_EQ(eval("root_window.visibility").toInt(), int(QWindow::Windowed));
+    const QPoint aRestored(eval("root_window.x").toInt(), eval("root_window.y").toInt());
+    const QPoint aCursor = aRestored + aLogo + QPoint(40, 10);
+    QTest::mouseMove(myWindow, aLogo + QPoint(40, 10));
+    const QPoint aMoved(eval("root_window.x").toInt(), eval("root_window.y").toInt());
+    QQuickItem* aLogoArea = item("logoDragArea");
+    EXPECT_EQ(aCursor - aMoved, aLogoArea->mapToScene(QPointF(70, 20)).toPoint());
+    QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo + QPoint(40, 10));
+  }
+
+  // ---- the panels ----
+
+  struct StyleCase
+  {
+    int mode;
+    int highlighted;
+  };
+
+  TEST_F(ToolBarTest, StylePanelHighlightsTheCurrentModeAndSetsTheChosenOne)
+  {
+    const StyleCase aCases[] = { { Corvisto::DisplayMode_SmoothShading, 0 }, { Corvisto::DisplayMode_EdgeShading, 1 },
+                                 { Corvisto::DisplayMode_Wireframe, 2 },     { Corvisto::DisplayMode_WireframeHLR, 3 },
+                                 { Corvisto::DisplayMode_Shading, 0 },       { Corvisto::DisplayMode_Shrink, 0 } };
+    for (const StyleCase& aCase : aCases)
+    {
+      RecordingViewer::DisplayMode() = aCase.mode;
+      eval("tool_bar.state = 'default'");
+      QQuickItem* aPanel = openPanel("style");
+      ASSERT_NE(aPanel, nullptr);
+      EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), aCase.highlighted) << "mode " << aCase.mode;
+    }
+    const int aModes[] = { Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_EdgeShading,
+                           Corvisto::DisplayMode_Wireframe, Corvisto::DisplayMode_WireframeHLR };
+    QQuickItem* aPanel = openPanel("style");
+    for (int anIndex = 0; anIndex < 4; ++anIndex)
+    {
+      recordedCalls().clear();
+      clickIn(aPanel, QString("styleEntry%1").arg(anIndex));
+      const QList<RecordedCall> aCalls = callsNamed("UpdateDisplayModes");
+      ASSERT_EQ(aCalls.size(), 1) << anIndex;
+      EXPECT_EQ(aCalls[0].args[0].toInt(), aModes[anIndex]);
+      EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), anIndex);
+    }
+  }
+
+  TEST_F(ToolBarTest, OrientationPanelRunsTheViewCommands)
+  {
+    QQuickItem* aPanel = openPanel("orientation");
+    ASSERT_NE(aPanel, nullptr);
+    for (int anIndex = 0; anIndex < 8; ++anIndex)
+    {
+      recordedCalls().clear();
+      clickIn(aPanel, QString("orientationEntry%1").arg(anIndex));
+      const QList<RecordedCall> aCalls = callsNamed("cadRunCommand");
+      ASSERT_EQ(aCalls.size(), 1) << anIndex;
+      EXPECT_EQ(aCalls[0].args[0].toInt(), Corvisto::CmdId_CmdNavigationAction_Top + anIndex);
+    }
+  }
+
+  struct SectionCase
+  {
+    const char* normal;
+    int         highlighted;
+  };
+
+  TEST_F(ToolBarTest, SectionPanelSetsThePlaneAndShowsItsHelpersWhileOpen)
+  {
+    const SectionCase aCases[] = { { "OFF", 0 }, { "DX", 1 }, { "DY", 2 }, { "DZ", 3 }, { "", 0 } };
+    for (const SectionCase& aCase : aCases)
+    {
+      RecordingViewer::ClipNormal() = aCase.normal;
+      eval("tool_bar.state = 'default'");
+      recordedCalls().clear();
+      QQuickItem* aPanel = openPanel("section");
+      ASSERT_NE(aPanel, nullptr);
+      EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), aCase.highlighted) << aCase.normal;
+      const QList<RecordedCall> aShown = callsNamed("showClipHelpers");
+      ASSERT_EQ(aShown.size(), 1);
+      EXPECT_EQ(aShown[0].args[0].toBool(), aCase.highlighted != 0);
+    }
+    QQuickItem* aPanel = openPanel("section");
+    const char* aNormals[] = { "OFF", "DX", "DY", "DZ" };
+    for (int anIndex = 0; anIndex < 4; ++anIndex)
+    {
+      recordedCalls().clear();
+      clickIn(aPanel, QString("sectionEntry%1").arg(anIndex));
+      ASSERT_EQ(recordedCalls().size(), 2) << anIndex;
+      EXPECT_EQ(recordedCalls()[0].name, "setClipPlaneNormal");
+      EXPECT_EQ(recordedCalls()[0].args, QVariantList({ QString(aNormals[anIndex]), -1 }));
+      EXPECT_EQ(recordedCalls()[1].name, "setClipPlanePosition");
+      EXPECT_EQ(recordedCalls()[1].args[0].toDouble(), 0.0);
+    }
+    recordedCalls().clear();
+    eval("tool_bar.state = 'default'");
+    ASSERT_TRUE(spinUntil([]() { return !callsNamed("showClipHelpers").isEmpty(); }));
+    EXPECT_FALSE(callsNamed("showClipHelpers").last().args[0].toBool());
+  }
+
+  TEST_F(ToolBarTest, ExplodeSetsThePositionAndKeepsItsValue)
+  {
+    QQuickItem* aPanel = openPanel("explode");
+    ASSERT_NE(aPanel, nullptr);
+    recordedCalls().clear();
+    clickIn(aPanel, "explodeMaxButton");
+    ASSERT_FALSE(callsNamed("SetExplodePosition").isEmpty());
+    EXPECT_DOUBLE_EQ(callsNamed("SetExplodePosition").last().args[0].toDouble(), 1.0);
+    findItem(aPanel, "explodeSlider")->setProperty("value", 40);
+    EXPECT_DOUBLE_EQ(callsNamed("SetExplodePosition").last().args[0].toDouble(), 0.4);
+
+    eval("tool_bar.state = 'default'");
+    ASSERT_TRUE(spinUntil([this]() { return eval("lastExplodeValue").toInt() == 40; }));
+    aPanel = openPanel("explode");
+    ASSERT_NE(aPanel, nullptr);
+    EXPECT_EQ(findItem(aPanel, "explodeSlider")->property("value").toInt(), 40);
+    clickIn(aPanel, "explodeMinButton");
+    EXPECT_DOUBLE_EQ(callsNamed("SetExplodePosition").last().args[0].toDouble(), 0.0);
+  }
+
+  TEST_F(ToolBarTest, MaterialsAreDeadWithoutASelectionAndAClickSetsTheMaterial)
+  {
+    myViewer->setProperty("selectedMaterial", -2);
+    QQuickItem* aPanel = openPanel("materials");
+    ASSERT_NE(aPanel, nullptr);
+    EXPECT_EQ(aPanel->property("count").toInt(), 22);
+    for (int anIndex = 0; anIndex < 8; ++anIndex)
+    {
+      QQuickItem* anEntry = findItem(aPanel, QString("materialEntry%1").arg(anIndex));
+      ASSERT_NE(anEntry, nullptr);
+      EXPECT_FALSE(anEntry->isEnabled()) << anIndex;
+    }
+    recordedCalls().clear();
+    clickIn(aPanel, "materialEntry8");
+    EXPECT_TRUE(callsNamed("selectedMaterial").isEmpty());
+
+    myViewer->setProperty("selectedMaterial", 3);
+    EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 3);
+    EXPECT_TRUE(findItem(aPanel, "materialEntry8")->isEnabled());
+    recordedCalls().clear();
+    clickIn(aPanel, "materialEntry8");
+    ASSERT_EQ(callsNamed("selectedMaterial").size(), 1);
+    EXPECT_EQ(callsNamed("selectedMaterial")[0].args[0].toInt(), 8);
+    EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 8);
+  }
+
+  // ---- the material previews ----
+
+  TEST(MaterialPreviews, EveryMaterialInEverySizeAndGoldIsYellowerThanSilver)
+  {
+    qmlTestApp();
+    const QDir aFolder(":/materials");
+    EXPECT_EQ(aFolder.entryList(QDir::Files).size(), 23 * 4);
+    for (const int aSize : { 32, 48, 64, 96 })
+    {
+      const QImage aGold(QString(":/materials/gold_%1px.png").arg(aSize));
+      const QImage aSilver(QString(":/materials/silver_%1px.png").arg(aSize));
+      ASSERT_EQ(aGold.size(), QSize(aSize, aSize));
+      ASSERT_EQ(aSilver.size(), QSize(aSize, aSize));
+      const auto yellowness = [aSize](const QImage& theImage) {
+        const QColor aCentre = theImage.pixelColor(aSize / 2, aSize / 2);
+        return (aCentre.red() + aCentre.green()) / 2 - aCentre.blue();
+      };
+      EXPECT_GT(yellowness(aGold), yellowness(aSilver) + 40) << aSize;
+      EXPECT_EQ(aGold.pixelColor(0, 0).alpha(), 0) << "the corner is transparent";
+    }
+    // The see-through materials show the checker through the sphere.
+    const QImage aGlass(":/materials/glass_96px.png");
+    const QImage aStone(":/materials/stone_96px.png");
+    auto spread = [](const QImage& theImage) {
+      int aMin = 255, aMax = 0;
+      for (int aX = 30; aX < 66; ++aX)
+      {
+        const int aGrey = qGray(theImage.pixel(aX, 60));
+        aMin = std::min(aMin, aGrey);
+        aMax = std::max(aMax, aGrey);
+      }
+      return aMax - aMin;
+    };
+    EXPECT_GT(spread(aGlass), spread(aStone));
+  }
+}

@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QPoint>
+#include <QString>
+
+#include <array>
+
+//! Where the tool bar's buttons lie in the main window at scale 1, worked
+//! out from the bar's layout: logo, separator, menu, separator, five tool
+//! buttons, separator, mass properties. The in-process test checks these
+//! against the real items, so that a check of the real program that clicks
+//! here hits the same buttons.
+namespace ToolBarLayout
+{
+  constexpr int THE_BORDER = 1;      //!< the main window's border
+  constexpr int THE_LOGO_WIDTH = 120; //!< 20 + logo 90 + 10
+  constexpr int THE_SPACING = 5;
+  constexpr int THE_SEPARATOR = 1;
+  constexpr int THE_BUTTON_WIDTH = 70;
+  constexpr int THE_ROW_HEIGHT = 60;
+
+  //! The buttons in their order along the bar.
+  inline const std::array<const char*, 7>& ButtonNames()
+  {
+    static const std::array<const char*, 7> THE_NAMES = { "hmb_menu",   "styleBtn",     "orientationBtn", "sectionBtn",
+                                                          "explodeBtn", "materialsBtn", "massPropsBtn" };
+    return THE_NAMES;
+  }
+
+  //! The centre of the named button in window coordinates; (-1, -1) for an
+  //! unknown name.
+  inline QPoint ButtonCentre(const QString& theName)
+  {
+    const auto& aNames = ButtonNames();
+    int aLeft = THE_BORDER + THE_LOGO_WIDTH + THE_SPACING + THE_SEPARATOR + THE_SPACING;
+    for (size_t anIndex = 0; anIndex < aNames.size(); ++anIndex)
+    {
+      if (theName == QLatin1String(aNames[anIndex]))
+      {
+        return QPoint(aLeft + THE_BUTTON_WIDTH / 2, THE_BORDER + THE_ROW_HEIGHT / 2);
+      }
+      aLeft += THE_BUTTON_WIDTH + THE_SPACING;
+      // A separator follows the menu and the materials button.
+      if (anIndex == 0 || anIndex == 5)
+      {
+        aLeft += THE_SEPARATOR + THE_SPACING;
+      }
+    }
+    return QPoint(-1, -1);
+  }
+
+  //! A point on the logo, the title bar's drag area.
+  inline QPoint LogoPoint() { return QPoint(THE_BORDER + 60, THE_BORDER + 30); }
+}
