@@ -154,6 +154,12 @@ bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs
   return true;
 }
 
+QString PrivateDisplay::DisplayName() const
+{
+  QFile aFile(myFolder + "/display");
+  return aFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(aFile.readAll().trimmed()) : QString();
+}
+
 bool PrivateDisplay::WaitForMainWindow(int theTimeoutMs)
 {
   if (myDisplay == nullptr)

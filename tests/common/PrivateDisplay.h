@@ -38,6 +38,11 @@ public:
 
   QProcess& Process() { return myProcess; }
 
+  // The private server's display name and authority file, for tools that
+  // drive the program (xdotool); empty before Start.
+  QString DisplayName() const;
+  QString AuthFile() const { return myFolder + "/auth"; }
+
   // The pixels of a screen area as the user sees them (GL windows included),
   // read from the root window of theDisplay (an Xlib Display*); null on failure.
   static QImage GrabScreenArea(void* theDisplay, int theLeft, int theTop, int theWidth, int theHeight);

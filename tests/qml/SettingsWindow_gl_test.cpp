@@ -142,6 +142,9 @@ namespace
     // The rows that depend on it come alive at once.
     ASSERT_NE(row("osdPerfFps"), nullptr);
     EXPECT_TRUE(row("osdPerfFps")->isEnabled());
+    // The next start reads it back.
+    myKit.Settings().sync();
+    EXPECT_TRUE(OptionListModel_vmx(&myKit.Settings()).getOptionValue("toShowOsdPerf").toBool());
   }
 
   TEST_F(SettingsWindowTest, StereoModeEnablesItsRowsInTheActiveColour)

@@ -1,15 +1,23 @@
 #include "app/Corvisto.h"
+#include "common/PrivateDisplay.h"
+#include "common/TestFolders.h"
 #include "support/QmlWindowFixture.h"
 #include "support/ToolBarLayout.h"
 
 #include <QColor>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
+#include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QThread>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
 
 // The title and tool bar of the main window and its tool panels, driven by
 // mouse events; the viewer records what the panels ask of it.
@@ -80,6 +88,30 @@ namespace
     QQuickItem* aLogo = item("logoDragArea");
     ASSERT_NE(aLogo, nullptr);
     EXPECT_TRUE(aLogo->contains(aLogo->mapFromScene(ToolBarLayout::LogoPoint())));
+    EXPECT_EQ(ToolBarLayout::CloseCentre(1000), centreOf(item("closeControl")));
+
+    struct PanelCase
+    {
+      const char*              state;
+      const char*              entry;
+      ToolBarLayout::PanelRow  row;
+    };
+    const PanelCase aPanels[] = { { "style", "styleEntry", ToolBarLayout::StylePanel() },
+                                  { "orientation", "orientationEntry", ToolBarLayout::OrientationPanel() },
+                                  { "section", "sectionEntry", ToolBarLayout::SectionPanel() },
+                                  { "materials", "materialEntry", ToolBarLayout::MaterialsPanel(1000) } };
+    for (const PanelCase& aCase : aPanels)
+    {
+      QQuickItem* aPanel = openPanel(aCase.state);
+      ASSERT_NE(aPanel, nullptr) << aCase.state;
+      for (int anIndex = 0; anIndex < std::min(aCase.row.count, 9); ++anIndex)
+      {
+        QQuickItem* anEntry = findItem(aPanel, QString("%1%2").arg(aCase.entry).arg(anIndex));
+        ASSERT_NE(anEntry, nullptr) << aCase.state << " " << anIndex;
+        const QPoint aDelta = ToolBarLayout::PanelEntryCentre(aCase.row, anIndex, 1000) - centreOf(anEntry);
+        EXPECT_LE(aDelta.manhattanLength(), 2) << aCase.state << " " << anIndex;
+      }
+    }
   }
 
   TEST_F(ToolBarTest, ToolButtonOpensAndClosesItsPanelAndIsDeadWhileLoading)
@@ -356,5 +388,168 @@ namespace
       return aMax - aMin;
     };
     EXPECT_GT(spread(aGlass), spread(aStone));
+  }
+}
+
+// ---- the program as a user drives it ----
+
+namespace
+{
+  //! Runs xdotool against the program's private display; its output.
+  QString xdotool(const PrivateDisplay& theDisplay, const QStringList& theArgs)
+  {
+    QProcess aTool;
+    QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
+    anEnv.insert("DISPLAY", theDisplay.DisplayName());
+    anEnv.insert("XAUTHORITY", theDisplay.AuthFile());
+    aTool.setProcessEnvironment(anEnv);
+    aTool.start("xdotool", theArgs);
+    aTool.waitForFinished(10000);
+    return QString::fromLocal8Bit(aTool.readAllStandardOutput());
+  }
+
+  //! The main window's top-left corner on the screen.
+  QPoint windowOrigin(const PrivateDisplay& theDisplay)
+  {
+    const QString anId = xdotool(theDisplay, { "search", "--name", "^Velmora Viewer$" }).split('\n').first().trimmed();
+    const QString aShell = xdotool(theDisplay, { "getwindowgeometry", "--shell", anId });
+    QPoint anOrigin(-1, -1);
+    for (const QString& aLine : aShell.split('\n'))
+    {
+      if (aLine.startsWith("X="))
+      {
+        anOrigin.setX(aLine.mid(2).toInt());
+      }
+      else if (aLine.startsWith("Y="))
+      {
+        anOrigin.setY(aLine.mid(2).toInt());
+      }
+    }
+    return anOrigin;
+  }
+
+  void clickAt(const PrivateDisplay& theDisplay, const QPoint& theWindowPoint, int theSettleMs = 1200)
+  {
+    const QPoint aPoint = windowOrigin(theDisplay) + theWindowPoint;
+    xdotool(theDisplay, { "mousemove", QString::number(aPoint.x()), QString::number(aPoint.y()), "click", "1" });
+    QThread::msleep(theSettleMs);
+  }
+
+  //! The share of the view below the pop-up that differs from the background.
+  double filledFraction(const QImage& theImage)
+  {
+    if (theImage.isNull())
+    {
+      return 0.0;
+    }
+    const QRect anArea(ToolBarLayout::THE_TREE_WIDTH + 10, 170, theImage.width() - ToolBarLayout::THE_TREE_WIDTH - 200,
+                       theImage.height() - 180);
+    const QRgb aBackground = theImage.pixel(anArea.left(), anArea.bottom());
+    long aCount = 0;
+    for (int aY = anArea.top(); aY <= anArea.bottom(); ++aY)
+    {
+      for (int aX = anArea.left(); aX <= anArea.right(); ++aX)
+      {
+        const QRgb aPixel = theImage.pixel(aX, aY);
+        if (std::abs(qGray(aPixel) - qGray(aBackground)) > 20)
+        {
+          ++aCount;
+        }
+      }
+    }
+    return double(aCount) / (double(anArea.width()) * anArea.height());
+  }
+
+  //! Grabs the main window and keeps the picture for whoever looks at a failure.
+  QImage grabAndSave(PrivateDisplay& theDisplay, const QString& theFolder, const QString& theName)
+  {
+    const QImage anImage = theDisplay.GrabMainWindow();
+    anImage.save(theFolder + "/" + theName + ".png");
+    return anImage;
+  }
+
+  TEST(ToolBarProgram, StyleOrientationGoldDragAndClose)
+  {
+    PrivateDisplay aDisplay;
+    QString anError;
+    ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, { "/usr/share/opencascade/data/step/screw.step" }, anError))
+      << anError.toStdString();
+    ASSERT_TRUE(aDisplay.WaitForMainWindow());
+    const QString aShots = TestFolders::NewFolder("toolbar_program");
+    QElapsedTimer aTimer;
+    aTimer.start();
+    while (filledFraction(aDisplay.GrabMainWindow()) < 0.02 && aTimer.elapsed() < 30000)
+    {
+      QThread::msleep(200);
+    }
+    const QImage aShaded = grabAndSave(aDisplay, aShots, "1_shaded");
+    const int aWidth = aShaded.width();
+    ASSERT_GT(filledFraction(aShaded), 0.02) << "the model never appeared: " << aShots.toStdString();
+
+    // Style: the panel shows right of the tree; Wireframe leaves lines only.
+    const QPoint aPanelPoint = ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 3, aWidth) + QPoint(120, 0);
+    EXPECT_LT(qGray(aShaded.pixel(aPanelPoint)), 245);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("styleBtn"));
+    const QImage aPanel = grabAndSave(aDisplay, aShots, "2_style_panel");
+    // The pop-up is white at 95 % over the view.
+    EXPECT_GE(qGray(aPanel.pixel(aPanelPoint)), 250) << "no panel in " << aShots.toStdString();
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 2, aWidth));
+    const QImage aWire = grabAndSave(aDisplay, aShots, "3_wireframe");
+    EXPECT_LT(filledFraction(aWire), filledFraction(aPanel) / 3);
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 0, aWidth));
+
+    // Orientation: the top view shows another silhouette.
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("orientationBtn"));
+    const double aBefore = filledFraction(grabAndSave(aDisplay, aShots, "4_orientation_panel"));
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 0, aWidth), 2000);
+    const double anAfter = filledFraction(grabAndSave(aDisplay, aShots, "5_top"));
+    EXPECT_GT(std::abs(anAfter - aBefore), 0.01) << aBefore << " " << anAfter;
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 6, aWidth), 2000);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("orientationBtn"));
+
+    // The screw selected, Gold turns it yellow.
+    const QImage aPlain = grabAndSave(aDisplay, aShots, "6_iso");
+    QPoint aModelPoint(-1, -1);
+    for (int aY = 200; aY < aPlain.height() - 20 && aModelPoint.x() < 0; aY += 4)
+    {
+      for (int aX = aPlain.width() / 2 - 100; aX < aPlain.width() / 2 + 100; aX += 4)
+      {
+        if (qGray(aPlain.pixel(aX, aY)) < 160 && qGray(aPlain.pixel(aX + 8, aY + 8)) < 160)
+        {
+          aModelPoint = QPoint(aX + 4, aY + 4);
+          break;
+        }
+      }
+    }
+    ASSERT_GE(aModelPoint.x(), 0) << "no model in the middle of " << aShots.toStdString();
+    clickAt(aDisplay, aModelPoint);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::MaterialsPanel(aWidth), 8, aWidth), 2000);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
+    // A click on the empty view drops the selection and its highlight.
+    clickAt(aDisplay, QPoint(aWidth / 2 + 250, aPlain.height() - 40));
+    const QImage aGold = grabAndSave(aDisplay, aShots, "7_gold");
+    const QRgb aPixel = aGold.pixel(aModelPoint);
+    EXPECT_GT(qRed(aPixel), qBlue(aPixel) + 40) << "not yellow: " << aShots.toStdString();
+    EXPECT_GT(qGreen(aPixel), qBlue(aPixel) + 20) << "not yellow: " << aShots.toStdString();
+
+    // The logo drags the window.
+    const QPoint anOrigin = windowOrigin(aDisplay);
+    const QPoint aLogo = anOrigin + ToolBarLayout::LogoPoint();
+    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x()), QString::number(aLogo.y()), "mousedown", "1" });
+    QThread::msleep(200);
+    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 20), QString::number(aLogo.y() + 10) });
+    QThread::msleep(200);
+    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 50), QString::number(aLogo.y() + 30), "mouseup", "1" });
+    QThread::msleep(800);
+    EXPECT_EQ(windowOrigin(aDisplay), anOrigin + QPoint(50, 30));
+
+    // Close quits cleanly.
+    clickAt(aDisplay, ToolBarLayout::CloseCentre(aWidth), 0);
+    ASSERT_TRUE(aDisplay.WaitForExit());
+    EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aDisplay.Process().exitCode(), 0);
+    const QString anErrors = QString::fromLocal8Bit(aDisplay.Process().readAllStandardError());
+    EXPECT_FALSE(anErrors.contains("qrc:/")) << anErrors.toStdString();
   }
 }

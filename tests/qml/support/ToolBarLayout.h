@@ -51,4 +51,42 @@ namespace ToolBarLayout
 
   //! A point on the logo, the title bar's drag area.
   inline QPoint LogoPoint() { return QPoint(THE_BORDER + 60, THE_BORDER + 30); }
+
+  //! The centre of the close button of a window theWindowWidth wide.
+  inline QPoint CloseCentre(int theWindowWidth) { return QPoint(theWindowWidth - THE_BORDER - 45 / 2, THE_BORDER + 10); }
+
+  //! The entries of one panel: how many, how wide, how far apart, and the
+  //! width they may take at most (0: no limit, else they scroll).
+  struct PanelRow
+  {
+    int count;
+    int width;
+    int spacing;
+    int maxWidth;
+  };
+
+  constexpr int THE_TREE_WIDTH = 221;
+  constexpr int THE_PANEL_HEIGHT = 85 - 15; //!< the pop-up less its bottom padding
+
+  inline PanelRow StylePanel() { return { 4, 80, 5, 0 }; }
+  inline PanelRow OrientationPanel() { return { 8, 64, 5, 0 }; }
+  inline PanelRow SectionPanel() { return { 4, 80, 5, 0 }; }
+  inline PanelRow MaterialsPanel(int theWindowWidth) { return { 22, 56, 2, theWindowWidth - THE_TREE_WIDTH - 20 }; }
+
+  //! The centre of entry theIndex of a panel in window coordinates: the row
+  //! is centred in the pop-up, which starts right of the model tree.
+  inline QPoint PanelEntryCentre(const PanelRow& thePanel, int theIndex, int theWindowWidth)
+  {
+    const int aPopupLeft = THE_BORDER + THE_TREE_WIDTH + 1;
+    const int aPopupWidth = theWindowWidth - 2 * THE_BORDER - THE_TREE_WIDTH - 1;
+    int aRowWidth = thePanel.count * thePanel.width + (thePanel.count - 1) * thePanel.spacing;
+    if (thePanel.maxWidth > 0 && thePanel.maxWidth < aRowWidth)
+    {
+      aRowWidth = thePanel.maxWidth;
+    }
+    const double aLeft = aPopupLeft + (aPopupWidth - aRowWidth) / 2.0;
+    const double aX = aLeft + theIndex * (thePanel.width + thePanel.spacing) + thePanel.width / 2.0;
+    const int aY = THE_BORDER + THE_ROW_HEIGHT + 1 + THE_PANEL_HEIGHT / 2;
+    return QPoint(int(aX), aY);
+  }
 }
