@@ -12,6 +12,11 @@ Item {
     property string title: cadTr(qsTr("Page"))
     property int selectedItem: -1
 
+    //! Whether the model holds its drop-downs still (it is refilling them).
+    function isIndexBlocked() {
+        return myModel !== null && typeof myModel.isCurrentIndexBlocked === "function" && myModel.isCurrentIndexBlocked()
+    }
+
     function setValue(theId, theValue) {
         if (myModel) {
             myModel.setOptionValue(theId, theValue)
@@ -120,13 +125,13 @@ Item {
                     }
                     onModelIndexChanged: {
                         currentIndex = modelIndex
-                        if (!myModel || !myModel.isCurrentIndexBlocked()) {
+                        if (!isIndexBlocked()) {
                             selectedIndex = modelIndex
                         }
                     }
                     onModelChanged: if (selectedIndex >= 0) currentIndex = selectedIndex
                     onCurrentIndexChanged: {
-                        if (!isCreated || !myModel || myModel.isCurrentIndexBlocked() || currentIndex === modelIndex) {
+                        if (!isCreated || !myModel || isIndexBlocked() || currentIndex === modelIndex) {
                             return
                         }
                         selectedIndex = currentIndex

@@ -221,6 +221,28 @@ namespace
     EXPECT_TRUE(spinUntil([this]() { return !mySettings->isVisible(); }));
   }
 
+  // Values the product model would refuse (a hand-edited store read by
+  // another model): the rows show them without a single engine warning.
+  TEST_F(SettingsWindowTest, RowsTakeInvalidValuesQuietly)
+  {
+    const QVariant aPage = eval(
+      "(function() {"
+      "  var aModel = Qt.createQmlObject('import QtQuick 2.6; ListModel {}', root_item);"
+      "  aModel.append({ optionID: 'c', optionText: 'Combo', optionValue: -1, optionCtrl: 'combo',"
+      "                  optionVisible: true, optionEnabled: true, minValue: 0, maxValue: 0, valuesList: [] });"
+      "  aModel.append({ optionID: 's', optionText: 'Slider', optionValue: -5, optionCtrl: 'slider',"
+      "                  optionVisible: true, optionEnabled: true, minValue: 1, maxValue: 100, valuesList: [] });"
+      "  return Qt.createComponent('qrc:/OptionPage_vmx.qml').createObject(root_item,"
+      "           { myModel: aModel, width: 500, height: 300 });"
+      "})()");
+    QQuickItem* aPageItem = aPage.value<QQuickItem*>();
+    ASSERT_NE(aPageItem, nullptr);
+    ASSERT_TRUE(spinUntil([&]() { return findItem(aPageItem, "sliderControl") != nullptr; }));
+    EXPECT_EQ(findItem(aPageItem, "comboControl")->property("currentIndex").toInt(), -1);
+    EXPECT_EQ(findItem(aPageItem, "sliderControl")->property("value").toInt(), 1);
+    QCoreApplication::processEvents();
+  }
+
   TEST_F(SettingsWindowTest, CloseButtonHidesTheWindow)
   {
     open();
