@@ -61,7 +61,10 @@ namespace
       }
       spinUntil([aLoader]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; });
       // The pop-up grows in over 200 ms: click once it is in place.
-      QTest::qWait(300);
+      spinUntil([aLoader]() {
+        return aLoader->parentItem() != nullptr && qFuzzyCompare(aLoader->parentItem()->height(), 70.0);
+      });
+      QTest::qWait(50);
       return aLoader->property("item").value<QQuickItem*>();
     }
 
@@ -165,11 +168,26 @@ namespace
     click("hmb_menu");
     EXPECT_TRUE(eval("side_bar.visible").toBool());
     EXPECT_TRUE(item("hmb_menu")->property("checked").toBool());
+    // A busy machine may take longer than the 300 ms between the two
+    // steps: only a click that came in time tells.
+    bool isChecked = false;
+    for (int aTry = 0; aTry < 5 && !isChecked; ++aTry)
+    {
+      QElapsedTimer aTimer;
+      aTimer.start();
+      eval("side_bar.visible = false");
+      EXPECT_FALSE(item("hmb_menu")->property("checked").toBool());
+      click("hmb_menu");
+      const bool isReopened = eval("side_bar.visible").toBool();
+      if (aTimer.elapsed() < 250)
+      {
+        EXPECT_FALSE(isReopened);
+        isChecked = true;
+      }
+    }
+    EXPECT_TRUE(isChecked) << "the machine is too slow to click within 300 ms";
     eval("side_bar.visible = false");
-    EXPECT_FALSE(item("hmb_menu")->property("checked").toBool());
-    click("hmb_menu");
-    EXPECT_FALSE(eval("side_bar.visible").toBool());
-    QTest::qWait(350);
+    ASSERT_TRUE(spinUntil([this]() { return !item("hmb_menu")->property("ignoreClick").toBool(); }));
     click("hmb_menu");
     EXPECT_TRUE(eval("side_bar.visible").toBool());
   }
