@@ -64,3 +64,41 @@ function(vmx_add_icon_resources out_var resources_dir)
     VERBATIM)
   set(${out_var} ${source} PARENT_SCOPE)
 endfunction()
+
+# vmx_add_material_previews(<out-var> <sizes...>) renders the material
+# previews (tools/MaterialPreview.cpp) under "/materials/" in every size,
+# writes their .qrc and the rcc step, and sets <out-var> to the generated C++
+# source. The names are the tool's own table.
+set(VMX_MATERIAL_PREVIEW_NAMES
+  aluminium brass bronze charcoal chrome copper diamond glass gold ionized jade metalized
+  neon obsidian pewter plaster plastified satined shiny_plastified silver steel stone water)
+
+function(vmx_add_material_previews out_var)
+  set(render_dir ${CMAKE_CURRENT_BINARY_DIR}/rendered/materials)
+  set(outputs "")
+  set(qrc_body "")
+  foreach(name IN LISTS VMX_MATERIAL_PREVIEW_NAMES)
+    foreach(size IN LISTS ARGN)
+      set(output ${render_dir}/${name}_${size}px.png)
+      list(APPEND outputs ${output})
+      string(APPEND qrc_body "        <file alias=\"materials/${name}_${size}px.png\">${output}</file>\n")
+    endforeach()
+  endforeach()
+  add_custom_command(OUTPUT ${outputs}
+    COMMAND vmx_materialpreview ${render_dir} ${ARGN}
+    DEPENDS vmx_materialpreview
+    COMMENT "Rendering the material previews"
+    VERBATIM)
+
+  set(qrc ${CMAKE_CURRENT_BINARY_DIR}/vmx_materials.qrc)
+  set(qrc_text "<RCC>\n    <qresource prefix=\"/\">\n${qrc_body}    </qresource>\n</RCC>\n")
+  file(CONFIGURE OUTPUT ${qrc} CONTENT "${qrc_text}" @ONLY)
+
+  set(source ${CMAKE_CURRENT_BINARY_DIR}/qrc_vmx_materials.cpp)
+  add_custom_command(OUTPUT ${source}
+    COMMAND Qt5::rcc --name vmx_materials --output ${source} ${qrc}
+    DEPENDS ${qrc} ${outputs}
+    COMMENT "Compiling the material previews"
+    VERBATIM)
+  set(${out_var} ${source} PARENT_SCOPE)
+endfunction()

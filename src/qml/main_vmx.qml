@@ -971,6 +971,7 @@ Item {
 
             QmlVmx.CustomToolBar_vmx {
                 id: tool_bar
+                viewer: shape_viewer
                 z: 10
                 anchors.top: parent.top
                 anchors.left: parent.left

@@ -372,8 +372,9 @@ Item {
 
   // ------------------------------------------------------------------ snapping
 
-  //! Where the title bar is taken: inside the band, clear of the edges.
-  const QPoint THE_TITLE_GRIP(300, 30);
+  //! Where the title bar is taken: its empty right part, below the window
+  //! buttons and clear of the edges (the tool buttons sit further left).
+  const QPoint THE_TITLE_GRIP(900, 30);
 
   struct SnapCase
   {
@@ -1001,7 +1002,7 @@ namespace
     ASSERT_TRUE(aSession.MainSettlesAt(aWider)) << "width " << aSession.MainGeometry().width();
 
     // A plain title-bar drag keeps the new place as the normal geometry.
-    QPoint aTitle = aWider.topLeft() + QPoint(300, 30);
+    QPoint aTitle = aWider.topLeft() + QPoint(900, 30);
     aSession.MoveTo(aTitle);
     aSession.Xdotool({ "mousedown", "1" });
     for (int aStep = 1; aStep <= 4; ++aStep)
@@ -1013,7 +1014,7 @@ namespace
     ASSERT_TRUE(aSession.MainSettlesAt(aNormal));
 
     // To the top row: the preview frames the whole screen.
-    aTitle = aNormal.topLeft() + QPoint(300, 30);
+    aTitle = aNormal.topLeft() + QPoint(900, 30);
     aSession.MoveTo(aTitle);
     aSession.Xdotool({ "mousedown", "1" });
     for (int aY = aTitle.y() - 20; aY > 0; aY -= 20)
@@ -1038,7 +1039,7 @@ namespace
     EXPECT_TRUE(aSession.MainSettlesAt(QRect(0, 0, 1280, 800))) << "after the release";
 
     // A double click on the title bar restores the normal geometry.
-    aSession.MoveTo(QPoint(300, 30));
+    aSession.MoveTo(QPoint(900, 30));
     aSession.Xdotool({ "click", "--repeat", "2", "--delay", "100", "1" });
     EXPECT_TRUE(aSession.MainSettlesAt(aNormal)) << "after the double click";
 
@@ -1049,7 +1050,7 @@ namespace
     aSession.Xdotool({ "click", "1" });
     QThread::msleep(700);
     EXPECT_EQ(aSession.MainGeometry(), aNormal) << "after a click in the view";
-    aTitle = aNormal.topLeft() + QPoint(300, 30);
+    aTitle = aNormal.topLeft() + QPoint(900, 30);
     aSession.MoveTo(aTitle);
     aSession.Xdotool({ "mousedown", "1" });
     aSession.MoveTo(aTitle + QPoint(5, 5));

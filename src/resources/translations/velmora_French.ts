@@ -2366,8 +2366,32 @@
 <context>
     <name>CustomToolBar_vmx</name>
     <message>
-        <source>Velmora Viewer</source>
-        <translation>Velmora Viewer</translation>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Section</source>
+        <translation>Coupe</translation>
+    </message>
+    <message>
+        <source>Explode</source>
+        <translation>Éclaté</translation>
+    </message>
+    <message>
+        <source>Materials</source>
+        <translation>Matériaux</translation>
+    </message>
+    <message>
+        <source>Mass Props.</source>
+        <translation>Propr. massiques</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2523,97 @@
     <message>
         <source>N/A</source>
         <translation>N/D</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialsToolPanel_vmx</name>
+    <message>
+        <source>Default</source>
+        <translation>Par défaut</translation>
+    </message>
+    <message>
+        <source>Plastic</source>
+        <translation>Plastique</translation>
+    </message>
+    <message>
+        <source>Shiny Plastic</source>
+        <translation>Plastique brillant</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Satiné</translation>
+    </message>
+    <message>
+        <source>Metalized</source>
+        <translation>Métallisé</translation>
+    </message>
+    <message>
+        <source>Brass</source>
+        <translation>Laiton</translation>
+    </message>
+    <message>
+        <source>Bronze</source>
+        <translation>Bronze</translation>
+    </message>
+    <message>
+        <source>Copper</source>
+        <translation>Cuivre</translation>
+    </message>
+    <message>
+        <source>Gold</source>
+        <translation>Or</translation>
+    </message>
+    <message>
+        <source>Pewter</source>
+        <translation>Étain</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Argent</translation>
+    </message>
+    <message>
+        <source>Steel</source>
+        <translation>Acier</translation>
+    </message>
+    <message>
+        <source>Chrome</source>
+        <translation>Chrome</translation>
+    </message>
+    <message>
+        <source>Aluminum</source>
+        <translation>Aluminium</translation>
+    </message>
+    <message>
+        <source>Stone</source>
+        <translation>Pierre</translation>
+    </message>
+    <message>
+        <source>Obsidian</source>
+        <translation>Obsidienne</translation>
+    </message>
+    <message>
+        <source>Charcoal</source>
+        <translation>Charbon</translation>
+    </message>
+    <message>
+        <source>Neon</source>
+        <translation>Néon</translation>
+    </message>
+    <message>
+        <source>Jade</source>
+        <translation>Jade</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>Eau</translation>
+    </message>
+    <message>
+        <source>Glass</source>
+        <translation>Verre</translation>
+    </message>
+    <message>
+        <source>Diamond</source>
+        <translation>Diamant</translation>
     </message>
 </context>
 <context>
@@ -3388,6 +3503,48 @@
     </message>
 </context>
 <context>
+    <name>OptionPage_vmx</name>
+    <message>
+        <source>Page</source>
+        <translation>Page</translation>
+    </message>
+</context>
+<context>
+    <name>OrientationToolPanel_vmx</name>
+    <message>
+        <source>Top</source>
+        <translation>Dessus</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Gauche</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Droite</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Dessous</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Face</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Arrière</translation>
+    </message>
+    <message>
+        <source>Iso 1</source>
+        <translation>Iso 1</translation>
+    </message>
+    <message>
+        <source>Iso 2</source>
+        <translation>Iso 2</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog_vmx</name>
     <message>
         <source>Cancel</source>
@@ -3458,10 +3615,37 @@
     </message>
 </context>
 <context>
+    <name>SectionToolPanel_vmx</name>
+    <message>
+        <source>No Section</source>
+        <translation>Aucune coupe</translation>
+    </message>
+    <message>
+        <source>X-Plane</source>
+        <translation>Plan X</translation>
+    </message>
+    <message>
+        <source>Y-Plane</source>
+        <translation>Plan Y</translation>
+    </message>
+    <message>
+        <source>Z-Plane</source>
+        <translation>Plan Z</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow_vmx</name>
     <message>
-        <source>Settings</source>
-        <translation>Paramètres</translation>
+        <source>Options</source>
+        <translation>Options</translation>
+    </message>
+    <message>
+        <source>Main options</source>
+        <translation>Options principales</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Rétablir les valeurs par défaut</translation>
     </message>
 </context>
 <context>
@@ -3496,6 +3680,13 @@
     </message>
 </context>
 <context>
+    <name>SlidingPageControl_vmx</name>
+    <message>
+        <source>Default value:</source>
+        <translation>Valeur par défaut :</translation>
+    </message>
+</context>
+<context>
     <name>StorageData</name>
     <message>
         <source>b</source>
@@ -3512,6 +3703,25 @@
     <message>
         <source>GiB</source>
         <translation>Gio</translation>
+    </message>
+</context>
+<context>
+    <name>StyleToolPanel_vmx</name>
+    <message>
+        <source>Shaded</source>
+        <translation>Ombré</translation>
+    </message>
+    <message>
+        <source>Edges</source>
+        <translation>Arêtes</translation>
+    </message>
+    <message>
+        <source>Wireframe</source>
+        <translation>Filaire</translation>
+    </message>
+    <message>
+        <source>Hidden lines</source>
+        <translation>Lignes cachées</translation>
     </message>
 </context>
 <context>

@@ -2366,8 +2366,32 @@
 <context>
     <name>CustomToolBar_vmx</name>
     <message>
-        <source>Velmora Viewer</source>
-        <translation>Velmora Viewer</translation>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Section</source>
+        <translation>Schnitt</translation>
+    </message>
+    <message>
+        <source>Explode</source>
+        <translation>Explosion</translation>
+    </message>
+    <message>
+        <source>Materials</source>
+        <translation>Materialien</translation>
+    </message>
+    <message>
+        <source>Mass Props.</source>
+        <translation>Masseeig.</translation>
     </message>
 </context>
 <context>
@@ -2499,6 +2523,97 @@
     <message>
         <source>N/A</source>
         <translation>k. A.</translation>
+    </message>
+</context>
+<context>
+    <name>MaterialsToolPanel_vmx</name>
+    <message>
+        <source>Default</source>
+        <translation>Standard</translation>
+    </message>
+    <message>
+        <source>Plastic</source>
+        <translation>Kunststoff</translation>
+    </message>
+    <message>
+        <source>Shiny Plastic</source>
+        <translation>Glänzender Kunststoff</translation>
+    </message>
+    <message>
+        <source>Satin</source>
+        <translation>Satin</translation>
+    </message>
+    <message>
+        <source>Metalized</source>
+        <translation>Metallisiert</translation>
+    </message>
+    <message>
+        <source>Brass</source>
+        <translation>Messing</translation>
+    </message>
+    <message>
+        <source>Bronze</source>
+        <translation>Bronze</translation>
+    </message>
+    <message>
+        <source>Copper</source>
+        <translation>Kupfer</translation>
+    </message>
+    <message>
+        <source>Gold</source>
+        <translation>Gold</translation>
+    </message>
+    <message>
+        <source>Pewter</source>
+        <translation>Zinn</translation>
+    </message>
+    <message>
+        <source>Silver</source>
+        <translation>Silber</translation>
+    </message>
+    <message>
+        <source>Steel</source>
+        <translation>Stahl</translation>
+    </message>
+    <message>
+        <source>Chrome</source>
+        <translation>Chrom</translation>
+    </message>
+    <message>
+        <source>Aluminum</source>
+        <translation>Aluminium</translation>
+    </message>
+    <message>
+        <source>Stone</source>
+        <translation>Stein</translation>
+    </message>
+    <message>
+        <source>Obsidian</source>
+        <translation>Obsidian</translation>
+    </message>
+    <message>
+        <source>Charcoal</source>
+        <translation>Holzkohle</translation>
+    </message>
+    <message>
+        <source>Neon</source>
+        <translation>Neon</translation>
+    </message>
+    <message>
+        <source>Jade</source>
+        <translation>Jade</translation>
+    </message>
+    <message>
+        <source>Water</source>
+        <translation>Wasser</translation>
+    </message>
+    <message>
+        <source>Glass</source>
+        <translation>Glas</translation>
+    </message>
+    <message>
+        <source>Diamond</source>
+        <translation>Diamant</translation>
     </message>
 </context>
 <context>
@@ -3388,6 +3503,48 @@
     </message>
 </context>
 <context>
+    <name>OptionPage_vmx</name>
+    <message>
+        <source>Page</source>
+        <translation>Seite</translation>
+    </message>
+</context>
+<context>
+    <name>OrientationToolPanel_vmx</name>
+    <message>
+        <source>Top</source>
+        <translation>Oben</translation>
+    </message>
+    <message>
+        <source>Left</source>
+        <translation>Links</translation>
+    </message>
+    <message>
+        <source>Right</source>
+        <translation>Rechts</translation>
+    </message>
+    <message>
+        <source>Bottom</source>
+        <translation>Unten</translation>
+    </message>
+    <message>
+        <source>Front</source>
+        <translation>Vorne</translation>
+    </message>
+    <message>
+        <source>Back</source>
+        <translation>Hinten</translation>
+    </message>
+    <message>
+        <source>Iso 1</source>
+        <translation>Iso 1</translation>
+    </message>
+    <message>
+        <source>Iso 2</source>
+        <translation>Iso 2</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog_vmx</name>
     <message>
         <source>Cancel</source>
@@ -3458,10 +3615,37 @@
     </message>
 </context>
 <context>
+    <name>SectionToolPanel_vmx</name>
+    <message>
+        <source>No Section</source>
+        <translation>Kein Schnitt</translation>
+    </message>
+    <message>
+        <source>X-Plane</source>
+        <translation>X-Ebene</translation>
+    </message>
+    <message>
+        <source>Y-Plane</source>
+        <translation>Y-Ebene</translation>
+    </message>
+    <message>
+        <source>Z-Plane</source>
+        <translation>Z-Ebene</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow_vmx</name>
     <message>
-        <source>Settings</source>
-        <translation>Einstellungen</translation>
+        <source>Options</source>
+        <translation>Optionen</translation>
+    </message>
+    <message>
+        <source>Main options</source>
+        <translation>Hauptoptionen</translation>
+    </message>
+    <message>
+        <source>Restore Defaults</source>
+        <translation>Standardwerte wiederherstellen</translation>
     </message>
 </context>
 <context>
@@ -3496,6 +3680,13 @@
     </message>
 </context>
 <context>
+    <name>SlidingPageControl_vmx</name>
+    <message>
+        <source>Default value:</source>
+        <translation>Standardwert:</translation>
+    </message>
+</context>
+<context>
     <name>StorageData</name>
     <message>
         <source>b</source>
@@ -3512,6 +3703,25 @@
     <message>
         <source>GiB</source>
         <translation>GiB</translation>
+    </message>
+</context>
+<context>
+    <name>StyleToolPanel_vmx</name>
+    <message>
+        <source>Shaded</source>
+        <translation>Schattiert</translation>
+    </message>
+    <message>
+        <source>Edges</source>
+        <translation>Kanten</translation>
+    </message>
+    <message>
+        <source>Wireframe</source>
+        <translation>Drahtgitter</translation>
+    </message>
+    <message>
+        <source>Hidden lines</source>
+        <translation>Verdeckte Kanten</translation>
     </message>
 </context>
 <context>

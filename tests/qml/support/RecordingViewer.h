@@ -132,6 +132,38 @@ public:
                             : QStringLiteral("Software is up-to-date");
   }
 
+  // ---- tool bar and tool panels ----
+  // What the panels read is set by the test; what they call is recorded.
+  Q_PROPERTY(int selectedMaterial READ recordedMaterial WRITE setRecordedMaterial NOTIFY shapePropertiesChanged)
+  static int& DisplayMode()
+  {
+    static int THE_MODE = Corvisto::DisplayMode_SmoothShading;
+    return THE_MODE;
+  }
+  static QString& ClipNormal()
+  {
+    static QString THE_NORMAL = "OFF";
+    return THE_NORMAL;
+  }
+  Q_INVOKABLE int CurrentDisplayMode() const { return DisplayMode(); }
+  Q_INVOKABLE void UpdateDisplayModes(int theMode) { record("UpdateDisplayModes", { theMode }); }
+  Q_INVOKABLE QString clipPlaneNormal() const { return ClipNormal(); }
+  Q_INVOKABLE double setClipPlaneNormal(const QString& theName, int theDirection)
+  {
+    record("setClipPlaneNormal", { theName, theDirection });
+    return 0.0;
+  }
+  Q_INVOKABLE void setClipPlanePosition(double thePosition) { record("setClipPlanePosition", { thePosition }); }
+  Q_INVOKABLE void showClipHelpers(bool theToShow) { record("showClipHelpers", { theToShow }); }
+  Q_INVOKABLE void SetExplodePosition(double thePosition) { record("SetExplodePosition", { thePosition }); }
+  int recordedMaterial() const { return myRecordedMaterial; }
+  void setRecordedMaterial(int theIndex)
+  {
+    record("selectedMaterial", { theIndex });
+    myRecordedMaterial = theIndex;
+    emit shapePropertiesChanged();
+  }
+
 signals:
   void importAborted();
   void clickInViewer();
@@ -139,6 +171,8 @@ signals:
   void updateServerAnswer();
 
 private:
+  int myRecordedMaterial = -2; //!< GUI thread only
+
   static void record(const char* theName, const QVariantList& theArgs)
   {
     recordedCalls().append(RecordedCall { QString::fromLatin1(theName), theArgs });

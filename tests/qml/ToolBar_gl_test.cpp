@@ -1,0 +1,573 @@
+#include "app/Corvisto.h"
+#include "common/PrivateDisplay.h"
+#include "common/TestFolders.h"
+#include "support/QmlWindowFixture.h"
+#include "support/ToolBarLayout.h"
+
+#include <QColor>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QProcess>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+// The title and tool bar of the main window and its tool panels, driven by
+// mouse events; the viewer records what the panels ask of it.
+namespace
+{
+  class ToolBarTest : public QmlWindowFixture
+  {
+  protected:
+    void SetUp() override
+    {
+      RecordingViewer::DisplayMode() = Corvisto::DisplayMode_SmoothShading;
+      RecordingViewer::ClipNormal() = "OFF";
+      load();
+    }
+
+    QQuickItem* item(const QString& theName) const { return findItem(myWindow->contentItem(), theName); }
+
+    QPoint centreOf(QQuickItem* theItem) const
+    {
+      return theItem->mapToScene(QPointF(theItem->width() / 2, theItem->height() / 2)).toPoint();
+    }
+
+    void click(const QString& theName)
+    {
+      QQuickItem* anItem = item(theName);
+      ASSERT_NE(anItem, nullptr) << theName.toStdString();
+      QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, centreOf(anItem));
+      QCoreApplication::processEvents();
+    }
+
+    QString barState() { return eval("tool_bar.state").toString(); }
+
+    //! The panel in the pop-up once it is loaded and the pop-up has opened.
+    QQuickItem* openPanel(const QString& theState)
+    {
+      eval(QString("tool_bar.state = '%1'").arg(theState));
+      QQuickItem* aLoader = item("panelLoader");
+      if (aLoader == nullptr)
+      {
+        return nullptr;
+      }
+      spinUntil([aLoader]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; });
+      // The pop-up grows in over 200 ms: click once it is in place.
+      spinUntil([aLoader]() {
+        return aLoader->parentItem() != nullptr && qFuzzyCompare(aLoader->parentItem()->height(), 70.0);
+      });
+      QTest::qWait(50);
+      return aLoader->property("item").value<QQuickItem*>();
+    }
+
+    void clickIn(QQuickItem* thePanel, const QString& theName)
+    {
+      QQuickItem* anItem = findItem(thePanel, theName);
+      ASSERT_NE(anItem, nullptr) << theName.toStdString();
+      QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, centreOf(anItem));
+      QCoreApplication::processEvents();
+    }
+  };
+
+  // ---- the bar ----
+
+  // The helper that the real-program check clicks with must hit the buttons.
+  TEST_F(ToolBarTest, LayoutHelperMatchesTheButtons)
+  {
+    for (const char* aName : ToolBarLayout::ButtonNames())
+    {
+      QQuickItem* aButton = item(aName);
+      ASSERT_NE(aButton, nullptr) << aName;
+      EXPECT_EQ(ToolBarLayout::ButtonCentre(aName), centreOf(aButton)) << aName;
+    }
+    QQuickItem* aLogo = item("logoDragArea");
+    ASSERT_NE(aLogo, nullptr);
+    EXPECT_TRUE(aLogo->contains(aLogo->mapFromScene(ToolBarLayout::LogoPoint())));
+    EXPECT_EQ(ToolBarLayout::CloseCentre(1000), centreOf(item("closeControl")));
+
+    struct PanelCase
+    {
+      const char*              state;
+      const char*              entry;
+      ToolBarLayout::PanelRow  row;
+    };
+    const PanelCase aPanels[] = { { "style", "styleEntry", ToolBarLayout::StylePanel() },
+                                  { "orientation", "orientationEntry", ToolBarLayout::OrientationPanel() },
+                                  { "section", "sectionEntry", ToolBarLayout::SectionPanel() },
+                                  { "materials", "materialEntry", ToolBarLayout::MaterialsPanel(1000) } };
+    for (const PanelCase& aCase : aPanels)
+    {
+      QQuickItem* aPanel = openPanel(aCase.state);
+      ASSERT_NE(aPanel, nullptr) << aCase.state;
+      for (int anIndex = 0; anIndex < std::min(aCase.row.count, 9); ++anIndex)
+      {
+        QQuickItem* anEntry = findItem(aPanel, QString("%1%2").arg(aCase.entry).arg(anIndex));
+        ASSERT_NE(anEntry, nullptr) << aCase.state << " " << anIndex;
+        const QPoint aDelta = ToolBarLayout::PanelEntryCentre(aCase.row, anIndex, 1000) - centreOf(anEntry);
+        EXPECT_LE(aDelta.manhattanLength(), 2) << aCase.state << " " << anIndex;
+      }
+    }
+  }
+
+  TEST_F(ToolBarTest, ToolButtonOpensAndClosesItsPanelAndIsDeadWhileLoading)
+  {
+    click("styleBtn");
+    EXPECT_EQ(barState(), "style");
+    EXPECT_TRUE(item("styleBtn")->property("checked").toBool());
+    EXPECT_TRUE(spinUntil([this]() { return item("operationalPopup") != nullptr || eval("tool_bar.height").toInt() > 61; }));
+    click("styleBtn");
+    EXPECT_EQ(barState(), "default");
+    EXPECT_FALSE(item("styleBtn")->property("checked").toBool());
+
+    startImport();
+    EXPECT_EQ(barState(), "loading");
+    for (const char* aName : ToolBarLayout::ButtonNames())
+    {
+      click(aName);
+      EXPECT_EQ(barState(), "loading") << aName;
+    }
+    EXPECT_FALSE(eval("side_bar.visible").toBool());
+  }
+
+  TEST_F(ToolBarTest, ActivatingTheOpenPanelAgainRebuildsIt)
+  {
+    QQuickItem* aFirst = openPanel("orientation");
+    ASSERT_NE(aFirst, nullptr);
+    QPointer<QQuickItem> aWatch(aFirst);
+    eval("root_window.activateFlyout('orientation')");
+    QQuickItem* aLoader = item("panelLoader");
+    ASSERT_TRUE(spinUntil([&]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; }));
+    EXPECT_EQ(barState(), "orientation");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(aWatch.isNull()) << "the first panel is still there";
+  }
+
+  TEST_F(ToolBarTest, MassPropsTogglesTheDialog)
+  {
+    click("massPropsBtn");
+    EXPECT_TRUE(eval("properties_window_loader.visible").toBool());
+    EXPECT_EQ(barState(), "mass_props");
+    EXPECT_TRUE(item("massPropsBtn")->property("checked").toBool());
+    click("massPropsBtn");
+    EXPECT_FALSE(eval("properties_window_loader.visible").toBool());
+    EXPECT_EQ(barState(), "default");
+    EXPECT_FALSE(item("massPropsBtn")->property("checked").toBool());
+  }
+
+  // The click that closes the menu must not reopen it through the button.
+  TEST_F(ToolBarTest, MenuIgnoresAClickRightAfterItClosed)
+  {
+    click("hmb_menu");
+    EXPECT_TRUE(eval("side_bar.visible").toBool());
+    EXPECT_TRUE(item("hmb_menu")->property("checked").toBool());
+    // A busy machine may take longer than the 300 ms between the two
+    // steps: only a click that came in time tells.
+    bool isChecked = false;
+    for (int aTry = 0; aTry < 5 && !isChecked; ++aTry)
+    {
+      QElapsedTimer aTimer;
+      aTimer.start();
+      eval("side_bar.visible = false");
+      EXPECT_FALSE(item("hmb_menu")->property("checked").toBool());
+      click("hmb_menu");
+      const bool isReopened = eval("side_bar.visible").toBool();
+      if (aTimer.elapsed() < 250)
+      {
+        EXPECT_FALSE(isReopened);
+        isChecked = true;
+      }
+    }
+    EXPECT_TRUE(isChecked) << "the machine is too slow to click within 300 ms";
+    eval("side_bar.visible = false");
+    ASSERT_TRUE(spinUntil([this]() { return !item("hmb_menu")->property("ignoreClick").toBool(); }));
+    click("hmb_menu");
+    EXPECT_TRUE(eval("side_bar.visible").toBool());
+  }
+
+  TEST_F(ToolBarTest, DraggingTheLogoMovesTheWindowAndSavesOnRelease)
+  {
+    const QPoint aStart = ToolBarLayout::LogoPoint();
+    QTest::mousePress(myWindow, Qt::LeftButton, Qt::NoModifier, aStart);
+    QTest::mouseMove(myWindow, aStart + QPoint(30, 20));
+    EXPECT_EQ(eval("root_window.x").toInt(), 30);
+    EXPECT_EQ(eval("root_window.y").toInt(), 20);
+    EXPECT_TRUE(eval("root_window.isDrag").toBool());
+    EXPECT_EQ(eval("root_window.lastWinX").toInt(), 0) << "saved before the release";
+    // The window moved with the cursor: the cursor is back over the same point.
+    QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::NoModifier, aStart);
+    EXPECT_EQ(eval("root_window.lastWinX").toInt(), 30);
+    EXPECT_EQ(eval("root_window.lastWinY").toInt(), 20);
+    EXPECT_FALSE(eval("root_window.isDrag").toBool());
+  }
+
+  // Without a window manager full screen changes the visibility, not the
+  // geometry: the state and the saved rectangle are what can be checked.
+  TEST_F(ToolBarTest, DoubleClickTogglesFullScreenAndADragRestoresUnderTheCursor)
+  {
+    eval("root_window.x = 40; root_window.y = 30");
+    const QPoint aLogo = ToolBarLayout::LogoPoint();
+    QTest::mouseDClick(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    EXPECT_EQ(eval("root_window.visibility").toInt(), int(QWindow::FullScreen));
+    EXPECT_EQ(eval("root_window.lastWinX").toInt(), 40);
+    EXPECT_FALSE(eval("root_window.doubleClickMaximize").toBool()) << "cleared by the release";
+    QTest::mouseDClick(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    EXPECT_EQ(eval("root_window.visibility").toInt(), int(QWindow::Windowed));
+    EXPECT_EQ(eval("Qt.rect(root_window.x, root_window.y, root_window.width, root_window.height)").toRect(),
+              QRect(40, 30, 1000, 600));
+
+    // From full screen, a drag restores the window with the cursor at (70, 20) of the logo.
+    QTest::mouseDClick(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    ASSERT_EQ(eval("root_window.visibility").toInt(), int(QWindow::FullScreen));
+    QTest::mousePress(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo);
+    QTest::mouseMove(myWindow, aLogo + QPoint(10, 5));
+    EXPECT_EQ(eval("root_window.visibility").toInt(), int(QWindow::Windowed));
+    const QPoint aRestored(eval("root_window.x").toInt(), eval("root_window.y").toInt());
+    const QPoint aCursor = aRestored + aLogo + QPoint(40, 10);
+    QTest::mouseMove(myWindow, aLogo + QPoint(40, 10));
+    const QPoint aMoved(eval("root_window.x").toInt(), eval("root_window.y").toInt());
+    QQuickItem* aLogoArea = item("logoDragArea");
+    EXPECT_EQ(aCursor - aMoved, aLogoArea->mapToScene(QPointF(70, 20)).toPoint());
+    QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::NoModifier, aLogo + QPoint(40, 10));
+  }
+
+  // ---- the panels ----
+
+  struct StyleCase
+  {
+    int mode;
+    int highlighted;
+  };
+
+  TEST_F(ToolBarTest, StylePanelHighlightsTheCurrentModeAndSetsTheChosenOne)
+  {
+    const StyleCase aCases[] = { { Corvisto::DisplayMode_SmoothShading, 0 }, { Corvisto::DisplayMode_EdgeShading, 1 },
+                                 { Corvisto::DisplayMode_Wireframe, 2 },     { Corvisto::DisplayMode_WireframeHLR, 3 },
+                                 { Corvisto::DisplayMode_Shading, 0 },       { Corvisto::DisplayMode_Shrink, 0 } };
+    for (const StyleCase& aCase : aCases)
+    {
+      RecordingViewer::DisplayMode() = aCase.mode;
+      eval("tool_bar.state = 'default'");
+      QQuickItem* aPanel = openPanel("style");
+      ASSERT_NE(aPanel, nullptr);
+      EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), aCase.highlighted) << "mode " << aCase.mode;
+    }
+    const int aModes[] = { Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_EdgeShading,
+                           Corvisto::DisplayMode_Wireframe, Corvisto::DisplayMode_WireframeHLR };
+    QQuickItem* aPanel = openPanel("style");
+    for (int anIndex = 0; anIndex < 4; ++anIndex)
+    {
+      recordedCalls().clear();
+      clickIn(aPanel, QString("styleEntry%1").arg(anIndex));
+      const QList<RecordedCall> aCalls = callsNamed("UpdateDisplayModes");
+      ASSERT_EQ(aCalls.size(), 1) << anIndex;
+      EXPECT_EQ(aCalls[0].args[0].toInt(), aModes[anIndex]);
+      EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), anIndex);
+    }
+  }
+
+  TEST_F(ToolBarTest, OrientationPanelRunsTheViewCommands)
+  {
+    QQuickItem* aPanel = openPanel("orientation");
+    ASSERT_NE(aPanel, nullptr);
+    for (int anIndex = 0; anIndex < 8; ++anIndex)
+    {
+      recordedCalls().clear();
+      clickIn(aPanel, QString("orientationEntry%1").arg(anIndex));
+      const QList<RecordedCall> aCalls = callsNamed("cadRunCommand");
+      ASSERT_EQ(aCalls.size(), 1) << anIndex;
+      EXPECT_EQ(aCalls[0].args[0].toInt(), Corvisto::CmdId_CmdNavigationAction_Top + anIndex);
+    }
+  }
+
+  struct SectionCase
+  {
+    const char* normal;
+    int         highlighted;
+  };
+
+  TEST_F(ToolBarTest, SectionPanelSetsThePlaneAndShowsItsHelpersWhileOpen)
+  {
+    const SectionCase aCases[] = { { "OFF", 0 }, { "DX", 1 }, { "DY", 2 }, { "DZ", 3 }, { "", 0 } };
+    for (const SectionCase& aCase : aCases)
+    {
+      RecordingViewer::ClipNormal() = aCase.normal;
+      eval("tool_bar.state = 'default'");
+      recordedCalls().clear();
+      QQuickItem* aPanel = openPanel("section");
+      ASSERT_NE(aPanel, nullptr);
+      EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), aCase.highlighted) << aCase.normal;
+      const QList<RecordedCall> aShown = callsNamed("showClipHelpers");
+      ASSERT_EQ(aShown.size(), 1);
+      EXPECT_EQ(aShown[0].args[0].toBool(), aCase.highlighted != 0);
+    }
+    QQuickItem* aPanel = openPanel("section");
+    const char* aNormals[] = { "OFF", "DX", "DY", "DZ" };
+    for (int anIndex = 0; anIndex < 4; ++anIndex)
+    {
+      recordedCalls().clear();
+      clickIn(aPanel, QString("sectionEntry%1").arg(anIndex));
+      ASSERT_EQ(recordedCalls().size(), 2) << anIndex;
+      EXPECT_EQ(recordedCalls()[0].name, "setClipPlaneNormal");
+      EXPECT_EQ(recordedCalls()[0].args, QVariantList({ QString(aNormals[anIndex]), -1 }));
+      EXPECT_EQ(recordedCalls()[1].name, "setClipPlanePosition");
+      EXPECT_EQ(recordedCalls()[1].args[0].toDouble(), 0.0);
+    }
+    recordedCalls().clear();
+    eval("tool_bar.state = 'default'");
+    ASSERT_TRUE(spinUntil([]() { return !callsNamed("showClipHelpers").isEmpty(); }));
+    EXPECT_FALSE(callsNamed("showClipHelpers").last().args[0].toBool());
+  }
+
+  TEST_F(ToolBarTest, ExplodeSetsThePositionAndKeepsItsValue)
+  {
+    QQuickItem* aPanel = openPanel("explode");
+    ASSERT_NE(aPanel, nullptr);
+    recordedCalls().clear();
+    clickIn(aPanel, "explodeMaxButton");
+    ASSERT_FALSE(callsNamed("SetExplodePosition").isEmpty());
+    EXPECT_DOUBLE_EQ(callsNamed("SetExplodePosition").last().args[0].toDouble(), 1.0);
+    findItem(aPanel, "explodeSlider")->setProperty("value", 40);
+    EXPECT_DOUBLE_EQ(callsNamed("SetExplodePosition").last().args[0].toDouble(), 0.4);
+
+    eval("tool_bar.state = 'default'");
+    ASSERT_TRUE(spinUntil([this]() { return eval("lastExplodeValue").toInt() == 40; }));
+    aPanel = openPanel("explode");
+    ASSERT_NE(aPanel, nullptr);
+    EXPECT_EQ(findItem(aPanel, "explodeSlider")->property("value").toInt(), 40);
+    clickIn(aPanel, "explodeMinButton");
+    EXPECT_DOUBLE_EQ(callsNamed("SetExplodePosition").last().args[0].toDouble(), 0.0);
+  }
+
+  TEST_F(ToolBarTest, MaterialsAreDeadWithoutASelectionAndAClickSetsTheMaterial)
+  {
+    myViewer->setProperty("selectedMaterial", -2);
+    QQuickItem* aPanel = openPanel("materials");
+    ASSERT_NE(aPanel, nullptr);
+    EXPECT_EQ(aPanel->property("count").toInt(), 22);
+    for (int anIndex = 0; anIndex < 8; ++anIndex)
+    {
+      QQuickItem* anEntry = findItem(aPanel, QString("materialEntry%1").arg(anIndex));
+      ASSERT_NE(anEntry, nullptr);
+      EXPECT_FALSE(anEntry->isEnabled()) << anIndex;
+    }
+    recordedCalls().clear();
+    clickIn(aPanel, "materialEntry8");
+    EXPECT_TRUE(callsNamed("selectedMaterial").isEmpty());
+
+    myViewer->setProperty("selectedMaterial", 3);
+    EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 3);
+    EXPECT_TRUE(findItem(aPanel, "materialEntry8")->isEnabled());
+    recordedCalls().clear();
+    clickIn(aPanel, "materialEntry8");
+    ASSERT_EQ(callsNamed("selectedMaterial").size(), 1);
+    EXPECT_EQ(callsNamed("selectedMaterial")[0].args[0].toInt(), 8);
+    EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 8);
+  }
+
+  // ---- the material previews ----
+
+  TEST(MaterialPreviews, EveryMaterialInEverySizeAndGoldIsYellowerThanSilver)
+  {
+    qmlTestApp();
+    const QDir aFolder(":/materials");
+    EXPECT_EQ(aFolder.entryList(QDir::Files).size(), 23 * 4);
+    for (const int aSize : { 32, 48, 64, 96 })
+    {
+      const QImage aGold(QString(":/materials/gold_%1px.png").arg(aSize));
+      const QImage aSilver(QString(":/materials/silver_%1px.png").arg(aSize));
+      ASSERT_EQ(aGold.size(), QSize(aSize, aSize));
+      ASSERT_EQ(aSilver.size(), QSize(aSize, aSize));
+      const auto yellowness = [aSize](const QImage& theImage) {
+        const QColor aCentre = theImage.pixelColor(aSize / 2, aSize / 2);
+        return (aCentre.red() + aCentre.green()) / 2 - aCentre.blue();
+      };
+      EXPECT_GT(yellowness(aGold), yellowness(aSilver) + 40) << aSize;
+      EXPECT_EQ(aGold.pixelColor(0, 0).alpha(), 0) << "the corner is transparent";
+    }
+    // The see-through materials show the checker through the sphere.
+    const QImage aGlass(":/materials/glass_96px.png");
+    const QImage aStone(":/materials/stone_96px.png");
+    auto spread = [](const QImage& theImage) {
+      int aMin = 255, aMax = 0;
+      for (int aX = 30; aX < 66; ++aX)
+      {
+        const int aGrey = qGray(theImage.pixel(aX, 60));
+        aMin = std::min(aMin, aGrey);
+        aMax = std::max(aMax, aGrey);
+      }
+      return aMax - aMin;
+    };
+    EXPECT_GT(spread(aGlass), spread(aStone));
+  }
+}
+
+// ---- the program as a user drives it ----
+
+namespace
+{
+  //! Runs xdotool against the program's private display; its output.
+  QString xdotool(const PrivateDisplay& theDisplay, const QStringList& theArgs)
+  {
+    QProcess aTool;
+    QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
+    anEnv.insert("DISPLAY", theDisplay.DisplayName());
+    anEnv.insert("XAUTHORITY", theDisplay.AuthorityFile());
+    aTool.setProcessEnvironment(anEnv);
+    aTool.start("xdotool", theArgs);
+    aTool.waitForFinished(10000);
+    return QString::fromLocal8Bit(aTool.readAllStandardOutput());
+  }
+
+  //! The main window's top-left corner on the screen.
+  QPoint windowOrigin(const PrivateDisplay& theDisplay)
+  {
+    const QString anId = xdotool(theDisplay, { "search", "--name", "^Velmora Viewer$" }).split('\n').first().trimmed();
+    const QString aShell = xdotool(theDisplay, { "getwindowgeometry", "--shell", anId });
+    QPoint anOrigin(-1, -1);
+    for (const QString& aLine : aShell.split('\n'))
+    {
+      if (aLine.startsWith("X="))
+      {
+        anOrigin.setX(aLine.mid(2).toInt());
+      }
+      else if (aLine.startsWith("Y="))
+      {
+        anOrigin.setY(aLine.mid(2).toInt());
+      }
+    }
+    return anOrigin;
+  }
+
+  void clickAt(const PrivateDisplay& theDisplay, const QPoint& theWindowPoint, int theSettleMs = 1200)
+  {
+    const QPoint aPoint = windowOrigin(theDisplay) + theWindowPoint;
+    xdotool(theDisplay, { "mousemove", QString::number(aPoint.x()), QString::number(aPoint.y()), "click", "1" });
+    QThread::msleep(theSettleMs);
+  }
+
+  //! The share of the view below the pop-up that differs from the background.
+  double filledFraction(const QImage& theImage)
+  {
+    if (theImage.isNull())
+    {
+      return 0.0;
+    }
+    const QRect anArea(ToolBarLayout::THE_TREE_WIDTH + 10, 170, theImage.width() - ToolBarLayout::THE_TREE_WIDTH - 200,
+                       theImage.height() - 180);
+    const QRgb aBackground = theImage.pixel(anArea.left(), anArea.bottom());
+    long aCount = 0;
+    for (int aY = anArea.top(); aY <= anArea.bottom(); ++aY)
+    {
+      for (int aX = anArea.left(); aX <= anArea.right(); ++aX)
+      {
+        const QRgb aPixel = theImage.pixel(aX, aY);
+        if (std::abs(qGray(aPixel) - qGray(aBackground)) > 20)
+        {
+          ++aCount;
+        }
+      }
+    }
+    return double(aCount) / (double(anArea.width()) * anArea.height());
+  }
+
+  //! Grabs the main window and keeps the picture for whoever looks at a failure.
+  QImage grabAndSave(PrivateDisplay& theDisplay, const QString& theFolder, const QString& theName)
+  {
+    const QImage anImage = theDisplay.GrabMainWindow();
+    anImage.save(theFolder + "/" + theName + ".png");
+    return anImage;
+  }
+
+  TEST(ToolBarProgram, StyleOrientationGoldDragAndClose)
+  {
+    PrivateDisplay aDisplay;
+    QString anError;
+    ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, { "/usr/share/opencascade/data/step/screw.step" }, anError))
+      << anError.toStdString();
+    ASSERT_TRUE(aDisplay.WaitForMainWindow());
+    const QString aShots = TestFolders::NewFolder("toolbar_program");
+    QElapsedTimer aTimer;
+    aTimer.start();
+    while (filledFraction(aDisplay.GrabMainWindow()) < 0.02 && aTimer.elapsed() < 30000)
+    {
+      QThread::msleep(200);
+    }
+    const QImage aShaded = grabAndSave(aDisplay, aShots, "1_shaded");
+    const int aWidth = aShaded.width();
+    ASSERT_GT(filledFraction(aShaded), 0.02) << "the model never appeared: " << aShots.toStdString();
+
+    // Style: the panel shows right of the tree; Wireframe leaves lines only.
+    const QPoint aPanelPoint = ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 3, aWidth) + QPoint(120, 0);
+    EXPECT_LT(qGray(aShaded.pixel(aPanelPoint)), 245);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("styleBtn"));
+    const QImage aPanel = grabAndSave(aDisplay, aShots, "2_style_panel");
+    // The pop-up is white at 95 % over the view.
+    EXPECT_GE(qGray(aPanel.pixel(aPanelPoint)), 250) << "no panel in " << aShots.toStdString();
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 2, aWidth));
+    const QImage aWire = grabAndSave(aDisplay, aShots, "3_wireframe");
+    EXPECT_LT(filledFraction(aWire), filledFraction(aPanel) / 3);
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 0, aWidth));
+
+    // Orientation: the top view shows another silhouette.
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("orientationBtn"));
+    const double aBefore = filledFraction(grabAndSave(aDisplay, aShots, "4_orientation_panel"));
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 0, aWidth), 2000);
+    const double anAfter = filledFraction(grabAndSave(aDisplay, aShots, "5_top"));
+    EXPECT_GT(std::abs(anAfter - aBefore), 0.01) << aBefore << " " << anAfter;
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 6, aWidth), 2000);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("orientationBtn"));
+
+    // The screw selected, Gold turns it yellow.
+    const QImage aPlain = grabAndSave(aDisplay, aShots, "6_iso");
+    QPoint aModelPoint(-1, -1);
+    for (int aY = 200; aY < aPlain.height() - 20 && aModelPoint.x() < 0; aY += 4)
+    {
+      for (int aX = aPlain.width() / 2 - 100; aX < aPlain.width() / 2 + 100; aX += 4)
+      {
+        if (qGray(aPlain.pixel(aX, aY)) < 160 && qGray(aPlain.pixel(aX + 8, aY + 8)) < 160)
+        {
+          aModelPoint = QPoint(aX + 4, aY + 4);
+          break;
+        }
+      }
+    }
+    ASSERT_GE(aModelPoint.x(), 0) << "no model in the middle of " << aShots.toStdString();
+    clickAt(aDisplay, aModelPoint);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::MaterialsPanel(aWidth), 8, aWidth), 2000);
+    clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
+    // A click on the empty view drops the selection and its highlight.
+    clickAt(aDisplay, QPoint(aWidth / 2 + 250, aPlain.height() - 40));
+    const QImage aGold = grabAndSave(aDisplay, aShots, "7_gold");
+    const QRgb aPixel = aGold.pixel(aModelPoint);
+    EXPECT_GT(qRed(aPixel), qBlue(aPixel) + 40) << "not yellow: " << aShots.toStdString();
+    EXPECT_GT(qGreen(aPixel), qBlue(aPixel) + 20) << "not yellow: " << aShots.toStdString();
+
+    // The logo drags the window.
+    const QPoint anOrigin = windowOrigin(aDisplay);
+    const QPoint aLogo = anOrigin + ToolBarLayout::LogoPoint();
+    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x()), QString::number(aLogo.y()), "mousedown", "1" });
+    QThread::msleep(200);
+    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 20), QString::number(aLogo.y() + 10) });
+    QThread::msleep(200);
+    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 50), QString::number(aLogo.y() + 30), "mouseup", "1" });
+    QThread::msleep(800);
+    EXPECT_EQ(windowOrigin(aDisplay), anOrigin + QPoint(50, 30));
+
+    // Close quits cleanly.
+    clickAt(aDisplay, ToolBarLayout::CloseCentre(aWidth), 0);
+    ASSERT_TRUE(aDisplay.WaitForExit());
+    EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(aDisplay.Process().exitCode(), 0);
+    const QString anErrors = QString::fromLocal8Bit(aDisplay.Process().readAllStandardError());
+    EXPECT_FALSE(anErrors.contains("qrc:/")) << anErrors.toStdString();
+  }
+}
