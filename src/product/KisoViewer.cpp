@@ -82,8 +82,13 @@ KisoViewer::KisoViewer()
 {
   myPivotMarker = makePivotMarker(navigation.rotationCenter);
 
-  // Taken by the first frame unless a file named on the command line replaces it first.
-  onFileListImport(QStringList(SampleModelPath()), QString(), false);
+  // Without a file on the command line the sample is taken by the first
+  // frame. With one it is never queued: the first frame may come before the
+  // application turns active and opens that file, and the sample would be read.
+  if (Arguments().size() < 2)
+  {
+    onFileListImport(QStringList(SampleModelPath()), QString(), false);
+  }
 
   connect(this, &Corvisto::importFinished, this, &KisoViewer::onImportFinished);
   myUpdateCheck = new UpdateCheck(UpdateCheck::DefaultSettingsPath(), this);

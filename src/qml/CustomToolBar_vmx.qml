@@ -104,7 +104,15 @@ Item {
     states: [
         State {
             name: "default"
-            StateChangeScript { script: { side_bar.visible = false; root_item.forceActiveFocus() } }
+            // "loading" extends this state: the import band keeps the keys then.
+            StateChangeScript {
+                script: {
+                    side_bar.visible = false
+                    if (!progress_dialog.visible) {
+                        root_item.forceActiveFocus()
+                    }
+                }
+            }
             PropertyChanges { target: massPropsBtn; checked: properties_window_loader.visible }
         },
         State {

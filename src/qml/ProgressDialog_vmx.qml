@@ -128,9 +128,14 @@ Rectangle {
     onProcessedTypeChanged: setValue(-1)
     onProcessedFilenameChanged: setValue(-1)
 
+    //! The band takes the keys (Escape aborts) while it is shown.
+    function takeFocus() {
+        progress_line.forceActiveFocus()
+    }
+
     onVisibleChanged: {
         if (visible) {
-            progress_line.forceActiveFocus()
+            takeFocus()
         } else {
             progress_frame.opacity = 1
             __userBreak = false

@@ -173,7 +173,9 @@ Item {
     }
 
     function restoreFocus() {
-        if (assembly_window.visible) {
+        if (progress_dialog.visible) {
+            progress_dialog.takeFocus()
+        } else if (assembly_window.visible) {
             assembly_window.forceActiveFocus()
         } else {
             root_item.forceActiveFocus()

@@ -68,6 +68,7 @@ namespace
     QString     expectedOutput;    //!< a line printed on standard output (the case passes "--cout"); empty for none
     bool        closeWhileLoading;
     QString     expectedError = QString(); //!< a line the program writes to standard error; empty for none
+    QString     absentError = QString();   //!< a text standard error must not hold; empty for none
   };
 
   //! A folder of odd command-line inputs: an empty file, a text file, a
@@ -145,10 +146,17 @@ namespace
     EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aDisplay.Process().exitCode(), 0)
       << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
-    if (!theCase.expectedError.isEmpty())
+    if (!theCase.expectedError.isEmpty() || !theCase.absentError.isEmpty())
     {
       const QString anError = QString::fromUtf8(aDisplay.Process().readAllStandardError());
-      EXPECT_TRUE(anError.split('\n').contains(theCase.expectedError)) << anError.toStdString();
+      if (!theCase.expectedError.isEmpty())
+      {
+        EXPECT_TRUE(anError.split('\n').contains(theCase.expectedError)) << anError.toStdString();
+      }
+      if (!theCase.absentError.isEmpty())
+      {
+        EXPECT_FALSE(anError.contains(theCase.absentError)) << anError.toStdString();
+      }
     }
     if (!theCase.expectedOutput.isEmpty())
     {
@@ -165,7 +173,9 @@ namespace
   }
 
   INSTANTIATE_TEST_SUITE_P(CommandLines, ViewerSmokeTest, ::testing::Values(
-    SmokeCase { "Model", { THE_STEP_DIR + "screw.step" }, View::Model, QString(), false },
+    // A file named on the command line is opened in place of the sample,
+    // which is never read.
+    SmokeCase { "Model", { THE_STEP_DIR + "screw.step" }, View::Model, QString(), false, QString(), "Turbine4.obj" },
     SmokeCase { "MissingFile", { "--cout", "/nonexistent/missing.step" }, View::Any,
                 "Import failed - file '/nonexistent/missing.step' does not exist!", false },
     // Without a file the sample next to the program shows; the controller's

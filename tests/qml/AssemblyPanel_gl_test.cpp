@@ -711,6 +711,7 @@ namespace
     bool Start(const QString& theModel, QString& theError)
     {
       myFolder = TestFolders::NewFolder("panel_user");
+      TestFolders::SeedProgramSettings(myFolder.toStdString());
       const QString anEnvFile = myFolder + "/env";
       const QStringList anArgs{"-c",
                                "export XDG_CONFIG_HOME='" + myFolder

@@ -57,7 +57,12 @@ namespace
       {
         aCount += near(theImage.pixel(aX, aY), qRgb(0x00, 0xAA, 0xE6), 16) ? 1 : 0;
       }
-      aLongest = std::max(aLongest, aCount);
+      // The tool bar's underline has the same blue and spans the window:
+      // a row blue from edge to edge is not a line that is still growing.
+      if (aCount < theImage.width() - 4)
+      {
+        aLongest = std::max(aLongest, aCount);
+      }
     }
     return aLongest >= 40 ? aLongest : 0;
   }
