@@ -11,6 +11,7 @@
 //   ImportTool_bench [--rounds N] [--only-samples] [--keep FOLDER]
 
 #include "services/ImportTool.h"
+#include "viewer/OcctDisplayMode.h"
 
 #include <AIS_DisplayMode.hxx>
 #include <BRepBndLib.hxx>
@@ -67,6 +68,9 @@ namespace
   {
     const Handle(OcctDefaultStyle) aStyle = new OcctDefaultStyle();
     const Handle(OcctContext) aContext = new OcctContext(headlessViewer(), aStyle);
+    // The program shows a model in smooth shading from its first frame: the
+    // context is in that mode while importing (the peer shows AIS_Shaded).
+    aContext->SetDisplayMode(DisplayMode_SmoothShading, false);
     ImportToolHost aHost;
     aHost.Document = new CadDocument(theApp);
     aHost.DefaultStyle = aStyle;
