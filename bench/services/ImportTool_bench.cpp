@@ -50,7 +50,7 @@
 
 namespace
 {
-  int THE_NB_ROUNDS = 3;
+  int nbRounds = 3; // set once from the command line
   const int THE_NB_INSTANCES = 1000;
 
   Handle(V3d_Viewer) headlessViewer()
@@ -245,14 +245,14 @@ namespace
   {
     std::vector<double> aPeers, anOurs, aRatios;
     int aNbOwners = 0;
-    for (int aRound = 0; aRound < THE_NB_ROUNDS; ++aRound)
+    for (int aRound = 0; aRound < nbRounds; ++aRound)
     {
       aPeers.push_back(timePeer(theApp, thePath));
       anOurs.push_back(timeOurs(theApp, thePath, aNbOwners));
       aRatios.push_back(anOurs.back() / aPeers.back());
     }
     const double aRatio = median(aRatios);
-    std::printf("%s, medians of %d paired rounds\n", theWhat, THE_NB_ROUNDS);
+    std::printf("%s, medians of %d paired rounds\n", theWhat, nbRounds);
     std::printf("  OCCT plain path: %.3f s\n", median(aPeers));
     std::printf("  ImportTool:      %.3f s (%d parts shown)\n", median(anOurs), aNbOwners);
     std::printf("  ratio %.2f (limit %.2f)\n", aRatio, theMaxRatio);
@@ -270,7 +270,7 @@ int main(int theArgc, char** theArgv)
   {
     if (std::strcmp(theArgv[anArg], "--rounds") == 0 && anArg + 1 < theArgc)
     {
-      THE_NB_ROUNDS = std::max(1, std::atoi(theArgv[++anArg]));
+      nbRounds = std::max(1, std::atoi(theArgv[++anArg]));
     }
     else if (std::strcmp(theArgv[anArg], "--only-samples") == 0)
     {
