@@ -1,7 +1,8 @@
 // Timing harness of the model readers: reads each file into a fresh document
 // with our reader (or, with --peer, with OCCT's own reader of that format) in
 // a child process of its own, so that the peak memory is that file's, and
-// prints one line of key=value fields per file.
+// prints one line of key=value fields per file. OCCT has no PLY reader: the
+// peer of PLY files is assimp's importer (its mesh counts fill the line).
 //
 //   import_bench [--peer] [--repeat N] FILE...
 //   import_bench --write-binbrep IN.brep OUT.brep   (binary copy of a BREP file)
@@ -36,6 +37,9 @@
 #include <TopoDS.hxx>
 #include <TopoDS_Face.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+
+#include <assimp/Importer.hpp>
+#include <assimp/scene.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -147,10 +151,31 @@ int runChild(const std::string& thePath, bool theIsPeer)
   bool hasReader = true;
   std::string anError;
   OSD_Timer aTimer;
+  Counts aPeerCounts;
+  const bool isAssimpPeer = theIsPeer && aFormat == FileFormat::PLY;
+  // Declared here so that its scene (the peer's memory) lives until the peak is read.
+  Assimp::Importer anAssimp;
   try
   {
     OCC_CATCH_SIGNALS
-    if (theIsPeer)
+    if (isAssimpPeer)
+    {
+      aTimer.Start();
+      const aiScene* aScene = anAssimp.ReadFile(thePath, 0);
+      aTimer.Stop();
+      isOk = aScene != nullptr;
+      for (unsigned int aMesh = 0; isOk && aMesh < aScene->mNumMeshes; ++aMesh)
+      {
+        ++aPeerCounts.Faces;
+        aPeerCounts.Nodes += aScene->mMeshes[aMesh]->mNumVertices;
+        aPeerCounts.Triangles += aScene->mMeshes[aMesh]->mNumFaces;
+      }
+      if (!isOk)
+      {
+        anError = anAssimp.GetErrorString();
+      }
+    }
+    else if (theIsPeer)
     {
       aTimer.Start();
       isOk = ImportPeer_Read(aFormat, aPath, aDoc, hasReader);
@@ -183,7 +208,7 @@ int runChild(const std::string& thePath, bool theIsPeer)
     anError = aRecorder->FirstFail.empty() ? "failed" : aRecorder->FirstFail;
   }
 
-  const Counts aCounts = countDocument(aDoc);
+  const Counts aCounts = isAssimpPeer ? aPeerCounts : countDocument(aDoc);
   OSD_MemInfo aMem(false);
   aMem.SetActive(false);
   aMem.SetActive(OSD_MemInfo::MemWorkingSetPeak, true);

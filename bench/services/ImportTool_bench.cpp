@@ -1,17 +1,24 @@
 // Whole import (read, mesh, build and display presentations in a context
-// without display) of linkrods.step and of an assembly of 1000 instances,
-// through ImportTool and through OCCT's plain path in the same run:
-// STEPCAFControl_Reader, BRepMesh_IncrementalMesh with the same parameters
-// and one XCAFPrs_AISObject per free shape.
-// Fails (exit code 1) above 1.25 times OCCT on linkrods, 2 times on the assembly.
+// without display) of linkrods.step, of a flat assembly of 1000 instances of
+// primitives and of a nested assembly of OCCT's sample parts (10 units x 20
+// groups x 5 parts = 1000 coloured, named leaf instances), through ImportTool
+// and through OCCT's plain path in the same run: STEPCAFControl_Reader,
+// BRepMesh_IncrementalMesh with the same parameters and one XCAFPrs_AISObject
+// per free shape. Rounds alternate peer and ours so that the load of the
+// machine hits both; the figures are medians.
+// Fails (exit code 1) above 1.25 times OCCT on linkrods, 2 times on the assemblies.
+//
+//   ImportTool_bench [--rounds N] [--only-samples] [--keep FOLDER]
 
 #include "services/ImportTool.h"
+#include "viewer/OcctDisplayMode.h"
 
 #include <AIS_DisplayMode.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <Bnd_Box.hxx>
 #include <Message.hxx>
@@ -21,8 +28,10 @@
 #include <STEPCAFControl_Reader.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDataStd_Name.hxx>
+#include <TopExp_Explorer.hxx>
 #include <TopoDS_Compound.hxx>
 #include <V3d_Viewer.hxx>
+#include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFPrs_AISObject.hxx>
 #include <gp_Trsf.hxx>
@@ -34,11 +43,14 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <string>
+#include <vector>
 
 namespace
 {
-  const int THE_NB_ROUNDS = 3;
+  int nbRounds = 3; // set once from the command line
   const int THE_NB_INSTANCES = 1000;
 
   Handle(V3d_Viewer) headlessViewer()
@@ -56,6 +68,9 @@ namespace
   {
     const Handle(OcctDefaultStyle) aStyle = new OcctDefaultStyle();
     const Handle(OcctContext) aContext = new OcctContext(headlessViewer(), aStyle);
+    // The program shows a model in smooth shading from its first frame: the
+    // context is in that mode while importing (the peer shows AIS_Shaded).
+    aContext->SetDisplayMode(DisplayMode_SmoothShading, false);
     ImportToolHost aHost;
     aHost.Document = new CadDocument(theApp);
     aHost.DefaultStyle = aStyle;
@@ -147,22 +162,101 @@ namespace
     return aWriter.Transfer(aDoc->Document(), STEPControl_AsIs) && aWriter.Write(thePath.c_str()) == IFSelect_RetDone;
   }
 
-  //! Best of the rounds for both paths; prints and returns whether the ratio holds.
+  //! Writes the nested assembly of OCCT's sample parts: 10 units, each of 20
+  //! instances of its own group of 5 parts (parts shared by all groups),
+  //! every label named and every part and unit coloured.
+  bool writeSampleAssembly(const Handle(TDocStd_Application)& theApp, const std::string& thePath, int& theNbFaces)
+  {
+    static const char* THE_PARTS[5] = { "Pump_Nut.brep", "Pump_TopCover.brep", "Axis_of_bearing.brep", "Ball.brep", "CrankArm.brep" };
+    const Handle(CadDocument) aDoc = new CadDocument(theApp);
+    const Handle(XCAFDoc_ShapeTool) aShapeTool = aDoc->ShapeTool();
+    const Handle(XCAFDoc_ColorTool) aColorTool = aDoc->ColorTool();
+    TDF_Label aParts[5];
+    int aPartFaces[5] = {};
+    for (int aPartIter = 0; aPartIter < 5; ++aPartIter)
+    {
+      TopoDS_Shape aShape;
+      const std::string aFile = std::string("/usr/share/opencascade/data/occ/") + THE_PARTS[aPartIter];
+      if (!BRepTools::Read(aShape, aFile.c_str(), BRep_Builder()) || aShape.IsNull())
+      {
+        std::fprintf(stderr, "cannot read %s (package occt-misc)\n", aFile.c_str());
+        return false;
+      }
+      for (TopExp_Explorer aFaceIter(aShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+      {
+        ++aPartFaces[aPartIter];
+      }
+      aParts[aPartIter] = aShapeTool->AddShape(aShape, false);
+      TDataStd_Name::Set(aParts[aPartIter], TCollection_ExtendedString(THE_PARTS[aPartIter]));
+      aColorTool->SetColor(aParts[aPartIter], Quantity_Color(0.2 * aPartIter, 0.5, 1.0 - 0.2 * aPartIter, Quantity_TOC_RGB), XCAFDoc_ColorGen);
+    }
+    theNbFaces = 0;
+    const TDF_Label aRoot = aShapeTool->NewShape();
+    TDataStd_Name::Set(aRoot, "Sample assembly");
+    for (int aUnitIter = 0; aUnitIter < 10; ++aUnitIter)
+    {
+      const TDF_Label aGroup = aShapeTool->NewShape();
+      TDataStd_Name::Set(aGroup, TCollection_ExtendedString("Group ") + aUnitIter);
+      for (int aPartIter = 0; aPartIter < 5; ++aPartIter)
+      {
+        gp_Trsf aMove;
+        aMove.SetTranslation(gp_Vec(0.0, 0.0, 150.0 * aPartIter));
+        aShapeTool->AddComponent(aGroup, aParts[(aPartIter + aUnitIter) % 5], TopLoc_Location(aMove));
+      }
+      const TDF_Label aUnit = aShapeTool->NewShape();
+      TDataStd_Name::Set(aUnit, TCollection_ExtendedString("Unit ") + aUnitIter);
+      for (int anInstIter = 0; anInstIter < 20; ++anInstIter)
+      {
+        gp_Trsf aMove;
+        aMove.SetTranslation(gp_Vec(300.0 * anInstIter, 0.0, 0.0));
+        const TDF_Label aComp = aShapeTool->AddComponent(aUnit, aGroup, TopLoc_Location(aMove));
+        TDataStd_Name::Set(aComp, TCollection_ExtendedString("Group instance ") + anInstIter);
+        if (anInstIter % 4 == 0)
+        {
+          aColorTool->SetColor(aComp, Quantity_Color(Quantity_NOC_ORANGE), XCAFDoc_ColorSurf);
+        }
+      }
+      gp_Trsf aMove;
+      aMove.SetTranslation(gp_Vec(0.0, 1000.0 * aUnitIter, 0.0));
+      const TDF_Label aComp = aShapeTool->AddComponent(aRoot, aUnit, TopLoc_Location(aMove));
+      TDataStd_Name::Set(aComp, TCollection_ExtendedString("Unit instance ") + aUnitIter);
+      for (int aPartIter = 0; aPartIter < 5; ++aPartIter)
+      {
+        theNbFaces += 20 * aPartFaces[(aPartIter + aUnitIter) % 5];
+      }
+    }
+    aShapeTool->UpdateAssemblies();
+    STEPCAFControl_Writer aWriter;
+    aWriter.SetColorMode(true);
+    aWriter.SetNameMode(true);
+    return aWriter.Transfer(aDoc->Document(), STEPControl_AsIs) && aWriter.Write(thePath.c_str()) == IFSelect_RetDone;
+  }
+
+  double median(std::vector<double> theValues)
+  {
+    std::sort(theValues.begin(), theValues.end());
+    const size_t aMid = theValues.size() / 2;
+    return theValues.size() % 2 == 1 ? theValues[aMid] : 0.5 * (theValues[aMid - 1] + theValues[aMid]);
+  }
+
+  //! Paired rounds for both paths (peer first, then ours, in turn); prints the
+  //! medians and the median of the paired ratios and returns whether it holds.
   bool compare(const char* theWhat, const Handle(TDocStd_Application)& theApp, const std::string& thePath, double theMaxRatio)
   {
-    double aBestOurs = 1.0e100;
-    double aBestPeer = 1.0e100;
+    std::vector<double> aPeers, anOurs, aRatios;
     int aNbOwners = 0;
-    for (int aRound = 0; aRound < THE_NB_ROUNDS; ++aRound)
+    for (int aRound = 0; aRound < nbRounds; ++aRound)
     {
-      aBestPeer = std::min(aBestPeer, timePeer(theApp, thePath));
-      aBestOurs = std::min(aBestOurs, timeOurs(theApp, thePath, aNbOwners));
+      aPeers.push_back(timePeer(theApp, thePath));
+      anOurs.push_back(timeOurs(theApp, thePath, aNbOwners));
+      aRatios.push_back(anOurs.back() / aPeers.back());
     }
-    const double aRatio = aBestOurs / aBestPeer;
-    std::printf("%s, best of %d rounds\n", theWhat, THE_NB_ROUNDS);
-    std::printf("  OCCT plain path: %.3f s\n", aBestPeer);
-    std::printf("  ImportTool:      %.3f s (%d parts shown)\n", aBestOurs, aNbOwners);
+    const double aRatio = median(aRatios);
+    std::printf("%s, medians of %d paired rounds\n", theWhat, nbRounds);
+    std::printf("  OCCT plain path: %.3f s\n", median(aPeers));
+    std::printf("  ImportTool:      %.3f s (%d parts shown)\n", median(anOurs), aNbOwners);
     std::printf("  ratio %.2f (limit %.2f)\n", aRatio, theMaxRatio);
+    std::fflush(stdout);
     return aRatio <= theMaxRatio;
   }
 }
@@ -170,6 +264,23 @@ namespace
 int main(int theArgc, char** theArgv)
 {
   QCoreApplication anApp(theArgc, theArgv);
+  bool isOnlySamples = false;
+  std::string aKeep;
+  for (int anArg = 1; anArg < theArgc; ++anArg)
+  {
+    if (std::strcmp(theArgv[anArg], "--rounds") == 0 && anArg + 1 < theArgc)
+    {
+      nbRounds = std::max(1, std::atoi(theArgv[++anArg]));
+    }
+    else if (std::strcmp(theArgv[anArg], "--only-samples") == 0)
+    {
+      isOnlySamples = true;
+    }
+    else if (std::strcmp(theArgv[anArg], "--keep") == 0 && anArg + 1 < theArgc)
+    {
+      aKeep = theArgv[++anArg];
+    }
+  }
   OSD::SetSignal(false);
   // the readers' progress texts would dominate the output
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
@@ -188,8 +299,23 @@ int main(int theArgc, char** theArgv)
     return 2;
   }
 
-  const bool isLinkrodsOk = compare("linkrods.step", aDocApp, aLinkrods, 1.25);
-  const bool isAssemblyOk = compare("assembly of 1000 instances", aDocApp, anAssembly, 2.0);
+  const std::string aSamples = aKeep.empty() ? (QDir::tempPath() + "/ImportTool_bench_samples.step").toStdString()
+                                             : aKeep + "/sample_assembly_1000.step";
+  int aNbFaces = 0;
+  if (!writeSampleAssembly(aDocApp, aSamples, aNbFaces))
+  {
+    std::fprintf(stderr, "cannot write %s\n", aSamples.c_str());
+    return 2;
+  }
+
+  const bool isLinkrodsOk = isOnlySamples || compare("linkrods.step", aDocApp, aLinkrods, 1.25);
+  const bool isAssemblyOk = isOnlySamples || compare("assembly of 1000 instances", aDocApp, anAssembly, 2.0);
+  const std::string aTitle = "sample parts, 10 x 20 x 5 = 1000 leaf instances, " + std::to_string(aNbFaces) + " faces";
+  const bool isSamplesOk = compare(aTitle.c_str(), aDocApp, aSamples, 2.0);
   QFile::remove(QString::fromStdString(anAssembly));
-  return isLinkrodsOk && isAssemblyOk ? 0 : 1;
+  if (aKeep.empty())
+  {
+    QFile::remove(QString::fromStdString(aSamples));
+  }
+  return isLinkrodsOk && isAssemblyOk && isSamplesOk ? 0 : 1;
 }
