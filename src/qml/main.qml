@@ -445,11 +445,14 @@ Item {
                 treeModel: TreeModel
             }
 
-            // The overlays are built when first opened.
+            // The overlays, right of the view, are built when opened.
             Loader {
                 id: about_window
                 objectName: "aboutLoader"
-                anchors.fill: parent
+                anchors.top: tool_bar.bottom
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                width: Math.max(dp(420), parent.width * 0.45)
                 z: 30
                 active: root_item.state === "about"
                 source: "AboutWindow.qml"
@@ -463,8 +466,10 @@ Item {
             Loader {
                 id: settings_window
                 objectName: "settingsLoader"
-                anchors.fill: parent
-                anchors.topMargin: tool_bar.height
+                anchors.top: tool_bar.bottom
+                anchors.bottom: parent.bottom
+                anchors.right: parent.right
+                width: Math.max(dp(420), parent.width * 0.45)
                 z: 30
                 active: root_item.state === "settings"
                 source: "SettingsWindow.qml"
