@@ -1,4 +1,4 @@
-import QtQuick 2.13
+import QtQuick 2.6
 import QtQuick.Controls 2.5 as C2
 
 // One channel of the colour picker: its name, a 0-255 slider over the
@@ -24,14 +24,22 @@ Item {
         color: anActiveFontColor
     }
 
-    Rectangle {
-        anchors.fill: channel_slider
-        anchors.topMargin: channel_slider.height / 2 - dp(3)
-        anchors.bottomMargin: anchors.topMargin
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "black" }
-            GradientStop { position: 1; color: channelColor }
+    // A vertical gradient turned a quarter: black on the left.
+    Item {
+        id: track
+        anchors.left: channel_slider.left
+        anchors.right: channel_slider.right
+        anchors.verticalCenter: channel_slider.verticalCenter
+        height: dp(6)
+        Rectangle {
+            anchors.centerIn: parent
+            width: parent.height
+            height: parent.width
+            rotation: -90
+            gradient: Gradient {
+                GradientStop { position: 0; color: "black" }
+                GradientStop { position: 1; color: channelColor }
+            }
         }
     }
 

@@ -249,6 +249,45 @@ namespace
     EXPECT_EQ(aSwitch->property("switchedOn").toBool(), !aBefore);
   }
 
+  struct ColorCase
+  {
+    const char* name;
+    const char* stored;
+    const char* fallback;
+    const char* shown;
+  };
+
+  class ColorOptionTest : public SecondWindowTest, public ::testing::WithParamInterface<ColorCase> {};
+
+  // A colour row shows the stored colour, its default when the stored text
+  // is no colour, and white when neither is.
+  TEST_P(ColorOptionTest, InvalidStoredColourFallsBackToTheDefault)
+  {
+    loadSecond();
+    show();
+    const ColorCase& aCase = GetParam();
+    QObject* aPage = eval(QString(
+      "(function() {"
+      "  var aModel = Qt.createQmlObject('import QtQuick 2.6; ListModel {}', root_item);"
+      "  aModel.append({ optionID: 'bg', optionText: 'Background', optionValue: '%1',"
+      "                  defaultOptionValue: '%2', optionCtrl: 'color', optionVisible: true,"
+      "                  optionEnabled: true, minValue: 0, maxValue: 0, valuesList: '' });"
+      "  return Qt.createComponent('qrc:///OptionsPage.qml').createObject(root_item,"
+      "           { myModel: aModel, width: 500, height: 300 });"
+      "})()").arg(aCase.stored, aCase.fallback)).value<QObject*>();
+    ASSERT_NE(aPage, nullptr);
+    QQuickItem* aSwatch = nullptr;
+    ASSERT_TRUE(spinUntil([&]() { return (aSwatch = findItem(qobject_cast<QQuickItem*>(aPage), "colorControl")) != nullptr; }));
+    EXPECT_EQ(aSwatch->property("color").value<QColor>(), QColor(aCase.shown));
+    delete aPage;
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Colours, ColorOptionTest, ::testing::Values(
+    ColorCase{ "Stored", "#445566", "#112233", "#445566" },
+    ColorCase{ "InvalidStored", "not a colour", "#112233", "#112233" },
+    ColorCase{ "BothInvalid", "#12345", "red-ish", "#ffffff" }),
+    [](const ::testing::TestParamInfo<ColorCase>& theInfo) { return std::string(theInfo.param.name); });
+
   TEST_F(SecondWindowTest, AboutShowsFilePropertiesAndTheDriver)
   {
     loadSecond();
