@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="fr" sourcelanguage="en">
 <context>
+    <name>AboutPage</name>
+    <message>
+        <source>About</source>
+        <translation>À propos</translation>
+    </message>
+    <message>
+        <source>Graphics driver</source>
+        <translation>Pilote graphique</translation>
+    </message>
+    <message>
+        <source>Advanced options are shown</source>
+        <translation>Les options avancées sont affichées</translation>
+    </message>
+    <message>
+        <source>Show advanced options</source>
+        <translation>Afficher les options avancées</translation>
+    </message>
+</context>
+<context>
     <name>AboutWindow_vmx</name>
     <message>
         <source>About Velmora Viewer</source>
@@ -224,6 +243,17 @@
     <message>
         <source>Texture</source>
         <translation>Texture</translation>
+    </message>
+</context>
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
     </message>
 </context>
 <context>
@@ -2364,6 +2394,41 @@
     </message>
 </context>
 <context>
+    <name>CustomToolBar</name>
+    <message>
+        <source>Style</source>
+        <translation>Style</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Orientation</translation>
+    </message>
+    <message>
+        <source>Section</source>
+        <translation>Coupe</translation>
+    </message>
+    <message>
+        <source>Explode</source>
+        <translation>Éclaté</translation>
+    </message>
+    <message>
+        <source>Materials</source>
+        <translation>Matériaux</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Mesurer</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menu</translation>
+    </message>
+    <message>
+        <source>Mass Props.</source>
+        <translation>Prop. massiques</translation>
+    </message>
+</context>
+<context>
     <name>CustomToolBar_vmx</name>
     <message>
         <source>Menu</source>
@@ -2469,6 +2534,17 @@
     </message>
 </context>
 <context>
+    <name>FileInformationPage</name>
+    <message>
+        <source>File information</source>
+        <translation>Informations sur le fichier</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>aucune</translation>
+    </message>
+</context>
+<context>
     <name>FilePropertiesModel</name>
     <message>
         <source>File path</source>
@@ -2508,6 +2584,33 @@
     </message>
 </context>
 <context>
+    <name>HelpPage</name>
+    <message>
+        <source>Help</source>
+        <translation>Aide</translation>
+    </message>
+    <message>
+        <source>Left button: rotate</source>
+        <translation>Bouton gauche : rotation</translation>
+    </message>
+    <message>
+        <source>Middle button: pan</source>
+        <translation>Bouton du milieu : déplacement</translation>
+    </message>
+    <message>
+        <source>Wheel: zoom</source>
+        <translation>Molette : zoom</translation>
+    </message>
+    <message>
+        <source>Right button: context menu</source>
+        <translation>Bouton droit : menu contextuel</translation>
+    </message>
+    <message>
+        <source>Double click: fit the picked part</source>
+        <translation>Double-clic : cadrer la pièce choisie</translation>
+    </message>
+</context>
+<context>
     <name>LangController</name>
     <message>
         <source>Translation error</source>
@@ -2516,6 +2619,21 @@
     <message>
         <source>Can&apos;t load translation file %1</source>
         <translation>Impossible de charger le fichier de traduction %1</translation>
+    </message>
+</context>
+<context>
+    <name>LegalPage</name>
+    <message>
+        <source>Legal</source>
+        <translation>Mentions légales</translation>
+    </message>
+    <message>
+        <source>uses these libraries:</source>
+        <translation>utilise ces bibliothèques :</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Licence</translation>
     </message>
 </context>
 <context>
@@ -2621,6 +2739,48 @@
     <message>
         <source>N/A</source>
         <translation>N/D</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurePanel</name>
+    <message>
+        <source>Distance</source>
+        <translation>Distance</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Longueur</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Angle</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Rayon</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Arrêter</translation>
+    </message>
+    <message>
+        <source>Pick the shapes to measure</source>
+        <translation>Choisissez les formes à mesurer</translation>
+    </message>
+    <message>
+        <source>Not measuring</source>
+        <translation>Aucune mesure</translation>
+    </message>
+</context>
+<context>
+    <name>MinorAssemblyBar</name>
+    <message>
+        <source>Parent</source>
+        <translation>Parent</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Supprimer</translation>
     </message>
 </context>
 <context>
@@ -3545,6 +3705,13 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Annuler</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog_vmx</name>
     <message>
         <source>Cancel</source>
@@ -3553,6 +3720,25 @@
     <message>
         <source>Aborting...</source>
         <translation>Annulation...</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesWindow</name>
+    <message>
+        <source>Validation</source>
+        <translation>Validation</translation>
+    </message>
+    <message>
+        <source>Computed</source>
+        <translation>Calculé</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistiques</translation>
+    </message>
+    <message>
+        <source>Materials</source>
+        <translation>Matériaux</translation>
     </message>
 </context>
 <context>
@@ -3631,6 +3817,21 @@
     <message>
         <source>Z-Plane</source>
         <translation>Plan Z</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Main options</source>
+        <translation>Options principales</translation>
+    </message>
+    <message>
+        <source>Visualization options</source>
+        <translation>Options de visualisation</translation>
+    </message>
+    <message>
+        <source>Import options</source>
+        <translation>Options d&apos;import</translation>
     </message>
 </context>
 <context>
@@ -3830,6 +4031,17 @@
     <message>
         <source>See log file %1 for details</source>
         <translation>Consultez le fichier journal %1 pour plus de détails</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Error</source>
+        <translation>Erreur</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Info</translation>
     </message>
 </context>
 <context>

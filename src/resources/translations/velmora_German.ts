@@ -2,6 +2,25 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de" sourcelanguage="en">
 <context>
+    <name>AboutPage</name>
+    <message>
+        <source>About</source>
+        <translation>Info</translation>
+    </message>
+    <message>
+        <source>Graphics driver</source>
+        <translation>Grafiktreiber</translation>
+    </message>
+    <message>
+        <source>Advanced options are shown</source>
+        <translation>Erweiterte Optionen werden angezeigt</translation>
+    </message>
+    <message>
+        <source>Show advanced options</source>
+        <translation>Erweiterte Optionen anzeigen</translation>
+    </message>
+</context>
+<context>
     <name>AboutWindow_vmx</name>
     <message>
         <source>About Velmora Viewer</source>
@@ -224,6 +243,17 @@
     <message>
         <source>Texture</source>
         <translation>Textur</translation>
+    </message>
+</context>
+<context>
+    <name>ColorDialog</name>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
     </message>
 </context>
 <context>
@@ -2364,6 +2394,41 @@
     </message>
 </context>
 <context>
+    <name>CustomToolBar</name>
+    <message>
+        <source>Style</source>
+        <translation>Stil</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Section</source>
+        <translation>Schnitt</translation>
+    </message>
+    <message>
+        <source>Explode</source>
+        <translation>Explosion</translation>
+    </message>
+    <message>
+        <source>Materials</source>
+        <translation>Materialien</translation>
+    </message>
+    <message>
+        <source>Measure</source>
+        <translation>Messen</translation>
+    </message>
+    <message>
+        <source>Menu</source>
+        <translation>Menü</translation>
+    </message>
+    <message>
+        <source>Mass Props.</source>
+        <translation>Masseeig.</translation>
+    </message>
+</context>
+<context>
     <name>CustomToolBar_vmx</name>
     <message>
         <source>Menu</source>
@@ -2469,6 +2534,17 @@
     </message>
 </context>
 <context>
+    <name>FileInformationPage</name>
+    <message>
+        <source>File information</source>
+        <translation>Dateiinformationen</translation>
+    </message>
+    <message>
+        <source>none</source>
+        <translation>keine</translation>
+    </message>
+</context>
+<context>
     <name>FilePropertiesModel</name>
     <message>
         <source>File path</source>
@@ -2508,6 +2584,33 @@
     </message>
 </context>
 <context>
+    <name>HelpPage</name>
+    <message>
+        <source>Help</source>
+        <translation>Hilfe</translation>
+    </message>
+    <message>
+        <source>Left button: rotate</source>
+        <translation>Linke Taste: drehen</translation>
+    </message>
+    <message>
+        <source>Middle button: pan</source>
+        <translation>Mittlere Taste: verschieben</translation>
+    </message>
+    <message>
+        <source>Wheel: zoom</source>
+        <translation>Mausrad: zoomen</translation>
+    </message>
+    <message>
+        <source>Right button: context menu</source>
+        <translation>Rechte Taste: Kontextmenü</translation>
+    </message>
+    <message>
+        <source>Double click: fit the picked part</source>
+        <translation>Doppelklick: gewähltes Teil einpassen</translation>
+    </message>
+</context>
+<context>
     <name>LangController</name>
     <message>
         <source>Translation error</source>
@@ -2516,6 +2619,21 @@
     <message>
         <source>Can&apos;t load translation file %1</source>
         <translation>Übersetzungsdatei %1 kann nicht geladen werden</translation>
+    </message>
+</context>
+<context>
+    <name>LegalPage</name>
+    <message>
+        <source>Legal</source>
+        <translation>Rechtliches</translation>
+    </message>
+    <message>
+        <source>uses these libraries:</source>
+        <translation>verwendet diese Bibliotheken:</translation>
+    </message>
+    <message>
+        <source>Licence</source>
+        <translation>Lizenz</translation>
     </message>
 </context>
 <context>
@@ -2621,6 +2739,48 @@
     <message>
         <source>N/A</source>
         <translation>k. A.</translation>
+    </message>
+</context>
+<context>
+    <name>MeasurePanel</name>
+    <message>
+        <source>Distance</source>
+        <translation>Abstand</translation>
+    </message>
+    <message>
+        <source>Length</source>
+        <translation>Länge</translation>
+    </message>
+    <message>
+        <source>Angle</source>
+        <translation>Winkel</translation>
+    </message>
+    <message>
+        <source>Radius</source>
+        <translation>Radius</translation>
+    </message>
+    <message>
+        <source>Stop</source>
+        <translation>Beenden</translation>
+    </message>
+    <message>
+        <source>Pick the shapes to measure</source>
+        <translation>Zu messende Formen wählen</translation>
+    </message>
+    <message>
+        <source>Not measuring</source>
+        <translation>Keine Messung</translation>
+    </message>
+</context>
+<context>
+    <name>MinorAssemblyBar</name>
+    <message>
+        <source>Parent</source>
+        <translation>Übergeordnet</translation>
+    </message>
+    <message>
+        <source>Delete</source>
+        <translation>Löschen</translation>
     </message>
 </context>
 <context>
@@ -3545,6 +3705,13 @@
     </message>
 </context>
 <context>
+    <name>ProgressDialog</name>
+    <message>
+        <source>Cancel</source>
+        <translation>Abbrechen</translation>
+    </message>
+</context>
+<context>
     <name>ProgressDialog_vmx</name>
     <message>
         <source>Cancel</source>
@@ -3553,6 +3720,25 @@
     <message>
         <source>Aborting...</source>
         <translation>Wird abgebrochen...</translation>
+    </message>
+</context>
+<context>
+    <name>PropertiesWindow</name>
+    <message>
+        <source>Validation</source>
+        <translation>Prüfung</translation>
+    </message>
+    <message>
+        <source>Computed</source>
+        <translation>Berechnet</translation>
+    </message>
+    <message>
+        <source>Statistics</source>
+        <translation>Statistik</translation>
+    </message>
+    <message>
+        <source>Materials</source>
+        <translation>Materialien</translation>
     </message>
 </context>
 <context>
@@ -3631,6 +3817,21 @@
     <message>
         <source>Z-Plane</source>
         <translation>Z-Ebene</translation>
+    </message>
+</context>
+<context>
+    <name>SettingsWindow</name>
+    <message>
+        <source>Main options</source>
+        <translation>Hauptoptionen</translation>
+    </message>
+    <message>
+        <source>Visualization options</source>
+        <translation>Darstellungsoptionen</translation>
+    </message>
+    <message>
+        <source>Import options</source>
+        <translation>Importoptionen</translation>
     </message>
 </context>
 <context>
@@ -3830,6 +4031,17 @@
     <message>
         <source>See log file %1 for details</source>
         <translation>Einzelheiten stehen in der Protokolldatei %1</translation>
+    </message>
+</context>
+<context>
+    <name>main</name>
+    <message>
+        <source>Error</source>
+        <translation>Fehler</translation>
+    </message>
+    <message>
+        <source>Info</source>
+        <translation>Hinweis</translation>
     </message>
 </context>
 <context>
