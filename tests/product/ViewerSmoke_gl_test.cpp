@@ -1,3 +1,4 @@
+#include "common/ViewImage.h"
 #include "common/PrivateDisplay.h"
 #include "common/TestFolders.h"
 
@@ -17,40 +18,6 @@
 namespace
 {
   const QString THE_STEP_DIR = "/usr/share/opencascade/data/step/";
-
-  bool differs(QRgb theA, QRgb theB)
-  {
-    return std::abs(qRed(theA) - qRed(theB)) > 24 || std::abs(qGreen(theA) - qGreen(theB)) > 24
-        || std::abs(qBlue(theA) - qBlue(theB)) > 24;
-  }
-
-  //! Whether the view shows something: enough pixels of the view's middle
-  //! that differ from both ends of their row (a background gradient runs
-  //! top to bottom, the tool bar and the model tree lie outside the area).
-  bool showsModel(const QImage& theImage)
-  {
-    if (theImage.isNull())
-    {
-      return false;
-    }
-    const QRect anArea(theImage.width() * 3 / 10, theImage.height() * 15 / 100,
-                       theImage.width() * 65 / 100, theImage.height() * 80 / 100);
-    long aCount = 0;
-    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
-    {
-      const QRgb aLeft = theImage.pixel(anArea.left(), aRow);
-      const QRgb aRight = theImage.pixel(anArea.right(), aRow);
-      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
-      {
-        const QRgb aPixel = theImage.pixel(aCol, aRow);
-        if (differs(aPixel, aLeft) && differs(aPixel, aRight))
-        {
-          ++aCount;
-        }
-      }
-    }
-    return aCount * 200 > long(anArea.width()) * anArea.height();
-  }
 
   //! What the view must show.
   enum class View
@@ -114,7 +81,7 @@ namespace
       while (!isShown && aTimer.elapsed() < 30000)
       {
         QThread::msleep(200);
-        isShown = showsModel(aDisplay.GrabMainWindow());
+        isShown = TestKit::ShowsModel(aDisplay.GrabMainWindow());
       }
       if (!isShown)
       {
@@ -128,7 +95,7 @@ namespace
       QThread::msleep(2500);
       const QImage aShot = aDisplay.GrabMainWindow();
       ASSERT_FALSE(aShot.isNull()) << "the window cannot be grabbed";
-      if (showsModel(aShot))
+      if (TestKit::ShowsModel(aShot))
       {
         const QString aFile = QDir::tempPath() + "/viewer_smoke_" + theCase.name + ".png";
         aShot.save(aFile);

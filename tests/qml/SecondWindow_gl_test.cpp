@@ -1,3 +1,4 @@
+#include "common/ViewImage.h"
 #include "support/QmlWindowFixture.h"
 
 #include "app/MeasureController.h"
@@ -24,40 +25,6 @@
 namespace
 {
   const char* const THE_SCREW = "/usr/share/opencascade/data/step/screw.step";
-
-  bool differs(QRgb theA, QRgb theB)
-  {
-    return std::abs(qRed(theA) - qRed(theB)) > 24 || std::abs(qGreen(theA) - qGreen(theB)) > 24
-        || std::abs(qBlue(theA) - qBlue(theB)) > 24;
-  }
-
-  //! Whether the view shows something: enough pixels of the view's middle
-  //! that differ from both ends of their row (the background gradient runs
-  //! top to bottom).
-  bool showsModel(const QImage& theImage)
-  {
-    if (theImage.isNull())
-    {
-      return false;
-    }
-    const QRect anArea(theImage.width() * 3 / 10, theImage.height() * 15 / 100,
-                       theImage.width() * 65 / 100, theImage.height() * 80 / 100);
-    long aCount = 0;
-    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
-    {
-      const QRgb aLeft = theImage.pixel(anArea.left(), aRow);
-      const QRgb aRight = theImage.pixel(anArea.right(), aRow);
-      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
-      {
-        const QRgb aPixel = theImage.pixel(aCol, aRow);
-        if (differs(aPixel, aLeft) && differs(aPixel, aRight))
-        {
-          ++aCount;
-        }
-      }
-    }
-    return aCount * 200 > long(anArea.width()) * anArea.height();
-  }
 
   //! The compiled units: every ".qml" at the root of the resources.
   QStringList compiledUnits()
@@ -177,7 +144,7 @@ namespace
     QImage aShot;
     spinUntil([&]() {
       aShot = myWindow->grabWindow();
-      return isShown = showsModel(aShot);
+      return isShown = TestKit::ShowsModel(aShot);
     }, 10000);
     if (!isShown)
     {
