@@ -78,7 +78,8 @@ namespace
 }
 
 KisoViewer::KisoViewer()
-: myProductSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("VmxViewer"))
+: Vmr::Orbitrax::Navigation3D::CNavigation3D(false, true),
+  myProductSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("VmxViewer"))
 {
   myPivotMarker = makePivotMarker(navigation.rotationCenter);
 
@@ -106,6 +107,9 @@ KisoViewer::KisoViewer()
 
 KisoViewer::~KisoViewer()
 {
+  // First: once the connection is closed the library calls no accessor on
+  // a half-destroyed item.
+  stopNavigation();
   // A threaded render loop may be inside a frame right now: no new frame
   // enters, and the running one (which holds the mutex) ends before the
   // members it uses go.

@@ -2,6 +2,11 @@
 #define VMX_PRODUCT_KISOVIEWER_H
 
 #include "app/Corvisto.h"
+// OCCT's Handle(T) macro would swallow the connection's Handle() accessor.
+#pragma push_macro("Handle")
+#undef Handle
+#include "navigation/Navigation3D.h"
+#pragma pop_macro("Handle")
 #include "product/FileAssociation.h"
 #include "product/UpdateCheck.h"
 
@@ -17,6 +22,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <string>
 
 class QTimer;
 
@@ -29,7 +36,7 @@ class QTimer;
 //! Threads: the GUI thread calls the QML interface, the slots and the FPS
 //! timer; the render thread runs the camera step; the 3D-mouse client
 //! reports from threads of its own. The flags they share are atomics.
-class KisoViewer : public Corvisto
+class KisoViewer : public Corvisto, public Vmr::Orbitrax::Navigation3D::CNavigation3D
 {
   Q_OBJECT
 
@@ -147,6 +154,69 @@ public slots:
   //! applies every option it holds, in its order. Without the page nothing
   //! happens. GUI thread.
   void onWindowChanged(QQuickWindow* theWindow);
+
+public: //! @name 3D-mouse connection
+
+  using KlResult = Vmr::Orbitrax::Navigation3D::KlResult;
+
+  //! Opens the connection to the navigation library and hands it the
+  //! command set "Default" with its images; false (logged) when the
+  //! library is missing or refuses. GUI thread.
+  bool startNavigation();
+  //! Closes the connection when it is open. GUI thread.
+  void stopNavigation();
+  //! Runs startNavigation(); the native handle itself is not needed.
+  bool setWindowHandle(quintptr theHandle);
+
+  //! Folder under which the command images are named to the library: the
+  //! program's own folder.
+  static std::string CommandImageFolder();
+
+  //! A device command picked on the 3D mouse: the answer is decided on the
+  //! calling thread (0, or 0xFFFFFFFF for an empty, unknown or, without a
+  //! model, a non-menu id); the action runs on the GUI thread, queued in
+  //! call order when the caller is another thread.
+  KlResult SetActiveCommand(std::string theCommandId) override;
+
+  //! The answer and the GUI-thread action for a command id, without running it.
+  KlResult CommandAction(const std::string& theCommandId, bool theIsModelLoaded, std::function<void()>& theAction);
+
+  //! Accessors of the navigation library (its threads). Those that need the
+  //! camera answer "no data" (0x80040078) for now: the device cannot move
+  //! the view yet, its buttons run commands.
+  KlResult GetCameraMatrix(KinelibMatrix& theMatrix) override;
+  KlResult GetPointerPosition(KinelibPoint& thePoint) override;
+  KlResult GetViewExtents(KinelibBox& theBox) override;
+  KlResult GetViewFOV(double& theRadians) override;
+  KlResult GetViewFrustum(KinelibFrustum& theFrustum) override;
+  KlResult GetIsViewPerspective(bool& theIsPerspective) override;
+  KlResult SetCameraMatrix(const KinelibMatrix& theMatrix) override;
+  KlResult SetViewExtents(const KinelibBox& theBox) override;
+  KlResult SetViewFOV(double theRadians) override;
+  KlResult SetViewFrustum(const KinelibFrustum& theFrustum) override;
+  KlResult GetModelExtents(KinelibBox& theBox) override;
+  KlResult GetSelectionExtents(KinelibBox& theBox) override;
+  KlResult GetSelectionTransform(KinelibMatrix& theMatrix) override;
+  KlResult GetIsSelectionEmpty(bool& theIsEmpty) override;
+  KlResult SetSelectionTransform(const KinelibMatrix& theMatrix) override;
+  KlResult GetPivotPosition(KinelibPoint& thePoint) override;
+  KlResult IsUserPivot(bool& theIsUser) override;
+  KlResult SetPivotPosition(const KinelibPoint& thePoint) override;
+  KlResult GetPivotVisible(bool& theIsVisible) override;
+  KlResult SetPivotVisible(bool theIsVisible) override;
+  KlResult GetHitLookAt(KinelibPoint& thePoint) override;
+  KlResult SetHitAperture(double theAperture) override;
+  KlResult SetHitDirection(const KinelibVector& theDirection) override;
+  KlResult SetHitLookFrom(const KinelibPoint& thePoint) override;
+  KlResult SetHitSelectionOnly(bool theIsSelectionOnly) override;
+  KlResult OnSettingsChanged(int32_t theChange) override;
+  KlResult SetKeyPress(int32_t theKey) override;
+  KlResult SetKeyRelease(int32_t theKey) override;
+  KlResult SetTransaction(int32_t theTransaction) override;
+  //! "motion": false is always accepted and clears *3D mouse moving*, so a
+  //! model closed mid-motion leaves the ordinary mouse working; true needs
+  //! the camera.
+  KlResult SetMotionFlag(bool theIsMoving) override;
 
 public: //! @name state shared with the render thread and the 3D-mouse client
 
