@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -339,9 +340,13 @@ void KisoViewer::viewerCameraActions()
 {
   if (myIsModelLoaded.load())
   {
+    PutFrameTime(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch()).count());
     fpsTimerRule();
+    navigationCameraStep();
   }
   Corvisto::viewerCameraActions();
+  refreshNavigationSnapshot();
   countFrame();
 }
 

@@ -11,7 +11,10 @@
 #include "product/UpdateCheck.h"
 
 #include <AIS_Point.hxx>
+#include <Bnd_Box.hxx>
+#include <Graphic3d_Camera.hxx>
 #include <Image_PixMap.hxx>
+#include <gp_Trsf.hxx>
 
 #include <QPoint>
 #include <QSettings>
@@ -23,9 +26,46 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <mutex>
 #include <string>
 
 class QTimer;
+
+//! Camera requests of the navigation library, applied by the next frame.
+struct NavigationFrame
+{
+  bool    HasMatrix = false;  //!< one-shot: camera transform
+  gp_Trsf Matrix;
+  bool    HasScale = false;   //!< one-shot: camera scale
+  double  Scale = 0.0;
+  bool    HasFov = false;     //!< one-shot: vertical field of view, degrees
+  double  FovDegrees = 45.0;
+  bool    PivotVisible = false;  //!< level
+  bool    ClearDetected = false; //!< one-shot
+};
+
+//! What the library's threads may read: copies made by the frame, never the
+//! live camera (its const getters fill caches).
+struct NavigationSnapshot
+{
+  bool IsValid = false;
+  opencascade::handle<Graphic3d_Camera> Camera; //!< a copy
+  Bnd_Box ViewBox;                              //!< displayed structures, without auxiliary ones
+  gp_Pnt  RotationCenter;
+  bool    IsPivotShown = false;
+};
+
+//! Requests written by the library's threads and the copies they read.
+struct NavigationState
+{
+  NavigationFrame    Pending;  //!< written by setters; under Lock
+  NavigationFrame    Applied;  //!< committed, taken by the frame; under Lock
+  NavigationSnapshot Snapshot; //!< refreshed by the frame; under Lock
+  std::mutex         Lock;     //!< a leaf: never held while calling the library or OCCT drawing
+
+  //! Moves the pending one-shot requests into the applied frame. Lock held.
+  void commitFrame();
+};
 
 //! The viewer item of the product's main window: the controller with the
 //! product's own wheel zoom for perspective cameras, the graphical quality
@@ -184,6 +224,10 @@ public: //! @name 3D-mouse connection
   //! Accessors of the navigation library (its threads). Those that need the
   //! camera answer "no data" (0x80040078) for now: the device cannot move
   //! the view yet, its buttons run commands.
+  //! The camera accessors answer from the snapshot of the last frame and
+  //! 0x80040078 while the view is not ready (no model, the middle button
+  //! held without the 3D mouse moving, nothing displayed). Setters check
+  //! their values (a throw answers 0x80040005) and only queue requests.
   KlResult GetCameraMatrix(KinelibMatrix& theMatrix) override;
   KlResult GetPointerPosition(KinelibPoint& thePoint) override;
   KlResult GetViewExtents(KinelibBox& theBox) override;
@@ -217,6 +261,21 @@ public: //! @name 3D-mouse connection
   //! model closed mid-motion leaves the ordinary mouse working; true needs
   //! the camera.
   KlResult SetMotionFlag(bool theIsMoving) override;
+
+  //! Copy of the requests the next frame would apply (tests).
+  NavigationFrame appliedNavigationFrame();
+
+private:
+  //! The view-ready rule on the snapshot. Lock held.
+  bool isNavigationReady() const;
+  //! Applies committed requests and refreshes the snapshot. Render thread,
+  //! controller mutex held.
+  void navigationCameraStep();
+  //! Copies camera, displayed box and pivot for the library's threads.
+  //! Render thread, controller mutex held.
+  void refreshNavigationSnapshot();
+
+  NavigationState myNavigation; //!< see NavigationState for its lock
 
 public: //! @name state shared with the render thread and the 3D-mouse client
 

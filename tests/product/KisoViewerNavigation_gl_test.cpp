@@ -14,9 +14,17 @@
 #include <QTest>
 #include <QThread>
 
+#include <Graphic3d_Camera.hxx>
+#include <gp.hxx>
+#include <gp_Ax1.hxx>
+#include <gp_Trsf.hxx>
+
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
+
+#include <algorithm>
+#include <cmath>
 
 #include <functional>
 #include <memory>
@@ -348,4 +356,132 @@ TEST_F(KisoViewerNavigationGl, CommandsFromOtherThreadsArriveInOrderOnTheGuiThre
   EXPECT_TRUE(anOrientation.count() > 0 || anOrientation.wait(2000));
   EXPECT_TRUE(FramesUntil([this] { return myViewer->viewOrientationIndex() == 6; }))
     << "the device button did not turn the view to the first isometric one";
+}
+
+// With the sample open the library reads the camera the last frame drew,
+// and a camera written by it is applied by the next frame only.
+TEST_F(KisoViewerNavigationGl, CameraAccessorsReadTheFrameAndWritesApplyAtTheNext)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  Frames();
+
+  KinelibValue aFov{};
+  aFov.type = unset_type;
+  ASSERT_EQ(Library("view.fov", false, aFov), 0);
+  const opencascade::handle<Graphic3d_Camera> aCamera = new Graphic3d_Camera(myViewer->view->Camera());
+  EXPECT_NEAR(aFov.d, aCamera->FOVy() * M_PI / 180.0, 1e-9);
+
+  // The library writes 45 degrees as a float: it arrives as a double.
+  KinelibValue aNewFov{};
+  aNewFov.type = float_type;
+  aNewFov.f = float(M_PI / 4.0);
+  ASSERT_EQ(Library("view.fov", true, aNewFov), 0);
+  EXPECT_TRUE(myViewer->appliedNavigationFrame().HasFov);
+  Frames();
+  ASSERT_EQ(Library("view.fov", false, aFov), 0);
+  EXPECT_NEAR(aFov.d, M_PI / 4.0, 1e-6);
+
+  KinelibValue anExtents{};
+  anExtents.type = unset_type;
+  ASSERT_EQ(Library("view.extents", false, anExtents), 0);
+  const gp_XYZ aSize = aCamera->ViewDimensions(aCamera->Distance());
+  EXPECT_NEAR(anExtents.box.max.x - anExtents.box.min.x, aSize.X(), 1e-6 * aSize.X());
+  KinelibValue aFrustum{};
+  aFrustum.type = unset_type;
+  ASSERT_EQ(Library("view.frustum", false, aFrustum), 0);
+  EXPECT_LT(aFrustum.frustum.left, 0.0);
+  EXPECT_GT(aFrustum.frustum.farVal, aFrustum.frustum.nearVal);
+
+  // Extents that keep the scale within 0.01 queue nothing.
+  KinelibValue aSame = anExtents;
+  aSame.type = box_type;
+  myViewer->SetViewExtents(aSame.box); // the first one sets the pending scale
+  Frames();
+  ASSERT_EQ(Library("view.extents", true, aSame), 0);
+  EXPECT_FALSE(myViewer->appliedNavigationFrame().HasScale);
+
+  // The camera-to-world turned a quarter about the Z axis through the pivot.
+  KinelibValue anAffine{};
+  anAffine.type = unset_type;
+  ASSERT_EQ(Library("view.affine", false, anAffine), 0);
+  KinelibValue aPivot{};
+  aPivot.type = unset_type;
+  ASSERT_EQ(Library("pivot.position", false, aPivot), 0);
+  const gp_Pnt aCentre(aPivot.point.x, aPivot.point.y, aPivot.point.z);
+  const double* m = anAffine.matrix.m;
+  gp_Trsf aCameraToWorld;
+  aCameraToWorld.SetValues(m[0], m[1], m[2], m[3], m[4], m[5], m[6], m[7], m[8], m[9], m[10], m[11]);
+  EXPECT_TRUE(gp_Pnt(m[3], m[7], m[11]).IsEqual(myViewer->view->Camera()->Eye(), 1e-6))
+    << "the camera frame's origin is not the eye";
+  gp_Trsf aTurn;
+  aTurn.SetRotation(gp_Ax1(aCentre, gp::DZ()), M_PI / 2.0);
+  const gp_Trsf aTurned = aTurn.Multiplied(aCameraToWorld);
+  KinelibValue aWrite{};
+  aWrite.type = matrix_type;
+  for (int aRow = 0; aRow < 3; ++aRow)
+  {
+    for (int aCol = 0; aCol < 4; ++aCol)
+      aWrite.matrix.m[4 * aRow + aCol] = aTurned.Value(aRow + 1, aCol + 1);
+  }
+  aWrite.matrix.m[15] = 1.0;
+
+  const gp_Pnt anEyeBefore = myViewer->view->Camera()->Eye();
+  const gp_Pnt anEyeExpected = anEyeBefore.Transformed(aTurn);
+  const QImage aBefore = myWindow->grabWindow();
+  // A first write replaced by a second before any frame: only the second counts.
+  KinelibValue aFirst = aWrite;
+  aFirst.matrix.m[3] += 1000.0;
+  ASSERT_EQ(Library("view.affine", true, aFirst), 0);
+  ASSERT_EQ(Library("view.affine", true, aWrite), 0);
+  EXPECT_TRUE(myViewer->view->Camera()->Eye().IsEqual(anEyeBefore, 1e-9)) << "applied before a frame";
+  Frames();
+  const double aTolerance = 1e-6 * std::max(1.0, anEyeBefore.Distance(aCentre));
+  EXPECT_TRUE(myViewer->view->Camera()->Eye().IsEqual(anEyeExpected, aTolerance))
+    << "the eye did not turn about the pivot";
+  EXPECT_NE(aBefore, myWindow->grabWindow());
+
+  // A matrix with NaN is refused and the view keeps drawing.
+  KinelibValue aBad = aWrite;
+  aBad.matrix.m[5] = std::nan("");
+  EXPECT_EQ(Library("view.affine", true, aBad), THE_ACCESSOR_FAILED);
+  KinelibValue aSingular{};
+  aSingular.type = matrix_type;
+  EXPECT_EQ(Library("view.affine", true, aSingular), THE_ACCESSOR_FAILED);
+  KinelibValue aWideFov{};
+  aWideFov.type = double_type;
+  aWideFov.d = M_PI;
+  EXPECT_EQ(Library("view.fov", true, aWideFov), THE_ACCESSOR_FAILED);
+  Frames();
+  EXPECT_FALSE(myViewer->appliedNavigationFrame().HasMatrix);
+  EXPECT_FALSE(myWindow->grabWindow().isNull());
+}
+
+// "motion" true is refused while the middle button is held unless set
+// first; once moving, the accessors answer again and the mouse stands aside.
+TEST_F(KisoViewerNavigationGl, MiddleButtonRuleAndMotionFlag)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  Frames();
+  const Corvisto::MouseSource aMouse = Corvisto::MouseSource_PreciseDevice;
+  KinelibValue aMotion{};
+  aMotion.type = bool_type;
+  aMotion.l = 1;
+  ASSERT_EQ(Library("motion", true, aMotion), 0);
+  EXPECT_TRUE(myViewer->is3dMouseMoving());
+  EXPECT_TRUE(myViewer->appliedNavigationFrame().ClearDetected);
+  Frames();
+  EXPECT_FALSE(myViewer->appliedNavigationFrame().ClearDetected) << "hover cleared once, by the frame";
+
+  myViewer->mouseButtonPressed(QPoint(320, 240), Qt::MiddleButton, 0, aMouse, QString());
+  KinelibValue aFov{};
+  aFov.type = unset_type;
+  EXPECT_EQ(Library("view.fov", false, aFov), 0) << "moving: the held button does not matter";
+
+  aMotion.l = 0;
+  ASSERT_EQ(Library("motion", true, aMotion), 0);
+  EXPECT_EQ(Library("view.fov", false, aFov), THE_NO_DATA) << "held middle button without motion";
+  myViewer->mouseButtonReleased(QPoint(320, 240), 0, 0, aMouse, QString());
+  EXPECT_EQ(Library("view.fov", false, aFov), 0);
 }
