@@ -25,6 +25,7 @@
 #include <QUrl>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -78,7 +79,8 @@ namespace
 }
 
 KisoViewer::KisoViewer()
-: myProductSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("VmxViewer"))
+: Vmr::Orbitrax::Navigation3D::CNavigation3D(false, true),
+  myProductSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velmora"), QStringLiteral("VmxViewer"))
 {
   myPivotMarker = makePivotMarker(navigation.rotationCenter);
 
@@ -111,6 +113,9 @@ KisoViewer::KisoViewer()
 
 KisoViewer::~KisoViewer()
 {
+  // First: once the connection is closed the library calls no accessor on
+  // a half-destroyed item.
+  stopNavigation();
   // A threaded render loop may be inside a frame right now: no new frame
   // enters, and the running one (which holds the mutex) ends before the
   // members it uses go.
@@ -340,9 +345,13 @@ void KisoViewer::viewerCameraActions()
 {
   if (myIsModelLoaded.load())
   {
+    PutFrameTime(std::chrono::duration_cast<std::chrono::nanoseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch()).count());
     fpsTimerRule();
+    navigationCameraStep();
   }
   Corvisto::viewerCameraActions();
+  refreshNavigationSnapshot();
   countFrame();
 }
 

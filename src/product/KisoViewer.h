@@ -2,11 +2,19 @@
 #define VMX_PRODUCT_KISOVIEWER_H
 
 #include "app/Corvisto.h"
+// OCCT's Handle(T) macro would swallow the connection's Handle() accessor.
+#pragma push_macro("Handle")
+#undef Handle
+#include "navigation/Navigation3D.h"
+#pragma pop_macro("Handle")
 #include "product/FileAssociation.h"
 #include "product/UpdateCheck.h"
 
 #include <AIS_Point.hxx>
+#include <Bnd_Box.hxx>
+#include <Graphic3d_Camera.hxx>
 #include <Image_PixMap.hxx>
+#include <gp_Trsf.hxx>
 
 #include <QPoint>
 #include <QSettings>
@@ -17,8 +25,47 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
+#include <mutex>
+#include <string>
 
 class QTimer;
+
+//! Camera requests of the navigation library, applied by the next frame.
+struct NavigationFrame
+{
+  bool    HasMatrix = false;  //!< one-shot: camera transform
+  gp_Trsf Matrix;
+  bool    HasScale = false;   //!< one-shot: camera scale
+  double  Scale = 0.0;
+  bool    HasFov = false;     //!< one-shot: vertical field of view, degrees
+  double  FovDegrees = 45.0;
+  bool    PivotVisible = false;  //!< level
+  bool    ClearDetected = false; //!< one-shot
+};
+
+//! What the library's threads may read: copies made by the frame, never the
+//! live camera (its const getters fill caches).
+struct NavigationSnapshot
+{
+  bool IsValid = false;
+  opencascade::handle<Graphic3d_Camera> Camera; //!< a copy
+  Bnd_Box ViewBox;                              //!< displayed structures, without auxiliary ones
+  gp_Pnt  RotationCenter;
+  bool    IsPivotShown = false;
+};
+
+//! Requests written by the library's threads and the copies they read.
+struct NavigationState
+{
+  NavigationFrame    Pending;  //!< written by setters; under Lock
+  NavigationFrame    Applied;  //!< committed, taken by the frame; under Lock
+  NavigationSnapshot Snapshot; //!< refreshed by the frame; under Lock
+  std::mutex         Lock;     //!< a leaf: never held while calling the library or OCCT drawing
+
+  //! Moves the pending one-shot requests into the applied frame. Lock held.
+  void commitFrame();
+};
 
 //! The viewer item of the product's main window: the controller with the
 //! product's own wheel zoom for perspective cameras, the graphical quality
@@ -29,7 +76,7 @@ class QTimer;
 //! Threads: the GUI thread calls the QML interface, the slots and the FPS
 //! timer; the render thread runs the camera step; the 3D-mouse client
 //! reports from threads of its own. The flags they share are atomics.
-class KisoViewer : public Corvisto
+class KisoViewer : public Corvisto, public Vmr::Orbitrax::Navigation3D::CNavigation3D
 {
   Q_OBJECT
 
@@ -147,6 +194,88 @@ public slots:
   //! applies every option it holds, in its order. Without the page nothing
   //! happens. GUI thread.
   void onWindowChanged(QQuickWindow* theWindow);
+
+public: //! @name 3D-mouse connection
+
+  using KlResult = Vmr::Orbitrax::Navigation3D::KlResult;
+
+  //! Opens the connection to the navigation library and hands it the
+  //! command set "Default" with its images; false (logged) when the
+  //! library is missing or refuses. GUI thread.
+  bool startNavigation();
+  //! Closes the connection when it is open. GUI thread.
+  void stopNavigation();
+  //! Runs startNavigation(); the native handle itself is not needed.
+  bool setWindowHandle(quintptr theHandle);
+
+  //! Folder under which the command images are named to the library: the
+  //! program's own folder.
+  static std::string CommandImageFolder();
+
+  //! A device command picked on the 3D mouse: the answer is decided on the
+  //! calling thread (0, or 0xFFFFFFFF for an empty, unknown or, without a
+  //! model, a non-menu id); the action runs on the GUI thread, queued in
+  //! call order when the caller is another thread.
+  KlResult SetActiveCommand(std::string theCommandId) override;
+
+  //! The answer and the GUI-thread action for a command id, without running it.
+  KlResult CommandAction(const std::string& theCommandId, bool theIsModelLoaded, std::function<void()>& theAction);
+
+  //! Accessors of the navigation library (its threads). Those that need the
+  //! camera answer "no data" (0x80040078) for now: the device cannot move
+  //! the view yet, its buttons run commands.
+  //! The camera accessors answer from the snapshot of the last frame and
+  //! 0x80040078 while the view is not ready (no model, the middle button
+  //! held without the 3D mouse moving, nothing displayed). Setters check
+  //! their values (a throw answers 0x80040005) and only queue requests.
+  KlResult GetCameraMatrix(KinelibMatrix& theMatrix) override;
+  KlResult GetPointerPosition(KinelibPoint& thePoint) override;
+  KlResult GetViewExtents(KinelibBox& theBox) override;
+  KlResult GetViewFOV(double& theRadians) override;
+  KlResult GetViewFrustum(KinelibFrustum& theFrustum) override;
+  KlResult GetIsViewPerspective(bool& theIsPerspective) override;
+  KlResult SetCameraMatrix(const KinelibMatrix& theMatrix) override;
+  KlResult SetViewExtents(const KinelibBox& theBox) override;
+  KlResult SetViewFOV(double theRadians) override;
+  KlResult SetViewFrustum(const KinelibFrustum& theFrustum) override;
+  KlResult GetModelExtents(KinelibBox& theBox) override;
+  KlResult GetSelectionExtents(KinelibBox& theBox) override;
+  KlResult GetSelectionTransform(KinelibMatrix& theMatrix) override;
+  KlResult GetIsSelectionEmpty(bool& theIsEmpty) override;
+  KlResult SetSelectionTransform(const KinelibMatrix& theMatrix) override;
+  KlResult GetPivotPosition(KinelibPoint& thePoint) override;
+  KlResult IsUserPivot(bool& theIsUser) override;
+  KlResult SetPivotPosition(const KinelibPoint& thePoint) override;
+  KlResult GetPivotVisible(bool& theIsVisible) override;
+  KlResult SetPivotVisible(bool theIsVisible) override;
+  KlResult GetHitLookAt(KinelibPoint& thePoint) override;
+  KlResult SetHitAperture(double theAperture) override;
+  KlResult SetHitDirection(const KinelibVector& theDirection) override;
+  KlResult SetHitLookFrom(const KinelibPoint& thePoint) override;
+  KlResult SetHitSelectionOnly(bool theIsSelectionOnly) override;
+  KlResult OnSettingsChanged(int32_t theChange) override;
+  KlResult SetKeyPress(int32_t theKey) override;
+  KlResult SetKeyRelease(int32_t theKey) override;
+  KlResult SetTransaction(int32_t theTransaction) override;
+  //! "motion": false is always accepted and clears *3D mouse moving*, so a
+  //! model closed mid-motion leaves the ordinary mouse working; true needs
+  //! the camera.
+  KlResult SetMotionFlag(bool theIsMoving) override;
+
+  //! Copy of the requests the next frame would apply (tests).
+  NavigationFrame appliedNavigationFrame();
+
+private:
+  //! The view-ready rule on the snapshot. Lock held.
+  bool isNavigationReady() const;
+  //! Applies committed requests and refreshes the snapshot. Render thread,
+  //! controller mutex held.
+  void navigationCameraStep();
+  //! Copies camera, displayed box and pivot for the library's threads.
+  //! Render thread, controller mutex held.
+  void refreshNavigationSnapshot();
+
+  NavigationState myNavigation; //!< see NavigationState for its lock
 
 public: //! @name state shared with the render thread and the 3D-mouse client
 

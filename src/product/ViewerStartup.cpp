@@ -224,6 +224,8 @@ namespace
       // Asks about the file association (modal, before the loop) when the option is off.
       aViewer->setApplicationPath(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
       aViewer->setModelOnCommandLine(QCoreApplication::arguments().size() == 2);
+      // The 3D mouse: a missing library or device only leaves it unused.
+      aViewer->setWindowHandle(quintptr(aMainWindow->winId()));
 
       theStartupTimer.Stop();
       aViewer->initStartupTimer(theStartupTimer.ElapsedTime());
@@ -239,6 +241,7 @@ namespace
 
       SignalQuitter aQuitter;
       const int anExitCode = theApp.exec();
+      aViewer->stopNavigation();
       theApp.setViewer(nullptr);
       if (!anUnavailable->isEmpty())
       {
