@@ -331,7 +331,7 @@ TEST_F(FileAssociationTest, AnUnwritableFolderIsAFailureAndNothingIsClaimed)
 
 TEST_F(FileAssociationTest, ApplicationPathsThatNeedQuotingStillLaunch)
 {
-  // gio parses Exec as the specification says; xdg-mime takes its first word
+  // gio unquotes Exec as desktop entries define it; xdg-mime takes its first word
   // as it stands and would pass on any file listing the type.
   for (const QString& aFolder : { QString("my app"), QString("quo\"te"), QString("do$llar"), QString("back\\slash"),
                                   QString("tick`s") })
