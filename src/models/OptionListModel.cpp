@@ -189,7 +189,15 @@ bool OptionListModel::setData(const QModelIndex& theIndex, const QVariant& theVa
   switch (theRole)
   {
     case ValueRole:
-      return setItemValue(theIndex.row(), theValue);
+    {
+      const QString anId = anItem->myId;
+      if (!setItemValue(theIndex.row(), theValue))
+      {
+        return false;
+      }
+      applyDependencies(anId, data(theIndex, ValueRole));
+      return true;
+    }
     case NameRole:
     {
       const TCollection_AsciiString aTitle = toUtf8(theValue.toString());
@@ -477,4 +485,47 @@ void OptionListModel::addRange(PersistentSettings::Storage theStorage, const QSt
   anItem.myDefaultValue = theDefault;
   setOptionFlags(anItem, theDisabled, theAdvancedMode, aValue != theDefault);
   addItem(anItem);
+}
+
+opencascade::handle<OptionValueTitles> OptionListModel::MakeTitles(std::initializer_list<const char*> theTitles)
+{
+  opencascade::handle<OptionValueTitles> anArray = new OptionValueTitles(0, int(theTitles.size()) - 1);
+  int anIndex = 0;
+  for (const char* aTitle : theTitles)
+  {
+    anArray->ChangeValue(anIndex++) = aTitle;
+  }
+  return anArray;
+}
+
+void OptionListModel::addDependency(const char* theController, std::initializer_list<const char*> theDependents,
+                                    EnableRule theRule)
+{
+  Dependency aDependency { QString::fromLatin1(theController), {}, theRule };
+  for (const char* aDependent : theDependents)
+  {
+    aDependency.Dependents.push_back(QString::fromLatin1(aDependent));
+  }
+  myDependencies.push_back(aDependency);
+}
+
+int OptionListModel::disabledUnless(const char* theController, EnableRule theRule) const
+{
+  return theRule(getOptionValue(QString::fromLatin1(theController))) ? 0 : 1;
+}
+
+void OptionListModel::applyDependencies(const QString& theId, const QVariant& theValue)
+{
+  for (const Dependency& aDependency : myDependencies)
+  {
+    if (aDependency.Controller != theId)
+    {
+      continue;
+    }
+    const bool isEnabled = aDependency.IsEnabled(theValue);
+    for (const QString& aDependent : aDependency.Dependents)
+    {
+      setData(index(rowOf(aDependent), 0), isEnabled, EnabledRole);
+    }
+  }
 }

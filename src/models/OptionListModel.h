@@ -1,6 +1,9 @@
 #ifndef VMX_MODELS_OPTIONLISTMODEL_H
 #define VMX_MODELS_OPTIONLISTMODEL_H
 
+#include <initializer_list>
+#include <vector>
+
 #include "services/PersistentSettings.h"
 
 #include <NCollection_Array1.hxx>
@@ -121,6 +124,9 @@ public:
   //! Row of an id; -1 when not declared.
   int rowOf(const QString& theID) const;
 
+  //! Value titles of a combo from UTF-8 source texts, in order.
+  static opencascade::handle<OptionValueTitles> MakeTitles(std::initializer_list<const char*> theTitles);
+
   PersistentSettings* settings() const { return mySettings; }
 
 signals:
@@ -128,6 +134,21 @@ signals:
   void optionChanged(QString theOptionId, QVariant theValue);
 
 protected:
+  //! Whether a controlling option's value enables its dependents.
+  typedef bool (*EnableRule)(const QVariant& theValue);
+  static bool IsOn(const QVariant& theValue) { return theValue.toBool(); }
+  static bool IsNotZero(const QVariant& theValue) { return theValue.toInt() != 0; }
+
+  //! theDependents are enabled while theController's value passes theRule;
+  //! told in this order at every stored change of theController, after the
+  //! rules declared before for it.
+  void addDependency(const char* theController, std::initializer_list<const char*> theDependents,
+                     EnableRule theRule);
+
+  //! Disabled argument for a dependent declared now: 0 when theController's
+  //! current value passes theRule, else 1.
+  int disabledUnless(const char* theController, EnableRule theRule) const;
+
   void addGroup(const QString& theId, const TCollection_AsciiString& theTitle);
   void addSwitch(PersistentSettings::Storage theStorage, const QString& theId, const TCollection_AsciiString& theTitle,
                  bool theDefault, int theDisabled = 0, int theAdvancedMode = 0);
@@ -162,7 +183,19 @@ private:
   bool setItemValue(int theRow, const QVariant& theValue);
 
 private:
+  //! Rows enabled by a controlling option's value.
+  struct Dependency
+  {
+    QString              Controller;
+    std::vector<QString> Dependents;
+    EnableRule           IsEnabled;
+  };
+
+  //! Enables or disables the dependents of theId by its new value.
+  void applyDependencies(const QString& theId, const QVariant& theValue);
+
   PersistentSettings* mySettings;              //!< not owned; the QObject parent
+  std::vector<Dependency> myDependencies;      //!< declared by the constructors
   OptionMap           myOptions;
   bool                myIsCurrentIndexBlocked;
 };

@@ -5,30 +5,12 @@
 
 #include <QCoreApplication>
 
-#include <initializer_list>
-
-namespace
-{
-  opencascade::handle<OptionValueTitles> makeTitles(std::initializer_list<const char*> theTitles)
-  {
-    opencascade::handle<OptionValueTitles> anArray = new OptionValueTitles(0, int(theTitles.size()) - 1);
-    int anIndex = 0;
-    for (const char* aTitle : theTitles)
-    {
-      anArray->ChangeValue(anIndex++) = aTitle;
-    }
-    return anArray;
-  }
-
-  //! Rows enabled only while "isHighLight" is on, in the order they are told.
-  const char* const THE_HIGHLIGHT_DEPENDENTS[] = {"dynHighlightMode", "isDynHighlightPopup", "isDynHighlightTrace"};
-}
-
 OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, const LangController* theLang)
 : OptionListModel(theSettings)
 {
   const PersistentSettings::Storage R = PersistentSettings::Storage_Roaming;
   const PersistentSettings::Storage L = PersistentSettings::Storage_Local;
+  addDependency("isHighLight", {"dynHighlightMode", "isDynHighlightPopup", "isDynHighlightTrace"}, IsOn);
 
   // The language is stored by the language controller under its own key:
   // this row only shows and chooses it. A stored value is still checked
@@ -49,7 +31,7 @@ OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, 
   }
 
   addEnum(R, "backgroundMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Viewer background"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Gray"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Gray"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Gradient")}),
           0);
   addSwitch(R, "toWriteLogFile", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Write log file"), false);
@@ -68,7 +50,7 @@ OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, 
            100, 0, 500);
   addSwitch(R, "toUseRawMouseInput", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Use RAW mouse input"), true);
   addEnum(L, "rotateMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rotate around point"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Active"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Active"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Picked"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Picked center"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Camera at"),
@@ -82,14 +64,14 @@ OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, 
             QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] Show diagnostic info within dynamic highlighting"),
             false, isNoHighlight, 1);
   opencascade::handle<OptionValueTitles> aHighlightModes =
-    makeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Wireframe"),
+    MakeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Wireframe"),
                 QT_TRANSLATE_NOOP("OptionListModelGeneral", "As display mode")});
   addEnum(L, "dynHighlightMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Highlighting of detected parts"),
           aHighlightModes, 1, isNoHighlight);
   addEnum(L, "selHighlightMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Highlighting of selected parts"),
           aHighlightModes, 1);
   addEnum(R, "animDelay1", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Animated transaction duration, ms"),
-          makeTitles({"0", "50", "100", "200", "500", "1000"}), 2);
+          MakeTitles({"0", "50", "100", "200", "500", "1000"}), 2);
 
   addGroup("groupPerf", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Performance counters"));
   addSwitch(R, "toShowOsdPerf", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Show performance counters"), false);
@@ -118,27 +100,3 @@ OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, 
     false, 0, 1);
 }
 
-bool OptionListModelGeneral::setData(const QModelIndex& theIndex, const QVariant& theValue, int theRole)
-{
-  if (!theIndex.isValid() || theIndex.row() < 0 || theIndex.row() >= rowCount())
-  {
-    return false;
-  }
-  if (!OptionListModel::setData(theIndex, theValue, theRole))
-  {
-    return false;
-  }
-  if (theRole != ValueRole)
-  {
-    return true;
-  }
-  if (data(theIndex, IDRole).toString() == QLatin1String("isHighLight"))
-  {
-    const bool isEnabled = data(theIndex, ValueRole).toBool();
-    for (const char* aDependent : THE_HIGHLIGHT_DEPENDENTS)
-    {
-      setData(index(rowOf(QString::fromLatin1(aDependent)), 0), isEnabled, EnabledRole);
-    }
-  }
-  return true;
-}

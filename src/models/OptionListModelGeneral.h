@@ -17,9 +17,6 @@ public:
   //! from theLang, which may be null (English alone).
   OptionListModelGeneral(PersistentSettings* theSettings, const LangController* theLang);
 
-  //! As the base, and a new value of a controlling option enables or
-  //! disables its dependents.
-  bool setData(const QModelIndex& theIndex, const QVariant& theValue, int theRole) override;
 };
 
 #endif

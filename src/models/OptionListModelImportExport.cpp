@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 
 #include <cstring>
-#include <initializer_list>
 
 namespace
 {
@@ -30,25 +29,14 @@ namespace
     return false;
   }
 
-  opencascade::handle<OptionValueTitles> makeTitles(std::initializer_list<const char*> theTitles)
-  {
-    opencascade::handle<OptionValueTitles> anArray = new OptionValueTitles(0, int(theTitles.size()) - 1);
-    int anIndex = 0;
-    for (const char* aTitle : theTitles)
-    {
-      anArray->ChangeValue(anIndex++) = aTitle;
-    }
-    return anArray;
-  }
-
   // Each reader gets its own array: the pages may change one without the other.
   opencascade::handle<OptionValueTitles> smoothAngleTitles()
   {
-    return makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "No merging"),
-                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "20°"),
-                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "45°"),
-                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "60°"),
-                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Any angle")});
+    return OptionListModel::MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "No merging"),
+                                        QT_TRANSLATE_NOOP("OptionListModelImportExport", "20°"),
+                                        QT_TRANSLATE_NOOP("OptionListModelImportExport", "45°"),
+                                        QT_TRANSLATE_NOOP("OptionListModelImportExport", "60°"),
+                                        QT_TRANSLATE_NOOP("OptionListModelImportExport", "Any angle")});
   }
 }
 
@@ -64,23 +52,23 @@ OptionListModelImportExport::OptionListModelImportExport(PersistentSettings* the
 
   addGroup("groupStepImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "STEP Import"));
   addEnum(R, "read.step.product.mode", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read geometry from"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Shape Definition Representation"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Shape Definition Representation"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Product Definition")}),
           1);
   addEnum(R, "read.step.product.context", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Product context"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Design"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Analysis")}),
           0);
   addEnum(R, "read.step.shape.repr", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Preferred representation"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Advanced BRep"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Manifold Surface"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Geometrically Bounded Surface"), "FBSR",
                       "EBWSR", "GBWSR"}),
           0);
   addEnum(R, "read.step.assembly.level", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read assembly as"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Assembly"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Structure"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Shape")}),
@@ -94,12 +82,12 @@ OptionListModelImportExport::OptionListModelImportExport(PersistentSettings* the
 
   addGroup("groupIgesImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "IGES Import"));
   addEnum(R, "read.iges.bspline.continuity", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Curve continuity"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Allow C0"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Allow C0"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Prefer C1"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Force C2 for splines")}),
           1);
   addEnum(R, "read.surfacecurve.mode", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Edge representation"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Default"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Default"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Prefer 2D curves"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Force 2D curves"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Prefer 3D curves"),
@@ -111,7 +99,7 @@ OptionListModelImportExport::OptionListModelImportExport(PersistentSettings* the
   addUnits(R, "read.jt.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
   // Machine-bound: the level of detail that suits this computer's graphics.
   addEnum(L, "read.jt.lod0", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Constant Level of Detail"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Best"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Best"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Normal"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Low"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Rough"),
@@ -135,7 +123,7 @@ OptionListModelImportExport::OptionListModelImportExport(PersistentSettings* the
   addGroup("groupObjImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "OBJ Import"));
   addUnits(R, "read.obj.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
   addEnum(R, "read.obj.cs0", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Coordinate system mapping"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "+Yforward +Zup (OCCT)"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "+Yforward +Zup (OCCT)"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "-Zforward +Yup")}),
           0);
 }

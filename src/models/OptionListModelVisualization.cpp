@@ -2,49 +2,11 @@
 
 #include <QCoreApplication>
 
-#include <initializer_list>
-
 namespace
 {
-  opencascade::handle<OptionValueTitles> makeTitles(std::initializer_list<const char*> theTitles)
-  {
-    opencascade::handle<OptionValueTitles> anArray = new OptionValueTitles(0, int(theTitles.size()) - 1);
-    int anIndex = 0;
-    for (const char* aTitle : theTitles)
-    {
-      anArray->ChangeValue(anIndex++) = aTitle;
-    }
-    return anArray;
-  }
-
-  bool asBool(const QVariant& theValue) { return theValue.toBool(); }
-  bool isNotZero(const QVariant& theValue) { return theValue.toInt() != 0; }
   bool isFullResolution(const QVariant& theValue) { return theValue.toInt() == 3; }
   bool isRayTracing(const QVariant& theValue) { return theValue.toInt() == 1; }
   bool isPathTracing(const QVariant& theValue) { return theValue.toInt() == 2; }
-
-  //! Options enabled only while the controlling option's value passes the rule.
-  struct Dependency
-  {
-    const char* Controller;
-    const char* Dependents[4]; //!< told in this order; unused entries null
-    bool (*IsEnabled)(const QVariant& theValue);
-  };
-
-  const Dependency THE_DEPENDENCIES[] = {
-    {"stereoMode", {"stereoOutRev", "stereoCamIOD", "stereoCamZFocus"}, isNotZero},
-    {"isPerspective", {"fieldOfView", "cullingDistance"}, asBool},
-    // Multisampling has no effect on a resized frame buffer.
-    {"supersamplingMode", {"antialiasingMode"}, isFullResolution},
-    {"toEnableOit", {"weightOitDepthFactor"}, asBool},
-    // Path tracing has its own anti-aliasing, reflections and shadows.
-    {"raytracingRender", {"isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender"}, isRayTracing},
-    {"raytracingRender", {"raytracingDepth"}, isNotZero},
-    {"raytracingRender",
-     {"pathTracingMin", "pathTracingMax", "isTwoSidedBsdf", "isAdaptiveScreenSampling"},
-     isPathTracing},
-    {"toShowCapping", {"isCappingWithTexture", "isCappingGlobalMaterial"}, asBool},
-  };
 }
 
 OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* theSettings)
@@ -52,15 +14,23 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
 {
   const PersistentSettings::Storage R = PersistentSettings::Storage_Roaming;
   const PersistentSettings::Storage L = PersistentSettings::Storage_Local;
-  // Disabled argument of a dependent: from the controlling value just declared.
-  auto disabledUnless = [this](const char* theController, bool (*theIsEnabled)(const QVariant&))
-  { return theIsEnabled(getOptionValue(QString::fromLatin1(theController))) ? 0 : 1; };
+  addDependency("stereoMode", {"stereoOutRev", "stereoCamIOD", "stereoCamZFocus"}, IsNotZero);
+  addDependency("isPerspective", {"fieldOfView", "cullingDistance"}, IsOn);
+  // Multisampling has no effect on a resized frame buffer.
+  addDependency("supersamplingMode", {"antialiasingMode"}, isFullResolution);
+  addDependency("toEnableOit", {"weightOitDepthFactor"}, IsOn);
+  // Path tracing has its own anti-aliasing, reflections and shadows.
+  addDependency("raytracingRender", {"isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender"}, isRayTracing);
+  addDependency("raytracingRender", {"raytracingDepth"}, IsNotZero);
+  addDependency("raytracingRender",
+                {"pathTracingMin", "pathTracingMax", "isTwoSidedBsdf", "isAdaptiveScreenSampling"}, isPathTracing);
+  addDependency("toShowCapping", {"isCappingWithTexture", "isCappingGlobalMaterial"}, IsOn);
 
   addGroup("groupVisGeneral", QT_TRANSLATE_NOOP("OptionListModelVisualization", "General"));
   addEnum(L, "supersamplingMode", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Rendering resolution"),
-          makeTitles({"25%", "50%", "75%", "100%", "150%", "200%"}), 3);
+          MakeTitles({"25%", "50%", "75%", "100%", "150%", "200%"}), 3);
   addEnum(L, "antialiasingMode", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Anti-aliasing method"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "MSAA 2x"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "MSAA 4x"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "MSAA 8x")}),
@@ -73,19 +43,19 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
   addSwitch(L, "toEnableOit", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Order-independent transparency"),
             false);
   addRange(L, "weightOitDepthFactor", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Weight OIT Depth Factor"), 0,
-           0, 100, disabledUnless("toEnableOit", asBool));
+           0, 100, disabledUnless("toEnableOit", IsOn));
   addSwitch(L, "toBlendRgbaTextures",
             QT_TRANSLATE_NOOP("OptionListModelVisualization", "[Advanced] Force blending for RGBA textures"), false, 0,
             1);
   addEnum(L, "textureAnisoFilter",
           QT_TRANSLATE_NOOP("OptionListModelVisualization", "Anisotropic filtering level of the texture"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Fast"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Middle"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Best")}),
           0);
   addSwitch(L, "isPerspective", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Perspective mode"), false);
-  const int isOrthographic = disabledUnless("isPerspective", asBool);
+  const int isOrthographic = disabledUnless("isPerspective", IsOn);
   addRange(L, "fieldOfView", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Field of view (degrees)"), 40, 10, 70,
            isOrthographic);
   addRange(L, "cullingDistance", QT_TRANSLATE_NOOP("OptionListModelVisualization", "[Advanced] Culling distance, %"),
@@ -94,13 +64,13 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
            0, 1);
   // Chosen through the toolbar, not on the page; still stored and applied.
   addEnum(L, "navigateMode", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Navigation mode"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Orbit"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Orbit"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Flight"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Walk")}),
           0);
   hideOption("navigateMode");
   addEnum(L, "freeNodesStyle", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Free nodes marker"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Plus"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Plus"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Point")}),
           0);
   // -1: edges of every mesh are shown.
@@ -116,7 +86,7 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
 
   addGroup("groupMeshing", QT_TRANSLATE_NOOP("OptionListModelVisualization", "BRep triangulation"));
   addEnum(L, "meshQuality", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Shape Meshing Quality"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Very Rough"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Very Rough"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Rough"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Normal"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "High"),
@@ -125,7 +95,7 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
   addSwitch(L, "isoOnMesh", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Map isolines onto triangulation"),
             false);
   addEnum(L, "mesherMinSize", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Minimal edge size"),
-          makeTitles({"100.0", "10.0", "1.0", "0.1", "0.01", "0.001",
+          MakeTitles({"100.0", "10.0", "1.0", "0.1", "0.01", "0.001",
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "No limit")}),
           3);
   addSwitch(L, "isMesherInParallel", QT_TRANSLATE_NOOP("OptionListModelVisualization", "[Advanced] Multi-threading"),
@@ -142,7 +112,7 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
 
   addGroup("groupVisExtra", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Clipping planes"));
   addSwitch(R, "toShowCapping", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Show capping"), false);
-  const int isNoCapping = disabledUnless("toShowCapping", asBool);
+  const int isNoCapping = disabledUnless("toShowCapping", IsOn);
   addSwitch(L, "isCappingWithTexture",
             QT_TRANSLATE_NOOP("OptionListModelVisualization", "Enable hatch texture on capping"), true, isNoCapping);
   addSwitch(L, "isCappingGlobalMaterial",
@@ -151,7 +121,7 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
 
   addGroup("groupVisStereo", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Stereoscopic output"));
   addEnum(L, "stereoMode", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Stereo output mode"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Row-interlaced"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Column-interlaced"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "ChessBoard"),
@@ -162,7 +132,7 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Over/Under"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Shutter glasses")}),
           0);
-  const int isNoStereo = disabledUnless("stereoMode", isNotZero);
+  const int isNoStereo = disabledUnless("stereoMode", IsNotZero);
   addSwitch(L, "stereoOutRev",
             QT_TRANSLATE_NOOP("OptionListModelVisualization", "Stereoscopic output, reverse Left/Right"), false,
             isNoStereo);
@@ -173,7 +143,7 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
 
   addGroup("groupVisRayTrace", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Ray-tracing rendering"));
   addEnum(L, "raytracingRender", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Raytracing render"),
-          makeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
+          MakeTitles({QT_TRANSLATE_NOOP("OptionListModelVisualization", "Off"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Ray-Tracing"),
                       QT_TRANSLATE_NOOP("OptionListModelVisualization", "Path-Tracing")}),
           0);
@@ -187,7 +157,7 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
   addSwitch(L, "isShadowRender", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Shadows rendering"), false,
             isNoRayTracing);
   addRange(L, "raytracingDepth", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Raytracing depth"), 10, 1, 20,
-           disabledUnless("raytracingRender", isNotZero));
+           disabledUnless("raytracingRender", IsNotZero));
   addRange(L, "pathTracingMin", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Path-tracing iterations (Min)"), 1,
            1, 100, isNoPathTracing);
   addRange(L, "pathTracingMax", QT_TRANSLATE_NOOP("OptionListModelVisualization", "Path-tracing iterations (Max)"), 100,
@@ -199,37 +169,3 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
             isNoPathTracing);
 }
 
-bool OptionListModelVisualization::setData(const QModelIndex& theIndex, const QVariant& theValue, int theRole)
-{
-  if (!theIndex.isValid() || theIndex.row() < 0 || theIndex.row() >= rowCount())
-  {
-    return false;
-  }
-  if (!OptionListModel::setData(theIndex, theValue, theRole))
-  {
-    return false;
-  }
-  if (theRole != ValueRole)
-  {
-    return true;
-  }
-  const QString anId = data(theIndex, IDRole).toString();
-  const QVariant aValue = data(theIndex, ValueRole);
-  for (const Dependency& aDependency : THE_DEPENDENCIES)
-  {
-    if (anId != QLatin1String(aDependency.Controller))
-    {
-      continue;
-    }
-    const bool isEnabled = aDependency.IsEnabled(aValue);
-    for (const char* aDependent : aDependency.Dependents)
-    {
-      if (aDependent == nullptr)
-      {
-        break;
-      }
-      setData(index(rowOf(QString::fromLatin1(aDependent)), 0), isEnabled, EnabledRole);
-    }
-  }
-  return true;
-}

@@ -14,9 +14,6 @@ class OptionListModelVisualization : public OptionListModel
 public:
   explicit OptionListModelVisualization(PersistentSettings* theSettings);
 
-  //! As the base, and a new value of a controlling option enables or
-  //! disables its dependents.
-  bool setData(const QModelIndex& theIndex, const QVariant& theValue, int theRole) override;
 };
 
 #endif

@@ -28,9 +28,6 @@ public:
   //! (a model made by QML) the page stays empty.
   explicit OptionListModel_vmx(PersistentSettings* theSettings = nullptr);
 
-  //! As the base, and a new value of a controlling option enables or
-  //! disables its dependents.
-  bool setData(const QModelIndex& theIndex, const QVariant& theValue, int theRole) override;
 };
 
 #endif
