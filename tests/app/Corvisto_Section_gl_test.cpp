@@ -1,4 +1,5 @@
 #include "app/Corvisto.h"
+#include "common/ViewImage.h"
 #include "models/TreeModel.h"
 
 #include "support/AppTestEnvironment.h"
@@ -122,29 +123,16 @@ endsolid cube
 
   const int THE_IMPORT_TIMEOUT_MS = 60000;
 
-  bool differs(QRgb theA, QRgb theB)
-  {
-    return std::abs(qRed(theA) - qRed(theB)) > 30 || std::abs(qGreen(theA) - qGreen(theB)) > 30
-           || std::abs(qBlue(theA) - qBlue(theB)) > 30;
-  }
+  //! The drawing tests' colour tolerance.
+  const int THE_TOLERANCE = 30;
+
+  bool differs(QRgb theA, QRgb theB) { return TestKit::Differs(theA, theB, THE_TOLERANCE); }
 
   //! Share of the pixels of the middle fifth that differ between two images.
   double middleDifference(const QImage& theA, const QImage& theB)
   {
-    if (theA.size() != theB.size() || theA.isNull())
-    {
-      return -1.0;
-    }
-    const QRect anArea(theA.width() * 2 / 5, theA.height() * 2 / 5, theA.width() / 5, theA.height() / 5);
-    long aCount = 0;
-    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
-    {
-      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
-      {
-        aCount += differs(theA.pixel(aCol, aRow), theB.pixel(aCol, aRow)) ? 1 : 0;
-      }
-    }
-    return double(aCount) / double(anArea.width() * anArea.height());
+    const QRect aMiddle(theA.width() * 2 / 5, theA.height() * 2 / 5, theA.width() / 5, theA.height() / 5);
+    return TestKit::DifferingFraction(theA, theB, aMiddle, THE_TOLERANCE);
   }
 
   class SectionGl : public ::testing::Test

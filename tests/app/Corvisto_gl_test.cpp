@@ -1,4 +1,5 @@
 #include "app/Corvisto.h"
+#include "common/ViewImage.h"
 #include "models/TreeModel.h"
 #include "services/MsgPrinter.h"
 
@@ -79,11 +80,10 @@ Window {
   //! The overlay rectangle's colour.
   const QRgb THE_OVERLAY = qRgb(255, 0, 255);
 
-  bool differs(QRgb theA, QRgb theB)
-  {
-    return std::abs(qRed(theA) - qRed(theB)) > 30 || std::abs(qGreen(theA) - qGreen(theB)) > 30
-        || std::abs(qBlue(theA) - qBlue(theB)) > 30;
-  }
+  //! The drawing tests' colour tolerance.
+  const int THE_TOLERANCE = 30;
+
+  bool differs(QRgb theA, QRgb theB) { return TestKit::Differs(theA, theB, THE_TOLERANCE); }
 
   //! The middle of the image, away from the trihedron in its corner.
   QRect centre(const QImage& theImage)
@@ -95,20 +95,7 @@ Window {
   //! Share of the centre's pixels that differ between two images of one size.
   double centreDifference(const QImage& theA, const QImage& theB)
   {
-    if (theA.size() != theB.size() || theA.isNull())
-    {
-      return -1.0;
-    }
-    const QRect anArea = centre(theA);
-    long aCount = 0;
-    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
-    {
-      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
-      {
-        aCount += differs(theA.pixel(aCol, aRow), theB.pixel(aCol, aRow)) ? 1 : 0;
-      }
-    }
-    return double(aCount) / double(anArea.width() * anArea.height());
+    return TestKit::DifferingFraction(theA, theB, centre(theA), THE_TOLERANCE);
   }
 
   //! Share of the centre's pixels of one colour.

@@ -11,11 +11,30 @@
 
 namespace TestKit
 {
-  //! Whether two colours differ by more than 24 in any channel.
-  inline bool Differs(QRgb theA, QRgb theB)
+  //! Whether two colours differ by more than theTolerance in any channel.
+  inline bool Differs(QRgb theA, QRgb theB, int theTolerance = 24)
   {
-    return std::abs(qRed(theA) - qRed(theB)) > 24 || std::abs(qGreen(theA) - qGreen(theB)) > 24
-        || std::abs(qBlue(theA) - qBlue(theB)) > 24;
+    return std::abs(qRed(theA) - qRed(theB)) > theTolerance || std::abs(qGreen(theA) - qGreen(theB)) > theTolerance
+        || std::abs(qBlue(theA) - qBlue(theB)) > theTolerance;
+  }
+
+  //! Share of theArea's pixels that differ (by more than theTolerance)
+  //! between two images of one size; -1 for images of other sizes or none.
+  inline double DifferingFraction(const QImage& theA, const QImage& theB, const QRect& theArea, int theTolerance)
+  {
+    if (theA.size() != theB.size() || theA.isNull())
+    {
+      return -1.0;
+    }
+    long aCount = 0;
+    for (int aRow = theArea.top(); aRow <= theArea.bottom(); ++aRow)
+    {
+      for (int aCol = theArea.left(); aCol <= theArea.right(); ++aCol)
+      {
+        aCount += Differs(theA.pixel(aCol, aRow), theB.pixel(aCol, aRow), theTolerance) ? 1 : 0;
+      }
+    }
+    return double(aCount) / double(theArea.width() * theArea.height());
   }
 
   //! Whether the view shows something: enough pixels of the view's middle
