@@ -109,16 +109,13 @@ Window {
       AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
       ASSERT_FALSE(HasFatalFailure());
 
-      QSignalSpy aGlInfo(myViewer, &Corvisto::openGLInfoChanged);
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
-      ASSERT_TRUE(aGlInfo.count() > 0 || aGlInfo.wait(10000)) << "the OCCT viewer was never created";
+      AppTest::WaitForViewer(myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
 
       const QString aPath = myTemp.filePath("table.step");
       ASSERT_TRUE(writeFixture(aPath));
-      QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
-      ASSERT_TRUE(myViewer->onFileListImport({ aPath }));
-      ASSERT_TRUE(aFinished.wait(60000));
-      myWindow->grabWindow(); // the frame that applies the import's pending updates
+      AppTest::OpenAndWait(myWindow, myViewer, aPath);
+      ASSERT_FALSE(HasFatalFailure());
       ASSERT_EQ(myTree->rowCount(), 2);
       myTable = Row("Table");
       myTop = Row("Top");

@@ -172,9 +172,8 @@ Window {
       AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
       ASSERT_FALSE(HasFatalFailure());
 
-      QSignalSpy aGlInfo(myViewer, &Corvisto::openGLInfoChanged);
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
-      ASSERT_TRUE(aGlInfo.count() > 0 || aGlInfo.wait(10000)) << "the OCCT viewer was never created";
+      AppTest::WaitForViewer(myWindow, myViewer);
+      ASSERT_FALSE(HasFatalFailure());
       ASSERT_FALSE(myViewer->getOpenGLInfo().isEmpty());
       myEmpty = Grab();
       ASSERT_FALSE(myEmpty.isNull());

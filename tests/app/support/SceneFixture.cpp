@@ -139,16 +139,13 @@ namespace AppTest
     AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
     ASSERT_FALSE(HasFatalFailure());
 
-    QSignalSpy aGlInfo(myViewer, &Corvisto::openGLInfoChanged);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
-    ASSERT_TRUE(aGlInfo.count() > 0 || aGlInfo.wait(10000)) << "the OCCT viewer was never created";
+    AppTest::WaitForViewer(myWindow, myViewer);
+    ASSERT_FALSE(HasFatalFailure());
 
     const QString aPath = myTemp.filePath("bench.step");
     ASSERT_TRUE(writeFixture(aPath));
-    QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
-    ASSERT_TRUE(myViewer->onFileListImport({aPath}));
-    ASSERT_TRUE(aFinished.wait(60000));
-    myWindow->grabWindow(); // the frame that applies the import's pending updates
+    AppTest::OpenAndWait(myWindow, myViewer, aPath);
+    ASSERT_FALSE(HasFatalFailure());
     ASSERT_EQ(myTree->rowCount(), 3);
     for (const std::string& aPart : Leaves())
     {

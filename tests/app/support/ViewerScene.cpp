@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -30,5 +32,20 @@ namespace AppTest
       // other start-up objects is not looked at.
       theViewer->setGlobalObjects(nullptr, theTree, nullptr);
     }
+  }
+
+  void WaitForViewer(QQuickWindow* theWindow, Corvisto* theViewer)
+  {
+    QSignalSpy aGlInfo(theViewer, &Corvisto::openGLInfoChanged);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(theWindow, 10000));
+    ASSERT_TRUE(aGlInfo.count() > 0 || aGlInfo.wait(10000)) << "the OCCT viewer was never created";
+  }
+
+  void OpenAndWait(QQuickWindow* theWindow, Corvisto* theViewer, const QString& thePath)
+  {
+    QSignalSpy aFinished(theViewer, &Corvisto::importFinished);
+    ASSERT_TRUE(theViewer->onFileListImport({thePath}));
+    ASSERT_TRUE(aFinished.wait(60000));
+    theWindow->grabWindow(); // the frame that applies the import's pending updates
   }
 }

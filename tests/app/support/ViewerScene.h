@@ -4,6 +4,7 @@
 class Corvisto;
 class QQmlApplicationEngine;
 class QQuickWindow;
+class QString;
 class TreeModel;
 
 namespace AppTest
@@ -14,6 +15,14 @@ namespace AppTest
   //! viewer fails the running test (check HasFatalFailure()).
   void LoadViewerScene(QQmlApplicationEngine& theEngine, const char* theScene, TreeModel* theTree,
                        QQuickWindow*& theWindow, Corvisto*& theViewer);
+
+  //! Waits until theWindow is exposed and theViewer has made its OCCT
+  //! viewer; fails the running test otherwise.
+  void WaitForViewer(QQuickWindow* theWindow, Corvisto* theViewer);
+
+  //! Opens thePath in theViewer, waits for the import's end and draws the
+  //! frame that applies its pending updates; fails the running test otherwise.
+  void OpenAndWait(QQuickWindow* theWindow, Corvisto* theViewer, const QString& thePath);
 }
 
 #endif
