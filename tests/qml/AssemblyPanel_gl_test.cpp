@@ -842,7 +842,8 @@ namespace
     ASSERT_TRUE(aUser.Xdotool({"windowfocus", "--sync", "%1", "type", "zzz"}));
     const QImage aFiltered = aUser.GrabUntil(
       [](const QImage& theImage) {
-        return countNear(theImage, THE_ROW_1, THE_DARK_TEXT) == 0 && countNear(theImage, THE_ROW_1, THE_BLUE, 30) == 0;
+        return countNear(theImage, THE_ROW_1, THE_DARK_TEXT) == 0 && countNear(theImage, THE_ROW_1, THE_BLUE, 30) == 0 &&
+               countNear(theImage, THE_ROW_2, THE_DARK_TEXT) == 0;
       });
     const QString aFilteredPath = aUser.Save(aFiltered, "filtered.png");
     EXPECT_GT(countNear(aFiltered, THE_ROW_0, THE_DARK_TEXT), 30) << aFilteredPath.toStdString();

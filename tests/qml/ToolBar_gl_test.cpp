@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 // The title and tool bar of the main window and its tool panels, driven by
 // mouse events; the viewer records what the panels ask of it.
@@ -446,11 +447,10 @@ namespace
     return anOrigin;
   }
 
-  void clickAt(const PrivateDisplay& theDisplay, const QPoint& theWindowPoint, int theSettleMs = 1200)
+  void clickAt(const PrivateDisplay& theDisplay, const QPoint& theWindowPoint)
   {
     const QPoint aPoint = windowOrigin(theDisplay) + theWindowPoint;
     xdotool(theDisplay, { "mousemove", QString::number(aPoint.x()), QString::number(aPoint.y()), "click", "1" });
-    QThread::msleep(theSettleMs);
   }
 
   //! The share of the view below the pop-up that differs from the background.
@@ -478,12 +478,40 @@ namespace
     return double(aCount) / (double(anArea.width()) * anArea.height());
   }
 
-  //! Grabs the main window and keeps the picture for whoever looks at a failure.
-  QImage grabAndSave(PrivateDisplay& theDisplay, const QString& theFolder, const QString& theName)
+  //! Grabs the main window until theCondition holds or theTimeoutMs passes (a
+  //! loaded machine may take seconds for a pop-up or a new frame); keeps the
+  //! last picture for whoever looks at a failure.
+  QImage grabUntil(PrivateDisplay& theDisplay, const QString& theFolder, const QString& theName,
+                   const std::function<bool(const QImage&)>& theCondition, int theTimeoutMs = 20000)
   {
-    const QImage anImage = theDisplay.GrabMainWindow();
+    QElapsedTimer aTimer;
+    aTimer.start();
+    QImage anImage = theDisplay.GrabMainWindow();
+    while ((anImage.isNull() || !theCondition(anImage)) && aTimer.elapsed() < theTimeoutMs)
+    {
+      QThread::msleep(150);
+      anImage = theDisplay.GrabMainWindow();
+    }
     anImage.save(theFolder + "/" + theName + ".png");
     return anImage;
+  }
+
+  //! Grabs until two grabs 300 ms apart are the same: pop-ups have finished
+  //! fading and the view has drawn its last frame.
+  QImage grabSettled(PrivateDisplay& theDisplay, const QString& theFolder, const QString& theName)
+  {
+    QImage aPrevious;
+    return grabUntil(theDisplay, theFolder, theName,
+                     [&](const QImage& theImage)
+                     {
+                       const bool isSame = theImage == aPrevious;
+                       aPrevious = theImage;
+                       if (!isSame)
+                       {
+                         QThread::msleep(150);
+                       }
+                       return isSame;
+                     });
   }
 
   TEST(ToolBarProgram, StyleOrientationGoldDragAndClose)
@@ -494,13 +522,9 @@ namespace
       << anError.toStdString();
     ASSERT_TRUE(aDisplay.WaitForMainWindow());
     const QString aShots = TestFolders::NewFolder("toolbar_program");
-    QElapsedTimer aTimer;
-    aTimer.start();
-    while (filledFraction(aDisplay.GrabMainWindow()) < 0.02 && aTimer.elapsed() < 30000)
-    {
-      QThread::msleep(200);
-    }
-    const QImage aShaded = grabAndSave(aDisplay, aShots, "1_shaded");
+    grabUntil(aDisplay, aShots, "0_loading", [](const QImage& theImage) { return filledFraction(theImage) > 0.02; },
+              30000);
+    const QImage aShaded = grabSettled(aDisplay, aShots, "1_shaded");
     const int aWidth = aShaded.width();
     ASSERT_GT(filledFraction(aShaded), 0.02) << "the model never appeared: " << aShots.toStdString();
 
@@ -508,25 +532,32 @@ namespace
     const QPoint aPanelPoint = ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 3, aWidth) + QPoint(120, 0);
     EXPECT_LT(qGray(aShaded.pixel(aPanelPoint)), 245);
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("styleBtn"));
-    const QImage aPanel = grabAndSave(aDisplay, aShots, "2_style_panel");
     // The pop-up is white at 95 % over the view.
+    const QImage aPanel = grabUntil(aDisplay, aShots, "2_style_panel", [&](const QImage& theImage)
+                                    { return qGray(theImage.pixel(aPanelPoint)) >= 250; });
     EXPECT_GE(qGray(aPanel.pixel(aPanelPoint)), 250) << "no panel in " << aShots.toStdString();
     clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 2, aWidth));
-    const QImage aWire = grabAndSave(aDisplay, aShots, "3_wireframe");
-    EXPECT_LT(filledFraction(aWire), filledFraction(aPanel) / 3);
+    const double aPanelFill = filledFraction(aPanel);
+    const QImage aWire = grabUntil(aDisplay, aShots, "3_wireframe", [&](const QImage& theImage)
+                                   { return filledFraction(theImage) < aPanelFill / 3; });
+    EXPECT_LT(filledFraction(aWire), aPanelFill / 3) << aShots.toStdString();
     clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 0, aWidth));
+    grabUntil(aDisplay, aShots, "3_shaded_again", [&](const QImage& theImage)
+              { return filledFraction(theImage) > aPanelFill * 0.8; });
 
     // Orientation: the top view shows another silhouette.
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("orientationBtn"));
-    const double aBefore = filledFraction(grabAndSave(aDisplay, aShots, "4_orientation_panel"));
-    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 0, aWidth), 2000);
-    const double anAfter = filledFraction(grabAndSave(aDisplay, aShots, "5_top"));
+    const double aBefore = filledFraction(grabSettled(aDisplay, aShots, "4_orientation_panel"));
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 0, aWidth));
+    const double anAfter = filledFraction(grabUntil(aDisplay, aShots, "5_top", [&](const QImage& theImage)
+                                                    { return std::abs(filledFraction(theImage) - aBefore) > 0.01; }));
     EXPECT_GT(std::abs(anAfter - aBefore), 0.01) << aBefore << " " << anAfter;
-    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 6, aWidth), 2000);
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 6, aWidth));
+    grabSettled(aDisplay, aShots, "5_iso_again");
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("orientationBtn"));
 
     // The screw selected, Gold turns it yellow.
-    const QImage aPlain = grabAndSave(aDisplay, aShots, "6_iso");
+    const QImage aPlain = grabSettled(aDisplay, aShots, "6_iso");
     QPoint aModelPoint(-1, -1);
     for (int aY = 200; aY < aPlain.height() - 20 && aModelPoint.x() < 0; aY += 4)
     {
@@ -541,12 +572,21 @@ namespace
     }
     ASSERT_GE(aModelPoint.x(), 0) << "no model in the middle of " << aShots.toStdString();
     clickAt(aDisplay, aModelPoint);
+    grabSettled(aDisplay, aShots, "6_selected");
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
-    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::MaterialsPanel(aWidth), 8, aWidth), 2000);
+    grabSettled(aDisplay, aShots, "6_materials_panel");
+    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::MaterialsPanel(aWidth), 8, aWidth));
+    grabSettled(aDisplay, aShots, "6_gold_applied");
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
     // A click on the empty view drops the selection and its highlight.
     clickAt(aDisplay, QPoint(aWidth / 2 + 250, aPlain.height() - 40));
-    const QImage aGold = grabAndSave(aDisplay, aShots, "7_gold");
+    const auto isGold = [&](const QImage& theImage)
+    {
+      const QRgb aPixel = theImage.pixel(aModelPoint);
+      return qRed(aPixel) > qBlue(aPixel) + 40 && qGreen(aPixel) > qBlue(aPixel) + 20;
+    };
+    grabUntil(aDisplay, aShots, "7_gold_wait", isGold);
+    const QImage aGold = grabSettled(aDisplay, aShots, "7_gold");
     const QRgb aPixel = aGold.pixel(aModelPoint);
     EXPECT_GT(qRed(aPixel), qBlue(aPixel) + 40) << "not yellow: " << aShots.toStdString();
     EXPECT_GT(qGreen(aPixel), qBlue(aPixel) + 20) << "not yellow: " << aShots.toStdString();
@@ -559,11 +599,16 @@ namespace
     xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 20), QString::number(aLogo.y() + 10) });
     QThread::msleep(200);
     xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 50), QString::number(aLogo.y() + 30), "mouseup", "1" });
-    QThread::msleep(800);
+    QElapsedTimer aMoveTimer;
+    aMoveTimer.start();
+    while (windowOrigin(aDisplay) != anOrigin + QPoint(50, 30) && aMoveTimer.elapsed() < 10000)
+    {
+      QThread::msleep(150);
+    }
     EXPECT_EQ(windowOrigin(aDisplay), anOrigin + QPoint(50, 30));
 
     // Close quits cleanly.
-    clickAt(aDisplay, ToolBarLayout::CloseCentre(aWidth), 0);
+    clickAt(aDisplay, ToolBarLayout::CloseCentre(aWidth));
     ASSERT_TRUE(aDisplay.WaitForExit());
     EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aDisplay.Process().exitCode(), 0);
