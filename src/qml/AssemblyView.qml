@@ -140,7 +140,7 @@ Item {
         onActivated: assembly_window.changedSelectedIndexes()
         onVisibleChanged: {
             if (visible) {
-                forceActiveFocus()
+                focusTo(treeview_Assembly)
             } else {
                 restoreFocus()
             }

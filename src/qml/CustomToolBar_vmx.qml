@@ -109,7 +109,8 @@ Item {
                 script: {
                     side_bar.visible = false
                     if (!progress_dialog.visible) {
-                        root_item.forceActiveFocus()
+                        // Not from under a shown message: it keeps Escape.
+                        focusTo(root_item)
                     }
                 }
             }

@@ -166,7 +166,20 @@ Item {
         return viewerCall("cadRunCommand", theId)
     }
 
+    // Gives theItem the keys, unless a message box is shown: then theItem gets
+    // them when the box closes.
+    function focusTo(theItem) {
+        if (error_dialog.visible) {
+            error_dialog.focusFollower = theItem
+        } else {
+            theItem.forceActiveFocus()
+        }
+    }
+
     function restoreFocus() {
+        if (error_dialog.visible) {
+            return
+        }
         if (assembly_window.visible) {
             assembly_window.forceActiveFocus()
         } else {

@@ -172,7 +172,21 @@ Item {
         return viewerCall("cadRunCommand", theId)
     }
 
+    // Gives theItem the keys, unless a message box is shown: then theItem gets
+    // them when the box closes (a tree shown at the end of a failed import
+    // must not take Escape away from the error it reports).
+    function focusTo(theItem) {
+        if (error_dialog.visible) {
+            error_dialog.focusFollower = theItem
+        } else {
+            theItem.forceActiveFocus()
+        }
+    }
+
     function restoreFocus() {
+        if (error_dialog.visible) {
+            return
+        }
         if (progress_dialog.visible) {
             progress_dialog.takeFocus()
         } else if (assembly_window.visible) {

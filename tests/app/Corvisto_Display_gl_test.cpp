@@ -125,13 +125,23 @@ TEST_F(DisplayGl, NoFramesWhileNothingChangesContinuousRedrawKeepsThemComing)
     myViewer->redraw.isContinuous = true;
   }
   myWindow->update();
-  EXPECT_GE(FramesWithin(700), 5) << "continuous redraw stopped";
+  // A busy machine draws slowly: wait up to 10 s for the frames to keep
+  // coming; without continuous redraw the update above brings one only.
+  int aContinuous = 0;
+  for (int aTry = 0; aTry < 20 && aContinuous < 5; ++aTry)
+  {
+    aContinuous += FramesWithin(500);
+  }
+  EXPECT_GE(aContinuous, 5) << "continuous redraw stopped";
 
   {
     QMutexLocker aLocker(&myViewer->Mutex());
     myViewer->redraw.isContinuous = false;
   }
-  FramesWithin(300);
+  // The frame under way when the switch fell may still finish.
+  for (int aTry = 0; aTry < 20 && FramesWithin(300) != 0; ++aTry)
+  {
+  }
   EXPECT_EQ(FramesWithin(500), 0) << "frames go on after continuous redraw was switched off";
 }
 

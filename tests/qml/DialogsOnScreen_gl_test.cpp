@@ -144,6 +144,9 @@ namespace
 
     const QString aWindow = xdotool({"search", "--name", "Velmora Viewer"}).split('\n').value(0);
     ASSERT_FALSE(aWindow.isEmpty());
+    // The import band fades out behind the message (under its veil, out of
+    // sight): the end of the band must leave the keys with the message.
+    QThread::msleep(5000);
     xdotool({"windowfocus", "--sync", aWindow});
     xdotool({"key", "Escape"});
     const QImage aClosed =
