@@ -3,6 +3,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/ViewImage.h"
 
 #include <QCursor>
 #include <QElapsedTimer>
@@ -21,8 +22,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <thread>
 #include <vector>
 
@@ -124,15 +125,15 @@ Item {
     {
       switch (theEvent->type())
       {
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonRelease:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseMove:
-          ++count;
-          lastType = theEvent->type();
-          break;
-        default:
-          break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        ++count;
+        lastType = theEvent->type();
+        break;
+      default:
+        break;
       }
       return false;
     }
@@ -157,7 +158,7 @@ Item {
     {
       static int THE_ARGC = 1;
       static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = { THE_ARG0, nullptr };
+      static char* THE_ARGV[] = {THE_ARG0, nullptr};
       ASSERT_TRUE(holdDisplay()) << "no X server: run under xvfb-run -s '-screen 0 1280x800x24'";
       myApp = std::make_unique<KisoApplicationQt>(THE_ARGC, THE_ARGV);
       myEngine = std::make_unique<QQmlEngine>();
@@ -268,17 +269,19 @@ Item {
 
   struct ResizeCase
   {
-    const char*     name;
-    QSize           size;      //!< the window's size before; it starts at THE_START's corner
-    QPoint          grip;      //!< window-local point pressed
-    QPoint          delta;     //!< cursor travel, in two equal steps
-    Qt::CursorShape cursor;    //!< shown while hovering the grip
-    QRect           expected;  //!< the window afterwards
+    const char* name;
+    QSize size;             //!< the window's size before; it starts at THE_START's corner
+    QPoint grip;            //!< window-local point pressed
+    QPoint delta;           //!< cursor travel, in two equal steps
+    Qt::CursorShape cursor; //!< shown while hovering the grip
+    QRect expected;         //!< the window afterwards
   };
 
   void PrintTo(const ResizeCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class ResizeTest : public FramelessWindowTest, public ::testing::WithParamInterface<ResizeCase> {};
+  class ResizeTest : public FramelessWindowTest, public ::testing::WithParamInterface<ResizeCase>
+  {
+  };
 
   // The cursor shows the edge, the press never reaches the window's items,
   // and each step resizes from that edge within the size limits.
@@ -304,48 +307,50 @@ Item {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Edges, ResizeTest, ::testing::Values(
-    // The top follows the cursor: 2 pixels into the band, 10 up.
-    ResizeCase { "Top", QSize(1000, 600), QPoint(500, 2), QPoint(0, -10), Qt::SizeVerCursor,
-                 QRect(200, 142, 1000, 610) },
-    ResizeCase { "Bottom", QSize(1000, 600), QPoint(500, 598), QPoint(0, 20), Qt::SizeVerCursor,
-                 QRect(200, 150, 1000, 620) },
-    ResizeCase { "Left", QSize(1000, 600), QPoint(0, 300), QPoint(-30, 0), Qt::SizeHorCursor,
-                 QRect(170, 150, 1030, 600) },
-    ResizeCase { "Right", QSize(1000, 600), QPoint(999, 300), QPoint(40, 0), Qt::SizeHorCursor,
-                 QRect(200, 150, 1040, 600) },
-    ResizeCase { "TopLeft", QSize(1000, 600), QPoint(1, 1), QPoint(-10, -10), Qt::SizeFDiagCursor,
-                 QRect(191, 141, 1010, 610) },
-    ResizeCase { "TopRight", QSize(1000, 600), QPoint(998, 0), QPoint(10, -10), Qt::SizeBDiagCursor,
-                 QRect(200, 140, 1010, 610) },
-    ResizeCase { "BottomLeft", QSize(1000, 600), QPoint(3, 597), QPoint(-10, 10), Qt::SizeBDiagCursor,
-                 QRect(193, 150, 1010, 610) },
-    ResizeCase { "BottomRight", QSize(1000, 600), QPoint(996, 596), QPoint(10, 10), Qt::SizeFDiagCursor,
-                 QRect(200, 150, 1010, 610) },
-    // Widths: 870 is refused, 871 accepted.
-    ResizeCase { "Width870Grows", QSize(870, 600), QPoint(869, 300), QPoint(2, 0), Qt::SizeHorCursor,
-                 QRect(200, 150, 872, 600) },
-    ResizeCase { "Width871RightKept", QSize(871, 600), QPoint(870, 300), QPoint(-2, 0), Qt::SizeHorCursor,
-                 QRect(200, 150, 871, 600) },
-    ResizeCase { "Width871LeftKept", QSize(871, 600), QPoint(0, 300), QPoint(2, 0), Qt::SizeHorCursor,
-                 QRect(200, 150, 871, 600) },
-    ResizeCase { "Width872RightShrinks", QSize(872, 600), QPoint(871, 300), QPoint(-2, 0), Qt::SizeHorCursor,
-                 QRect(200, 150, 871, 600) },
-    ResizeCase { "Width872LeftShrinks", QSize(872, 600), QPoint(0, 300), QPoint(2, 0), Qt::SizeHorCursor,
-                 QRect(201, 150, 871, 600) },
-    // Heights: 480 is refused, 481 accepted.
-    ResizeCase { "Height480Grows", QSize(1000, 480), QPoint(500, 479), QPoint(0, 2), Qt::SizeVerCursor,
-                 QRect(200, 150, 1000, 482) },
-    ResizeCase { "Height481BottomKept", QSize(1000, 481), QPoint(500, 480), QPoint(0, -2), Qt::SizeVerCursor,
-                 QRect(200, 150, 1000, 481) },
-    ResizeCase { "Height481TopKept", QSize(1000, 481), QPoint(500, 0), QPoint(0, 2), Qt::SizeVerCursor,
-                 QRect(200, 150, 1000, 481) },
-    // A corner applies each axis under its own limit.
-    ResizeCase { "TopLeftHeightAtLimit", QSize(1000, 481), QPoint(0, 0), QPoint(-10, 6), Qt::SizeFDiagCursor,
-                 QRect(190, 150, 1010, 481) },
-    ResizeCase { "BottomRightWidthAtLimit", QSize(871, 600), QPoint(870, 599), QPoint(-6, 10), Qt::SizeFDiagCursor,
-                 QRect(200, 150, 871, 610) }),
-    [](const ::testing::TestParamInfo<ResizeCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Edges, ResizeTest,
+                           ::testing::Values(
+                             // The top follows the cursor: 2 pixels into the band, 10 up.
+                             ResizeCase{"Top", QSize(1000, 600), QPoint(500, 2), QPoint(0, -10), Qt::SizeVerCursor,
+                                        QRect(200, 142, 1000, 610)},
+                             ResizeCase{"Bottom", QSize(1000, 600), QPoint(500, 598), QPoint(0, 20), Qt::SizeVerCursor,
+                                        QRect(200, 150, 1000, 620)},
+                             ResizeCase{"Left", QSize(1000, 600), QPoint(0, 300), QPoint(-30, 0), Qt::SizeHorCursor,
+                                        QRect(170, 150, 1030, 600)},
+                             ResizeCase{"Right", QSize(1000, 600), QPoint(999, 300), QPoint(40, 0), Qt::SizeHorCursor,
+                                        QRect(200, 150, 1040, 600)},
+                             ResizeCase{"TopLeft", QSize(1000, 600), QPoint(1, 1), QPoint(-10, -10),
+                                        Qt::SizeFDiagCursor, QRect(191, 141, 1010, 610)},
+                             ResizeCase{"TopRight", QSize(1000, 600), QPoint(998, 0), QPoint(10, -10),
+                                        Qt::SizeBDiagCursor, QRect(200, 140, 1010, 610)},
+                             ResizeCase{"BottomLeft", QSize(1000, 600), QPoint(3, 597), QPoint(-10, 10),
+                                        Qt::SizeBDiagCursor, QRect(193, 150, 1010, 610)},
+                             ResizeCase{"BottomRight", QSize(1000, 600), QPoint(996, 596), QPoint(10, 10),
+                                        Qt::SizeFDiagCursor, QRect(200, 150, 1010, 610)},
+                             // Widths: 870 is refused, 871 accepted.
+                             ResizeCase{"Width870Grows", QSize(870, 600), QPoint(869, 300), QPoint(2, 0),
+                                        Qt::SizeHorCursor, QRect(200, 150, 872, 600)},
+                             ResizeCase{"Width871RightKept", QSize(871, 600), QPoint(870, 300), QPoint(-2, 0),
+                                        Qt::SizeHorCursor, QRect(200, 150, 871, 600)},
+                             ResizeCase{"Width871LeftKept", QSize(871, 600), QPoint(0, 300), QPoint(2, 0),
+                                        Qt::SizeHorCursor, QRect(200, 150, 871, 600)},
+                             ResizeCase{"Width872RightShrinks", QSize(872, 600), QPoint(871, 300), QPoint(-2, 0),
+                                        Qt::SizeHorCursor, QRect(200, 150, 871, 600)},
+                             ResizeCase{"Width872LeftShrinks", QSize(872, 600), QPoint(0, 300), QPoint(2, 0),
+                                        Qt::SizeHorCursor, QRect(201, 150, 871, 600)},
+                             // Heights: 480 is refused, 481 accepted.
+                             ResizeCase{"Height480Grows", QSize(1000, 480), QPoint(500, 479), QPoint(0, 2),
+                                        Qt::SizeVerCursor, QRect(200, 150, 1000, 482)},
+                             ResizeCase{"Height481BottomKept", QSize(1000, 481), QPoint(500, 480), QPoint(0, -2),
+                                        Qt::SizeVerCursor, QRect(200, 150, 1000, 481)},
+                             ResizeCase{"Height481TopKept", QSize(1000, 481), QPoint(500, 0), QPoint(0, 2),
+                                        Qt::SizeVerCursor, QRect(200, 150, 1000, 481)},
+                             // A corner applies each axis under its own limit.
+                             ResizeCase{"TopLeftHeightAtLimit", QSize(1000, 481), QPoint(0, 0), QPoint(-10, 6),
+                                        Qt::SizeFDiagCursor, QRect(190, 150, 1010, 481)},
+                             ResizeCase{"BottomRightWidthAtLimit", QSize(871, 600), QPoint(870, 599), QPoint(-6, 10),
+                                        Qt::SizeFDiagCursor, QRect(200, 150, 871, 610)}),
+                           [](const ::testing::TestParamInfo<ResizeCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   // An edge drag on a full-screen window makes it windowed first (at its
   // current size), and the following moves resize it.
@@ -360,14 +365,14 @@ Item {
     hover(aGrip);
     EXPECT_FALSE(press(aGrip));
     EXPECT_FALSE(drag(aGrip + QPoint(-20, 0)));
-    EXPECT_EQ(calls(), QStringList({ "save", "restore" }));
+    EXPECT_EQ(calls(), QStringList({"save", "restore"}));
     EXPECT_EQ(myMain->visibility(), QWindow::Windowed);
     EXPECT_EQ(myMain->geometry(), THE_SCREEN);
 
     EXPECT_FALSE(drag(aGrip + QPoint(-30, 0)));
     release(aGrip + QPoint(-30, 0));
     EXPECT_TRUE(settlesAt(QRect(0, 0, THE_SCREEN.width() - 30, THE_SCREEN.height())));
-    EXPECT_EQ(calls(), QStringList({ "save", "restore" }));
+    EXPECT_EQ(calls(), QStringList({"save", "restore"}));
   }
 
   // ------------------------------------------------------------------ snapping
@@ -378,15 +383,17 @@ Item {
 
   struct SnapCase
   {
-    const char*         name;
-    std::vector<QPoint> path;           //!< global cursor positions after the press
-    QRect               preview;        //!< the preview before the release; 1 x 1 when hidden
-    QRect               snapped;        //!< the window after the release; empty: where it was dropped
+    const char* name;
+    std::vector<QPoint> path; //!< global cursor positions after the press
+    QRect preview;            //!< the preview before the release; 1 x 1 when hidden
+    QRect snapped;            //!< the window after the release; empty: where it was dropped
   };
 
   void PrintTo(const SnapCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class SnapTest : public FramelessWindowTest, public ::testing::WithParamInterface<SnapCase> {};
+  class SnapTest : public FramelessWindowTest, public ::testing::WithParamInterface<SnapCase>
+  {
+  };
 
   // Dragging by the title bar shows the zone under the cursor; the release
   // applies it and hides the preview, or leaves the window where it was
@@ -431,24 +438,30 @@ Item {
     }
   }
 
-  INSTANTIATE_TEST_SUITE_P(Zones, SnapTest, ::testing::Values(
-    SnapCase { "Top", { QPoint(500, 120), QPoint(500, 60), QPoint(500, 0), QPoint(520, 0) },
-               QRect(0, 0, 1280, 800), QRect(0, 0, 1280, 800) },
-    // The half (640) is raised to 870.
-    SnapCase { "Left", { QPoint(400, 300), QPoint(200, 300), QPoint(5, 300) },
-               QRect(0, 0, 870, 800), QRect(0, 0, 870, 800) },
-    SnapCase { "Right", { QPoint(800, 300), QPoint(1100, 300), QPoint(1275, 300) },
-               QRect(410, 0, 870, 800), QRect(410, 0, 870, 800) },
-    SnapCase { "JustRightOfLeftZone", { QPoint(400, 300), QPoint(200, 300), QPoint(6, 300) },
-               QRect(0, 0, 1, 1), QRect() },
-    SnapCase { "JustLeftOfRightZone", { QPoint(800, 300), QPoint(1100, 300), QPoint(1274, 300) },
-               QRect(0, 0, 1, 1), QRect() },
-    SnapCase { "JustBelowTopRow", { QPoint(500, 120), QPoint(500, 60), QPoint(500, 1) },
-               QRect(0, 0, 1, 1), QRect() },
-    // Back in the middle the preview goes again.
-    SnapCase { "BackToTheMiddle", { QPoint(400, 300), QPoint(200, 300), QPoint(3, 300), QPoint(300, 300),
-                                    QPoint(400, 320), QPoint(450, 330) },
-               QRect(0, 0, 1, 1), QRect() }),
+  INSTANTIATE_TEST_SUITE_P(
+    Zones, SnapTest,
+    ::testing::Values(
+      SnapCase{"Top",
+               {QPoint(500, 120), QPoint(500, 60), QPoint(500, 0), QPoint(520, 0)},
+               QRect(0, 0, 1280, 800),
+               QRect(0, 0, 1280, 800)},
+      // The half (640) is raised to 870.
+      SnapCase{
+        "Left", {QPoint(400, 300), QPoint(200, 300), QPoint(5, 300)}, QRect(0, 0, 870, 800), QRect(0, 0, 870, 800)},
+      SnapCase{"Right",
+               {QPoint(800, 300), QPoint(1100, 300), QPoint(1275, 300)},
+               QRect(410, 0, 870, 800),
+               QRect(410, 0, 870, 800)},
+      SnapCase{"JustRightOfLeftZone", {QPoint(400, 300), QPoint(200, 300), QPoint(6, 300)}, QRect(0, 0, 1, 1), QRect()},
+      SnapCase{
+        "JustLeftOfRightZone", {QPoint(800, 300), QPoint(1100, 300), QPoint(1274, 300)}, QRect(0, 0, 1, 1), QRect()},
+      SnapCase{"JustBelowTopRow", {QPoint(500, 120), QPoint(500, 60), QPoint(500, 1)}, QRect(0, 0, 1, 1), QRect()},
+      // Back in the middle the preview goes again.
+      SnapCase{
+        "BackToTheMiddle",
+        {QPoint(400, 300), QPoint(200, 300), QPoint(3, 300), QPoint(300, 300), QPoint(400, 320), QPoint(450, 330)},
+        QRect(0, 0, 1, 1),
+        QRect()}),
     [](const ::testing::TestParamInfo<SnapCase>& theInfo) { return std::string(theInfo.param.name); });
 
   // A window snapped to the top and restored by a double click on its title
@@ -459,7 +472,7 @@ Item {
     const QPoint aGrip = at(THE_TITLE_GRIP.x(), THE_TITLE_GRIP.y());
     hover(aGrip);
     press(aGrip);
-    for (const QPoint& aPoint : { QPoint(500, 120), QPoint(500, 60), QPoint(500, 0), QPoint(520, 0) })
+    for (const QPoint& aPoint : {QPoint(500, 120), QPoint(500, 60), QPoint(500, 0), QPoint(520, 0)})
     {
       drag(aPoint);
     }
@@ -490,7 +503,7 @@ Item {
     const QPoint aGrip = at(THE_TITLE_GRIP.x(), THE_TITLE_GRIP.y());
     hover(aGrip);
     press(aGrip);
-    for (const QPoint& aPoint : { QPoint(400, 300), QPoint(200, 300), QPoint(3, 300) })
+    for (const QPoint& aPoint : {QPoint(400, 300), QPoint(200, 300), QPoint(3, 300)})
     {
       drag(aPoint);
     }
@@ -538,7 +551,7 @@ Item {
     EXPECT_EQ(myPassed.count - aBefore, 5);
     EXPECT_EQ(myApp->lastPassedEventType(), int(QEvent::MouseButtonRelease));
     EXPECT_EQ(myMain->visibility(), QWindow::FullScreen);
-    EXPECT_EQ(calls(), QStringList({ "save" }));
+    EXPECT_EQ(calls(), QStringList({"save"}));
     EXPECT_FALSE(myMain->property("doubleClickMaximize").toBool());
   }
 
@@ -556,15 +569,17 @@ Item {
 
   struct RoutingCase
   {
-    const char*       name;
+    const char* name;
     std::vector<Step> steps;
-    bool              lastPassed;   //!< whether the last step reached the window
-    QEvent::Type      lastType;     //!< the application object's last passed type afterwards
+    bool lastPassed;       //!< whether the last step reached the window
+    QEvent::Type lastType; //!< the application object's last passed type afterwards
   };
 
   void PrintTo(const RoutingCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class RoutingTest : public FramelessWindowTest, public ::testing::WithParamInterface<RoutingCase> {};
+  class RoutingTest : public FramelessWindowTest, public ::testing::WithParamInterface<RoutingCase>
+  {
+  };
 
   // Which main-window events the application object keeps from the window,
   // and which type it remembers: consumed events leave it alone.
@@ -576,29 +591,49 @@ Item {
     {
       switch (aStep)
       {
-        case Step::HoverEdge:   aCursor = at(myMain->width() - 1, 300); isPassed = hover(aCursor); break;
-        case Step::HoverInside: aCursor = at(500, 300); isPassed = hover(aCursor); break;
-        case Step::Press:       isPassed = press(aCursor); break;
-        case Step::Release:     isPassed = release(aCursor); break;
-        case Step::DoubleClick: isPassed = mouse(QEvent::MouseButtonDblClick, aCursor, Qt::LeftButton); break;
-        case Step::MoveBy:      aCursor += QPoint(20, 0); isPassed = drag(aCursor); break;
+      case Step::HoverEdge:
+        aCursor = at(myMain->width() - 1, 300);
+        isPassed = hover(aCursor);
+        break;
+      case Step::HoverInside:
+        aCursor = at(500, 300);
+        isPassed = hover(aCursor);
+        break;
+      case Step::Press:
+        isPassed = press(aCursor);
+        break;
+      case Step::Release:
+        isPassed = release(aCursor);
+        break;
+      case Step::DoubleClick:
+        isPassed = mouse(QEvent::MouseButtonDblClick, aCursor, Qt::LeftButton);
+        break;
+      case Step::MoveBy:
+        aCursor += QPoint(20, 0);
+        isPassed = drag(aCursor);
+        break;
       }
     }
     EXPECT_EQ(isPassed, GetParam().lastPassed);
     EXPECT_EQ(myApp->lastPassedEventType(), int(GetParam().lastType));
   }
 
-  INSTANTIATE_TEST_SUITE_P(Sequences, RoutingTest, ::testing::Values(
-    RoutingCase { "PressOnEdgeIsConsumed", { Step::HoverEdge, Step::Press }, false, QEvent::MouseMove },
-    RoutingCase { "ResizeMoveIsConsumed", { Step::HoverEdge, Step::Press, Step::MoveBy }, false, QEvent::MouseMove },
-    RoutingCase { "ReleaseAfterResizeIsPassed", { Step::HoverEdge, Step::Press, Step::MoveBy, Step::Release },
-                  true, QEvent::MouseButtonRelease },
-    RoutingCase { "PressInsideIsPassed", { Step::HoverInside, Step::Press }, true, QEvent::MouseButtonPress },
-    RoutingCase { "SecondPressIsPassed", { Step::HoverInside, Step::Press, Step::Press }, true,
-                  QEvent::MouseButtonPress },
-    RoutingCase { "DoubleClickIsPassed", { Step::HoverInside, Step::Press, Step::Release, Step::Press,
-                                           Step::DoubleClick }, true, QEvent::MouseButtonDblClick },
-    RoutingCase { "MoveInViewIsPassed", { Step::HoverInside, Step::Press, Step::MoveBy }, true, QEvent::MouseMove }),
+  INSTANTIATE_TEST_SUITE_P(
+    Sequences, RoutingTest,
+    ::testing::Values(
+      RoutingCase{"PressOnEdgeIsConsumed", {Step::HoverEdge, Step::Press}, false, QEvent::MouseMove},
+      RoutingCase{"ResizeMoveIsConsumed", {Step::HoverEdge, Step::Press, Step::MoveBy}, false, QEvent::MouseMove},
+      RoutingCase{"ReleaseAfterResizeIsPassed",
+                  {Step::HoverEdge, Step::Press, Step::MoveBy, Step::Release},
+                  true,
+                  QEvent::MouseButtonRelease},
+      RoutingCase{"PressInsideIsPassed", {Step::HoverInside, Step::Press}, true, QEvent::MouseButtonPress},
+      RoutingCase{"SecondPressIsPassed", {Step::HoverInside, Step::Press, Step::Press}, true, QEvent::MouseButtonPress},
+      RoutingCase{"DoubleClickIsPassed",
+                  {Step::HoverInside, Step::Press, Step::Release, Step::Press, Step::DoubleClick},
+                  true,
+                  QEvent::MouseButtonDblClick},
+      RoutingCase{"MoveInViewIsPassed", {Step::HoverInside, Step::Press, Step::MoveBy}, true, QEvent::MouseMove}),
     [](const ::testing::TestParamInfo<RoutingCase>& theInfo) { return std::string(theInfo.param.name); });
 
   // Leaving the window forgets the edge: a press that comes without a hover
@@ -625,13 +660,15 @@ Item {
   struct CursorCase
   {
     const char* name;
-    bool        foreignFirst;  //!< someone else pushed a wait cursor before
-    bool        byLeaving;     //!< the cursor leaves the window instead of moving inside
+    bool foreignFirst; //!< someone else pushed a wait cursor before
+    bool byLeaving;    //!< the cursor leaves the window instead of moving inside
   };
 
   void PrintTo(const CursorCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class CursorTest : public FramelessWindowTest, public ::testing::WithParamInterface<CursorCase> {};
+  class CursorTest : public FramelessWindowTest, public ::testing::WithParamInterface<CursorCase>
+  {
+  };
 
   // However many moves the edge bands saw, the resize cursor goes with the
   // band, and a cursor pushed by someone else stays.
@@ -667,12 +704,12 @@ Item {
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Stacks, CursorTest, ::testing::Values(
-    CursorCase { "MovedInside", false, false },
-    CursorCase { "Left", false, true },
-    CursorCase { "ForeignCursorStaysMovedInside", true, false },
-    CursorCase { "ForeignCursorStaysLeft", true, true }),
-    [](const ::testing::TestParamInfo<CursorCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Stacks, CursorTest,
+                           ::testing::Values(CursorCase{"MovedInside", false, false}, CursorCase{"Left", false, true},
+                                             CursorCase{"ForeignCursorStaysMovedInside", true, false},
+                                             CursorCase{"ForeignCursorStaysLeft", true, true}),
+                           [](const ::testing::TestParamInfo<CursorCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   // ------------------------------------------- other receivers and threads
 
@@ -685,18 +722,20 @@ Item {
 
     mouseTo(myPreview, QEvent::MouseMove, QPoint(0, 0));
     mouseTo(myPreview, QEvent::MouseButtonPress, QPoint(0, 0), Qt::LeftButton);
-    QMouseEvent anItemPress(QEvent::MouseButtonPress, QPointF(0, 0), QPointF(0, 0), QPointF(at(0, 0)),
-                            Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent anItemPress(QEvent::MouseButtonPress, QPointF(0, 0), QPointF(0, 0), QPointF(at(0, 0)), Qt::LeftButton,
+                            Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(myMain->contentItem(), &anItemPress);
     EXPECT_EQ(myApp->currentResizeEdge(), KisoApplicationQt::EdgeNone);
     EXPECT_FALSE(myApp->isMousePressed());
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
     EXPECT_NE(myApp->lastPassedEventType(), int(QEvent::MouseButtonPress));
 
-    std::thread aWorker([this]() {
-      QEvent anEvent(QEvent::User);
-      QCoreApplication::sendEvent(myMain, &anEvent);
-    });
+    std::thread aWorker(
+      [this]()
+      {
+        QEvent anEvent(QEvent::User);
+        QCoreApplication::sendEvent(myMain, &anEvent);
+      });
     aWorker.join();
     EXPECT_NE(myApp->lastPassedEventType(), int(QEvent::User));
   }
@@ -706,13 +745,15 @@ Item {
   struct MissingCase
   {
     const char* name;
-    bool        withMain;
-    bool        withPreview;
+    bool withMain;
+    bool withPreview;
   };
 
   void PrintTo(const MissingCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class MissingWindowTest : public FramelessWindowTest, public ::testing::WithParamInterface<MissingCase> {};
+  class MissingWindowTest : public FramelessWindowTest, public ::testing::WithParamInterface<MissingCase>
+  {
+  };
 
   // Without both windows every event passes untouched and the preview
   // request does nothing.
@@ -732,22 +773,24 @@ Item {
     EXPECT_EQ(myMain->geometry(), THE_START);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Windows, MissingWindowTest, ::testing::Values(
-    MissingCase { "None", false, false },
-    MissingCase { "NoPreview", true, false },
-    MissingCase { "NoMain", false, true }),
-    [](const ::testing::TestParamInfo<MissingCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Windows, MissingWindowTest,
+                           ::testing::Values(MissingCase{"None", false, false}, MissingCase{"NoPreview", true, false},
+                                             MissingCase{"NoMain", false, true}),
+                           [](const ::testing::TestParamInfo<MissingCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   struct PreviewCase
   {
     const char* name;
-    int         screenIndex;
-    bool        shown;   //!< over the whole available area, else 1 x 1
+    int screenIndex;
+    bool shown; //!< over the whole available area, else 1 x 1
   };
 
   void PrintTo(const PreviewCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class PreviewScreenTest : public FramelessWindowTest, public ::testing::WithParamInterface<PreviewCase> {};
+  class PreviewScreenTest : public FramelessWindowTest, public ::testing::WithParamInterface<PreviewCase>
+  {
+  };
 
   // A screen index of no screen takes the main window's screen; -1 hides.
   TEST_P(PreviewScreenTest, IndexOfNoScreenFallsBack)
@@ -764,12 +807,11 @@ Item {
     }
   }
 
-  INSTANTIATE_TEST_SUITE_P(Indexes, PreviewScreenTest, ::testing::Values(
-    PreviewCase { "First", 0, true },
-    PreviewCase { "Hidden", -1, false },
-    PreviewCase { "PastTheLast", 99, true },
-    PreviewCase { "Negative", -7, true }),
-    [](const ::testing::TestParamInfo<PreviewCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Indexes, PreviewScreenTest,
+                           ::testing::Values(PreviewCase{"First", 0, true}, PreviewCase{"Hidden", -1, false},
+                                             PreviewCase{"PastTheLast", 99, true}, PreviewCase{"Negative", -7, true}),
+                           [](const ::testing::TestParamInfo<PreviewCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 }
 
 // ------------------------------------------------------------- as a user
@@ -825,21 +867,27 @@ namespace
       const QString anEnvFile = aFolder + "/env";
       TestFolders::SeedProgramSettings(aFolder.toStdString());
       // Settings of its own: the window starts where a first start puts it.
-      const QStringList anArgs { "-c", "export XDG_CONFIG_HOME='" + aFolder + "'; "
-                                         "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '" + anEnvFile
-                                         + "'; exec \"$0\" \"$@\"",
-                                 VMX_VIEWER_EXE, theModel };
+      const QStringList anArgs{"-c",
+                               "export XDG_CONFIG_HOME='" + aFolder
+                                 + "'; "
+                                   "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '"
+                                 + anEnvFile + "'; exec \"$0\" \"$@\"",
+                               VMX_VIEWER_EXE, theModel};
       if (!myScreen.Start("sh", anArgs, theError) || !myScreen.WaitForMainWindow())
       {
         theError += " no main window; stderr: " + QString::fromLocal8Bit(myScreen.Process().readAllStandardError());
         return false;
       }
       QStringList aLines;
-      pollUntil([&]() {
-        QFile aFile(anEnvFile);
-        aLines = aFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(aFile.readAll()).split('\n') : QStringList();
-        return aLines.size() >= 2 && !aLines.at(1).isEmpty();
-      }, 5000);
+      pollUntil(
+        [&]()
+        {
+          QFile aFile(anEnvFile);
+          aLines =
+            aFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(aFile.readAll()).split('\n') : QStringList();
+          return aLines.size() >= 2 && !aLines.at(1).isEmpty();
+        },
+        5000);
       if (aLines.size() < 2)
       {
         theError = "the program's display is unknown";
@@ -866,7 +914,8 @@ namespace
       }
       // A program that crashes takes its server along: that fails the test,
       // it must not end the test program.
-      XSetIOErrorExitHandler(myDisplay, [](Display*, void*) {}, nullptr);
+      XSetIOErrorExitHandler(
+        myDisplay, [](Display*, void*) {}, nullptr);
       myMainWindow = findWindow("Velmora Viewer");
       if (myMainWindow == 0)
       {
@@ -885,8 +934,8 @@ namespace
       anEnv.insert("XAUTHORITY", myAuthority);
       aTool.setProcessEnvironment(anEnv);
       aTool.start("xdotool", theArgs);
-      const bool isDone = aTool.waitForFinished(10000) && aTool.exitStatus() == QProcess::NormalExit
-                       && aTool.exitCode() == 0;
+      const bool isDone =
+        aTool.waitForFinished(10000) && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
       // Leaves the program time to take the input in.
       QThread::msleep(60);
       return isDone;
@@ -894,7 +943,7 @@ namespace
 
     bool MoveTo(const QPoint& thePoint)
     {
-      return Xdotool({ "mousemove", QString::number(thePoint.x()), QString::number(thePoint.y()) });
+      return Xdotool({"mousemove", QString::number(thePoint.x()), QString::number(thePoint.y())});
     }
 
     //! The main window's rectangle on the screen; empty when it is gone.
@@ -963,10 +1012,10 @@ namespace
 
   private:
     PrivateDisplay myScreen;
-    QString        myDisplayName;
-    QString        myAuthority;
-    Display*       myDisplay = nullptr;
-    ::Window       myMainWindow = 0;
+    QString myDisplayName;
+    QString myAuthority;
+    Display* myDisplay = nullptr;
+    ::Window myMainWindow = 0;
   };
 
   bool isSnapBlue(QRgb thePixel)
@@ -984,7 +1033,9 @@ namespace
     UserSession aSession;
     QString anError;
     ASSERT_TRUE(aSession.Start("/usr/share/opencascade/data/step/screw.step", anError)) << anError.toStdString();
-    QThread::msleep(1500); // the model is read and shown
+    // The model is read and shown before the window is handled.
+    EXPECT_TRUE(TaskTestSupport::WaitUntil(
+      [&]() { return TestKit::ShowsModel(aSession.GrabScreen().copy(aSession.MainGeometry())); }, 30000));
     const QRect aStart = aSession.MainGeometry();
     ASSERT_FALSE(aStart.isEmpty());
     ASSERT_LT(aStart.right() + 100, 1280) << "the window leaves no room to grow";
@@ -992,70 +1043,75 @@ namespace
     // Right edge, 100 pixels out.
     const QPoint anEdge(aStart.right() - 1, aStart.center().y());
     ASSERT_TRUE(aSession.MoveTo(anEdge));
-    ASSERT_TRUE(aSession.Xdotool({ "mousedown", "1" }));
+    ASSERT_TRUE(aSession.Xdotool({"mousedown", "1"}));
     for (int aStep = 1; aStep <= 5; ++aStep)
     {
       aSession.MoveTo(anEdge + QPoint(20 * aStep, 0));
     }
-    ASSERT_TRUE(aSession.Xdotool({ "mouseup", "1" }));
+    ASSERT_TRUE(aSession.Xdotool({"mouseup", "1"}));
     const QRect aWider(aStart.topLeft(), aStart.size() + QSize(100, 0));
     ASSERT_TRUE(aSession.MainSettlesAt(aWider)) << "width " << aSession.MainGeometry().width();
 
     // A plain title-bar drag keeps the new place as the normal geometry.
     QPoint aTitle = aWider.topLeft() + QPoint(900, 30);
     aSession.MoveTo(aTitle);
-    aSession.Xdotool({ "mousedown", "1" });
+    aSession.Xdotool({"mousedown", "1"});
     for (int aStep = 1; aStep <= 4; ++aStep)
     {
       aSession.MoveTo(aTitle - QPoint(5 * aStep, 5 * aStep));
     }
-    aSession.Xdotool({ "mouseup", "1" });
+    aSession.Xdotool({"mouseup", "1"});
     const QRect aNormal = aWider.translated(-20, -20);
     ASSERT_TRUE(aSession.MainSettlesAt(aNormal));
 
     // To the top row: the preview frames the whole screen.
     aTitle = aNormal.topLeft() + QPoint(900, 30);
     aSession.MoveTo(aTitle);
-    aSession.Xdotool({ "mousedown", "1" });
+    aSession.Xdotool({"mousedown", "1"});
     for (int aY = aTitle.y() - 20; aY > 0; aY -= 20)
     {
       aSession.MoveTo(QPoint(aTitle.x(), aY));
     }
     aSession.MoveTo(QPoint(aTitle.x(), 0));
     aSession.MoveTo(QPoint(aTitle.x() + 10, 0));
-    QThread::msleep(700);
-    const QImage aShot = aSession.GrabScreen();
+    const auto isPreview = [](const QImage& theShot)
+    {
+      return !theShot.isNull() && isSnapBlue(theShot.pixel(640, 1)) && isSnapBlue(theShot.pixel(1, 400))
+             && isSnapBlue(theShot.pixel(1278, 400)) && isSnapBlue(theShot.pixel(640, 798));
+    };
+    QImage aShot;
+    TaskTestSupport::WaitUntil([&]() { return isPreview(aShot = aSession.GrabScreen()); }, 10000);
     ASSERT_FALSE(aShot.isNull());
-    EXPECT_TRUE(isSnapBlue(aShot.pixel(640, 1)) && isSnapBlue(aShot.pixel(1, 400))
-                && isSnapBlue(aShot.pixel(1278, 400)) && isSnapBlue(aShot.pixel(640, 798)))
-      << "no preview border; screen saved as " << [&]() {
-           const QString aFile = TestFolders::Root() + "/../frameless_preview.png";
-           aShot.save(aFile);
-           return aFile.toStdString();
-         }();
+    EXPECT_TRUE(isPreview(aShot)) << "no preview border; screen saved as "
+                                  << [&]()
+    {
+      const QString aFile = TestFolders::Root() + "/../frameless_preview.png";
+      aShot.save(aFile);
+      return aFile.toStdString();
+    }();
 
     // The release fills the screen.
-    aSession.Xdotool({ "mouseup", "1" });
+    aSession.Xdotool({"mouseup", "1"});
     EXPECT_TRUE(aSession.MainSettlesAt(QRect(0, 0, 1280, 800))) << "after the release";
 
     // A double click on the title bar restores the normal geometry.
     aSession.MoveTo(QPoint(900, 30));
-    aSession.Xdotool({ "click", "--repeat", "2", "--delay", "100", "1" });
+    aSession.Xdotool({"click", "--repeat", "2", "--delay", "100", "1"});
     EXPECT_TRUE(aSession.MainSettlesAt(aNormal)) << "after the double click";
 
     // A click in the view leaves it so. Without a window manager full screen
     // is a state, not a size: a title-bar drag tells, as it would restore a
     // full-screen window first instead of just moving it.
     aSession.MoveTo(aNormal.center());
-    aSession.Xdotool({ "click", "1" });
+    aSession.Xdotool({"click", "1"});
     QThread::msleep(700);
     EXPECT_EQ(aSession.MainGeometry(), aNormal) << "after a click in the view";
     aTitle = aNormal.topLeft() + QPoint(900, 30);
     aSession.MoveTo(aTitle);
-    aSession.Xdotool({ "mousedown", "1" });
+    aSession.Xdotool({"mousedown", "1"});
     aSession.MoveTo(aTitle + QPoint(5, 5));
     aSession.MoveTo(aTitle + QPoint(10, 10));
-    aSession.Xdotool({ "mouseup", "1" });
+    aSession.Xdotool({"mouseup", "1"});
     EXPECT_TRUE(aSession.MainSettlesAt(aNormal.translated(10, 10))) << "the window was not windowed";
 
     aSession.Disconnect();
