@@ -402,6 +402,9 @@ Item {
 
         ContextMenu {
             id: context_menu
+            // The same viewer the double click fits: it offers the entries.
+            viewer: shape_viewer
+            onClosed: restoreFocus()
         }
     }
 

@@ -376,6 +376,9 @@ Item {
             QmlVmx.ContextMenu {
                 id: contextMenu
                 viewer: shape_viewer
+                // A closed pop-up leaves the keys with the window's content
+                // item, out of reach of the window's shortcuts.
+                onClosed: restoreFocus()
             }
 
             MouseArea {

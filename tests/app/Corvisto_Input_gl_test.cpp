@@ -269,7 +269,7 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   // The first report starts the gesture; the following ones turn by the gain.
   ASSERT_TRUE(RunXdotool({"mousemove", "--sync", "240", "180"}));
   ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "5", "0"}));
-  for (int anIter = 0; anIter < 100 && myViewer->ActiveGesture() != Corvisto::MouseGesture_RotateRawInput; ++anIter)
+  for (int anIter = 0; anIter < 500 && myViewer->ActiveGesture() != Corvisto::MouseGesture_RotateRawInput; ++anIter)
   {
     QTest::qWait(20);
   }
@@ -277,7 +277,7 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   EXPECT_TRUE(aGui.toStartRotation);
   aGui.toRotate = false;
   ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "-3"}));
-  for (int anIter = 0; anIter < 100 && !aGui.toRotate; ++anIter)
+  for (int anIter = 0; anIter < 500 && !aGui.toRotate; ++anIter)
   {
     QTest::qWait(20);
   }

@@ -223,9 +223,8 @@ namespace
     EXPECT_TRUE(aTexts.contains("Line break")) << aTexts.join("|").toStdString();
     EXPECT_TRUE(aTexts.contains(""));
     // The widest name widens the column beyond the panel: the horizontal bar shows.
-    EXPECT_TRUE(spinUntil([&]() {
-      return eval("assembly_window.assemblyView.treeView.flickableItem.contentWidth").toDouble() > 221;
-    }));
+    EXPECT_TRUE(spinUntil(
+      [&]() { return eval("assembly_window.assemblyView.treeView.flickableItem.contentWidth").toDouble() > 221; }));
     QQuickItem* aHorizontalBar = findItem(myWindow->contentItem(), "scrollbar_horizontal");
     ASSERT_NE(aHorizontalBar, nullptr);
     EXPECT_TRUE(spinUntil([&]() { return aHorizontalBar->isVisible(); }));
@@ -499,11 +498,33 @@ namespace
   TEST_F(AssemblyPanelTest, RightClickSelectsTheRowAndAsksTheMenu)
   {
     loadTree();
+    // The viewer offers Hide for the row: the tree's menu asks the viewer.
+    RecordingViewer::ContextActions() = {Corvisto::CmdId_CmdShowHide_Hide};
     clickRow(2, Qt::NoModifier, Qt::RightButton);
     EXPECT_EQ(selectedNames(), QStringList{"Asm Other"});
-    // The menu shows when it has entries for the selection.
-    const bool hasEntries = eval("assembly_window.assemblyView.contextMenu.fill()").toBool();
-    EXPECT_EQ(eval("assembly_window.assemblyView.contextVisible").toBool(), hasEntries);
+    ASSERT_TRUE(spinUntil([this]() { return eval("assembly_window.assemblyView.contextMenu.visible").toBool(); }));
+    EXPECT_TRUE(eval("assembly_window.assemblyView.contextVisible").toBool());
+    EXPECT_TRUE(eval("assembly_window.assemblyView.contextMenu.itemAt(1).visible").toBool());
+    recordedCalls().clear();
+    eval("assembly_window.assemblyView.contextMenu.itemAt(1).triggered()");
+    const QList<RecordedCall> aRuns = callsNamed("cadRunCommand");
+    ASSERT_EQ(aRuns.size(), 1);
+    EXPECT_EQ(aRuns.first().args.at(0).toInt(), int(Corvisto::CmdId_CmdShowHide_Hide));
+    // Closed, it leaves the window's shortcuts working.
+    eval("assembly_window.assemblyView.contextMenu.close()");
+    ASSERT_TRUE(spinUntil([this]() { return !eval("assembly_window.assemblyView.contextMenu.visible").toBool(); }));
+    EXPECT_TRUE(pressKey(Qt::Key_O, Qt::ControlModifier));
+    EXPECT_EQ(callsNamed("showImportDialog").size(), 1);
+  }
+
+  // Without entries for the selection the tree shows no menu.
+  TEST_F(AssemblyPanelTest, RightClickWithoutEntriesShowsNoMenu)
+  {
+    loadTree();
+    RecordingViewer::ContextActions() = {};
+    clickRow(2, Qt::NoModifier, Qt::RightButton);
+    EXPECT_FALSE(eval("assembly_window.assemblyView.contextVisible").toBool());
+    EXPECT_FALSE(eval("assembly_window.assemblyView.contextMenu.visible").toBool());
   }
 
   // ---- the internal list of the tree (private API of the tree view) ----
@@ -841,9 +862,10 @@ namespace
     ASSERT_TRUE(aUser.Click(THE_SEARCH_BOX.center()));
     ASSERT_TRUE(aUser.Xdotool({"windowfocus", "--sync", "%1", "type", "zzz"}));
     const QImage aFiltered = aUser.GrabUntil(
-      [](const QImage& theImage) {
-        return countNear(theImage, THE_ROW_1, THE_DARK_TEXT) == 0 && countNear(theImage, THE_ROW_1, THE_BLUE, 30) == 0 &&
-               countNear(theImage, THE_ROW_2, THE_DARK_TEXT) == 0;
+      [](const QImage& theImage)
+      {
+        return countNear(theImage, THE_ROW_1, THE_DARK_TEXT) == 0 && countNear(theImage, THE_ROW_1, THE_BLUE, 30) == 0
+               && countNear(theImage, THE_ROW_2, THE_DARK_TEXT) == 0;
       });
     const QString aFilteredPath = aUser.Save(aFiltered, "filtered.png");
     EXPECT_GT(countNear(aFiltered, THE_ROW_0, THE_DARK_TEXT), 30) << aFilteredPath.toStdString();

@@ -477,6 +477,27 @@ namespace
     ASSERT_EQ(aRuns.size(), 1);
     EXPECT_EQ(aRuns.first().args.at(0).toInt(), int(Corvisto::CmdId_CmdShowHide_Hide));
     EXPECT_TRUE(spinUntil([this]() { return !eval("contextMenu.visible").toBool(); }));
+    // The window's shortcuts work again.
+    EXPECT_TRUE(pressKey(Qt::Key_O, Qt::ControlModifier));
+    EXPECT_EQ(callsNamed("showImportDialog").size(), 1);
+  }
+
+  // A menu closed with Escape gives the keys back to the window as well.
+  TEST_F(DialogsTest, MenuClosedWithEscapeLeavesTheShortcutsWorking)
+  {
+    load();
+    RecordingViewer::ContextActions() = {Corvisto::CmdId_CmdShowHide_Hide};
+    const QPoint aPoint = viewerPoint(500, 300);
+    QTest::mouseClick(myWindow, Qt::RightButton, Qt::NoModifier, aPoint);
+    ASSERT_TRUE(spinUntil([this]() { return eval("contextMenu.visible").toBool(); }));
+    // The pop-up takes Escape as a shortcut of the active window.
+    myWindow->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(myWindow));
+    QTest::keyClick(myWindow, Qt::Key_Escape);
+    ASSERT_TRUE(spinUntil([this]() { return !eval("contextMenu.visible").toBool(); }));
+    EXPECT_TRUE(pressKey(Qt::Key_O, Qt::ControlModifier));
+    EXPECT_EQ(callsNamed("showImportDialog").size(), 1);
+    EXPECT_TRUE(callsNamed("cadRunCommand").isEmpty());
   }
 
   // ---- tooltip button ----
