@@ -1,6 +1,6 @@
 // The dialogs as a user sees them: the real program on a private X server
 // (Qt's own render loop), driven with xdotool and grabbed from the screen.
-// The grabs are kept in "dialog_shots" under the working folder.
+// The grabs are kept in a "dialog_shots" folder of the test run's private folder.
 #include "common/PrivateDisplay.h"
 #include "common/TestFolders.h"
 
@@ -69,8 +69,8 @@ namespace
 
   QString shotFolder()
   {
-    const QString aFolder = QDir::currentPath() + "/dialog_shots";
-    QDir().mkpath(aFolder);
+    // Never the working folder: a run from the source tree would leave them there.
+    static const QString aFolder = TestFolders::NewFolder("dialog_shots");
     return aFolder;
   }
 
