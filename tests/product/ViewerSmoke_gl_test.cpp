@@ -111,20 +111,18 @@ namespace
     ASSERT_TRUE(aDisplay.CloseMainWindow());
     ASSERT_TRUE(aDisplay.WaitForExit(20000)) << "the program did not end after its window was closed";
     EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(aDisplay.Process().exitCode(), 0)
-      << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
-    if (!theCase.expectedError.isEmpty() || !theCase.absentError.isEmpty())
+    const QString aStderr = QString::fromUtf8(aDisplay.Process().readAllStandardError());
+    EXPECT_EQ(aDisplay.Process().exitCode(), 0) << "stderr: " << aStderr.toStdString();
+    if (!theCase.expectedError.isEmpty())
     {
-      const QString anError = QString::fromUtf8(aDisplay.Process().readAllStandardError());
-      if (!theCase.expectedError.isEmpty())
-      {
-        EXPECT_TRUE(anError.split('\n').contains(theCase.expectedError)) << anError.toStdString();
-      }
-      if (!theCase.absentError.isEmpty())
-      {
-        EXPECT_FALSE(anError.contains(theCase.absentError)) << anError.toStdString();
-      }
+      EXPECT_TRUE(aStderr.split('\n').contains(theCase.expectedError)) << aStderr.toStdString();
     }
+    if (!theCase.absentError.isEmpty())
+    {
+      EXPECT_FALSE(aStderr.contains(theCase.absentError)) << aStderr.toStdString();
+    }
+    // The second main window is compiled in, never loaded by the program.
+    EXPECT_FALSE(aStderr.contains("main.qml")) << aStderr.toStdString();
     if (!theCase.expectedOutput.isEmpty())
     {
       const QString anOutput = QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
