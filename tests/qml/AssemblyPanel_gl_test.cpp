@@ -785,7 +785,8 @@ namespace
     }
 
     //! Waits until the grabbed main window satisfies theCondition; the last grab.
-    QImage GrabUntil(const std::function<bool(const QImage&)>& theCondition, int theTimeoutMs = 10000)
+    //! A slow machine may take long to start, read and draw while other tests run.
+    QImage GrabUntil(const std::function<bool(const QImage&)>& theCondition, int theTimeoutMs = 30000)
     {
       QImage anImage;
       TaskTestSupport::WaitUntil(
