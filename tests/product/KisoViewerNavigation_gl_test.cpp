@@ -8,6 +8,8 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTimer>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QQuickWindow>
@@ -762,4 +764,56 @@ TEST_F(KisoViewerNavigationGl, PivotMarkerShowsWhileMovingAndGoesWhenMotionEnds)
   }
   QMutexLocker aLocker(&myViewer->Mutex());
   EXPECT_FALSE(myViewer->context->IsDisplayed(myViewer->pivotMarker()));
+}
+
+// "Open" on the device shows the open-file dialog whether the command comes
+// from the GUI thread or the library's; cancelling it changes nothing.
+TEST_F(KisoViewerNavigationGl, OpenCommandShowsTheOpenDialog)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  const QString anOpened = myViewer->openedFile();
+
+  struct Row
+  {
+    const char* Caller;
+    bool IsLibraryThread;
+  };
+  const Row aRows[] = { { "GUI thread", false }, { "library thread", true } };
+  for (const Row& aRow : aRows)
+  {
+    // Closes the dialog once it is up: the dialog runs its own event loop.
+    QString aShown;
+    QTimer aCloser;
+    aCloser.setInterval(20);
+    QObject::connect(&aCloser, &QTimer::timeout, [&] {
+      if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+      {
+        aShown = QString::fromLatin1(aDialog->metaObject()->className());
+        aDialog->reject();
+      }
+    });
+    aCloser.start();
+    if (aRow.IsLibraryThread)
+    {
+      char anId[] = "ID_MENU_OPEN";
+      KinelibValue aValue{};
+      aValue.type = cstr_type;
+      aValue.string = KinelibString{ anId, sizeof(anId) };
+      EXPECT_EQ(Library("commands.activeCommand", true, aValue), 0) << aRow.Caller;
+      QElapsedTimer aWait;
+      aWait.start();
+      while (aShown.isEmpty() && aWait.elapsed() < 20000)
+        QTest::qWait(20);
+    }
+    else
+    {
+      // Runs the dialog here and returns once it is closed.
+      EXPECT_EQ(myViewer->SetActiveCommand("ID_MENU_OPEN"), 0) << aRow.Caller;
+    }
+    aCloser.stop();
+    EXPECT_EQ(aShown, QString("QFileDialog")) << aRow.Caller << ": no open dialog";
+    EXPECT_EQ(myViewer->openedFile(), anOpened) << aRow.Caller;
+    EXPECT_TRUE(myViewer->isModelLoaded()) << aRow.Caller;
+  }
 }
