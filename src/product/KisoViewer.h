@@ -274,7 +274,8 @@ public: //! @name 3D-mouse connection
   //! centre of the selection, else of the displayed model when theToForce
   //! or when the model lies inside the view, else the point picked at the
   //! window centre (the hit behind an active section plane). Nothing while
-  //! the 3D mouse moves. Controller mutex held (GUI or render thread).
+  //! the 3D mouse moves. Takes the controller mutex for the view, not for
+  //! the write (GUI thread, or the render thread, which already holds it).
   void updatePivot(bool theToForce);
 
 private:
