@@ -102,3 +102,29 @@ function(vmx_add_material_previews out_var)
     VERBATIM)
   set(${out_var} ${source} PARENT_SCOPE)
 endfunction()
+
+# vmx_add_icon_files(<target> <resources-dir> <dest-dir> <list file>) adds the
+# target <target> (built by default) that copies the masters of a list to
+# <dest-dir>/<resource path>: files that programs read by path at run time.
+function(vmx_add_icon_files target resources_dir dest_dir list_file)
+  set(outputs "")
+  file(STRINGS ${list_file} entries)
+  foreach(entry IN LISTS entries)
+    string(REGEX REPLACE "#.*$" "" entry "${entry}")
+    string(STRIP "${entry}" entry)
+    if(entry STREQUAL "")
+      continue()
+    endif()
+    string(REGEX REPLACE "[ \t]+" ";" fields "${entry}")
+    list(GET fields 0 alias)
+    list(GET fields 1 master)
+    set(output ${dest_dir}/${alias})
+    add_custom_command(OUTPUT ${output}
+      COMMAND ${CMAKE_COMMAND} -E copy ${resources_dir}/${master} ${output}
+      DEPENDS ${resources_dir}/${master}
+      VERBATIM)
+    list(APPEND outputs ${output})
+  endforeach()
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${list_file})
+  add_custom_target(${target} ALL DEPENDS ${outputs})
+endfunction()

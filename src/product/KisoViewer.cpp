@@ -212,6 +212,16 @@ void KisoViewer::mouseButtonReleased(const QPoint& thePoint, int theButtons, int
                                      Corvisto::MouseSource theSource, const QString& theMainAction, bool)
 {
   myIsMiddleButtonHeld.store(false);
+  if (!myIs3dMouseMoving.load())
+  {
+    // A mouse orbit or pan may have left the model elsewhere: the library
+    // reads the camera and the new centre from the snapshot.
+    {
+      QMutexLocker aLocker(&myMutex);
+      refreshNavigationSnapshot();
+    }
+    updatePivot(false);
+  }
   // A release always passes, so that no button stays held in the controller.
   Corvisto::mouseButtonReleased(thePoint, theButtons, theModifiers, theSource, theMainAction,
                                 myIs3dMouseMoving.load());
@@ -313,11 +323,43 @@ void KisoViewer::onImportFinished()
   }
   myIsModelLoaded.store(true);
 
-  QMutexLocker aLocker(&myMutex);
-  if (!view.IsNull())
   {
-    view->Camera()->InvalidateProjection();
+    // The accessors below answer from the snapshot: it must show the new scene.
+    QMutexLocker aLocker(&myMutex);
+    refreshNavigationSnapshot();
   }
+  // No controller lock while the library is called.
+  KinelibValue anExtents{};
+  anExtents.type = box_type;
+  const bool hasExtents = GetModelExtents(anExtents.box) == 0;
+  if (hasExtents)
+  {
+    writeProperty("model.extents", anExtents);
+  }
+  KinelibValue aFront{};
+  aFront.type = matrix_type;
+  GetFrontView(aFront.matrix);
+  writeProperty("views.front", aFront);
+  updatePivot(true);
+
+  QMutexLocker aLocker(&myMutex);
+  if (view.IsNull())
+  {
+    return;
+  }
+  if (hasExtents && view->Camera()->IsOrthographic())
+  {
+    try
+    {
+      SetViewExtents(anExtents.box);
+    }
+    catch (const std::exception&)
+    {
+      // Extents the camera cannot take keep the scale as it is.
+    }
+    invalidateView();
+  }
+  view->Camera()->InvalidateProjection();
 }
 
 void KisoViewer::onOptionChanged(QString theOptionId, QVariant theValue)
@@ -349,8 +391,14 @@ void KisoViewer::viewerCameraActions()
                    std::chrono::steady_clock::now().time_since_epoch()).count());
     fpsTimerRule();
     navigationCameraStep();
+    Corvisto::viewerCameraActions();
   }
-  Corvisto::viewerCameraActions();
+  else if (!hasWholeCameraPending())
+  {
+    // A whole camera written while no model is open waits for the first
+    // model; the base step would move the camera under it meanwhile.
+    Corvisto::viewerCameraActions();
+  }
   refreshNavigationSnapshot();
   countFrame();
 }

@@ -38,6 +38,8 @@ struct NavigationFrame
   gp_Trsf Matrix;
   bool    HasScale = false;   //!< one-shot: camera scale
   double  Scale = 0.0;
+  bool    HasCenter = false;  //!< one-shot: camera centre (target)
+  gp_Pnt  Center;
   bool    HasFov = false;     //!< one-shot: vertical field of view, degrees
   double  FovDegrees = 45.0;
   bool    PivotVisible = false;  //!< level
@@ -53,6 +55,9 @@ struct NavigationSnapshot
   Bnd_Box ViewBox;                              //!< displayed structures, without auxiliary ones
   gp_Pnt  RotationCenter;
   bool    IsPivotShown = false;
+  int     WindowWidth = 0;      //!< device pixels
+  int     WindowHeight = 0;     //!< device pixels
+  double  DevicePixelRatio = 1.0;
 };
 
 //! Requests written by the library's threads and the copies they read.
@@ -221,14 +226,14 @@ public: //! @name 3D-mouse connection
   //! The answer and the GUI-thread action for a command id, without running it.
   KlResult CommandAction(const std::string& theCommandId, bool theIsModelLoaded, std::function<void()>& theAction);
 
-  //! Accessors of the navigation library (its threads). Those that need the
-  //! camera answer "no data" (0x80040078) for now: the device cannot move
-  //! the view yet, its buttons run commands.
-  //! The camera accessors answer from the snapshot of the last frame and
+  //! Accessors of the navigation library (its threads). The camera
+  //! accessors answer from the snapshot of the last frame and
   //! 0x80040078 while the view is not ready (no model, the middle button
   //! held without the 3D mouse moving, nothing displayed). Setters check
   //! their values (a throw answers 0x80040005) and only queue requests.
   KlResult GetCameraMatrix(KinelibMatrix& theMatrix) override;
+  KlResult GetCameraTarget(KinelibPoint& thePoint) override;
+  KlResult SetCameraTarget(const KinelibPoint& thePoint) override;
   KlResult GetPointerPosition(KinelibPoint& thePoint) override;
   KlResult GetViewExtents(KinelibBox& theBox) override;
   KlResult GetViewFOV(double& theRadians) override;
@@ -265,15 +270,33 @@ public: //! @name 3D-mouse connection
   //! Copy of the requests the next frame would apply (tests).
   NavigationFrame appliedNavigationFrame();
 
+  //! Recomputes the rotation centre and writes it as "pivot.position": the
+  //! centre of the selection, else of the displayed model when theToForce
+  //! or when the model lies inside the view, else the point picked at the
+  //! window centre (the hit behind an active section plane). Nothing while
+  //! the 3D mouse moves. Takes the controller mutex for the view, not for
+  //! the write (GUI thread, or the render thread, which already holds it).
+  void updatePivot(bool theToForce);
+
 private:
   //! The view-ready rule on the snapshot. Lock held.
   bool isNavigationReady() const;
+  //! The applied frame holds a camera transform, a scale and a centre.
+  bool hasWholeCameraPending();
   //! Applies committed requests and refreshes the snapshot. Render thread,
   //! controller mutex held.
   void navigationCameraStep();
-  //! Copies camera, displayed box and pivot for the library's threads.
-  //! Render thread, controller mutex held.
+  //! Copies camera, displayed box, window and pivot for the library's
+  //! threads. Controller mutex held (render thread, or GUI callers that
+  //! change the scene or the pivot).
   void refreshNavigationSnapshot();
+  //! The point picked at the window centre into theCenter, the hit behind
+  //! it when the first lies on an active section plane; unchanged when
+  //! nothing is hit. Controller mutex held, view and context exist.
+  void pickPivotAtViewCentre(gp_Pnt& theCenter);
+  //! Writes a property from the GUI or render thread; a refused write or a
+  //! closed connection is dropped.
+  void writeProperty(const char* theName, const KinelibValue& theValue);
 
   NavigationState myNavigation; //!< see NavigationState for its lock
 

@@ -6,12 +6,17 @@
 #include "navigation/ActionNode.h"
 #include "navigation/KinelibImage.h"
 
+#include <Aspect_Window.hxx>
 #include <Geom_CartesianPoint.hxx>
+#include <Geom_Plane.hxx>
 #include <Graphic3d_CView.hxx>
+#include <StdSelect_ViewerSelector3d.hxx>
+#include <gp_Pln.hxx>
 
 #include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
+#include <QMutexLocker>
 
 #include <cmath>
 #include <stdexcept>
@@ -101,6 +106,12 @@ void NavigationState::commitFrame()
     Applied.Scale = Pending.Scale;
     Pending.HasScale = false;
   }
+  if (Pending.HasCenter)
+  {
+    Applied.HasCenter = true;
+    Applied.Center = Pending.Center;
+    Pending.HasCenter = false;
+  }
   if (Pending.HasFov)
   {
     Applied.HasFov = true;
@@ -138,6 +149,13 @@ namespace
   }
 
   double roundToThousandth(double theValue) { return std::round(theValue * 1000.0) / 1000.0; }
+
+  //! Normalised device coordinates of a device pixel at the near plane, as
+  //! the view converts window pixels (rows counted from the top).
+  gp_Pnt deviceToNdc(double theX, double theY, int theWidth, int theHeight, double theZ)
+  {
+    return gp_Pnt(2.0 * theX / theWidth - 1.0, 2.0 * (theHeight - 1 - theY) / theHeight - 1.0, theZ);
+  }
 }
 
 bool KisoViewer::isNavigationReady() const
@@ -145,6 +163,13 @@ bool KisoViewer::isNavigationReady() const
   return myIsModelLoaded.load() && (!myIsMiddleButtonHeld.load() || myIs3dMouseMoving.load())
       && myNavigation.Snapshot.IsValid && !myNavigation.Snapshot.Camera.IsNull()
       && !myNavigation.Snapshot.ViewBox.IsVoid();
+}
+
+bool KisoViewer::hasWholeCameraPending()
+{
+  std::lock_guard<std::mutex> aLock(myNavigation.Lock);
+  const NavigationFrame& aFrame = myNavigation.Applied;
+  return aFrame.HasMatrix && aFrame.HasScale && aFrame.HasCenter;
 }
 
 NavigationFrame KisoViewer::appliedNavigationFrame()
@@ -239,10 +264,79 @@ KisoViewer::KlResult KisoViewer::GetPivotVisible(bool& theIsVisible)
   return 0;
 }
 
-// The pointer and hit ray need the window's projection of the pointer:
-// not offered yet, the library then navigates about the pivot.
-KisoViewer::KlResult KisoViewer::GetPointerPosition(KinelibPoint&) { return THE_NO_DATA; }
-KisoViewer::KlResult KisoViewer::GetHitLookAt(KinelibPoint&) { return THE_NO_DATA; }
+KisoViewer::KlResult KisoViewer::GetCameraTarget(KinelibPoint& thePoint)
+{
+  gp_Pnt aCenter;
+  {
+    std::lock_guard<std::mutex> aLock(myNavigation.Lock);
+    if (!isNavigationReady())
+      return THE_NO_DATA;
+    aCenter = myNavigation.Snapshot.Camera->Center();
+  }
+  thePoint = KinelibPoint{ aCenter.X(), aCenter.Y(), aCenter.Z() };
+  qDebug() << "GetCameraTarget - x=" << aCenter.X() << "y=" << aCenter.Y() << "z=" << aCenter.Z();
+  return 0;
+}
+
+KisoViewer::KlResult KisoViewer::SetCameraTarget(const KinelibPoint& thePoint)
+{
+  if (!isFinite(thePoint))
+    throw std::invalid_argument("camera target is not finite");
+  {
+    std::lock_guard<std::mutex> aLock(myNavigation.Lock);
+    if (!isNavigationReady())
+      return THE_NO_DATA;
+    myNavigation.Pending.HasCenter = true;
+    myNavigation.Pending.Center = gp_Pnt(thePoint.x, thePoint.y, thePoint.z);
+    myNavigation.commitFrame();
+  }
+  QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+  return 0;
+}
+
+KisoViewer::KlResult KisoViewer::GetPointerPosition(KinelibPoint& thePoint)
+{
+  const QPoint aPointer = lastPointerPosition();
+  std::lock_guard<std::mutex> aLock(myNavigation.Lock);
+  if (!isNavigationReady())
+    return THE_NO_DATA;
+  const NavigationSnapshot& aSnap = myNavigation.Snapshot;
+  if (aSnap.WindowWidth <= 0 || aSnap.WindowHeight <= 0)
+    return THE_NO_DATA;
+  // The pointer is in item pixels, the window in device pixels.
+  const gp_Pnt aPoint = aSnap.Camera->UnProject(deviceToNdc(aPointer.x() * aSnap.DevicePixelRatio,
+                                                            aPointer.y() * aSnap.DevicePixelRatio,
+                                                            aSnap.WindowWidth, aSnap.WindowHeight, -1.0));
+  thePoint = KinelibPoint{ aPoint.X(), aPoint.Y(), aPoint.Z() };
+  return 0;
+}
+
+KisoViewer::KlResult KisoViewer::GetHitLookAt(KinelibPoint& thePoint)
+{
+  const QPoint aPointer = lastPointerPosition();
+  std::lock_guard<std::mutex> aLock(myNavigation.Lock);
+  if (!isNavigationReady())
+    return THE_NO_DATA;
+  const NavigationSnapshot& aSnap = myNavigation.Snapshot;
+  const Graphic3d_Camera& aCamera = *aSnap.Camera;
+  gp_Pnt aLookAt = aCamera.Center();
+  if (!aCamera.IsOrthographic())
+  {
+    if (aSnap.WindowWidth <= 0 || aSnap.WindowHeight <= 0)
+      return THE_NO_DATA;
+    const double aX = aPointer.x() * aSnap.DevicePixelRatio, aY = aPointer.y() * aSnap.DevicePixelRatio;
+    const gp_Pnt aNear = aCamera.UnProject(deviceToNdc(aX, aY, aSnap.WindowWidth, aSnap.WindowHeight, -1.0));
+    const gp_Pnt aFar = aCamera.UnProject(deviceToNdc(aX, aY, aSnap.WindowWidth, aSnap.WindowHeight, 1.0));
+    const gp_Vec aRay(aNear, aFar);
+    if (aRay.Magnitude() <= gp::Resolution())
+      return THE_NO_DATA;
+    // Along the pointer's ray, as far from the eye as the pivot is.
+    const gp_Pnt& anEye = aCamera.Eye();
+    aLookAt = anEye.Translated(aRay.Normalized() * anEye.Distance(aSnap.RotationCenter));
+  }
+  thePoint = KinelibPoint{ aLookAt.X(), aLookAt.Y(), aLookAt.Z() };
+  return 0;
+}
 
 KisoViewer::KlResult KisoViewer::SetCameraMatrix(const KinelibMatrix& theMatrix)
 {
@@ -447,6 +541,7 @@ void KisoViewer::navigationCameraStep()
     aFrame = myNavigation.Applied;
     myNavigation.Applied.HasMatrix = false;
     myNavigation.Applied.HasScale = false;
+    myNavigation.Applied.HasCenter = false;
     myNavigation.Applied.HasFov = false;
     myNavigation.Applied.ClearDetected = false;
   }
@@ -464,6 +559,7 @@ void KisoViewer::navigationCameraStep()
     context->Remove(myPivotMarker, false);
     myIsPivotMarkerShown = false;
     view->Invalidate();
+    updatePivot(false);
   }
   const opencascade::handle<Graphic3d_Camera>& aCamera = view->Camera();
   if (aFrame.HasMatrix)
@@ -474,6 +570,15 @@ void KisoViewer::navigationCameraStep()
   if (aFrame.HasScale)
   {
     aCamera->SetScale(aFrame.Scale);
+    view->Invalidate();
+  }
+  // A centre on the eye has no direction (an exception here would end the
+  // process); SetCenter alone keeps the old direction when the distance
+  // is unchanged.
+  if (aFrame.HasCenter && aCamera->Eye().Distance(aFrame.Center) > gp::Resolution())
+  {
+    aCamera->SetEyeAndCenter(aCamera->Eye(), aFrame.Center);
+    aCamera->InvalidateProjection();
     view->Invalidate();
   }
   if (aFrame.HasFov)
@@ -498,10 +603,103 @@ void KisoViewer::refreshNavigationSnapshot()
   // read only the copy.
   opencascade::handle<Graphic3d_Camera> aCopy = new Graphic3d_Camera(view->Camera());
   const Bnd_Box aBox = view->View()->MinMaxValues(false);
+  int aWidth = 0, aHeight = 0;
+  if (!view->Window().IsNull())
+    view->Window()->Size(aWidth, aHeight);
   std::lock_guard<std::mutex> aLock(myNavigation.Lock);
   myNavigation.Snapshot.Camera = aCopy;
   myNavigation.Snapshot.ViewBox = aBox;
   myNavigation.Snapshot.RotationCenter = navigation.rotationCenter;
   myNavigation.Snapshot.IsPivotShown = myIsPivotMarkerShown;
+  myNavigation.Snapshot.WindowWidth = aWidth;
+  myNavigation.Snapshot.WindowHeight = aHeight;
+  myNavigation.Snapshot.DevicePixelRatio = displayScale;
   myNavigation.Snapshot.IsValid = true;
+}
+
+void KisoViewer::writeProperty(const char* theName, const KinelibValue& theValue)
+{
+  try
+  {
+    WriteValue(theName, &theValue);
+  }
+  catch (const std::exception&)
+  {
+    // No connection or a refusal: the library simply misses this value.
+  }
+}
+
+void KisoViewer::updatePivot(bool theToForce)
+{
+  QMutexLocker aLocker(&myMutex);
+  if (view.IsNull() || context.IsNull() || myIs3dMouseMoving.load())
+    return;
+  gp_Pnt aCenter = navigation.rotationCenter;
+  const Bnd_Box aSelected = context->BndBoxSelected();
+  if (!aSelected.IsVoid())
+  {
+    aCenter = (aSelected.CornerMin().XYZ() + aSelected.CornerMax().XYZ()) / 2.0;
+  }
+  else
+  {
+    const Bnd_Box aBox = view->View()->MinMaxValues(false);
+    if (!aBox.IsVoid())
+    {
+      gp_Pln aLeft, aRight, aBottom, aTop, aNear, aFar;
+      view->Camera()->Frustum(aLeft, aRight, aBottom, aTop, aNear, aFar);
+      if (theToForce || (aBox.IsOut(aLeft) && aBox.IsOut(aRight) && aBox.IsOut(aBottom) && aBox.IsOut(aTop)))
+      {
+        qDebug() << "Model visible, set model centre! Force: " << theToForce;
+        aCenter = (aBox.CornerMin().XYZ() + aBox.CornerMax().XYZ()) / 2.0;
+      }
+      else
+      {
+        pickPivotAtViewCentre(aCenter);
+      }
+    }
+  }
+  navigation.rotationCenter = aCenter;
+  aLocker.unlock();
+
+  {
+    std::lock_guard<std::mutex> aLock(myNavigation.Lock);
+    myNavigation.Snapshot.RotationCenter = aCenter;
+  }
+  KinelibValue aValue{};
+  aValue.type = point_type;
+  aValue.point = KinelibPoint{ aCenter.X(), aCenter.Y(), aCenter.Z() };
+  writeProperty("pivot.position", aValue);
+}
+
+void KisoViewer::pickPivotAtViewCentre(gp_Pnt& theCenter)
+{
+  int aWidth = 0, aHeight = 0;
+  if (view->Window().IsNull())
+    return;
+  view->Window()->Size(aWidth, aHeight);
+  const opencascade::handle<StdSelect_ViewerSelector3d>& aSelector = context->MainSelector();
+  aSelector->Pick(aWidth / 2, aHeight / 2, view);
+  if (aSelector->NbPicked() < 1)
+    return;
+  const gp_Pnt aFirst = aSelector->PickedPoint(1);
+  // Only an active section has a plane the pick could land on; the
+  // switched-off plane lies through the origin and would turn an ordinary
+  // hit at x = 0 into the one behind it.
+  const opencascade::handle<ClipPlanePrs>& aSection = SectionPlanePrs();
+  bool isOnSection = false;
+  if (!aSection.IsNull() && aSection->IsPlaneOn() && !aSection->Component().IsNull())
+  {
+    double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
+    aSection->Component()->Pln().Coefficients(a, b, c, d);
+    isOnSection = std::abs(a * aFirst.X() + b * aFirst.Y() + c * aFirst.Z() + d) <= 0.01;
+  }
+  if (!isOnSection)
+  {
+    theCenter = aFirst;
+    qDebug() << "New centre picked!";
+  }
+  else if (aSelector->NbPicked() >= 2)
+  {
+    theCenter = aSelector->PickedPoint(2);
+  }
 }

@@ -8,12 +8,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QTimer>
 #include <QFileInfo>
+#include <QMutexLocker>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
 
+#include <Bnd_Box.hxx>
+#include <Graphic3d_CView.hxx>
 #include <Graphic3d_Camera.hxx>
 #include <gp.hxx>
 #include <gp_Ax1.hxx>
@@ -149,9 +154,44 @@ namespace
       ASSERT_TRUE(myViewer->isModelLoaded());
     }
 
+    //! A value the module kept from the program's last write of theName.
+    KinelibValue Kept(const char* theName)
+    {
+      KinelibValue aValue{};
+      aValue.type = unset_type;
+      EXPECT_EQ(myViewer->ReadValue(theName, &aValue), 0) << theName << " was never written";
+      return aValue;
+    }
+
+    //! The box of the displayed scene, as the view computes it now.
+    Bnd_Box SceneBox()
+    {
+      QMutexLocker aLocker(&myViewer->Mutex());
+      return myViewer->view->View()->MinMaxValues(false);
+    }
+
+    gp_Pnt RotationCentre()
+    {
+      QMutexLocker aLocker(&myViewer->Mutex());
+      return myViewer->navigation.rotationCenter;
+    }
+
+    //! The device pixel at which the live camera shows thePoint.
+    QPointF PixelOf(const gp_Pnt& thePoint)
+    {
+      QMutexLocker aLocker(&myViewer->Mutex());
+      int aWidth = 0, aHeight = 0;
+      myViewer->view->Window()->Size(aWidth, aHeight);
+      const gp_Pnt aNdc = myViewer->view->Camera()->Project(thePoint);
+      return QPointF((aNdc.X() + 1.0) * aWidth / 2.0, aHeight - 1 - (aNdc.Y() + 1.0) * aHeight / 2.0);
+    }
+
     std::unique_ptr<QQuickWindow> myWindow;
     ProbeViewer*                  myViewer = nullptr;
   };
+
+  gp_Pnt pointOf(const KinelibPoint& thePoint) { return gp_Pnt(thePoint.x, thePoint.y, thePoint.z); }
+  gp_Pnt middleOf(const Bnd_Box& theBox) { return (theBox.CornerMin().XYZ() + theBox.CornerMax().XYZ()) / 2.0; }
 }
 
 // Opening the connection hands the library the command set, its images
@@ -484,4 +524,296 @@ TEST_F(KisoViewerNavigationGl, MiddleButtonRuleAndMotionFlag)
   EXPECT_EQ(Library("view.fov", false, aFov), THE_NO_DATA) << "held middle button without motion";
   myViewer->mouseButtonReleased(QPoint(320, 240), 0, 0, aMouse, QString());
   EXPECT_EQ(Library("view.fov", false, aFov), 0);
+}
+
+// The finished import hands the library the model's extents, the front view
+// and the pivot, which is the model's centre.
+TEST_F(KisoViewerNavigationGl, ImportHandsTheLibraryExtentsFrontViewAndPivot)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  Frames();
+  const Bnd_Box aBox = SceneBox();
+  ASSERT_FALSE(aBox.IsVoid());
+  const double aTolerance = 1e-6 * std::sqrt(aBox.SquareExtent());
+
+  const KinelibValue anExtents = Kept("model.extents");
+  ASSERT_EQ(anExtents.type, box_type);
+  EXPECT_TRUE(pointOf(anExtents.box.min).IsEqual(aBox.CornerMin(), aTolerance));
+  EXPECT_TRUE(pointOf(anExtents.box.max).IsEqual(aBox.CornerMax(), aTolerance));
+
+  const KinelibValue aFront = Kept("views.front");
+  ASSERT_EQ(aFront.type, matrix_type);
+  for (int i = 0; i < 16; ++i)
+    EXPECT_EQ(aFront.matrix.m[i], i % 5 == 0 ? 1.0 : 0.0) << "element " << i;
+
+  const KinelibValue aPivot = Kept("pivot.position");
+  ASSERT_EQ(aPivot.type, point_type);
+  EXPECT_TRUE(pointOf(aPivot.point).IsEqual(middleOf(aBox), aTolerance));
+  EXPECT_TRUE(RotationCentre().IsEqual(middleOf(aBox), aTolerance));
+}
+
+// The pointer, the hit and the target answer from the camera the last frame
+// drew; a new target is applied by the next frame, a bad one refused.
+TEST_F(KisoViewerNavigationGl, PointerHitAndTargetFollowTheCamera)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  Frames();
+  const double aRatio = myWindow->devicePixelRatio();
+  const Corvisto::MouseSource aMouse = Corvisto::MouseSource_PreciseDevice;
+
+  // Pointer positions in item pixels, away from the centre on both axes,
+  // in both projections.
+  struct Row
+  {
+    bool IsOrthographic;
+    QPoint Pointer;
+  };
+  const Row aRows[] = { { true, QPoint(320, 240) },  { true, QPoint(100, 400) },  { false, QPoint(320, 240) },
+                        { false, QPoint(100, 400) }, { false, QPoint(600, 30) } };
+  for (const Row& aRow : aRows)
+  {
+    const QPoint& aPointer = aRow.Pointer;
+    {
+      QMutexLocker aLocker(&myViewer->Mutex());
+      myViewer->renderSettings.isOrthographic = aRow.IsOrthographic;
+    }
+    myViewer->mousePositionChanged(aPointer, 0, 0, aMouse, QString(), nullptr);
+    Frames();
+    ASSERT_EQ(myViewer->view->Camera()->IsOrthographic(), aRow.IsOrthographic);
+    const QPointF anExpected(aPointer.x() * aRatio, aPointer.y() * aRatio);
+
+    KinelibValue aPoint{};
+    aPoint.type = unset_type;
+    ASSERT_EQ(Library("pointer.position", false, aPoint), 0);
+    EXPECT_EQ(aPoint.type, point_type);
+    const QPointF aShown = PixelOf(pointOf(aPoint.point));
+    const std::string aCase = std::string(aRow.IsOrthographic ? "orthographic" : "perspective") + ", pointer "
+                            + std::to_string(aPointer.x()) + "," + std::to_string(aPointer.y());
+    EXPECT_NEAR(aShown.x(), anExpected.x(), 1.0) << aCase;
+    EXPECT_NEAR(aShown.y(), anExpected.y(), 1.0) << aCase;
+
+    KinelibValue aHit{};
+    aHit.type = unset_type;
+    ASSERT_EQ(Library("hit.lookat", false, aHit), 0);
+    const gp_Pnt anEye = myViewer->view->Camera()->Eye();
+    const gp_Pnt aLookAt = pointOf(aHit.point);
+    if (aRow.IsOrthographic)
+    {
+      EXPECT_TRUE(aLookAt.IsEqual(myViewer->view->Camera()->Center(), 1e-9)) << "orthographic: not the target";
+      continue;
+    }
+    const double aDistance = anEye.Distance(RotationCentre());
+    EXPECT_NEAR(anEye.Distance(aLookAt), aDistance, 1e-6 * aDistance) << aCase << ": not as far as the pivot";
+    const QPointF aHitShown = PixelOf(aLookAt);
+    EXPECT_NEAR(aHitShown.x(), anExpected.x(), 1.0) << aCase << ": not on the pointer's ray";
+    EXPECT_NEAR(aHitShown.y(), anExpected.y(), 1.0) << aCase << ": not on the pointer's ray";
+  }
+
+  KinelibValue aTarget{};
+  aTarget.type = unset_type;
+  ASSERT_EQ(Library("view.target", false, aTarget), 0);
+  EXPECT_TRUE(pointOf(aTarget.point).IsEqual(myViewer->view->Camera()->Center(), 1e-9));
+
+  // A new target on the far side of the model: the eye stays, the view turns to it.
+  const Bnd_Box aBox = SceneBox();
+  const gp_Pnt anEye = myViewer->view->Camera()->Eye();
+  const gp_Pnt aNewTarget = aBox.CornerMax();
+  KinelibValue aWrite{};
+  aWrite.type = point_type;
+  aWrite.point = KinelibPoint{ aNewTarget.X(), aNewTarget.Y(), aNewTarget.Z() };
+  ASSERT_EQ(Library("view.target", true, aWrite), 0);
+  Frames();
+  const double aTolerance = 1e-6 * anEye.Distance(aNewTarget);
+  EXPECT_TRUE(myViewer->view->Camera()->Eye().IsEqual(anEye, aTolerance)) << "the eye moved";
+  EXPECT_TRUE(myViewer->view->Camera()->Center().IsEqual(aNewTarget, aTolerance)) << "the target was not applied";
+
+  struct Bad
+  {
+    KinelibPoint Point;
+    int32_t Expected;
+  };
+  const Bad aBadRows[] = {
+    { KinelibPoint{ std::nan(""), 0.0, 0.0 }, THE_ACCESSOR_FAILED },
+    { KinelibPoint{ 0.0, HUGE_VAL, 0.0 }, THE_ACCESSOR_FAILED },
+  };
+  for (const Bad& aRow : aBadRows)
+  {
+    KinelibValue aBad{};
+    aBad.type = point_type;
+    aBad.point = aRow.Point;
+    EXPECT_EQ(Library("view.target", true, aBad), aRow.Expected);
+  }
+  // The eye itself as the target has no direction: the camera is kept.
+  KinelibValue anOnEye{};
+  anOnEye.type = point_type;
+  const gp_Pnt anEyeNow = myViewer->view->Camera()->Eye();
+  anOnEye.point = KinelibPoint{ anEyeNow.X(), anEyeNow.Y(), anEyeNow.Z() };
+  EXPECT_EQ(Library("view.target", true, anOnEye), 0);
+  Frames();
+  EXPECT_TRUE(myViewer->view->Camera()->Center().IsEqual(aNewTarget, aTolerance));
+  EXPECT_FALSE(myWindow->grabWindow().isNull());
+}
+
+// The rotation centre: the model's centre while the whole model is in
+// view, the point under the window centre once the model crosses a side.
+TEST_F(KisoViewerNavigationGl, PivotIsTheModelCentreOrThePointUnderTheWindowCentre)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  Frames();
+  const Bnd_Box aBox = SceneBox();
+  const gp_Pnt aModelCentre = middleOf(aBox);
+  const double aSize = std::sqrt(aBox.SquareExtent());
+  int aWidth = 0, aHeight = 0;
+  myViewer->view->Window()->Size(aWidth, aHeight);
+
+  // A point of the model's surface away from the window centre: looking at
+  // it from closer up (same direction, orthographic) puts it under the centre.
+  gp_Pnt aSurface;
+  bool isFound = false;
+  {
+    QMutexLocker aLocker(&myViewer->Mutex());
+    ASSERT_TRUE(myViewer->view->Camera()->IsOrthographic());
+    const auto& aSelector = myViewer->context->MainSelector();
+    for (int aY = aHeight / 4; aY < 3 * aHeight / 4 && !isFound; aY += 8)
+    {
+      for (int aX = aWidth / 4; aX < 3 * aWidth / 4 && !isFound; aX += 8)
+      {
+        if (std::abs(aX - aWidth / 2) < aWidth / 8 && std::abs(aY - aHeight / 2) < aHeight / 8)
+          continue;
+        aSelector->Pick(aX, aY, myViewer->view);
+        if (aSelector->NbPicked() > 0)
+        {
+          aSurface = aSelector->PickedPoint(1);
+          isFound = !aSurface.IsEqual(aModelCentre, 0.05 * aSize);
+        }
+      }
+    }
+  }
+  ASSERT_TRUE(isFound) << "no surface point away from the centre";
+
+  struct Row
+  {
+    const char* Case;
+    bool IsCloseUp;
+    gp_Pnt Expected;
+  };
+  const Row aRows[] = {
+    { "whole model in view", false, aModelCentre },
+    { "close up: the model crosses every side", true, aSurface },
+  };
+  for (const Row& aRow : aRows)
+  {
+    {
+      QMutexLocker aLocker(&myViewer->Mutex());
+      myViewer->view->FitAll(0.01, false);
+      if (aRow.IsCloseUp)
+      {
+        const opencascade::handle<Graphic3d_Camera>& aCamera = myViewer->view->Camera();
+        const gp_Vec aShift(aCamera->Center(), aSurface);
+        aCamera->SetEyeAndCenter(aCamera->Eye().Translated(aShift), aSurface);
+        aCamera->SetScale(aCamera->Scale() * 0.05);
+      }
+      myViewer->view->ZFitAll();
+    }
+    Frames();
+    myViewer->updatePivot(false);
+    const gp_Pnt aCentre = RotationCentre();
+    EXPECT_TRUE(aCentre.IsEqual(aRow.Expected, 1e-3 * aSize))
+      << aRow.Case << ": (" << aCentre.X() << ", " << aCentre.Y() << ", " << aCentre.Z() << ")";
+    const KinelibValue aKept = Kept("pivot.position");
+    EXPECT_TRUE(pointOf(aKept.point).IsEqual(aCentre, 1e-9)) << aRow.Case << ": not published";
+  }
+}
+
+// While the 3D mouse moves the marker shows the pivot; when the motion ends
+// it goes and the pivot is published again.
+TEST_F(KisoViewerNavigationGl, PivotMarkerShowsWhileMovingAndGoesWhenMotionEnds)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  Frames();
+  struct Step
+  {
+    const char* Name;
+    bool Value;
+    bool IsShownAfter;
+    bool IsMovingAfter;
+  };
+  const Step aSteps[] = {
+    { "motion", true, false, true },
+    { "pivot.visible", true, true, true },
+    { "motion", false, true, false },
+    { "pivot.visible", false, false, false },
+  };
+  for (const Step& aStep : aSteps)
+  {
+    KinelibValue aValue{};
+    aValue.type = bool_type;
+    aValue.l = aStep.Value ? 1 : 0;
+    ASSERT_EQ(Library(aStep.Name, true, aValue), 0) << aStep.Name << " " << aStep.Value;
+    EXPECT_TRUE(FramesUntil([&] { return myViewer->isPivotMarkerShown() == aStep.IsShownAfter; }))
+      << aStep.Name << " " << aStep.Value;
+    EXPECT_EQ(myViewer->is3dMouseMoving(), aStep.IsMovingAfter) << aStep.Name << " " << aStep.Value;
+    KinelibValue aVisible{};
+    aVisible.type = unset_type;
+    ASSERT_EQ(Library("pivot.visible", false, aVisible), 0);
+    EXPECT_EQ(aVisible.l != 0, aStep.IsShownAfter) << aStep.Name << " " << aStep.Value;
+  }
+  QMutexLocker aLocker(&myViewer->Mutex());
+  EXPECT_FALSE(myViewer->context->IsDisplayed(myViewer->pivotMarker()));
+}
+
+// "Open" on the device shows the open-file dialog whether the command comes
+// from the GUI thread or the library's; cancelling it changes nothing.
+TEST_F(KisoViewerNavigationGl, OpenCommandShowsTheOpenDialog)
+{
+  ASSERT_TRUE(myViewer->setWindowHandle(0));
+  WaitForSample();
+  const QString anOpened = myViewer->openedFile();
+
+  struct Row
+  {
+    const char* Caller;
+    bool IsLibraryThread;
+  };
+  const Row aRows[] = { { "GUI thread", false }, { "library thread", true } };
+  for (const Row& aRow : aRows)
+  {
+    // Closes the dialog once it is up: the dialog runs its own event loop.
+    QString aShown;
+    QTimer aCloser;
+    aCloser.setInterval(20);
+    QObject::connect(&aCloser, &QTimer::timeout, [&] {
+      if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+      {
+        aShown = QString::fromLatin1(aDialog->metaObject()->className());
+        aDialog->reject();
+      }
+    });
+    aCloser.start();
+    if (aRow.IsLibraryThread)
+    {
+      char anId[] = "ID_MENU_OPEN";
+      KinelibValue aValue{};
+      aValue.type = cstr_type;
+      aValue.string = KinelibString{ anId, sizeof(anId) };
+      EXPECT_EQ(Library("commands.activeCommand", true, aValue), 0) << aRow.Caller;
+      QElapsedTimer aWait;
+      aWait.start();
+      while (aShown.isEmpty() && aWait.elapsed() < 20000)
+        QTest::qWait(20);
+    }
+    else
+    {
+      // Runs the dialog here and returns once it is closed.
+      EXPECT_EQ(myViewer->SetActiveCommand("ID_MENU_OPEN"), 0) << aRow.Caller;
+    }
+    aCloser.stop();
+    EXPECT_EQ(aShown, QString("QFileDialog")) << aRow.Caller << ": no open dialog";
+    EXPECT_EQ(myViewer->openedFile(), anOpened) << aRow.Caller;
+    EXPECT_TRUE(myViewer->isModelLoaded()) << aRow.Caller;
+  }
 }

@@ -1,0 +1,186 @@
+// The program as a user with a 3D mouse sees it: a daemon played by the test
+// feeds the program's navigation module, and the screen shows the result.
+
+#include "common/PrivateDisplay.h"
+#include "common/TestFolders.h"
+#include "common/ViewImage.h"
+#include "navigation/support/FakeSpacenavd.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QImage>
+#include <QPointF>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+namespace
+{
+  const QString THE_MODEL = "/usr/share/opencascade/data/step/screw.step";
+
+  //! The part of the main window where the view shows the model.
+  QRect viewArea(const QImage& theImage)
+  {
+    return QRect(theImage.width() * 3 / 10, theImage.height() * 15 / 100, theImage.width() * 65 / 100,
+                 theImage.height() * 80 / 100);
+  }
+
+  //! Centre of the pixels that differ from both ends of their row (the
+  //! background runs top to bottom): where the model lies in the view.
+  QPointF modelCentre(const QImage& theImage)
+  {
+    const QRect anArea = viewArea(theImage);
+    double aSumX = 0.0, aSumY = 0.0;
+    long aCount = 0;
+    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
+    {
+      const QRgb aLeft = theImage.pixel(anArea.left(), aRow);
+      const QRgb aRight = theImage.pixel(anArea.right(), aRow);
+      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
+      {
+        const QRgb aPixel = theImage.pixel(aCol, aRow);
+        if (TestKit::Differs(aPixel, aLeft) && TestKit::Differs(aPixel, aRight))
+        {
+          aSumX += aCol;
+          aSumY += aRow;
+          ++aCount;
+        }
+      }
+    }
+    return aCount == 0 ? QPointF(-1.0, -1.0) : QPointF(aSumX / aCount, aSumY / aCount);
+  }
+
+  bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
+  {
+    QElapsedTimer aTimer;
+    aTimer.start();
+    while (!theCondition())
+    {
+      if (aTimer.elapsed() > theTimeoutMs)
+        return false;
+      QThread::msleep(100);
+    }
+    return true;
+  }
+
+  //! The view once two grabs in a row agree (orientations animate).
+  QImage settledView(const PrivateDisplay& theDisplay)
+  {
+    QImage aLast = theDisplay.GrabMainWindow();
+    QImage aSettled;
+    pollUntil(
+      [&]
+      {
+        const QImage aNext = theDisplay.GrabMainWindow();
+        const bool isSame = !aNext.isNull() && aNext == aLast;
+        aLast = aNext;
+        if (isSame)
+          aSettled = aNext;
+        return isSame;
+      },
+      20000);
+    return aSettled;
+  }
+
+  //! Sets an environment variable for the program started next.
+  class ScopedEnv
+  {
+  public:
+    ScopedEnv(const char* theName, const QByteArray& theValue)
+    : myName(theName),
+      myOld(qgetenv(theName)),
+      myWasSet(qEnvironmentVariableIsSet(theName))
+    {
+      qputenv(theName, theValue);
+    }
+    ~ScopedEnv()
+    {
+      if (myWasSet)
+        qputenv(myName, myOld);
+      else
+        qunsetenv(myName);
+    }
+
+  private:
+    const char* myName;
+    QByteArray myOld;
+    bool myWasSet;
+  };
+}
+
+// Turning the cap for half a second turns the model about its centre; the
+// device's "top view" button shows the same picture whatever came before.
+TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
+{
+  ASSERT_TRUE(QFileInfo::exists(THE_MODEL)) << "occt-misc is not installed";
+  navtest::FakeSpacenavd aDaemon;
+  ASSERT_TRUE(aDaemon.listening());
+  const QString aConfig = TestFolders::NewFolder("navigation_device");
+  TestFolders::SeedProgramSettings(aConfig.toStdString());
+  ScopedEnv aSocket("SPNAV_SOCKET", QByteArray::fromStdString(aDaemon.path()));
+  ScopedEnv aConfigHome("XDG_CONFIG_HOME", aConfig.toLocal8Bit());
+
+  PrivateDisplay aDisplay;
+  QString anError;
+  ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, {THE_MODEL}, anError)) << anError.toStdString();
+  ASSERT_TRUE(aDisplay.WaitForMainWindow())
+    << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
+  ASSERT_TRUE(aDaemon.waitForClient(20000)) << "the program's navigation module never reached the daemon";
+  ASSERT_TRUE(pollUntil([&] { return TestKit::ShowsModel(aDisplay.GrabMainWindow()); }, 30000))
+    << "the model never appeared";
+
+  // Button 2 of the module's device is "ID_ORIENTATION_TOP".
+  const int THE_TOP_BUTTON = 2;
+  ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, true));
+  ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, false));
+  QThread::msleep(300); // the command is queued to the program's GUI thread
+  const QImage aTop = settledView(aDisplay);
+  ASSERT_FALSE(aTop.isNull()) << "the view never settled";
+  const QPointF aCentreBefore = modelCentre(aTop);
+  ASSERT_GE(aCentreBefore.x(), 0.0) << "no model in the top view";
+
+  // Half a second of turning about the device's left-right axis.
+  QElapsedTimer aTurn;
+  aTurn.start();
+  while (aTurn.elapsed() < 500)
+  {
+    ASSERT_TRUE(aDaemon.sendMotion(0, 0, 0, 300, 0, 0, 16));
+    QThread::msleep(16);
+  }
+  ASSERT_TRUE(aDaemon.sendMotion(0, 0, 0, 0, 0, 0, 16));
+  const QImage aTurned = settledView(aDisplay);
+  ASSERT_FALSE(aTurned.isNull());
+  const double aChanged = TestKit::DifferingFraction(aTop, aTurned, viewArea(aTop), 24);
+  EXPECT_GT(aChanged, 0.002) << "the view did not turn";
+  EXPECT_TRUE(TestKit::ShowsModel(aTurned)) << "the model left the view";
+  const QPointF aCentreAfter = modelCentre(aTurned);
+  const QRect anArea = viewArea(aTop);
+  EXPECT_LT(std::abs(aCentreAfter.x() - aCentreBefore.x()), 0.1 * anArea.width()) << "the model moved sideways";
+  EXPECT_LT(std::abs(aCentreAfter.y() - aCentreBefore.y()), 0.1 * anArea.height()) << "the model moved up or down";
+
+  ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, true));
+  ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, false));
+  QThread::msleep(300);
+  const QImage aTopAgain = settledView(aDisplay);
+  ASSERT_FALSE(aTopAgain.isNull());
+  // The orientation command also opens the orientation panel over the top
+  // of the view: only the view below it is compared.
+  const QRect aBelowPanel(aTop.width() * 3 / 10, aTop.height() * 3 / 10, aTop.width() * 65 / 100,
+                          aTop.height() * 65 / 100);
+  const double aDifference = TestKit::DifferingFraction(aTop, aTopAgain, aBelowPanel, 24);
+  if (aDifference > 0.002)
+  {
+    aTop.save(QDir::tempPath() + "/navigation_device_top.png");
+    aTopAgain.save(QDir::tempPath() + "/navigation_device_top_again.png");
+  }
+  EXPECT_LE(aDifference, 0.002) << "the top view differs after a turn (images in " << QDir::tempPath().toStdString()
+                                << ")";
+
+  ASSERT_TRUE(aDisplay.CloseMainWindow());
+  ASSERT_TRUE(aDisplay.WaitForExit(20000));
+  EXPECT_EQ(aDisplay.Process().exitCode(), 0) << aDisplay.Process().readAllStandardError().toStdString();
+}
