@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QRect>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace TestKit
@@ -15,7 +16,7 @@ namespace TestKit
   inline bool Differs(QRgb theA, QRgb theB, int theTolerance = 24)
   {
     return std::abs(qRed(theA) - qRed(theB)) > theTolerance || std::abs(qGreen(theA) - qGreen(theB)) > theTolerance
-        || std::abs(qBlue(theA) - qBlue(theB)) > theTolerance;
+           || std::abs(qBlue(theA) - qBlue(theB)) > theTolerance;
   }
 
   //! Share of theArea's pixels that differ (by more than theTolerance)
@@ -46,8 +47,8 @@ namespace TestKit
     {
       return false;
     }
-    const QRect anArea(theImage.width() * 3 / 10, theImage.height() * 15 / 100,
-                       theImage.width() * 65 / 100, theImage.height() * 80 / 100);
+    const QRect anArea(theImage.width() * 3 / 10, theImage.height() * 15 / 100, theImage.width() * 65 / 100,
+                       theImage.height() * 80 / 100);
     long aCount = 0;
     for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
     {
@@ -63,6 +64,28 @@ namespace TestKit
       }
     }
     return aCount * 200 > long(anArea.width()) * anArea.height();
+  }
+
+  //! The length of the import band's progress line: the longest row of the
+  //! line's blue (#00aae6); 0 when no row has 40 such pixels.
+  inline int ProgressLineLength(const QImage& theImage)
+  {
+    int aLongest = 0;
+    for (int aY = 0; aY < theImage.height(); ++aY)
+    {
+      int aCount = 0;
+      for (int aX = 0; aX < theImage.width(); ++aX)
+      {
+        aCount += Differs(theImage.pixel(aX, aY), qRgb(0x00, 0xAA, 0xE6), 16) ? 0 : 1;
+      }
+      // The tool bar's underline has the same blue and spans the window:
+      // a row blue from edge to edge is not a line that is still growing.
+      if (aCount < theImage.width() - 4)
+      {
+        aLongest = std::max(aLongest, aCount);
+      }
+    }
+    return aLongest >= 40 ? aLongest : 0;
   }
 }
 

@@ -1,5 +1,7 @@
+#include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/ViewImage.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -10,6 +12,8 @@
 
 #include <functional>
 #include <ostream>
+
+#include <X11/Xlib.h>
 
 // Real drag and drop between two programs on an X server of their own (no
 // window manager): a Qt drag source beside the viewer, the pointer moved by
@@ -30,7 +34,7 @@ namespace
   struct Child
   {
     QProcess process;
-    QString  output;
+    QString output;
 
     const QString& Read()
     {
@@ -55,8 +59,9 @@ namespace
   public:
     bool Start(const char* theLoop, QString& theError)
     {
-      myServer.process.start("Xvfb", { "-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp" });
-      if (!pollUntil([&]() { return myServer.Read().contains('\n') || myServer.process.state() == QProcess::NotRunning; },
+      myServer.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
+      if (!pollUntil([&]()
+                     { return myServer.Read().contains('\n') || myServer.process.state() == QProcess::NotRunning; },
                      15000))
       {
         theError = "Xvfb did not report its display";
@@ -71,15 +76,15 @@ namespace
       myViewer.process.setProcessEnvironment(myEnv);
       myViewer.process.setProcessChannelMode(QProcess::MergedChannels);
       // "--cout": the test follows the imports on the console output.
-      myViewer.process.start(VMX_VIEWER_EXE, QStringList { "--cout" });
+      myViewer.process.start(VMX_VIEWER_EXE, QStringList{"--cout"});
       mySource.process.setProcessEnvironment(myEnv);
-      mySource.process.start(VMX_DRAG_SOURCE_EXE, { "10", "10", "120", "80", THE_STEP, THE_STL });
+      mySource.process.start(VMX_DRAG_SOURCE_EXE, {"10", "10", "120", "80", THE_STEP, THE_STL});
       if (!pollUntil([&]() { return mySource.Read().contains("ready\n"); }, 15000))
       {
         theError = "the drag source did not show its window: " + mySource.output;
         return false;
       }
-      if (!pollUntil([&]() { return runXdotool({ "search", "--onlyvisible", "--name", "^Velmora Viewer$" }); }, 15000))
+      if (!pollUntil([&]() { return runXdotool({"search", "--onlyvisible", "--name", "^Velmora Viewer$"}); }, 15000))
       {
         theError = "the viewer did not show its window: " + myViewer.Read();
         return false;
@@ -93,20 +98,23 @@ namespace
     //! the source was told ("copy", "ignore", ...), empty when it did not end.
     QString Drag(int theNumber)
     {
-      runXdotool({ "mousemove", "60", "50", "mousedown", "1", "mousemove", "80", "60", "mousemove", "640", "400",
-                   "sleep", "0.3", "mouseup", "1" });
+      runXdotool({"mousemove", "60", "50", "mousedown", "1", "mousemove", "80", "60", "mousemove", "640", "400",
+                  "sleep", "0.3", "mouseup", "1"});
       const QString aPrefix = QString("drag %1 ").arg(theNumber);
       QString anAction;
-      pollUntil([&]() {
-        const QString& anOutput = mySource.Read();
-        const int aFrom = anOutput.indexOf(aPrefix);
-        const int anEnd = aFrom < 0 ? -1 : anOutput.indexOf('\n', aFrom);
-        if (anEnd >= 0)
+      pollUntil(
+        [&]()
         {
-          anAction = anOutput.mid(aFrom, anEnd - aFrom).section(' ', -1);
-        }
-        return anEnd >= 0;
-      }, 10000);
+          const QString& anOutput = mySource.Read();
+          const int aFrom = anOutput.indexOf(aPrefix);
+          const int anEnd = aFrom < 0 ? -1 : anOutput.indexOf('\n', aFrom);
+          if (anEnd >= 0)
+          {
+            anAction = anOutput.mid(aFrom, anEnd - aFrom).section(' ', -1);
+          }
+          return anEnd >= 0;
+        },
+        10000);
       return anAction;
     }
 
@@ -114,21 +122,58 @@ namespace
     //! in its output.
     bool WaitOpened(const QString& theFile, int theFrom)
     {
-      return pollUntil([&]() {
-        const QString& anOutput = myViewer.Read();
-        int aRead = anOutput.indexOf("File " + theFile + "\n", theFrom);
-        if (aRead < 0)
+      return pollUntil(
+        [&]()
         {
-          aRead = anOutput.indexOf("Mesh " + theFile + "\n", theFrom);
-        }
-        return aRead >= 0 && anOutput.indexOf("presentation computed", aRead) >= 0;
-      }, 20000);
+          const QString& anOutput = myViewer.Read();
+          int aRead = anOutput.indexOf("File " + theFile + "\n", theFrom);
+          if (aRead < 0)
+          {
+            aRead = anOutput.indexOf("Mesh " + theFile + "\n", theFrom);
+          }
+          return aRead >= 0 && anOutput.indexOf("presentation computed", aRead) >= 0;
+        },
+        20000);
+    }
+
+    //! Waits until the import band has faded out of the window: the window
+    //! takes no drop while it shows (a slow machine fades it slowly).
+    bool WaitBandGone()
+    {
+      if (myDisplay == nullptr)
+      {
+        myDisplay = XOpenDisplay(myEnv.value("DISPLAY").toLocal8Bit().constData());
+      }
+      const QRect aWindow = viewerGeometry();
+      if (myDisplay == nullptr || aWindow.isEmpty())
+      {
+        return false;
+      }
+      // The fade changes the window with every frame: it has ended when
+      // three grabs 400 ms apart are the same and show no progress line.
+      QImage aPrevious;
+      int aSameCount = 0;
+      return pollUntil(
+        [&]()
+        {
+          QThread::msleep(400);
+          const QImage aShot =
+            PrivateDisplay::GrabScreenArea(myDisplay, aWindow.x(), aWindow.y(), aWindow.width(), aWindow.height());
+          aSameCount = !aShot.isNull() && aShot == aPrevious ? aSameCount + 1 : 0;
+          aPrevious = aShot;
+          return aSameCount >= 2 && TestKit::ProgressLineLength(aShot) == 0;
+        },
+        30000);
     }
 
     Child& Viewer() { return myViewer; }
 
     ~DragAndDropSession()
     {
+      if (myDisplay != nullptr)
+      {
+        XCloseDisplay(myDisplay);
+      }
       mySource.process.kill();
       mySource.process.waitForFinished(5000);
       myViewer.process.terminate();
@@ -138,6 +183,32 @@ namespace
     }
 
   private:
+    //! The viewer window's place on the screen, from xdotool's shell output.
+    QRect viewerGeometry()
+    {
+      QProcess aTool;
+      aTool.setProcessEnvironment(myEnv);
+      aTool.start("xdotool", {"search", "--onlyvisible", "--name", "^Velmora Viewer$", "getwindowgeometry", "--shell"});
+      if (!aTool.waitForFinished(10000))
+      {
+        return QRect();
+      }
+      QRect aRect;
+      for (const QString& aLine : QString::fromLocal8Bit(aTool.readAllStandardOutput()).split('\n'))
+      {
+        const QString aValue = aLine.section('=', 1);
+        if (aLine.startsWith("X="))
+          aRect.moveLeft(aValue.toInt());
+        else if (aLine.startsWith("Y="))
+          aRect.moveTop(aValue.toInt());
+        else if (aLine.startsWith("WIDTH="))
+          aRect.setWidth(aValue.toInt());
+        else if (aLine.startsWith("HEIGHT="))
+          aRect.setHeight(aValue.toInt());
+      }
+      return aRect;
+    }
+
     bool runXdotool(const QStringList& theArgs)
     {
       QProcess aTool;
@@ -151,6 +222,7 @@ namespace
     Child myViewer;
     Child mySource;
     QProcessEnvironment myEnv;
+    Display* myDisplay = nullptr;
   };
 
   struct LoopCase
@@ -159,12 +231,11 @@ namespace
     const char* loop;
   };
 
-  void PrintTo(const LoopCase& theCase, std::ostream* theStream)
-  {
-    *theStream << theCase.name;
-  }
+  void PrintTo(const LoopCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class DragAndDropTest : public ::testing::TestWithParam<LoopCase> {};
+  class DragAndDropTest : public ::testing::TestWithParam<LoopCase>
+  {
+  };
 
   // Files of two formats in turn, so that none is refused as open already.
   // The drags cross back over the source as the pointer starts moving, which
@@ -197,12 +268,12 @@ namespace
         << aSession.Viewer().Read().mid(aFrom).toStdString();
       // The import's end reaches the window shortly after the output; the
       // window takes no drop until its progress band has faded out.
-      QThread::msleep(1500);
+      ASSERT_TRUE(aSession.WaitBandGone()) << "the import band stayed after drop " << aDrop;
     }
   }
 
-  INSTANTIATE_TEST_SUITE_P(Loops, DragAndDropTest, ::testing::Values(
-    LoopCase { "Basic", "basic" },
-    LoopCase { "Threaded", "threaded" }),
-    [](const ::testing::TestParamInfo<LoopCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Loops, DragAndDropTest,
+                           ::testing::Values(LoopCase{"Basic", "basic"}, LoopCase{"Threaded", "threaded"}),
+                           [](const ::testing::TestParamInfo<LoopCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 }

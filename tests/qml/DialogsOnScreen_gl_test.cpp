@@ -3,6 +3,7 @@
 // The grabs are kept in a "dialog_shots" folder of the test run's private folder.
 #include "common/PrivateDisplay.h"
 #include "common/TestFolders.h"
+#include "common/ViewImage.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,27 +46,7 @@ namespace
     return double(aCount) / (anArea.width() * anArea.height());
   }
 
-  //! The length of the progress line: the longest row of the blue of the
-  //! band's line (#00aae6); 0 when no row has 40 such pixels.
-  int progressLineLength(const QImage& theImage)
-  {
-    int aLongest = 0;
-    for (int aY = 0; aY < theImage.height(); ++aY)
-    {
-      int aCount = 0;
-      for (int aX = 0; aX < theImage.width(); ++aX)
-      {
-        aCount += near(theImage.pixel(aX, aY), qRgb(0x00, 0xAA, 0xE6), 16) ? 1 : 0;
-      }
-      // The tool bar's underline has the same blue and spans the window:
-      // a row blue from edge to edge is not a line that is still growing.
-      if (aCount < theImage.width() - 4)
-      {
-        aLongest = std::max(aLongest, aCount);
-      }
-    }
-    return aLongest >= 40 ? aLongest : 0;
-  }
+  int progressLineLength(const QImage& theImage) { return TestKit::ProgressLineLength(theImage); }
 
   QString shotFolder()
   {
