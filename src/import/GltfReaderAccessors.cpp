@@ -126,6 +126,38 @@ bool readItems(std::istream& theStream, GltfReaderContext::GltfChunkReader& theR
   return true;
 }
 
+//! Reads theNbTris packed triangles of indices of type IndexT a few
+//! thousand at a time; appends, from theNbKept on, those whose three nodes
+//! exist (the caller reports the others).
+template <class IndexT>
+bool readPackedTriangles(std::istream& theStream, int theNbTris, uint32_t theNbNodes,
+                         VectorWriter<MeshData_Data::Vec4i>& theElems, int& theNbKept)
+{
+  const int THE_TRIS_PER_READ = 4096;
+  std::vector<IndexT> anIndices(size_t(3 * std::min(theNbTris, THE_TRIS_PER_READ)));
+  for (int aFirst = 0; aFirst < theNbTris; aFirst += THE_TRIS_PER_READ)
+  {
+    const int aNbTris = std::min(THE_TRIS_PER_READ, theNbTris - aFirst);
+    const std::streamsize aSize = std::streamsize(aNbTris) * 3 * std::streamsize(sizeof(IndexT));
+    theStream.read(reinterpret_cast<char*>(anIndices.data()), aSize);
+    if (!theStream.good() || theStream.gcount() != aSize)
+    {
+      return false;
+    }
+    for (int aTriIter = 0; aTriIter < aNbTris; ++aTriIter)
+    {
+      const uint32_t aNode0 = anIndices[size_t(3 * aTriIter)];
+      const uint32_t aNode1 = anIndices[size_t(3 * aTriIter + 1)];
+      const uint32_t aNode2 = anIndices[size_t(3 * aTriIter + 2)];
+      if (aNode0 < theNbNodes && aNode1 < theNbNodes && aNode2 < theNbNodes)
+      {
+        theElems[theNbKept++] = MeshData_Data::Vec4i(int(aNode0), int(aNode1), int(aNode2), -1);
+      }
+    }
+  }
+  return true;
+}
+
 //! Position of the text in the list of names, -1 when absent.
 int nameIndex(const char* const* theNames, int theNb, const char* theText)
 {
@@ -670,7 +702,29 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
       VectorWriter<MeshData_Data::Vec4i> anElems(theMesh->Elements);
       const uint32_t aNbNodes = uint32_t(theMesh->Nodes.Length());
       int aNbKept = 0;
-      for (int aTriIter = 0; aTriIter < aNbEntries; ++aTriIter)
+      bool isRead = true;
+      if (isPacked)
+      {
+        switch (theAccessor.ComponentType)
+        {
+        case 5121:
+          isRead = readPackedTriangles<uint8_t>(theStream, aNbEntries, aNbNodes, anElems, aNbKept);
+          break;
+        case 5123:
+          isRead = readPackedTriangles<uint16_t>(theStream, aNbEntries, aNbNodes, anElems, aNbKept);
+          break;
+        default:
+          isRead = readPackedTriangles<uint32_t>(theStream, aNbEntries, aNbNodes, anElems, aNbKept);
+          break;
+        }
+        if (!isRead)
+        {
+          theMesh->Elements.Clear();
+          CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
+          return false;
+        }
+      }
+      for (int aTriIter = isPacked ? aNbEntries : 0; aTriIter < aNbEntries; ++aTriIter)
       {
         uint32_t anIndices[3];
         for (int aCorner = 0; aCorner < 3; ++aCorner)

@@ -64,6 +64,20 @@ namespace
     EXPECT_FALSE (theBase.HasNormals());
   }
 
+  //! 600 nodes over three blocks of 256, the extremes in the later two.
+  std::vector<Vec3f> overThreeBlocks()
+  {
+    std::vector<Vec3f> aNodes;
+    for (int i = 0; i < 600; ++i)
+    {
+      aNodes.push_back(Vec3f(float(i % 7), 0, 0));
+    }
+    aNodes[300] = Vec3f(-9, 4, 0);
+    aNodes[599] = Vec3f(0, -3, 8);
+    aNodes[598] = Vec3f(THE_NAN, 100, 100);
+    return aNodes;
+  }
+
   void expectEmptyBase (const Poly_Triangulation& theBase)
   {
     EXPECT_EQ (theBase.NbNodes(), 0);
@@ -99,6 +113,7 @@ TEST(MeshData_Data, BaseCornersFollowTheNodes)
     { "non-finite nodes skipped", { Vec3f (THE_NAN, 0, 0), Vec3f (1, 2, 3),
                                     Vec3f (std::numeric_limits<float>::infinity(), 0, 0), Vec3f (-1, 0, 1) },
       gp_XYZ (-1, 0, 1), gp_XYZ (1, 2, 3) },
+    {"several blocks", overThreeBlocks(), gp_XYZ(-9, -3, 0), gp_XYZ(6, 4, 8)},
   };
   for (const Case& aCase : aCases)
   {
