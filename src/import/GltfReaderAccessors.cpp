@@ -71,19 +71,6 @@ int base64Value(char theChar)
   return -1;
 }
 
-//! Sizes a vector of the mesh to theNb zero entries in one block, when its
-//! block size is still free.
-template <class T>
-void sizeVector(MeshData_DataVector<T>& theVec, int theNb)
-{
-  theVec.Clear();
-  if (theVec.BlockSize() == 0)
-  {
-    theVec.SetIncrement(theNb);
-  }
-  theVec.SetValue(theNb - 1, T());
-}
-
 //! Entry i of a sized vector; one block when the block size allowed it.
 template <class T>
 class VectorWriter
@@ -101,6 +88,75 @@ private:
   MeshData_DataVector<T>& myVec;
   T* myData;
 };
+
+//! Sizes a vector of the mesh to theNb entries, in one block when its block
+//! size is still free; the entries are left for the reader to write.
+template <class T> void sizeVector(MeshData_DataVector<T>& theVec, int theNb) { theVec.ResizeForOverwrite(theNb); }
+
+//! Reads theNb packed items straight into a sized vector when it is one
+//! block; otherwise, or for strided data, item by item through the chunk
+//! reader. Either way the vector is emptied when the data cannot be read, so
+//! that no entry is left unwritten.
+template <class T>
+bool readItems(std::istream& theStream, GltfReaderContext::GltfChunkReader& theReader, bool theIsPacked,
+               MeshData_DataVector<T>& theVec, int theNb)
+{
+  if (theIsPacked && theVec.BlockSize() >= theNb)
+  {
+    const std::streamsize aSize = std::streamsize(theNb) * std::streamsize(sizeof(T));
+    theStream.read(reinterpret_cast<char*>(&theVec.ChangeValue(0)), aSize);
+    if (theStream.good() && theStream.gcount() == aSize)
+    {
+      return true;
+    }
+    theVec.Clear();
+    return false;
+  }
+  VectorWriter<T> aWriter(theVec);
+  for (int anIter = 0; anIter < theNb; ++anIter)
+  {
+    const char* anElem = theReader.Next();
+    if (anElem == nullptr)
+    {
+      theVec.Clear();
+      return false;
+    }
+    std::memcpy(aWriter[anIter].ChangeData(), anElem, sizeof(T));
+  }
+  return true;
+}
+
+//! Reads theNbTris packed triangles of indices of type IndexT a few
+//! thousand at a time; appends, from theNbKept on, those whose three nodes
+//! exist (the caller reports the others).
+template <class IndexT>
+bool readPackedTriangles(std::istream& theStream, int theNbTris, uint32_t theNbNodes,
+                         VectorWriter<MeshData_Data::Vec4i>& theElems, int& theNbKept)
+{
+  const int THE_TRIS_PER_READ = 4096;
+  std::vector<IndexT> anIndices(size_t(3 * std::min(theNbTris, THE_TRIS_PER_READ)));
+  for (int aFirst = 0; aFirst < theNbTris; aFirst += THE_TRIS_PER_READ)
+  {
+    const int aNbTris = std::min(THE_TRIS_PER_READ, theNbTris - aFirst);
+    const std::streamsize aSize = std::streamsize(aNbTris) * 3 * std::streamsize(sizeof(IndexT));
+    theStream.read(reinterpret_cast<char*>(anIndices.data()), aSize);
+    if (!theStream.good() || theStream.gcount() != aSize)
+    {
+      return false;
+    }
+    for (int aTriIter = 0; aTriIter < aNbTris; ++aTriIter)
+    {
+      const uint32_t aNode0 = anIndices[size_t(3 * aTriIter)];
+      const uint32_t aNode1 = anIndices[size_t(3 * aTriIter + 1)];
+      const uint32_t aNode2 = anIndices[size_t(3 * aTriIter + 2)];
+      if (aNode0 < theNbNodes && aNode1 < theNbNodes && aNode2 < theNbNodes)
+      {
+        theElems[theNbKept++] = MeshData_Data::Vec4i(int(aNode0), int(aNode1), int(aNode2), -1);
+      }
+    }
+  }
+  return true;
+}
 
 //! Position of the text in the list of names, -1 when absent.
 int nameIndex(const char* const* theNames, int theNb, const char* theText)
@@ -168,15 +224,19 @@ const char* GltfReaderContext::GltfChunkReader::Next()
   {
     return nullptr;
   }
+  if (!myBuffer)
+  {
+    myBuffer.reset(new char[size_t(std::min(myTotal, int64_t(myChunkSize)))]);
+  }
   const int64_t aToRead = std::min(myTotal - myRead, int64_t(myChunkSize));
-  myStream.read(myBuffer, std::streamsize(aToRead));
+  myStream.read(myBuffer.get(), std::streamsize(aToRead));
   if (!myStream.good() || myStream.gcount() != std::streamsize(aToRead))
   {
     return nullptr;
   }
   myRead += aToRead;
-  myEnd = myBuffer + aToRead;
-  myPos = myBuffer;
+  myEnd = myBuffer.get() + aToRead;
+  myPos = myBuffer.get();
   return myPos;
 }
 
@@ -630,6 +690,10 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
   }
 
   GltfChunkReader aReader(theStream, aStride, anElemSize, aNbElems);
+  // Vertex data without gaps goes from the file straight into the mesh.
+  static_assert(sizeof(MeshData_Data::Vec3f) == 12 && sizeof(MeshData_Data::Vec2f) == 8,
+                "mesh vectors hold packed floats");
+  const bool isPacked = aStride == anElemSize;
   switch (theType)
   {
     case GltfArrayType_Indices:
@@ -638,7 +702,29 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
       VectorWriter<MeshData_Data::Vec4i> anElems(theMesh->Elements);
       const uint32_t aNbNodes = uint32_t(theMesh->Nodes.Length());
       int aNbKept = 0;
-      for (int aTriIter = 0; aTriIter < aNbEntries; ++aTriIter)
+      bool isRead = true;
+      if (isPacked)
+      {
+        switch (theAccessor.ComponentType)
+        {
+        case 5121:
+          isRead = readPackedTriangles<uint8_t>(theStream, aNbEntries, aNbNodes, anElems, aNbKept);
+          break;
+        case 5123:
+          isRead = readPackedTriangles<uint16_t>(theStream, aNbEntries, aNbNodes, anElems, aNbKept);
+          break;
+        default:
+          isRead = readPackedTriangles<uint32_t>(theStream, aNbEntries, aNbNodes, anElems, aNbKept);
+          break;
+        }
+        if (!isRead)
+        {
+          theMesh->Elements.Clear();
+          CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
+          return false;
+        }
+      }
+      for (int aTriIter = isPacked ? aNbEntries : 0; aTriIter < aNbEntries; ++aTriIter)
       {
         uint32_t anIndices[3];
         for (int aCorner = 0; aCorner < 3; ++aCorner)
@@ -646,6 +732,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
           const char* anElem = aReader.Next();
           if (anElem == nullptr)
           {
+            theMesh->Elements.Clear();
             CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
             return false;
           }
@@ -685,20 +772,17 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
       const bool isPosition = theType == GltfArrayType_Position;
       MeshData_DataVector<MeshData_Data::Vec3f>& aTarget = isPosition ? theMesh->Nodes : theMesh->Normals;
       sizeVector(aTarget, aNbEntries);
-      VectorWriter<MeshData_Data::Vec3f> aWriter(aTarget);
-      const bool toScale = isPosition && myIsScaled;
-      for (int anIter = 0; anIter < aNbEntries; ++anIter)
+      if (!readItems(theStream, aReader, isPacked, aTarget, aNbEntries))
       {
-        const char* anElem = aReader.Next();
-        if (anElem == nullptr)
+        CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
+        return false;
+      }
+      if (isPosition && myIsScaled)
+      {
+        VectorWriter<MeshData_Data::Vec3f> aWriter(aTarget);
+        for (int anIter = 0; anIter < aNbEntries; ++anIter)
         {
-          CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
-          return false;
-        }
-        MeshData_Data::Vec3f& aVec = aWriter[anIter];
-        std::memcpy(aVec.ChangeData(), anElem, sizeof(float) * 3);
-        if (toScale)
-        {
+          MeshData_Data::Vec3f& aVec = aWriter[anIter];
           aVec.x() = float(double(aVec.x()) * myScaleFactor);
           aVec.y() = float(double(aVec.y()) * myScaleFactor);
           aVec.z() = float(double(aVec.z()) * myScaleFactor);
@@ -709,17 +793,15 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
     case GltfArrayType_TCoord0:
     {
       sizeVector(theMesh->TexCoords, aNbEntries);
+      if (!readItems(theStream, aReader, isPacked, theMesh->TexCoords, aNbEntries))
+      {
+        CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
+        return false;
+      }
       VectorWriter<MeshData_Data::Vec2f> aWriter(theMesh->TexCoords);
       for (int anIter = 0; anIter < aNbEntries; ++anIter)
       {
-        const char* anElem = aReader.Next();
-        if (anElem == nullptr)
-        {
-          CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
-          return false;
-        }
         MeshData_Data::Vec2f& aVec = aWriter[anIter];
-        std::memcpy(aVec.ChangeData(), anElem, sizeof(float) * 2);
         aVec.y() = 1.0f - aVec.y();
       }
       return true;

@@ -23,6 +23,7 @@
 #include <cstdint>
 #include <fstream>
 #include <istream>
+#include <memory>
 
 //! Root members of a glTF document, in the order of the root index; the
 //! first eight are mandatory.
@@ -136,7 +137,8 @@ public:
   class GltfChunkReader
   {
   public:
-    static constexpr int THE_BUFFER_SIZE = 4096;
+    //! Bytes read per call: big enough that a large accessor costs few reads.
+    static constexpr int THE_BUFFER_SIZE = 1 << 16;
 
     GltfChunkReader(std::istream& theStream, int theStride, int theElemSize, int64_t theNbElements);
 
@@ -148,7 +150,7 @@ public:
 
   private:
     std::istream& myStream;
-    char myBuffer[THE_BUFFER_SIZE];
+    std::unique_ptr<char[]> myBuffer;
     const char* myPos = nullptr;
     const char* myEnd = nullptr;
     int64_t myTotal = 0;

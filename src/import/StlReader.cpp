@@ -510,6 +510,13 @@ bool StlReader::readBinary(FILE* theFile,
 
   const opencascade::handle<MeshData_MergeNodesTool> aTool =
     newMergeTool(int(std::min<int64_t>(aNbTriangles, INT_MAX)));
+  // The size gives the number of elements, and nodes seldom outnumber them:
+  // one block each, taken as they are appended, instead of many small ones.
+  // Never more than the memory limit lets the tool append.
+  const int aReserve = int(std::min<uint64_t>(uint64_t(aTool->NbExpectedElements),
+                                              aTool->MemoryLimit / MeshData_MergeNodesTool::BytesPerItem()));
+  myMesh->Elements.ReserveForAppend(aReserve);
+  myMesh->Nodes.ReserveForAppend(aReserve);
   Message_ProgressScope aScope(theRange, "Reading binary STL file", double(aNbTriangles));
   unsigned char aBuffer[THE_LINE_SIZE];
   int64_t aNbSkipped = 0;

@@ -9,6 +9,7 @@
 #include <gp_Trsf.hxx>
 #include <gp_XYZ.hxx>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 
@@ -25,6 +26,42 @@ namespace
       case MeshData_Data::AllocStrategy_Append:     break;
     }
     return 256;
+  }
+
+  //! Adds the nodes with finite coordinates to the box.
+  void addNodesBox(const MeshData_DataVector<MeshData_Data::Vec3f>& theNodes, Bnd_Box& theBox)
+  {
+    // The extremes of the finite nodes, block by block over plain arrays: the
+    // box then grows by its two corners, as it would by every node.
+    float aMin[3] = {FLT_MAX, FLT_MAX, FLT_MAX};
+    float aMax[3] = {-FLT_MAX, -FLT_MAX, -FLT_MAX};
+    bool hasFinite = false;
+    const int aNbNodes = theNodes.Length();
+    const int aBlockSize = std::max(theNodes.BlockSize(), 1);
+    for (int aFirst = 0; aFirst < aNbNodes; aFirst += aBlockSize)
+    {
+      const MeshData_Data::Vec3f* aBlock = &theNodes.Value(aFirst);
+      const int aNbInBlock = std::min(aBlockSize, aNbNodes - aFirst);
+      for (int aNodeIter = 0; aNodeIter < aNbInBlock; ++aNodeIter)
+      {
+        const MeshData_Data::Vec3f& aNode = aBlock[aNodeIter];
+        if (!std::isfinite(aNode.x()) || !std::isfinite(aNode.y()) || !std::isfinite(aNode.z()))
+        {
+          continue;
+        }
+        hasFinite = true;
+        for (int aCoord = 0; aCoord < 3; ++aCoord)
+        {
+          aMin[aCoord] = std::min(aMin[aCoord], aNode[aCoord]);
+          aMax[aCoord] = std::max(aMax[aCoord], aNode[aCoord]);
+        }
+      }
+    }
+    if (hasFinite)
+    {
+      theBox.Add(gp_Pnt(aMin[0], aMin[1], aMin[2]));
+      theBox.Add(gp_Pnt(aMax[0], aMax[1], aMax[2]));
+    }
   }
 }
 
@@ -104,6 +141,11 @@ void MeshData_Data::SetPolyTriAsBoundingBox()
 void MeshData_Data::addTransformedBox (Bnd_Box& theBox, const gp_Trsf& theTrsf) const
 {
   const bool toTransform = theTrsf.Form() != gp_Identity;
+  if (!toTransform)
+  {
+    addNodesBox(Nodes, theBox);
+    return;
+  }
   for (MeshData_DataVector<Vec3f>::Iterator aNodeIter (Nodes); aNodeIter.More(); aNodeIter.Next())
   {
     const Vec3f& aNode = aNodeIter.Value();

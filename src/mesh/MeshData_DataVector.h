@@ -3,6 +3,13 @@
 
 #include <NCollection_Vector.hxx>
 
+#include <cstdint>
+#include <type_traits>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 //! Block vector of every mesh array: items live in blocks of a fixed number of
 //! items (the block size), so growing never moves an item; 0-based indices.
 //!
@@ -71,6 +78,40 @@ public:
     return base_type::Appended();
   }
 
+  //! Empties the vector, then makes it theLength items long without
+  //! constructing the items (one block when the block size is still free).
+  //! For a writer that knows its total and writes every item before anything
+  //! reads it: items are written once instead of zero-filled first.
+  void ResizeForOverwrite(const int theLength)
+  {
+    releaseBlocks();
+    if (theLength <= 0)
+    {
+      return;
+    }
+    this->SetIncrement(theLength);
+    ensureBlockSize();
+    expandRaw(theLength - 1, true);
+  }
+
+  //! Empties the vector and gives it room for theCapacity items in one
+  //! block (the block size becomes theCapacity), left unconstructed: for a
+  //! writer that appends up to about that many items. Memory is taken as
+  //! items are appended, not up front; appending more adds blocks as usual.
+  void ReserveForAppend(const int theCapacity)
+  {
+    releaseBlocks();
+    if (theCapacity <= 0)
+    {
+      return;
+    }
+    this->myIncrement = theCapacity;
+    expandRaw(0, false);
+    // The block holds no item yet: the next append takes its first place.
+    this->myLength = 0;
+    this->myData[0].Length = 0;
+  }
+
   //! Sets or appends a value; setting past the end creates all entries in between.
   TheItemType& SetValue (const Standard_Integer theIndex, const TheItemType& theValue)
   {
@@ -79,6 +120,92 @@ public:
   }
 
 private:
+  //! Empties the vector and frees its blocks, also a reserved block that holds no item yet.
+  void releaseBlocks()
+  {
+    for (int aBlockIter = 0; aBlockIter < this->myCapacity; ++aBlockIter)
+    {
+      this->myInitBlocks(*this, this->myData[aBlockIter], 0, 0);
+    }
+    this->myLength = 0;
+    this->myNBlocks = 0;
+  }
+
+  //! Expands the vector up to theIndex with unconstructed blocks.
+  void expandRaw(const int theIndex, const bool theToPopulate)
+  {
+    static_assert(std::is_trivially_copyable<TheItemType>::value && std::is_trivially_destructible<TheItemType>::value,
+                  "items left unconstructed must need no construction");
+    // The base vector creates its blocks through this hook: swap in one that
+    // only allocates, for this call alone.
+    const auto aConstructing = this->myInitBlocks;
+    this->myInitBlocks = theToPopulate ? &initRawBlock<true> : &initRawBlock<false>;
+    try
+    {
+      this->expandV(theIndex);
+    }
+    catch (...)
+    {
+      this->myInitBlocks = aConstructing;
+      throw;
+    }
+    this->myInitBlocks = aConstructing;
+  }
+
+  //! Block hook of ResizeForOverwrite: frees the old content, allocates the new one unconstructed.
+  template <bool ToPopulate>
+  static void initRawBlock(NCollection_BaseVector& theVector, NCollection_BaseVector::MemBlock& theBlock,
+                           const Standard_Integer theFirst, const Standard_Integer theSize)
+  {
+    const Handle(NCollection_BaseAllocator)& anAlloc = static_cast<MeshData_DataVector&>(theVector).myAllocator;
+    if (theBlock.DataPtr != nullptr)
+    {
+      anAlloc->Free(theBlock.DataPtr);
+      theBlock.DataPtr = nullptr;
+    }
+    if (theSize > 0)
+    {
+      const size_t aBytes = size_t(theSize) * sizeof(TheItemType);
+      theBlock.DataPtr = anAlloc->Allocate(aBytes);
+      adviseLargePages(theBlock.DataPtr, aBytes, ToPopulate);
+    }
+    theBlock.FirstIndex = theFirst;
+    theBlock.Size = theSize;
+    theBlock.Length = 0;
+  }
+
+  //! A big block about to be written is best backed by large pages: first
+  //! writes then fault once per 2 MiB instead of once per 4 KiB, which is most
+  //! of the cost of filling a fresh mesh. Only the 2 MiB ranges inside the
+  //! block are advised, so the memory taken stays the same. A block written
+  //! whole is also mapped at once (one call instead of a fault per page).
+  static void adviseLargePages(void* theData, const size_t theBytes, const bool theToPopulate)
+  {
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    const uintptr_t aLargePage = uintptr_t(2) << 20;
+    const uintptr_t aStart = (reinterpret_cast<uintptr_t>(theData) + aLargePage - 1) & ~(aLargePage - 1);
+    const uintptr_t anEnd = (reinterpret_cast<uintptr_t>(theData) + theBytes) & ~(aLargePage - 1);
+    if (anEnd > aStart)
+    {
+      // Only advice: on failure the block keeps ordinary pages.
+      (void)::madvise(reinterpret_cast<void*>(aStart), size_t(anEnd - aStart), MADV_HUGEPAGE);
+    }
+#if defined(MADV_POPULATE_WRITE)
+    const uintptr_t aPage = 4096;
+    const uintptr_t aPopStart = (reinterpret_cast<uintptr_t>(theData) + aPage - 1) & ~(aPage - 1);
+    const uintptr_t aPopEnd = (reinterpret_cast<uintptr_t>(theData) + theBytes) & ~(aPage - 1);
+    if (theToPopulate && aPopEnd > aPopStart + 16 * aPage)
+    {
+      (void)::madvise(reinterpret_cast<void*>(aPopStart), size_t(aPopEnd - aPopStart), MADV_POPULATE_WRITE);
+    }
+#endif
+#else
+    (void)theData;
+    (void)theBytes;
+    (void)theToPopulate;
+#endif
+  }
+
   void ensureBlockSize()
   {
     if (this->myIncrement <= 0)

@@ -6,7 +6,6 @@
 #include <BRep_Tool.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <NCollection_IncAllocator.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopLoc_Location.hxx>
@@ -23,26 +22,20 @@ IMPLEMENT_STANDARD_RTTIEXT(MeshData_MergeNodesTool, Standard_Transient)
 
 namespace
 {
-  const int THE_ALLOC_BLOCK = 24600;
-  const uint64_t THE_BYTES_PER_ITEM = 120;
+  const uint64_t THE_BYTES_PER_ITEM = MeshData_MergeNodesTool::BytesPerItem();
   // Buckets when the caller has no count.
   const uint64_t THE_DEFAULT_BUCKETS = 995329;
   // OCCT's bucket table raises above its largest prime (about 2^31 - 2^26).
   const uint64_t THE_MAX_BUCKETS = 1u << 30;
 }
 
-MeshData_MergeNodesTool::MeshData_MergeNodesTool (MeshData_Data* theTarget,
-                                                  MeshData_MergeSmoothAngle theMode,
-                                                  int theNbExpectedElements)
-: NbExpectedElements (theNbExpectedElements),
-  myTarget (theTarget),
-  myElement (0, 0, 0, -1),
-  myNormal (0.0f, 0.0f, 0.0f),
-  myMap1 (1, new NCollection_IncAllocator (THE_ALLOC_BLOCK)),
-  myMap2 (1, new NCollection_IncAllocator (THE_ALLOC_BLOCK)),
-  myMap3 (1, new NCollection_IncAllocator (THE_ALLOC_BLOCK)),
-  myMap4 (1, new NCollection_IncAllocator (THE_ALLOC_BLOCK)),
-  myMode (theMode)
+MeshData_MergeNodesTool::MeshData_MergeNodesTool(MeshData_Data* theTarget, MeshData_MergeSmoothAngle theMode,
+                                                 int theNbExpectedElements)
+: NbExpectedElements(theNbExpectedElements),
+  myTarget(theTarget),
+  myElement(0, 0, 0, -1),
+  myNormal(0.0f, 0.0f, 0.0f),
+  myMode(theMode)
 {
   for (Vec3f& aNode : TriangleNodes)
   {
@@ -64,11 +57,20 @@ void MeshData_MergeNodesTool::prepareMap()
   aNbBuckets = std::max (aNbBuckets, uint64_t (1));
   switch (myMode)
   {
-    case MeshData_MergeSmoothAngle_20: myMap1.ReSize (int (aNbBuckets)); break;
-    case MeshData_MergeSmoothAngle_45: myMap2.ReSize (int (aNbBuckets)); break;
-    case MeshData_MergeSmoothAngle_60: myMap3.ReSize (int (aNbBuckets)); break;
-    case MeshData_MergeSmoothAngle_90: myMap4.ReSize (int (aNbBuckets)); break;
-    case MeshData_MergeSmoothAngle_0:  break;
+  case MeshData_MergeSmoothAngle_20:
+    myMap1.Prepare(int(aNbBuckets));
+    break;
+  case MeshData_MergeSmoothAngle_45:
+    myMap2.Prepare(int(aNbBuckets));
+    break;
+  case MeshData_MergeSmoothAngle_60:
+    myMap3.Prepare(int(aNbBuckets));
+    break;
+  case MeshData_MergeSmoothAngle_90:
+    myMap4.Prepare(int(aNbBuckets));
+    break;
+  case MeshData_MergeSmoothAngle_0:
+    break;
   }
 }
 
@@ -81,15 +83,16 @@ int MeshData_MergeNodesTool::addNode (int theVertex)
   return NbNodes++;
 }
 
-template <class MapType, class KeyType>
-int MeshData_MergeNodesTool::findOrAddNode (MapType& theMap, const KeyType& theKey, int theVertex)
+template <class TableType, class KeyType>
+int MeshData_MergeNodesTool::findOrAddNode(TableType& theTable, const KeyType& theKey, int theVertex)
 {
-  if (const int* aFound = theMap.Seek (theKey))
+  const int aFound = theTable.Find(theKey);
+  if (aFound >= 0)
   {
-    return *aFound;
+    return aFound;
   }
   const int aNode = addNode (theVertex);
-  theMap.Bind (theKey, aNode);
+  theTable.Add(theKey, aNode);
   return aNode;
 }
 
@@ -258,10 +261,10 @@ Handle(MeshData_Data) MeshData_MergeNodesTool::MergeNodes (const TopoDS_Shape& t
   aNbElements = std::min<int64_t> (aNbElements, INT_MAX);
 
   Handle(MeshData_Data) aTarget = new MeshData_Data (MeshData_Data::AllocStrategy_Preset, false);
-  aTarget->Nodes.Clear();
-  aTarget->Nodes.SetIncrement (int (aNbNodes));
-  aTarget->Elements.Clear();
-  aTarget->Elements.SetIncrement (int (aNbElements));
+  // Room for the totals, taken as items are appended: merged nodes are
+  // fewer than the sum, and zero-filling it all would cost time and memory.
+  aTarget->Nodes.ReserveForAppend(int(aNbNodes));
+  aTarget->Elements.ReserveForAppend(int(aNbElements));
 
   MeshData_MergeNodesTool aTool (aTarget.get(), theMode, int (aNbElements));
   for (TopExp_Explorer aFaceIter (theShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())

@@ -1,9 +1,9 @@
 #ifndef MeshData_MergeNodesTool_HeaderFile
 #define MeshData_MergeNodesTool_HeaderFile
 
+#include "mesh/MeshData_MergeNodesTable.h"
 #include "mesh/MeshData_MergeSmoothAngle.h"
 
-#include <NCollection_DataMap.hxx>
 #include <NCollection_Vec3.hxx>
 #include <NCollection_Vec4.hxx>
 #include <Standard_CString.hxx>
@@ -110,6 +110,9 @@ public:
 
   MeshData_MergeSmoothAngle Mode() const { return myMode; }
 
+  //! Bytes counted against MemoryLimit per node and per element.
+  static constexpr uint64_t BytesPerItem() { return 120; }
+
 public:
   //! Positions of the triangle to push; written by the caller before each push.
   Vec3f TriangleNodes[3];
@@ -123,8 +126,8 @@ public:
   uint64_t MemoryLimit = UINT64_MAX;
 
 private:
-  template <class MapType, class KeyType>
-  int findOrAddNode (MapType& theMap, const KeyType& theKey, int theVertex);
+  template <class TableType, class KeyType>
+  int findOrAddNode(TableType& theTable, const KeyType& theKey, int theVertex);
   int addNode (int theVertex);
   void prepareMap();
   void pushLocated (const MeshData_LocatedMesh& theMesh, const Vec3f& theP0, const Vec3f& theP1,
@@ -134,10 +137,10 @@ private:
   MeshData_Data* myTarget;
   NCollection_Vec4<int> myElement;
   Vec3f myNormal;
-  NCollection_DataMap<Vec3AndNormal, int, Vec3AndNormalHasher<1>> myMap1;
-  NCollection_DataMap<Vec3AndNormal, int, Vec3AndNormalHasher<2>> myMap2;
-  NCollection_DataMap<Vec3AndNormal, int, Vec3AndNormalHasher<3>> myMap3;
-  NCollection_DataMap<Vec3f, int, Vec3Hasher> myMap4;
+  MeshData_MergeNodesTable<Vec3AndNormal, Vec3AndNormalHasher<1>> myMap1;
+  MeshData_MergeNodesTable<Vec3AndNormal, Vec3AndNormalHasher<2>> myMap2;
+  MeshData_MergeNodesTable<Vec3AndNormal, Vec3AndNormalHasher<3>> myMap3;
+  MeshData_MergeNodesTable<Vec3f, Vec3Hasher> myMap4;
   MeshData_MergeSmoothAngle myMode;
   bool myIsMapReady = false;
 };

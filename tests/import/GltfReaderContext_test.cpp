@@ -425,6 +425,59 @@ std::string interleaved()
   return Bytes(std::vector<float>{1, 2, 3, 0, 0, 1, 4, 5, 6, 0, 1, 0, 7, 8, 9, 1, 0, 0});
 }
 
+//! Enough interleaved positions and normals that reading them takes several
+//! reads of the chunk buffer (a row of 24 bytes never divides it evenly).
+const int THE_NB_MANY = 3 * GltfReaderContext::GltfChunkReader::THE_BUFFER_SIZE / 24 + 5;
+
+//! p_i = (i, i + 0.25, -i), n_i = (0, 0, 1), interleaved.
+std::string manyInterleaved()
+{
+  std::vector<float> aValues;
+  for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
+  {
+    const float aPos[6] = {float(anIter), float(anIter) + 0.25f, -float(anIter), 0, 0, 1};
+    aValues.insert(aValues.end(), aPos, aPos + 6);
+  }
+  return Bytes(aValues);
+}
+
+std::vector<float> manyPositions(double theScale)
+{
+  std::vector<float> aValues;
+  for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
+  {
+    for (const float aCoord : {float(anIter), float(anIter) + 0.25f, -float(anIter)})
+    {
+      aValues.push_back(float(double(aCoord) * theScale));
+    }
+  }
+  return aValues;
+}
+
+//! Triangle i is (i % 4, (i + 1) % 4, (i + 2) % 4), over several chunk buffers.
+std::vector<uint32_t> manyIndices()
+{
+  std::vector<uint32_t> anIndices;
+  for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
+  {
+    for (int aCorner = 0; aCorner < 3; ++aCorner)
+    {
+      anIndices.push_back(uint32_t((anIter + aCorner) % 4));
+    }
+  }
+  return anIndices;
+}
+
+std::vector<int> asInts(const std::vector<uint32_t>& theValues)
+{
+  return std::vector<int>(theValues.begin(), theValues.end());
+}
+
+std::string manyAccessor(const char* theMembers)
+{
+  return acc(R"("bufferView":0,"componentType":5126,"count":)" + std::to_string(THE_NB_MANY) + theMembers);
+}
+
 std::string fileFor(const AccessorCase& theCase)
 {
   const std::string aJson = theCase.Kind == Container::Gltf1Binary
@@ -467,6 +520,9 @@ TEST(GltfReaderContext, ReadsAccessorsIntoTheMesh)
     {"bufferView stride 24: normals end the data", acc(THE_VEC3 + R"(,"byteOffset":12)"), R"([{"buffer":0,"byteStride":24}])", THE_BUFFER, Container::Glb, interleaved(), "", GltfArrayType_Normal, 1.0, true, "", {0, 0, 1, 0, 1, 0, 1, 0, 0}, {}},
     {"glTF 1.0 interleaved normals", R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3","byteOffset":12,"byteStride":24}})", R"({"v":{"buffer":"binary_glTF"}})", R"({"binary_glTF":{"uri":"data.bin"}})", Container::Gltf1Binary, interleaved(), "", GltfArrayType_Normal, 1.0, true, "", {0, 0, 1, 0, 1, 0, 1, 0, 0}, {}},
     {"glTF 1.0 interleaved, last normal cut short", R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3","byteOffset":12,"byteStride":24}})", R"({"v":{"buffer":"binary_glTF"}})", R"({"binary_glTF":{}})", Container::Gltf1Binary, interleaved().substr(0, 68), "", GltfArrayType_Normal, 1.0, false, "Buffer 'binary_glTF' reading error.", {}, {}},
+    {"interleaved positions over several chunks, scaled", manyAccessor(R"(,"type":"VEC3","byteStride":24)"), THE_VIEW, THE_BUFFER, Container::Glb, manyInterleaved(), "", GltfArrayType_Position, 1000.0, true, "", manyPositions(1000.0), {}},
+    {"packed data over several chunks", manyAccessor(R"(,"type":"VEC3","byteOffset":12)"), THE_VIEW, THE_BUFFER, Container::Glb, "abcdefghijkl" + Bytes(manyPositions(1.0)), "", GltfArrayType_Normal, 1.0, true, "", manyPositions(1.0), {}},
+    {"32-bit indices over several chunks", acc(R"("bufferView":0,"componentType":5125,"type":"SCALAR","count":)" + std::to_string(3 * THE_NB_MANY)), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(manyIndices()), "", GltfArrayType_Indices, 1.0, true, "", {}, asInts(manyIndices())},
     {"stride below the element size", acc(THE_VEC3 + R"(,"byteStride":4)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid byteStride.", {}, {}},
     {"bufferView stride below the element size", acc(THE_VEC3), R"([{"buffer":0,"byteStride":8}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid byteStride.", {}, {}},
     {"small stride on a row not read", acc(THE_VEC3 + R"(,"byteStride":4)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Joint, 1.0, true, "", {}, {}},
@@ -579,6 +635,32 @@ TEST(GltfReaderContext, NonFloatPositionsLeaveEveryTriangleInvalid)
   EXPECT_EQ(0, aMesh->Elements.Length());
   EXPECT_EQ(1, aLog->Count(Message_Fail)) << aLog->Dump();
   EXPECT_TRUE(aLog->Has(Message_Fail, errorPrefix(aPath) + "Buffer '0' refers to invalid indices."));
+}
+
+TEST(GltfReaderContext, ASecondAccessorReplacesTheVectorWhateverItsBlocks)
+{
+  // The first read fixes the block size at 3: the second, longer one spans
+  // many blocks and must still land entry by entry, packed or strided.
+  for (const bool isStrided : {false, true})
+  {
+    SCOPED_TRACE(isStrided ? "strided" : "packed");
+    TempDir aDir;
+    const std::string aSecond = isStrided ? manyInterleaved() : Bytes(manyPositions(1.0));
+    const std::string aJson =
+      gltfJson("[{" + THE_VEC3 + "}," + R"({"bufferView":1,"componentType":5126,"type":"VEC3","count":)"
+                 + std::to_string(THE_NB_MANY) + (isStrided ? R"(,"byteStride":24)" : "") + "}]",
+               R"([{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36}])", THE_BUFFER);
+    const std::string aPath = aDir.Write("m.glb", Glb({JsonChunk(aJson), BinChunk(THE_POS_BYTES + aSecond)}));
+    ScopedRecorder aLog;
+    ContextRun aRun(aPath);
+    ASSERT_TRUE(aRun.Parse());
+    Handle(MeshData_Data) aMesh = newMesh();
+    ASSERT_TRUE(aRun.Read(aMesh, "0", GltfArrayType_Position));
+    ASSERT_EQ(3, aMesh->Nodes.BlockSize());
+    ASSERT_TRUE(aRun.Read(aMesh, "1", GltfArrayType_Position)) << aLog->Dump();
+    EXPECT_EQ(manyPositions(1.0), flat(aMesh->Nodes));
+    EXPECT_EQ(0u, aLog->Records().size()) << aLog->Dump();
+  }
 }
 
 TEST(GltfReaderContext, HugeCountAllocatesNothing)

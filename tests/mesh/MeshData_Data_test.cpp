@@ -27,6 +27,7 @@
 namespace
 {
   typedef MeshData_Data::Vec3f Vec3f;
+  typedef MeshData_Data::Vec4i Vec4i;
   const float THE_NAN = std::numeric_limits<float>::quiet_NaN();
 
   Handle(MeshData_Data) meshOf (const std::vector<Vec3f>& theNodes)
@@ -61,6 +62,20 @@ namespace
     EXPECT_EQ (n3, 1);
     EXPECT_FALSE (theBase.HasUVNodes());
     EXPECT_FALSE (theBase.HasNormals());
+  }
+
+  //! 600 nodes over three blocks of 256, the extremes in the later two.
+  std::vector<Vec3f> overThreeBlocks()
+  {
+    std::vector<Vec3f> aNodes;
+    for (int i = 0; i < 600; ++i)
+    {
+      aNodes.push_back(Vec3f(float(i % 7), 0, 0));
+    }
+    aNodes[300] = Vec3f(-9, 4, 0);
+    aNodes[599] = Vec3f(0, -3, 8);
+    aNodes[598] = Vec3f(THE_NAN, 100, 100);
+    return aNodes;
   }
 
   void expectEmptyBase (const Poly_Triangulation& theBase)
@@ -98,6 +113,7 @@ TEST(MeshData_Data, BaseCornersFollowTheNodes)
     { "non-finite nodes skipped", { Vec3f (THE_NAN, 0, 0), Vec3f (1, 2, 3),
                                     Vec3f (std::numeric_limits<float>::infinity(), 0, 0), Vec3f (-1, 0, 1) },
       gp_XYZ (-1, 0, 1), gp_XYZ (1, 2, 3) },
+    {"several blocks", overThreeBlocks(), gp_XYZ(-9, -3, 0), gp_XYZ(6, 4, 8)},
   };
   for (const Case& aCase : aCases)
   {
@@ -302,6 +318,107 @@ TEST(MeshData_DataVector, UnsetBlockSizeNeverCrashes)
     aMesh.AddNodePropertyValue (0, 1.0);
     EXPECT_EQ (aMesh.NodeProperties.First()->Values.Length(), 1);
     EXPECT_EQ (aMesh.Nodes.Length(), 1);
+  }
+}
+
+TEST(MeshData_DataVector, ResizeForOverwriteGivesEveryItemToWrite)
+{
+  struct Case
+  {
+    const char* Name;
+    int BlockSize;
+    int NbBefore;
+    int Length;
+    int BlockSizeAfter;
+  };
+  const Case aCases[] = {
+    {"unset block size: one block", 0, 0, 1000, 1000},
+    {"small blocks: many", 7, 0, 40, 7},
+    {"filled before, shorter now", 0, 600, 300, 256},
+    {"filled before, longer now", 5, 12, 23, 5},
+    {"zero length empties", 4, 9, 0, 4},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Name);
+    MeshData_DataVector<Vec4i> aVec(aCase.BlockSize);
+    for (int i = 0; i < aCase.NbBefore; ++i)
+    {
+      aVec.Append(Vec4i(-7));
+    }
+    aVec.ResizeForOverwrite(aCase.Length);
+    ASSERT_EQ(aVec.Length(), aCase.Length);
+    EXPECT_EQ(aVec.BlockSize(), aCase.BlockSizeAfter);
+    EXPECT_THROW(aVec.Value(aCase.Length), Standard_OutOfRange);
+    for (int i = 0; i < aCase.Length; ++i)
+    {
+      aVec.ChangeValue(i) = Vec4i(i, 2 * i, 3 * i, -1);
+    }
+    if (aCase.Length > 0 && aCase.Length <= aCase.BlockSizeAfter)
+    {
+      EXPECT_EQ(&aVec.Value(aCase.Length - 1), &aVec.Value(0) + aCase.Length - 1);
+    }
+    // Appending goes on after the sized items; copies see the written ones.
+    aVec.Append(Vec4i(5));
+    const MeshData_DataVector<Vec4i> aCopy(aVec);
+    int anIndex = 0;
+    for (MeshData_DataVector<Vec4i>::Iterator anIter(aCopy); anIter.More(); anIter.Next(), ++anIndex)
+    {
+      const Vec4i anExpected = anIndex < aCase.Length ? Vec4i(anIndex, 2 * anIndex, 3 * anIndex, -1) : Vec4i(5);
+      EXPECT_EQ(anIter.Value(), anExpected) << "item " << anIndex;
+    }
+    EXPECT_EQ(anIndex, aCase.Length + 1);
+  }
+}
+
+TEST(MeshData_DataVector, ReserveForAppendHoldsNothingUntilAppended)
+{
+  struct Case
+  {
+    const char* Name;
+    int NbBefore;
+    int Capacity;
+    int NbAppended;
+  };
+  const Case aCases[] = {
+    {"nothing appended", 0, 50, 0},     {"fewer than reserved", 0, 50, 17},
+    {"exactly the reserve", 0, 50, 50}, {"beyond the reserve: more blocks", 0, 50, 131},
+    {"filled before", 300, 20, 25},     {"reserved twice", -1, 8, 9},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Name);
+    MeshData_DataVector<Vec4i> aVec(0);
+    for (int i = 0; i < aCase.NbBefore; ++i)
+    {
+      aVec.Append(Vec4i(-7));
+    }
+    if (aCase.NbBefore < 0)
+    {
+      aVec.ReserveForAppend(1000);
+    }
+    aVec.ReserveForAppend(aCase.Capacity);
+    EXPECT_TRUE(aVec.IsEmpty());
+    EXPECT_EQ(aVec.BlockSize(), aCase.Capacity);
+    EXPECT_FALSE(MeshData_DataVector<Vec4i>::Iterator(aVec).More());
+    EXPECT_THROW(aVec.Value(0), Standard_OutOfRange);
+    EXPECT_TRUE(MeshData_DataVector<Vec4i>(aVec).IsEmpty());
+
+    for (int i = 0; i < aCase.NbAppended; ++i)
+    {
+      aVec.Append(Vec4i(i, -i, 2 * i, -1));
+    }
+    ASSERT_EQ(aVec.Length(), aCase.NbAppended);
+    if (aCase.NbAppended > 0 && aCase.NbAppended <= aCase.Capacity)
+    {
+      EXPECT_EQ(&aVec.Value(aCase.NbAppended - 1), &aVec.Value(0) + aCase.NbAppended - 1);
+    }
+    int anIndex = 0;
+    for (MeshData_DataVector<Vec4i>::Iterator anIter(aVec); anIter.More(); anIter.Next(), ++anIndex)
+    {
+      EXPECT_EQ(anIter.Value(), Vec4i(anIndex, -anIndex, 2 * anIndex, -1)) << "item " << anIndex;
+    }
+    EXPECT_EQ(anIndex, aCase.NbAppended);
   }
 }
 

@@ -5,6 +5,7 @@
 #include "support/MeshTestPrinter.h"
 
 #include <BRep_Builder.hxx>
+#include <NCollection_DataMap.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopLoc_Location.hxx>
 #include <TopoDS.hxx>
@@ -20,6 +21,7 @@
 
 #include <climits>
 #include <cmath>
+#include <random>
 #include <vector>
 
 namespace
@@ -85,6 +87,76 @@ namespace
     TopoDS_Face aFace;
     BRep_Builder().MakeFace (aFace, theTri);
     return aFace;
+  }
+}
+
+namespace
+{
+  //! Feeds one stream of keys to the tool's table and to OCCT's map, which it
+  //! must follow exactly: same node found for every key, same growth.
+  template <class KeyType, class Hasher, class MakeKey>
+  void expectTableFollowsOcctMap(const int thePrepared, const int theNbKeys, MakeKey theMakeKey)
+  {
+    MeshData_MergeNodesTable<KeyType, Hasher> aTable;
+    NCollection_DataMap<KeyType, int, Hasher> aMap(1);
+    if (thePrepared > 0)
+    {
+      aTable.Prepare(thePrepared);
+      aMap.ReSize(thePrepared);
+    }
+    std::mt19937 aRandom(7);
+    int aNbNodes = 0;
+    for (int aKeyIter = 0; aKeyIter < theNbKeys; ++aKeyIter)
+    {
+      const KeyType aKey = theMakeKey(aRandom);
+      const int* aMapNode = aMap.Seek(aKey);
+      const int aTableNode = aTable.Find(aKey);
+      ASSERT_EQ(aTableNode, aMapNode != nullptr ? *aMapNode : -1) << "key " << aKeyIter;
+      if (aMapNode == nullptr)
+      {
+        aMap.Bind(aKey, aNbNodes);
+        aTable.Add(aKey, aNbNodes);
+        ++aNbNodes;
+      }
+    }
+    EXPECT_EQ(aTable.Extent(), aMap.Extent());
+    EXPECT_EQ(aTable.NbBuckets(), aMap.NbBuckets());
+    EXPECT_GT(aNbNodes, 1200); // past two growths of an unprepared map
+  }
+
+  //! Positions from a small grid (with -0) and normals from a few directions,
+  //! so that equal positions meet with close and far normals alike.
+  MeshData_MergeNodesTool::Vec3f gridPosition(std::mt19937& theRandom)
+  {
+    const float aCoords[] = {-0.0f, 0.0f, 1.0f, 2.5f, -3.0f, 1e-7f, 4.0f, 5.0f, 6.0f, 7.0f, 8.0f, 9.0f};
+    std::uniform_int_distribution<int> aPick(0, 11);
+    return MeshData_MergeNodesTool::Vec3f(aCoords[aPick(theRandom)], aCoords[aPick(theRandom)],
+                                          aCoords[aPick(theRandom)]);
+  }
+
+  MeshData_MergeNodesTool::Vec3AndNormal positionAndNormal(std::mt19937& theRandom)
+  {
+    typedef MeshData_MergeNodesTool::Vec3f Vec3f;
+    const Vec3f aNormals[] = {Vec3f(0.0f, 0.0f, 1.0f),   Vec3f(0.0f, 0.0f, -1.0f), Vec3f(0.0f, 0.34f, 0.94f),
+                              Vec3f(0.0f, 0.71f, 0.70f), Vec3f(0.0f, 0.87f, 0.5f), Vec3f(1.0f, 0.0f, 0.0f),
+                              Vec3f(0.0f, 0.0f, 0.0f)};
+    std::uniform_int_distribution<int> aPick(0, 6);
+    return {gridPosition(theRandom), aNormals[aPick(theRandom)]};
+  }
+}
+
+TEST(MeshData_MergeNodesTool, TableFindsWhatOcctMapsFind)
+{
+  // Unprepared, prepared small (grows many times) and prepared large.
+  for (const int aPrepared : {0, 1, 5000})
+  {
+    SCOPED_TRACE(testing::Message() << "prepared for " << aPrepared);
+    const int aNbKeys = 12000;
+    typedef MeshData_MergeNodesTool T;
+    expectTableFollowsOcctMap<T::Vec3AndNormal, T::Vec3AndNormalHasher<1>>(aPrepared, aNbKeys, positionAndNormal);
+    expectTableFollowsOcctMap<T::Vec3AndNormal, T::Vec3AndNormalHasher<2>>(aPrepared, aNbKeys, positionAndNormal);
+    expectTableFollowsOcctMap<T::Vec3AndNormal, T::Vec3AndNormalHasher<3>>(aPrepared, aNbKeys, positionAndNormal);
+    expectTableFollowsOcctMap<T::Vec3f, T::Vec3Hasher>(aPrepared, aNbKeys, gridPosition);
   }
 }
 
