@@ -5,7 +5,23 @@
 # With a size, the master is rendered into a PNG of that size at build time
 # (tools/SvgRender.cpp); without, the file goes in as it is (an SVG drawn by
 # Qt's renderer at run time, or a PNG kept by hand). '#' starts a comment.
-#
+
+# vmx_read_icon_list(<list file> <out-var>) sets <out-var> to the entries of
+# a list file without comments and blank lines, fields separated by one space.
+function(vmx_read_icon_list list_file out_var)
+  set(result "")
+  file(STRINGS ${list_file} lines)
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*$" "" line "${line}")
+    string(STRIP "${line}" line)
+    if(NOT line STREQUAL "")
+      string(REGEX REPLACE "[ \t]+" " " line "${line}")
+      list(APPEND result "${line}")
+    endif()
+  endforeach()
+  set(${out_var} ${result} PARENT_SCOPE)
+endfunction()
+
 # vmx_add_icon_resources(<out-var> <resources-dir> <list files...>) writes a
 # .qrc of all entries, adds the render steps and the rcc step, and sets
 # <out-var> to the generated C++ source to compile into the program.
@@ -14,14 +30,9 @@ function(vmx_add_icon_resources out_var resources_dir)
   set(depends "")
   set(render_dir ${CMAKE_CURRENT_BINARY_DIR}/rendered)
   foreach(list_file IN LISTS ARGN)
-    file(STRINGS ${list_file} entries)
+    vmx_read_icon_list(${list_file} entries)
     foreach(entry IN LISTS entries)
-      string(REGEX REPLACE "#.*$" "" entry "${entry}")
-      string(STRIP "${entry}" entry)
-      if(entry STREQUAL "")
-        continue()
-      endif()
-      string(REGEX REPLACE "[ \t]+" ";" fields "${entry}")
+      string(REPLACE " " ";" fields "${entry}")
       list(LENGTH fields count)
       list(GET fields 0 alias)
       list(GET fields 1 master)
@@ -108,14 +119,9 @@ endfunction()
 # <dest-dir>/<resource path>: files that programs read by path at run time.
 function(vmx_add_icon_files target resources_dir dest_dir list_file)
   set(outputs "")
-  file(STRINGS ${list_file} entries)
+  vmx_read_icon_list(${list_file} entries)
   foreach(entry IN LISTS entries)
-    string(REGEX REPLACE "#.*$" "" entry "${entry}")
-    string(STRIP "${entry}" entry)
-    if(entry STREQUAL "")
-      continue()
-    endif()
-    string(REGEX REPLACE "[ \t]+" ";" fields "${entry}")
+    string(REPLACE " " ";" fields "${entry}")
     list(GET fields 0 alias)
     list(GET fields 1 master)
     set(output ${dest_dir}/${alias})

@@ -38,17 +38,20 @@ namespace TestKit
     return double(aCount) / double(theArea.width() * theArea.height());
   }
 
-  //! Whether the view shows something: enough pixels of the view's middle
-  //! that differ from both ends of their row (a background gradient runs
-  //! top to bottom, the tool bar and the model tree lie outside the area).
-  inline bool ShowsModel(const QImage& theImage)
+  //! The view's middle, where a fitted model lies (the tool bar and the
+  //! model tree lie outside it).
+  inline QRect ModelArea(const QImage& theImage)
   {
-    if (theImage.isNull())
-    {
-      return false;
-    }
-    const QRect anArea(theImage.width() * 3 / 10, theImage.height() * 15 / 100, theImage.width() * 65 / 100,
-                       theImage.height() * 80 / 100);
+    return QRect(theImage.width() * 3 / 10, theImage.height() * 15 / 100, theImage.width() * 65 / 100,
+                 theImage.height() * 80 / 100);
+  }
+
+  //! Calls theVisit(column, row) for each pixel of the model area that differs
+  //! from both ends of its row (a background gradient runs top to bottom);
+  //! the number of such pixels.
+  template <class Visit> long ForEachModelPixel(const QImage& theImage, Visit theVisit)
+  {
+    const QRect anArea = ModelArea(theImage);
     long aCount = 0;
     for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
     {
@@ -59,11 +62,24 @@ namespace TestKit
         const QRgb aPixel = theImage.pixel(aCol, aRow);
         if (Differs(aPixel, aLeft) && Differs(aPixel, aRight))
         {
+          theVisit(aCol, aRow);
           ++aCount;
         }
       }
     }
-    return aCount * 200 > long(anArea.width()) * anArea.height();
+    return aCount;
+  }
+
+  //! Whether the view shows something: enough pixels of the model area
+  //! that stand out from their row's background.
+  inline bool ShowsModel(const QImage& theImage)
+  {
+    if (theImage.isNull())
+    {
+      return false;
+    }
+    const QRect anArea = ModelArea(theImage);
+    return ForEachModelPixel(theImage, [](int, int) {}) * 200 > long(anArea.width()) * anArea.height();
   }
 
   //! The length of the import band's progress line: the longest row of the

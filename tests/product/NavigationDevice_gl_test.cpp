@@ -22,35 +22,17 @@ namespace
 {
   const QString THE_MODEL = "/usr/share/opencascade/data/step/screw.step";
 
-  //! The part of the main window where the view shows the model.
-  QRect viewArea(const QImage& theImage)
-  {
-    return QRect(theImage.width() * 3 / 10, theImage.height() * 15 / 100, theImage.width() * 65 / 100,
-                 theImage.height() * 80 / 100);
-  }
-
-  //! Centre of the pixels that differ from both ends of their row (the
-  //! background runs top to bottom): where the model lies in the view.
+  //! Centre of the pixels that stand out from their row's background:
+  //! where the model lies in the view.
   QPointF modelCentre(const QImage& theImage)
   {
-    const QRect anArea = viewArea(theImage);
     double aSumX = 0.0, aSumY = 0.0;
-    long aCount = 0;
-    for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
-    {
-      const QRgb aLeft = theImage.pixel(anArea.left(), aRow);
-      const QRgb aRight = theImage.pixel(anArea.right(), aRow);
-      for (int aCol = anArea.left(); aCol <= anArea.right(); ++aCol)
-      {
-        const QRgb aPixel = theImage.pixel(aCol, aRow);
-        if (TestKit::Differs(aPixel, aLeft) && TestKit::Differs(aPixel, aRight))
-        {
-          aSumX += aCol;
-          aSumY += aRow;
-          ++aCount;
-        }
-      }
-    }
+    const long aCount = TestKit::ForEachModelPixel(theImage,
+                                                   [&](int theCol, int theRow)
+                                                   {
+                                                     aSumX += theCol;
+                                                     aSumY += theRow;
+                                                   });
     return aCount == 0 ? QPointF(-1.0, -1.0) : QPointF(aSumX / aCount, aSumY / aCount);
   }
 
@@ -154,11 +136,11 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
   ASSERT_TRUE(aDaemon.sendMotion(0, 0, 0, 0, 0, 0, 16));
   const QImage aTurned = settledView(aDisplay);
   ASSERT_FALSE(aTurned.isNull());
-  const double aChanged = TestKit::DifferingFraction(aTop, aTurned, viewArea(aTop), 24);
+  const double aChanged = TestKit::DifferingFraction(aTop, aTurned, TestKit::ModelArea(aTop), 24);
   EXPECT_GT(aChanged, 0.002) << "the view did not turn";
   EXPECT_TRUE(TestKit::ShowsModel(aTurned)) << "the model left the view";
   const QPointF aCentreAfter = modelCentre(aTurned);
-  const QRect anArea = viewArea(aTop);
+  const QRect anArea = TestKit::ModelArea(aTop);
   EXPECT_LT(std::abs(aCentreAfter.x() - aCentreBefore.x()), 0.1 * anArea.width()) << "the model moved sideways";
   EXPECT_LT(std::abs(aCentreAfter.y() - aCentreBefore.y()), 0.1 * anArea.height()) << "the model moved up or down";
 
