@@ -8,8 +8,8 @@
 //                [--settle SECONDS] [--timeout SECONDS] [--interval MS] [--dump FOLDER] FILE...
 //
 // Runs are paired (ours and the peer back to back, their order alternating);
-// the medians and the ratio ours/peer are printed per file, with the peak
-// resident size of each program. The default program is vmxviewer next to
+// printed per file: the medians, their ratio ours/peer, the median of the
+// ratios of the pairs, and the peak resident size of each program. The default program is vmxviewer next to
 // this executable. Needs Xvfb on PATH (Debian xvfb) and, for the peer, f3d.
 
 #include <X11/Xlib.h>
@@ -706,10 +706,14 @@ int main(int theArgc, char** theArgv)
   for (const std::string& aFile : anOptions->Files)
   {
     std::vector<double> anOursTimes, aPeerTimes, anOursPeaks, aPeerPeaks;
+    // Ratio of each pair whose two runs both succeeded: steadier than the
+    // ratio of medians when the machine's load changes during the runs.
+    std::vector<double> aPairRatios;
     for (int aRun = 0; aRun < anOptions->Runs; ++aRun)
     {
       // Alternating order keeps a drift of the machine out of the ratio.
       const bool isPeerFirst = !aPeer.empty() && aRun % 2 == 1;
+      double aPair[2] = {0.0, 0.0};
       for (int aSide = 0; aSide < 2; ++aSide)
       {
         const bool isPeer = (aSide == 0) == isPeerFirst;
@@ -729,6 +733,11 @@ int main(int theArgc, char** theArgv)
                      aResult.PeakMiB, aResult.NbPictures);
         (isPeer ? aPeerTimes : anOursTimes).push_back(aResult.FirstFrame);
         (isPeer ? aPeerPeaks : anOursPeaks).push_back(aResult.PeakMiB);
+        aPair[isPeer ? 1 : 0] = aResult.FirstFrame;
+      }
+      if (aPair[0] > 0.0 && aPair[1] > 0.0)
+      {
+        aPairRatios.push_back(aPair[0] / aPair[1]);
       }
     }
     const double anOursTime = median(anOursTimes), aPeerTime = median(aPeerTimes);
@@ -736,12 +745,13 @@ int main(int theArgc, char** theArgv)
     const std::string aName = std::filesystem::path(aFile).filename().string();
     if (aPeerTimes.empty() || anOursTimes.empty())
     {
-      std::printf("%-28s %9.3f %9s %7s %9.0f %9s %7s\n", aName.c_str(), anOursTime, "-", "-", anOursPeak, "-", "-");
+      std::printf("%-20s %8.3f %8s %7s %7s %9.0f %9s %7s\n", aName.c_str(), anOursTime, "-", "-", "-", anOursPeak, "-",
+                  "-");
     }
     else
     {
-      std::printf("%-28s %9.3f %9.3f %7.2f %9.0f %9.0f %7.2f\n", aName.c_str(), anOursTime, aPeerTime,
-                  anOursTime / aPeerTime, anOursPeak, aPeerPeak, anOursPeak / aPeerPeak);
+      std::printf("%-20s %8.3f %8.3f %7.2f %7.2f %9.0f %9.0f %7.2f\n", aName.c_str(), anOursTime, aPeerTime,
+                  anOursTime / aPeerTime, median(aPairRatios), anOursPeak, aPeerPeak, anOursPeak / aPeerPeak);
     }
     std::fflush(stdout);
   }

@@ -78,8 +78,8 @@ namespace
   constexpr int THE_FILL_BLOCK = 1 << 15;
 
   // Calls theBody(first, last) over [0, theCount) in blocks, on several threads
-  // when there is more than one block. theBody must not throw: OCCT's thread
-  // pool would hand the exception to an arbitrary waiter.
+  // when there is more than one block. Bodies flag bad input rather than throw,
+  // so that the caller throws on its own thread.
   template <class Body> void forBlocks(int theCount, const Body& theBody)
   {
     const int aNbBlocks = (theCount + THE_FILL_BLOCK - 1) / THE_FILL_BLOCK;
@@ -114,7 +114,6 @@ namespace
       myPos = myAttribs->ChangeAttributeData(Graphic3d_TOA_POS, anAttrib, myPosStride);
       myNorm = myAttribs->ChangeAttributeData(Graphic3d_TOA_NORM, anAttrib, myNormStride);
       myTex = myAttribs->ChangeAttributeData(Graphic3d_TOA_UV, anAttrib, myTexStride);
-      myCol = myAttribs->ChangeAttributeData(Graphic3d_TOA_COLOR, anAttrib, myColStride);
       if (!myIndices.IsNull())
       {
         myIdx = myIndices->ChangeData();
@@ -151,7 +150,6 @@ namespace
     Graphic3d_Vec3& Position(int theVertex) { return *at<Graphic3d_Vec3>(myPos, myPosStride, theVertex); }
     Graphic3d_Vec3& Normal(int theVertex) { return *at<Graphic3d_Vec3>(myNorm, myNormStride, theVertex); }
     Graphic3d_Vec2& Texel(int theVertex) { return *at<Graphic3d_Vec2>(myTex, myTexStride, theVertex); }
-    Graphic3d_Vec4ub& Color(int theVertex) { return *at<Graphic3d_Vec4ub>(myCol, myColStride, theVertex); }
 
     // Indices are 16-bit below 65536 vertices, 32-bit above.
     void SetIndex(int theSlot, int theVertex)
@@ -178,13 +176,11 @@ namespace
     Standard_Byte* myPos = nullptr;
     Standard_Byte* myNorm = nullptr;
     Standard_Byte* myTex = nullptr;
-    Standard_Byte* myCol = nullptr;
     Standard_Byte* myIdx = nullptr;
     bool myIsWide = false;
     Standard_Size myPosStride = 0;
     Standard_Size myNormStride = 0;
     Standard_Size myTexStride = 0;
-    Standard_Size myColStride = 0;
   };
 
   // Whether every corner of an element is a node of [theLower, theUpper].
