@@ -702,7 +702,8 @@ int main(int theArgc, char** theArgv)
   }
 
   bool isOk = true;
-  std::printf("%-28s %9s %9s %7s %9s %9s %7s\n", "file", "ours s", "peer s", "ratio", "ours MiB", "peer MiB", "ratio");
+  std::printf("%-20s %8s %8s %7s %7s %9s %9s %7s\n", "file", "ours s", "peer s", "ratio", "pairs", "ours MiB",
+              "peer MiB", "ratio");
   for (const std::string& aFile : anOptions->Files)
   {
     std::vector<double> anOursTimes, aPeerTimes, anOursPeaks, aPeerPeaks;
