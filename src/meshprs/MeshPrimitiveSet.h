@@ -3,6 +3,7 @@
 #include "mesh/MeshData_Data.h"
 #include "meshprs/MeshPrsBlockView.h"
 
+#include <BVH_LinearBuilder.hxx>
 #include <SelectBasics_PickResult.hxx>
 #include <SelectBasics_SelectingVolumeManager.hxx>
 #include <Select3D_SensitiveSet.hxx>
@@ -59,6 +60,7 @@ public:
     {
       return;
     }
+    useParallelBuilder(aNbPrims);
     myOrder = new TColStd_HArray1OfInteger(0, aNbPrims - 1);
     for (int anIdx = 0; anIdx < aNbPrims; ++anIdx)
     {
@@ -298,6 +300,22 @@ private:
       }
     }
     return isValid;
+  }
+
+  // A big set sorts its primitives and bounds its nodes on several threads:
+  // OCCT's default builder does both on one, and the presentation builds the
+  // hierarchy of a big mesh before it is first drawn. The tree is the same.
+  void useParallelBuilder(int theNbPrims)
+  {
+    typedef BVH_LinearBuilder<Standard_Real, 3> LinearBuilder;
+    const Handle(LinearBuilder) aDefault = Handle(LinearBuilder)::DownCast(DefaultBVHBuilder());
+    if (theNbPrims < 100000 || aDefault.IsNull() || aDefault->IsParallel())
+    {
+      return;
+    }
+    Handle(LinearBuilder) aBuilder = new LinearBuilder(aDefault->LeafNodeSize(), aDefault->MaxTreeDepth());
+    aBuilder->SetParallel(true);
+    SetBuilder(aBuilder);
   }
 
   void computeLocalBox()

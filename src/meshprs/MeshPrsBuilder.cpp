@@ -5,8 +5,14 @@
 #include "meshprs/MeshPrsArrays.h"
 #include "meshprs/MeshTexture.h"
 
+#include <Graphic3d_IndexBuffer.hxx>
+#include <OSD_Parallel.hxx>
+
+#include <algorithm>
+#include <atomic>
 #include <cfloat>
 #include <cmath>
+#include <cstdint>
 #include <type_traits>
 #include <vector>
 
@@ -65,6 +71,130 @@ namespace
       std::swap(theNodes[1], theNodes[3]);
     }
     return theNodes;
+  }
+
+  // Items per block of the parallel fills: large enough that a block's work
+  // dwarfs handing it to a thread, small enough to balance 8 threads on 1 M items.
+  constexpr int THE_FILL_BLOCK = 1 << 15;
+
+  // Calls theBody(first, last) over [0, theCount) in blocks, on several threads
+  // when there is more than one block. Bodies flag bad input rather than throw,
+  // so that the caller throws on its own thread.
+  template <class Body> void forBlocks(int theCount, const Body& theBody)
+  {
+    const int aNbBlocks = (theCount + THE_FILL_BLOCK - 1) / THE_FILL_BLOCK;
+    if (aNbBlocks <= 1)
+    {
+      if (theCount > 0)
+      {
+        theBody(0, theCount);
+      }
+      return;
+    }
+    OSD_Parallel::For(0, aNbBlocks,
+                      [&](int theBlock)
+                      {
+                        const int aFirst = theBlock * THE_FILL_BLOCK;
+                        theBody(aFirst, std::min(theCount, aFirst + THE_FILL_BLOCK));
+                      });
+  }
+
+  // The vertex attributes and indices of an array as raw slots, written
+  // straight from the mesh: the array's per-vertex setters check bounds and
+  // recompute addresses on every call, which costs as much as the copy itself
+  // on millions of vertices. Vertices are 0-based here.
+  class ArraySlots
+  {
+  public:
+    explicit ArraySlots(Graphic3d_ArrayOfPrimitives& theArray)
+    : myAttribs(theArray.Attributes()),
+      myIndices(theArray.Indices())
+    {
+      int anAttrib = 0;
+      myPos = myAttribs->ChangeAttributeData(Graphic3d_TOA_POS, anAttrib, myPosStride);
+      myNorm = myAttribs->ChangeAttributeData(Graphic3d_TOA_NORM, anAttrib, myNormStride);
+      myTex = myAttribs->ChangeAttributeData(Graphic3d_TOA_UV, anAttrib, myTexStride);
+      if (!myIndices.IsNull())
+      {
+        myIdx = myIndices->ChangeData();
+        myIsWide = myIndices->Stride == 4;
+      }
+    }
+
+    // Claims theNb vertices after the written ones; returns the first.
+    int ClaimVertices(int theNb)
+    {
+      const int aFirst = myAttribs->NbElements;
+      if (theNb < 0 || aFirst + theNb > myAttribs->NbMaxElements())
+      {
+        throw Standard_OutOfRange("BAD VERTEX index");
+      }
+      myAttribs->NbElements = aFirst + theNb;
+      return aFirst;
+    }
+
+    // Claims theNb indices after the written ones; returns the first.
+    int ClaimIndices(int theNb)
+    {
+      const int aFirst = myIndices.IsNull() ? 0 : myIndices->NbElements;
+      if (myIndices.IsNull() || theNb < 0 || aFirst + theNb > myIndices->NbMaxElements())
+      {
+        throw Standard_OutOfRange("TOO many EDGE");
+      }
+      myIndices->NbElements = aFirst + theNb;
+      return aFirst;
+    }
+
+    bool HasNormals() const { return myNorm != nullptr; }
+
+    Graphic3d_Vec3& Position(int theVertex) { return *at<Graphic3d_Vec3>(myPos, myPosStride, theVertex); }
+    Graphic3d_Vec3& Normal(int theVertex) { return *at<Graphic3d_Vec3>(myNorm, myNormStride, theVertex); }
+    Graphic3d_Vec2& Texel(int theVertex) { return *at<Graphic3d_Vec2>(myTex, myTexStride, theVertex); }
+
+    // Indices are 16-bit below 65536 vertices, 32-bit above.
+    void SetIndex(int theSlot, int theVertex)
+    {
+      if (myIsWide)
+      {
+        reinterpret_cast<uint32_t*>(myIdx)[theSlot] = uint32_t(theVertex);
+      }
+      else
+      {
+        reinterpret_cast<uint16_t*>(myIdx)[theSlot] = uint16_t(theVertex);
+      }
+    }
+
+  private:
+    template <class T> static T* at(Standard_Byte* theData, Standard_Size theStride, int theVertex)
+    {
+      return reinterpret_cast<T*>(theData + theStride * Standard_Size(theVertex));
+    }
+
+  private:
+    Handle(Graphic3d_Buffer) myAttribs;
+    Handle(Graphic3d_IndexBuffer) myIndices;
+    Standard_Byte* myPos = nullptr;
+    Standard_Byte* myNorm = nullptr;
+    Standard_Byte* myTex = nullptr;
+    Standard_Byte* myIdx = nullptr;
+    bool myIsWide = false;
+    Standard_Size myPosStride = 0;
+    Standard_Size myNormStride = 0;
+    Standard_Size myTexStride = 0;
+  };
+
+  // Whether every corner of an element is a node of [theLower, theUpper].
+  inline bool isInGroup(const Graphic3d_Vec4i& theNodes, int theLower, int theUpper)
+  {
+    const int aNbNodes = theNodes[3] < 0 ? 3 : 4;
+    for (int aCorner = 0; aCorner < aNbNodes; ++aCorner)
+    {
+      if (theNodes[aCorner] < theLower || theNodes[aCorner] > theUpper)
+      {
+        return false;
+      }
+    }
+    return true;
   }
 
   template <class Adaptor>
@@ -161,39 +291,90 @@ void MeshPrsBuilder::addGroupNodes(const Adaptor& theAdaptor, const MeshData_Ele
                                    bool theToAddTexCoords, bool theToFlipY)
 {
   const bool isIdentity = theAdaptor.Trsf.Form() == gp_Identity;
-  for (int aNode = theGroup.NodeLower; aNode <= theGroup.NodeUpper; ++aNode)
-  {
-    const int aVertex = theArray.AddVertex(placedPosition(theAdaptor.NodePos(aNode), theAdaptor.Trsf, isIdentity));
-    if (theToAddNormals)
-    {
-      const Graphic3d_Vec3 aNormal = placedNormal(theAdaptor.NodeNormal(aNode), theAdaptor.Trsf, isIdentity);
-      theArray.SetVertexNormal(aVertex, aNormal.x(), aNormal.y(), aNormal.z());
-    }
-    if (theToAddTexCoords)
-    {
-      const Graphic3d_Vec2 aUV = theAdaptor.NodeUV(aNode);
-      theArray.SetVertexTexel(aVertex, aUV.x(), theToFlipY ? 1.0f - aUV.y() : aUV.y());
-    }
-  }
+  ArraySlots aSlots(theArray);
+  const int aFirst = aSlots.ClaimVertices(theGroup.NbNodes());
+  const bool toAddNormals = theToAddNormals && aSlots.HasNormals();
+  const bool toAddTexCoords = theToAddTexCoords && theArray.HasVertexTexels();
+  forBlocks(theGroup.NbNodes(),
+            [&](int theLower, int theUpper)
+            {
+              for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
+              {
+                const int aNode = theGroup.NodeLower + anIdx;
+                const int aVertex = aFirst + anIdx;
+                aSlots.Position(aVertex) = placedPosition(theAdaptor.NodePos(aNode), theAdaptor.Trsf, isIdentity);
+                if (toAddNormals)
+                {
+                  aSlots.Normal(aVertex) = placedNormal(theAdaptor.NodeNormal(aNode), theAdaptor.Trsf, isIdentity);
+                }
+                if (toAddTexCoords)
+                {
+                  const Graphic3d_Vec2 aUV = theAdaptor.NodeUV(aNode);
+                  aSlots.Texel(aVertex) = Graphic3d_Vec2(aUV.x(), theToFlipY ? 1.0f - aUV.y() : aUV.y());
+                }
+              }
+            });
 }
 
 template <class Adaptor>
 void MeshPrsBuilder::addGroupTriangleEdges(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
                                            Graphic3d_ArrayOfPrimitives& theArray, int theFirst)
 {
-  const int anOffset = theFirst - theGroup.NodeLower;
-  for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+  const int anOffset = theFirst - 1 - theGroup.NodeLower;
+  const int aNbElems = theGroup.ElemUpper - theGroup.ElemLower + 1;
+  // First index of each block: a quad writes two triangles.
+  const int aNbBlocks = (aNbElems + THE_FILL_BLOCK - 1) / THE_FILL_BLOCK;
+  std::vector<int> aBlockStarts(size_t(aNbBlocks) + 1, 0);
+  const bool hasQuads = theAdaptor.NbTriangles(theGroup) != aNbElems;
+  for (int aBlock = 0; aBlock < aNbBlocks; ++aBlock)
   {
-    Graphic3d_Vec4i aNodes = theAdaptor.ElementNodes(anElem);
-    if (theAdaptor.ToFlip)
+    const int aBlockSize = std::min(THE_FILL_BLOCK, aNbElems - aBlock * THE_FILL_BLOCK);
+    int aNbIndices = 3 * aBlockSize;
+    if (hasQuads)
     {
-      aNodes = flipped(aNodes);
+      const int anElemLower = theGroup.ElemLower + aBlock * THE_FILL_BLOCK;
+      for (int anElem = anElemLower; anElem < anElemLower + aBlockSize; ++anElem)
+      {
+        aNbIndices += theAdaptor.ElementNodes(anElem)[3] >= 0 ? 3 : 0;
+      }
     }
-    theArray.AddEdges(aNodes[0] + anOffset, aNodes[1] + anOffset, aNodes[2] + anOffset);
-    if (aNodes[3] >= 0)
-    {
-      theArray.AddEdges(aNodes[0] + anOffset, aNodes[2] + anOffset, aNodes[3] + anOffset);
-    }
+    aBlockStarts[size_t(aBlock) + 1] = aBlockStarts[size_t(aBlock)] + aNbIndices;
+  }
+
+  ArraySlots aSlots(theArray);
+  const int aFirstIndex = aSlots.ClaimIndices(aBlockStarts.back());
+  std::atomic<bool> isBad(false);
+  forBlocks(aNbElems,
+            [&](int theLower, int theUpper)
+            {
+              int aSlot = aFirstIndex + aBlockStarts[size_t(theLower / THE_FILL_BLOCK)];
+              for (int anElem = theGroup.ElemLower + theLower; anElem < theGroup.ElemLower + theUpper; ++anElem)
+              {
+                Graphic3d_Vec4i aNodes = theAdaptor.ElementNodes(anElem);
+                if (!isInGroup(aNodes, theGroup.NodeLower, theGroup.NodeUpper))
+                {
+                  isBad = true;
+                  return;
+                }
+                if (theAdaptor.ToFlip)
+                {
+                  aNodes = flipped(aNodes);
+                }
+                aSlots.SetIndex(aSlot++, aNodes[0] + anOffset);
+                aSlots.SetIndex(aSlot++, aNodes[1] + anOffset);
+                aSlots.SetIndex(aSlot++, aNodes[2] + anOffset);
+                if (aNodes[3] >= 0)
+                {
+                  aSlots.SetIndex(aSlot++, aNodes[0] + anOffset);
+                  aSlots.SetIndex(aSlot++, aNodes[2] + anOffset);
+                  aSlots.SetIndex(aSlot++, aNodes[3] + anOffset);
+                }
+              }
+            });
+  if (isBad)
+  {
+    // An index into another group's vertices would draw a wrong triangle.
+    throw Standard_OutOfRange("BAD VERTEX index");
   }
 }
 
@@ -201,55 +382,96 @@ template <class Adaptor>
 void MeshPrsBuilder::computeGroupNormals(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
                                          Graphic3d_ArrayOfPrimitives& theArray, int theFirst)
 {
-  // Summed here rather than in the array: the array's reader normalises (and
-  // throws on a zero vector).
-  std::vector<Graphic3d_Vec3> aNormals(size_t(theGroup.NbNodes()), Graphic3d_Vec3(0.0f));
-  auto aSlot = [&theGroup](int theNode) -> size_t
-  {
-    if (theNode < theGroup.NodeLower || theNode > theGroup.NodeUpper)
+  // Summed in the array's own normal slots, no buffer of our own; the array's
+  // reader normalises (and throws on a zero vector), so no setter is used.
+  ArraySlots aSlots(theArray);
+  const int aFirst = theFirst - 1;
+  const int aNbNodes = theGroup.NbNodes();
+  const int aNbElems = theGroup.ElemUpper - theGroup.ElemLower + 1;
+  forBlocks(aNbNodes,
+            [&](int theLower, int theUpper)
+            {
+              for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
+              {
+                aSlots.Normal(aFirst + anIdx) = Graphic3d_Vec3(0.0f);
+              }
+            });
+
+  // Each part owns a range of nodes and sums, in element order, what every
+  // element gives to its own nodes: the sums come out exactly as in one pass
+  // over the elements, without locks. Every part reads all elements, which
+  // costs little against the cross products it saves the others.
+  const int aNbParts = aNbElems < 4 * THE_FILL_BLOCK ? 1 : std::clamp(OSD_Parallel::NbLogicalProcessors(), 1, 16);
+  std::atomic<bool> isBad(false);
+  OSD_Parallel::For(
+    0, aNbParts,
+    [&](int thePart)
     {
-      throw Standard_OutOfRange("NCollection_BaseVector::findV");
-    }
-    return size_t(theNode - theGroup.NodeLower);
-  };
-  for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+      const int aLower = theGroup.NodeLower + int(int64_t(aNbNodes) * thePart / aNbParts);
+      const int anUpper = theGroup.NodeLower + int(int64_t(aNbNodes) * (thePart + 1) / aNbParts);
+      for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+      {
+        // Not normalised: each element weighs with its (first triangle's) area;
+        // a quad gives the normal of (i0, i1, i2) to its four nodes.
+        const Graphic3d_Vec4i aNodes = theAdaptor.ElementNodes(anElem);
+        const int aNbCorners = aNodes[3] < 0 ? 3 : 4;
+        bool isOwned = false;
+        for (int aCorner = 0; aCorner < aNbCorners; ++aCorner)
+        {
+          isOwned = isOwned || (aNodes[aCorner] >= aLower && aNodes[aCorner] < anUpper);
+        }
+        if (!isOwned)
+        {
+          continue;
+        }
+        if (!isInGroup(aNodes, theGroup.NodeLower, theGroup.NodeUpper))
+        {
+          isBad = true;
+          return;
+        }
+        const Graphic3d_Vec3 aP0 = toVec3(theAdaptor.NodePos(aNodes[0]));
+        const Graphic3d_Vec3 aP1 = toVec3(theAdaptor.NodePos(aNodes[1]));
+        const Graphic3d_Vec3 aP2 = toVec3(theAdaptor.NodePos(aNodes[2]));
+        const Graphic3d_Vec3 aNormal = Graphic3d_Vec3::Cross(aP1 - aP0, aP2 - aP0);
+        for (int aCorner = 0; aCorner < aNbCorners; ++aCorner)
+        {
+          if (aNodes[aCorner] >= aLower && aNodes[aCorner] < anUpper)
+          {
+            aSlots.Normal(aFirst + aNodes[aCorner] - theGroup.NodeLower) += aNormal;
+          }
+        }
+      }
+    },
+    aNbParts == 1);
+  if (isBad)
   {
-    // Not normalised: each element weighs with its (first triangle's) area;
-    // a quad gives the normal of (i0, i1, i2) to its four nodes.
-    const Graphic3d_Vec4i aNodes = theAdaptor.ElementNodes(anElem);
-    const Graphic3d_Vec3 aP0 = toVec3(theAdaptor.NodePos(aNodes[0]));
-    const Graphic3d_Vec3 aP1 = toVec3(theAdaptor.NodePos(aNodes[1]));
-    const Graphic3d_Vec3 aP2 = toVec3(theAdaptor.NodePos(aNodes[2]));
-    const Graphic3d_Vec3 aNormal = Graphic3d_Vec3::Cross(aP1 - aP0, aP2 - aP0);
-    const int aNbNodes = aNodes[3] < 0 ? 3 : 4;
-    for (int aCorner = 0; aCorner < aNbNodes; ++aCorner)
-    {
-      aNormals[aSlot(aNodes[aCorner])] += aNormal;
-    }
-  }
-  for (Graphic3d_Vec3& aNormal : aNormals)
-  {
-    const float aLength = aNormal.Modulus();
-    if (aLength != 0.0f)
-    {
-      aNormal /= aLength;
-    }
+    throw Standard_OutOfRange("NCollection_BaseVector::findV");
   }
 
   const gp_TrsfForm aForm = theAdaptor.Trsf.Form();
   const bool toTurn = aForm != gp_Identity && aForm != gp_Translation;
   NCollection_Mat4<double> aMat;
   theAdaptor.Trsf.GetMat4(aMat);
-  for (size_t aNode = 0; aNode < aNormals.size(); ++aNode)
-  {
-    Graphic3d_Vec3d aNormal(aNormals[aNode].x(), aNormals[aNode].y(), aNormals[aNode].z());
-    if (toTurn)
-    {
-      // Linear part only (w = 0), not normalised again.
-      aNormal = (aMat * Graphic3d_Vec4d(aNormal, 0.0)).xyz();
-    }
-    theArray.SetVertexNormal(theFirst + int(aNode), aNormal.x(), aNormal.y(), aNormal.z());
-  }
+  forBlocks(aNbNodes,
+            [&](int theLower, int theUpper)
+            {
+              for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
+              {
+                Graphic3d_Vec3& aNormal = aSlots.Normal(aFirst + anIdx);
+                const float aLength = aNormal.Modulus();
+                if (aLength != 0.0f)
+                {
+                  aNormal /= aLength;
+                }
+                if (toTurn)
+                {
+                  // Linear part only (w = 0), not normalised again.
+                  const Graphic3d_Vec3d aTurned =
+                    (aMat * Graphic3d_Vec4d(Graphic3d_Vec3d(aNormal.x(), aNormal.y(), aNormal.z()), 0.0)).xyz();
+                  aNormal = Graphic3d_Vec3(float(aTurned.x()), float(aTurned.y()), float(aTurned.z()));
+                }
+              }
+            });
 }
 
 template <class Adaptor>

@@ -148,6 +148,38 @@ namespace
     EXPECT_NEAR(theActual.y(), theV, 1e-6f);
   }
 
+  // A wavy grid of theSize x theSize cells, every third cell a quad, the others
+  // two triangles: large enough that the builders split it into many blocks.
+  Handle(MeshData_Data) wavyGrid(int theSize)
+  {
+    Handle(MeshData_Data) aMesh = new MeshData_Data();
+    for (int aRow = 0; aRow <= theSize; ++aRow)
+    {
+      for (int aCol = 0; aCol <= theSize; ++aCol)
+      {
+        aMesh->Nodes.Append(MeshData_Data::Vec3f(float(aCol), float(aRow), std::sin(0.1f * float(aCol * aRow))));
+      }
+    }
+    for (int aRow = 0; aRow < theSize; ++aRow)
+    {
+      for (int aCol = 0; aCol < theSize; ++aCol)
+      {
+        const int aNode = aRow * (theSize + 1) + aCol;
+        const int aCorners[4] = {aNode, aNode + 1, aNode + theSize + 2, aNode + theSize + 1};
+        if ((aRow * theSize + aCol) % 3 == 0)
+        {
+          aMesh->Elements.Append(MeshData_Data::Vec4i(aCorners[0], aCorners[1], aCorners[2], aCorners[3]));
+        }
+        else
+        {
+          aMesh->Elements.Append(MeshData_Data::Vec4i(aCorners[0], aCorners[1], aCorners[2], -1));
+          aMesh->Elements.Append(MeshData_Data::Vec4i(aCorners[0], aCorners[2], aCorners[3], -1));
+        }
+      }
+    }
+    return aMesh;
+  }
+
   void expectFull(const Handle(Graphic3d_ArrayOfPrimitives)& theArray)
   {
     ASSERT_FALSE(theArray.IsNull());
@@ -575,13 +607,86 @@ TEST(MeshPrsBuilderShaded, ElementPropertyOfVolumeTakesVolumeElementValue)
   }
 }
 
+TEST(MeshPrsBuilderShaded, BigMeshMatchesElementByElementDefinition)
+{
+  // A small mesh first, so that the big one's vertices and indices start past
+  // zero; the big one reversed and rotated. Without stored normals, each node
+  // gets the normalised sum of its elements' (first triangle's) cross products.
+  const Handle(MeshData_Data) aSmall = MakeMesh({{0, 0, 5}, {1, 0, 5}, {0, 1, 5}}, {{0, 1, 2, -1}});
+  const Handle(MeshData_Data) aBig = wavyGrid(300);
+  gp_Trsf aRotation;
+  aRotation.SetRotation(gp_Quaternion(gp_Vec(1, 1, 0), 0.7));
+  const Handle(Graphic3d_ArrayOfTriangles) anArray = MeshPrsBuilder::CreateShadedMesh(
+    MakeCompound({MakeMeshFace(aSmall), MakeMeshFace(aBig, true, aRotation)}), smooth());
+  expectFull(anArray);
+  const int aNbNodes = aBig->Nodes.Length();
+  ASSERT_EQ(anArray->VertexNumber(), 3 + aNbNodes);
+
+  std::vector<Graphic3d_Vec3> aSums(size_t(aNbNodes), Graphic3d_Vec3(0.0f));
+  std::vector<int> anIndices;
+  for (int anElem = 0; anElem < aBig->Elements.Length(); ++anElem)
+  {
+    const MeshData_Data::Vec4i& aNodes = aBig->Elements.Value(anElem);
+    const Graphic3d_Vec3 aNormal = Graphic3d_Vec3::Cross(aBig->Nodes.Value(aNodes[1]) - aBig->Nodes.Value(aNodes[0]),
+                                                         aBig->Nodes.Value(aNodes[2]) - aBig->Nodes.Value(aNodes[0]));
+    const int aNbCorners = aNodes[3] < 0 ? 3 : 4;
+    for (int aCorner = 0; aCorner < aNbCorners; ++aCorner)
+    {
+      aSums[size_t(aNodes[aCorner])] += aNormal;
+    }
+    // Reversed: a triangle (0, 2, 1); a quad (0, 3, 2, 1), cut along its first diagonal.
+    const std::vector<int> aCorners = aNbCorners == 3 ? std::vector<int>{0, 2, 1} : std::vector<int>{0, 3, 2, 0, 2, 1};
+    for (int aCorner : aCorners)
+    {
+      anIndices.push_back(3 + aNodes[aCorner]);
+    }
+  }
+  ASSERT_EQ(anArray->EdgeNumber(), 3 + int(anIndices.size()));
+  int aNbWrong = 0;
+  for (size_t anIdx = 0; anIdx < anIndices.size(); ++anIdx)
+  {
+    aNbWrong += anArray->Edge(4 + int(anIdx)) != anIndices[anIdx] + 1 ? 1 : 0;
+  }
+  EXPECT_EQ(aNbWrong, 0) << "indices differ";
+
+  aNbWrong = 0;
+  for (int aNode = 0; aNode < aNbNodes; ++aNode)
+  {
+    const MeshData_Data::Vec3f& aPos = aBig->Nodes.Value(aNode);
+    const gp_Pnt aPlaced = gp_Pnt(aPos.x(), aPos.y(), aPos.z()).Transformed(aRotation);
+    const gp_Dir aTurned =
+      gp_Dir(aSums[size_t(aNode)].x(), aSums[size_t(aNode)].y(), aSums[size_t(aNode)].z()).Transformed(aRotation);
+    const bool isRight =
+      Near(Position(*anArray, 4 + aNode), Graphic3d_Vec3(float(aPlaced.X()), float(aPlaced.Y()), float(aPlaced.Z())),
+           1e-4f)
+      && Near(Normal(*anArray, 4 + aNode), Graphic3d_Vec3(float(aTurned.X()), float(aTurned.Y()), float(aTurned.Z())));
+    aNbWrong += isRight ? 0 : 1;
+  }
+  EXPECT_EQ(aNbWrong, 0) << "vertices differ";
+}
+
 TEST(MeshPrsBuilderShaded, BadNodeIndexEndsInOcctException)
 {
-  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 7, -1}});
-  for (bool isSmooth : {true, false})
+  // A big mesh whose bad element comes last, in a block of its own; with and
+  // without stored normals.
+  Handle(MeshData_Data) aBig = wavyGrid(300);
+  aBig->Elements.Append(MeshData_Data::Vec4i(0, 1, aBig->Nodes.Length(), -1));
+  Handle(MeshData_Data) aBigWithNormals = wavyGrid(300);
+  for (int aNode = 0; aNode < aBigWithNormals->Nodes.Length(); ++aNode)
   {
-    MeshPrsBuilder::PrsProperties aProps;
-    aProps.IsSmooth = isSmooth;
-    EXPECT_THROW(MeshPrsBuilder::CreateShadedMesh(MakeMeshFace(aMesh), aProps), Standard_OutOfRange);
+    aBigWithNormals->Normals.Append(Graphic3d_Vec3(0.0f, 0.0f, 1.0f));
+  }
+  aBigWithNormals->Elements.Append(MeshData_Data::Vec4i(0, -1, 2, -1));
+  const Handle(MeshData_Data) aMeshes[] = {MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{0, 1, 7, -1}}), aBig,
+                                           aBigWithNormals};
+  for (const Handle(MeshData_Data)& aMesh : aMeshes)
+  {
+    for (bool isSmooth : {true, false})
+    {
+      SCOPED_TRACE(testing::Message() << aMesh->Elements.Length() << " elements, smooth " << isSmooth);
+      MeshPrsBuilder::PrsProperties aProps;
+      aProps.IsSmooth = isSmooth;
+      EXPECT_THROW(MeshPrsBuilder::CreateShadedMesh(MakeMeshFace(aMesh), aProps), Standard_OutOfRange);
+    }
   }
 }

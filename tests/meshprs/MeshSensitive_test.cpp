@@ -246,60 +246,64 @@ TEST(MeshSensitive, ConnectedCopySharesOwnerMeshAndLocation)
 
 TEST(MeshSensitive, AgreesWithOcctTriangulationOnCurvedMesh)
 {
-  // A 12x12 grid over a wavy surface, split into triangles; nodes exactly representable in float.
-  const int aNb = 12;
-  Handle(MeshData_Data) aMesh = new MeshData_Data();
-  Handle(Poly_Triangulation) aPoly = new Poly_Triangulation((aNb + 1) * (aNb + 1), 2 * aNb * aNb, false);
-  for (int j = 0; j <= aNb; ++j)
+  // A wavy grid split into triangles; nodes exactly representable in float. The
+  // big one is past the size from which the hierarchy is built on several threads.
+  for (const int aNb : {12, 240})
   {
-    for (int i = 0; i <= aNb; ++i)
+    SCOPED_TRACE(testing::Message() << aNb << " x " << aNb);
+    Handle(MeshData_Data) aMesh = new MeshData_Data();
+    Handle(Poly_Triangulation) aPoly = new Poly_Triangulation((aNb + 1) * (aNb + 1), 2 * aNb * aNb, false);
+    for (int j = 0; j <= aNb; ++j)
     {
-      const Vec3f aNode(float(i - aNb / 2), float(j - aNb / 2),
-                        float(2.0 * std::sin(i * 0.5) * std::cos(j * 0.4)));
-      aMesh->Nodes.Append(aNode);
-      aPoly->SetNode(j * (aNb + 1) + i + 1, gp_Pnt(aNode.x(), aNode.y(), aNode.z()));
-    }
-  }
-  int aTri = 1;
-  for (int j = 0; j < aNb; ++j)
-  {
-    for (int i = 0; i < aNb; ++i)
-    {
-      const int a = j * (aNb + 1) + i, b = a + 1, c = a + aNb + 2, d = a + aNb + 1;
-      aMesh->Elements.Append(Vec4i(a, b, c, -1));
-      aMesh->Elements.Append(Vec4i(a, c, d, -1));
-      aPoly->SetTriangle(aTri++, Poly_Triangle(a + 1, b + 1, c + 1));
-      aPoly->SetTriangle(aTri++, Poly_Triangle(a + 1, c + 1, d + 1));
-    }
-  }
-
-  gp_Trsf aTrsf;
-  aTrsf.SetRotation(gp_Quaternion(gp_Vec(1, 1, 0), 0.3));
-  for (const TopLoc_Location& aLoc : {TopLoc_Location(), TopLoc_Location(aTrsf)})
-  {
-    SCOPED_TRACE(aLoc.IsIdentity() ? "identity" : "rotated");
-    Handle(MeshSensitive) aOurs = new MeshSensitive(newOwner(), aMesh, aLoc);
-    Handle(Select3D_SensitiveTriangulation) aPeer =
-      new Select3D_SensitiveTriangulation(newOwner(), aPoly, aLoc, true);
-    const PickView aView(gp_Dir(0.3, -0.2, -1.0));
-    int aNbHits = 0;
-    for (double x = -7.0; x <= 7.0; x += 0.37)
-    {
-      for (double y = -7.0; y <= 7.0; y += 0.41)
+      for (int i = 0; i <= aNb; ++i)
       {
-        const gp_Pnt aPnt(x, y, 0.0);
-        double aOurDepth = 0.0, aPeerDepth = 0.0;
-        const bool isOurs = aView.PickPoint(aOurs, aPnt, &aOurDepth);
-        const bool isPeer = aView.PickPoint(aPeer, aPnt, &aPeerDepth);
-        ASSERT_EQ(isOurs, isPeer) << x << " " << y;
-        if (isOurs)
-        {
-          ++aNbHits;
-          EXPECT_NEAR(aOurDepth, aPeerDepth, 1e-9) << x << " " << y;
-        }
+        const Vec3f aNode(float(i - aNb / 2), float(j - aNb / 2),
+                          float(2.0 * std::sin(i * 0.5) * std::cos(j * 0.4)));
+        aMesh->Nodes.Append(aNode);
+        aPoly->SetNode(j * (aNb + 1) + i + 1, gp_Pnt(aNode.x(), aNode.y(), aNode.z()));
       }
     }
-    EXPECT_GT(aNbHits, 100);
+    int aTri = 1;
+    for (int j = 0; j < aNb; ++j)
+    {
+      for (int i = 0; i < aNb; ++i)
+      {
+        const int a = j * (aNb + 1) + i, b = a + 1, c = a + aNb + 2, d = a + aNb + 1;
+        aMesh->Elements.Append(Vec4i(a, b, c, -1));
+        aMesh->Elements.Append(Vec4i(a, c, d, -1));
+        aPoly->SetTriangle(aTri++, Poly_Triangle(a + 1, b + 1, c + 1));
+        aPoly->SetTriangle(aTri++, Poly_Triangle(a + 1, c + 1, d + 1));
+      }
+    }
+
+    gp_Trsf aTrsf;
+    aTrsf.SetRotation(gp_Quaternion(gp_Vec(1, 1, 0), 0.3));
+    for (const TopLoc_Location& aLoc : {TopLoc_Location(), TopLoc_Location(aTrsf)})
+    {
+      SCOPED_TRACE(aLoc.IsIdentity() ? "identity" : "rotated");
+      Handle(MeshSensitive) aOurs = new MeshSensitive(newOwner(), aMesh, aLoc);
+      Handle(Select3D_SensitiveTriangulation) aPeer =
+        new Select3D_SensitiveTriangulation(newOwner(), aPoly, aLoc, true);
+      const PickView aView(gp_Dir(0.3, -0.2, -1.0));
+      int aNbHits = 0;
+      for (double x = -7.0; x <= 7.0; x += 0.37)
+      {
+        for (double y = -7.0; y <= 7.0; y += 0.41)
+        {
+          const gp_Pnt aPnt(x, y, 0.0);
+          double aOurDepth = 0.0, aPeerDepth = 0.0;
+          const bool isOurs = aView.PickPoint(aOurs, aPnt, &aOurDepth);
+          const bool isPeer = aView.PickPoint(aPeer, aPnt, &aPeerDepth);
+          ASSERT_EQ(isOurs, isPeer) << x << " " << y;
+          if (isOurs)
+          {
+            ++aNbHits;
+            EXPECT_NEAR(aOurDepth, aPeerDepth, 1e-9) << x << " " << y;
+          }
+        }
+      }
+      EXPECT_GT(aNbHits, 100);
+    }
   }
 }
 
