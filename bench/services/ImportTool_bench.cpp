@@ -8,7 +8,9 @@
 // machine hits both; the figures are medians.
 // Fails (exit code 1) above 1.25 times OCCT on linkrods, 2 times on the assemblies.
 //
-//   ImportTool_bench [--rounds N] [--only-samples] [--keep FOLDER]
+//   ImportTool_bench [--rounds N] [--only-samples | --only CASE] [--keep FOLDER]
+//
+// --only runs one case (linkrods, flat or samples), to profile it alone.
 
 #include "services/ImportTool.h"
 #include "viewer/OcctDisplayMode.h"
@@ -264,7 +266,7 @@ namespace
 int main(int theArgc, char** theArgv)
 {
   QCoreApplication anApp(theArgc, theArgv);
-  bool isOnlySamples = false;
+  std::string anOnly;
   std::string aKeep;
   for (int anArg = 1; anArg < theArgc; ++anArg)
   {
@@ -274,7 +276,11 @@ int main(int theArgc, char** theArgv)
     }
     else if (std::strcmp(theArgv[anArg], "--only-samples") == 0)
     {
-      isOnlySamples = true;
+      anOnly = "samples";
+    }
+    else if (std::strcmp(theArgv[anArg], "--only") == 0 && anArg + 1 < theArgc)
+    {
+      anOnly = theArgv[++anArg];
     }
     else if (std::strcmp(theArgv[anArg], "--keep") == 0 && anArg + 1 < theArgc)
     {
@@ -308,10 +314,11 @@ int main(int theArgc, char** theArgv)
     return 2;
   }
 
-  const bool isLinkrodsOk = isOnlySamples || compare("linkrods.step", aDocApp, aLinkrods, 1.25);
-  const bool isAssemblyOk = isOnlySamples || compare("assembly of 1000 instances", aDocApp, anAssembly, 2.0);
+  const auto isRun = [&anOnly](const char* theCase) { return anOnly.empty() || anOnly == theCase; };
+  const bool isLinkrodsOk = !isRun("linkrods") || compare("linkrods.step", aDocApp, aLinkrods, 1.25);
+  const bool isAssemblyOk = !isRun("flat") || compare("assembly of 1000 instances", aDocApp, anAssembly, 2.0);
   const std::string aTitle = "sample parts, 10 x 20 x 5 = 1000 leaf instances, " + std::to_string(aNbFaces) + " faces";
-  const bool isSamplesOk = compare(aTitle.c_str(), aDocApp, aSamples, 2.0);
+  const bool isSamplesOk = !isRun("samples") || compare(aTitle.c_str(), aDocApp, aSamples, 2.0);
   QFile::remove(QString::fromStdString(anAssembly));
   if (aKeep.empty())
   {
