@@ -2,6 +2,7 @@
 // feeds the program's navigation module, and the screen shows the result.
 
 #include "common/PrivateDisplay.h"
+#include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 #include "common/ViewImage.h"
 #include "navigation/support/FakeSpacenavd.h"
@@ -38,15 +39,7 @@ namespace
 
   bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
   {
-    QElapsedTimer aTimer;
-    aTimer.start();
-    while (!theCondition())
-    {
-      if (aTimer.elapsed() > theTimeoutMs)
-        return false;
-      QThread::msleep(100);
-    }
-    return true;
+    return TaskTestSupport::WaitUntil(theCondition, theTimeoutMs);
   }
 
   //! The view once two grabs in a row agree (orientations animate).
