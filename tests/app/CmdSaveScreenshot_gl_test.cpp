@@ -61,26 +61,10 @@ Window {
     return double(aCount) / double(theA.width() * theA.height());
   }
 
-  class ScreenshotGl : public ::testing::Test
+  class ScreenshotGl : public AppTest::ViewerSceneTest
   {
   protected:
-    void SetUp() override
-    {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-      myTree.reset(new TreeModel());
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
-    }
-
-    void TearDown() override
-    {
-      myEngine.reset();
-      myTree.reset();
-    }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE)); }
 
     //! Opens screw.step; the messages of the import and its first frames go to thePrinter.
     void OpenScrew()
@@ -117,11 +101,6 @@ Window {
       QObject::disconnect(aConnection);
       ASSERT_TRUE(isDone) << "no frame was drawn";
     }
-
-    std::unique_ptr<TreeModel> myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
   };
 }
 

@@ -30,26 +30,13 @@ Window {
 }
 )";
 
-  class ViewerScaleGl : public ::testing::Test
+  class ViewerScaleGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-      myTree.reset(new TreeModel());
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
       myWindow->grabWindow();
-    }
-
-    void TearDown() override
-    {
-      myEngine.reset();
-      myTree.reset();
     }
 
     //! Frames drawn while events are processed for theMs milliseconds.
@@ -73,11 +60,6 @@ Window {
       QMutexLocker aLocker(&myViewer->Mutex());
       return !myViewer->view.IsNull() && myViewer->view->IsInvalidated();
     }
-
-    std::unique_ptr<TreeModel> myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
   };
 }
 

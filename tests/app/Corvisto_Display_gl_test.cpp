@@ -45,20 +45,12 @@ Window {
     return TestKit::DifferingFraction(theA, theB, aMiddle, THE_TOLERANCE);
   }
 
-  class DisplayGl : public ::testing::Test
+  class DisplayGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-
-      myTree.reset(new TreeModel());
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
       myEmpty = Grab();
 
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
@@ -67,12 +59,6 @@ Window {
       Grab();
       myModel = Grab();
       ASSERT_GT(centreDifference(myEmpty, myModel), 0.15) << "the model is not drawn";
-    }
-
-    void TearDown() override
-    {
-      myEngine.reset();
-      myTree.reset();
     }
 
     QImage Grab() { return myWindow->grabWindow(); }
@@ -93,10 +79,6 @@ Window {
       return aCount.load();
     }
 
-    std::unique_ptr<TreeModel> myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
     QImage myEmpty;
     QImage myModel;
   };

@@ -56,43 +56,24 @@ Window {
     return aCount;
   }
 
-  class PropertiesGl : public ::testing::Test
+  class PropertiesGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-      myTree.reset(new TreeModel());
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
       ASSERT_TRUE(aFinished.wait(60000));
       myWindow->grabWindow();
     }
 
-    void TearDown() override
-    {
-      myEngine.reset();
-      myTree.reset();
-    }
-
     //! The size the view is dumped at by default: the window's device pixels, cut to fours.
     QSize ViewDumpSize() const
     {
-      const NCollection_Vec2<int> aSize =
-        Corvisto::deviceSize(myWindow->size(), myWindow->effectiveDevicePixelRatio());
+      const NCollection_Vec2<int> aSize = Corvisto::deviceSize(myWindow->size(), myWindow->effectiveDevicePixelRatio());
       return QSize(aSize.x() / 4 * 4, aSize.y() / 4 * 4);
     }
-
-    std::unique_ptr<TreeModel> myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
   };
 }
 

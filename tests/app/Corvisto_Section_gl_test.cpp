@@ -135,20 +135,12 @@ endsolid cube
     return TestKit::DifferingFraction(theA, theB, aMiddle, THE_TOLERANCE);
   }
 
-  class SectionGl : public ::testing::Test
+  class SectionGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-
-      myTree.reset(new TreeModel());
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
       myEmpty = Grab();
 
       const QString aPath = myTemp.filePath("cube.stl");
@@ -164,18 +156,8 @@ endsolid cube
       ASSERT_GT(middleDifference(myEmpty, myModel), 0.5) << "the cube does not fill the middle";
     }
 
-    void TearDown() override
-    {
-      myEngine.reset();
-      myTree.reset();
-    }
-
     QImage Grab() { return myWindow->grabWindow(); }
 
-    std::unique_ptr<TreeModel> myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
     QImage myEmpty;
     QImage myModel;
     QTemporaryDir myTemp;

@@ -1,4 +1,5 @@
 #include "ViewerScene.h"
+#include "AppTestEnvironment.h"
 
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
@@ -47,5 +48,17 @@ namespace AppTest
     ASSERT_TRUE(theViewer->onFileListImport({thePath}));
     ASSERT_TRUE(aFinished.wait(60000));
     theWindow->grabWindow(); // the frame that applies the import's pending updates
+  }
+
+  void ViewerSceneTest::LoadScene(const char* theScene)
+  {
+    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+    GlApp();
+    SetArguments({"app_gl_tests"});
+    myTree.reset(new TreeModel());
+    myEngine.reset(new QQmlApplicationEngine());
+    LoadViewerScene(*myEngine, theScene, myTree.get(), myWindow, myViewer);
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
   }
 }
