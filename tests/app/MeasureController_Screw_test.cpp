@@ -149,20 +149,7 @@ namespace
     return true;
   }
 
-  class MeasureScrewTest : public ::testing::Test
-  {
-  protected:
-    void SetUp() override
-    {
-      AppTest::App();
-      AppTest::SetArguments({"measure"});
-      myViewer.reset(new MeasureViewer());
-    }
-
-    MeasureController& Measure() { return *myViewer->measure(); }
-
-    std::unique_ptr<MeasureViewer> myViewer;
-  };
+  using MeasureScrewTest = AppTest::MeasureTest;
 }
 
 TEST_F(MeasureScrewTest, ScrewValuesMatchOcctsOwnProperties)

@@ -163,20 +163,7 @@ namespace
     return {aPnt, gp_Dir(-aPnt.X(), -aPnt.Y(), -5.0)};
   }
 
-  class MeasureControllerTest : public ::testing::Test
-  {
-  protected:
-    void SetUp() override
-    {
-      AppTest::App();
-      AppTest::SetArguments({"measure"});
-      myViewer.reset(new MeasureViewer());
-    }
-
-    MeasureController& Measure() { return *myViewer->measure(); }
-
-    std::unique_ptr<MeasureViewer> myViewer;
-  };
+  using MeasureControllerTest = AppTest::MeasureTest;
 }
 
 TEST_F(MeasureControllerTest, EachKindOfPickGivesItsTextAndDimension)

@@ -1,7 +1,9 @@
 #ifndef VMX_TESTS_APP_MEASUREVIEWER_H
 #define VMX_TESTS_APP_MEASUREVIEWER_H
 
+#include "AppTestEnvironment.h"
 #include "app/Corvisto.h"
+#include "app/MeasureController.h"
 #include "viewer/CafLabel.h"
 
 #include <Aspect_DisplayConnection.hxx>
@@ -12,6 +14,9 @@
 
 #include <QMutexLocker>
 
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <set>
 
 namespace AppTest
@@ -69,6 +74,22 @@ namespace AppTest
 
   private:
     int myNbShown = 0;
+  };
+
+  //! A test over a fresh headless measuring viewer.
+  class MeasureTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      App();
+      SetArguments({"measure"});
+      myViewer.reset(new MeasureViewer());
+    }
+
+    MeasureController& Measure() { return *myViewer->measure(); }
+
+    std::unique_ptr<MeasureViewer> myViewer;
   };
 
   //! One click: where the ray goes.
