@@ -8,6 +8,7 @@
 #include "product/ViewerStartup.h"
 #include "services/PersistentSettings.h"
 #include "services/QmlContextNames.h"
+#include "support/ProductTestApp.h"
 
 #include <Graphic3d_TextureParams.hxx>
 
@@ -32,27 +33,12 @@
 // start-up does. The controller has no window: no frame is drawn here.
 namespace
 {
-  QApplication& app()
-  {
-    static QApplication* THE_APP = []()
-    {
-      qputenv("QSG_RENDER_LOOP", "basic");
-      static int THE_ARGC = 1;
-      static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = {THE_ARG0, nullptr};
-      QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV);
-      ViewerStartup::RegisterTypes<Corvisto>();
-      return anApp;
-    }();
-    return *THE_APP;
-  }
-
   class CmdApplyOptionVmxTest : public ::testing::Test
   {
   protected:
     void SetUp() override
     {
-      app();
+      ProductTest::GlApp();
       myLog = new TestKit::RecordingPrinter();
       Message::DefaultMessenger()->AddPrinter(myLog);
     }

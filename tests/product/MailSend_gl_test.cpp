@@ -4,6 +4,7 @@
 #include "common/TestFolders.h"
 #include "product/ViewerStartup.h"
 #include "services/MailTool.h"
+#include "support/ProductTestApp.h"
 
 #include <QApplication>
 #include <QFile>
@@ -20,20 +21,6 @@
 // the real xdg-email runs with MAILER set to a recorder.
 namespace
 {
-  QApplication& app()
-  {
-    static QApplication* THE_APP = []() {
-      qputenv("QSG_RENDER_LOOP", "basic");
-      static int THE_ARGC = 1;
-      static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = { THE_ARG0, nullptr };
-      QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV);
-      ViewerStartup::RegisterTypes<Corvisto>();
-      return anApp;
-    }();
-    return *THE_APP;
-  }
-
   //! A mail program that records its one argument into "<program>.uri",
   //! after theDelay seconds.
   QString recorder(const char* theDelay)
@@ -53,7 +40,7 @@ namespace
     void SetUp() override
     {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      app();
+      ProductTest::GlApp();
       myOldMailer = qgetenv("MAILER");
       myKit.reset(new MainWindowKit());
       const QString anError = myKit->Load();
@@ -73,10 +60,7 @@ namespace
     }
 
     //! Calls sendEMail from the window's own scope, as its QML would.
-    void sendFromQml()
-    {
-      myKit->Eval(QString("shape_viewer.sendEMail(\"%1\")").arg(myFile));
-    }
+    void sendFromQml() { myKit->Eval(QString("shape_viewer.sendEMail(\"%1\")").arg(myFile)); }
 
     std::unique_ptr<MainWindowKit> myKit;
     Corvisto* myViewer = nullptr;

@@ -5,6 +5,7 @@
 #include "product/OptionListModel_vmx.h"
 #include "product/ViewerStartup.h"
 #include "services/QmlContextNames.h"
+#include "support/ProductTestApp.h"
 
 #include <AIS_Shape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -27,21 +28,6 @@
 // publishes it, and the page's options drawn in the window's view.
 namespace
 {
-  QApplication& app()
-  {
-    static QApplication* THE_APP = []()
-    {
-      qputenv("QSG_RENDER_LOOP", "basic");
-      static int THE_ARGC = 1;
-      static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = {THE_ARG0, nullptr};
-      QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV);
-      ViewerStartup::RegisterTypes<Corvisto>();
-      return anApp;
-    }();
-    return *THE_APP;
-  }
-
   //! Difference between the lightest and the darkest pixel of the area.
   int spread(const QImage& theImage, const QRect& theArea)
   {
@@ -65,7 +51,7 @@ namespace
     void SetUp() override
     {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      app();
+      ProductTest::GlApp();
       myKit.reset(new MainWindowKit());
       // A child of the kit's settings, as at start-up: gone with them, after the scene.
       myPage = new OptionListModel_vmx(&myKit->Settings());

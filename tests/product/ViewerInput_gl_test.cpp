@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "common/MainWindowKit.h"
 #include "product/ViewerStartup.h"
+#include "support/ProductTestApp.h"
 
 #include <AIS_Shape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -23,24 +24,10 @@
 // user sees of a box in the middle of the view after each gesture.
 namespace
 {
-  QApplication& app()
-  {
-    static QApplication* THE_APP = []() {
-      qputenv("QSG_RENDER_LOOP", "basic");
-      static int THE_ARGC = 1;
-      static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = { THE_ARG0, nullptr };
-      QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV);
-      ViewerStartup::RegisterTypes<Corvisto>();
-      return anApp;
-    }();
-    return *THE_APP;
-  }
-
   //! Pixels that differ from the empty view, with their centroid.
   struct Coverage
   {
-    long   Count = 0;
+    long Count = 0;
     double X = 0.0;
     double Y = 0.0;
   };
@@ -77,7 +64,7 @@ namespace
     void SetUp() override
     {
       ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      app();
+      ProductTest::GlApp();
       myKit.reset(new MainWindowKit());
       const QString anError = myKit->Load();
       ASSERT_TRUE(anError.isEmpty()) << anError.toStdString();
