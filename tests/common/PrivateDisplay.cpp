@@ -17,10 +17,7 @@
 
 namespace
 {
-  Display* asDisplay(void* theDisplay)
-  {
-    return static_cast<Display*>(theDisplay);
-  }
+  Display* asDisplay(void* theDisplay) { return static_cast<Display*>(theDisplay); }
 
   //! Set when the private server went away under an open connection; such a
   //! connection is left alone (closing it would touch the dead server).
@@ -35,21 +32,15 @@ namespace
     return 0;
   }
 
-  void onIoErrorExit(Display*, void*)
-  {
-  }
+  void onIoErrorExit(Display*, void*) {}
 
   //! The program's windows come and go while the test looks at them: a
   //! window that vanished between listing and asking (BadWindow) is simply
   //! not there, where Xlib's default handler would end the test program.
-  int onError(Display*, XErrorEvent*)
-  {
-    return 0;
-  }
+  int onError(Display*, XErrorEvent*) { return 0; }
 
   //! Polls the condition every 50 ms until it holds or the time runs out.
-  template<typename Condition>
-  bool pollUntil(Condition theCondition, int theTimeoutMs)
+  template <typename Condition> bool pollUntil(Condition theCondition, int theTimeoutMs)
   {
     QElapsedTimer aTimer;
     aTimer.start();
@@ -65,10 +56,7 @@ namespace
   }
 }
 
-PrivateDisplay::PrivateDisplay()
-{
-  myFolder = TestFolders::NewFolder("display");
-}
+PrivateDisplay::PrivateDisplay() { myFolder = TestFolders::NewFolder("display"); }
 
 PrivateDisplay::~PrivateDisplay()
 {
@@ -91,14 +79,42 @@ void PrivateDisplay::disconnectDisplay()
   myWindow = 0;
 }
 
+bool PrivateDisplay::RunTool(const QString& theTool, const QStringList& theArgs, QString* theOutput,
+                             QString* theErrors) const
+{
+  QProcess aTool;
+  QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
+  anEnv.insert("DISPLAY", myDisplayName);
+  anEnv.insert("XAUTHORITY", myAuthFile);
+  aTool.setProcessEnvironment(anEnv);
+  aTool.start(theTool, theArgs);
+  const bool isDone =
+    aTool.waitForFinished(10000) && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
+  if (theOutput != nullptr)
+  {
+    *theOutput = QString::fromLocal8Bit(aTool.readAllStandardOutput());
+  }
+  if (theErrors != nullptr)
+  {
+    *theErrors = QString::fromLocal8Bit(aTool.readAllStandardError());
+  }
+  return isDone;
+}
+
 bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs, QString& theError, int theTimeoutMs)
 {
   const QString aDisplayFile = myFolder + "/display";
   const QString anAuthFile = myFolder + "/auth";
   // The shell reports the display xvfb-run chose, then becomes the program.
-  QStringList anArgs { "-a", "-f", anAuthFile, "-s", "-screen 0 1280x800x24 -noreset",
-                       "sh", "-c", "echo \"$DISPLAY\" > '" + aDisplayFile + "'; exec \"$0\" \"$@\"",
-                       theProgram };
+  QStringList anArgs{"-a",
+                     "-f",
+                     anAuthFile,
+                     "-s",
+                     "-screen 0 1280x800x24 -noreset",
+                     "sh",
+                     "-c",
+                     "echo \"$DISPLAY\" > '" + aDisplayFile + "'; exec \"$0\" \"$@\"",
+                     theProgram};
   anArgs += theArgs;
   // The program runs as a user starts it: the render loop the tests of
   // this process may have chosen is not its own.
@@ -107,7 +123,7 @@ bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs
   myProcess.setProcessEnvironment(anEnv);
   // A session of its own, so that a test can end the program, xvfb-run and
   // the server together.
-  myProcess.start("setsid", QStringList { "xvfb-run" } + anArgs);
+  myProcess.start("setsid", QStringList{"xvfb-run"} + anArgs);
   if (!myProcess.waitForStarted(theTimeoutMs))
   {
     theError = "xvfb-run cannot be started: " + myProcess.errorString();
@@ -115,14 +131,17 @@ bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs
   }
 
   QByteArray aDisplayName;
-  const bool isKnown = pollUntil([&]() {
-    QFile aFile(aDisplayFile);
-    if (aFile.open(QIODevice::ReadOnly))
+  const bool isKnown = pollUntil(
+    [&]()
     {
-      aDisplayName = aFile.readAll().trimmed();
-    }
-    return !aDisplayName.isEmpty() || myProcess.state() == QProcess::NotRunning;
-  }, theTimeoutMs);
+      QFile aFile(aDisplayFile);
+      if (aFile.open(QIODevice::ReadOnly))
+      {
+        aDisplayName = aFile.readAll().trimmed();
+      }
+      return !aDisplayName.isEmpty() || myProcess.state() == QProcess::NotRunning;
+    },
+    theTimeoutMs);
   if (!isKnown || aDisplayName.isEmpty())
   {
     theError = "the private X server did not start: " + QString::fromLocal8Bit(myProcess.readAllStandardError());
@@ -163,37 +182,40 @@ bool PrivateDisplay::WaitForMainWindow(int theTimeoutMs)
     return false;
   }
   Display* aDisplay = asDisplay(myDisplay);
-  return pollUntil([&]() {
-    if (THE_CONNECTION_BROKEN)
-    {
-      return true;
-    }
-    ::Window aRoot = 0, aParent = 0;
-    ::Window* aChildren = nullptr;
-    unsigned int aCount = 0;
-    myWindow = 0;
-    if (XQueryTree(aDisplay, DefaultRootWindow(aDisplay), &aRoot, &aParent, &aChildren, &aCount) == 0)
-    {
-      return false;
-    }
-    long aLargest = 100 * 100;
-    for (unsigned int anIndex = 0; anIndex < aCount; ++anIndex)
-    {
-      XWindowAttributes anAttribs;
-      if (XGetWindowAttributes(aDisplay, aChildren[anIndex], &anAttribs) != 0
-       && anAttribs.map_state == IsViewable
-       && long(anAttribs.width) * anAttribs.height > aLargest)
-      {
-        aLargest = long(anAttribs.width) * anAttribs.height;
-        myWindow = aChildren[anIndex];
-      }
-    }
-    if (aChildren != nullptr)
-    {
-      XFree(aChildren);
-    }
-    return myWindow != 0;
-  }, theTimeoutMs) && myWindow != 0 && !THE_CONNECTION_BROKEN;
+  return pollUntil(
+           [&]()
+           {
+             if (THE_CONNECTION_BROKEN)
+             {
+               return true;
+             }
+             ::Window aRoot = 0, aParent = 0;
+             ::Window* aChildren = nullptr;
+             unsigned int aCount = 0;
+             myWindow = 0;
+             if (XQueryTree(aDisplay, DefaultRootWindow(aDisplay), &aRoot, &aParent, &aChildren, &aCount) == 0)
+             {
+               return false;
+             }
+             long aLargest = 100 * 100;
+             for (unsigned int anIndex = 0; anIndex < aCount; ++anIndex)
+             {
+               XWindowAttributes anAttribs;
+               if (XGetWindowAttributes(aDisplay, aChildren[anIndex], &anAttribs) != 0
+                   && anAttribs.map_state == IsViewable && long(anAttribs.width) * anAttribs.height > aLargest)
+               {
+                 aLargest = long(anAttribs.width) * anAttribs.height;
+                 myWindow = aChildren[anIndex];
+               }
+             }
+             if (aChildren != nullptr)
+             {
+               XFree(aChildren);
+             }
+             return myWindow != 0;
+           },
+           theTimeoutMs)
+         && myWindow != 0 && !THE_CONNECTION_BROKEN;
 }
 
 QImage PrivateDisplay::GrabMainWindow() const
@@ -218,8 +240,8 @@ QImage PrivateDisplay::GrabMainWindow() const
 QImage PrivateDisplay::GrabScreenArea(void* theDisplay, int theLeft, int theTop, int theWidth, int theHeight)
 {
   Display* aDisplay = asDisplay(theDisplay);
-  XImage* anImage = XGetImage(aDisplay, DefaultRootWindow(aDisplay), theLeft, theTop,
-                              unsigned(theWidth), unsigned(theHeight), AllPlanes, ZPixmap);
+  XImage* anImage = XGetImage(aDisplay, DefaultRootWindow(aDisplay), theLeft, theTop, unsigned(theWidth),
+                              unsigned(theHeight), AllPlanes, ZPixmap);
   if (anImage == nullptr)
   {
     return QImage();
@@ -243,7 +265,7 @@ bool PrivateDisplay::CloseMainWindow()
     return false;
   }
   Display* aDisplay = asDisplay(myDisplay);
-  XEvent anEvent {};
+  XEvent anEvent{};
   anEvent.xclient.type = ClientMessage;
   anEvent.xclient.window = myWindow;
   anEvent.xclient.message_type = XInternAtom(aDisplay, "WM_PROTOCOLS", False);
@@ -257,7 +279,4 @@ bool PrivateDisplay::CloseMainWindow()
   return isSent && !THE_CONNECTION_BROKEN;
 }
 
-bool PrivateDisplay::WaitForExit(int theTimeoutMs)
-{
-  return myProcess.waitForFinished(theTimeoutMs);
-}
+bool PrivateDisplay::WaitForExit(int theTimeoutMs) { return myProcess.waitForFinished(theTimeoutMs); }

@@ -43,6 +43,12 @@ public:
   QString DisplayName() const { return myDisplayName; }
   QString AuthorityFile() const { return myAuthFile; }
 
+  // Runs an X tool (xdotool) on the private server, as the user would; true
+  // when it ended by itself with exit code 0 within 10 s. theOutput and
+  // theErrors, when given, take what it printed.
+  bool RunTool(const QString& theTool, const QStringList& theArgs, QString* theOutput = nullptr,
+               QString* theErrors = nullptr) const;
+
   // The pixels of a screen area as the user sees them (GL windows included),
   // read from the root window of theDisplay (an Xlib Display*); null on failure.
   static QImage GrabScreenArea(void* theDisplay, int theLeft, int theTop, int theWidth, int theHeight);
@@ -51,11 +57,11 @@ private:
   void disconnectDisplay();
 
 private:
-  QProcess      myProcess;
-  QString       myFolder;
-  QString       myDisplayName;
-  QString       myAuthFile;
-  void*         myDisplay = nullptr;
+  QProcess myProcess;
+  QString myFolder;
+  QString myDisplayName;
+  QString myAuthFile;
+  void* myDisplay = nullptr;
   unsigned long myWindow = 0;
 };
 

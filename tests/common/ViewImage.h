@@ -4,11 +4,14 @@
 // Header-only: pixel checks of a grabbed main window, shared by the tests
 // that look at the program's or a window's picture.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QRect>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 namespace TestKit
 {
@@ -102,6 +105,30 @@ namespace TestKit
       }
     }
     return aLongest >= 40 ? aLongest : 0;
+  }
+
+  //! Grabs with theGrab until the window has settled: three grabs 400 ms
+  //! apart are the same and show no progress line (the import band fades
+  //! with every frame, and the window takes no drop and no keys while it
+  //! shows). False when theTimeoutMs passes first.
+  inline bool WaitUntilSettled(const std::function<QImage()>& theGrab, int theTimeoutMs = 30000)
+  {
+    QElapsedTimer aTimer;
+    aTimer.start();
+    QImage aPrevious;
+    int aSameCount = 0;
+    while (aTimer.elapsed() < theTimeoutMs)
+    {
+      QThread::msleep(400);
+      const QImage aShot = theGrab();
+      aSameCount = !aShot.isNull() && aShot == aPrevious ? aSameCount + 1 : 0;
+      aPrevious = aShot;
+      if (aSameCount >= 2 && ProgressLineLength(aShot) == 0)
+      {
+        return true;
+      }
+    }
+    return false;
   }
 }
 

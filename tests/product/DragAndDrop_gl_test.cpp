@@ -149,21 +149,10 @@ namespace
       {
         return false;
       }
-      // The fade changes the window with every frame: it has ended when
-      // three grabs 400 ms apart are the same and show no progress line.
-      QImage aPrevious;
-      int aSameCount = 0;
-      return pollUntil(
-        [&]()
-        {
-          QThread::msleep(400);
-          const QImage aShot =
-            PrivateDisplay::GrabScreenArea(myDisplay, aWindow.x(), aWindow.y(), aWindow.width(), aWindow.height());
-          aSameCount = !aShot.isNull() && aShot == aPrevious ? aSameCount + 1 : 0;
-          aPrevious = aShot;
-          return aSameCount >= 2 && TestKit::ProgressLineLength(aShot) == 0;
-        },
-        30000);
+      return TestKit::WaitUntilSettled(
+        [&]() {
+          return PrivateDisplay::GrabScreenArea(myDisplay, aWindow.x(), aWindow.y(), aWindow.width(), aWindow.height());
+        });
     }
 
     Child& Viewer() { return myViewer; }

@@ -859,48 +859,26 @@ namespace
       }
     }
 
-    //! Starts the program on a model; learns the server's name and
-    //! authority through a shell that records them before it becomes the program.
+    //! Starts the program on a model with settings of its own.
     bool Start(const QString& theModel, QString& theError)
     {
       const QString aFolder = TestFolders::NewFolder("user");
-      const QString anEnvFile = aFolder + "/env";
       TestFolders::SeedProgramSettings(aFolder.toStdString());
       // Settings of its own: the window starts where a first start puts it.
-      const QStringList anArgs{"-c",
-                               "export XDG_CONFIG_HOME='" + aFolder
-                                 + "'; "
-                                   "printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '"
-                                 + anEnvFile + "'; exec \"$0\" \"$@\"",
-                               VMX_VIEWER_EXE, theModel};
+      const QStringList anArgs{"-c", "export XDG_CONFIG_HOME='" + aFolder + "'; exec \"$0\" \"$@\"", VMX_VIEWER_EXE,
+                               theModel};
       if (!myScreen.Start("sh", anArgs, theError) || !myScreen.WaitForMainWindow())
       {
         theError += " no main window; stderr: " + QString::fromLocal8Bit(myScreen.Process().readAllStandardError());
         return false;
       }
-      QStringList aLines;
-      pollUntil(
-        [&]()
-        {
-          QFile aFile(anEnvFile);
-          aLines =
-            aFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(aFile.readAll()).split('\n') : QStringList();
-          return aLines.size() >= 2 && !aLines.at(1).isEmpty();
-        },
-        5000);
-      if (aLines.size() < 2)
-      {
-        theError = "the program's display is unknown";
-        return false;
-      }
-      myDisplayName = aLines.at(0);
-      myAuthority = aLines.at(1);
+      const QString aDisplayName = myScreen.DisplayName();
       // XOpenDisplay reads the authority from the environment; put it back after.
       const QByteArray anOld = qgetenv("XAUTHORITY");
-      qputenv("XAUTHORITY", myAuthority.toLocal8Bit());
+      qputenv("XAUTHORITY", myScreen.AuthorityFile().toLocal8Bit());
       for (int anAttempt = 0; anAttempt < 20 && myDisplay == nullptr; ++anAttempt)
       {
-        myDisplay = XOpenDisplay(myDisplayName.toLocal8Bit().constData());
+        myDisplay = XOpenDisplay(aDisplayName.toLocal8Bit().constData());
         if (myDisplay == nullptr)
         {
           QThread::msleep(100);
@@ -909,7 +887,7 @@ namespace
       qputenv("XAUTHORITY", anOld);
       if (myDisplay == nullptr)
       {
-        theError = "cannot open " + myDisplayName;
+        theError = "cannot open " + aDisplayName;
         return false;
       }
       // A program that crashes takes its server along: that fails the test,
@@ -928,14 +906,7 @@ namespace
     //! Runs xdotool on the program's server.
     bool Xdotool(const QStringList& theArgs)
     {
-      QProcess aTool;
-      QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
-      anEnv.insert("DISPLAY", myDisplayName);
-      anEnv.insert("XAUTHORITY", myAuthority);
-      aTool.setProcessEnvironment(anEnv);
-      aTool.start("xdotool", theArgs);
-      const bool isDone =
-        aTool.waitForFinished(10000) && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
+      const bool isDone = myScreen.RunTool("xdotool", theArgs);
       // Leaves the program time to take the input in.
       QThread::msleep(60);
       return isDone;
@@ -1012,8 +983,6 @@ namespace
 
   private:
     PrivateDisplay myScreen;
-    QString myDisplayName;
-    QString myAuthority;
     Display* myDisplay = nullptr;
     ::Window myMainWindow = 0;
   };

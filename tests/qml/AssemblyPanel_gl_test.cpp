@@ -1,6 +1,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/ViewImage.h"
 #include "models/TreeItem.h"
 #include "models/TreeModel.h"
 #include "models/TreeModelProxy.h"
@@ -733,48 +734,30 @@ namespace
     {
       myFolder = TestFolders::NewFolder("panel_user");
       TestFolders::SeedProgramSettings(myFolder.toStdString());
-      const QString anEnvFile = myFolder + "/env";
-      const QStringList anArgs{"-c",
-                               "export XDG_CONFIG_HOME='" + myFolder
-                                 + "'; printf '%s\\n%s\\n' \"$DISPLAY\" \"$XAUTHORITY\" > '" + anEnvFile
-                                 + "'; exec \"$0\" \"$@\"",
-                               VMX_VIEWER_EXE, theModel};
+      // Settings of its own: the shell sets them, then becomes the program.
+      const QStringList anArgs{"-c", "export XDG_CONFIG_HOME='" + myFolder + "'; exec \"$0\" \"$@\"", VMX_VIEWER_EXE,
+                               theModel};
       if (!myScreen.Start("sh", anArgs, theError) || !myScreen.WaitForMainWindow())
       {
         theError += " no main window";
         return false;
       }
-      QStringList aLines;
-      TaskTestSupport::WaitUntil(
-        [&]()
-        {
-          QFile aFile(anEnvFile);
-          aLines =
-            aFile.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(aFile.readAll()).split('\n') : QStringList();
-          return aLines.size() >= 2 && !aLines.at(1).isEmpty();
-        });
-      if (aLines.size() < 2)
-      {
-        theError = "the program's display is unknown";
-        return false;
-      }
-      myDisplayName = aLines.at(0);
-      myAuthority = aLines.at(1);
       return true;
     }
 
     //! Runs xdotool on the main window: "%1" in the arguments is the window.
     bool Xdotool(const QStringList& theArgs)
     {
-      QProcess aTool;
-      QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
-      anEnv.insert("DISPLAY", myDisplayName);
-      anEnv.insert("XAUTHORITY", myAuthority);
-      aTool.setProcessEnvironment(anEnv);
-      aTool.start("xdotool", QStringList{"search", "--name", "Velmora Viewer"} + theArgs);
-      const bool isDone = aTool.waitForFinished(10000) && aTool.exitCode() == 0;
+      const bool isDone = myScreen.RunTool("xdotool", QStringList{"search", "--name", "Velmora Viewer"} + theArgs);
       QThread::msleep(100);
       return isDone;
+    }
+
+    //! Waits until the import band has gone and the window stands still:
+    //! while the band shows, it takes the clicks and keys over it.
+    bool WaitSettled()
+    {
+      return TestKit::WaitUntilSettled([this]() { return myScreen.GrabMainWindow(); });
     }
 
     //! A click at a point of the main window.
@@ -814,8 +797,6 @@ namespace
   private:
     PrivateDisplay myScreen;
     QString myFolder;
-    QString myDisplayName;
-    QString myAuthority;
   };
 
   // Rows of the panel at scale 1, in window coordinates: the panel starts
@@ -850,6 +831,7 @@ namespace
     // The leaf icons beside the parts.
     EXPECT_GT(countNear(aListed, THE_LEAF_ICONS, QColor("#737373"), 30), 10) << aListedPath.toStdString();
 
+    ASSERT_TRUE(aUser.WaitSettled()) << "the import band stayed";
     // A click on the box's row: blue text, the box highlighted in the view.
     ASSERT_TRUE(aUser.Click(THE_ROW_1.center() - QPoint(THE_ROW_1.width() / 2 - 40, 0)));
     const QImage aSelected =
@@ -859,6 +841,7 @@ namespace
     EXPECT_EQ(countNear(aSelected, THE_ROW_2, THE_BLUE, 30), 0) << aSelectedPath.toStdString();
     EXPECT_GT(countChanged(aListed, aSelected, THE_VIEW), 50) << aSelectedPath.toStdString();
 
+    ASSERT_TRUE(aUser.WaitSettled());
     // "zzz" matches nothing: only the top row stays.
     ASSERT_TRUE(aUser.Click(THE_SEARCH_BOX.center()));
     ASSERT_TRUE(aUser.Xdotool({"windowfocus", "--sync", "%1", "type", "zzz"}));

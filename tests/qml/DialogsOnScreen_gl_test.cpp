@@ -70,16 +70,10 @@ namespace
     //! Runs xdotool on the private display; its standard output.
     QString xdotool(const QStringList& theArgs)
     {
-      QProcess aTool;
-      QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
-      anEnv.insert("DISPLAY", myDisplay->DisplayName());
-      anEnv.insert("XAUTHORITY", myDisplay->AuthorityFile());
-      aTool.setProcessEnvironment(anEnv);
-      aTool.start("xdotool", theArgs);
-      EXPECT_TRUE(aTool.waitForFinished(10000)) << "xdotool " << theArgs.join(' ').toStdString();
-      EXPECT_EQ(aTool.exitCode(), 0) << "xdotool " << theArgs.join(' ').toStdString() << ": "
-                                     << aTool.readAllStandardError().toStdString();
-      return QString::fromLocal8Bit(aTool.readAllStandardOutput()).trimmed();
+      QString anOutput, anErrors;
+      EXPECT_TRUE(myDisplay->RunTool("xdotool", theArgs, &anOutput, &anErrors))
+        << "xdotool " << theArgs.join(' ').toStdString() << ": " << anErrors.toStdString();
+      return anOutput.trimmed();
     }
 
     //! Grabs until theCondition holds for a grab or the time is out; the

@@ -62,9 +62,8 @@ namespace
       }
       spinUntil([aLoader]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; });
       // The pop-up grows in over 200 ms: click once it is in place.
-      spinUntil([aLoader]() {
-        return aLoader->parentItem() != nullptr && qFuzzyCompare(aLoader->parentItem()->height(), 70.0);
-      });
+      spinUntil([aLoader]()
+                { return aLoader->parentItem() != nullptr && qFuzzyCompare(aLoader->parentItem()->height(), 70.0); });
       QTest::qWait(50);
       return aLoader->property("item").value<QQuickItem*>();
     }
@@ -96,14 +95,14 @@ namespace
 
     struct PanelCase
     {
-      const char*              state;
-      const char*              entry;
-      ToolBarLayout::PanelRow  row;
+      const char* state;
+      const char* entry;
+      ToolBarLayout::PanelRow row;
     };
-    const PanelCase aPanels[] = { { "style", "styleEntry", ToolBarLayout::StylePanel() },
-                                  { "orientation", "orientationEntry", ToolBarLayout::OrientationPanel() },
-                                  { "section", "sectionEntry", ToolBarLayout::SectionPanel() },
-                                  { "materials", "materialEntry", ToolBarLayout::MaterialsPanel(1000) } };
+    const PanelCase aPanels[] = {{"style", "styleEntry", ToolBarLayout::StylePanel()},
+                                 {"orientation", "orientationEntry", ToolBarLayout::OrientationPanel()},
+                                 {"section", "sectionEntry", ToolBarLayout::SectionPanel()},
+                                 {"materials", "materialEntry", ToolBarLayout::MaterialsPanel(1000)}};
     for (const PanelCase& aCase : aPanels)
     {
       QQuickItem* aPanel = openPanel(aCase.state);
@@ -123,7 +122,8 @@ namespace
     click("styleBtn");
     EXPECT_EQ(barState(), "style");
     EXPECT_TRUE(item("styleBtn")->property("checked").toBool());
-    EXPECT_TRUE(spinUntil([this]() { return item("operationalPopup") != nullptr || eval("tool_bar.height").toInt() > 61; }));
+    EXPECT_TRUE(
+      spinUntil([this]() { return item("operationalPopup") != nullptr || eval("tool_bar.height").toInt() > 61; }));
     click("styleBtn");
     EXPECT_EQ(barState(), "default");
     EXPECT_FALSE(item("styleBtn")->property("checked").toBool());
@@ -249,9 +249,9 @@ namespace
 
   TEST_F(ToolBarTest, StylePanelHighlightsTheCurrentModeAndSetsTheChosenOne)
   {
-    const StyleCase aCases[] = { { Corvisto::DisplayMode_SmoothShading, 0 }, { Corvisto::DisplayMode_EdgeShading, 1 },
-                                 { Corvisto::DisplayMode_Wireframe, 2 },     { Corvisto::DisplayMode_WireframeHLR, 3 },
-                                 { Corvisto::DisplayMode_Shading, 0 },       { Corvisto::DisplayMode_Shrink, 0 } };
+    const StyleCase aCases[] = {{Corvisto::DisplayMode_SmoothShading, 0}, {Corvisto::DisplayMode_EdgeShading, 1},
+                                {Corvisto::DisplayMode_Wireframe, 2},     {Corvisto::DisplayMode_WireframeHLR, 3},
+                                {Corvisto::DisplayMode_Shading, 0},       {Corvisto::DisplayMode_Shrink, 0}};
     for (const StyleCase& aCase : aCases)
     {
       RecordingViewer::DisplayMode() = aCase.mode;
@@ -260,8 +260,8 @@ namespace
       ASSERT_NE(aPanel, nullptr);
       EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), aCase.highlighted) << "mode " << aCase.mode;
     }
-    const int aModes[] = { Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_EdgeShading,
-                           Corvisto::DisplayMode_Wireframe, Corvisto::DisplayMode_WireframeHLR };
+    const int aModes[] = {Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_EdgeShading,
+                          Corvisto::DisplayMode_Wireframe, Corvisto::DisplayMode_WireframeHLR};
     QQuickItem* aPanel = openPanel("style");
     for (int anIndex = 0; anIndex < 4; ++anIndex)
     {
@@ -291,12 +291,12 @@ namespace
   struct SectionCase
   {
     const char* normal;
-    int         highlighted;
+    int highlighted;
   };
 
   TEST_F(ToolBarTest, SectionPanelSetsThePlaneAndShowsItsHelpersWhileOpen)
   {
-    const SectionCase aCases[] = { { "OFF", 0 }, { "DX", 1 }, { "DY", 2 }, { "DZ", 3 }, { "", 0 } };
+    const SectionCase aCases[] = {{"OFF", 0}, {"DX", 1}, {"DY", 2}, {"DZ", 3}, {"", 0}};
     for (const SectionCase& aCase : aCases)
     {
       RecordingViewer::ClipNormal() = aCase.normal;
@@ -310,14 +310,14 @@ namespace
       EXPECT_EQ(aShown[0].args[0].toBool(), aCase.highlighted != 0);
     }
     QQuickItem* aPanel = openPanel("section");
-    const char* aNormals[] = { "OFF", "DX", "DY", "DZ" };
+    const char* aNormals[] = {"OFF", "DX", "DY", "DZ"};
     for (int anIndex = 0; anIndex < 4; ++anIndex)
     {
       recordedCalls().clear();
       clickIn(aPanel, QString("sectionEntry%1").arg(anIndex));
       ASSERT_EQ(recordedCalls().size(), 2) << anIndex;
       EXPECT_EQ(recordedCalls()[0].name, "setClipPlaneNormal");
-      EXPECT_EQ(recordedCalls()[0].args, QVariantList({ QString(aNormals[anIndex]), -1 }));
+      EXPECT_EQ(recordedCalls()[0].args, QVariantList({QString(aNormals[anIndex]), -1}));
       EXPECT_EQ(recordedCalls()[1].name, "setClipPlanePosition");
       EXPECT_EQ(recordedCalls()[1].args[0].toDouble(), 0.0);
     }
@@ -380,13 +380,14 @@ namespace
     qmlTestApp();
     const QDir aFolder(":/materials");
     EXPECT_EQ(aFolder.entryList(QDir::Files).size(), 23 * 4);
-    for (const int aSize : { 32, 48, 64, 96 })
+    for (const int aSize : {32, 48, 64, 96})
     {
       const QImage aGold(QString(":/materials/gold_%1px.png").arg(aSize));
       const QImage aSilver(QString(":/materials/silver_%1px.png").arg(aSize));
       ASSERT_EQ(aGold.size(), QSize(aSize, aSize));
       ASSERT_EQ(aSilver.size(), QSize(aSize, aSize));
-      const auto yellowness = [aSize](const QImage& theImage) {
+      const auto yellowness = [aSize](const QImage& theImage)
+      {
         const QColor aCentre = theImage.pixelColor(aSize / 2, aSize / 2);
         return (aCentre.red() + aCentre.green()) / 2 - aCentre.blue();
       };
@@ -396,7 +397,8 @@ namespace
     // The see-through materials show the checker through the sphere.
     const QImage aGlass(":/materials/glass_96px.png");
     const QImage aStone(":/materials/stone_96px.png");
-    auto spread = [](const QImage& theImage) {
+    auto spread = [](const QImage& theImage)
+    {
       int aMin = 255, aMax = 0;
       for (int aX = 30; aX < 66; ++aX)
       {
@@ -417,21 +419,16 @@ namespace
   //! Runs xdotool against the program's private display; its output.
   QString xdotool(const PrivateDisplay& theDisplay, const QStringList& theArgs)
   {
-    QProcess aTool;
-    QProcessEnvironment anEnv = QProcessEnvironment::systemEnvironment();
-    anEnv.insert("DISPLAY", theDisplay.DisplayName());
-    anEnv.insert("XAUTHORITY", theDisplay.AuthorityFile());
-    aTool.setProcessEnvironment(anEnv);
-    aTool.start("xdotool", theArgs);
-    aTool.waitForFinished(10000);
-    return QString::fromLocal8Bit(aTool.readAllStandardOutput());
+    QString anOutput;
+    theDisplay.RunTool("xdotool", theArgs, &anOutput);
+    return anOutput;
   }
 
   //! The main window's top-left corner on the screen.
   QPoint windowOrigin(const PrivateDisplay& theDisplay)
   {
-    const QString anId = xdotool(theDisplay, { "search", "--name", "^Velmora Viewer$" }).split('\n').first().trimmed();
-    const QString aShell = xdotool(theDisplay, { "getwindowgeometry", "--shell", anId });
+    const QString anId = xdotool(theDisplay, {"search", "--name", "^Velmora Viewer$"}).split('\n').first().trimmed();
+    const QString aShell = xdotool(theDisplay, {"getwindowgeometry", "--shell", anId});
     QPoint anOrigin(-1, -1);
     for (const QString& aLine : aShell.split('\n'))
     {
@@ -450,7 +447,7 @@ namespace
   void clickAt(const PrivateDisplay& theDisplay, const QPoint& theWindowPoint)
   {
     const QPoint aPoint = windowOrigin(theDisplay) + theWindowPoint;
-    xdotool(theDisplay, { "mousemove", QString::number(aPoint.x()), QString::number(aPoint.y()), "click", "1" });
+    xdotool(theDisplay, {"mousemove", QString::number(aPoint.x()), QString::number(aPoint.y()), "click", "1"});
   }
 
   //! The share of the view below the pop-up that differs from the background.
@@ -518,12 +515,12 @@ namespace
   {
     PrivateDisplay aDisplay;
     QString anError;
-    ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, { "/usr/share/opencascade/data/step/screw.step" }, anError))
+    ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, {"/usr/share/opencascade/data/step/screw.step"}, anError))
       << anError.toStdString();
     ASSERT_TRUE(aDisplay.WaitForMainWindow());
     const QString aShots = TestFolders::NewFolder("toolbar_program");
-    grabUntil(aDisplay, aShots, "0_loading", [](const QImage& theImage) { return filledFraction(theImage) > 0.02; },
-              30000);
+    grabUntil(
+      aDisplay, aShots, "0_loading", [](const QImage& theImage) { return filledFraction(theImage) > 0.02; }, 30000);
     const QImage aShaded = grabSettled(aDisplay, aShots, "1_shaded");
     const int aWidth = aShaded.width();
     ASSERT_GT(filledFraction(aShaded), 0.02) << "the model never appeared: " << aShots.toStdString();
@@ -533,23 +530,24 @@ namespace
     EXPECT_LT(qGray(aShaded.pixel(aPanelPoint)), 245);
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("styleBtn"));
     // The pop-up is white at 95 % over the view.
-    const QImage aPanel = grabUntil(aDisplay, aShots, "2_style_panel", [&](const QImage& theImage)
-                                    { return qGray(theImage.pixel(aPanelPoint)) >= 250; });
+    const QImage aPanel = grabUntil(aDisplay, aShots, "2_style_panel",
+                                    [&](const QImage& theImage) { return qGray(theImage.pixel(aPanelPoint)) >= 250; });
     EXPECT_GE(qGray(aPanel.pixel(aPanelPoint)), 250) << "no panel in " << aShots.toStdString();
     clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 2, aWidth));
     const double aPanelFill = filledFraction(aPanel);
-    const QImage aWire = grabUntil(aDisplay, aShots, "3_wireframe", [&](const QImage& theImage)
-                                   { return filledFraction(theImage) < aPanelFill / 3; });
+    const QImage aWire = grabUntil(aDisplay, aShots, "3_wireframe",
+                                   [&](const QImage& theImage) { return filledFraction(theImage) < aPanelFill / 3; });
     EXPECT_LT(filledFraction(aWire), aPanelFill / 3) << aShots.toStdString();
     clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::StylePanel(), 0, aWidth));
-    grabUntil(aDisplay, aShots, "3_shaded_again", [&](const QImage& theImage)
-              { return filledFraction(theImage) > aPanelFill * 0.8; });
+    grabUntil(aDisplay, aShots, "3_shaded_again",
+              [&](const QImage& theImage) { return filledFraction(theImage) > aPanelFill * 0.8; });
 
     // Orientation: the top view shows another silhouette.
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("orientationBtn"));
     const double aBefore = filledFraction(grabSettled(aDisplay, aShots, "4_orientation_panel"));
     clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 0, aWidth));
-    const double anAfter = filledFraction(grabUntil(aDisplay, aShots, "5_top", [&](const QImage& theImage)
+    const double anAfter = filledFraction(grabUntil(aDisplay, aShots, "5_top",
+                                                    [&](const QImage& theImage)
                                                     { return std::abs(filledFraction(theImage) - aBefore) > 0.01; }));
     EXPECT_GT(std::abs(anAfter - aBefore), 0.01) << aBefore << " " << anAfter;
     clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::OrientationPanel(), 6, aWidth));
@@ -594,11 +592,11 @@ namespace
     // The logo drags the window.
     const QPoint anOrigin = windowOrigin(aDisplay);
     const QPoint aLogo = anOrigin + ToolBarLayout::LogoPoint();
-    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x()), QString::number(aLogo.y()), "mousedown", "1" });
+    xdotool(aDisplay, {"mousemove", QString::number(aLogo.x()), QString::number(aLogo.y()), "mousedown", "1"});
     QThread::msleep(200);
-    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 20), QString::number(aLogo.y() + 10) });
+    xdotool(aDisplay, {"mousemove", QString::number(aLogo.x() + 20), QString::number(aLogo.y() + 10)});
     QThread::msleep(200);
-    xdotool(aDisplay, { "mousemove", QString::number(aLogo.x() + 50), QString::number(aLogo.y() + 30), "mouseup", "1" });
+    xdotool(aDisplay, {"mousemove", QString::number(aLogo.x() + 50), QString::number(aLogo.y() + 30), "mouseup", "1"});
     QElapsedTimer aMoveTimer;
     aMoveTimer.start();
     while (windowOrigin(aDisplay) != anOrigin + QPoint(50, 30) && aMoveTimer.elapsed() < 10000)
