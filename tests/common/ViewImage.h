@@ -110,8 +110,11 @@ namespace TestKit
   //! Grabs with theGrab until the window has settled: three grabs 400 ms
   //! apart are the same and show no progress line (the import band fades
   //! with every frame, and the window takes no drop and no keys while it
-  //! shows). False when theTimeoutMs passes first.
-  inline bool WaitUntilSettled(const std::function<QImage()>& theGrab, int theTimeoutMs = 30000)
+  //! shows). False when theTimeoutMs passes first; theSettled, when given,
+  //! receives the settled picture.
+  inline bool WaitUntilSettled(const std::function<QImage()>& theGrab,
+                               int theTimeoutMs = 30000,
+                               QImage* theSettled = nullptr)
   {
     QElapsedTimer aTimer;
     aTimer.start();
@@ -125,6 +128,10 @@ namespace TestKit
       aPrevious = aShot;
       if (aSameCount >= 2 && ProgressLineLength(aShot) == 0)
       {
+        if (theSettled != nullptr)
+        {
+          *theSettled = aShot;
+        }
         return true;
       }
     }

@@ -42,23 +42,25 @@ namespace
     return TaskTestSupport::WaitUntil(theCondition, theTimeoutMs);
   }
 
-  //! The view once two grabs in a row agree (orientations animate).
+  //! The view once it has settled (orientations animate, and a loaded
+  //! machine may draw nothing for a while); null when it never does.
   QImage settledView(const PrivateDisplay& theDisplay)
   {
-    QImage aLast = theDisplay.GrabMainWindow();
     QImage aSettled;
-    pollUntil(
-      [&]
-      {
-        const QImage aNext = theDisplay.GrabMainWindow();
-        const bool isSame = !aNext.isNull() && aNext == aLast;
-        aLast = aNext;
-        if (isSame)
-          aSettled = aNext;
-        return isSame;
-      },
-      20000);
+    TestKit::WaitUntilSettled([&] { return theDisplay.GrabMainWindow(); }, 30000, &aSettled);
     return aSettled;
+  }
+
+  //! The settled view after a command that changes what theBefore shows.
+  //! The command travels from the daemon through the program's navigation
+  //! thread to its GUI thread: waiting for the change first keeps a slow
+  //! machine's old picture from passing as the new one.
+  QImage viewAfterChange(const PrivateDisplay& theDisplay, const QImage& theBefore)
+  {
+    const QRect anArea = TestKit::ModelArea(theBefore);
+    pollUntil([&] { return TestKit::DifferingFraction(theBefore, theDisplay.GrabMainWindow(), anArea, 24) > 0.002; },
+              20000);
+    return settledView(theDisplay);
   }
 
   //! Sets an environment variable for the program started next.
@@ -107,13 +109,21 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
   ASSERT_TRUE(aDaemon.waitForClient(20000)) << "the program's navigation module never reached the daemon";
   ASSERT_TRUE(pollUntil([&] { return TestKit::ShowsModel(aDisplay.GrabMainWindow()); }, 30000))
     << "the model never appeared";
+  const QImage aStart = settledView(aDisplay);
+  ASSERT_FALSE(aStart.isNull()) << "the opened model never settled";
 
   // Button 2 of the module's device is "ID_ORIENTATION_TOP".
+  // The command fits the view below the tool bar as it is, then opens the
+  // orientation panel under it: the second press fits below the panel too,
+  // and that is the picture every later press gives.
   const int THE_TOP_BUTTON = 2;
   ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, true));
   ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, false));
-  QThread::msleep(300); // the command is queued to the program's GUI thread
-  const QImage aTop = settledView(aDisplay);
+  const QImage aFirstTop = viewAfterChange(aDisplay, aStart);
+  ASSERT_FALSE(aFirstTop.isNull()) << "the view never settled";
+  ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, true));
+  ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, false));
+  const QImage aTop = viewAfterChange(aDisplay, aFirstTop);
   ASSERT_FALSE(aTop.isNull()) << "the view never settled";
   const QPointF aCentreBefore = modelCentre(aTop);
   ASSERT_GE(aCentreBefore.x(), 0.0) << "no model in the top view";
@@ -127,7 +137,7 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
     QThread::msleep(16);
   }
   ASSERT_TRUE(aDaemon.sendMotion(0, 0, 0, 0, 0, 0, 16));
-  const QImage aTurned = settledView(aDisplay);
+  const QImage aTurned = viewAfterChange(aDisplay, aTop);
   ASSERT_FALSE(aTurned.isNull());
   const double aChanged = TestKit::DifferingFraction(aTop, aTurned, TestKit::ModelArea(aTop), 24);
   EXPECT_GT(aChanged, 0.002) << "the view did not turn";
@@ -139,8 +149,7 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
 
   ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, true));
   ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, false));
-  QThread::msleep(300);
-  const QImage aTopAgain = settledView(aDisplay);
+  const QImage aTopAgain = viewAfterChange(aDisplay, aTurned);
   ASSERT_FALSE(aTopAgain.isNull());
   // The orientation command also opens the orientation panel over the top
   // of the view: only the view below it is compared.
