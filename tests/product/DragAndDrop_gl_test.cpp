@@ -89,8 +89,13 @@ namespace
         theError = "the viewer did not show its window: " + myViewer.Read();
         return false;
       }
-      // A window just mapped may still be setting up its first frame.
-      QThread::msleep(1000);
+      // A window just mapped may still be setting up its first frames; a
+      // loaded machine takes seconds for them.
+      if (!WaitBandGone())
+      {
+        theError = "the viewer's window never settled";
+        return false;
+      }
       return true;
     }
 

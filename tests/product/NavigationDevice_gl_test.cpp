@@ -23,18 +23,15 @@ namespace
 {
   const QString THE_MODEL = "/usr/share/opencascade/data/step/screw.step";
 
-  //! Centre of the pixels that stand out from their row's background:
-  //! where the model lies in the view.
-  QPointF modelCentre(const QImage& theImage)
+  //! Centre of the box around the pixels that stand out from their row's
+  //! background: the projection of the model's box centre, which a turn about
+  //! that centre keeps in place up to the silhouette's own asymmetry (the
+  //! centre of mass of the pixels moves with the heavy head of the screw).
+  QPointF modelBoxCentre(const QImage& theImage)
   {
-    double aSumX = 0.0, aSumY = 0.0;
-    const long aCount = TestKit::ForEachModelPixel(theImage,
-                                                   [&](int theCol, int theRow)
-                                                   {
-                                                     aSumX += theCol;
-                                                     aSumY += theRow;
-                                                   });
-    return aCount == 0 ? QPointF(-1.0, -1.0) : QPointF(aSumX / aCount, aSumY / aCount);
+    QRect aBox;
+    TestKit::ForEachModelPixel(theImage, [&](int theCol, int theRow) { aBox |= QRect(theCol, theRow, 1, 1); });
+    return aBox.isEmpty() ? QPointF(-1.0, -1.0) : QRectF(aBox).center();
   }
 
   bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
@@ -125,7 +122,7 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
   ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, false));
   const QImage aTop = viewAfterChange(aDisplay, aFirstTop);
   ASSERT_FALSE(aTop.isNull()) << "the view never settled";
-  const QPointF aCentreBefore = modelCentre(aTop);
+  const QPointF aCentreBefore = modelBoxCentre(aTop);
   ASSERT_GE(aCentreBefore.x(), 0.0) << "no model in the top view";
 
   // Half a second of turning about the device's left-right axis.
@@ -142,10 +139,12 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
   const double aChanged = TestKit::DifferingFraction(aTop, aTurned, TestKit::ModelArea(aTop), 24);
   EXPECT_GT(aChanged, 0.002) << "the view did not turn";
   EXPECT_TRUE(TestKit::ShowsModel(aTurned)) << "the model left the view";
-  const QPointF aCentreAfter = modelCentre(aTurned);
+  const QPointF aCentreAfter = modelBoxCentre(aTurned);
   const QRect anArea = TestKit::ModelArea(aTop);
-  EXPECT_LT(std::abs(aCentreAfter.x() - aCentreBefore.x()), 0.1 * anArea.width()) << "the model moved sideways";
-  EXPECT_LT(std::abs(aCentreAfter.y() - aCentreBefore.y()), 0.1 * anArea.height()) << "the model moved up or down";
+  // The turn is near a quarter turn: about a point half the screw's length
+  // away it would move the box by some half of the view's height.
+  EXPECT_LT(std::abs(aCentreAfter.x() - aCentreBefore.x()), 0.15 * anArea.width()) << "the model moved sideways";
+  EXPECT_LT(std::abs(aCentreAfter.y() - aCentreBefore.y()), 0.15 * anArea.height()) << "the model moved up or down";
 
   ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, true));
   ASSERT_TRUE(aDaemon.sendButton(THE_TOP_BUTTON, false));
