@@ -1,7 +1,8 @@
 // Whole import (read, mesh, build and display presentations in a context
 // without display) of linkrods.step, of a flat assembly of 1000 instances of
 // primitives and of a nested assembly of OCCT's sample parts (10 units x 20
-// groups x 5 parts = 1000 coloured, named leaf instances), through ImportTool
+// groups x 5 parts = 1000 coloured, named leaf instances; also 10 x 200 x 5 =
+// 10,000), through ImportTool
 // and through OCCT's plain path in the same run: STEPCAFControl_Reader,
 // BRepMesh_IncrementalMesh with the same parameters and one XCAFPrs_AISObject
 // per free shape. Rounds alternate peer and ours so that the load of the
@@ -10,7 +11,7 @@
 //
 //   ImportTool_bench [--rounds N] [--only-samples | --only CASE] [--keep FOLDER]
 //
-// --only runs one case (linkrods, flat or samples), to profile it alone.
+// --only runs one case (linkrods, flat, samples or samples10k), to profile it alone.
 
 #include "services/ImportTool.h"
 #include "viewer/OcctDisplayMode.h"
@@ -164,10 +165,11 @@ namespace
     return aWriter.Transfer(aDoc->Document(), STEPControl_AsIs) && aWriter.Write(thePath.c_str()) == IFSelect_RetDone;
   }
 
-  //! Writes the nested assembly of OCCT's sample parts: 10 units, each of 20
-  //! instances of its own group of 5 parts (parts shared by all groups),
-  //! every label named and every part and unit coloured.
-  bool writeSampleAssembly(const Handle(TDocStd_Application)& theApp, const std::string& thePath, int& theNbFaces)
+  //! Writes the nested assembly of OCCT's sample parts: 10 units, each of
+  //! theNbGroups instances of its own group of 5 parts (parts shared by all
+  //! groups), every label named and every part and unit coloured.
+  bool writeSampleAssembly(const Handle(TDocStd_Application)& theApp, const std::string& thePath, int theNbGroups,
+                           int& theNbFaces)
   {
     static const char* THE_PARTS[5] = { "Pump_Nut.brep", "Pump_TopCover.brep", "Axis_of_bearing.brep", "Ball.brep", "CrankArm.brep" };
     const Handle(CadDocument) aDoc = new CadDocument(theApp);
@@ -207,10 +209,10 @@ namespace
       }
       const TDF_Label aUnit = aShapeTool->NewShape();
       TDataStd_Name::Set(aUnit, TCollection_ExtendedString("Unit ") + aUnitIter);
-      for (int anInstIter = 0; anInstIter < 20; ++anInstIter)
+      for (int anInstIter = 0; anInstIter < theNbGroups; ++anInstIter)
       {
         gp_Trsf aMove;
-        aMove.SetTranslation(gp_Vec(300.0 * anInstIter, 0.0, 0.0));
+        aMove.SetTranslation(gp_Vec(300.0 * (anInstIter % 20), 0.0, 400.0 * (anInstIter / 20)));
         const TDF_Label aComp = aShapeTool->AddComponent(aUnit, aGroup, TopLoc_Location(aMove));
         TDataStd_Name::Set(aComp, TCollection_ExtendedString("Group instance ") + anInstIter);
         if (anInstIter % 4 == 0)
@@ -224,7 +226,7 @@ namespace
       TDataStd_Name::Set(aComp, TCollection_ExtendedString("Unit instance ") + aUnitIter);
       for (int aPartIter = 0; aPartIter < 5; ++aPartIter)
       {
-        theNbFaces += 20 * aPartFaces[(aPartIter + aUnitIter) % 5];
+        theNbFaces += theNbGroups * aPartFaces[(aPartIter + aUnitIter) % 5];
       }
     }
     aShapeTool->UpdateAssemblies();
@@ -305,24 +307,42 @@ int main(int theArgc, char** theArgv)
     return 2;
   }
 
-  const std::string aSamples = aKeep.empty() ? (QDir::tempPath() + "/ImportTool_bench_samples.step").toStdString()
-                                             : aKeep + "/sample_assembly_1000.step";
-  int aNbFaces = 0;
-  if (!writeSampleAssembly(aDocApp, aSamples, aNbFaces))
-  {
-    std::fprintf(stderr, "cannot write %s\n", aSamples.c_str());
-    return 2;
-  }
-
   const auto isRun = [&anOnly](const char* theCase) { return anOnly.empty() || anOnly == theCase; };
   const bool isLinkrodsOk = !isRun("linkrods") || compare("linkrods.step", aDocApp, aLinkrods, 1.25);
   const bool isAssemblyOk = !isRun("flat") || compare("assembly of 1000 instances", aDocApp, anAssembly, 2.0);
-  const std::string aTitle = "sample parts, 10 x 20 x 5 = 1000 leaf instances, " + std::to_string(aNbFaces) + " faces";
-  const bool isSamplesOk = !isRun("samples") || compare(aTitle.c_str(), aDocApp, aSamples, 2.0);
   QFile::remove(QString::fromStdString(anAssembly));
-  if (aKeep.empty())
+
+  // The sample assembly at 1,000 and at 10,000 leaf instances (200 groups
+  // per unit): what grows with the instances, not with the geometry.
+  bool isSamplesOk = true;
+  const struct
   {
-    QFile::remove(QString::fromStdString(aSamples));
+    const char* name;
+    int nbGroups;
+  } THE_SAMPLES[] = { { "samples", 20 }, { "samples10k", 200 } };
+  for (const auto& aCase : THE_SAMPLES)
+  {
+    if (!isRun(aCase.name))
+    {
+      continue;
+    }
+    const std::string aName = std::string("sample_assembly_") + std::to_string(aCase.nbGroups * 50) + ".step";
+    const std::string aSamples = aKeep.empty() ? (QDir::tempPath() + "/ImportTool_bench_").toStdString() + aName
+                                               : aKeep + "/" + aName;
+    int aNbFaces = 0;
+    if (!writeSampleAssembly(aDocApp, aSamples, aCase.nbGroups, aNbFaces))
+    {
+      std::fprintf(stderr, "cannot write %s\n", aSamples.c_str());
+      return 2;
+    }
+    const std::string aTitle = "sample parts, 10 x " + std::to_string(aCase.nbGroups) + " x 5 = "
+                             + std::to_string(aCase.nbGroups * 50) + " leaf instances, " + std::to_string(aNbFaces)
+                             + " faces";
+    isSamplesOk = compare(aTitle.c_str(), aDocApp, aSamples, 2.0) && isSamplesOk;
+    if (aKeep.empty())
+    {
+      QFile::remove(QString::fromStdString(aSamples));
+    }
   }
   return isLinkrodsOk && isAssemblyOk && isSamplesOk ? 0 : 1;
 }
