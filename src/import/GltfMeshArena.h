@@ -4,7 +4,6 @@
 #include <NCollection_BaseAllocator.hxx>
 #include <Standard_Type.hxx>
 
-#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
@@ -86,12 +85,6 @@ public:
   //! False when no address space could be reserved: every request then
   //! goes to the common allocator.
   bool IsValid() const { return myBase != nullptr; }
-
-  //! Bytes reserved.
-  size_t Capacity() const { return mySize; }
-
-  //! Bytes handed out so far, headers included.
-  size_t Used() const { return std::min(myUsed.load(std::memory_order_relaxed), mySize); }
 
   //! True when the address lies inside the arena.
   bool Owns(const void* theAddress) const
