@@ -5,7 +5,12 @@
 // peer of PLY files is assimp's importer (its mesh counts fill the line).
 //
 //   import_bench [--peer] [--repeat N] FILE...
+//   import_bench --compare [--repeat N] FILE...
 //   import_bench --write-binbrep IN.brep OUT.brep   (binary copy of a BREP file)
+//
+// With --compare each file is read by our reader and by the peer in turns, so
+// that both see the same machine load, and a third line gives the medians of
+// the paired ratios ours/peer (below 1: ours is faster or smaller).
 //
 // With --repeat N each file is read N times (N processes) and the line of the
 // run with the median time is printed.
@@ -276,6 +281,55 @@ double fieldValue(const std::string& theLine, const char* theKey)
   return aPos == std::string::npos ? 0.0 : std::atof(theLine.c_str() + aPos + aKey.size());
 }
 
+//! The line of the run with the median time; counts a failed median.
+std::string medianLine(std::vector<std::string> theRuns, int& theNbFailed)
+{
+  std::sort(theRuns.begin(), theRuns.end(),
+            [](const std::string& theA, const std::string& theB)
+            { return fieldValue(theA, "seconds") < fieldValue(theB, "seconds"); });
+  const std::string& aMedian = theRuns[theRuns.size() / 2];
+  theNbFailed += aMedian.find(" ok=1") == std::string::npos ? 1 : 0;
+  return aMedian;
+}
+
+double median(std::vector<double> theValues)
+{
+  std::sort(theValues.begin(), theValues.end());
+  const size_t aMid = theValues.size() / 2;
+  return theValues.size() % 2 != 0 ? theValues[aMid] : 0.5 * (theValues[aMid - 1] + theValues[aMid]);
+}
+
+//! Medians of the ratios ours/peer of runs made in turns; "nan" when a run
+//! of the pair failed or measured nothing.
+std::string ratioLine(const std::string& thePath, const std::vector<std::string>& theOurs,
+                      const std::vector<std::string>& thePeers)
+{
+  std::vector<double> aTimes, aPeaks;
+  for (size_t aRun = 0; aRun < theOurs.size() && aRun < thePeers.size(); ++aRun)
+  {
+    const std::string& anOurs = theOurs[aRun];
+    const std::string& aPeer = thePeers[aRun];
+    if (anOurs.find(" ok=1") == std::string::npos || aPeer.find(" ok=1") == std::string::npos
+        || fieldValue(aPeer, "seconds") <= 0.0 || fieldValue(aPeer, "peak_mib") <= 0.0)
+    {
+      continue;
+    }
+    aTimes.push_back(fieldValue(anOurs, "seconds") / fieldValue(aPeer, "seconds"));
+    aPeaks.push_back(fieldValue(anOurs, "peak_mib") / fieldValue(aPeer, "peak_mib"));
+  }
+  std::ostringstream aLine;
+  aLine << "file=" << thePath << " compare=ours/peer pairs=" << aTimes.size();
+  if (aTimes.empty())
+  {
+    aLine << " time_ratio=nan peak_ratio=nan";
+  }
+  else
+  {
+    aLine << " time_ratio=" << median(aTimes) << " peak_ratio=" << median(aPeaks);
+  }
+  return aLine.str();
+}
+
 int writeBinaryBrep(const char* theInput, const char* theOutput)
 {
   TopoDS_Shape aShape;
@@ -295,6 +349,7 @@ int writeBinaryBrep(const char* theInput, const char* theOutput)
 int usage()
 {
   std::cerr << "usage: import_bench [--peer] [--repeat N] FILE...\n"
+               "       import_bench --compare [--repeat N] FILE...\n"
                "       import_bench --write-binbrep IN.brep OUT.brep\n";
   return 2;
 }
@@ -304,6 +359,7 @@ int main(int theArgc, char** theArgv)
 {
   bool isChild = false;
   bool isPeer = false;
+  bool isCompare = false;
   int aRepeat = 1;
   std::vector<std::string> aFiles;
   for (int anArg = 1; anArg < theArgc; ++anArg)
@@ -316,6 +372,10 @@ int main(int theArgc, char** theArgv)
     else if (aText == "--peer")
     {
       isPeer = true;
+    }
+    else if (aText == "--compare")
+    {
+      isCompare = true;
     }
     else if (aText == "--repeat" && anArg + 1 < theArgc)
     {
@@ -342,6 +402,10 @@ int main(int theArgc, char** theArgv)
   {
     return runChild(aFiles.front(), isPeer);
   }
+  if (isCompare && isPeer)
+  {
+    return usage();
+  }
 
   // The executable itself, started afresh for each file.
   const char* aSelf = "/proc/self/exe";
@@ -352,17 +416,25 @@ int main(int theArgc, char** theArgv)
   int aNbFailed = 0;
   for (const std::string& aFile : aFiles)
   {
-    std::vector<std::string> aRuns;
+    std::vector<std::string> aRuns, aPeerRuns;
     for (int aRun = 0; aRun < aRepeat; ++aRun)
     {
       aRuns.push_back(runProcess(aSelfText.c_str(), aFile, isPeer));
+      if (isCompare)
+      {
+        aPeerRuns.push_back(runProcess(aSelfText.c_str(), aFile, true));
+      }
     }
-    std::sort(aRuns.begin(), aRuns.end(), [](const std::string& theA, const std::string& theB) {
-      return fieldValue(theA, "seconds") < fieldValue(theB, "seconds");
-    });
-    const std::string& aMedian = aRuns[aRuns.size() / 2];
-    aNbFailed += aMedian.find(" ok=1") == std::string::npos ? 1 : 0;
-    std::cout << aMedian << std::endl;
+    if (isCompare)
+    {
+      std::cout << medianLine(aRuns, aNbFailed) << std::endl;
+      std::cout << medianLine(aPeerRuns, aNbFailed) << std::endl;
+      std::cout << ratioLine(aFile, aRuns, aPeerRuns) << std::endl;
+    }
+    else
+    {
+      std::cout << medianLine(aRuns, aNbFailed) << std::endl;
+    }
   }
   return aNbFailed == 0 ? 0 : 1;
 }

@@ -2,6 +2,8 @@
 
 #include "import/GltfReaderContext.h"
 
+#include "import/GltfMeshArena.h"
+
 #include <NCollection_BaseAllocator.hxx>
 #include <Standard_ArrayStreamBuffer.hxx>
 #include <Standard_Failure.hxx>
@@ -90,8 +92,17 @@ private:
 };
 
 //! Sizes a vector of the mesh to theNb entries, in one block when its block
-//! size is still free; the entries are left for the reader to write.
-template <class T> void sizeVector(MeshData_DataVector<T>& theVec, int theNb) { theVec.ResizeForOverwrite(theNb); }
+//! size is still free, taken from theAlloc when given; the entries are left
+//! for the reader to write.
+template <class T>
+void sizeVector(MeshData_DataVector<T>& theVec, int theNb, const Handle(NCollection_BaseAllocator)& theAlloc)
+{
+  if (!theAlloc.IsNull())
+  {
+    theVec.SetAllocator(theAlloc);
+  }
+  theVec.ResizeForOverwrite(theNb);
+}
 
 //! Reads theNb packed items straight into a sized vector when it is one
 //! block; otherwise, or for strided data, item by item through the chunk
@@ -298,6 +309,62 @@ int GltfReaderContext::readElementSize(GltfArrayType theType, GltfAccessorLayout
     default:
       return 0;
   }
+}
+
+int64_t GltfReaderContext::meshArrayBytes() const
+{
+  const JsonValue* anAccessors = myRoot[GltfRootElement_Accessors].Value;
+  if (anAccessors == nullptr || !(anAccessors->IsArray() || anAccessors->IsObject()))
+  {
+    return 0;
+  }
+  int64_t aTotal = 0;
+  const auto addAccessor = [&](const JsonValue& theAccessor)
+  {
+    const JsonValue* aType = objectMember(&theAccessor, "type");
+    const JsonValue* aCompType = objectMember(&theAccessor, "componentType");
+    const JsonValue* aCount = objectMember(&theAccessor, "count");
+    int64_t aNb = 0;
+    if (aType == nullptr || !aType->IsString() || aCompType == nullptr || !aCompType->IsInt() || aCount == nullptr
+        || !aCount->IsNumber() || !toInt64(*aCount, aNb) || aNb <= 0 || aNb >= 2147483648LL)
+    {
+      return;
+    }
+    const GltfAccessorLayout aLayout = parseLayout(aType->GetString());
+    const int aComp = aCompType->GetInt();
+    int64_t aBytes = 0;
+    if (aLayout == GltfAccessorLayout_Scalar && readElementSize(GltfArrayType_Indices, aLayout, aComp) != 0)
+    {
+      aBytes = aNb / 3 * int64_t(sizeof(MeshData_Data::Vec4i));
+    }
+    else
+    {
+      // Positions and normals share their form, as do both texture sets.
+      aBytes = readElementSize(GltfArrayType_Position, aLayout, aComp)
+               + readElementSize(GltfArrayType_TCoord0, aLayout, aComp);
+      aBytes *= aNb;
+    }
+    if (aBytes > 0)
+    {
+      aTotal += int64_t(GltfMeshArena::BlockBytes(size_t(aBytes)));
+    }
+  };
+  if (anAccessors->IsArray())
+  {
+    for (rapidjson::SizeType anIter = 0; anIter < anAccessors->Size(); ++anIter)
+    {
+      addAccessor((*anAccessors)[anIter]);
+    }
+  }
+  else
+  {
+    for (JsonValue::ConstMemberIterator aMember = anAccessors->MemberBegin(); aMember != anAccessors->MemberEnd();
+         ++aMember)
+    {
+      addAccessor(aMember->value);
+    }
+  }
+  return aTotal;
 }
 
 bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
@@ -698,7 +765,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
   {
     case GltfArrayType_Indices:
     {
-      sizeVector(theMesh->Elements, aNbEntries);
+      sizeVector(theMesh->Elements, aNbEntries, myMeshAlloc);
       VectorWriter<MeshData_Data::Vec4i> anElems(theMesh->Elements);
       const uint32_t aNbNodes = uint32_t(theMesh->Nodes.Length());
       int aNbKept = 0;
@@ -771,7 +838,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
     {
       const bool isPosition = theType == GltfArrayType_Position;
       MeshData_DataVector<MeshData_Data::Vec3f>& aTarget = isPosition ? theMesh->Nodes : theMesh->Normals;
-      sizeVector(aTarget, aNbEntries);
+      sizeVector(aTarget, aNbEntries, myMeshAlloc);
       if (!readItems(theStream, aReader, isPacked, aTarget, aNbEntries))
       {
         CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);
@@ -792,7 +859,7 @@ bool GltfReaderContext::readBufferData(const Handle(MeshData_Data)& theMesh,
     }
     case GltfArrayType_TCoord0:
     {
-      sizeVector(theMesh->TexCoords, aNbEntries);
+      sizeVector(theMesh->TexCoords, aNbEntries, myMeshAlloc);
       if (!readItems(theStream, aReader, isPacked, theMesh->TexCoords, aNbEntries))
       {
         CadImport::SendMessage(aPrefix + "' reading error.", Message_Fail);

@@ -318,6 +318,19 @@ public:
   //! Null (after a failure message) when the buffer cannot be allocated.
   static Handle(NCollection_Buffer) decodeBase64(const char* theStr, size_t theLen, size_t* theDecodedSize = nullptr);
 
+  //! Bytes the mesh arrays of the accessors would take in the arena, when
+  //! each is read once as what its type makes it (positions or normals,
+  //! texture coordinates, triangle indices).
+  int64_t meshArrayBytes() const;
+
+  //! Below this many bytes of mesh arrays the arrays come from the common
+  //! allocator: faults on a few pages cost less than a mapping of its own.
+  static constexpr int64_t THE_MIN_ARENA_BYTES = int64_t(4) << 20;
+
+  //! The allocator the mesh arrays of this read come from (null: the
+  //! common one); set by parseScene.
+  const Handle(NCollection_BaseAllocator)& meshAllocator() const { return myMeshAlloc; }
+
   //! Size of an element of the rows that are read, 0 for the others.
   static int readElementSize(GltfArrayType theType, GltfAccessorLayout theLayout, int theComponentType);
 
@@ -339,6 +352,7 @@ private:
 
 private:
   rapidjson::Document myDoc;
+  Handle(NCollection_BaseAllocator) myMeshAlloc;
   NCollection_Sequence<TopoDS_Shape>& myShapes;
   NodeAttribsMap& myAttribs;
   double myScaleFactor = 1.0;

@@ -2,6 +2,8 @@
 
 #include "import/GltfReaderContext.h"
 
+#include "import/GltfMeshArena.h"
+
 #include <BRep_Builder.hxx>
 #include <Message_ProgressScope.hxx>
 #include <Standard_Failure.hxx>
@@ -74,6 +76,17 @@ bool GltfReaderContext::parseScene(const Message_ProgressRange& theRange)
   {
     CadImport::SendMessage(myErrorPrefix + "Empty scene '" + anId + "'.", Message_Fail);
     return false;
+  }
+  // A file with big meshes fills them from one mapping; the count only
+  // reserves address space, memory is taken as the arrays are written.
+  const int64_t anArrayBytes = meshArrayBytes();
+  if (anArrayBytes >= THE_MIN_ARENA_BYTES && uint64_t(anArrayBytes) < (uint64_t(1) << 40))
+  {
+    const Handle(GltfMeshArena) anArena = new GltfMeshArena(size_t(anArrayBytes));
+    if (anArena->IsValid())
+    {
+      myMeshAlloc = anArena;
+    }
   }
   return parseSceneNodes(myShapes, aNodes, theRange);
 }

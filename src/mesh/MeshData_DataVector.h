@@ -112,6 +112,26 @@ public:
     this->myData[0].Length = 0;
   }
 
+  //! Takes the memory of later blocks from theAlloc, which must free what
+  //! the common allocator allocated (the block table of the vector may come
+  //! from there). Only for an empty vector still on the common allocator:
+  //! false, with nothing changed, otherwise.
+  bool SetAllocator(const Handle(NCollection_BaseAllocator)& theAlloc)
+  {
+    if (theAlloc.IsNull() || theAlloc == this->myAllocator)
+    {
+      return !theAlloc.IsNull();
+    }
+    if (this->myLength != 0 || this->myNBlocks != 0
+        || this->myAllocator != NCollection_BaseAllocator::CommonBaseAllocator())
+    {
+      return false;
+    }
+    releaseBlocks();
+    this->myAllocator = theAlloc;
+    return true;
+  }
+
   //! Sets or appends a value; setting past the end creates all entries in between.
   TheItemType& SetValue (const Standard_Integer theIndex, const TheItemType& theValue)
   {

@@ -20,8 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
+#include <set>
 #include <vector>
 
 namespace
@@ -420,6 +422,91 @@ TEST(MeshData_DataVector, ReserveForAppendHoldsNothingUntilAppended)
     }
     EXPECT_EQ(anIndex, aCase.NbAppended);
   }
+}
+
+namespace
+{
+  //! Common allocator that records the blocks it handed out and still holds.
+  class RecordingAllocator : public NCollection_BaseAllocator
+  {
+  public:
+    std::set<void*> Live;
+    int NbAllocated = 0;
+
+    void* Allocate(const size_t theSize) override
+    {
+      void* aPtr = NCollection_BaseAllocator::Allocate(theSize);
+      Live.insert(aPtr);
+      ++NbAllocated;
+      return aPtr;
+    }
+
+    void Free(void* thePtr) override
+    {
+      Live.erase(thePtr);
+      NCollection_BaseAllocator::Free(thePtr);
+    }
+  };
+} // namespace
+
+TEST(MeshData_DataVector, SetAllocatorOnlyOnAnEmptyVectorOfTheCommonAllocator)
+{
+  const Handle(NCollection_BaseAllocator) aCommon = NCollection_BaseAllocator::CommonBaseAllocator();
+  struct Case
+  {
+    const char* Name;
+    int NbBefore;
+    bool OnOtherAllocator;
+    bool NullAllocator;
+    bool Expected;
+  };
+  const Case aCases[] = {
+    {"empty", 0, false, false, true},          {"emptied after use", -1, false, false, true},
+    {"holding items", 3, false, false, false}, {"on another allocator", 0, true, false, false},
+    {"null allocator", 0, false, true, false},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Name);
+    Handle(RecordingAllocator) aRecorder = new RecordingAllocator();
+    {
+      MeshData_DataVector<Vec3f> aVec(0, aCase.OnOtherAllocator
+                                           ? Handle(NCollection_BaseAllocator)(new RecordingAllocator())
+                                           : Handle(NCollection_BaseAllocator)());
+      for (int i = 0; i < std::abs(aCase.NbBefore); ++i)
+      {
+        aVec.Append(Vec3f(float(i)));
+      }
+      if (aCase.NbBefore < 0)
+      {
+        aVec.Clear();
+      }
+      const Handle(NCollection_BaseAllocator) aBefore = aVec.Allocator();
+      EXPECT_EQ(aCase.Expected,
+                aVec.SetAllocator(aCase.NullAllocator ? Handle(NCollection_BaseAllocator)() : aRecorder));
+      EXPECT_EQ(aCase.Expected ? Handle(NCollection_BaseAllocator)(aRecorder) : aBefore, aVec.Allocator());
+      // Items already there stay as they were.
+      ASSERT_EQ(std::max(aCase.NbBefore, 0), aVec.Length());
+      for (int i = 0; i < aVec.Length(); ++i)
+      {
+        EXPECT_EQ(Vec3f(float(i)), aVec.Value(i));
+      }
+
+      aVec.ResizeForOverwrite(1000);
+      for (int i = 0; i < 1000; ++i)
+      {
+        aVec.ChangeValue(i) = Vec3f(float(i), 1.0f, 2.0f);
+      }
+      EXPECT_EQ(Vec3f(999.0f, 1.0f, 2.0f), aVec.Value(999));
+      EXPECT_EQ(aCase.Expected, aRecorder->NbAllocated > 0);
+      EXPECT_EQ(aCase.Expected, aRecorder->Live.count(&aVec.ChangeValue(0)) == 1);
+    }
+    // Whatever the vector took from the new allocator it gave back to it,
+    // and the block table it had from the common one went back there too.
+    EXPECT_TRUE(aRecorder->Live.empty());
+    EXPECT_EQ(1, aRecorder->GetRefCount());
+  }
+  EXPECT_EQ(aCommon, NCollection_BaseAllocator::CommonBaseAllocator());
 }
 
 TEST(MeshData_Data, ClearKeepsMaterialNameAndCorners)
