@@ -149,7 +149,16 @@ namespace
       {
         myDisplay = XOpenDisplay(myEnv.value("DISPLAY").toLocal8Bit().constData());
       }
-      const QRect aWindow = viewerGeometry();
+      // Right after mapping, the search may still meet a window of the
+      // same name that is going away, and the query fails: ask again.
+      QRect aWindow;
+      pollUntil(
+        [&]()
+        {
+          aWindow = viewerGeometry();
+          return !aWindow.isEmpty();
+        },
+        15000);
       if (myDisplay == nullptr || aWindow.isEmpty())
       {
         return false;
