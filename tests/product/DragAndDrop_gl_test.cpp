@@ -149,8 +149,8 @@ namespace
       {
         myDisplay = XOpenDisplay(myEnv.value("DISPLAY").toLocal8Bit().constData());
       }
-      // Right after mapping, the search may still meet a window of the
-      // same name that is going away, and the query fails: ask again.
+      // Right after start-up the search walks over short-lived windows of
+      // the program; one gone in between fails the query: ask again.
       QRect aWindow;
       pollUntil(
         [&]()
