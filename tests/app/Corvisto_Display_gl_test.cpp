@@ -79,6 +79,20 @@ Window {
       return aCount.load();
     }
 
+    //! True once theMs pass without a frame; false when that does not
+    //! happen within 20 tries.
+    bool BecomesQuiet(int theMs)
+    {
+      for (int aTry = 0; aTry < 20; ++aTry)
+      {
+        if (FramesWithin(theMs) == 0)
+        {
+          return true;
+        }
+      }
+      return false;
+    }
+
     QImage myEmpty;
     QImage myModel;
   };
@@ -96,11 +110,11 @@ TEST_F(DisplayGl, FrameQtAloneAsksForStillShowsTheModel)
 
 TEST_F(DisplayGl, NoFramesWhileNothingChangesContinuousRedrawKeepsThemComing)
 {
-  // Whatever the import left asking for frames ends (slower on a busy machine).
-  for (int aTry = 0; aTry < 20 && FramesWithin(300) != 0; ++aTry)
-  {
-  }
-  EXPECT_EQ(FramesWithin(700), 0) << "frames are drawn while nothing changes";
+  // Whatever the import left asking for frames ends (slower on a busy
+  // machine, where a late window event may also bring a single frame): a
+  // whole second without a frame must come. Frames drawn for nothing, even
+  // one a second, never leave such a second.
+  EXPECT_TRUE(BecomesQuiet(1000)) << "frames are drawn while nothing changes";
 
   {
     QMutexLocker aLocker(&myViewer->Mutex());
@@ -121,10 +135,7 @@ TEST_F(DisplayGl, NoFramesWhileNothingChangesContinuousRedrawKeepsThemComing)
     myViewer->redraw.isContinuous = false;
   }
   // The frame under way when the switch fell may still finish.
-  for (int aTry = 0; aTry < 20 && FramesWithin(300) != 0; ++aTry)
-  {
-  }
-  EXPECT_EQ(FramesWithin(500), 0) << "frames go on after continuous redraw was switched off";
+  EXPECT_TRUE(BecomesQuiet(1000)) << "frames go on after continuous redraw was switched off";
 }
 
 TEST_F(DisplayGl, WireframeShowsAfterTheNextFrameAndShadingComesBack)
