@@ -69,6 +69,7 @@ namespace
     ASSERT_TRUE(aDisplay.WaitForMainWindow())
       << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
 
+    QString anOutput; // what the program printed so far
     if (theCase.closeWhileLoading)
     {
       QThread::msleep(300);
@@ -102,6 +103,17 @@ namespace
         ADD_FAILURE() << "the view is expected to be empty; last view: " << aFile.toStdString();
       }
     }
+    else if (!theCase.expectedOutput.isEmpty())
+    {
+      // A loaded machine starts the import late: wait for its message.
+      QElapsedTimer aTimer;
+      aTimer.start();
+      while (!anOutput.contains(theCase.expectedOutput) && aTimer.elapsed() < 30000)
+      {
+        aDisplay.Process().waitForReadyRead(200);
+        anOutput += QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
+      }
+    }
     else
     {
       QThread::msleep(2500);
@@ -125,7 +137,7 @@ namespace
     EXPECT_FALSE(aStderr.contains("main.qml")) << aStderr.toStdString();
     if (!theCase.expectedOutput.isEmpty())
     {
-      const QString anOutput = QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
+      anOutput += QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
       EXPECT_TRUE(anOutput.contains(theCase.expectedOutput)) << anOutput.toStdString();
     }
   }
