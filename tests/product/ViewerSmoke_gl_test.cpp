@@ -1,9 +1,9 @@
 #include "common/ViewImage.h"
 #include "common/PrivateDisplay.h"
+#include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -76,14 +76,8 @@ namespace
     }
     else if (theCase.view == View::Model)
     {
-      QElapsedTimer aTimer;
-      aTimer.start();
-      bool isShown = false;
-      while (!isShown && aTimer.elapsed() < 30000)
-      {
-        QThread::msleep(200);
-        isShown = TestKit::ShowsModel(aDisplay.GrabMainWindow());
-      }
+      const bool isShown =
+        TaskTestSupport::WaitUntil([&]() { return TestKit::ShowsModel(aDisplay.GrabMainWindow()); }, 30000);
       if (!isShown)
       {
         const QString aShot = QDir::tempPath() + "/viewer_smoke_" + theCase.name + ".png";
@@ -106,13 +100,14 @@ namespace
     else if (!theCase.expectedOutput.isEmpty())
     {
       // A loaded machine starts the import late: wait for its message.
-      QElapsedTimer aTimer;
-      aTimer.start();
-      while (!anOutput.contains(theCase.expectedOutput) && aTimer.elapsed() < 30000)
-      {
-        aDisplay.Process().waitForReadyRead(200);
-        anOutput += QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
-      }
+      TaskTestSupport::WaitUntil(
+        [&]()
+        {
+          aDisplay.Process().waitForReadyRead(200);
+          anOutput += QString::fromUtf8(aDisplay.Process().readAllStandardOutput());
+          return anOutput.contains(theCase.expectedOutput);
+        },
+        30000);
     }
     else
     {
