@@ -22,6 +22,7 @@
 #include "services/ScaleController.h"
 #include "services/StorageData.h"
 #include "services/WindowRect.h"
+#include "viewer/OcctFontCatalog.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -272,6 +273,9 @@ namespace
 
     OSD_Timer aStartupTimer;
     aStartupTimer.Start();
+
+    // Made while Qt and the window start, ready for the first frame's labels.
+    OcctFontCatalog::Start();
 
     // Plug-ins deployed beside the program are found too; Qt's own paths stay.
     const QString anAppDir = QFileInfo(ViewerStartup::ExecutablePath()).absolutePath();

@@ -1,5 +1,7 @@
 #include "viewer/OcctViewer.h"
 
+#include "viewer/OcctFontCatalog.h"
+
 #include <Aspect_DisplayConnection.hxx>
 #include <Aspect_NeutralWindow.hxx>
 #include <Geom_CartesianPoint.hxx>
@@ -222,6 +224,8 @@ bool OcctViewer::initViewer(void* theNativeWindow)
     return true;
   }
 
+  // The first frame draws the trihedron's labels: the font catalogue must be complete.
+  OcctFontCatalog::Wait();
   Handle(OpenGl_GraphicDriver) aDriver;
   if (!callGuarded([&] { aDriver = newGlDriver(aDisplay); }, anError))
   {
