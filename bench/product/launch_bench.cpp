@@ -5,12 +5,16 @@
 // Settled: the screen has not changed for a while and the program is idle.
 //
 //   launch_bench [--runs N] [--ours PROGRAM] [--peer PROGRAM|none]
-//                [--settle SECONDS] [--timeout SECONDS] [--interval MS] [--dump FOLDER] FILE...
+//                [--settle SECONDS] [--timeout SECONDS] [--interval MS] [--dump FOLDER] [--warm] FILE...
 //
 // Runs are paired (ours and the peer back to back, their order alternating);
 // printed per file: the medians, their ratio ours/peer, the median of the
 // ratios of the pairs, and the peak resident size of each program. The default program is vmxviewer next to
 // this executable. Needs Xvfb on PATH (Debian xvfb) and, for the peer, f3d.
+//
+// Every run starts in a fresh home, as on a first start ever: no shader or
+// QML cache. With --warm each program keeps one home per file and has one
+// unmeasured run first, as a user who has started it before.
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -61,6 +65,8 @@ namespace
     double Tolerance = 0.01;
     // Folder for the first and the settled picture of each run (PPM), to check the match by eye.
     std::string DumpFolder;
+    // Caches kept from an unmeasured first run (see the head of the file).
+    bool IsWarm = false;
     std::vector<std::string> Files;
   };
 
@@ -460,24 +466,32 @@ namespace
     return aHome.string();
   }
 
-  RunResult runOnce(const std::string& theProgram, const std::string& theFile, const Options& theOptions)
+  // Removes a home made by makeHome() when it goes.
+  struct HomeRemover
+  {
+    std::string Path;
+    ~HomeRemover()
+    {
+      if (!Path.empty())
+      {
+        std::error_code anError;
+        std::filesystem::remove_all(Path, anError);
+      }
+    }
+  };
+
+  // One run in theKeptHome, or in a fresh home when it is empty.
+  RunResult runOnce(const std::string& theProgram, const std::string& theFile, const Options& theOptions,
+                    const std::string& theKeptHome = std::string())
   {
     RunResult aResult;
-    const std::string aHome = makeHome();
+    const std::string aHome = theKeptHome.empty() ? makeHome() : theKeptHome;
     if (aHome.empty())
     {
       aResult.Error = "no temporary folder";
       return aResult;
     }
-    struct HomeRemover
-    {
-      std::string Path;
-      ~HomeRemover()
-      {
-        std::error_code anError;
-        std::filesystem::remove_all(Path, anError);
-      }
-    } aRemover{aHome};
+    const HomeRemover aRemover{theKeptHome.empty() ? aHome : std::string()};
 
     PrivateXvfb aServer(aHome + "/xvfb.log");
     if (aServer.Name().empty())
@@ -658,6 +672,10 @@ namespace
       {
         anOptions.DumpFolder = theArgv[++anArg];
       }
+      else if (aName == "--warm")
+      {
+        anOptions.IsWarm = true;
+      }
       else if (aName.rfind("--", 0) == 0)
       {
         return std::nullopt;
@@ -681,7 +699,7 @@ int main(int theArgc, char** theArgv)
   if (!anOptions)
   {
     std::fprintf(stderr, "usage: launch_bench [--runs N] [--ours PROGRAM] [--peer PROGRAM|none] [--settle SECONDS]\n"
-                         "                    [--timeout SECONDS] [--interval MS] [--dump FOLDER] FILE...\n");
+                         "                    [--timeout SECONDS] [--interval MS] [--dump FOLDER] [--warm] FILE...\n");
     return 2;
   }
   const std::string anOurs = findProgram(anOptions->Ours);
@@ -710,6 +728,23 @@ int main(int theArgc, char** theArgv)
     // Ratio of each pair whose two runs both succeeded: steadier than the
     // ratio of medians when the machine's load changes during the runs.
     std::vector<double> aPairRatios;
+    // Warm runs: one home per program for this file, filled by a first run.
+    const HomeRemover aWarmHomes[2] = {{anOptions->IsWarm ? makeHome() : std::string()},
+                                       {anOptions->IsWarm && !aPeer.empty() ? makeHome() : std::string()}};
+    for (int aSide = 0; aSide < 2 && anOptions->IsWarm; ++aSide)
+    {
+      const std::string& aProgram = aSide == 0 ? anOurs : aPeer;
+      if (aProgram.empty())
+      {
+        continue;
+      }
+      const RunResult aResult = runOnce(aProgram, aFile, *anOptions, aWarmHomes[aSide].Path);
+      if (!aResult.Ok)
+      {
+        std::fprintf(stderr, "  %s warm-up run failed: %s\n", aSide == 0 ? "ours" : "peer", aResult.Error.c_str());
+        isOk = false;
+      }
+    }
     for (int aRun = 0; aRun < anOptions->Runs; ++aRun)
     {
       // Alternating order keeps a drift of the machine out of the ratio.
@@ -722,7 +757,7 @@ int main(int theArgc, char** theArgv)
         {
           continue;
         }
-        const RunResult aResult = runOnce(isPeer ? aPeer : anOurs, aFile, *anOptions);
+        const RunResult aResult = runOnce(isPeer ? aPeer : anOurs, aFile, *anOptions, aWarmHomes[isPeer ? 1 : 0].Path);
         const char* aWho = isPeer ? "peer" : "ours";
         if (!aResult.Ok)
         {
