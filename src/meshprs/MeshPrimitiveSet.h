@@ -1,6 +1,7 @@
 #pragma once
 
 #include "mesh/MeshData_Data.h"
+#include "meshprs/MeshBvhBuilder.h"
 #include "meshprs/MeshPrsBlockView.h"
 
 #include <BVH_LinearBuilder.hxx>
@@ -17,6 +18,7 @@
 #include <cmath>
 #include <limits>
 #include <utility>
+#include <vector>
 
 // Picking set over the polygons (triangles and quads) of a mesh, kept in local
 // coordinates under an initial location. The polygons themselves are the BVH
@@ -309,13 +311,33 @@ private:
   {
     typedef BVH_LinearBuilder<Standard_Real, 3> LinearBuilder;
     const Handle(LinearBuilder) aDefault = Handle(LinearBuilder)::DownCast(DefaultBVHBuilder());
-    if (theNbPrims < 100000 || aDefault.IsNull() || aDefault->IsParallel())
+    if (theNbPrims < 100000 || aDefault.IsNull())
     {
       return;
     }
-    Handle(LinearBuilder) aBuilder = new LinearBuilder(aDefault->LeafNodeSize(), aDefault->MaxTreeDepth());
-    aBuilder->SetParallel(true);
-    SetBuilder(aBuilder);
+    // The builder lives in this set's content and goes with it.
+    SetBuilder(new MeshBvhBuilder(aDefault->LeafNodeSize(), aDefault->MaxTreeDepth(),
+                                  [this](const MeshBvhBuilder::Links& theLinks) { reorder(theLinks); }));
+  }
+
+  // The sorted order in one parallel pass instead of one swap per primitive.
+  void reorder(const MeshBvhBuilder::Links& theLinks)
+  {
+    const int aNbPrims = Size();
+    if (theLinks.Length() != aNbPrims)
+    {
+      return;
+    }
+    std::vector<int> aPrevious(myOrder->begin(), myOrder->end());
+    TColStd_Array1OfInteger& anOrder = myOrder->ChangeArray1();
+    MeshBvhBuilder::ForBlocks(aNbPrims,
+                              [&](int theFirst, int theLast)
+                              {
+                                for (int aPlace = theFirst; aPlace < theLast; ++aPlace)
+                                {
+                                  anOrder.ChangeValue(aPlace) = aPrevious[size_t(theLinks.Value(aPlace).second)];
+                                }
+                              });
   }
 
   void computeLocalBox()

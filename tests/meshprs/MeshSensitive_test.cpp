@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace
 {
@@ -374,4 +375,81 @@ TEST(MeshSensitive, ElementNamingMissingNodeIsNeverReported)
   EXPECT_TRUE(aView.PickPoint(aSensitive, gp_Pnt(3.5, 0.5, 1)));
   EXPECT_FALSE(aView.PickPoint(aSensitive, gp_Pnt(4.5, 1.5, 1)));
   EXPECT_TRUE(aView.PickBox(aSensitive, gp_Pnt(-1, -1, 0), gp_Pnt(6, 3, 0), false));
+}
+
+namespace
+{
+  // The set's hierarchy, for comparing trees.
+  class TreeSensitive : public MeshSensitive
+  {
+  public:
+    using MeshSensitive::MeshSensitive;
+    const opencascade::handle<BVH_Tree<Standard_Real, 3>>& Tree() { return myContent.GetBVH(); }
+  };
+}
+
+TEST(MeshSensitive, BigSetBuildsTheTreeOfOcctsLinearBuilder)
+{
+  // A waved grid of 2 x 240 x 240 triangles listed in a shuffled order, so
+  // that sorting moves nearly every one; some share their Morton cell.
+  const int aSide = 240;
+  std::vector<Vec3f> aNodes;
+  for (int aRow = 0; aRow <= aSide; ++aRow)
+  {
+    for (int aCol = 0; aCol <= aSide; ++aCol)
+    {
+      aNodes.emplace_back(float(aCol), float(aRow), float(std::sin(0.1 * aCol) * std::cos(0.07 * aRow)));
+    }
+  }
+  std::vector<Vec4i> anElems;
+  for (int aRow = 0; aRow < aSide; ++aRow)
+  {
+    for (int aCol = 0; aCol < aSide; ++aCol)
+    {
+      const int aCorner = aRow * (aSide + 1) + aCol;
+      anElems.emplace_back(aCorner, aCorner + 1, aCorner + aSide + 2, -1);
+      anElems.emplace_back(aCorner, aCorner + aSide + 2, aCorner + aSide + 1, -1);
+    }
+  }
+  for (size_t anIdx = 0; anIdx < anElems.size(); ++anIdx)
+  {
+    std::swap(anElems[anIdx], anElems[(anIdx * 7919) % anElems.size()]);
+  }
+  const Handle(MeshData_Data) aMesh = new MeshData_Data();
+  for (const Vec3f& aNode : aNodes)
+  {
+    aMesh->Nodes.Append(aNode);
+  }
+  for (const Vec4i& anElem : anElems)
+  {
+    aMesh->Elements.Append(anElem);
+  }
+  ASSERT_GE(aMesh->Elements.Length(), 100000);
+
+  Handle(TreeSensitive) ours = new TreeSensitive(newOwner(), aMesh, TopLoc_Location());
+  Handle(TreeSensitive) occt = new TreeSensitive(newOwner(), aMesh, TopLoc_Location());
+  occt->SetBuilder(new BVH_LinearBuilder<Standard_Real, 3>(ours->GetLeafNodeSize()));
+  ours->BVH();
+  occt->BVH();
+
+  // The same primitive at every place of the order...
+  ASSERT_EQ(ours->Size(), occt->Size());
+  for (int aPlace = 0; aPlace < ours->Size(); ++aPlace)
+  {
+    const Select3D_BndBox3d aBox = ours->Box(aPlace), anOcctBox = occt->Box(aPlace);
+    ASSERT_TRUE(aBox.CornerMin() == anOcctBox.CornerMin() && aBox.CornerMax() == anOcctBox.CornerMax())
+      << "place " << aPlace;
+  }
+  // ...and the same nodes with the same boxes.
+  const opencascade::handle<BVH_Tree<Standard_Real, 3>>& aTree = ours->Tree();
+  const opencascade::handle<BVH_Tree<Standard_Real, 3>>& anOcctTree = occt->Tree();
+  ASSERT_EQ(aTree->Length(), anOcctTree->Length());
+  EXPECT_GT(aTree->Length(), 1000);
+  EXPECT_EQ(aTree->Depth(), anOcctTree->Depth());
+  for (int aNode = 0; aNode < aTree->Length(); ++aNode)
+  {
+    ASSERT_EQ(aTree->NodeInfoBuffer()[aNode], anOcctTree->NodeInfoBuffer()[aNode]) << "node " << aNode;
+    ASSERT_TRUE(aTree->MinPoint(aNode) == anOcctTree->MinPoint(aNode)) << "node " << aNode;
+    ASSERT_TRUE(aTree->MaxPoint(aNode) == anOcctTree->MaxPoint(aNode)) << "node " << aNode;
+  }
 }
