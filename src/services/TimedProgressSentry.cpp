@@ -3,8 +3,8 @@
 #include <Message_ProgressScope.hxx>
 
 #include <QElapsedTimer>
-#include <QThread>
 
+#include <chrono>
 #include <climits>
 #include <cmath>
 
@@ -39,6 +39,15 @@ TimedProgressSentry::TimedProgressSentry(const Handle(Message_ProgressIndicator)
 {
 }
 
+void TimedProgressSentry::Stop()
+{
+  {
+    const std::lock_guard<std::mutex> aLock(myStopMutex);
+    myToStop.store(true);
+  }
+  myStopWake.notify_all();
+}
+
 void TimedProgressSentry::run()
 {
   if (myIndicator.IsNull())
@@ -66,7 +75,8 @@ void TimedProgressSentry::run()
         aScope.Next(double(aSeconds - aCounted));
         aCounted = aSeconds;
       }
-      QThread::msleep(100);
+      std::unique_lock<std::mutex> aLock(myStopMutex);
+      myStopWake.wait_for(aLock, std::chrono::milliseconds(100), [this] { return myToStop.load(); });
     }
   }
   myIndicator.Nullify();

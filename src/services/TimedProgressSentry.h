@@ -7,6 +7,8 @@
 #include <QObject>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 //! Advances a progress scope by elapsed time, on a thread of its own, while
 //! its owner does work that reports no progress (meshing, displaying).
@@ -23,8 +25,9 @@ public:
                       const Message_ProgressRange& theRange,
                       double theExpectedSeconds);
 
-  //! Asks run() to return; any thread. run() notices it within about 100 ms.
-  void Stop() { myToStop.store(true); }
+  //! Asks run() to return; any thread. run() wakes up for it at once: the
+  //! task that waits for the thread to end must not wait out a poll period.
+  void Stop();
 
 public slots:
   //! Opens the "Displaying" scope and advances it once per second until
@@ -36,6 +39,8 @@ private:
   Message_ProgressRange             myRange;
   double                            myExpectedSeconds;
   std::atomic<bool>                 myToStop;
+  std::mutex                        myStopMutex;
+  std::condition_variable           myStopWake; //!< notified by Stop()
 };
 
 #endif
