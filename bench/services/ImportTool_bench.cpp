@@ -9,9 +9,10 @@
 // machine hits both; the figures are medians.
 // Fails (exit code 1) above 1.25 times OCCT on linkrods, 2 times on the assemblies.
 //
-//   ImportTool_bench [--rounds N] [--only-samples | --only CASE] [--keep FOLDER]
+//   ImportTool_bench [--rounds N] [--only-samples | --only CASE] [--keep FOLDER] [--tree]
 //
 // --only runs one case (linkrods, flat, samples or samples10k), to profile it alone.
+// --tree has ImportTool build the assembly tree too, as the program does.
 
 #include "services/ImportTool.h"
 #include "viewer/OcctDisplayMode.h"
@@ -42,18 +43,45 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QList>
+#include <QString>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace
 {
-  int nbRounds = 3; // set once from the command line
+  int nbRounds = 3;         // set once from the command line
+  bool isTreeBuilt = false; // set once from the command line
+
+  //! A tree node as the program's tree model keeps it.
+  struct TreeNode
+  {
+    TreeNode(const QString& theName, const QString& theEntry, const Handle(TCollection_HAsciiString)& thePathId,
+             TreeNode* theParent)
+    : name(theName),
+      entry(theEntry),
+      pathId(thePathId),
+      parent(theParent)
+    {
+    }
+    ~TreeNode() { qDeleteAll(children); }
+    TreeNode(const TreeNode&) = delete;
+    TreeNode& operator=(const TreeNode&) = delete;
+    void appendChild(TreeNode* theChild) { children.append(theChild); }
+
+    QString name;
+    QString entry;
+    Handle(TCollection_HAsciiString) pathId;
+    TreeNode* parent;
+    QList<TreeNode*> children;
+  };
   const int THE_NB_INSTANCES = 1000;
 
   Handle(V3d_Viewer) headlessViewer()
@@ -78,7 +106,12 @@ namespace
     aHost.Document = new CadDocument(theApp);
     aHost.DefaultStyle = aStyle;
     aHost.Context = [aContext] { return aContext; };
-    ImportTool aTask(aHost, { QString::fromStdString(thePath) }, 0, new ProgressIndicator(-1));
+    std::unique_ptr<ImportToolTree> aTree;
+    if (isTreeBuilt)
+    {
+      aTree.reset(new ImportToolTreeOf<TreeNode>());
+    }
+    ImportTool aTask(aHost, {QString::fromStdString(thePath)}, 0, new ProgressIndicator(-1), std::move(aTree));
 
     const auto aStart = std::chrono::steady_clock::now();
     const TaskStatus aStatus = aTask.Perform();
@@ -287,6 +320,10 @@ int main(int theArgc, char** theArgv)
     else if (std::strcmp(theArgv[anArg], "--keep") == 0 && anArg + 1 < theArgc)
     {
       aKeep = theArgv[++anArg];
+    }
+    else if (std::strcmp(theArgv[anArg], "--tree") == 0)
+    {
+      isTreeBuilt = true;
     }
   }
   OSD::SetSignal(false);
