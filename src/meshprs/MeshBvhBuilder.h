@@ -1,9 +1,10 @@
 #pragma once
 
+#include "meshprs/MeshBlocks.h"
+
 #include <BVH_LinearBuilder.hxx>
 #include <BVH_RadixSorter.hxx>
 #include <NCollection_Array1.hxx>
-#include <OSD_Parallel.hxx>
 
 #include <algorithm>
 #include <functional>
@@ -59,23 +60,6 @@ public:
     updateDepth(theBVH, aHeight);
   }
 
-  // Items per block of the parallel passes.
-  static constexpr int BlockSize() { return 1 << 15; }
-
-  // Calls theBody(first, last) over [0, theCount) in blocks, in parallel.
-  template <class Body> static void ForBlocks(int theCount, const Body& theBody)
-  {
-    const int aNbBlocks = (theCount + BlockSize() - 1) / BlockSize();
-    OSD_Parallel::For(
-      0, aNbBlocks,
-      [&](int theBlock)
-      {
-        const int aFirst = theBlock * BlockSize();
-        theBody(aFirst, std::min(theCount, aFirst + BlockSize()));
-      },
-      aNbBlocks < 2);
-  }
-
 private:
   // The codes OCCT's radix sorter gives: the box centre on a 1024^3 grid over
   // the set's box, bits interleaved x, y, z.
@@ -88,26 +72,27 @@ private:
     Vec aCellSize(BVH::THE_NODE_MIN_SIZE);
     BVH::BoxMinMax<Standard_Real, 3>::CwiseMax(aCellSize, theBox.CornerMax() - aSceneMin);
     const Vec aReverseSize = Vec(Standard_Real(aDimension)) / aCellSize;
-    ForBlocks(theLinks.Length(),
-              [&](int theFirst, int theLast)
-              {
-                for (int aPrim = theFirst; aPrim < theLast; ++aPrim)
-                {
-                  const Vec aVoxelF = (theSet.Box(aPrim).Center() - aSceneMin) * aReverseSize;
-                  unsigned int aCode = 0;
-                  for (int anAxis = 0; anAxis < 3; ++anAxis)
-                  {
-                    const int aVoxelI = BVH::IntFloor(aVoxelF[anAxis]);
-                    unsigned int aVoxel = static_cast<unsigned int>(std::max(0, std::min(aVoxelI, aDimension - 1)));
-                    aVoxel = (aVoxel | (aVoxel << 16)) & 0x030000FF;
-                    aVoxel = (aVoxel | (aVoxel << 8)) & 0x0300F00F;
-                    aVoxel = (aVoxel | (aVoxel << 4)) & 0x030C30C3;
-                    aVoxel = (aVoxel | (aVoxel << 2)) & 0x09249249;
-                    aCode |= aVoxel << anAxis;
-                  }
-                  theLinks.ChangeValue(aPrim) = BVH_EncodedLink(aCode, aPrim);
-                }
-              });
+    MeshBlocks::For(theLinks.Length(),
+                    [&](int theFirst, int theLast)
+                    {
+                      for (int aPrim = theFirst; aPrim < theLast; ++aPrim)
+                      {
+                        const Vec aVoxelF = (theSet.Box(aPrim).Center() - aSceneMin) * aReverseSize;
+                        unsigned int aCode = 0;
+                        for (int anAxis = 0; anAxis < 3; ++anAxis)
+                        {
+                          const int aVoxelI = BVH::IntFloor(aVoxelF[anAxis]);
+                          unsigned int aVoxel =
+                            static_cast<unsigned int>(std::max(0, std::min(aVoxelI, aDimension - 1)));
+                          aVoxel = (aVoxel | (aVoxel << 16)) & 0x030000FF;
+                          aVoxel = (aVoxel | (aVoxel << 8)) & 0x0300F00F;
+                          aVoxel = (aVoxel | (aVoxel << 4)) & 0x030C30C3;
+                          aVoxel = (aVoxel | (aVoxel << 2)) & 0x09249249;
+                          aCode |= aVoxel << anAxis;
+                        }
+                        theLinks.ChangeValue(aPrim) = BVH_EncodedLink(aCode, aPrim);
+                      }
+                    });
   }
 
   Reorder myReorder;

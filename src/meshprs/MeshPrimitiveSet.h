@@ -330,14 +330,14 @@ private:
     }
     std::vector<int> aPrevious(myOrder->begin(), myOrder->end());
     TColStd_Array1OfInteger& anOrder = myOrder->ChangeArray1();
-    MeshBvhBuilder::ForBlocks(aNbPrims,
-                              [&](int theFirst, int theLast)
-                              {
-                                for (int aPlace = theFirst; aPlace < theLast; ++aPlace)
-                                {
-                                  anOrder.ChangeValue(aPlace) = aPrevious[size_t(theLinks.Value(aPlace).second)];
-                                }
-                              });
+    MeshBlocks::For(aNbPrims,
+                    [&](int theFirst, int theLast)
+                    {
+                      for (int aPlace = theFirst; aPlace < theLast; ++aPlace)
+                      {
+                        anOrder.ChangeValue(aPlace) = aPrevious[size_t(theLinks.Value(aPlace).second)];
+                      }
+                    });
   }
 
   void computeLocalBox()

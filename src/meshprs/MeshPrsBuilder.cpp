@@ -1,5 +1,6 @@
 #include "meshprs/MeshPrsBuilder.h"
 
+#include "meshprs/MeshBlocks.h"
 #include "meshprs/MeshData_Adaptors.h"
 #include "meshprs/MeshPrsArrayOfPoints.h"
 #include "meshprs/MeshPrsArrays.h"
@@ -71,32 +72,6 @@ namespace
       std::swap(theNodes[1], theNodes[3]);
     }
     return theNodes;
-  }
-
-  // Items per block of the parallel fills: large enough that a block's work
-  // dwarfs handing it to a thread, small enough to balance 8 threads on 1 M items.
-  constexpr int THE_FILL_BLOCK = 1 << 15;
-
-  // Calls theBody(first, last) over [0, theCount) in blocks, on several threads
-  // when there is more than one block. Bodies flag bad input rather than throw,
-  // so that the caller throws on its own thread.
-  template <class Body> void forBlocks(int theCount, const Body& theBody)
-  {
-    const int aNbBlocks = (theCount + THE_FILL_BLOCK - 1) / THE_FILL_BLOCK;
-    if (aNbBlocks <= 1)
-    {
-      if (theCount > 0)
-      {
-        theBody(0, theCount);
-      }
-      return;
-    }
-    OSD_Parallel::For(0, aNbBlocks,
-                      [&](int theBlock)
-                      {
-                        const int aFirst = theBlock * THE_FILL_BLOCK;
-                        theBody(aFirst, std::min(theCount, aFirst + THE_FILL_BLOCK));
-                      });
   }
 
   // The vertex attributes and indices of an array as raw slots, written
@@ -295,25 +270,26 @@ void MeshPrsBuilder::addGroupNodes(const Adaptor& theAdaptor, const MeshData_Ele
   const int aFirst = aSlots.ClaimVertices(theGroup.NbNodes());
   const bool toAddNormals = theToAddNormals && aSlots.HasNormals();
   const bool toAddTexCoords = theToAddTexCoords && theArray.HasVertexTexels();
-  forBlocks(theGroup.NbNodes(),
-            [&](int theLower, int theUpper)
-            {
-              for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
-              {
-                const int aNode = theGroup.NodeLower + anIdx;
-                const int aVertex = aFirst + anIdx;
-                aSlots.Position(aVertex) = placedPosition(theAdaptor.NodePos(aNode), theAdaptor.Trsf, isIdentity);
-                if (toAddNormals)
-                {
-                  aSlots.Normal(aVertex) = placedNormal(theAdaptor.NodeNormal(aNode), theAdaptor.Trsf, isIdentity);
-                }
-                if (toAddTexCoords)
-                {
-                  const Graphic3d_Vec2 aUV = theAdaptor.NodeUV(aNode);
-                  aSlots.Texel(aVertex) = Graphic3d_Vec2(aUV.x(), theToFlipY ? 1.0f - aUV.y() : aUV.y());
-                }
-              }
-            });
+  MeshBlocks::For(theGroup.NbNodes(),
+                  [&](int theLower, int theUpper)
+                  {
+                    for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
+                    {
+                      const int aNode = theGroup.NodeLower + anIdx;
+                      const int aVertex = aFirst + anIdx;
+                      aSlots.Position(aVertex) = placedPosition(theAdaptor.NodePos(aNode), theAdaptor.Trsf, isIdentity);
+                      if (toAddNormals)
+                      {
+                        aSlots.Normal(aVertex) =
+                          placedNormal(theAdaptor.NodeNormal(aNode), theAdaptor.Trsf, isIdentity);
+                      }
+                      if (toAddTexCoords)
+                      {
+                        const Graphic3d_Vec2 aUV = theAdaptor.NodeUV(aNode);
+                        aSlots.Texel(aVertex) = Graphic3d_Vec2(aUV.x(), theToFlipY ? 1.0f - aUV.y() : aUV.y());
+                      }
+                    }
+                  });
 }
 
 template <class Adaptor>
@@ -323,16 +299,16 @@ void MeshPrsBuilder::addGroupTriangleEdges(const Adaptor& theAdaptor, const Mesh
   const int anOffset = theFirst - 1 - theGroup.NodeLower;
   const int aNbElems = theGroup.ElemUpper - theGroup.ElemLower + 1;
   // First index of each block: a quad writes two triangles.
-  const int aNbBlocks = (aNbElems + THE_FILL_BLOCK - 1) / THE_FILL_BLOCK;
+  const int aNbBlocks = (aNbElems + MeshBlocks::THE_SIZE - 1) / MeshBlocks::THE_SIZE;
   std::vector<int> aBlockStarts(size_t(aNbBlocks) + 1, 0);
   const bool hasQuads = theAdaptor.NbTriangles(theGroup) != aNbElems;
   for (int aBlock = 0; aBlock < aNbBlocks; ++aBlock)
   {
-    const int aBlockSize = std::min(THE_FILL_BLOCK, aNbElems - aBlock * THE_FILL_BLOCK);
+    const int aBlockSize = std::min(MeshBlocks::THE_SIZE, aNbElems - aBlock * MeshBlocks::THE_SIZE);
     int aNbIndices = 3 * aBlockSize;
     if (hasQuads)
     {
-      const int anElemLower = theGroup.ElemLower + aBlock * THE_FILL_BLOCK;
+      const int anElemLower = theGroup.ElemLower + aBlock * MeshBlocks::THE_SIZE;
       for (int anElem = anElemLower; anElem < anElemLower + aBlockSize; ++anElem)
       {
         aNbIndices += theAdaptor.ElementNodes(anElem)[3] >= 0 ? 3 : 0;
@@ -344,33 +320,33 @@ void MeshPrsBuilder::addGroupTriangleEdges(const Adaptor& theAdaptor, const Mesh
   ArraySlots aSlots(theArray);
   const int aFirstIndex = aSlots.ClaimIndices(aBlockStarts.back());
   std::atomic<bool> isBad(false);
-  forBlocks(aNbElems,
-            [&](int theLower, int theUpper)
-            {
-              int aSlot = aFirstIndex + aBlockStarts[size_t(theLower / THE_FILL_BLOCK)];
-              for (int anElem = theGroup.ElemLower + theLower; anElem < theGroup.ElemLower + theUpper; ++anElem)
-              {
-                Graphic3d_Vec4i aNodes = theAdaptor.ElementNodes(anElem);
-                if (!isInGroup(aNodes, theGroup.NodeLower, theGroup.NodeUpper))
-                {
-                  isBad = true;
-                  return;
-                }
-                if (theAdaptor.ToFlip)
-                {
-                  aNodes = flipped(aNodes);
-                }
-                aSlots.SetIndex(aSlot++, aNodes[0] + anOffset);
-                aSlots.SetIndex(aSlot++, aNodes[1] + anOffset);
-                aSlots.SetIndex(aSlot++, aNodes[2] + anOffset);
-                if (aNodes[3] >= 0)
-                {
-                  aSlots.SetIndex(aSlot++, aNodes[0] + anOffset);
-                  aSlots.SetIndex(aSlot++, aNodes[2] + anOffset);
-                  aSlots.SetIndex(aSlot++, aNodes[3] + anOffset);
-                }
-              }
-            });
+  MeshBlocks::For(aNbElems,
+                  [&](int theLower, int theUpper)
+                  {
+                    int aSlot = aFirstIndex + aBlockStarts[size_t(theLower / MeshBlocks::THE_SIZE)];
+                    for (int anElem = theGroup.ElemLower + theLower; anElem < theGroup.ElemLower + theUpper; ++anElem)
+                    {
+                      Graphic3d_Vec4i aNodes = theAdaptor.ElementNodes(anElem);
+                      if (!isInGroup(aNodes, theGroup.NodeLower, theGroup.NodeUpper))
+                      {
+                        isBad = true;
+                        return;
+                      }
+                      if (theAdaptor.ToFlip)
+                      {
+                        aNodes = flipped(aNodes);
+                      }
+                      aSlots.SetIndex(aSlot++, aNodes[0] + anOffset);
+                      aSlots.SetIndex(aSlot++, aNodes[1] + anOffset);
+                      aSlots.SetIndex(aSlot++, aNodes[2] + anOffset);
+                      if (aNodes[3] >= 0)
+                      {
+                        aSlots.SetIndex(aSlot++, aNodes[0] + anOffset);
+                        aSlots.SetIndex(aSlot++, aNodes[2] + anOffset);
+                        aSlots.SetIndex(aSlot++, aNodes[3] + anOffset);
+                      }
+                    }
+                  });
   if (isBad)
   {
     // An index into another group's vertices would draw a wrong triangle.
@@ -388,20 +364,20 @@ void MeshPrsBuilder::computeGroupNormals(const Adaptor& theAdaptor, const MeshDa
   const int aFirst = theFirst - 1;
   const int aNbNodes = theGroup.NbNodes();
   const int aNbElems = theGroup.ElemUpper - theGroup.ElemLower + 1;
-  forBlocks(aNbNodes,
-            [&](int theLower, int theUpper)
-            {
-              for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
-              {
-                aSlots.Normal(aFirst + anIdx) = Graphic3d_Vec3(0.0f);
-              }
-            });
+  MeshBlocks::For(aNbNodes,
+                  [&](int theLower, int theUpper)
+                  {
+                    for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
+                    {
+                      aSlots.Normal(aFirst + anIdx) = Graphic3d_Vec3(0.0f);
+                    }
+                  });
 
   // Each part owns a range of nodes and sums, in element order, what every
   // element gives to its own nodes: the sums come out exactly as in one pass
   // over the elements, without locks. Every part reads all elements, which
   // costs little against the cross products it saves the others.
-  const int aNbParts = aNbElems < 4 * THE_FILL_BLOCK ? 1 : std::clamp(OSD_Parallel::NbLogicalProcessors(), 1, 16);
+  const int aNbParts = aNbElems < 4 * MeshBlocks::THE_SIZE ? 1 : std::clamp(OSD_Parallel::NbLogicalProcessors(), 1, 16);
   std::atomic<bool> isBad(false);
   OSD_Parallel::For(
     0, aNbParts,
@@ -452,26 +428,26 @@ void MeshPrsBuilder::computeGroupNormals(const Adaptor& theAdaptor, const MeshDa
   const bool toTurn = aForm != gp_Identity && aForm != gp_Translation;
   NCollection_Mat4<double> aMat;
   theAdaptor.Trsf.GetMat4(aMat);
-  forBlocks(aNbNodes,
-            [&](int theLower, int theUpper)
-            {
-              for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
-              {
-                Graphic3d_Vec3& aNormal = aSlots.Normal(aFirst + anIdx);
-                const float aLength = aNormal.Modulus();
-                if (aLength != 0.0f)
-                {
-                  aNormal /= aLength;
-                }
-                if (toTurn)
-                {
-                  // Linear part only (w = 0), not normalised again.
-                  const Graphic3d_Vec3d aTurned =
-                    (aMat * Graphic3d_Vec4d(Graphic3d_Vec3d(aNormal.x(), aNormal.y(), aNormal.z()), 0.0)).xyz();
-                  aNormal = Graphic3d_Vec3(float(aTurned.x()), float(aTurned.y()), float(aTurned.z()));
-                }
-              }
-            });
+  MeshBlocks::For(aNbNodes,
+                  [&](int theLower, int theUpper)
+                  {
+                    for (int anIdx = theLower; anIdx < theUpper; ++anIdx)
+                    {
+                      Graphic3d_Vec3& aNormal = aSlots.Normal(aFirst + anIdx);
+                      const float aLength = aNormal.Modulus();
+                      if (aLength != 0.0f)
+                      {
+                        aNormal /= aLength;
+                      }
+                      if (toTurn)
+                      {
+                        // Linear part only (w = 0), not normalised again.
+                        const Graphic3d_Vec3d aTurned =
+                          (aMat * Graphic3d_Vec4d(Graphic3d_Vec3d(aNormal.x(), aNormal.y(), aNormal.z()), 0.0)).xyz();
+                        aNormal = Graphic3d_Vec3(float(aTurned.x()), float(aTurned.y()), float(aTurned.z()));
+                      }
+                    }
+                  });
 }
 
 template <class Adaptor>
