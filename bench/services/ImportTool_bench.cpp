@@ -12,8 +12,10 @@
 //   ImportTool_bench [--rounds N] [--only-samples | --only CASE] [--keep FOLDER] [--tree]
 //
 // --only runs one case (linkrods, flat, samples or samples10k), to profile it alone.
-// --tree has ImportTool build the assembly tree too, as the program does.
+// --tree has ImportTool build the assembly tree too, as the program does (into
+// the services tests' tree nodes).
 
+#include "../../tests/services/support/ImportToolTestKit.h"
 #include "services/ImportTool.h"
 #include "viewer/OcctDisplayMode.h"
 
@@ -43,7 +45,6 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
-#include <QList>
 #include <QString>
 
 #include <algorithm>
@@ -60,28 +61,6 @@ namespace
   int nbRounds = 3;         // set once from the command line
   bool isTreeBuilt = false; // set once from the command line
 
-  //! A tree node as the program's tree model keeps it.
-  struct TreeNode
-  {
-    TreeNode(const QString& theName, const QString& theEntry, const Handle(TCollection_HAsciiString)& thePathId,
-             TreeNode* theParent)
-    : name(theName),
-      entry(theEntry),
-      pathId(thePathId),
-      parent(theParent)
-    {
-    }
-    ~TreeNode() { qDeleteAll(children); }
-    TreeNode(const TreeNode&) = delete;
-    TreeNode& operator=(const TreeNode&) = delete;
-    void appendChild(TreeNode* theChild) { children.append(theChild); }
-
-    QString name;
-    QString entry;
-    Handle(TCollection_HAsciiString) pathId;
-    TreeNode* parent;
-    QList<TreeNode*> children;
-  };
   const int THE_NB_INSTANCES = 1000;
 
   Handle(V3d_Viewer) headlessViewer()
@@ -109,7 +88,7 @@ namespace
     std::unique_ptr<ImportToolTree> aTree;
     if (isTreeBuilt)
     {
-      aTree.reset(new ImportToolTreeOf<TreeNode>());
+      aTree.reset(new ImportToolTestKit::Tree());
     }
     ImportTool aTask(aHost, {QString::fromStdString(thePath)}, 0, new ProgressIndicator(-1), std::move(aTree));
 

@@ -21,14 +21,6 @@
 
 namespace ImportToolTestKit
 {
-  Item::~Item()
-  {
-    for (Item* aChild : Children)
-    {
-      delete aChild;
-    }
-  }
-
   Scene::Scene()
   : Viewer(new V3d_Viewer(new OpenGl_GraphicDriver(Handle(Aspect_DisplayConnection)(), false))),
     Style(new OcctDefaultStyle()),

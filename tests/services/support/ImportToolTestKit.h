@@ -25,7 +25,13 @@ namespace ImportToolTestKit
     Item(const QString& theName, const QString& theEntry,
          const opencascade::handle<TCollection_HAsciiString>& thePathId, Item* theParent)
     : Parent(theParent), Name(theName), Entry(theEntry), PathId(thePathId) {}
-    ~Item();
+    ~Item()
+    {
+      for (Item* aChild : Children)
+      {
+        delete aChild;
+      }
+    }
     Item(const Item&) = delete;
     Item& operator=(const Item&) = delete;
     void appendChild(Item* theChild) { Children.push_back(theChild); }
