@@ -24,12 +24,6 @@ namespace
   const QString THE_STEP = "/usr/share/opencascade/data/step/screw.step";
   const QString THE_STL = "/usr/share/assimp/models/STL/Spider_binary.stl";
 
-  //! Polls, handling nothing else, until the condition holds.
-  bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
-  {
-    return TaskTestSupport::WaitUntil(theCondition, theTimeoutMs);
-  }
-
   //! A process whose output is collected as it comes.
   struct Child
   {
@@ -60,9 +54,9 @@ namespace
     bool Start(const char* theLoop, QString& theError)
     {
       myServer.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-      if (!pollUntil([&]()
-                     { return myServer.Read().contains('\n') || myServer.process.state() == QProcess::NotRunning; },
-                     15000))
+      if (!TaskTestSupport::WaitUntil(
+            [&]() { return myServer.Read().contains('\n') || myServer.process.state() == QProcess::NotRunning; },
+            15000))
       {
         theError = "Xvfb did not report its display";
         return false;
@@ -79,12 +73,16 @@ namespace
       myViewer.process.start(VMX_VIEWER_EXE, QStringList{"--cout"});
       mySource.process.setProcessEnvironment(myEnv);
       mySource.process.start(VMX_DRAG_SOURCE_EXE, {"10", "10", "120", "80", THE_STEP, THE_STL});
-      if (!pollUntil([&]() { return mySource.Read().contains("ready\n"); }, 15000))
+      if (!TaskTestSupport::WaitUntil([&]() { return mySource.Read().contains("ready\n"); }, 15000))
       {
         theError = "the drag source did not show its window: " + mySource.output;
         return false;
       }
-      if (!pollUntil([&]() { return runXdotool({"search", "--onlyvisible", "--name", "^Velmora Viewer$"}); }, 15000))
+      if (!TaskTestSupport::WaitUntil(
+            [&]() {
+              return runXdotool({"search", "--onlyvisible", "--name", "^Velmora Viewer$"});
+            },
+            15000))
       {
         theError = "the viewer did not show its window: " + myViewer.Read();
         return false;
@@ -107,7 +105,7 @@ namespace
                   "sleep", "0.3", "mouseup", "1"});
       const QString aPrefix = QString("drag %1 ").arg(theNumber);
       QString anAction;
-      pollUntil(
+      TaskTestSupport::WaitUntil(
         [&]()
         {
           const QString& anOutput = mySource.Read();
@@ -127,7 +125,7 @@ namespace
     //! in its output.
     bool WaitOpened(const QString& theFile, int theFrom)
     {
-      return pollUntil(
+      return TaskTestSupport::WaitUntil(
         [&]()
         {
           const QString& anOutput = myViewer.Read();
@@ -152,7 +150,7 @@ namespace
       // Right after start-up the search walks over short-lived windows of
       // the program; one gone in between fails the query: ask again.
       QRect aWindow;
-      pollUntil(
+      TaskTestSupport::WaitUntil(
         [&]()
         {
           aWindow = viewerGeometry();

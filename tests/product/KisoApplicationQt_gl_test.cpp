@@ -931,7 +931,7 @@ namespace
     //! Waits until the main window has the rectangle.
     bool MainSettlesAt(const QRect& theExpected, int theTimeoutMs = 5000)
     {
-      return pollUntil([&]() { return MainGeometry() == theExpected; }, theTimeoutMs);
+      return TaskTestSupport::WaitUntil([&]() { return MainGeometry() == theExpected; }, theTimeoutMs);
     }
 
     //! The whole screen as the user sees it.
@@ -974,11 +974,6 @@ namespace
         XFree(aChildren);
       }
       return aFound;
-    }
-
-    static bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
-    {
-      return TaskTestSupport::WaitUntil(theCondition, theTimeoutMs);
     }
 
   private:

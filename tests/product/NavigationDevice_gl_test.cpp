@@ -34,11 +34,6 @@ namespace
     return aBox.isEmpty() ? QPointF(-1.0, -1.0) : QRectF(aBox).center();
   }
 
-  bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
-  {
-    return TaskTestSupport::WaitUntil(theCondition, theTimeoutMs);
-  }
-
   //! The view once it has settled (orientations animate, and a loaded
   //! machine may draw nothing for a while); null when it never does.
   QImage settledView(const PrivateDisplay& theDisplay)
@@ -55,8 +50,8 @@ namespace
   QImage viewAfterChange(const PrivateDisplay& theDisplay, const QImage& theBefore)
   {
     const QRect anArea = TestKit::ModelArea(theBefore);
-    pollUntil([&] { return TestKit::DifferingFraction(theBefore, theDisplay.GrabMainWindow(), anArea, 24) > 0.002; },
-              20000);
+    TaskTestSupport::WaitUntil(
+      [&] { return TestKit::DifferingFraction(theBefore, theDisplay.GrabMainWindow(), anArea, 24) > 0.002; }, 20000);
     return settledView(theDisplay);
   }
 
@@ -104,7 +99,7 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
   ASSERT_TRUE(aDisplay.WaitForMainWindow())
     << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
   ASSERT_TRUE(aDaemon.waitForClient(20000)) << "the program's navigation module never reached the daemon";
-  ASSERT_TRUE(pollUntil([&] { return TestKit::ShowsModel(aDisplay.GrabMainWindow()); }, 30000))
+  ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return TestKit::ShowsModel(aDisplay.GrabMainWindow()); }, 30000))
     << "the model never appeared";
   const QImage aStart = settledView(aDisplay);
   ASSERT_FALSE(aStart.isNull()) << "the opened model never settled";
