@@ -20,7 +20,8 @@ class MeshBvhBuilder : public BVH_LinearBuilder<Standard_Real, 3>
 public:
   typedef BVH_LinearBuilder<Standard_Real, 3> base_type;
   typedef NCollection_Array1<BVH_EncodedLink> Links;
-  //! Puts the primitive at theLinks(i).second of the current order at place i.
+  //! Puts the primitive at theLinks(i).second of the current order at place i,
+  //! for every place of the set (theLinks holds one link per primitive).
   typedef std::function<void(const Links& theLinks)> Reorder;
 
   MeshBvhBuilder(int theLeafNodeSize, int theMaxTreeDepth, Reorder theReorder)
@@ -34,11 +35,6 @@ public:
              const BVH_Box<Standard_Real, 3>& theBox) const override
   {
     const int aSize = theSet != nullptr ? theSet->Size() : 0;
-    if (!myReorder)
-    {
-      base_type::Build(theSet, theBVH, theBox);
-      return;
-    }
     if (theBVH == nullptr || aSize == 0)
     {
       return;

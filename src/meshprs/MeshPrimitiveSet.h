@@ -323,14 +323,9 @@ private:
   // The sorted order in one parallel pass instead of one swap per primitive.
   void reorder(const MeshBvhBuilder::Links& theLinks)
   {
-    const int aNbPrims = Size();
-    if (theLinks.Length() != aNbPrims)
-    {
-      return;
-    }
     std::vector<int> aPrevious(myOrder->begin(), myOrder->end());
     TColStd_Array1OfInteger& anOrder = myOrder->ChangeArray1();
-    MeshBlocks::For(aNbPrims,
+    MeshBlocks::For(theLinks.Length(),
                     [&](int theFirst, int theLast)
                     {
                       for (int aPlace = theFirst; aPlace < theLast; ++aPlace)
