@@ -22,6 +22,8 @@ Rectangle {
     property int ticksWithoutReference: 0
     property int maxTicksWithoutReference: 200
     property bool __userBreak: false
+    // Wall time (ms) up to which the timer's ticks have been run.
+    property double __tickedUntil: 0
 
     readonly property alias barValue: progress_bar.value
     readonly property alias loadingTimer: loading_timer
@@ -39,6 +41,7 @@ Rectangle {
         ticksWithoutReference = 0
         loading_timer.interval = 10
         loading_timer.repeat = true
+        __tickedUntil = Date.now()
         loading_timer.start()
         setValue(progress_bar.value)
     }
@@ -110,6 +113,20 @@ Rectangle {
         }
     }
 
+    // A QML timer fires at most once per frame, so intervals below a frame
+    // (3 ms after the end) would stretch the bar's run-out five times over.
+    // Each firing runs the ticks that fell due since the last one. The time
+    // owed is capped at a few frames: after a stall the bar goes on, it does
+    // not jump.
+    function runDueTicks(theNow) {
+        var anOwed = Math.min(theNow - __tickedUntil, 50)
+        do {
+            tick()
+            anOwed -= loading_timer.interval
+        } while (loading_timer.running && anOwed >= loading_timer.interval)
+        __tickedUntil = theNow - Math.max(anOwed, 0)
+    }
+
     function startFadeAnimation() {
         fadeAnimation.start()
     }
@@ -147,7 +164,7 @@ Rectangle {
         interval: 10
         running: false
         repeat: false
-        onTriggered: progress_background.tick()
+        onTriggered: progress_background.runDueTicks(Date.now())
     }
 
     Rectangle {

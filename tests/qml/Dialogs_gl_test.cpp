@@ -76,6 +76,22 @@ namespace
       eval("progress_dialog.ticksWithoutReference = 0");
     }
 
+    //! Fires the band's timer by hand at the given wall times (ms after the
+    //! last tick), with the timer running as it does during an import; all in
+    //! one evaluation, so that the real timer cannot fire in between.
+    void fireAt(int theInterval, const QList<int>& theTimes)
+    {
+      QString aScript = QString("progress_dialog.loadingTimer.interval = %1;"
+                                "progress_dialog.loadingTimer.start();"
+                                "progress_dialog.__tickedUntil = 0;")
+                          .arg(theInterval);
+      for (int aTime : theTimes)
+      {
+        aScript += QString("progress_dialog.runDueTicks(%1);").arg(aTime);
+      }
+      eval(aScript + "progress_dialog.loadingTimer.stop()");
+    }
+
     int bar() { return eval("progress_dialog.barValue").toInt(); }
     int interval() { return eval("progress_dialog.loadingTimer.interval").toInt(); }
     QString bandLabel() { return findItem(myWindow->contentItem(), "progress_label")->property("text").toString(); }
@@ -274,6 +290,51 @@ namespace
     EXPECT_TRUE(eval("assembly_window.visible").toBool());
     EXPECT_TRUE(eval("progress_dialog.fadeRunning").toBool());
     EXPECT_TRUE(spinUntil([this]() { return !eval("progress_dialog.visible").toBool(); }));
+  }
+
+  // The timer fires once per frame; each firing runs the ticks of the
+  // interval that fell due since the last, so the bar keeps its pace below a
+  // frame's length, and a stall does not make it jump.
+  struct DueCase
+  {
+    const char* name;
+    int interval;
+    QList<int> firings; //!< ms after the last tick
+    int ticks;
+  };
+
+  class ProgressDueTest : public DialogsTest, public ::testing::WithParamInterface<DueCase>
+  {
+  };
+
+  TEST_P(ProgressDueTest, FiringRunsTheTicksThatFellDue)
+  {
+    load();
+    startHeldImport();
+    fireAt(GetParam().interval, GetParam().firings);
+    // Before the application's end every tick counts, and adds one to the bar.
+    EXPECT_EQ(eval("progress_dialog.ticksWithoutReference").toInt(), GetParam().ticks);
+    EXPECT_EQ(bar(), GetParam().ticks);
+  }
+
+  INSTANTIATE_TEST_SUITE_P(
+    Firings, ProgressDueTest,
+    ::testing::Values(DueCase{"FrameAtThree", 3, {17}, 5}, DueCase{"RemainderCarriesOver", 3, {17, 33}, 11},
+                      DueCase{"FrameAtTen", 10, {17}, 1}, DueCase{"TwoFramesAtTen", 10, {17, 33}, 3},
+                      DueCase{"EarlyFiringTicksOnce", 10, {4}, 1}, DueCase{"StallIsCapped", 10, {2000}, 5}),
+    [](const ::testing::TestParamInfo<DueCase>& theInfo) { return std::string(theInfo.param.name); });
+
+  // The tick that ends the bar stops the firing: the end is announced once.
+  TEST_F(DialogsTest, EndOfTheBarStopsTheDueTicks)
+  {
+    load();
+    startHeldImport();
+    QSignalSpy aFinished(object("progress_dialog"), SIGNAL(progressAnimationFinished()));
+    eval("progress_dialog.setValue(990)");
+    eval("progress_dialog.setApplicationProgress(100)");
+    fireAt(3, {50});
+    EXPECT_EQ(bar(), 1000);
+    EXPECT_EQ(aFinished.count(), 1);
   }
 
   TEST_F(DialogsTest, SilentApplicationSlowsTheBarAfterTwoHundredTicks)
