@@ -1,3 +1,4 @@
+#include "product/HugePageStart.h"
 #include "product/KisoViewer.h"
 #include "product/QtPlatformChoice.h"
 #include "product/ViewerStartup.h"
@@ -15,6 +16,8 @@ namespace
 
 int main(int theArgc, char** theArgv)
 {
+  // Before any thread or window exists: it may start the program again.
+  HugePageStart::Apply(theArgv);
   // Every Qt message of the program, from its first one, goes to standard error in one format.
   KisoViewer::InstallMessageHandler();
   // Read by the application object when it is made; a "-platform" argument

@@ -1,0 +1,107 @@
+#include "product/HugePageStart.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+  const char* const THE_TUNABLES = "GLIBC_TUNABLES";
+  const char* const THE_MARK = "VMX_TUNABLES_BEFORE";
+  const char* const THE_HUGE_PAGES = "glibc.malloc.hugetlb";
+
+  //! Whether the colon-separated list names theKey, whatever its value.
+  bool hasTunable(const std::string& theList, const std::string& theKey)
+  {
+    size_t aStart = 0;
+    while (aStart <= theList.size())
+    {
+      const size_t anEnd = std::min(theList.find(':', aStart), theList.size());
+      const std::string anItem = theList.substr(aStart, anEnd - aStart);
+      if (anItem.substr(0, anItem.find('=')) == theKey)
+      {
+        return true;
+      }
+      aStart = anEnd + 1;
+    }
+    return false;
+  }
+
+  void restore(const char* theTunables)
+  {
+    if (theTunables != nullptr)
+    {
+      setenv(THE_TUNABLES, theTunables, 1);
+    }
+    else
+    {
+      unsetenv(THE_TUNABLES);
+    }
+  }
+}
+
+std::optional<std::string> HugePageStart::RestartTunables(const std::string& theThpMode, const char* theTunables)
+{
+  if (theThpMode.find("[madvise]") == std::string::npos)
+  {
+    return std::nullopt;
+  }
+  const std::string aSetting = std::string(THE_HUGE_PAGES) + "=1";
+  if (theTunables == nullptr || theTunables[0] == '\0')
+  {
+    return aSetting;
+  }
+  if (hasTunable(theTunables, THE_HUGE_PAGES))
+  {
+    return std::nullopt;
+  }
+  return std::string(theTunables) + ":" + aSetting;
+}
+
+std::string HugePageStart::MarkFor(const char* theTunables)
+{
+  // "=" keeps an empty value apart from an unset one.
+  return theTunables != nullptr ? std::string("=") + theTunables : std::string("-");
+}
+
+std::optional<std::string> HugePageStart::TunablesFromMark(const std::string& theMark)
+{
+  if (!theMark.empty() && theMark[0] == '=')
+  {
+    return theMark.substr(1);
+  }
+  return std::nullopt;
+}
+
+void HugePageStart::Apply(char** theArgv)
+{
+  if (const char* aMark = std::getenv(THE_MARK))
+  {
+    // The restarted program (or one started by it with our environment):
+    // never restart again.
+    const std::optional<std::string> aBefore = TunablesFromMark(aMark);
+    restore(aBefore ? aBefore->c_str() : nullptr);
+    unsetenv(THE_MARK);
+    return;
+  }
+
+  std::ifstream aModeFile("/sys/kernel/mm/transparent_hugepage/enabled");
+  std::string aMode;
+  std::getline(aModeFile, aMode);
+  const char* aTunables = std::getenv(THE_TUNABLES);
+  const std::optional<std::string> aNew = RestartTunables(aMode, aTunables);
+  if (!aNew)
+  {
+    return;
+  }
+  // Copied: setenv may free the string getenv gave.
+  const std::optional<std::string> aBefore =
+    aTunables != nullptr ? std::optional<std::string>(aTunables) : std::nullopt;
+  setenv(THE_MARK, MarkFor(aTunables).c_str(), 1);
+  setenv(THE_TUNABLES, aNew->c_str(), 1);
+  execv("/proc/self/exe", theArgv);
+
+  // Not restarted: go on as it is.
+  restore(aBefore ? aBefore->c_str() : nullptr);
+  unsetenv(THE_MARK);
+}
