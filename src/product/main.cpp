@@ -1,31 +1,24 @@
 #include "product/HugePageStart.h"
-#include "product/KisoViewer.h"
-#include "product/QtPlatformChoice.h"
-#include "product/ViewerStartup.h"
 
-#include <QCoreApplication>
+#include <dlfcn.h>
 
-namespace
-{
-  //! Programs the viewer starts (mail client, browser) choose their own platform.
-  void forgetPlatformChoice()
-  {
-    qunsetenv("QT_QPA_PLATFORM");
-  }
-}
+#include <cstdio>
 
+// The program is a small starter and the viewer in a library it loads: the
+// starter may start itself again with another environment (HugePageStart),
+// which costs next to nothing before Qt, OCCT and a hundred other libraries
+// are loaded and relocated.
 int main(int theArgc, char** theArgv)
 {
-  // Before any thread or window exists: it may start the program again.
   HugePageStart::Apply(theArgv);
-  // Every Qt message of the program, from its first one, goes to standard error in one format.
-  KisoViewer::InstallMessageHandler();
-  // Read by the application object when it is made; a "-platform" argument
-  // still wins over it.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  // Found through the program's run path, beside the other libraries.
+  void* aLibrary = dlopen("libvmxviewer_main.so", RTLD_NOW | RTLD_LOCAL);
+  using Main = int (*)(int, char**);
+  Main aMain = aLibrary != nullptr ? reinterpret_cast<Main>(dlsym(aLibrary, "VmxViewerMain")) : nullptr;
+  if (aMain == nullptr)
   {
-    qputenv("QT_QPA_PLATFORM", ChooseQtPlatform(QProcessEnvironment::systemEnvironment()));
-    qAddPreRoutine(forgetPlatformChoice);
+    std::fprintf(stderr, "vmxviewer: the viewer cannot be loaded: %s\n", dlerror());
+    return 1;
   }
-  return ViewerStartup::Run(theArgc, theArgv);
+  return aMain(theArgc, theArgv);
 }

@@ -1,0 +1,29 @@
+#include "product/KisoViewer.h"
+#include "product/QtPlatformChoice.h"
+#include "product/ViewerStartup.h"
+
+#include <QCoreApplication>
+
+namespace
+{
+  //! Programs the viewer starts (mail client, browser) choose their own platform.
+  void forgetPlatformChoice()
+  {
+    qunsetenv("QT_QPA_PLATFORM");
+  }
+}
+
+//! The program's main, in the library the small starter (main.cpp) loads.
+extern "C" __attribute__((visibility("default"))) int VmxViewerMain(int theArgc, char** theArgv)
+{
+  // Every Qt message of the program, from its first one, goes to standard error in one format.
+  KisoViewer::InstallMessageHandler();
+  // Read by the application object when it is made; a "-platform" argument
+  // still wins over it.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+  {
+    qputenv("QT_QPA_PLATFORM", ChooseQtPlatform(QProcessEnvironment::systemEnvironment()));
+    qAddPreRoutine(forgetPlatformChoice);
+  }
+  return ViewerStartup::Run(theArgc, theArgv);
+}
