@@ -40,9 +40,10 @@ namespace
   }
 }
 
-std::optional<std::string> HugePageStart::RestartTunables(const std::string& theThpMode, const char* theTunables)
+std::optional<std::string> HugePageStart::RestartTunables(const std::string& theThpMode, const char* theTunables,
+                                                          const char* thePreload)
 {
-  if (theThpMode.find("[madvise]") == std::string::npos)
+  if (theThpMode.find("[madvise]") == std::string::npos || (thePreload != nullptr && thePreload[0] != '\0'))
   {
     return std::nullopt;
   }
@@ -89,7 +90,7 @@ void HugePageStart::Apply(char** theArgv)
   std::string aMode;
   std::getline(aModeFile, aMode);
   const char* aTunables = std::getenv(THE_TUNABLES);
-  const std::optional<std::string> aNew = RestartTunables(aMode, aTunables);
+  const std::optional<std::string> aNew = RestartTunables(aMode, aTunables, std::getenv("LD_PRELOAD"));
   if (!aNew)
   {
     return;

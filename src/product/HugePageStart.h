@@ -17,8 +17,11 @@ namespace HugePageStart
   //! The GLIBC_TUNABLES value to restart with, or nothing when a restart gains
   //! nothing: huge pages are given always or never (theThpMode is the text of
   //! /sys/kernel/mm/transparent_hugepage/enabled, empty when unreadable), or
-  //! the user set the tunable. theTunables is null when GLIBC_TUNABLES is unset.
-  std::optional<std::string> RestartTunables(const std::string& theThpMode, const char* theTunables);
+  //! the user set the tunable; nor when a tool is preloaded (LD_PRELOAD: a
+  //! memory profiler, valgrind), which watches this process image and would
+  //! lose the program. theTunables and thePreload are null when unset.
+  std::optional<std::string> RestartTunables(const std::string& theThpMode, const char* theTunables,
+                                             const char* thePreload);
 
   //! The mark the restarted program is given: GLIBC_TUNABLES as it was (null: unset).
   std::string MarkFor(const char* theTunables);

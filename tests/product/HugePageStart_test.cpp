@@ -12,16 +12,17 @@ namespace
     const char* thpMode;  //!< the kernel's mode line
     const char* tunables; //!< GLIBC_TUNABLES, null: unset
     const char* expected; //!< null: no restart
+    const char* preload = nullptr; //!< LD_PRELOAD
   };
 
   class RestartTunablesTest : public ::testing::TestWithParam<RestartCase> {};
 
-  // A restart only where huge pages are given on request, and never over the
-  // user's own choice of the tunable.
+  // A restart only where huge pages are given on request, never over the
+  // user's own choice of the tunable, never away from a preloaded tool.
   TEST_P(RestartTunablesTest, RestartsOnlyWhereItHelps)
   {
     const std::optional<std::string> aResult =
-      HugePageStart::RestartTunables(GetParam().thpMode, GetParam().tunables);
+      HugePageStart::RestartTunables(GetParam().thpMode, GetParam().tunables, GetParam().preload);
     if (GetParam().expected == nullptr)
     {
       EXPECT_FALSE(aResult.has_value()) << *aResult;
@@ -46,7 +47,9 @@ namespace
                   "glibc.malloc.hugetlbx=0:glibc.malloc.hugetlb=1"},
       RestartCase{"Always", "[always] madvise never", nullptr, nullptr},
       RestartCase{"Never", "always madvise [never]", nullptr, nullptr},
-      RestartCase{"NoKernelSupport", "", nullptr, nullptr}),
+      RestartCase{"NoKernelSupport", "", nullptr, nullptr},
+      RestartCase{"ToolPreloaded", "always [madvise] never", nullptr, nullptr, "/usr/lib/heaptrack/libheaptrack_preload.so"},
+      RestartCase{"EmptyPreload", "always [madvise] never", nullptr, "glibc.malloc.hugetlb=1", ""}),
     [](const ::testing::TestParamInfo<RestartCase>& theInfo) { return std::string(theInfo.param.name); });
 
   // The restarted program puts GLIBC_TUNABLES back exactly: unset stays
