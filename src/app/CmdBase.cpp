@@ -1,8 +1,8 @@
 #include "app/CmdBase.h"
+#include "services/OcctSignals.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <OSD.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 #include <TCollection_AsciiString.hxx>
@@ -51,7 +51,7 @@ CmdBase::CmdBase(Corvisto* theController, QRecursiveMutex* theMutex)
 
 CmdResult CmdBase::Perform()
 {
-  OSD::SetSignal(false);
+  OcctSignals::Install();
   try
   {
     OCC_CATCH_SIGNALS

@@ -23,10 +23,10 @@
 #include "services/StorageData.h"
 #include "services/WindowRect.h"
 #include "viewer/OcctFontCatalog.h"
+#include "services/OcctSignals.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <OSD.hxx>
 #include <OSD_Timer.hxx>
 #include <Standard_Failure.hxx>
 #include <TCollection_AsciiString.hxx>
@@ -269,7 +269,7 @@ namespace
   int runViewer(int& theArgc, char** theArgv, const ViewerStartup::Options& theOptions)
   {
     // Faults inside OCCT arrive as OCCT exceptions; floating-point traps stay off.
-    OSD::SetSignal(false);
+    OcctSignals::Install();
 
     OSD_Timer aStartupTimer;
     aStartupTimer.Start();

@@ -1,8 +1,8 @@
 #include "services/TaskManager.h"
+#include "services/OcctSignals.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <OSD.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
 
@@ -154,7 +154,7 @@ void TaskManager::AbortAll()
 
 void TaskManager::run()
 {
-  OSD::SetSignal(false);
+  OcctSignals::Install();
   for (;;)
   {
     BackgroundTaskPtr aTask;

@@ -1,4 +1,5 @@
 #include "product/SignalQuitter.h"
+#include "services/OcctSignals.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -6,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <thread>
 
 namespace
 {
@@ -61,4 +63,28 @@ namespace
   INSTANTIATE_TEST_SUITE_P(Signals, SignalQuitterTest,
                            ::testing::Values(SignalCase { "Interrupt", SIGINT }, SignalCase { "Terminate", SIGTERM }),
                            [](const ::testing::TestParamInfo<SignalCase>& theInfo) { return std::string(theInfo.param.name); });
+
+  // Tasks and commands install OCCT's fault handlers on their threads while
+  // the program runs; Ctrl+C must still end it, and OCCT keeps its handlers
+  // for the faults.
+  TEST(SignalQuitterOcctTest, InterruptEndsTheLoopAfterOcctsHandlers)
+  {
+    int anArgc = 1;
+    char anArg0[] = "product_tests";
+    char* anArgv[] = { anArg0, nullptr };
+    QCoreApplication anApp(anArgc, anArgv);
+    SignalQuitter aQuitter;
+    ASSERT_TRUE(aQuitter.isActive());
+    std::thread aWorker([]() { OcctSignals::Install(); });
+    aWorker.join();
+    OcctSignals::Install();
+
+    struct sigaction aFault {};
+    ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &aFault), 0);
+    EXPECT_NE(aFault.sa_handler, SIG_DFL);
+
+    QTimer::singleShot(0, []() { ::raise(SIGINT); });
+    QTimer::singleShot(5000, []() { QCoreApplication::exit(42); });
+    EXPECT_EQ(anApp.exec(), 0);
+  }
 }
