@@ -27,6 +27,28 @@ namespace
     return false;
   }
 
+  //! LD_PRELOAD as the process was started with: a preloaded tool may have
+  //! taken it out of the environment since (a memory profiler does, so that
+  //! the programs it starts are not profiled).
+  std::string startPreload()
+  {
+    if (const char* aPreload = std::getenv("LD_PRELOAD"))
+    {
+      return aPreload;
+    }
+    std::ifstream anEnviron("/proc/self/environ", std::ios::binary);
+    const std::string aKey = "LD_PRELOAD=";
+    std::string anEntry;
+    while (std::getline(anEnviron, anEntry, '\0'))
+    {
+      if (anEntry.compare(0, aKey.size(), aKey) == 0)
+      {
+        return anEntry.substr(aKey.size());
+      }
+    }
+    return std::string();
+  }
+
   void restore(const char* theTunables)
   {
     if (theTunables != nullptr)
@@ -90,7 +112,7 @@ void HugePageStart::Apply(char** theArgv)
   std::string aMode;
   std::getline(aModeFile, aMode);
   const char* aTunables = std::getenv(THE_TUNABLES);
-  const std::optional<std::string> aNew = RestartTunables(aMode, aTunables, std::getenv("LD_PRELOAD"));
+  const std::optional<std::string> aNew = RestartTunables(aMode, aTunables, startPreload().c_str());
   if (!aNew)
   {
     return;
