@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <thread>
 
 namespace
@@ -16,6 +17,25 @@ namespace
   void customHandler(int)
   {
     THE_CUSTOM_CALLS = THE_CUSTOM_CALLS + 1;
+  }
+
+  //! Runs an event loop with a quitter (after theBefore) and raises
+  //! theSignal in it: 0 when the signal ended the loop, 42 when it was lost.
+  int loopEndOnSignal(int theSignal, const std::function<void()>& theBefore = {})
+  {
+    int anArgc = 1;
+    char anArg0[] = "product_tests";
+    char* anArgv[] = { anArg0, nullptr };
+    QCoreApplication anApp(anArgc, anArgv);
+    SignalQuitter aQuitter;
+    EXPECT_TRUE(aQuitter.isActive());
+    if (theBefore)
+    {
+      theBefore();
+    }
+    QTimer::singleShot(0, [theSignal]() { ::raise(theSignal); });
+    QTimer::singleShot(5000, []() { QCoreApplication::exit(42); });
+    return anApp.exec();
   }
 
   struct SignalCase
@@ -38,21 +58,8 @@ namespace
     struct sigaction anOriginal {};
     ASSERT_EQ(::sigaction(aSignal, &aCustom, &anOriginal), 0);
 
-    int anArgc = 1;
-    char anArg0[] = "product_tests";
-    char* anArgv[] = { anArg0, nullptr };
-    {
-      QCoreApplication anApp(anArgc, anArgv);
-      {
-        SignalQuitter aQuitter;
-        ASSERT_TRUE(aQuitter.isActive());
-        QTimer::singleShot(0, [aSignal]() { ::raise(aSignal); });
-        // Should the signal be lost, the loop ends with another code.
-        QTimer::singleShot(5000, []() { QCoreApplication::exit(42); });
-        EXPECT_EQ(anApp.exec(), 0);
-      }
-      EXPECT_EQ(THE_CUSTOM_CALLS, 0);
-    }
+    EXPECT_EQ(loopEndOnSignal(aSignal), 0);
+    EXPECT_EQ(THE_CUSTOM_CALLS, 0);
 
     THE_CUSTOM_CALLS = 0;
     ::raise(aSignal);
@@ -69,22 +76,14 @@ namespace
   // for the faults.
   TEST(SignalQuitterOcctTest, InterruptEndsTheLoopAfterOcctsHandlers)
   {
-    int anArgc = 1;
-    char anArg0[] = "product_tests";
-    char* anArgv[] = { anArg0, nullptr };
-    QCoreApplication anApp(anArgc, anArgv);
-    SignalQuitter aQuitter;
-    ASSERT_TRUE(aQuitter.isActive());
-    std::thread aWorker([]() { OcctSignals::Install(); });
-    aWorker.join();
-    OcctSignals::Install();
-
-    struct sigaction aFault {};
-    ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &aFault), 0);
-    EXPECT_NE(aFault.sa_handler, SIG_DFL);
-
-    QTimer::singleShot(0, []() { ::raise(SIGINT); });
-    QTimer::singleShot(5000, []() { QCoreApplication::exit(42); });
-    EXPECT_EQ(anApp.exec(), 0);
+    const int anExit = loopEndOnSignal(SIGINT, []() {
+      std::thread aWorker([]() { OcctSignals::Install(); });
+      aWorker.join();
+      OcctSignals::Install();
+      struct sigaction aFault {};
+      ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &aFault), 0);
+      EXPECT_NE(aFault.sa_handler, SIG_DFL);
+    });
+    EXPECT_EQ(anExit, 0);
   }
 }
