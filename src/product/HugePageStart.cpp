@@ -49,16 +49,18 @@ namespace
     return std::string();
   }
 
-  void restore(const char* theTunables)
+  //! Puts GLIBC_TUNABLES back as the mark says and drops the mark.
+  void putBack(const std::string& theMark)
   {
-    if (theTunables != nullptr)
+    if (const std::optional<std::string> aBefore = HugePageStart::TunablesFromMark(theMark))
     {
-      setenv(THE_TUNABLES, theTunables, 1);
+      setenv(THE_TUNABLES, aBefore->c_str(), 1);
     }
     else
     {
       unsetenv(THE_TUNABLES);
     }
+    unsetenv(THE_MARK);
   }
 }
 
@@ -102,9 +104,7 @@ void HugePageStart::Apply(char** theArgv)
   {
     // The restarted program (or one started by it with our environment):
     // never restart again.
-    const std::optional<std::string> aBefore = TunablesFromMark(aMark);
-    restore(aBefore ? aBefore->c_str() : nullptr);
-    unsetenv(THE_MARK);
+    putBack(aMark);
     return;
   }
 
@@ -117,14 +117,12 @@ void HugePageStart::Apply(char** theArgv)
   {
     return;
   }
-  // Copied: setenv may free the string getenv gave.
-  const std::optional<std::string> aBefore =
-    aTunables != nullptr ? std::optional<std::string>(aTunables) : std::nullopt;
-  setenv(THE_MARK, MarkFor(aTunables).c_str(), 1);
+  // Made before setenv, which may free the string getenv gave.
+  const std::string aMark = MarkFor(aTunables);
+  setenv(THE_MARK, aMark.c_str(), 1);
   setenv(THE_TUNABLES, aNew->c_str(), 1);
   execv("/proc/self/exe", theArgv);
 
   // Not restarted: go on as it is.
-  restore(aBefore ? aBefore->c_str() : nullptr);
-  unsetenv(THE_MARK);
+  putBack(aMark);
 }

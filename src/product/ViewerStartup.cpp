@@ -17,13 +17,13 @@
 #include "product/SignalQuitter.h"
 #include "services/LangController.h"
 #include "services/MsgPrinter.h"
+#include "services/OcctSignals.h"
 #include "services/PersistentSettings.h"
 #include "services/QmlContextNames.h"
 #include "services/ScaleController.h"
 #include "services/StorageData.h"
 #include "services/WindowRect.h"
 #include "viewer/OcctFontCatalog.h"
-#include "services/OcctSignals.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
