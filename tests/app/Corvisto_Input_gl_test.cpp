@@ -217,30 +217,6 @@ TEST_F(InputGl, PolygonSelectsInsideAndDegeneratePolygonsAreSkipped)
 
 namespace
 {
-  //! Whether this process is the child that runs one test on a display of its own.
-  bool isOnOwnDisplay()
-  {
-    QFile aCommandLine(QStringLiteral("/proc/self/cmdline"));
-    return aCommandLine.open(QIODevice::ReadOnly) && aCommandLine.readAll().split('\0').contains("--own-display");
-  }
-
-  //! Runs the current test again in a child on an X server of its own: it
-  //! moves the pointer, which the windows of the tests running beside it on
-  //! the shared display would feel as hover and enter events.
-  void runOnOwnDisplay()
-  {
-    const ::testing::TestInfo* anInfo = ::testing::UnitTest::GetInstance()->current_test_info();
-    const QString aFilter = QStringLiteral("--gtest_filter=%1.%2").arg(anInfo->test_suite_name(), anInfo->name());
-    PrivateDisplay aDisplay;
-    QString anError;
-    ASSERT_TRUE(aDisplay.Start(QCoreApplication::applicationFilePath(), {aFilter, "--own-display"}, anError))
-      << anError.toStdString();
-    ASSERT_TRUE(aDisplay.WaitForExit(90000));
-    const QByteArray anOutput = aDisplay.Process().readAllStandardOutput();
-    EXPECT_EQ(aDisplay.Process().exitCode(), 0) << anOutput.toStdString();
-    EXPECT_TRUE(anOutput.contains("[  PASSED  ] 1 test.")) << anOutput.toStdString();
-  }
-
   //! Runs xdotool on the test's display; false when it could not run.
   bool RunXdotool(const QStringList& theArgs)
   {
@@ -252,9 +228,9 @@ namespace
 
 TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
 {
-  if (!isOnOwnDisplay())
+  if (!PrivateDisplay::IsOwnDisplayChild())
   {
-    runOnOwnDisplay();
+    PrivateDisplay::RunCurrentTestOnOwnDisplay();
     return;
   }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
@@ -294,9 +270,9 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
 
 TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
 {
-  if (!isOnOwnDisplay())
+  if (!PrivateDisplay::IsOwnDisplayChild())
   {
-    runOnOwnDisplay();
+    PrivateDisplay::RunCurrentTestOnOwnDisplay();
     return;
   }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));

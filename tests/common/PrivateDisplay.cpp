@@ -2,11 +2,14 @@
 
 #include "common/TestFolders.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
 
 // Xlib's macros (None, Bool, Status) clash with Qt and GoogleTest: only here.
+#include <gtest/gtest.h>
+
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -220,6 +223,11 @@ bool PrivateDisplay::WaitForMainWindow(int theTimeoutMs)
 
 QImage PrivateDisplay::GrabMainWindow() const
 {
+  return GrabMainWindowArea(QRect(0, 0, 1 << 16, 1 << 16));
+}
+
+QImage PrivateDisplay::GrabMainWindowArea(const QRect& theArea) const
+{
   if (myDisplay == nullptr || myWindow == 0 || THE_CONNECTION_BROKEN)
   {
     return QImage();
@@ -233,7 +241,13 @@ QImage PrivateDisplay::GrabMainWindow() const
   int aLeft = 0, aTop = 0;
   ::Window aChild = 0;
   XTranslateCoordinates(aDisplay, myWindow, DefaultRootWindow(aDisplay), 0, 0, &aLeft, &aTop, &aChild);
-  const QImage anImage = GrabScreenArea(aDisplay, aLeft, aTop, anAttribs.width, anAttribs.height);
+  const QRect anArea = theArea.intersected(QRect(0, 0, anAttribs.width, anAttribs.height));
+  if (anArea.isEmpty())
+  {
+    return QImage();
+  }
+  const QImage anImage =
+    GrabScreenArea(aDisplay, aLeft + anArea.left(), aTop + anArea.top(), anArea.width(), anArea.height());
   return THE_CONNECTION_BROKEN ? QImage() : anImage;
 }
 
@@ -280,3 +294,23 @@ bool PrivateDisplay::CloseMainWindow()
 }
 
 bool PrivateDisplay::WaitForExit(int theTimeoutMs) { return myProcess.waitForFinished(theTimeoutMs); }
+
+bool PrivateDisplay::IsOwnDisplayChild()
+{
+  QFile aCommandLine(QStringLiteral("/proc/self/cmdline"));
+  return aCommandLine.open(QIODevice::ReadOnly) && aCommandLine.readAll().split('\0').contains("--own-display");
+}
+
+void PrivateDisplay::RunCurrentTestOnOwnDisplay()
+{
+  const ::testing::TestInfo* anInfo = ::testing::UnitTest::GetInstance()->current_test_info();
+  const QString aFilter = QStringLiteral("--gtest_filter=%1.%2").arg(anInfo->test_suite_name(), anInfo->name());
+  PrivateDisplay aDisplay;
+  QString anError;
+  ASSERT_TRUE(aDisplay.Start(QCoreApplication::applicationFilePath(), {aFilter, "--own-display"}, anError))
+    << anError.toStdString();
+  ASSERT_TRUE(aDisplay.WaitForExit(90000));
+  const QByteArray anOutput = aDisplay.Process().readAllStandardOutput();
+  EXPECT_EQ(aDisplay.Process().exitCode(), 0) << anOutput.toStdString();
+  EXPECT_TRUE(anOutput.contains("[  PASSED  ] 1 test.")) << anOutput.toStdString();
+}

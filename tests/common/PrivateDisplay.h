@@ -3,6 +3,7 @@
 
 #include <QImage>
 #include <QProcess>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 
@@ -30,6 +31,11 @@ public:
   // The main window's pixels as shown on the screen; null before the window exists.
   QImage GrabMainWindow() const;
 
+  // The main window's pixels in theArea (window coordinates, clipped to the
+  // window): a strip grabs in a fraction of the time of the whole window, so
+  // a short change on the screen is not missed.
+  QImage GrabMainWindowArea(const QRect& theArea) const;
+
   // Asks the main window to close, as a window manager does.
   bool CloseMainWindow();
 
@@ -48,6 +54,16 @@ public:
   // theErrors, when given, take what it printed.
   bool RunTool(const QString& theTool, const QStringList& theArgs, QString* theOutput = nullptr,
                QString* theErrors = nullptr) const;
+
+  // Whether this process is the child that runs one test on a display of
+  // its own (see RunCurrentTestOnOwnDisplay).
+  static bool IsOwnDisplayChild();
+
+  // Runs the current test again in a child on an X server of its own and
+  // fails unless it passes there. For tests that move the pointer or need
+  // their window to stay active: the windows of the tests running beside
+  // them on a shared display take hover, enter and focus events.
+  static void RunCurrentTestOnOwnDisplay();
 
   // The pixels of a screen area as the user sees them (GL windows included),
   // read from the root window of theDisplay (an Xlib Display*); null on failure.

@@ -85,26 +85,42 @@ namespace TestKit
     return ForEachModelPixel(theImage, [](int, int) {}) * 200 > long(anArea.width()) * anArea.height();
   }
 
-  //! The length of the import band's progress line: the longest row of the
-  //! line's blue (#00aae6); 0 when no row has 40 such pixels.
-  inline int ProgressLineLength(const QImage& theImage)
+  //! The number of pixels of the progress line's blue (#00aae6) in theRow.
+  inline int ProgressBluePixels(const QImage& theImage, int theRow)
   {
-    int aLongest = 0;
+    int aCount = 0;
+    for (int aX = 0; aX < theImage.width(); ++aX)
+    {
+      aCount += Differs(theImage.pixel(aX, theRow), qRgb(0x00, 0xAA, 0xE6), 16) ? 0 : 1;
+    }
+    return aCount;
+  }
+
+  //! The row of the import band's progress line: the row with the longest
+  //! run of the line's blue short of the whole width; -1 when no row has 40
+  //! such pixels.
+  inline int ProgressLineRow(const QImage& theImage)
+  {
+    int aLongest = 0, aRow = -1;
     for (int aY = 0; aY < theImage.height(); ++aY)
     {
-      int aCount = 0;
-      for (int aX = 0; aX < theImage.width(); ++aX)
-      {
-        aCount += Differs(theImage.pixel(aX, aY), qRgb(0x00, 0xAA, 0xE6), 16) ? 0 : 1;
-      }
+      const int aCount = ProgressBluePixels(theImage, aY);
       // The tool bar's underline has the same blue and spans the window:
       // a row blue from edge to edge is not a line that is still growing.
-      if (aCount < theImage.width() - 4)
+      if (aCount < theImage.width() - 4 && aCount > aLongest)
       {
-        aLongest = std::max(aLongest, aCount);
+        aLongest = aCount;
+        aRow = aY;
       }
     }
-    return aLongest >= 40 ? aLongest : 0;
+    return aLongest >= 40 ? aRow : -1;
+  }
+
+  //! The length of the import band's progress line; 0 when there is none.
+  inline int ProgressLineLength(const QImage& theImage)
+  {
+    const int aRow = ProgressLineRow(theImage);
+    return aRow < 0 ? 0 : ProgressBluePixels(theImage, aRow);
   }
 
   //! Grabs with theGrab until the window has settled: three grabs 400 ms

@@ -640,6 +640,13 @@ namespace
 
   TEST_F(SideMenuTest, EscapeClosesTheMenu)
   {
+    if (!PrivateDisplay::IsOwnDisplayChild())
+    {
+      // The window must stay active until Escape: alone on a display, no
+      // other test's window takes the focus.
+      PrivateDisplay::RunCurrentTestOnOwnDisplay();
+      return;
+    }
     loadTree();
     openMenu();
     // The pop-up takes Escape as a shortcut of the active window.

@@ -9,10 +9,12 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QRect>
 #include <QThread>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <memory>
@@ -140,20 +142,38 @@ namespace
     {
       start("/usr/share/opencascade/data/step/linkrods.step");
       const QImage aFirst =
-        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; }, "import_first");
+        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; }, "import_first", 15000);
       const int aFirstLength = progressLineLength(aFirst);
-      ASSERT_GT(aFirstLength, 0) << "no progress line seen";
-      if (aFirstLength < aFirst.width() * 9 / 10)
+      if (aFirstLength > 0 && aFirstLength < aFirst.width() * 9 / 10)
       {
         isSeenGrowing = true;
-        const QImage aLater =
-          grabUntil([aFirstLength](const QImage& theShot) { return progressLineLength(theShot) > aFirstLength; },
-                    "import_later", 15000);
-        EXPECT_GT(progressLineLength(aLater), aFirstLength) << "the line did not grow";
+        // Only the line's row is watched from here: a strip is grabbed many
+        // times faster than the window, and once the import is done the line
+        // runs to its end in about a tenth of a second. A line at its end
+        // spans the window and counts as grown.
+        const QRect aRow(0, TestKit::ProgressLineRow(aFirst), aFirst.width(), 1);
+        const auto lengthInRow = [this, &aRow]() {
+          const QImage aStrip = myDisplay->GrabMainWindowArea(aRow);
+          return aStrip.isNull() ? 0 : TestKit::ProgressBluePixels(aStrip, 0);
+        };
+        int aLongest = aFirstLength, aGrabs = 0;
+        QElapsedTimer aTimer;
+        aTimer.start();
+        for (int aLength = lengthInRow(); aLength >= 40 && aLongest <= aFirstLength && aTimer.elapsed() < 15000;
+             aLength = lengthInRow(), ++aGrabs)
+        {
+          aLongest = std::max(aLongest, aLength);
+          QThread::msleep(2);
+        }
+        EXPECT_GT(aLongest, aFirstLength) << "the line did not grow; " << aGrabs << " grabs of its row in "
+                                          << aTimer.elapsed() << " ms";
+        aTimer.restart();
+        while (lengthInRow() >= 40 && aTimer.elapsed() < 15000)
+        {
+          QThread::msleep(20);
+        }
+        EXPECT_LT(lengthInRow(), 40) << "the band stayed after the import";
       }
-      const QImage anEnd =
-        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) == 0; }, "import_end", 15000);
-      EXPECT_EQ(progressLineLength(anEnd), 0) << "the band stayed after the import";
       closeProgram();
     }
     EXPECT_TRUE(isSeenGrowing) << "the import always ended before its line could be seen";

@@ -1,6 +1,7 @@
 // The dialogs of the main window: message box, progress band, context menu,
 // tooltip button, about and mass-properties windows, driven through the
 // window as a user would and through the functions the window calls.
+#include "common/PrivateDisplay.h"
 #include "support/QmlWindowFixture.h"
 
 #include <QElapsedTimer>
@@ -546,6 +547,13 @@ namespace
   // A menu closed with Escape gives the keys back to the window as well.
   TEST_F(DialogsTest, MenuClosedWithEscapeLeavesTheShortcutsWorking)
   {
+    if (!PrivateDisplay::IsOwnDisplayChild())
+    {
+      // The window must stay active until Escape: alone on a display, no
+      // other test's window takes the focus.
+      PrivateDisplay::RunCurrentTestOnOwnDisplay();
+      return;
+    }
     load();
     RecordingViewer::ContextActions() = {Corvisto::CmdId_CmdShowHide_Hide};
     const QPoint aPoint = viewerPoint(500, 300);
