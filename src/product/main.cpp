@@ -1,4 +1,4 @@
-#include "product/HugePageStart.h"
+#include "product/MallocStart.h"
 
 #include <dlfcn.h>
 #include <unistd.h>
@@ -7,7 +7,7 @@
 #include <string>
 
 // The program is a small starter and the viewer in a library it loads: the
-// starter may start itself again with another environment (HugePageStart),
+// starter may start itself again with another environment (MallocStart),
 // which costs next to nothing before Qt, OCCT and a hundred other libraries
 // are loaded and relocated.
 namespace
@@ -30,7 +30,8 @@ namespace
 
 int main(int theArgc, char** theArgv)
 {
-  HugePageStart::Apply(theArgv);
+  MallocStart::Apply(theArgv);
+  MallocStart::LimitArenas();
   void* aLibrary = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);
   using Main = int (*)(int, char**);
   Main aMain = aLibrary != nullptr ? reinterpret_cast<Main>(dlsym(aLibrary, "VmxViewerMain")) : nullptr;

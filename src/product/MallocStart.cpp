@@ -1,7 +1,8 @@
-#include "product/HugePageStart.h"
+#include "product/MallocStart.h"
 
 #include <cstdlib>
 #include <fstream>
+#include <malloc.h>
 #include <unistd.h>
 
 namespace
@@ -52,7 +53,7 @@ namespace
   //! Puts GLIBC_TUNABLES back as the mark says and drops the mark.
   void putBack(const std::string& theMark)
   {
-    if (const std::optional<std::string> aBefore = HugePageStart::TunablesFromMark(theMark))
+    if (const std::optional<std::string> aBefore = MallocStart::TunablesFromMark(theMark))
     {
       setenv(THE_TUNABLES, aBefore->c_str(), 1);
     }
@@ -64,7 +65,7 @@ namespace
   }
 }
 
-std::optional<std::string> HugePageStart::RestartTunables(const std::string& theThpMode, const char* theTunables,
+std::optional<std::string> MallocStart::RestartTunables(const std::string& theThpMode, const char* theTunables,
                                                           const char* thePreload)
 {
   if (theThpMode.find("[madvise]") == std::string::npos || (thePreload != nullptr && thePreload[0] != '\0'))
@@ -83,13 +84,13 @@ std::optional<std::string> HugePageStart::RestartTunables(const std::string& the
   return std::string(theTunables) + ":" + aSetting;
 }
 
-std::string HugePageStart::MarkFor(const char* theTunables)
+std::string MallocStart::MarkFor(const char* theTunables)
 {
   // "=" keeps an empty value apart from an unset one.
   return theTunables != nullptr ? std::string("=") + theTunables : std::string("-");
 }
 
-std::optional<std::string> HugePageStart::TunablesFromMark(const std::string& theMark)
+std::optional<std::string> MallocStart::TunablesFromMark(const std::string& theMark)
 {
   if (!theMark.empty() && theMark[0] == '=')
   {
@@ -98,7 +99,7 @@ std::optional<std::string> HugePageStart::TunablesFromMark(const std::string& th
   return std::nullopt;
 }
 
-void HugePageStart::Apply(char** theArgv)
+void MallocStart::Apply(char** theArgv)
 {
   if (const char* aMark = std::getenv(THE_MARK))
   {
@@ -125,4 +126,20 @@ void HugePageStart::Apply(char** theArgv)
 
   // Not restarted: go on as it is.
   putBack(aMark);
+}
+
+bool MallocStart::LimitsArenas(const char* theTunables)
+{
+  // arena_test only counts while arena_max is unset: whoever set either one
+  // chose how the arenas grow.
+  return theTunables == nullptr
+         || (!hasTunable(theTunables, "glibc.malloc.arena_max") && !hasTunable(theTunables, "glibc.malloc.arena_test"));
+}
+
+void MallocStart::LimitArenas()
+{
+  if (LimitsArenas(std::getenv(THE_TUNABLES)))
+  {
+    (void)mallopt(M_ARENA_MAX, THE_ARENAS);
+  }
 }
