@@ -432,9 +432,10 @@ namespace
   std::string lastLines(const std::string& theText, int theNb)
   {
     size_t aPos = theText.size();
-    for (int aLine = 0; aLine <= theNb && aPos > 0; ++aLine)
+    for (int aLine = 0; aLine <= theNb; ++aLine)
     {
-      aPos = theText.rfind('\n', aPos - 1);
+      // Fewer lines than asked (an empty text too): all of it.
+      aPos = aPos > 0 ? theText.rfind('\n', aPos - 1) : std::string::npos;
       if (aPos == std::string::npos)
       {
         return theText;
