@@ -156,17 +156,37 @@ namespace
           const QImage aStrip = myDisplay->GrabMainWindowArea(aRow);
           return aStrip.isNull() ? 0 : TestKit::ProgressBluePixels(aStrip, 0);
         };
-        int aLongest = aFirstLength, aGrabs = 0;
-        QElapsedTimer aTimer;
+        // An aborted import's band fades without running out: the sample's,
+        // when the window became active only after its first frame. The
+        // file's own band then starts in the same place.
+        int aStart = aFirstLength, aGrabs = 0;
+        bool isGrown = false;
+        QElapsedTimer aTimer, aGone;
         aTimer.start();
-        for (int aLength = lengthInRow(); aLength >= 40 && aLongest <= aFirstLength && aTimer.elapsed() < 15000;
-             aLength = lengthInRow(), ++aGrabs)
+        while (!isGrown && aTimer.elapsed() < 15000 && !(aGone.isValid() && aGone.elapsed() > 3000))
         {
-          aLongest = std::max(aLongest, aLength);
+          const int aLength = lengthInRow();
+          ++aGrabs;
+          if (aLength < 40)
+          {
+            if (!aGone.isValid())
+            {
+              aGone.start();
+            }
+          }
+          else if (aGone.isValid())
+          {
+            aGone.invalidate();
+            aStart = aLength;
+          }
+          else
+          {
+            isGrown = aLength > aStart;
+          }
           QThread::msleep(2);
         }
-        EXPECT_GT(aLongest, aFirstLength) << "the line did not grow; " << aGrabs << " grabs of its row in "
-                                          << aTimer.elapsed() << " ms";
+        EXPECT_TRUE(isGrown) << "the line did not grow from " << aStart << " pixels; " << aGrabs
+                             << " grabs of its row in " << aTimer.elapsed() << " ms";
         aTimer.restart();
         while (lengthInRow() >= 40 && aTimer.elapsed() < 15000)
         {
