@@ -66,7 +66,7 @@ namespace
 }
 
 std::optional<std::string> MallocStart::RestartTunables(const std::string& theThpMode, const char* theTunables,
-                                                          const char* thePreload)
+                                                        const char* thePreload)
 {
   if (theThpMode.find("[madvise]") == std::string::npos || (thePreload != nullptr && thePreload[0] != '\0'))
   {

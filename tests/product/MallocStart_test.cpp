@@ -19,13 +19,15 @@ namespace
   struct RestartCase
   {
     const char* name;
-    const char* thpMode;  //!< the kernel's mode line
-    const char* tunables; //!< GLIBC_TUNABLES, null: unset
-    const char* expected; //!< null: no restart
+    const char* thpMode;           //!< the kernel's mode line
+    const char* tunables;          //!< GLIBC_TUNABLES, null: unset
+    const char* expected;          //!< null: no restart
     const char* preload = nullptr; //!< LD_PRELOAD
   };
 
-  class RestartTunablesTest : public ::testing::TestWithParam<RestartCase> {};
+  class RestartTunablesTest : public ::testing::TestWithParam<RestartCase>
+  {
+  };
 
   // A restart only where huge pages are given on request, never over the
   // user's own choice of the tunable, never away from a preloaded tool.
@@ -46,20 +48,21 @@ namespace
 
   INSTANTIATE_TEST_SUITE_P(
     Cases, RestartTunablesTest,
-    ::testing::Values(
-      RestartCase{"OnRequestUnset", "always [madvise] never", nullptr, "glibc.malloc.hugetlb=1"},
-      RestartCase{"OnRequestEmpty", "always [madvise] never", "", "glibc.malloc.hugetlb=1"},
-      RestartCase{"OnRequestOthersKept", "always [madvise] never", "glibc.malloc.arena_max=2",
-                  "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
-      RestartCase{"UserSetItOff", "always [madvise] never", "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", nullptr},
-      RestartCase{"UserSetItFirst", "always [madvise] never", "glibc.malloc.hugetlb=2", nullptr},
-      RestartCase{"SimilarNameIsNotIt", "always [madvise] never", "glibc.malloc.hugetlbx=0",
-                  "glibc.malloc.hugetlbx=0:glibc.malloc.hugetlb=1"},
-      RestartCase{"Always", "[always] madvise never", nullptr, nullptr},
-      RestartCase{"Never", "always madvise [never]", nullptr, nullptr},
-      RestartCase{"NoKernelSupport", "", nullptr, nullptr},
-      RestartCase{"ToolPreloaded", "always [madvise] never", nullptr, nullptr, "/usr/lib/heaptrack/libheaptrack_preload.so"},
-      RestartCase{"EmptyPreload", "always [madvise] never", nullptr, "glibc.malloc.hugetlb=1", ""}),
+    ::testing::Values(RestartCase{"OnRequestUnset", "always [madvise] never", nullptr, "glibc.malloc.hugetlb=1"},
+                      RestartCase{"OnRequestEmpty", "always [madvise] never", "", "glibc.malloc.hugetlb=1"},
+                      RestartCase{"OnRequestOthersKept", "always [madvise] never", "glibc.malloc.arena_max=2",
+                                  "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=1"},
+                      RestartCase{"UserSetItOff", "always [madvise] never",
+                                  "glibc.malloc.arena_max=2:glibc.malloc.hugetlb=0", nullptr},
+                      RestartCase{"UserSetItFirst", "always [madvise] never", "glibc.malloc.hugetlb=2", nullptr},
+                      RestartCase{"SimilarNameIsNotIt", "always [madvise] never", "glibc.malloc.hugetlbx=0",
+                                  "glibc.malloc.hugetlbx=0:glibc.malloc.hugetlb=1"},
+                      RestartCase{"Always", "[always] madvise never", nullptr, nullptr},
+                      RestartCase{"Never", "always madvise [never]", nullptr, nullptr},
+                      RestartCase{"NoKernelSupport", "", nullptr, nullptr},
+                      RestartCase{"ToolPreloaded", "always [madvise] never", nullptr, nullptr,
+                                  "/usr/lib/heaptrack/libheaptrack_preload.so"},
+                      RestartCase{"EmptyPreload", "always [madvise] never", nullptr, "glibc.malloc.hugetlb=1", ""}),
     [](const ::testing::TestParamInfo<RestartCase>& theInfo) { return std::string(theInfo.param.name); });
 
   // The restarted program puts GLIBC_TUNABLES back exactly: unset stays
@@ -130,7 +133,7 @@ namespace
     ASSERT_GT(aBefore, 0);
 
     const int aNbThreads = 4 * MallocStart::THE_ARENAS;
-    std::atomic<int> aWaiting {aNbThreads};
+    std::atomic<int> aWaiting{aNbThreads};
     std::vector<std::thread> aThreads;
     for (int aThread = 0; aThread < aNbThreads; ++aThread)
     {
