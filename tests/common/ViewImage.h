@@ -85,42 +85,42 @@ namespace TestKit
     return ForEachModelPixel(theImage, [](int, int) {}) * 200 > long(anArea.width()) * anArea.height();
   }
 
-  //! The number of pixels of the progress line's blue (#00aae6) in theRow.
-  inline int ProgressBluePixels(const QImage& theImage, int theRow)
+  //! The length of the progress line in theRow: its pixels of the line's
+  //! blue (#00aae6); 0 when there are fewer than 40, which is no line.
+  inline int ProgressLineInRow(const QImage& theImage, int theRow)
   {
     int aCount = 0;
     for (int aX = 0; aX < theImage.width(); ++aX)
     {
       aCount += Differs(theImage.pixel(aX, theRow), qRgb(0x00, 0xAA, 0xE6), 16) ? 0 : 1;
     }
-    return aCount;
+    return aCount >= 40 ? aCount : 0;
   }
 
   //! The row of the import band's progress line: the row with the longest
-  //! run of the line's blue short of the whole width; -1 when no row has 40
-  //! such pixels.
+  //! line short of the whole width; -1 when there is none.
   inline int ProgressLineRow(const QImage& theImage)
   {
     int aLongest = 0, aRow = -1;
     for (int aY = 0; aY < theImage.height(); ++aY)
     {
-      const int aCount = ProgressBluePixels(theImage, aY);
+      const int aLength = ProgressLineInRow(theImage, aY);
       // The tool bar's underline has the same blue and spans the window:
       // a row blue from edge to edge is not a line that is still growing.
-      if (aCount < theImage.width() - 4 && aCount > aLongest)
+      if (aLength < theImage.width() - 4 && aLength > aLongest)
       {
-        aLongest = aCount;
+        aLongest = aLength;
         aRow = aY;
       }
     }
-    return aLongest >= 40 ? aRow : -1;
+    return aRow;
   }
 
   //! The length of the import band's progress line; 0 when there is none.
   inline int ProgressLineLength(const QImage& theImage)
   {
     const int aRow = ProgressLineRow(theImage);
-    return aRow < 0 ? 0 : ProgressBluePixels(theImage, aRow);
+    return aRow < 0 ? 0 : ProgressLineInRow(theImage, aRow);
   }
 
   //! Grabs with theGrab until the window has settled: three grabs 400 ms

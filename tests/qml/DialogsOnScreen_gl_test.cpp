@@ -154,7 +154,7 @@ namespace
         const QRect aRow(0, TestKit::ProgressLineRow(aFirst), aFirst.width(), 1);
         const auto lengthInRow = [this, &aRow]() {
           const QImage aStrip = myDisplay->GrabMainWindowArea(aRow);
-          return aStrip.isNull() ? 0 : TestKit::ProgressBluePixels(aStrip, 0);
+          return aStrip.isNull() ? 0 : TestKit::ProgressLineInRow(aStrip, 0);
         };
         // An aborted import's band fades without running out: the sample's,
         // when the window became active only after its first frame. The
@@ -167,7 +167,7 @@ namespace
         {
           const int aLength = lengthInRow();
           ++aGrabs;
-          if (aLength < 40)
+          if (aLength == 0)
           {
             if (!aGone.isValid())
             {
@@ -188,11 +188,11 @@ namespace
         EXPECT_TRUE(isGrown) << "the line did not grow from " << aStart << " pixels; " << aGrabs
                              << " grabs of its row in " << aTimer.elapsed() << " ms";
         aTimer.restart();
-        while (lengthInRow() >= 40 && aTimer.elapsed() < 15000)
+        while (lengthInRow() > 0 && aTimer.elapsed() < 15000)
         {
           QThread::msleep(20);
         }
-        EXPECT_LT(lengthInRow(), 40) << "the band stayed after the import";
+        EXPECT_EQ(lengthInRow(), 0) << "the band stayed after the import";
       }
       closeProgram();
     }
