@@ -242,8 +242,11 @@ std::vector<MassPropertiesPart> MassPropertiesTool::CollectParts(const opencasca
     {
       continue;
     }
-    // A material the user chose for the part wins over the document's.
-    const Graphic3d_NameOfMaterial aMaterial = aPrs->HasMaterial() ? aPrs->Material() : aPrs->PrsStyle().material.Name();
+    // OCCT's material of the presentation: the one the user chose for the
+    // part, else the default style's that the part is shown with. A file's
+    // own style carries no named material (it has none or a user-defined
+    // one), so taking it left every part without mass.
+    const Graphic3d_NameOfMaterial aMaterial = aPrs->Material();
     for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anIter(aPrs->Owners()); anIter.More();
          anIter.Next())
     {

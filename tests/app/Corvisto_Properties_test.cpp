@@ -1,6 +1,8 @@
 #include "app/Corvisto.h"
 #include "models/OptionListModel.h"
 #include "viewer/CafShapeOwner.h"
+#include "viewer/CafShapePrs.h"
+#include "viewer/OcctDefaultStyle.h"
 #include "models/TreeItem.h"
 #include "models/TreeModel.h"
 #include "services/MassPropertiesTool.h"
@@ -46,13 +48,27 @@ namespace
       createAisContext();
     }
 
-    //! Shows a box of side theSide with theMaterial for the tree id theId.
+    //! Shows a box of side theSide for the tree id theId, with theMaterial
+    //! as the material choice sets it; DEFAULT: none of its own, as a part
+    //! read from a file.
     void AddBox(const char* theId, double theSide, Graphic3d_NameOfMaterial theMaterial)
     {
       opencascade::handle<CafLabel> aLabel = new CafLabel();
       aLabel->Id = new TCollection_HAsciiString(theId);
-      aLabel->Style.material = Graphic3d_MaterialAspect(theMaterial);
-      context->EntityDisplay(new CafShapeOwner(aLabel, BRepPrimAPI_MakeBox(theSide, theSide, theSide).Shape(), 4));
+      opencascade::handle<CafShapeOwner> anOwner =
+        new CafShapeOwner(aLabel, BRepPrimAPI_MakeBox(theSide, theSide, theSide).Shape(), 4);
+      context->EntityDisplay(anOwner);
+      if (theMaterial != Graphic3d_NameOfMaterial_DEFAULT)
+      {
+        opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable())->SetMaterial(theMaterial);
+      }
+    }
+
+    //! The default material of shaded shapes, as the material option sets it.
+    void SetDefaultMaterial(Graphic3d_NameOfMaterial theMaterial)
+    {
+      defaultStyle->materialIndex = int(theMaterial);
+      applyRenderMethod(0);
     }
 
     //! The end notice of theTask as the worker would deliver it.
@@ -153,6 +169,46 @@ TEST_F(CorvistoProperties, MassPropertiesOfTheFirstTopLevelItemInReportOrder)
   aController.getMassProperties();
   ASSERT_TRUE(aComputed.wait(30000));
   EXPECT_EQ(aComputed.first().at(0).toStringList().at(3), "0.062 kg");
+}
+
+// A part read from a file has no material of its own: it weighs as the
+// default material it is shown with, plaster unless the option says otherwise.
+TEST_F(CorvistoProperties, APartWithoutItsOwnMaterialWeighsAsTheDefaultMaterial)
+{
+  HeadlessController aController;
+  aController.MakeViewer();
+  TreeModel aTree;
+  TreeItem* aRoot = new TreeItem(QString(), QString(), new TCollection_HAsciiString(""), nullptr);
+  aRoot->appendChild(new TreeItem("Box", "0:1:1:1", new TCollection_HAsciiString("0:1:1"), aRoot));
+  aTree.setRootItem(aRoot);
+  aController.setGlobalObjects(nullptr, &aTree, nullptr);
+  aController.SetDefaultMaterial(Graphic3d_NameOfMaterial_Plastered);
+  aController.AddBox("0:1:1", 10.0, Graphic3d_NameOfMaterial_DEFAULT);
+
+  struct Case
+  {
+    Graphic3d_NameOfMaterial defaultMaterial;
+    const char* density;
+    const char* mass;
+  };
+  const Case THE_CASES[] = {
+    {Graphic3d_NameOfMaterial_Plastered, "8.49e-07", "0.000849 kg"},
+    {Graphic3d_NameOfMaterial_Aluminum, "2.6989e-06", "0.0026989 kg"},
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(int(aCase.defaultMaterial));
+    aController.SetDefaultMaterial(aCase.defaultMaterial);
+    QSignalSpy aComputed(&aController, &Corvisto::massPropertiesComputed);
+    aController.getMassProperties();
+    ASSERT_TRUE(aComputed.wait(30000));
+    const QStringList aValues = aComputed.first().at(0).toStringList();
+    ASSERT_EQ(aValues.size(), 7);
+    EXPECT_EQ(aValues.at(0), QString("1000 mm") + QChar(0x00B3));
+    EXPECT_EQ(aValues.at(1), QString("600 mm") + QChar(0x00B2));
+    EXPECT_EQ(aValues.at(2), QString(aCase.density) + " kg/mm" + QChar(0x00B3));
+    EXPECT_EQ(aValues.at(3), aCase.mass);
+  }
 }
 
 TEST_F(CorvistoProperties, MissingValuesReadNoneAndTheTextIndentsMatrixLines)

@@ -5,11 +5,13 @@
 #include "services/TaskManager.h"
 #include "support/ImportToolTestKit.h"
 #include "viewer/CafLabel.h"
+#include "viewer/CafShapePrs.h"
 #include "viewer/CafShapeOwner.h"
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <GProp_GProps.hxx>
+#include <Prs3d_ShadingAspect.hxx>
 #include <gp_Quaternion.hxx>
 #include <gp_Trsf.hxx>
 
@@ -37,9 +39,14 @@ namespace
     QString text = "mm";
   };
 
-  //! A scene whose parts are placed by hand, each with its own material.
+  //! A scene whose parts are placed by hand. Parts are shown in plaster, as
+  //! the program's default style does, unless given a material of their own
+  //! as the material choice gives it.
   struct MassScene : Scene
   {
+    MassScene() { Style->ShadingAspect()->SetMaterial(Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Plastered)); }
+
+    //! theMaterial DEFAULT: the part has no material of its own.
     opencascade::handle<CafShapeOwner> AddPart(const char* theId, const TopoDS_Shape& theShape,
                                                Graphic3d_NameOfMaterial theMaterial,
                                                const TopLoc_Location& theLocation = TopLoc_Location())
@@ -47,12 +54,17 @@ namespace
       opencascade::handle<CafLabel> aLabel = new CafLabel();
       aLabel->Id = new TCollection_HAsciiString(theId);
       aLabel->Location = theLocation;
-      if (theMaterial != Graphic3d_NameOfMaterial_DEFAULT)
-      {
-        aLabel->Style.material = Graphic3d_MaterialAspect(theMaterial);
-      }
       opencascade::handle<CafShapeOwner> anOwner = new CafShapeOwner(aLabel, theShape, 4);
       Context->EntityDisplay(anOwner);
+      if (theMaterial != Graphic3d_NameOfMaterial_DEFAULT)
+      {
+        opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable());
+        EXPECT_FALSE(aPrs.IsNull()) << theId;
+        if (!aPrs.IsNull())
+        {
+          aPrs->SetMaterial(Graphic3d_MaterialAspect(theMaterial));
+        }
+      }
       return anOwner;
     }
 
@@ -230,7 +242,8 @@ TEST_F(MassPropertiesToolTest, MaterialsDecideDensityAndMass)
   const Case THE_CASES[] = {
     {"two steel parts", Graphic3d_NameOfMaterial_Steel, "7.75e-06", 2 * 7.75e-3, 2000.0},
     {"steel and aluminium", Graphic3d_NameOfMaterial_Aluminum, nullptr, 7.75e-3 + 2.6989e-3, 2000.0},
-    {"default material adds nothing", Graphic3d_NameOfMaterial_DEFAULT, "7.75e-06", 7.75e-3, 1000.0},
+    {"no own material: the default style's plaster", Graphic3d_NameOfMaterial_DEFAULT, nullptr, 7.75e-3 + 0.849e-3,
+     2000.0},
     {"metalized has no density", Graphic3d_NameOfMaterial_Metalized, "7.75e-06", 7.75e-3, 1000.0},
   };
   for (const Case& aCase : THE_CASES)
@@ -379,7 +392,7 @@ TEST_F(MassPropertiesToolTest, DisplayUnitsChangeTheTextsNotTheMass)
 TEST_F(MassPropertiesToolTest, NothingCountedGivesZerosAndNoAxes)
 {
   MassScene aScene;
-  aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_DEFAULT);
+  aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Metalized);
   const QMap<QString, QString> aResult = run(aScene.Host({""}));
   EXPECT_EQ(aResult["Mass"], "0 kg");
   EXPECT_EQ(aResult["Volume"], QString("0 mm") + QChar(0x00B3));
