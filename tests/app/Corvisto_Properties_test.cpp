@@ -64,7 +64,7 @@ namespace
       }
     }
 
-    //! The default material of shaded shapes, as the material option sets it.
+    //! The default style's material number, applied as at start-up.
     void SetDefaultMaterial(Graphic3d_NameOfMaterial theMaterial)
     {
       defaultStyle->materialIndex = int(theMaterial);
@@ -172,7 +172,7 @@ TEST_F(CorvistoProperties, MassPropertiesOfTheFirstTopLevelItemInReportOrder)
 }
 
 // A part read from a file has no material of its own: it weighs as the
-// default material it is shown with, plaster unless the option says otherwise.
+// default style's material it is shown with (plaster in the product).
 TEST_F(CorvistoProperties, APartWithoutItsOwnMaterialWeighsAsTheDefaultMaterial)
 {
   HeadlessController aController;
