@@ -79,6 +79,19 @@ namespace
     }
   };
 
+  //! The values of one mass-properties run of theController; empty when
+  //! none came within 30 s.
+  QStringList computedMassProperties(Corvisto& theController)
+  {
+    QSignalSpy aComputed(&theController, &Corvisto::massPropertiesComputed);
+    theController.getMassProperties();
+    if (!aComputed.wait(30000))
+    {
+      return QStringList();
+    }
+    return aComputed.first().at(0).toStringList();
+  }
+
   //! A task whose result is given.
   class GivenResult : public MassPropertiesTool
   {
@@ -150,10 +163,7 @@ TEST_F(CorvistoProperties, MassPropertiesOfTheFirstTopLevelItemInReportOrder)
   aController.AddBox("0:1:1", 10.0, Graphic3d_NameOfMaterial_Steel);
   aController.AddBox("0:1:2", 20.0, Graphic3d_NameOfMaterial_Steel);
 
-  QSignalSpy aComputed(&aController, &Corvisto::massPropertiesComputed);
-  aController.getMassProperties();
-  ASSERT_TRUE(aComputed.wait(30000));
-  const QStringList aValues = aComputed.first().at(0).toStringList();
+  const QStringList aValues = computedMassProperties(aController);
   ASSERT_EQ(aValues.size(), 7);
   EXPECT_EQ(aValues.at(0), QString("1000 mm") + QChar(0x00B3));
   EXPECT_EQ(aValues.at(1), QString("600 mm") + QChar(0x00B2));
@@ -165,10 +175,7 @@ TEST_F(CorvistoProperties, MassPropertiesOfTheFirstTopLevelItemInReportOrder)
 
   // The selection wins over the first item.
   aTree.setSelectedTreeItems({aTree.index(1, 0)}, true);
-  aComputed.clear();
-  aController.getMassProperties();
-  ASSERT_TRUE(aComputed.wait(30000));
-  EXPECT_EQ(aComputed.first().at(0).toStringList().at(3), "0.062 kg");
+  EXPECT_EQ(computedMassProperties(aController).value(3), "0.062 kg");
 }
 
 // A part read from a file has no material of its own: it weighs as the
@@ -182,7 +189,6 @@ TEST_F(CorvistoProperties, APartWithoutItsOwnMaterialWeighsAsTheDefaultMaterial)
   aRoot->appendChild(new TreeItem("Box", "0:1:1:1", new TCollection_HAsciiString("0:1:1"), aRoot));
   aTree.setRootItem(aRoot);
   aController.setGlobalObjects(nullptr, &aTree, nullptr);
-  aController.SetDefaultMaterial(Graphic3d_NameOfMaterial_Plastered);
   aController.AddBox("0:1:1", 10.0, Graphic3d_NameOfMaterial_DEFAULT);
 
   struct Case
@@ -199,10 +205,7 @@ TEST_F(CorvistoProperties, APartWithoutItsOwnMaterialWeighsAsTheDefaultMaterial)
   {
     SCOPED_TRACE(int(aCase.defaultMaterial));
     aController.SetDefaultMaterial(aCase.defaultMaterial);
-    QSignalSpy aComputed(&aController, &Corvisto::massPropertiesComputed);
-    aController.getMassProperties();
-    ASSERT_TRUE(aComputed.wait(30000));
-    const QStringList aValues = aComputed.first().at(0).toStringList();
+    const QStringList aValues = computedMassProperties(aController);
     ASSERT_EQ(aValues.size(), 7);
     EXPECT_EQ(aValues.at(0), QString("1000 mm") + QChar(0x00B3));
     EXPECT_EQ(aValues.at(1), QString("600 mm") + QChar(0x00B2));
