@@ -429,6 +429,24 @@ Item {
                     item.finished.connect(function(theValue) { main_item.lastExplodeValue = theValue })
                 }
                 item.viewer = topMenuBar.viewer
+                panel_rehover.target = topMenuBar.Window.window
+            }
+        }
+    }
+
+    // A mouse area decides whether it lies under the pointer when it is
+    // made, before the pop-up has placed the panel: an entry could light up
+    // as hovered where the pointer never was, and stay so until the pointer
+    // crossed it. Once the panel is placed (after the frame's polish), showing
+    // it again makes every entry decide again where it really is.
+    Connections {
+        id: panel_rehover
+        target: null
+        function onAfterAnimating() {
+            panel_rehover.target = null
+            if (panel_loader.item) {
+                panel_loader.item.visible = false
+                panel_loader.item.visible = true
             }
         }
     }

@@ -288,6 +288,29 @@ namespace
     }
   }
 
+  // A panel is made while the pointer rests on the tool button that opened
+  // it, and the pop-up places it only afterwards: no entry may keep the hover
+  // of a place where it stood for a moment. The first opening in a window
+  // shows it (the pop-up has never been placed); "Left" of the orientation
+  // panel is made under the button's centre.
+  TEST_F(ToolBarTest, OpeningAPanelLightsNoEntryAwayFromThePointer)
+  {
+    click("orientationBtn");
+    QQuickItem* aLoader = item("panelLoader");
+    ASSERT_NE(aLoader, nullptr);
+    spinUntil([aLoader]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; });
+    QQuickItem* aPanel = aLoader->property("item").value<QQuickItem*>();
+    ASSERT_NE(aPanel, nullptr);
+    QTest::qWait(300); // the pop-up's growth, and frames after it
+    const QColor aHovered = eval("main_item.aHoveredColor").value<QColor>();
+    for (int anIndex = 0; anIndex < 8; ++anIndex)
+    {
+      QQuickItem* anEntry = findItem(aPanel, QString("orientationEntry%1").arg(anIndex));
+      ASSERT_NE(anEntry, nullptr) << anIndex;
+      EXPECT_NE(anEntry->property("color").value<QColor>(), aHovered) << "entry " << anIndex;
+    }
+  }
+
   struct SectionCase
   {
     const char* normal;
