@@ -1,5 +1,4 @@
 import QtQuick 2.6
-import QtQuick.Controls 2.5 as C2
 
 // The exploded view, 0 to 100 %: the slider's value is kept by the main
 // window between openings (initialValue in, finished out).
@@ -45,11 +44,12 @@ Row {
         }
     }
 
-    C2.Slider {
+    CustomSlider {
         id: explode_slider
         objectName: "explodeSlider"
         anchors.verticalCenter: parent.verticalCenter
         width: root_window.width / 3
+        showValue: false
         from: 0
         to: 100
         stepSize: 1

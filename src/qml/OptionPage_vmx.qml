@@ -143,7 +143,7 @@ Item {
 
             Component {
                 id: slider_control
-                C2.Slider {
+                CustomSlider {
                     objectName: "sliderControl"
                     width: dp(options_list.width * 2 / 5)
                     height: dp(30)
