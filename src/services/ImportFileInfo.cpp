@@ -16,7 +16,9 @@ ImportFileInfo ImportFileInfo::FromEntry(const QString& theEntry, int theFormat)
   anInfo.name = QFileInfo(aPath).fileName().toUtf8().constData();
 
   anInfo.format = theFormat;
-  if (theFormat == int(FileFormat::UNKNOWN))
+  // An empty entry names no file (closing the model imports one): there is
+  // nothing to open, and nothing to report as unopenable.
+  if (theFormat == int(FileFormat::UNKNOWN) && !anInfo.path.IsEmpty())
   {
     FileFormat aFormat = FileFormatTools::DetectByContent(anInfo.path);
     if (aFormat == FileFormat::UNKNOWN)

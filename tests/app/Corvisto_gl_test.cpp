@@ -445,14 +445,17 @@ TEST_F(CorvistoGl, FailedAbortedAndClosedImportsLeaveAnEmptyScene)
     const char* Name;
     std::function<void(Corvisto&)> Request;
     bool AbortAtFirstProgress;
+    bool IsReported; //!< a failure or an abort the user is told of
   };
   const QString aMissing = myTemp.filePath("missing.step");
   const Case THE_CASES[] =
   {
-    { "truncated", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aTruncated)); }, false },
-    { "missing", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aMissing)); }, false },
-    { "aborted", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(THE_STEP_DIR + "linkrods.step")); }, true },
-    { "closed", [](Corvisto& theViewer) { theViewer.closeStudy(); }, false },
+    { "truncated", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aTruncated)); }, false, true },
+    { "missing", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aMissing)); }, false, true },
+    { "aborted", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(THE_STEP_DIR + "linkrods.step")); }, true,
+      true },
+    // Closing is no failure: the user asked for the empty scene.
+    { "closed", [](Corvisto& theViewer) { theViewer.closeStudy(); }, false, false },
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -475,8 +478,12 @@ TEST_F(CorvistoGl, FailedAbortedAndClosedImportsLeaveAnEmptyScene)
     EXPECT_TRUE(myViewer->openedFile().isEmpty());
     EXPECT_TRUE(myViewer->OpenedFiles().isEmpty());
     EXPECT_EQ(myTree->rowCount(), 0);
-    EXPECT_FALSE(aMessages->Texts(aCase.AbortAtFirstProgress ? Message_Warning : Message_Fail).empty())
-      << "the end was not reported";
+    EXPECT_EQ(!aMessages->Texts(aCase.AbortAtFirstProgress ? Message_Warning : Message_Fail).empty(), aCase.IsReported)
+      << "the end was reported or not as it should";
+    if (!aCase.IsReported)
+    {
+      EXPECT_TRUE(aMessages->Texts(Message_Fail).empty());
+    }
     EXPECT_LT(centreDifference(myEmpty, GrabAfterImport()), 0.01) << "the scene was not emptied";
   }
   // and the program goes on opening files

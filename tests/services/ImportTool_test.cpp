@@ -129,8 +129,8 @@ TEST(ImportFileInfoTest, EntryGivesPathNameAndFormat)
       "/no/such/m.iges", int(FileFormat::STL), "/no/such/m.iges", "m.iges", int(FileFormat::STL), false },
     { "missing file, detection falls back to the extension",
       "/no/such/m.iges", 0, "/no/such/m.iges", "m.iges", int(FileFormat::IGES), true },
-    { "empty entry",
-      "", 0, "", "", int(FileFormat::UNKNOWN), true },
+    { "empty entry (closing the model): nothing to open",
+      "", 0, "", "", int(FileFormat::UNKNOWN), false },
   };
   for (const Case& aCase : aCases)
   {
@@ -570,8 +570,7 @@ TEST_F(ImportToolTest, BadInputFailsWithItsMessage)
   };
   const std::vector<Case> aCases = {
     { "empty list", {}, TaskStatus_Failed, { "Nothing to import!" }, {}, 0, {} },
-    { "one empty path", { "" }, TaskStatus_Failed,
-      { "The file cannot be opened", "Import failed - file '' does not exist!" }, {}, 0, { false } },
+    { "one empty path (closing the model): failed, nothing reported", { "" }, TaskStatus_Failed, {}, {}, 0, { false } },
     { "missing file", { aMissing }, TaskStatus_Failed, { "The file cannot be opened", aMissingText }, {}, 0, { false } },
     { "folder as path", { aFolder }, TaskStatus_Failed,
       { "The file cannot be opened", "Import failed - file '" + aFolder.toStdString() + "' does not exist!" }, {}, 0, { false } },
