@@ -590,17 +590,20 @@ namespace
     const auto aTooltipShown = [this]() { return eval("tooltip_Popup.visible").toBool(); };
     QElapsedTimer aClock;
     aClock.start();
+    // The delays are lower bounds; the waits are long, as a loaded machine
+    // may hold the timers back for seconds.
+    const int THE_WAIT_MS = 15000;
     ASSERT_TRUE(QMetaObject::invokeMethod(anArea, "entered"));
-    ASSERT_TRUE(spinUntil(aTooltipShown, 3000));
+    ASSERT_TRUE(spinUntil(aTooltipShown, THE_WAIT_MS));
     const qint64 aShownAt = aClock.elapsed();
     EXPECT_GE(aShownAt, 750);
     EXPECT_EQ(eval("tooltip_Popup.tooltipText").toString(), "Fit all");
-    ASSERT_TRUE(spinUntil([&aTooltipShown]() { return !aTooltipShown(); }, 4000));
+    ASSERT_TRUE(spinUntil([&aTooltipShown]() { return !aTooltipShown(); }, THE_WAIT_MS));
     EXPECT_GE(aClock.elapsed() - aShownAt, 1900);
 
     // Leaving hides it at once.
     ASSERT_TRUE(QMetaObject::invokeMethod(anArea, "entered"));
-    ASSERT_TRUE(spinUntil(aTooltipShown, 3000));
+    ASSERT_TRUE(spinUntil(aTooltipShown, THE_WAIT_MS));
     ASSERT_TRUE(QMetaObject::invokeMethod(anArea, "exited"));
     EXPECT_FALSE(aTooltipShown());
 
