@@ -256,14 +256,14 @@ TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theB
     }
 
     ImportFileInfo& anInfo = myFiles.ChangeValue(aFileIter);
-    // Only a regular file is read: a folder named like a model is no model.
-    const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
     if (anInfo.path.IsEmpty())
     {
       // Closing the model imports an empty path: the scene is emptied and
       // the task ends failed, but nothing went wrong to tell the user about.
       return TaskStatus_Failed;
     }
+    // Only a regular file is read: a folder named like a model is no model.
+    const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
     if (!aFileInfo.isFile())
     {
       send(TCollection_AsciiString("Import failed - file '") + anInfo.path + "' does not exist!", Message_Fail);
