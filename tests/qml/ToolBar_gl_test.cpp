@@ -55,6 +55,12 @@ namespace
     QQuickItem* openPanel(const QString& theState)
     {
       eval(QString("tool_bar.state = '%1'").arg(theState));
+      return placedPanel();
+    }
+
+    //! The panel the pop-up holds, once it is loaded and in place.
+    QQuickItem* placedPanel()
+    {
       QQuickItem* aLoader = item("panelLoader");
       if (aLoader == nullptr)
       {
@@ -296,12 +302,8 @@ namespace
   TEST_F(ToolBarTest, OpeningAPanelLightsNoEntryAwayFromThePointer)
   {
     click("orientationBtn");
-    QQuickItem* aLoader = item("panelLoader");
-    ASSERT_NE(aLoader, nullptr);
-    spinUntil([aLoader]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; });
-    QQuickItem* aPanel = aLoader->property("item").value<QQuickItem*>();
+    QQuickItem* aPanel = placedPanel();
     ASSERT_NE(aPanel, nullptr);
-    QTest::qWait(300); // the pop-up's growth, and frames after it
     const QColor aHovered = eval("main_item.aHoveredColor").value<QColor>();
     for (int anIndex = 0; anIndex < 8; ++anIndex)
     {
