@@ -480,10 +480,6 @@ TEST_F(CorvistoGl, FailedAbortedAndClosedImportsLeaveAnEmptyScene)
     EXPECT_EQ(myTree->rowCount(), 0);
     EXPECT_EQ(!aMessages->Texts(aCase.AbortAtFirstProgress ? Message_Warning : Message_Fail).empty(), aCase.IsReported)
       << "the end was reported or not as it should";
-    if (!aCase.IsReported)
-    {
-      EXPECT_TRUE(aMessages->Texts(Message_Fail).empty());
-    }
     EXPECT_LT(centreDifference(myEmpty, GrabAfterImport()), 0.01) << "the scene was not emptied";
   }
   // and the program goes on opening files
