@@ -170,6 +170,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
 
   bool isDone = true;
   bool isInterrupted = false;
+  bool isCutShort = false;
   try
   {
     while (aFile.ReadLine())
@@ -196,6 +197,10 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
       }
 
       const char* aLine = aFile.Line();
+      // OBJ has no count to check a file against: a data line without its
+      // line end at the end of the file is the one sign of a cut.
+      isCutShort = (aLine[0] == 'v' || aLine[0] == 'f') && aFile.LineLength() > 0
+                && aLine[aFile.LineLength() - 1] != '\n';
       bool isUnderstood = true;
       switch (aLine[0])
       {
@@ -284,6 +289,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
       if (!aCtx.checkMemoryLimit())
       {
         isDone = false;
+        myIsCutByBudget = true;
         break;
       }
     }
@@ -324,6 +330,12 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   if (isDone)
   {
     aScope.Next(aNbMiB - aNbStepsDone);
+  }
+  if (isDone && isCutShort)
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath
+                             + "' is damaged: it ends inside a line, the rest of the model may be missing",
+                           Message_Warning);
   }
   return isDone;
 }

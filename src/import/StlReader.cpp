@@ -4,6 +4,7 @@
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"
 #include "mesh/MeshData_MergeNodesTool.h"
+#include "mesh/MeshData_NodeFilter.h"
 
 #include <Interface_Static.hxx>
 #include <Message.hxx>
@@ -103,15 +104,15 @@ namespace
     return aValue;
   }
 
-  //! False when a coordinate is NaN or infinite, or would be once scaled and
-  //! stored as float: such a node would poison every bounding box.
-  bool isFiniteTriangle(const Vec3f (&theNodes)[3], double theScale)
+  //! False when a coordinate, once scaled, is not a number a view can hold
+  //! (see MeshData_NodeFilter): such a node would poison every bounding box.
+  bool isSoundTriangle(const Vec3f (&theNodes)[3], double theScale)
   {
     for (const Vec3f& aNode : theNodes)
     {
       for (int aCoord = 0; aCoord < 3; ++aCoord)
       {
-        if (!(std::abs(double(aNode[aCoord]) * theScale) <= double(FLT_MAX)))
+        if (!(std::abs(double(aNode[aCoord]) * theScale) <= MeshData_NodeFilter::MaxCoordinate()))
         {
           return false;
         }
@@ -340,7 +341,7 @@ bool StlReader::readFile(FILE* theFile,
     ++aLength;
   }
   addComments(aText, aLength);
-  return readBinary(theFile, theFileSize, aDeclared, theRange);
+  return readBinary(theFile, theFileSize, thePath, aDeclared, theRange);
 }
 
 bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_ProgressRange& theRange)
@@ -450,12 +451,13 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
     }
     else
     {
-      if (isFiniteTriangle(aTool->TriangleNodes, myScaleFactor))
+      if (isSoundTriangle(aTool->TriangleNodes, myScaleFactor))
       {
         ++aNbTriangles;
         if (!aTool->PushTriangle())
         {
           sendSkipped(aNbSkipped);
+          myIsCutByBudget = true;
           return false;
         }
       }
@@ -488,6 +490,7 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
 
 bool StlReader::readBinary(FILE* theFile,
                            int64_t theFileSize,
+                           const TCollection_AsciiString& thePath,
                            uint32_t theDeclaredCount,
                            const Message_ProgressRange& theRange)
 {
@@ -538,13 +541,14 @@ bool StlReader::readBinary(FILE* theFile,
         aNode.SetValues(readFloatLE(aBytes), readFloatLE(aBytes + 4), readFloatLE(aBytes + 8));
         aBytes += 12;
       }
-      if (!isFiniteTriangle(aTool->TriangleNodes, myScaleFactor))
+      if (!isSoundTriangle(aTool->TriangleNodes, myScaleFactor))
       {
         ++aNbSkipped;
       }
       else if (!aTool->PushTriangle())
       {
         sendSkipped(aNbSkipped);
+        myIsCutByBudget = true;
         return false;
       }
       if ((++aRecord % THE_BINARY_STEP) == 0)
@@ -558,6 +562,15 @@ bool StlReader::readBinary(FILE* theFile,
         }
       }
     }
+  }
+  // Random bytes and other files named .stl disagree with their count and
+  // hold noise: most of their "records" are beyond any view. A file that
+  // is only damaged keeps the sound part.
+  if (aNbTriangles != int64_t(theDeclaredCount) && aNbSkipped * 2 > aNbTriangles)
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!",
+                           Message_Fail);
+    return false;
   }
   sendSkipped(aNbSkipped);
   return true;
