@@ -95,7 +95,7 @@ CadImportMesh::CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
   myToAddToDocument(true),
   myScaleFactor(1.0),
   myNbLinesNotUnderstood(-1),
-  myIsCutByBudget(false)
+  myIsCutByMemory(false)
 {
 }
 
@@ -118,9 +118,10 @@ bool CadImportMesh::Perform(const TCollection_AsciiString& thePath,
   }
 
   // A failed read leaves nothing of the file: what a reader got before its
-  // failure is not the model. Only a read cut short by the memory budget
-  // keeps what it got (its reader has said so), when that is worth showing.
-  if (!isDone && !myIsCutByBudget)
+  // failure is not the model. Only a read cut short by memory (the budget
+  // or an allocation) keeps what it got, as its reader has said, when that
+  // is worth showing.
+  if (!isDone && !myIsCutByMemory)
   {
     return false;
   }

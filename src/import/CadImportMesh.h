@@ -64,7 +64,8 @@ protected:
   //! through them; reports each failure with a fail message and returns
   //! false: the driver then adds nothing. A read that keeps data from a
   //! damaged file returns true after a warning that says what was lost.
-  //! A read cut short by the memory budget sets myIsCutByBudget.
+  //! A read cut short by the memory budget, or by memory running out, sets
+  //! myIsCutByMemory.
   virtual bool perform(const TCollection_AsciiString& thePath,
                        const Message_ProgressRange& theRange) = 0;
 
@@ -90,9 +91,9 @@ protected:
   //! in the failure of a file that yields nothing; negative for readers
   //! that do not count lines.
   int64_t myNbLinesNotUnderstood;
-  //! Set by a reader whose read the memory budget cut short (after its
-  //! message): the driver may keep what was read.
-  bool myIsCutByBudget;
+  //! Set by a reader whose read the memory budget or a failed allocation
+  //! cut short (after its message): the driver may keep what was read.
+  bool myIsCutByMemory;
 };
 
 #endif

@@ -289,7 +289,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
       if (!aCtx.checkMemoryLimit())
       {
         isDone = false;
-        myIsCutByBudget = true;
+        myIsCutByMemory = true;
         break;
       }
     }
@@ -310,6 +310,8 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
              + aCtx.lineNumber() + ":\nout of memory");
     isDone = false;
     isInterrupted = true;
+    // Running out of memory is no fault of the file: what was read may stay.
+    myIsCutByMemory = true;
   }
   if (isInterrupted)
   {

@@ -457,7 +457,7 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
         if (!aTool->PushTriangle())
         {
           sendSkipped(aNbSkipped);
-          myIsCutByBudget = true;
+          myIsCutByMemory = true;
           return false;
         }
       }
@@ -548,7 +548,7 @@ bool StlReader::readBinary(FILE* theFile,
       else if (!aTool->PushTriangle())
       {
         sendSkipped(aNbSkipped);
-        myIsCutByBudget = true;
+        myIsCutByMemory = true;
         return false;
       }
       if ((++aRecord % THE_BINARY_STEP) == 0)

@@ -41,7 +41,7 @@ public:
   void Append(const TopoDS_Shape& theShape) { myResultShapes.Append(theShape); }
   void Bind(const TopoDS_Shape& theShape, const char* theName) { myNodeAttribs.Bind(theShape, NodeAttribs{theName, "id"}); }
   void SetAddToDocument(bool theToAdd) { myToAddToDocument = theToAdd; }
-  void SetCutByBudget() { myIsCutByBudget = true; }
+  void SetCutByMemory() { myIsCutByMemory = true; }
 
 protected:
   bool perform(const TCollection_AsciiString&, const Message_ProgressRange& theRange) override
@@ -144,7 +144,7 @@ TEST(CadImportMeshTest, FailedReadKeepsOnlyABudgetCut)
       }
       if (aCase.CutByBudget)
       {
-        theReader.SetCutByBudget();
+        theReader.SetCutByMemory();
       }
       return aCase.ReaderResult;
     });
@@ -176,7 +176,7 @@ TEST(CadImportMeshTest, PartialPointCloudCountsItsNodes)
         aCloud->Nodes.Append(MeshData_Data::Vec3f(float(anIndex), 0.0f, 0.0f));
       }
       theReader.Append(MeshData_Data::MakeFace(aCloud));
-      theReader.SetCutByBudget();
+      theReader.SetCutByMemory();
       return false;
     });
     EXPECT_EQ(aCase.Expected, aReader->Perform("/models/cloud.ply", Handle(Message_ProgressIndicator)())) << aCase.NbNodes;
