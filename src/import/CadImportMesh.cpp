@@ -5,18 +5,18 @@
 #include "mesh/MeshData_NodeFilter.h"
 #include "mesh/MeshData_VolumeData.h"
 
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <OSD_Timer.hxx>
 #include <Quantity_ColorRGBA.hxx>
+#include <TColStd_MapOfTransient.hxx>
 #include <TDataStd_Name.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <TColStd_MapOfTransient.hxx>
-#include <BRep_Builder.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_ShapeMapTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
@@ -213,15 +213,15 @@ void CadImportMesh::removeUnsoundNodes(const TCollection_AsciiString& thePath)
   if (aDropped.Elements != 0)
   {
     aText += TCollection_AsciiString(std::to_string(aDropped.Elements).c_str()) + " of "
-           + std::to_string(aNbElements).c_str() + " elements";
+             + std::to_string(aNbElements).c_str() + " elements";
   }
   if (aDropped.Nodes != 0)
   {
-    aText += TCollection_AsciiString(aDropped.Elements != 0 ? " and " : "")
-           + std::to_string(aDropped.Nodes).c_str() + " of " + std::to_string(aNbFreeNodes).c_str() + " points";
+    aText += TCollection_AsciiString(aDropped.Elements != 0 ? " and " : "") + std::to_string(aDropped.Nodes).c_str()
+             + " of " + std::to_string(aNbFreeNodes).c_str() + " points";
   }
   aText += TCollection_AsciiString(" with coordinates that are not numbers or exceed ")
-         + TCollection_AsciiString(MeshData_NodeFilter::MaxCoordinate()) + " were left out";
+           + TCollection_AsciiString(MeshData_NodeFilter::MaxCoordinate()) + " were left out";
   SendMessage(aText, Message_Warning);
 }
 

@@ -199,8 +199,8 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
       const char* aLine = aFile.Line();
       // OBJ has no count to check a file against: a data line without its
       // line end at the end of the file is the one sign of a cut.
-      isCutShort = (aLine[0] == 'v' || aLine[0] == 'f') && aFile.LineLength() > 0
-                && aLine[aFile.LineLength() - 1] != '\n';
+      isCutShort =
+        (aLine[0] == 'v' || aLine[0] == 'f') && aFile.LineLength() > 0 && aLine[aFile.LineLength() - 1] != '\n';
       bool isUnderstood = true;
       switch (aLine[0])
       {

@@ -7,8 +7,7 @@
 namespace
 {
   //! Moves every item whose flag is set to the front, in order, and cuts the rest.
-  template <class Vector>
-  void packItems(Vector& theItems, const std::vector<bool>& theToKeep)
+  template <class Vector> void packItems(Vector& theItems, const std::vector<bool>& theToKeep)
   {
     int aTarget = 0;
     const int aLength = theItems.Length();
@@ -26,8 +25,7 @@ namespace
     theItems.Truncate(aTarget);
   }
 
-  template <class Vector>
-  void packOptional(Vector& theItems, bool theIsPerNode, const std::vector<bool>& theToKeep)
+  template <class Vector> void packOptional(Vector& theItems, bool theIsPerNode, const std::vector<bool>& theToKeep)
   {
     if (theIsPerNode)
     {
@@ -40,8 +38,7 @@ namespace
   }
 
   //! The same for a plain OCCT vector, which cannot be cut: rebuilt.
-  template <class Item>
-  void packPlain(NCollection_Vector<Item>& theItems, const std::vector<bool>& theToKeep)
+  template <class Item> void packPlain(NCollection_Vector<Item>& theItems, const std::vector<bool>& theToKeep)
   {
     NCollection_Vector<Item> aKept(theItems.Length() > 0 ? theItems.Length() : 1);
     for (int anIter = 0; anIter < theItems.Length(); ++anIter)

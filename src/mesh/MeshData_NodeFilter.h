@@ -27,7 +27,7 @@ public:
   static bool IsSound(const NCollection_Vec3<float>& theNode)
   {
     return std::abs(double(theNode.x())) <= MaxCoordinate() && std::abs(double(theNode.y())) <= MaxCoordinate()
-        && std::abs(double(theNode.z())) <= MaxCoordinate();
+           && std::abs(double(theNode.z())) <= MaxCoordinate();
   }
 
   //! What RemoveUnsound took away.

@@ -219,7 +219,8 @@ TEST_F(GltfReaderPeer, SampleFilesReadAsOcctReadsThem)
       EXPECT_TRUE(aPeer.Ok);
       EXPECT_FALSE(aOurs.Ok);
       EXPECT_TRUE(aLog->HasSubstring(Message_Warning, "is damaged: 12 of 12 elements")) << aLog->Dump();
-      EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + THE_ROOT + aFile + "' contains no readable geometry")) << aLog->Dump();
+      EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + THE_ROOT + aFile + "' contains no readable geometry"))
+        << aLog->Dump();
       continue;
     }
     // A primitive keeps only the vertices its indices use: the peer keeps

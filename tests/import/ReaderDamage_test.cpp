@@ -34,243 +34,246 @@ using StlFixture::Triangle;
 
 namespace
 {
-const float THE_NAN = std::numeric_limits<float>::quiet_NaN();
-const float THE_INF = std::numeric_limits<float>::infinity();
-//! Triangles of the sound part of every model.
-const int THE_NB_STRIP = 240;
+  const float THE_NAN = std::numeric_limits<float>::quiet_NaN();
+  const float THE_INF = std::numeric_limits<float>::infinity();
+  //! Triangles of the sound part of every model.
+  const int THE_NB_STRIP = 240;
 
-std::string randomBytes(size_t theSize, unsigned theSeed)
-{
-  std::mt19937 aGen(theSeed);
-  std::string aBytes(theSize, '\0');
-  for (char& aByte : aBytes)
+  std::string randomBytes(size_t theSize, unsigned theSeed)
   {
-    aByte = char(aGen() & 0xFF);
-  }
-  return aBytes;
-}
-
-//! A PNG image as a file holds it: signature, header chunk, a compressed
-//! (noise-like) data chunk of a few KiB, end chunk.
-std::string pngImage()
-{
-  const unsigned char THE_HEAD[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0, 0, 0, 13, 'I', 'H', 'D', 'R',
-                                    0, 0, 1, 0, 0, 0, 1, 0, 8, 6, 0, 0, 0, 0x5c, 0x72, 0xa8, 0x66, 0, 0, 0x0b, 0xb8,
-                                    'I', 'D', 'A', 'T', 0x78, 0x9c};
-  return std::string(reinterpret_cast<const char*>(THE_HEAD), sizeof(THE_HEAD)) + randomBytes(3000, 7u)
-       + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
-}
-
-//! The strip, then one separate triangle per extra bad coordinate (its
-//! first node's x is the value).
-std::vector<Triangle> model(const std::vector<float>& theBad)
-{
-  std::vector<Triangle> aTris = StlFixture::Strip(THE_NB_STRIP);
-  for (size_t anIndex = 0; anIndex < theBad.size(); ++anIndex)
-  {
-    const float aZ = 5.0f + float(anIndex);
-    aTris.push_back(Triangle{{{theBad[anIndex], 0.0f, aZ}, {1.0f, 0.0f, aZ}, {0.0f, 1.0f, aZ}}});
-  }
-  return aTris;
-}
-
-std::string number(float theValue)
-{
-  if (std::isnan(theValue))
-  {
-    return "nan";
-  }
-  std::ostringstream aStream;
-  aStream.precision(9);
-  aStream << theValue;
-  return aStream.str();
-}
-
-//! Each triangle as its three nodes and a face of relative indices, as
-//! exporters that write object by object do.
-std::string objText(const std::vector<Triangle>& theTris)
-{
-  std::string aText = "# model\n";
-  for (const Triangle& aTri : theTris)
-  {
-    for (const auto& aNode : aTri)
+    std::mt19937 aGen(theSeed);
+    std::string aBytes(theSize, '\0');
+    for (char& aByte : aBytes)
     {
-      aText += "v " + number(aNode[0]) + " " + number(aNode[1]) + " " + number(aNode[2]) + "\n";
+      aByte = char(aGen() & 0xFF);
     }
-    aText += "f -3 -2 -1\n";
+    return aBytes;
   }
-  return aText;
-}
 
-std::string plyModel(PlyFixture::Format theFormat, const std::vector<Triangle>& theTris)
-{
-  PlyFixture::Element aVertex{"vertex", {"float x", "float y", "float z"}, {}};
-  PlyFixture::Element aFace{"face", {"list uchar int vertex_indices"}, {}};
-  for (size_t anIndex = 0; anIndex < theTris.size(); ++anIndex)
+  //! A PNG image as a file holds it: signature, header chunk, a compressed
+  //! (noise-like) data chunk of a few KiB, end chunk.
+  std::string pngImage()
   {
-    for (const auto& aNode : theTris[anIndex])
+    const unsigned char THE_HEAD[] = {
+      0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0, 13,   'I',  'H', 'D', 'R', 0,   0,    1,   0, 0, 0, 1, 0,
+      8,    6,   0,   0,   0,    0x5c, 0x72, 0xa8, 0x66, 0, 0, 0x0b, 0xb8, 'I', 'D', 'A', 'T', 0x78, 0x9c};
+    return std::string(reinterpret_cast<const char*>(THE_HEAD), sizeof(THE_HEAD)) + randomBytes(3000, 7u)
+           + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
+  }
+
+  //! The strip, then one separate triangle per extra bad coordinate (its
+  //! first node's x is the value).
+  std::vector<Triangle> model(const std::vector<float>& theBad)
+  {
+    std::vector<Triangle> aTris = StlFixture::Strip(THE_NB_STRIP);
+    for (size_t anIndex = 0; anIndex < theBad.size(); ++anIndex)
     {
-      aVertex.Rows.push_back({aNode[0], aNode[1], aNode[2]});
+      const float aZ = 5.0f + float(anIndex);
+      aTris.push_back(Triangle{{{theBad[anIndex], 0.0f, aZ}, {1.0f, 0.0f, aZ}, {0.0f, 1.0f, aZ}}});
     }
-    aFace.Rows.push_back({3, double(3 * anIndex), double(3 * anIndex + 1), double(3 * anIndex + 2)});
+    return aTris;
   }
-  return PlyFixture::Build(theFormat, {aVertex, aFace});
-}
 
-//! One mesh of one primitive: positions (3 floats per node) and indices.
-std::string gltfJson(size_t theNbNodes, size_t theNbIndices, const std::string& theBufferUri)
-{
-  const size_t aPosBytes = theNbNodes * 12;
-  const size_t anIndBytes = theNbIndices * 4;
-  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
-         R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],)"
-         R"("accessors":[{"bufferView":0,"componentType":5126,"count":)"
-       + std::to_string(theNbNodes) + R"(,"type":"VEC3"},{"bufferView":1,"componentType":5125,"count":)"
-       + std::to_string(theNbIndices) + R"(,"type":"SCALAR"}],"bufferViews":[{"buffer":0,"byteLength":)"
-       + std::to_string(aPosBytes) + R"(},{"buffer":0,"byteOffset":)" + std::to_string(aPosBytes)
-       + R"(,"byteLength":)" + std::to_string(anIndBytes) + R"(}],"buffers":[{"byteLength":)"
-       + std::to_string(aPosBytes + anIndBytes) + theBufferUri + "}]}";
-}
-
-std::string gltfBuffer(const std::vector<Triangle>& theTris)
-{
-  std::vector<float> aPositions;
-  std::vector<uint32_t> anIndices;
-  for (const Triangle& aTri : theTris)
+  std::string number(float theValue)
   {
-    for (const auto& aNode : aTri)
+    if (std::isnan(theValue))
     {
-      anIndices.push_back(uint32_t(aPositions.size() / 3));
-      aPositions.insert(aPositions.end(), aNode.begin(), aNode.end());
+      return "nan";
     }
+    std::ostringstream aStream;
+    aStream.precision(9);
+    aStream << theValue;
+    return aStream.str();
   }
-  return GltfTest::Bytes(aPositions) + GltfTest::Bytes(anIndices);
-}
 
-std::string gltfText(const std::vector<Triangle>& theTris)
-{
-  return gltfJson(theTris.size() * 3, theTris.size() * 3,
-                  R"(,"uri":"data:application/octet-stream;base64,)" + GltfTest::Base64(gltfBuffer(theTris)) + "\"");
-}
-
-std::string glb(const std::vector<Triangle>& theTris)
-{
-  return GltfTest::Glb({GltfTest::JsonChunk(gltfJson(theTris.size() * 3, theTris.size() * 3, "")),
-                        GltfTest::BinChunk(gltfBuffer(theTris))});
-}
-
-struct Reader
-{
-  const char* Name;
-  FileFormat Format;
-  const char* Extension;
-  std::string (*Write)(const std::vector<Triangle>&);
-};
-
-const Reader THE_READERS[] = {
-  {"binary STL", FileFormat::STL, "stl", [](const std::vector<Triangle>& theTris) { return StlFixture::Binary("m", theTris); }},
-  {"text STL", FileFormat::STL, "stl", [](const std::vector<Triangle>& theTris) { return StlFixture::Text("m", theTris); }},
-  {"OBJ", FileFormat::OBJ, "obj", &objText},
-  {"text PLY", FileFormat::PLY, "ply",
-   [](const std::vector<Triangle>& theTris) { return plyModel(PlyFixture::Format::Ascii, theTris); }},
-  {"binary PLY", FileFormat::PLY, "ply",
-   [](const std::vector<Triangle>& theTris) { return plyModel(PlyFixture::Format::BinaryLE, theTris); }},
-  {"glTF", FileFormat::glTF, "gltf", &gltfText},
-  {"GLB", FileFormat::glb, "glb", &glb},
-};
-
-//! What a read left in the document.
-struct Outcome
-{
-  bool Ok = false;
-  int NbFree = 0;    //!< top-level labels
-  int64_t NbElements = 0;
-  Bnd_Box Box;       //!< of every mesh node as the document's shapes hold them
-};
-
-Outcome read(const std::string& thePath, FileFormat theFormat)
-{
-  Outcome anOutcome;
-  const Handle(CadDocument) aDoc = NewDocument();
-  const Handle(CadImport) aReader = CadImportFactory::CreateReader(aDoc, -1, theFormat);
-  anOutcome.Ok = aReader->Perform(thePath.c_str(), Handle(Message_ProgressIndicator)());
-  TDF_LabelSequence aLabels;
-  aDoc->ShapeTool()->GetFreeShapes(aLabels);
-  anOutcome.NbFree = aLabels.Length();
-  for (TDF_LabelSequence::Iterator aLabelIter(aLabels); aLabelIter.More(); aLabelIter.Next())
+  //! Each triangle as its three nodes and a face of relative indices, as
+  //! exporters that write object by object do.
+  std::string objText(const std::vector<Triangle>& theTris)
   {
-    const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
-    MeshData_Data::AddBoundingBox(anOutcome.Box, aShape);
-    for (TopExp_Explorer aFaceIter(aShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+    std::string aText = "# model\n";
+    for (const Triangle& aTri : theTris)
     {
-      TopLoc_Location aLoc;
-      const Handle(MeshData_Data) aMesh =
-        Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc));
-      if (!aMesh.IsNull())
+      for (const auto& aNode : aTri)
       {
-        anOutcome.NbElements += aMesh->Elements.Length();
+        aText += "v " + number(aNode[0]) + " " + number(aNode[1]) + " " + number(aNode[2]) + "\n";
+      }
+      aText += "f -3 -2 -1\n";
+    }
+    return aText;
+  }
+
+  std::string plyModel(PlyFixture::Format theFormat, const std::vector<Triangle>& theTris)
+  {
+    PlyFixture::Element aVertex{"vertex", {"float x", "float y", "float z"}, {}};
+    PlyFixture::Element aFace{"face", {"list uchar int vertex_indices"}, {}};
+    for (size_t anIndex = 0; anIndex < theTris.size(); ++anIndex)
+    {
+      for (const auto& aNode : theTris[anIndex])
+      {
+        aVertex.Rows.push_back({aNode[0], aNode[1], aNode[2]});
+      }
+      aFace.Rows.push_back({3, double(3 * anIndex), double(3 * anIndex + 1), double(3 * anIndex + 2)});
+    }
+    return PlyFixture::Build(theFormat, {aVertex, aFace});
+  }
+
+  //! One mesh of one primitive: positions (3 floats per node) and indices.
+  std::string gltfJson(size_t theNbNodes, size_t theNbIndices, const std::string& theBufferUri)
+  {
+    const size_t aPosBytes = theNbNodes * 12;
+    const size_t anIndBytes = theNbIndices * 4;
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+           R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1}]}],)"
+           R"("accessors":[{"bufferView":0,"componentType":5126,"count":)"
+           + std::to_string(theNbNodes) + R"(,"type":"VEC3"},{"bufferView":1,"componentType":5125,"count":)"
+           + std::to_string(theNbIndices) + R"(,"type":"SCALAR"}],"bufferViews":[{"buffer":0,"byteLength":)"
+           + std::to_string(aPosBytes) + R"(},{"buffer":0,"byteOffset":)" + std::to_string(aPosBytes)
+           + R"(,"byteLength":)" + std::to_string(anIndBytes) + R"(}],"buffers":[{"byteLength":)"
+           + std::to_string(aPosBytes + anIndBytes) + theBufferUri + "}]}";
+  }
+
+  std::string gltfBuffer(const std::vector<Triangle>& theTris)
+  {
+    std::vector<float> aPositions;
+    std::vector<uint32_t> anIndices;
+    for (const Triangle& aTri : theTris)
+    {
+      for (const auto& aNode : aTri)
+      {
+        anIndices.push_back(uint32_t(aPositions.size() / 3));
+        aPositions.insert(aPositions.end(), aNode.begin(), aNode.end());
       }
     }
+    return GltfTest::Bytes(aPositions) + GltfTest::Bytes(anIndices);
   }
-  return anOutcome;
-}
 
-class ReaderDamage : public testing::Test
-{
-protected:
-  static void SetUpTestSuite()
+  std::string gltfText(const std::vector<Triangle>& theTris)
   {
-    OSD::SetSignal(false);
-    CadImportFactory::StaticInit();
+    return gltfJson(theTris.size() * 3, theTris.size() * 3,
+                    R"(,"uri":"data:application/octet-stream;base64,)" + GltfTest::Base64(gltfBuffer(theTris)) + "\"");
   }
-  TempDir myDir;
-};
 
-//! Expected of one reader and one kind of damage.
-struct Expect
-{
-  bool Ok;               //!< the file counts as read (then with a warning)
-  Message_Gravity Gravity;
-  std::string Message;   //!< a message of that gravity holds this; "{path}" stands for the file's path
-  int64_t NbElements;    //!< elements kept when Ok; -1: some, fewer than the whole model
-};
+  std::string glb(const std::vector<Triangle>& theTris)
+  {
+    return GltfTest::Glb({GltfTest::JsonChunk(gltfJson(theTris.size() * 3, theTris.size() * 3, "")),
+                          GltfTest::BinChunk(gltfBuffer(theTris))});
+  }
 
-void check(const Outcome& theOutcome, const Expect& theExpect, const std::string& thePath, const ScopedRecorder& theLog)
-{
-  EXPECT_EQ(theOutcome.Ok, theExpect.Ok) << theLog->Dump();
-  std::string aMessage = theExpect.Message;
-  const size_t aPos = aMessage.find("{path}");
-  if (aPos != std::string::npos)
+  struct Reader
   {
-    aMessage.replace(aPos, 6, thePath);
-  }
-  EXPECT_TRUE(theLog->HasSubstring(theExpect.Gravity, aMessage)) << aMessage << "\n" << theLog->Dump();
-  if (!theExpect.Ok)
+    const char* Name;
+    FileFormat Format;
+    const char* Extension;
+    std::string (*Write)(const std::vector<Triangle>&);
+  };
+
+  const Reader THE_READERS[] = {
+    {"binary STL", FileFormat::STL, "stl",
+     [](const std::vector<Triangle>& theTris) { return StlFixture::Binary("m", theTris); }},
+    {"text STL", FileFormat::STL, "stl",
+     [](const std::vector<Triangle>& theTris) { return StlFixture::Text("m", theTris); }},
+    {"OBJ", FileFormat::OBJ, "obj", &objText},
+    {"text PLY", FileFormat::PLY, "ply",
+     [](const std::vector<Triangle>& theTris) { return plyModel(PlyFixture::Format::Ascii, theTris); }},
+    {"binary PLY", FileFormat::PLY, "ply",
+     [](const std::vector<Triangle>& theTris) { return plyModel(PlyFixture::Format::BinaryLE, theTris); }},
+    {"glTF", FileFormat::glTF, "gltf", &gltfText},
+    {"GLB", FileFormat::glb, "glb", &glb},
+  };
+
+  //! What a read left in the document.
+  struct Outcome
   {
-    // nothing of a failed file, not even a part of it
-    EXPECT_EQ(theOutcome.NbFree, 0);
-    return;
-  }
-  EXPECT_EQ(theOutcome.NbFree, 1);
-  if (theExpect.NbElements >= 0)
+    bool Ok = false;
+    int NbFree = 0; //!< top-level labels
+    int64_t NbElements = 0;
+    Bnd_Box Box; //!< of every mesh node as the document's shapes hold them
+  };
+
+  Outcome read(const std::string& thePath, FileFormat theFormat)
   {
-    EXPECT_EQ(theOutcome.NbElements, theExpect.NbElements);
+    Outcome anOutcome;
+    const Handle(CadDocument) aDoc = NewDocument();
+    const Handle(CadImport) aReader = CadImportFactory::CreateReader(aDoc, -1, theFormat);
+    anOutcome.Ok = aReader->Perform(thePath.c_str(), Handle(Message_ProgressIndicator)());
+    TDF_LabelSequence aLabels;
+    aDoc->ShapeTool()->GetFreeShapes(aLabels);
+    anOutcome.NbFree = aLabels.Length();
+    for (TDF_LabelSequence::Iterator aLabelIter(aLabels); aLabelIter.More(); aLabelIter.Next())
+    {
+      const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
+      MeshData_Data::AddBoundingBox(anOutcome.Box, aShape);
+      for (TopExp_Explorer aFaceIter(aShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+      {
+        TopLoc_Location aLoc;
+        const Handle(MeshData_Data) aMesh =
+          Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc));
+        if (!aMesh.IsNull())
+        {
+          anOutcome.NbElements += aMesh->Elements.Length();
+        }
+      }
+    }
+    return anOutcome;
   }
-  else
+
+  class ReaderDamage : public testing::Test
   {
-    EXPECT_GT(theOutcome.NbElements, 0);
-    EXPECT_LT(theOutcome.NbElements, THE_NB_STRIP);
-  }
-  // The box a view fits: finite, and no farther than the model reaches.
-  ASSERT_FALSE(theOutcome.Box.IsVoid());
-  double aMin[3] = {}, aMax[3] = {};
-  theOutcome.Box.Get(aMin[0], aMin[1], aMin[2], aMax[0], aMax[1], aMax[2]);
-  for (int aCoord = 0; aCoord < 3; ++aCoord)
+  protected:
+    static void SetUpTestSuite()
+    {
+      OSD::SetSignal(false);
+      CadImportFactory::StaticInit();
+    }
+    TempDir myDir;
+  };
+
+  //! Expected of one reader and one kind of damage.
+  struct Expect
   {
-    EXPECT_TRUE(std::abs(aMin[aCoord]) < 1.0e6 && std::abs(aMax[aCoord]) < 1.0e6)
-      << aMin[aCoord] << " .. " << aMax[aCoord];
+    bool Ok; //!< the file counts as read (then with a warning)
+    Message_Gravity Gravity;
+    std::string Message; //!< a message of that gravity holds this; "{path}" stands for the file's path
+    int64_t NbElements;  //!< elements kept when Ok; -1: some, fewer than the whole model
+  };
+
+  void check(const Outcome& theOutcome, const Expect& theExpect, const std::string& thePath,
+             const ScopedRecorder& theLog)
+  {
+    EXPECT_EQ(theOutcome.Ok, theExpect.Ok) << theLog->Dump();
+    std::string aMessage = theExpect.Message;
+    const size_t aPos = aMessage.find("{path}");
+    if (aPos != std::string::npos)
+    {
+      aMessage.replace(aPos, 6, thePath);
+    }
+    EXPECT_TRUE(theLog->HasSubstring(theExpect.Gravity, aMessage)) << aMessage << "\n" << theLog->Dump();
+    if (!theExpect.Ok)
+    {
+      // nothing of a failed file, not even a part of it
+      EXPECT_EQ(theOutcome.NbFree, 0);
+      return;
+    }
+    EXPECT_EQ(theOutcome.NbFree, 1);
+    if (theExpect.NbElements >= 0)
+    {
+      EXPECT_EQ(theOutcome.NbElements, theExpect.NbElements);
+    }
+    else
+    {
+      EXPECT_GT(theOutcome.NbElements, 0);
+      EXPECT_LT(theOutcome.NbElements, THE_NB_STRIP);
+    }
+    // The box a view fits: finite, and no farther than the model reaches.
+    ASSERT_FALSE(theOutcome.Box.IsVoid());
+    double aMin[3] = {}, aMax[3] = {};
+    theOutcome.Box.Get(aMin[0], aMin[1], aMin[2], aMax[0], aMax[1], aMax[2]);
+    for (int aCoord = 0; aCoord < 3; ++aCoord)
+    {
+      EXPECT_TRUE(std::abs(aMin[aCoord]) < 1.0e6 && std::abs(aMax[aCoord]) < 1.0e6)
+        << aMin[aCoord] << " .. " << aMax[aCoord];
+    }
   }
-}
 } // namespace
 
 TEST_F(ReaderDamage, EveryReaderTellsTheTruthAboutDamage)
@@ -363,7 +366,8 @@ TEST_F(ReaderDamage, BinaryStlCountOfTwoToThe31)
     Expect Expected;
   } aCases[] = {
     {"noise", aNoiseFile, {false, Message_Fail, "File '{path}' is corrupted or not in STL format!", 0}},
-    {"sound records", aSoundFile,
+    {"sound records",
+     aSoundFile,
      {true, Message_Warning, "Binary STL file defines more triangles (2147483648) that can be read (150)", 150}},
   };
   for (const auto& aCase : aCases)
@@ -408,7 +412,7 @@ TEST_F(ReaderDamage, GltfPrimitivesKeepOnlyTheirOwnVertices)
 {
   // six nodes; primitive 0 uses 0 1 2, primitive 1 uses 5 3 4
   const std::string aBuffer = GltfTest::Bytes(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1})
-                            + GltfTest::Bytes(std::vector<uint16_t>{0, 1, 2, 5, 3, 4});
+                              + GltfTest::Bytes(std::vector<uint16_t>{0, 1, 2, 5, 3, 4});
   const std::string aJson =
     R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
     R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1},{"attributes":{"POSITION":0},"indices":2}]}],)"
@@ -422,7 +426,8 @@ TEST_F(ReaderDamage, GltfPrimitivesKeepOnlyTheirOwnVertices)
   const GltfTest::ScopedMillimetres aMillimetres;
   const Handle(CadDocument) aDoc = NewDocument();
   ScopedRecorder aLog;
-  ASSERT_TRUE(CadImportFactory::CreateReader(aDoc, -1, FileFormat::glTF)->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)()))
+  ASSERT_TRUE(CadImportFactory::CreateReader(aDoc, -1, FileFormat::glTF)
+                ->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)()))
     << aLog->Dump();
   TDF_LabelSequence aLabels;
   aDoc->ShapeTool()->GetFreeShapes(aLabels);

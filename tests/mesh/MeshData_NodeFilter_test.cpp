@@ -14,73 +14,73 @@
 
 namespace
 {
-typedef NCollection_Vec3<float> Vec3f;
-typedef NCollection_Vec4<int> Vec4i;
+  typedef NCollection_Vec3<float> Vec3f;
+  typedef NCollection_Vec4<int> Vec4i;
 
-const float THE_NAN = std::numeric_limits<float>::quiet_NaN();
-const float THE_INF = std::numeric_limits<float>::infinity();
+  const float THE_NAN = std::numeric_limits<float>::quiet_NaN();
+  const float THE_INF = std::numeric_limits<float>::infinity();
 
-//! Nodes 0..3 at x = index; node 4 is free; each node carries its index as
-//! normal x, texture u, colour red and value of a node property.
-Handle(MeshData_Data) makeMesh(const std::vector<Vec4i>& theElements, int theNbNodes = 5)
-{
-  Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Append, true);
-  Handle(MeshData_ScalarProperty) aNodeProp = new MeshData_ScalarProperty("node", MeshData_Property::Kind_Node);
-  Handle(MeshData_ScalarProperty) anElemProp = new MeshData_ScalarProperty("elem", MeshData_Property::Kind_Element);
-  for (int anIndex = 0; anIndex < theNbNodes; ++anIndex)
+  //! Nodes 0..3 at x = index; node 4 is free; each node carries its index as
+  //! normal x, texture u, colour red and value of a node property.
+  Handle(MeshData_Data) makeMesh(const std::vector<Vec4i>& theElements, int theNbNodes = 5)
   {
-    aMesh->Nodes.Append(Vec3f(float(anIndex), float(anIndex % 2), 0.0f));
-    aMesh->Normals.Append(Vec3f(float(anIndex), 0.0f, 1.0f));
-    aMesh->TexCoords.Append(MeshData_Data::Vec2f(float(anIndex), 0.0f));
-    aMesh->Colors.Append(MeshData_Data::Vec4ub((unsigned char)anIndex, 0, 0, 255));
-    aNodeProp->AddValue(anIndex);
-  }
-  for (size_t anIndex = 0; anIndex < theElements.size(); ++anIndex)
-  {
-    aMesh->Elements.Append(theElements[anIndex]);
-    anElemProp->AddValue(double(anIndex));
-  }
-  aMesh->NodeProperties.Append(aNodeProp);
-  aMesh->ElementProperties.Append(anElemProp);
-  return aMesh;
-}
-
-std::vector<int> nodeTags(const MeshData_Data& theMesh)
-{
-  std::vector<int> aTags;
-  for (int anIndex = 0; anIndex < theMesh.Nodes.Length(); ++anIndex)
-  {
-    const int aTag = int(theMesh.Normals.Value(anIndex).x());
-    // every per-node array moved with its node
-    EXPECT_EQ(aTag, int(theMesh.TexCoords.Value(anIndex).x()));
-    EXPECT_EQ(aTag, int(theMesh.Colors.Value(anIndex).r()));
-    EXPECT_EQ(float(aTag), theMesh.NodeProperties.Value(0)->Values.Value(anIndex));
-    aTags.push_back(aTag);
-  }
-  return aTags;
-}
-
-std::vector<int> freeNodes(MeshData_Data& theMesh)
-{
-  theMesh.InitFreeNodes();
-  std::vector<int> aFree;
-  for (int anIndex = 0; anIndex < theMesh.Nodes.Length(); ++anIndex)
-  {
-    if (theMesh.FreeNodes.Contains(anIndex))
+    Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Append, true);
+    Handle(MeshData_ScalarProperty) aNodeProp = new MeshData_ScalarProperty("node", MeshData_Property::Kind_Node);
+    Handle(MeshData_ScalarProperty) anElemProp = new MeshData_ScalarProperty("elem", MeshData_Property::Kind_Element);
+    for (int anIndex = 0; anIndex < theNbNodes; ++anIndex)
     {
-      aFree.push_back(anIndex);
+      aMesh->Nodes.Append(Vec3f(float(anIndex), float(anIndex % 2), 0.0f));
+      aMesh->Normals.Append(Vec3f(float(anIndex), 0.0f, 1.0f));
+      aMesh->TexCoords.Append(MeshData_Data::Vec2f(float(anIndex), 0.0f));
+      aMesh->Colors.Append(MeshData_Data::Vec4ub((unsigned char)anIndex, 0, 0, 255));
+      aNodeProp->AddValue(anIndex);
     }
+    for (size_t anIndex = 0; anIndex < theElements.size(); ++anIndex)
+    {
+      aMesh->Elements.Append(theElements[anIndex]);
+      anElemProp->AddValue(double(anIndex));
+    }
+    aMesh->NodeProperties.Append(aNodeProp);
+    aMesh->ElementProperties.Append(anElemProp);
+    return aMesh;
   }
-  return aFree;
-}
 
-//! The box the document sees for a face of the mesh.
-Bnd_Box faceBox(const Handle(MeshData_Data)& theMesh)
-{
-  Bnd_Box aBox;
-  MeshData_Data::AddBoundingBox(aBox, MeshData_Data::MakeFace(theMesh));
-  return aBox;
-}
+  std::vector<int> nodeTags(const MeshData_Data& theMesh)
+  {
+    std::vector<int> aTags;
+    for (int anIndex = 0; anIndex < theMesh.Nodes.Length(); ++anIndex)
+    {
+      const int aTag = int(theMesh.Normals.Value(anIndex).x());
+      // every per-node array moved with its node
+      EXPECT_EQ(aTag, int(theMesh.TexCoords.Value(anIndex).x()));
+      EXPECT_EQ(aTag, int(theMesh.Colors.Value(anIndex).r()));
+      EXPECT_EQ(float(aTag), theMesh.NodeProperties.Value(0)->Values.Value(anIndex));
+      aTags.push_back(aTag);
+    }
+    return aTags;
+  }
+
+  std::vector<int> freeNodes(MeshData_Data& theMesh)
+  {
+    theMesh.InitFreeNodes();
+    std::vector<int> aFree;
+    for (int anIndex = 0; anIndex < theMesh.Nodes.Length(); ++anIndex)
+    {
+      if (theMesh.FreeNodes.Contains(anIndex))
+      {
+        aFree.push_back(anIndex);
+      }
+    }
+    return aFree;
+  }
+
+  //! The box the document sees for a face of the mesh.
+  Bnd_Box faceBox(const Handle(MeshData_Data)& theMesh)
+  {
+    Bnd_Box aBox;
+    MeshData_Data::AddBoundingBox(aBox, MeshData_Data::MakeFace(theMesh));
+    return aBox;
+  }
 } // namespace
 
 TEST(MeshDataNodeFilterTest, SoundMeansANumberWithinTheLimit)
@@ -89,7 +89,7 @@ TEST(MeshDataNodeFilterTest, SoundMeansANumberWithinTheLimit)
   {
     float Value;
     bool Sound;
-  } aCases[] = {{0.0f, true},   {-9.9e29f, true}, {9.9e29f, true},      {1.1e30f, false}, {-1.0e38f, false},
+  } aCases[] = {{0.0f, true},     {-9.9e29f, true}, {9.9e29f, true},   {1.1e30f, false}, {-1.0e38f, false},
                 {THE_NAN, false}, {THE_INF, false}, {-THE_INF, false}, {1.0e-38f, true}};
   for (const auto& aCase : aCases)
   {
@@ -119,7 +119,13 @@ TEST(MeshDataNodeFilterTest, UnsoundNodesTakeTheirElementsAlong)
     {"NaN in a corner of one triangle", 0, THE_NAN, 1, 1, {1, 2, 3, 4}, {Vec4i(0, 1, 2, -1)}, {1.0f}},
     {"infinity shared by both", 2, THE_INF, 2, 4, {4}, {}, {}},
     {"1e38 in the last node", 3, 1.0e38f, 1, 1, {0, 1, 2, 4}, {Vec4i(0, 1, 2, -1)}, {0.0f}},
-    {"a free node beyond the limit", 4, -1.0e38f, 0, 1, {0, 1, 2, 3}, {Vec4i(0, 1, 2, -1), Vec4i(1, 2, 3, -1)},
+    {"a free node beyond the limit",
+     4,
+     -1.0e38f,
+     0,
+     1,
+     {0, 1, 2, 3},
+     {Vec4i(0, 1, 2, -1), Vec4i(1, 2, 3, -1)},
      {0.0f, 1.0f}},
     {"every node sound", -1, 0.0f, 0, 0, {0, 1, 2, 3, 4}, {Vec4i(0, 1, 2, -1), Vec4i(1, 2, 3, -1)}, {0.0f, 1.0f}},
   };

@@ -302,7 +302,8 @@ TEST(MeshPrsBuilderFreeNodes, SharedGltfBufferDrawsNoPoints)
   }
   EXPECT_EQ(aNbFaces, 2);
   EXPECT_TRUE(MeshPrsBuilder::CreateFreeNodes(aShape, MeshPrsBuilder::PrsProperties()).IsNull());
-  const Handle(Graphic3d_ArrayOfPrimitives) aShaded = MeshPrsBuilder::CreateShadedMesh(aShape, MeshPrsBuilder::PrsProperties());
+  const Handle(Graphic3d_ArrayOfPrimitives) aShaded =
+    MeshPrsBuilder::CreateShadedMesh(aShape, MeshPrsBuilder::PrsProperties());
   ASSERT_FALSE(aShaded.IsNull());
   EXPECT_EQ(aShaded->VertexNumber(), 6);
 }
