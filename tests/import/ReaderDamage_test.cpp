@@ -22,7 +22,6 @@
 
 #include <cmath>
 #include <limits>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -39,17 +38,6 @@ namespace
   //! Triangles of the sound part of every model.
   const int THE_NB_STRIP = 240;
 
-  std::string randomBytes(size_t theSize, unsigned theSeed)
-  {
-    std::mt19937 aGen(theSeed);
-    std::string aBytes(theSize, '\0');
-    for (char& aByte : aBytes)
-    {
-      aByte = char(aGen() & 0xFF);
-    }
-    return aBytes;
-  }
-
   //! A PNG image as a file holds it: signature, header chunk, a compressed
   //! (noise-like) data chunk of a few KiB, end chunk.
   std::string pngImage()
@@ -57,7 +45,7 @@ namespace
     const unsigned char THE_HEAD[] = {
       0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n', 0,    0, 0, 13,   'I',  'H', 'D', 'R', 0,   0,    1,   0, 0, 0, 1, 0,
       8,    6,   0,   0,   0,    0x5c, 0x72, 0xa8, 0x66, 0, 0, 0x0b, 0xb8, 'I', 'D', 'A', 'T', 0x78, 0x9c};
-    return std::string(reinterpret_cast<const char*>(THE_HEAD), sizeof(THE_HEAD)) + randomBytes(3000, 7u)
+    return std::string(reinterpret_cast<const char*>(THE_HEAD), sizeof(THE_HEAD)) + ImportTest::RandomBytes(3000, 7u)
            + std::string("\0\0\0\0IEND\xae\x42\x60\x82", 12);
   }
 
@@ -278,7 +266,7 @@ namespace
 
 TEST_F(ReaderDamage, EveryReaderTellsTheTruthAboutDamage)
 {
-  const std::string aRandom = randomBytes(5000, 20240611u);
+  const std::string aRandom = ImportTest::RandomBytes(5000, 20240611u);
   const std::string aPng = pngImage();
   const std::string aNoGeometry = "File '{path}' contains no readable geometry";
   // Reading from the file's own words, reader by reader.
@@ -356,7 +344,7 @@ TEST_F(ReaderDamage, EveryReaderTellsTheTruthAboutDamage)
 TEST_F(ReaderDamage, BinaryStlCountOfTwoToThe31)
 {
   const long long aCount = 1LL << 31;
-  const std::string aNoise = randomBytes(50 * 98, 3u);
+  const std::string aNoise = ImportTest::RandomBytes(50 * 98, 3u);
   const std::string aNoiseFile = StlFixture::Binary("noise", {}, aCount) + aNoise;
   const std::string aSoundFile = StlFixture::Binary("sound", StlFixture::Strip(150), aCount);
   const struct
