@@ -17,7 +17,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -110,12 +109,12 @@ namespace
   {
     for (const Vec3f& aNode : theNodes)
     {
-      for (int aCoord = 0; aCoord < 3; ++aCoord)
+      // Scaled as the merge tool will store it: an overflow becomes infinite.
+      const Vec3f aStored(float(double(aNode.x()) * theScale), float(double(aNode.y()) * theScale),
+                          float(double(aNode.z()) * theScale));
+      if (!MeshData_NodeFilter::IsSound(aStored))
       {
-        if (!(std::abs(double(aNode[aCoord]) * theScale) <= MeshData_NodeFilter::MaxCoordinate()))
-        {
-          return false;
-        }
+        return false;
       }
     }
     return true;
