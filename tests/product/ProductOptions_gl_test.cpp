@@ -108,7 +108,8 @@ TEST_F(ProductOptionsGl, WindowReadsThePage)
   EXPECT_NE(qobject_cast<FileFormatModel*>(anObject->property("formats").value<QObject*>()), nullptr);
 }
 
-// The hatch of "Enable hatch texture on capping" on the cap of a cut box.
+// The hatch of "Enable hatch texture on capping" on the cap of a cut box,
+// fitted in the view as a model is after opening: lines that stand apart.
 TEST_F(ProductOptionsGl, HatchOnTheSectionCap)
 {
   myWindow->show();
@@ -125,9 +126,7 @@ TEST_F(ProductOptionsGl, HatchOnTheSectionCap)
     myViewer->context->Display(new AIS_Shape(aBox), AIS_Shaded, 0, false);
     // Facing the cut: the half left has its cap towards the camera.
     myViewer->view->SetProj(V3d_Xpos);
-    myViewer->view->FitAll(0.4, false);
-    // Close enough for the hatch lines to stand apart.
-    myViewer->view->SetZoom(16.0, false);
+    myViewer->view->FitAll(0.01, false);
     myViewer->view->ZFitAll();
   }
   myViewer->setClipPlaneNormal("DX", -1);

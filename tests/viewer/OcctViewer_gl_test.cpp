@@ -779,8 +779,9 @@ TEST_F(OcctViewerGl, CappingTextureScaledToLargestSceneExtent)
 
   showRedBox(50.0);
   myViewer->updateCappingTextureScale();
-  EXPECT_NEAR(2.0f, aTextured->CappingTexture()->GetParams()->Scale().x(), 1e-5f);
-  EXPECT_NEAR(2.0f, aTextured->CappingTexture()->GetParams()->Scale().y(), 1e-5f);
+  const float aScale = float(OcctViewer::CappingTextureRepeats / 50.0);
+  EXPECT_NEAR(aScale, aTextured->CappingTexture()->GetParams()->Scale().x(), 1e-5f);
+  EXPECT_NEAR(aScale, aTextured->CappingTexture()->GetParams()->Scale().y(), 1e-5f);
   EXPECT_TRUE(aPlain->CappingTexture().IsNull());
 }
 
