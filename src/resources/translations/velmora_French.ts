@@ -3563,7 +3563,7 @@
     </message>
     <message>
         <source>Best</source>
-        <translation>Meilleure</translation>
+        <translation>Élevée</translation>
     </message>
     <message>
         <source>Associate file types</source>
