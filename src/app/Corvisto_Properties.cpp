@@ -2,6 +2,7 @@
 
 #include "app/CmdSaveScreenshot.h"
 #include "app/CmdShapeProperties.h"
+#include "import/FileFormatTable.h"
 #include "import/UnitsTools.h"
 #include "models/OptionListModel.h"
 #include "models/TreeItem.h"
@@ -254,14 +255,11 @@ void Corvisto::unhideAdvancedOptions()
 
 void Corvisto::showImportDialog()
 {
-  const QString aFilters[] = {
-    tr("All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)"),
-    tr("STL (*.stl)"), tr("JT (*.jt)"), tr("STEP (*.stp *.step)"), tr("IGES (*.igs *.iges)"),
-    tr("OBJ (*.obj)"), tr("PLY (*.ply)"), tr("glTF (*.glTF)")};
+  // Built from the format table: every file a reader takes is offered.
   QStringList aList;
-  for (const QString& aFilter : aFilters)
+  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters(tr("All supported formats").toStdString()))
   {
-    aList << aFilter;
+    aList << QString::fromStdString(aFilter);
   }
   QString aSelected = aList.first();
   const QUrl anUrl = QFileDialog::getOpenFileUrl(nullptr, QString(), QUrl(), aList.join(";;"), &aSelected);

@@ -2,6 +2,7 @@
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <Standard_OutOfMemory.hxx>
 
 #include <string>
 
@@ -41,6 +42,21 @@ bool CadImport::AddMetadata(const TCollection_AsciiString& theKey,
 void CadImport::SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
 {
   Message::DefaultMessenger()->Send(theText, theGravity);
+}
+
+bool CadImport::IsOutOfMemory(const Standard_Failure& theFailure)
+{
+  return theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
+}
+
+void CadImport::SendReadFailure(const TCollection_AsciiString& theDetail,
+                                const TCollection_AsciiString& thePath,
+                                bool theIsOutOfMemory)
+{
+  SendMessage(theDetail, Message_Warning);
+  SendMessage(theIsOutOfMemory ? TCollection_AsciiString("Not enough memory to read ") + thePath
+                               : TCollection_AsciiString("The reader failed on '") + thePath + "' (internal error)",
+              Message_Fail);
 }
 
 void CadImport::SendNothingRead(const TCollection_AsciiString& thePath, int64_t theNbLinesNotUnderstood)

@@ -7,6 +7,7 @@
 #include <Message_Gravity.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
+#include <Standard_Failure.hxx>
 #include <Standard_Transient.hxx>
 #include <TCollection_AsciiString.hxx>
 
@@ -43,6 +44,17 @@ public:
   //! Sends a reader message to OCCT's default messenger, where the log
   //! printer and the user interface pick it up.
   static void SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity);
+
+  //! Whether theFailure says that memory ran out (Standard_OutOfMemory).
+  static bool IsOutOfMemory(const Standard_Failure& theFailure);
+
+  //! Reports a fault or an exception caught inside a reader: theDetail, the
+  //! technical text, goes to the log only (gravity warning); the user reads
+  //! the fail "Not enough memory to read <path>" when memory ran out, else
+  //! "The reader failed on '<path>' (internal error)".
+  static void SendReadFailure(const TCollection_AsciiString& theDetail,
+                              const TCollection_AsciiString& thePath,
+                              bool theIsOutOfMemory);
 
   //! The failure of a file that was read to its end and yielded no shape
   //! and no mesh: "File '<path>' contains no readable geometry", followed

@@ -20,6 +20,7 @@
 #include <STEPControl_Reader.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <StepData_StepModel.hxx>
 #include <TDF_ChildIterator.hxx>
 #include <TDF_Tool.hxx>
@@ -203,6 +204,20 @@ Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
   return aLight;
 }
 
+//! What a guarded read threw: its text, and whether memory ran out (told to
+//! the user as such once the reader has let go of what it held).
+struct GuardFailure
+{
+  TCollection_AsciiString Text;
+  bool IsOutOfMemory = false;
+
+  void Take(const Standard_Failure& theFailure)
+  {
+    Text = theFailure.GetMessageString();
+    IsOutOfMemory = theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
+  }
+};
+
 // Each guarded function below holds OCCT calls alone under OCC_CATCH_SIGNALS.
 // A fault converted there long-jumps back to the guard and skips the
 // destructors of everything built after it in the guarded scope: our
@@ -213,7 +228,7 @@ bool guardedReadBrep(TopoDS_Shape& theShape,
                      std::istream& theStream,
                      bool theIsBinary,
                      const Message_ProgressRange& theRange,
-                     TCollection_AsciiString& theError)
+                     GuardFailure& theError)
 {
   try
   {
@@ -235,7 +250,7 @@ bool guardedReadBrep(TopoDS_Shape& theShape,
   }
   catch (const Standard_Failure& theFailure)
   {
-    theError = theFailure.GetMessageString();
+    theError.Take(theFailure);
   }
   return false;
 }
@@ -245,7 +260,7 @@ bool guardedReadModel(XSControl_Reader& theReader,
                       const char* thePath,
                       std::istream* theStream,
                       IFSelect_ReturnStatus& theStatus,
-                      TCollection_AsciiString& theError)
+                      GuardFailure& theError)
 {
   try
   {
@@ -255,7 +270,7 @@ bool guardedReadModel(XSControl_Reader& theReader,
   }
   catch (const Standard_Failure& theFailure)
   {
-    theError = theFailure.GetMessageString();
+    theError.Take(theFailure);
   }
   return false;
 }
@@ -265,7 +280,7 @@ bool guardedTransfer(const CadImportShape::TransferFunction& theTransfer,
                      Handle(TDocStd_Document)& theDoc,
                      const Message_ProgressRange& theRange,
                      bool& theIsTransferred,
-                     TCollection_AsciiString& theError)
+                     GuardFailure& theError)
 {
   try
   {
@@ -275,7 +290,7 @@ bool guardedTransfer(const CadImportShape::TransferFunction& theTransfer,
   }
   catch (const Standard_Failure& theFailure)
   {
-    theError = theFailure.GetMessageString();
+    theError.Take(theFailure);
   }
   return false;
 }
@@ -410,11 +425,12 @@ bool CadImportShape::importBREP(const ModelFile& theFile,
     // OCCT's shape readers loop forever on a truncated file once the stream
     // has failed; a failing stream throws instead and the read ends.
     aStream.exceptions(std::ios::failbit | std::ios::badbit);
-    TCollection_AsciiString anError;
+    GuardFailure anError;
     if (!guardedReadBrep(aShape, aStream, theIsBinary, theRange, anError))
     {
-      CadImport::SendMessage(TCollection_AsciiString("Exception raised during BREP import\n[") + anError + "]\n" + thePath,
-                             Message_Fail);
+      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during BREP import\n[") + anError.Text + "]\n"
+                                   + thePath,
+                                 thePath, anError.IsOutOfMemory);
       return false;
     }
   }
@@ -465,7 +481,7 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
   const Handle(XSControl_WorkSession) aSession = theReader.WS();
   Message_ProgressScope aScope(theRange, aKind + " import", 2);
   aScope.Show();
-  TCollection_AsciiString anError;
+  GuardFailure anError;
   OSD_Timer aReadTimer;
   {
     Message_ProgressScope aReadScope(aScope.Next(), aKind + " file reading", 1);
@@ -480,10 +496,10 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
     IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
     if (isOpen && !guardedReadModel(theReader, aReadPath.ToCString(), isStream ? &aStream : nullptr, aStatus, anError))
     {
-      CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError
-                               + "]\n" + thePath,
-                             Message_Fail);
       clearSession(aSession);
+      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError.Text
+                                   + "]\n" + thePath,
+                                 thePath, anError.IsOutOfMemory);
       return false;
     }
     if (!isOpen || aStatus != IFSelect_RetDone)
@@ -504,10 +520,10 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
   bool isTransferred = false;
   if (!guardedTransfer(theTransfer, aDoc, aScope.Next(), isTransferred, anError))
   {
-    CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError
-                             + "]\n" + thePath,
-                           Message_Fail);
     clearSession(aSession);
+    CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError.Text
+                                 + "]\n" + thePath,
+                               thePath, anError.IsOutOfMemory);
     return false;
   }
   isTransferred = isTransferred && !aScope.UserBreak();

@@ -299,15 +299,15 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   }
   catch (const Standard_Failure& theFailure)
   {
-    sendFail(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
-             + aCtx.lineNumber() + ":\n" + theFailure.GetMessageString());
+    CadImport::SendReadFailure(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
+             + aCtx.lineNumber() + ":\n" + theFailure.GetMessageString(), thePath, CadImport::IsOutOfMemory(theFailure));
     isDone = false;
     isInterrupted = true;
   }
   catch (const std::bad_alloc&)
   {
-    sendFail(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
-             + aCtx.lineNumber() + ":\nout of memory");
+    CadImport::SendReadFailure(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
+             + aCtx.lineNumber() + ":\nout of memory", thePath, true);
     isDone = false;
     isInterrupted = true;
     // Running out of memory is no fault of the file: what was read may stay.

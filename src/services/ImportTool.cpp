@@ -2,6 +2,7 @@
 
 #include "document/CadDocumentExplorer.h"
 #include "import/CadImportFactory.h"
+#include "import/ModelFile.h"
 #include "services/TimedProgressSentry.h"
 #include "viewer/CafLabel.h"
 #include "viewer/CafShapeOwner.h"
@@ -26,9 +27,13 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
 #include <mutex>
 #include <vector>
 
@@ -136,16 +141,65 @@ ImportTool::ImportTool(const ImportToolHost& theHost,
   static std::once_flag THE_STATICS_DECLARED;
   std::call_once(THE_STATICS_DECLARED, [] { CadImportFactory::StaticInit(); });
 
-  myName = "Import from ";
   for (const QString& anEntry : theFiles)
   {
-    const ImportFileInfo anInfo = ImportFileInfo::FromEntry(anEntry, theFormat);
-    if (!myFiles.IsEmpty())
+    myFiles.Append(ImportFileInfo::FromEntry(anEntry, theFormat));
+  }
+  myName = TCollection_AsciiString("Import from ") + fileNames();
+}
+
+TCollection_AsciiString ImportTool::fileNames() const
+{
+  TCollection_AsciiString aNames;
+  for (int aFileIter = 0; aFileIter < myFiles.Length(); ++aFileIter)
+  {
+    if (aFileIter > 0)
     {
-      myName += ", ";
+      aNames += ", ";
     }
-    myName += anInfo.name;
-    myFiles.Append(anInfo);
+    aNames += myFiles.Value(aFileIter).name;
+  }
+  return aNames;
+}
+
+TCollection_AsciiString ImportTool::AccessFailure(const TCollection_AsciiString& thePath)
+{
+  int anErrno = 0;
+  const TCollection_AsciiString aQuoted = TCollection_AsciiString("Import failed - '") + thePath + "'";
+  switch (ModelFile::Check(thePath, &anErrno))
+  {
+    case ModelFile::Access::Readable:
+      return TCollection_AsciiString();
+    case ModelFile::Access::Missing:
+      return TCollection_AsciiString("Import failed - file '") + thePath + "' does not exist!";
+    case ModelFile::Access::Folder:
+      return aQuoted + " is a folder";
+    case ModelFile::Access::NotRegular:
+      return aQuoted + " is not a regular file";
+    case ModelFile::Access::PermissionDenied:
+      return aQuoted + " cannot be read: permission denied";
+    case ModelFile::Access::Unreadable:
+      break;
+  }
+  // The system's own words, as a sentence goes on: "too many levels of symbolic links".
+  TCollection_AsciiString aReason(std::strerror(anErrno));
+  if (aReason.Length() > 1 && std::isupper((unsigned char)aReason.Value(1)) && !std::isupper((unsigned char)aReason.Value(2)))
+  {
+    aReason.SetValue(1, char(std::tolower((unsigned char)aReason.Value(1))));
+  }
+  return aQuoted + " cannot be read: " + aReason;
+}
+
+void ImportTool::reportReadError(const ImportFileInfo& theInfo, const std::exception_ptr& theError) const
+{
+  send(TCollection_AsciiString("Exception raised during ") + myName + "\n[" + ErrorText(theError) + "]", Message_Warning);
+  if (IsOutOfMemory(theError))
+  {
+    send(TCollection_AsciiString("Not enough memory to read ") + theInfo.path, Message_Fail);
+  }
+  else
+  {
+    send(TCollection_AsciiString("The reader failed on '") + theInfo.path + "' (internal error)", Message_Fail);
   }
 }
 
@@ -230,11 +284,25 @@ TaskStatus ImportTool::Perform()
       displayShapes(aFreeShapes, aDisplayRange, aLoadTimer.ElapsedTime());
     }
   }
-  catch (...)
+  catch (abi::__forced_unwind&)
   {
-    // the context is held only while displaying; the worker reports the failure
     myContext.Nullify();
     throw;
+  }
+  catch (...)
+  {
+    // The context is held only while displaying. Memory running out is told
+    // here, in the user's words; the worker reports any other failure.
+    myContext.Nullify();
+    const std::exception_ptr anError = std::current_exception();
+    if (!IsOutOfMemory(anError))
+    {
+      throw;
+    }
+    send(TCollection_AsciiString("Exception raised during ") + myName + "\n[" + ErrorText(anError) + "]",
+         Message_Warning);
+    send(TCollection_AsciiString("Not enough memory to display ") + fileNames(), Message_Fail);
+    return TaskStatus_Failed;
   }
   aPrsTimer.Stop();
   send(TCollection_AsciiString("[presentation computed in ") + realText(aPrsTimer.ElapsedTime()) + " s]", Message_Info);
@@ -262,13 +330,14 @@ TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theB
       // the task ends failed, but nothing went wrong to tell the user about.
       return TaskStatus_Failed;
     }
-    // Only a regular file is read: a folder named like a model is no model.
-    const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
-    if (!aFileInfo.isFile())
+    // Only a readable regular file is read; anything else is told as what it is.
+    const TCollection_AsciiString aRefusal = AccessFailure(anInfo.path);
+    if (!aRefusal.IsEmpty())
     {
-      send(TCollection_AsciiString("Import failed - file '") + anInfo.path + "' does not exist!", Message_Fail);
+      send(aRefusal, Message_Fail);
       return TaskStatus_Failed;
     }
+    const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
 
     const Handle(CadImport) aReader = CadImportFactory::CreateReader(myHost.Document, theBudget, FileFormat(anInfo.format));
     anInfo.modified = aFileInfo.lastModified();
@@ -276,7 +345,25 @@ TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theB
     {
       const Message_ProgressRange aRange = aFileScope.Next();
       bool isRead = false;
-      guarded([&] { isRead = aReader->Perform(anInfo.path, aRange); });
+      std::exception_ptr anError;
+      try
+      {
+        guarded([&] { isRead = aReader->Perform(anInfo.path, aRange); });
+      }
+      catch (abi::__forced_unwind&)
+      {
+        throw;
+      }
+      catch (...)
+      {
+        anError = std::current_exception();
+      }
+      if (anError)
+      {
+        // What the reader put into the document is left for the controller to clear.
+        reportReadError(anInfo, anError);
+        return TaskStatus_Failed;
+      }
       if (!isRead)
       {
         return aFileScope.UserBreak() ? TaskStatus_Aborted : TaskStatus_Failed;

@@ -14,6 +14,7 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -80,9 +81,18 @@ public:
   //! already over the limit never reads as "no limit".
   static int MemoryBudget(int theLimitMiB, long long theHeapUsageMiB);
 
+  //! Why the file at thePath cannot be read, in words for the user ("Import
+  //! failed - '...' is a folder"); empty when it is a readable regular file.
+  static TCollection_AsciiString AccessFailure(const TCollection_AsciiString& thePath);
+
 private:
   //! Reads every record on the "File" scope opened on theRange.
   TaskStatus readFiles(const Message_ProgressRange& theRange, int theBudget);
+  //! Reports an exception escaping the reader of theInfo: its text to the
+  //! log, plain words to the user.
+  void reportReadError(const ImportFileInfo& theInfo, const std::exception_ptr& theError) const;
+  //! The names of the files, as the task name lists them.
+  TCollection_AsciiString fileNames() const;
 
   //! The document's free shapes, a lone free compound expanded into an assembly.
   TDF_LabelSequence freeShapes() const;
