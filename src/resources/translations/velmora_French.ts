@@ -2456,7 +2456,7 @@
     </message>
     <message>
         <source>Mass Props.</source>
-        <translation>Propr. massiques</translation>
+        <translation>Prop. masse</translation>
     </message>
 </context>
 <context>
