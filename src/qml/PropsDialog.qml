@@ -97,10 +97,14 @@ Window {
         properties.visible = true
     }
 
+    // QML hears the selection model's notice before the C++ slot that copies
+    // the selection into the tree model, where the controller reads it: asked
+    // at once, it would measure the previous selection. Asked once the notice
+    // is over (and once for a burst of notices).
     Connections {
         target: selectionModel
         ignoreUnknownSignals: true
-        function onSelectionChanged() { propsDialog.onAssemblySelectedEntryChanged() }
+        function onSelectionChanged() { Qt.callLater(propsDialog.onAssemblySelectedEntryChanged) }
     }
 
     MouseArea {

@@ -753,6 +753,7 @@ namespace
     QQuickWindow* aWindow = dialogWindow("properties_window_loader");
 
     emit aSelection.selectionChanged();
+    QCoreApplication::processEvents(); // the dialog asks once the notice is over
     emit myViewer->shapePropertiesChanged();
     EXPECT_TRUE(callsNamed("getMassProperties").isEmpty());
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name");
@@ -763,6 +764,7 @@ namespace
     EXPECT_EQ(callsNamed("getMassProperties").size(), 1);
     aSelection.names = QStringList{"nut"};
     emit aSelection.selectionChanged();
+    QCoreApplication::processEvents(); // the dialog asks once the notice is over
     EXPECT_EQ(callsNamed("getMassProperties").size(), 2);
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name          nut");
 
@@ -770,6 +772,7 @@ namespace
     EXPECT_FALSE(aWindow->isVisible());
     aSelection.names = QStringList{"screw"};
     emit aSelection.selectionChanged();
+    QCoreApplication::processEvents(); // the dialog asks once the notice is over
     EXPECT_EQ(callsNamed("getMassProperties").size(), 2);
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name          nut");
     aProps->setProperty("selectionModel", QVariant::fromValue<QObject*>(nullptr));
