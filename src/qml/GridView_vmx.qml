@@ -164,9 +164,10 @@ GridView {
                     text: cell.action ? cell.action.text : ""
                     textFormat: Text.PlainText
                     font: font11
-                    maximumLineCount: 1
-                    wrapMode: Text.WordWrap
-                    elide: Text.ElideLeft
+                    // One line, cut at its end: a wrapped label showed only its
+                    // first word ("Plastique" for two different plastics).
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     color: button.textColor
                     renderType: useNativeTextRender ? Text.NativeRendering : Text.QtRendering
