@@ -299,7 +299,11 @@ Window {
         font: font12
     }
 
+    // As wide as the window leaves beside the labels: a long matrix row or
+    // its unit wraps instead of running out of the window.
     component PropsValue: Text {
+        width: propsDialog.width - dp(30) - dp(120) - dp(20) - dp(10)
+        wrapMode: Text.Wrap
         textFormat: Text.PlainText
         renderType: Text.NativeRendering
         color: anActiveFontColor
