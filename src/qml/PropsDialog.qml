@@ -299,11 +299,13 @@ Window {
         font: font12
     }
 
-    // As wide as the window leaves beside the labels: a long matrix row or
-    // its unit wraps instead of running out of the window.
+    // As wide as the window leaves beside the labels: a long matrix row with
+    // its unit is drawn smaller rather than running out of the window (a
+    // wrapped row would break the matrix apart).
     component PropsValue: Text {
         width: propsDialog.width - dp(30) - dp(120) - dp(20) - dp(10)
-        wrapMode: Text.Wrap
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: dp(7)
         textFormat: Text.PlainText
         renderType: Text.NativeRendering
         color: anActiveFontColor
