@@ -81,9 +81,20 @@ void Corvisto::getMassProperties()
   MassPropertiesToolHost aHost;
   if (myTreeModel != nullptr)
   {
-    const QModelIndexList anIndexes = myTreeModel->hasSelectedTreeItems()
-                                    ? myTreeModel->selectedItems()
-                                    : QModelIndexList({myTreeModel->index(0, 0)});
+    // Nothing selected: the whole model, every top-level item (an IGES file
+    // may hold many), not the first alone.
+    QModelIndexList anIndexes;
+    if (myTreeModel->hasSelectedTreeItems())
+    {
+      anIndexes = myTreeModel->selectedItems();
+    }
+    else
+    {
+      for (int aRow = 0; aRow < myTreeModel->rowCount(); ++aRow)
+      {
+        anIndexes.append(myTreeModel->index(aRow, 0));
+      }
+    }
     aHost.SelectionIds = pathIds(*myTreeModel, anIndexes);
   }
   // Run by the worker: the GUI thread may import, delete or close meanwhile.

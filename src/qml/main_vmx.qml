@@ -1076,6 +1076,9 @@ Item {
                         shape_viewer.SetTaskBarProgress(-1)
                         shape_viewer.SetKeepScreenOn(false)
                         tool_bar.state = "default"
+                        // A cancelled import never fills the line: the tree
+                        // panel comes back with the band, not with the line.
+                        assembly_window.visible = true
                     }
                 }
                 onProgressValueUpdate: shape_viewer.SetTaskBarProgress(progressValue)

@@ -2428,7 +2428,7 @@
     </message>
     <message>
         <source>Mass Props.</source>
-        <translation>Propr. massiques</translation>
+        <translation>Prop. masse</translation>
     </message>
 </context>
 <context>
