@@ -55,8 +55,12 @@ public:
   //! Drops the loaded object, so that the data does not stay in memory.
   void Release() { myObject.Nullify(); }
 
+  //! Why the last Load failed, in plain words; empty when not told.
+  const TCollection_AsciiString& LoadError() const { return myLoadError; }
+
 protected:
   Handle(Standard_Transient) myObject;
+  TCollection_AsciiString myLoadError;
 };
 
 DEFINE_STANDARD_HANDLE(JtLateLoaded, Standard_Transient)

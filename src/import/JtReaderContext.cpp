@@ -262,6 +262,14 @@ Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangula
   const ReleaseOnExit aRelease{aProperty.get()};
   if (aProperty->Object().IsNull() && (theStream.IsNull() || !aProperty->Load(theStream)))
   {
+    // Without a stream the opening has told the user already.
+    if (!theStream.IsNull())
+    {
+      const TCollection_AsciiString& aWhy = aProperty->LoadError();
+      theMessages.emplace_back(myMessagePrefix + "the mesh of '" + theTriangulation->Name() + "' cannot be loaded ["
+                                 + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
+                               Message_Fail);
+    }
     return Handle(MeshData_Data)();
   }
   const Handle(JtTriStripSet) aSet = Handle(JtTriStripSet)::DownCast(aProperty->Object());

@@ -480,6 +480,9 @@ TEST(JtReaderJob, BadLevelsKeepThePlaceholder)
   EXPECT_TRUE(PropertyOf(aFaces[4]->Lods().front())->Object().IsNull()) << "wrong object kept";
   EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "the mesh of 'throwing' cannot be loaded [decoder fault]"))
     << aRecorder->Dump();
+  // A level that cannot be loaded is told, not only left empty.
+  EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "the mesh of 'failing' cannot be loaded [no data]"))
+    << aRecorder->Dump();
   EXPECT_TRUE(aRecorder->HasSubstring(Message_Warning, "1 triangles with invalid nodes are skipped in 'one bad'."))
     << aRecorder->Dump();
   EXPECT_EQ(meshOf(aRead.Context->Faces().Last())->Elements.Length(), 2);
