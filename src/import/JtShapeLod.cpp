@@ -91,7 +91,6 @@ namespace
     {
       return fail(theError, "vertex count is damaged");
     }
-    theArrays.Positions.resize(size_t(aNbVertices) * 3);
     std::vector<int32_t> aCodes;
     static const char* const THE_NAMES[3] = {"x coordinates", "y coordinates", "z coordinates"};
     for (int k = 0; k < 3; ++k)
@@ -103,6 +102,11 @@ namespace
       if (aCodes.size() != size_t(aNbVertices))
       {
         return fail(theError, std::string(THE_NAMES[k]) + " do not match the vertex count");
+      }
+      if (k == 0)
+      {
+        // Sized only once real codes back the stated count.
+        theArrays.Positions.resize(size_t(aNbVertices) * 3);
       }
       if (!aQuantizers[k].Dequantize(aCodes.data(), aCodes.size(), theArrays.Positions.data() + k, 3))
       {
