@@ -443,6 +443,89 @@ namespace
   }
 
   bool readPacket(JtByteCursor& theCursor, JtPredictor thePredictor, size_t theMaxValues, int theDepth,
+                  std::vector<int32_t>& theValues, std::string& theError);
+
+  //! The out-of-band count and, when not 0, the nested packet of the values.
+  bool readOutOfBand(JtByteCursor& theCursor, size_t theMaxValues, int theDepth, std::vector<int32_t>& theOutOfBand,
+                     std::string& theError)
+  {
+    const int32_t aNbOutOfBand = theCursor.I32();
+    if (theCursor.Failed())
+    {
+      return fail(theError, "packet ends early");
+    }
+    if (aNbOutOfBand < 0 || size_t(aNbOutOfBand) > theMaxValues)
+    {
+      return fail(theError, "packet states an impossible number of out-of-band values");
+    }
+    if (aNbOutOfBand > 0)
+    {
+      if (theDepth >= THE_MAX_NESTING)
+      {
+        return fail(theError, "out-of-band packets nest too deeply");
+      }
+      if (!readPacket(theCursor, JtPredictor::Null, theMaxValues, theDepth + 1, theOutOfBand, theError))
+      {
+        return false;
+      }
+      if (theOutOfBand.size() != size_t(aNbOutOfBand))
+      {
+        return fail(theError, "out-of-band packet holds a different number of values than stated");
+      }
+    }
+    return true;
+  }
+
+  //! Decodes the code text of a bitlength, Huffman or arithmetic packet.
+  bool decodeCodeText(JtCodecType theType, const std::vector<ProbabilityContext>& theContexts,
+                      const std::vector<int32_t>& theOutOfBand, const std::vector<uint32_t>& theWords,
+                      int64_t theNbCodeBits, int64_t theNbValues, int64_t theNbSymbols, std::vector<int32_t>& theValues,
+                      std::string& theError)
+  {
+    const bool isEntropy = theType == JtCodecType::Huffman || theType == JtCodecType::Arithmetic;
+    // Entropy codecs can state many values for few bits; let a damaged
+    // count grow the array only as values really come.
+    theValues.reserve(
+      size_t(std::min<uint64_t>(uint64_t(theNbValues), uint64_t(theNbCodeBits) + theOutOfBand.size() + 4096)));
+    if (isEntropy && theNbCodeBits == 0 && theOutOfBand.size() == size_t(theNbValues))
+    {
+      // Nothing compressed well: every value was written out of band.
+      theValues = theOutOfBand;
+    }
+    else if (theType == JtCodecType::Bitlength)
+    {
+      JtBitReader aBits(theWords.data(), uint64_t(theNbCodeBits));
+      if (!decodeBitlength(aBits, size_t(theNbValues), theValues, theError))
+      {
+        return false;
+      }
+    }
+    else
+    {
+      SymbolSink aSink(theValues, theOutOfBand, size_t(theNbValues));
+      if (theType == JtCodecType::Huffman)
+      {
+        JtBitReader aBits(theWords.data(), uint64_t(theNbCodeBits));
+        if (!decodeHuffman(aBits, theContexts, size_t(theNbSymbols), aSink, theError))
+        {
+          return false;
+        }
+      }
+      else
+      {
+        // The arithmetic decoder reads ahead of the last symbol; what lies
+        // past the stored words reads as zero bits.
+        JtBitReader aBits(theWords.data(), uint64_t(theWords.size()) * 32);
+        if (!decodeArithmetic(aBits, theContexts, size_t(theNbSymbols), aSink, theError))
+        {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  bool readPacket(JtByteCursor& theCursor, JtPredictor thePredictor, size_t theMaxValues, int theDepth,
                   std::vector<int32_t>& theValues, std::string& theError)
   {
     theValues.clear();
@@ -466,29 +549,9 @@ namespace
       {
         return false;
       }
-      const int32_t aNbOutOfBand = theCursor.I32();
-      if (theCursor.Failed())
+      if (!readOutOfBand(theCursor, theMaxValues, theDepth, anOutOfBand, theError))
       {
-        return fail(theError, "packet ends early");
-      }
-      if (aNbOutOfBand < 0 || size_t(aNbOutOfBand) > theMaxValues)
-      {
-        return fail(theError, "packet states an impossible number of out-of-band values");
-      }
-      if (aNbOutOfBand > 0)
-      {
-        if (theDepth >= THE_MAX_NESTING)
-        {
-          return fail(theError, "out-of-band packets nest too deeply");
-        }
-        if (!readPacket(theCursor, JtPredictor::Null, theMaxValues, theDepth + 1, anOutOfBand, theError))
-        {
-          return false;
-        }
-        if (anOutOfBand.size() != size_t(aNbOutOfBand))
-        {
-          return fail(theError, "out-of-band packet holds a different number of values than stated");
-        }
+        return false;
       }
     }
 
@@ -536,44 +599,9 @@ namespace
       return fail(theError, "packet states more values than the data can hold");
     }
 
-    // Entropy codecs can state many values for few bits; let a damaged
-    // count grow the array only as values really come.
-    theValues.reserve(
-      size_t(std::min<uint64_t>(uint64_t(aNbValues), uint64_t(aNbCodeBits) + anOutOfBand.size() + 4096)));
-    if (isEntropy && aNbCodeBits == 0 && anOutOfBand.size() == size_t(aNbValues))
+    if (!decodeCodeText(aType, aContexts, anOutOfBand, aWords, aNbCodeBits, aNbValues, aNbSymbols, theValues, theError))
     {
-      // Nothing compressed well: every value was written out of band.
-      theValues = anOutOfBand;
-    }
-    else if (aType == JtCodecType::Bitlength)
-    {
-      JtBitReader aBits(aWords.data(), uint64_t(aNbCodeBits));
-      if (!decodeBitlength(aBits, size_t(aNbValues), theValues, theError))
-      {
-        return false;
-      }
-    }
-    else
-    {
-      SymbolSink aSink(theValues, anOutOfBand, size_t(aNbValues));
-      if (aType == JtCodecType::Huffman)
-      {
-        JtBitReader aBits(aWords.data(), uint64_t(aNbCodeBits));
-        if (!decodeHuffman(aBits, aContexts, size_t(aNbSymbols), aSink, theError))
-        {
-          return false;
-        }
-      }
-      else
-      {
-        // The arithmetic decoder reads ahead of the last symbol; what lies
-        // past the stored words reads as zero bits.
-        JtBitReader aBits(aWords.data(), uint64_t(aNbWords) * 32);
-        if (!decodeArithmetic(aBits, aContexts, size_t(aNbSymbols), aSink, theError))
-        {
-          return false;
-        }
-      }
+      return false;
     }
     if (theValues.size() != size_t(aNbValues))
     {

@@ -202,7 +202,8 @@ namespace
 size_t JtShapeLodDetail::MaxValues(size_t theSegmentSize)
 {
   const size_t THE_FLOOR = size_t(1) << 20;
-  const size_t THE_CEILING = size_t(1) << 28;
+  // 64 M values (256 MiB per array): beyond any mesh a viewer can show.
+  const size_t THE_CEILING = size_t(1) << 26;
   return std::min(THE_CEILING, std::max(THE_FLOOR, theSegmentSize * 32));
 }
 
