@@ -8,6 +8,7 @@
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cmath>
 #include <map>
@@ -23,6 +24,7 @@ namespace
   const char* const THE_NAME_KEY = "JT_PROP_NAME";
   const char* const THE_PLAIN_NAME_KEY = "Name::";
   const char* const THE_SHAPE_KEY = "JT_LLPROP_SHAPEIMPL";
+  const char* const THE_UNITS_KEY = "JT_PROP_MEASUREMENT_UNITS";
   //! Deeper trees are taken as damage: the walk is recursive.
   const int THE_MAX_DEPTH = 512;
 
@@ -52,6 +54,7 @@ namespace
         return false;
       }
       myModel.Roots.push_back(aRoot);
+      myModel.Unit = topUnit();
       // A face with fewer levels than the model shows its coarsest one at
       // the levels it lacks.
       myModel.NbLods = std::max(myNbLods, myFaces.empty() ? 0 : 1);
@@ -80,6 +83,37 @@ namespace
     }
 
   private:
+    //! The unit named nearest to the root (breadth first).
+    LengthUnit topUnit() const
+    {
+      std::vector<int32_t> aLevel = {myGraph.RootId()};
+      std::set<int32_t> aSeen;
+      while (!aLevel.empty())
+      {
+        std::vector<int32_t> aNext;
+        for (const int32_t anId : aLevel)
+        {
+          const JtLsgNode* aNode = myGraph.FindNode(anId);
+          if (aNode == nullptr || !aSeen.insert(anId).second)
+          {
+            continue;
+          }
+          const JtLsgAtom* aUnit = myGraph.FindProperty(anId, THE_UNITS_KEY);
+          if (aUnit != nullptr)
+          {
+            const LengthUnit aKnown = JtModelReader::UnitOf(aUnit->ValueText());
+            if (aKnown != LengthUnit_UNDEFINED)
+            {
+              return aKnown;
+            }
+          }
+          aNext.insert(aNext.end(), aNode->ChildIds.begin(), aNode->ChildIds.end());
+        }
+        aLevel.swap(aNext);
+      }
+      return LengthUnit_UNDEFINED;
+    }
+
     const JtLsgNode* usableNode(int32_t theId)
     {
       const JtLsgNode* aNode = myGraph.FindNode(theId);
@@ -549,6 +583,26 @@ std::string JtModelReader::NodeName(const JtSceneGraph& theGraph, int32_t theNod
   }
   const std::string aText = aName->ValueText();
   return aText.substr(0, aText.find(';'));
+}
+
+LengthUnit JtModelReader::UnitOf(const std::string& theText)
+{
+  std::string aLower;
+  for (const char aChar : theText)
+  {
+    aLower.push_back(char(std::tolower(static_cast<unsigned char>(aChar))));
+  }
+  static const std::pair<const char*, LengthUnit> THE_UNITS[] = {
+    {"millimeters", LengthUnit_MM}, {"centimeters", LengthUnit_CM}, {"meters", LengthUnit_M},
+    {"inches", LengthUnit_INCH},    {"feet", LengthUnit_FT},         {"micrometers", LengthUnit_UM}};
+  for (const auto& aUnit : THE_UNITS)
+  {
+    if (aLower == aUnit.first)
+    {
+      return aUnit.second;
+    }
+  }
+  return LengthUnit_UNDEFINED;
 }
 
 bool JtModelReader::ToTrsf(const std::array<double, 16>& theMatrix, gp_Trsf& theTrsf)

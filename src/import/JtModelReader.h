@@ -98,6 +98,10 @@ public:
   //! without the ";revision;number:" tail.
   static std::string NodeName(const JtSceneGraph& theGraph, int32_t theNodeId);
 
+  //! The unit of a JT_PROP_MEASUREMENT_UNITS value (any letter case);
+  //! undefined for a unit without an option code (yards) or an unknown text.
+  static LengthUnit UnitOf(const std::string& theText);
+
   //! The row-vector matrix of a JT transform as a placement; false (and
   //! identity) when it is degenerate or not finite.
   static bool ToTrsf(const std::array<double, 16>& theMatrix, gp_Trsf& theTrsf);

@@ -2,6 +2,7 @@
 
 #include "import/CadImport.h"
 #include "import/ThreadPool.h"
+#include "import/UnitsTools.h"
 #include "mesh/MeshData_MergeNodesTool.h"
 
 #include <BRep_Builder.hxx>
@@ -231,6 +232,10 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   Message_ProgressScope aScope(theRange, "Transferring JT file", 2);
   const int aLodOption = myLod;
   myLod = -1;
+  if (myFileUnitTarget != LengthUnit_UNDEFINED && !myModel.IsNull() && myModel->Unit != LengthUnit_UNDEFINED)
+  {
+    myUnitScale = UnitsTools::UnitsScaleFactor(myModel->Unit, myFileUnitTarget);
+  }
   if (!JtCafReader::Transfer(theDoc, aScope.Next()))
   {
     return false;

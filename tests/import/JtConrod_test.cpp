@@ -121,6 +121,7 @@ TEST(JtConrod, ModelTreeNamesAndBoxes)
   ASSERT_FALSE(aModel.IsNull()) << anError;
   EXPECT_TRUE(aModel->Warnings.empty());
   EXPECT_EQ(aModel->NbLods, 1);
+  EXPECT_EQ(aModel->Unit, LengthUnit_MM);
   ASSERT_EQ(aModel->Roots.size(), 1u);
 
   std::set<std::string> aNames;

@@ -116,6 +116,8 @@ TEST(JtModelReader, FixtureTreeInEveryLayout)
     ASSERT_FALSE(aModel.IsNull()) << anError;
     EXPECT_TRUE(aModel->Warnings.empty());
     EXPECT_EQ(aModel->NbLods, 2);
+    // The unit named nearest to the root: the part's own is deeper.
+    EXPECT_EQ(aModel->Unit, LengthUnit_INCH);
     ASSERT_EQ(aModel->Roots.size(), 1u);
     const Handle(JtModelNode)& aRoot = aModel->Roots.front();
     EXPECT_STREQ(aRoot->Name.ToCString(), "assembly.asm");
@@ -183,7 +185,7 @@ TEST(JtSceneGraph, EveryElementBoundaryTruncationFails)
     EXPECT_EQ(aWhole.TrailingBytes(), 0u);
     EXPECT_EQ(aWhole.Nodes().size(), 7u);
     EXPECT_EQ(aWhole.Attributes().size(), 3u);
-    EXPECT_EQ(aWhole.Atoms().size(), 9u);
+    EXPECT_EQ(aWhole.Atoms().size(), 12u);
     for (const size_t aBoundary : aFile.LsgBoundaries)
     {
       for (const size_t aCut : {aBoundary, aBoundary + 1, aBoundary + 7})
@@ -375,4 +377,13 @@ TEST(JtModelReader, TransformsUseTheRowVectorConvention)
   aMatrix.fill(0.0);
   EXPECT_FALSE(JtModelReader::ToTrsf(aMatrix, aTrsf));
   EXPECT_EQ(aTrsf.Form(), gp_Identity);
+}
+
+TEST(JtModelReader, UnitTexts)
+{
+  EXPECT_EQ(JtModelReader::UnitOf("Millimeters"), LengthUnit_MM);
+  EXPECT_EQ(JtModelReader::UnitOf("inches"), LengthUnit_INCH);
+  EXPECT_EQ(JtModelReader::UnitOf("METERS"), LengthUnit_M);
+  EXPECT_EQ(JtModelReader::UnitOf("yards"), LengthUnit_UNDEFINED);
+  EXPECT_EQ(JtModelReader::UnitOf(""), LengthUnit_UNDEFINED);
 }

@@ -287,10 +287,16 @@ namespace JtFileFixture
       aMark();
       stringAtom(aW, 108, "wheel.part;1;2:");
       aMark();
+      stringAtom(aW, 109, "JT_PROP_MEASUREMENT_UNITS");
+      aMark();
+      stringAtom(aW, 110, "Inches");
+      aMark();
+      stringAtom(aW, 111, "Millimeters");
+      aMark();
       aW.EndMarker();
       aMark();
       const std::vector<std::vector<int32_t>> aTable = {
-        {1, 100, 101}, {2, 100, 102}, {5, 100, 108}, {3, 103, 104, 100, 102}, {6, 105, 106}, {7, 105, 107}};
+        {1, 100, 101, 109, 110}, {2, 100, 102}, {5, 100, 108}, {3, 103, 104, 100, 102, 109, 111}, {6, 105, 106}, {7, 105, 107}};
       aW.I16(1);
       aW.I32(int32_t(aTable.size()));
       for (const std::vector<int32_t>& aRow : aTable)
