@@ -7,7 +7,7 @@
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <Message_PrinterOSStream.hxx>
+#include <Message_PrinterOStream.hxx>
 #include <OSD.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
@@ -49,7 +49,7 @@ void Init()
     CadImportFactory::StaticInit();
     // The harness runs millions of inputs: readers' messages would bury
     // libFuzzer's own output.
-    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOSStream));
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
 
     const char* aBase = std::getenv("TMPDIR");
     std::string aTemplate = std::string(aBase != nullptr && *aBase != '\0' ? aBase : "/tmp") + "/vmxfuzz-XXXXXX";
