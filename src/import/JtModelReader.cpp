@@ -27,6 +27,10 @@ namespace
   const char* const THE_UNITS_KEY = "JT_PROP_MEASUREMENT_UNITS";
   //! Deeper trees are taken as damage: the walk is recursive.
   const int THE_MAX_DEPTH = 512;
+  //! Most nodes the walks below level-of-detail nodes may visit: a shared
+  //! subtree is walked once per path, so a small hostile graph could ask
+  //! for an exponential number of visits.
+  const int64_t THE_MAX_VISITS = 1000000;
 
   //! Builds the model tree from the scene graph; nodes reached from several
   //! parents are made once.
@@ -46,6 +50,11 @@ namespace
       if (myIsTooDeep)
       {
         theError = "the scene graph is nested deeper than " + std::to_string(THE_MAX_DEPTH) + " levels";
+        return false;
+      }
+      if (myNbVisits > THE_MAX_VISITS)
+      {
+        theError = "the scene graph reaches its shapes along more than " + std::to_string(THE_MAX_VISITS) + " paths";
         return false;
       }
       if (aRoot.IsNull())
@@ -263,6 +272,10 @@ namespace
         myIsTooDeep = true;
         return;
       }
+      if (++myNbVisits > THE_MAX_VISITS)
+      {
+        return;
+      }
       const JtLsgNode* aNode = usableNode(theId);
       if (aNode == nullptr || !myOnPath.insert(theId).second)
       {
@@ -454,6 +467,7 @@ namespace
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
     std::vector<Handle(JtFaceTriangulation)> myFaces;
     std::set<int32_t> myOnPath;
+    int64_t myNbVisits = 0;
     int myNbLods = 0;
     int myNbMissing = 0;
     int myNbCycles = 0;

@@ -387,3 +387,32 @@ TEST(JtModelReader, UnitTexts)
   EXPECT_EQ(JtModelReader::UnitOf("yards"), LengthUnit_UNDEFINED);
   EXPECT_EQ(JtModelReader::UnitOf(""), LengthUnit_UNDEFINED);
 }
+
+TEST(JtModelReader, SharedSubtreesCannotMultiplyWithoutBound)
+{
+  // 2^depth paths to one shape below the finest level.
+  struct Case
+  {
+    int Depth;
+    bool Ok;
+    size_t NbFaces;
+  };
+  for (const Case& aCase : {Case{3, true, 8}, Case{40, false, 0}})
+  {
+    SCOPED_TRACE(aCase.Depth);
+    JtFileFixture::Options anOptions;
+    anOptions.DiamondDepth = aCase.Depth;
+    TempDir aDir;
+    std::string anError;
+    const Handle(JtFileModel) aModel = readBytes(aDir, JtFileFixture::Make(anOptions).Bytes, anError);
+    EXPECT_EQ(!aModel.IsNull(), aCase.Ok) << anError;
+    if (aCase.Ok && !aModel.IsNull())
+    {
+      EXPECT_EQ(aModel->Roots.front()->Children.front()->Children.front()->Faces.size(), aCase.NbFaces);
+    }
+    else
+    {
+      EXPECT_NE(anError.find("paths"), std::string::npos) << anError;
+    }
+  }
+}

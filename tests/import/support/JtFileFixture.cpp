@@ -230,9 +230,18 @@ namespace JtFileFixture
         aW.EndElement(aStart);
         aMark();
       }
+      for (int aGroup = 0; aGroup < theOptions.DiamondDepth; ++aGroup)
+      {
+        const int32_t aNext = aGroup + 1 < theOptions.DiamondDepth ? 201 + aGroup : 6;
+        aStart = aW.BeginElement(lsg(0x10dd101b), 1);
+        baseNode(aW, 200 + aGroup, {});
+        aW.Ids({aNext, aNext});
+        aW.EndElement(aStart);
+        aMark();
+      }
       aStart = aW.BeginElement(lsg(0x10dd104c), 1);
       baseNode(aW, 4, {});
-      aW.Ids({6, 7});
+      aW.Ids({theOptions.DiamondDepth > 0 ? 200 : 6, 7});
       aW.I32(0); // reserved VecF32
       aW.I32(0);
       aW.I32(2);

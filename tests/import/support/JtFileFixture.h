@@ -20,6 +20,7 @@ namespace JtFileFixture
     bool Compress = true;            //!< zlib-compress the scene graph segment
     bool UnknownElement = false;     //!< an element of an unknown type among the graph elements
     bool CycleInstance = false;      //!< an instance under the part that points back at the partition
+    int DiamondDepth = 0;            //!< finest level reached through groups that each list the next one twice
   };
 
   struct File
