@@ -268,6 +268,10 @@ namespace
     };
     std::vector<Node> Nodes;
     int32_t Root = -1;
+    //! Codes of up to THE_TABLE_BITS bits decoded by one look-up of the next
+    //! bits: (code length << 24) | entry; 0 for a longer code.
+    static const int THE_TABLE_BITS = 10;
+    std::vector<uint32_t> Table;
 
     void Build(const ProbabilityContext& theContext)
     {
@@ -335,6 +339,63 @@ namespace
         aPush(int32_t(Nodes.size() - 1));
       }
       Root = aHeap.size() > 1 ? aHeap[1] : -1;
+      buildTable();
+    }
+
+    void buildTable()
+    {
+      Table.assign(size_t(1) << THE_TABLE_BITS, 0u);
+      if (Root < 0 || Nodes[size_t(Root)].Entry >= 0)
+      {
+        return;
+      }
+      struct Item
+      {
+        int32_t Node;
+        uint32_t Code;
+        int Length;
+      };
+      std::vector<Item> aStack{{Root, 0u, 0}};
+      while (!aStack.empty())
+      {
+        const Item anItem = aStack.back();
+        aStack.pop_back();
+        const Node& aNode = Nodes[size_t(anItem.Node)];
+        if (aNode.Entry >= 0)
+        {
+          // Every table slot that starts with this code.
+          const int aFree = THE_TABLE_BITS - anItem.Length;
+          const uint32_t aFirst = anItem.Code << aFree;
+          for (uint32_t i = 0; i < (1u << aFree); ++i)
+          {
+            Table[aFirst + i] = (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry);
+          }
+        }
+        else if (anItem.Length < THE_TABLE_BITS)
+        {
+          aStack.push_back({aNode.Left, (anItem.Code << 1) | 1u, anItem.Length + 1});
+          aStack.push_back({aNode.Right, anItem.Code << 1, anItem.Length + 1});
+        }
+      }
+    }
+
+    //! The entry index of the next code.
+    int32_t Decode(JtBitReader& theBits) const
+    {
+      const uint32_t aSlot = Table[theBits.Peek(THE_TABLE_BITS)];
+      if (aSlot != 0)
+      {
+        theBits.Skip(int(aSlot >> 24));
+        return int32_t(aSlot & 0xFFFFFFu);
+      }
+      // A code longer than the table: walk the tree.
+      int32_t aNode = Root;
+      while (Nodes[size_t(aNode)].Entry < 0)
+      {
+        const Node& aBranch = Nodes[size_t(aNode)];
+        aNode = theBits.Bit() != 0 ? aBranch.Left : aBranch.Right;
+      }
+      return Nodes[size_t(aNode)].Entry;
     }
   };
 
@@ -356,17 +417,13 @@ namespace
         return fail(theError, "Huffman packet has an empty probability table");
       }
       // A tree of one leaf codes its symbol with no bits at all.
-      int32_t aNode = aTree.Root;
-      while (aTree.Nodes[size_t(aNode)].Entry < 0)
-      {
-        const HuffmanTree::Node& aBranch = aTree.Nodes[size_t(aNode)];
-        aNode = theBits.Bit() != 0 ? aBranch.Left : aBranch.Right;
-      }
+      const int32_t anEntryIndex =
+        aTree.Nodes[size_t(aTree.Root)].Entry >= 0 ? aTree.Nodes[size_t(aTree.Root)].Entry : aTree.Decode(theBits);
       if (theBits.Overrun())
       {
         return fail(theError, "Huffman code text ends early");
       }
-      const ContextEntry& anEntry = theContexts[aContext].Entries[size_t(aTree.Nodes[size_t(aNode)].Entry)];
+      const ContextEntry& anEntry = theContexts[aContext].Entries[size_t(anEntryIndex)];
       if (!theSink.Add(anEntry, aContext, theError))
       {
         return false;

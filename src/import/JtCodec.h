@@ -63,6 +63,15 @@ public:
     return aValue;
   }
 
+  //! The next theNb bits (0..32) without moving; bits past the end read as 0.
+  uint32_t Peek(int theNb) const
+  {
+    JtBitReader aCopy(*this);
+    return aCopy.Bits(theNb);
+  }
+
+  void Skip(int theNb) { myPos += uint64_t(theNb); }
+
   uint64_t Position() const { return myPos; }
   uint64_t Size() const { return myNbBits; }
   bool Overrun() const { return myPos > myNbBits; }

@@ -117,6 +117,28 @@ TEST(JtCodecTest, HuffmanBreaksTiesAsTheFilesNeed)
   EXPECT_EQ(decodeOk(aPacket), (std::vector<int32_t>{1, 2, 3, 4, 4, 1}));
 }
 
+TEST(JtCodecTest, HuffmanDecodesLongCodes)
+{
+  // Counts 1, 2, 4, ... 2^13, each above the sum of all smaller ones: every
+  // merge takes the last node (left) and the next entry (right). The entry of
+  // count 2^j (value j, j >= 1) is 13 - j ones and a zero; count 1 is 13 ones.
+  std::vector<Entry> aTable;
+  for (int j = 0; j <= 13; ++j)
+  {
+    aTable.push_back({j, 1u << j, j, 0});
+  }
+  auto aCodeOf = [](int j) { return j == 0 ? std::string(13, '1') : std::string(size_t(13 - j), '1') + "0"; };
+  const std::vector<int32_t> aValues = {0, 1, 13, 4, 2, 0, 13, 3, 12, 1};
+  Bits aCode;
+  for (int32_t aValue : aValues)
+  {
+    aCode.Put(aCodeOf(aValue));
+  }
+  Bytes aPacket;
+  EntropyPacket(aPacket, 2, {aTable}, {}, aCode, int32_t(aValues.size()), int32_t(aValues.size()));
+  EXPECT_EQ(decodeOk(aPacket), aValues);
+}
+
 TEST(JtCodecTest, HuffmanEscapesTakeOutOfBandValues)
 {
   // Escape (count 1) and the value 5 (count 3): 5 = "0", escape = "1".

@@ -53,6 +53,7 @@ namespace
     std::vector<int32_t> Octants = {6, 6, 6, 6, 7};
     std::vector<int32_t> Thetas = {3, 3, 3, 3, 3}; //!< 2 bits: the axis in odd sextants
     std::vector<int32_t> Psis = {0, 0, 0, 0, 0};
+    int NormalBinding = 1; //!< 1 per vertex; 2 per facet, 3 per primitive
     bool WithTexture = true;
     bool WithColors = true;
     bool HsvColors = false;
@@ -62,7 +63,7 @@ namespace
     std::vector<uint8_t> Segment() const
     {
       Bytes aBody(BigEndian);
-      const int aNormalBinding = 1, aTextureBinding = WithTexture ? 1 : 0, aColorBinding = WithColors ? 1 : 0;
+      const int aNormalBinding = NormalBinding, aTextureBinding = WithTexture ? 1 : 0, aColorBinding = WithColors ? 1 : 0;
       aBody.I16(1).I32(aNormalBinding | (aTextureBinding << 8) | (aColorBinding << 16)).U8(2).U8(0).U8(1).U8(8);
       aBody.I16(1);
       aBody.I16(1).U8(uint32_t(aNormalBinding)).U8(uint32_t(aTextureBinding)).U8(uint32_t(aColorBinding));
@@ -329,6 +330,22 @@ TEST(JtShapeLodTest, LossyTriStripsInEitherByteOrder)
               (std::vector<float>{1, 0, 0, 1, 0, 1, 0, 1}));
     EXPECT_NEAR(aMesh->Colors[24], 0.4f, 1e-6); // unique 4: 102 / 255
     EXPECT_EQ(aMesh->Colors[27], 0.0f);
+  }
+}
+
+TEST(JtShapeLodTest, NormalsNotBoundPerVertexAreReadPastAndLeftOut)
+{
+  for (int aBinding : {2, 3})
+  {
+    LossyFixture aFixture;
+    aFixture.NormalBinding = aBinding;
+    const Handle(JtShapeLodMesh) aMesh = decodeMesh(aFixture.Segment(), false);
+    ASSERT_FALSE(aMesh.IsNull()) << "binding " << aBinding;
+    EXPECT_TRUE(aMesh->Normals.empty()) << "binding " << aBinding;
+    // What follows the normal array still decodes in step.
+    EXPECT_EQ(aMesh->Indices.size(), 9u);
+    EXPECT_EQ(aMesh->TexCoords.size(), 14u);
+    EXPECT_EQ(aMesh->Colors.size(), 28u);
   }
 }
 
