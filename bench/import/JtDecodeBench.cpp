@@ -11,6 +11,8 @@
 //    faces whose levels are conrod's LOD segments (faces share the nine
 //    segments in turn), each worker through its own stream on the real file.
 //    Target on 4 or more logical processors: pool time <= 0.5 x serial.
+// 3. "cpu_control/0" and "/1": plain arithmetic on one thread and on all,
+//    the parallel speed the machine gives right now (other load takes it).
 //
 //   JtDecodeBench [--benchmark_repetitions=N] [other Google Benchmark flags]
 //
@@ -34,6 +36,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -284,6 +287,38 @@ namespace
     theState.SetLabel(isParallel ? "pool" : "serial");
   }
 
+  //! The same fixed arithmetic split over 1 or all logical processors: how
+  //! much parallel speed the machine offers in this run, to read the pool
+  //! ratio against (a busy machine cannot give the pool its cores).
+  void BM_CpuControl(benchmark::State& theState)
+  {
+    const int aNbThreads = theState.range(0) != 0 ? int(std::max(1u, std::thread::hardware_concurrency())) : 1;
+    const long THE_WORK = 200000000L;
+    for (auto _ : theState)
+    {
+      std::vector<std::thread> aThreads;
+      std::vector<double> aSums(size_t(aNbThreads), 0.0);
+      for (int t = 0; t < aNbThreads; ++t)
+      {
+        aThreads.emplace_back(
+          [&aSums, t, aNbThreads, THE_WORK]()
+          {
+            double aSum = 0.0;
+            for (long i = t; i < THE_WORK; i += aNbThreads)
+            {
+              aSum += 1e-9 * double(i);
+            }
+            aSums[size_t(t)] = aSum;
+          });
+      }
+      for (std::thread& aThread : aThreads)
+      {
+        aThread.join();
+      }
+      benchmark::DoNotOptimize(aSums);
+    }
+  }
+
   //! Keeps the fastest time per iteration of every benchmark for the ratios.
   class RatioReporter : public benchmark::ConsoleReporter
   {
@@ -312,6 +347,7 @@ namespace
 BENCHMARK(BM_JtDecode)->Name("jt_decode")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StlRead)->Name("stl_read")->Arg(0)->Arg(45)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolLoad)->Name("pool_load")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CpuControl)->Name("cpu_control")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int theArgc, char** theArgv)
 {
@@ -347,6 +383,11 @@ int main(int theArgc, char** theArgv)
                 THE_NB_POOL_FACES, aPool / aSerial, aNbCpu, aNbCpu < 4 ? ", not checked below 4" : "",
                 isPoolOk ? "met" : "NOT met");
     isMet = isMet && isPoolOk;
+  }
+  const double aCpu1 = aReporter.Best["cpu_control/0/real_time"], aCpuAll = aReporter.Best["cpu_control/1/real_time"];
+  if (aCpu1 > 0.0 && aCpuAll > 0.0)
+  {
+    std::printf("machine now: plain arithmetic on %u threads runs %.1f x as fast as on one\n", aNbCpu, aCpu1 / aCpuAll);
   }
   return isMet ? 0 : 2;
 }
