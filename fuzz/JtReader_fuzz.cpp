@@ -21,8 +21,8 @@ namespace
     {
       for (const Handle(JtShapeNode)& aLevel : aFace->Lods())
       {
-        for (const Handle(JtLateLoaded)& aLoad : aLevel.IsNull() ? std::vector<Handle(JtLateLoaded)>()
-                                                                 : aLevel->LateLoads())
+        for (const Handle(JtLateLoaded)& aLoad :
+             aLevel.IsNull() ? std::vector<Handle(JtLateLoaded)>() : aLevel->LateLoads())
         {
           aLoad->Load(theStream);
           aLoad->Release();

@@ -22,9 +22,8 @@ std::string JtGuidText(const JtGuid& theGuid)
 {
   char aText[40];
   std::snprintf(aText, sizeof(aText), "%08" PRIx32 "-%04x-%04x-%02x%02x-%02x%02x%02x%02x%02x%02x", theGuid.Data1,
-                unsigned(theGuid.Data2), unsigned(theGuid.Data3), theGuid.Data4[0], theGuid.Data4[1],
-                theGuid.Data4[2], theGuid.Data4[3], theGuid.Data4[4], theGuid.Data4[5], theGuid.Data4[6],
-                theGuid.Data4[7]);
+                unsigned(theGuid.Data2), unsigned(theGuid.Data3), theGuid.Data4[0], theGuid.Data4[1], theGuid.Data4[2],
+                theGuid.Data4[3], theGuid.Data4[4], theGuid.Data4[5], theGuid.Data4[6], theGuid.Data4[7]);
   return aText;
 }
 
@@ -164,15 +163,15 @@ bool JtFile::IsCompressible(int theSegmentType)
 {
   switch (theSegmentType)
   {
-    case JtSegmentType_Lsg:
-    case JtSegmentType_JtBrep:
-    case JtSegmentType_Pmi:
-    case JtSegmentType_MetaData:
-    case JtSegmentType_XtBrep:
-    case JtSegmentType_Wireframe:
-      return true;
-    default:
-      return false;
+  case JtSegmentType_Lsg:
+  case JtSegmentType_JtBrep:
+  case JtSegmentType_Pmi:
+  case JtSegmentType_MetaData:
+  case JtSegmentType_XtBrep:
+  case JtSegmentType_Wireframe:
+    return true;
+  default:
+    return false;
   }
 }
 
@@ -242,8 +241,7 @@ bool JtFile::SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocE
     theError = aName + " starts with the id " + JtGuidText(anId) + " instead of its own";
     return false;
   }
-  if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || uint32_t(aLength) != theEntry.Length
-      || size_t(aLength) > theSize)
+  if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || uint32_t(aLength) != theEntry.Length || size_t(aLength) > theSize)
   {
     theError = aName + " has the length " + std::to_string(aLength) + " where the table of contents says "
                + toText(theEntry.Length);
@@ -299,8 +297,8 @@ JtFile::~JtFile()
 
 bool JtFile::readAt(uint64_t theOffset, void* theDst, size_t theSize)
 {
-  if (myFile == nullptr || theOffset > myFileSize || theSize > myFileSize - theOffset
-      || theOffset > uint64_t(INT64_MAX) || fseeko(myFile, off_t(theOffset), SEEK_SET) != 0)
+  if (myFile == nullptr || theOffset > myFileSize || theSize > myFileSize - theOffset || theOffset > uint64_t(INT64_MAX)
+      || fseeko(myFile, off_t(theOffset), SEEK_SET) != 0)
   {
     return false;
   }

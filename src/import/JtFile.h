@@ -16,7 +16,7 @@
 //! The fixed header at the start of a JT file.
 struct JtFileHeader
 {
-  std::string Version;  //!< "M.n" as written after "Version "
+  std::string Version; //!< "M.n" as written after "Version "
   int MajorVersion = 0;
   bool IsBigEndian = false;
   uint64_t TocOffset = 0;

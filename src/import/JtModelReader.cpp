@@ -184,8 +184,8 @@ namespace
           {
             for (int anInner = 0; anInner < 4; ++anInner)
             {
-              aNext[size_t(aRow * 4 + aCol)] += aProduct[size_t(aRow * 4 + anInner)]
-                                                * anAttr->Matrix[size_t(anInner * 4 + aCol)];
+              aNext[size_t(aRow * 4 + aCol)] +=
+                aProduct[size_t(aRow * 4 + anInner)] * anAttr->Matrix[size_t(anInner * 4 + aCol)];
             }
           }
         }
@@ -220,12 +220,13 @@ namespace
       {
         return Handle(JtLateLoaded)();
       }
-      return new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId),
-                              myFile.Header().IsBigEndian, myFile.Header().MajorVersion);
+      return new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId), myFile.Header().IsBigEndian,
+                              myFile.Header().MajorVersion);
     }
 
-    template <class Node> Handle(Node) shapeNode(const JtLsgNode& theShape, const Handle(JtMaterial)& theMaterial,
-                                                  const std::string& theContextName)
+    template <class Node>
+    Handle(Node) shapeNode(const JtLsgNode& theShape, const Handle(JtMaterial)& theMaterial,
+                           const std::string& theContextName)
     {
       const Handle(Node) aNode = new Node();
       std::string aName = JtModelReader::NodeName(myGraph, theShape.Id);
@@ -435,23 +436,22 @@ namespace
       const Handle(JtMaterial) aMaterial = materialOf(*aLsgNode, theInherited);
       switch (aLsgNode->NodeKind)
       {
-        case JtLsgNode::Kind_Shape:
-          aNode->Faces.push_back(singleFace(*aLsgNode, theInherited, aNode->Name.ToCString()));
-          break;
-        case JtLsgNode::Kind_PrimitiveShape:
-          aNode->PrimitiveSets.push_back(
-            shapeNode<JtPrimitiveSetNode>(*aLsgNode, aMaterial, aNode->Name.ToCString()));
-          break;
-        case JtLsgNode::Kind_Lod:
-        case JtLsgNode::Kind_RangeLod:
-          addLodFaces(*aNode, *aLsgNode, theInherited, theDepth);
-          break;
-        default:
-          for (const int32_t aChild : childrenToFollow(*aLsgNode, 0))
-          {
-            addChild(*aNode, aChild, aMaterial, theDepth);
-          }
-          break;
+      case JtLsgNode::Kind_Shape:
+        aNode->Faces.push_back(singleFace(*aLsgNode, theInherited, aNode->Name.ToCString()));
+        break;
+      case JtLsgNode::Kind_PrimitiveShape:
+        aNode->PrimitiveSets.push_back(shapeNode<JtPrimitiveSetNode>(*aLsgNode, aMaterial, aNode->Name.ToCString()));
+        break;
+      case JtLsgNode::Kind_Lod:
+      case JtLsgNode::Kind_RangeLod:
+        addLodFaces(*aNode, *aLsgNode, theInherited, theDepth);
+        break;
+      default:
+        for (const int32_t aChild : childrenToFollow(*aLsgNode, 0))
+        {
+          addChild(*aNode, aChild, aMaterial, theDepth);
+        }
+        break;
       }
       myOnPath.erase(theId);
       myNodes[theId] = aNode;
@@ -608,7 +608,7 @@ LengthUnit JtModelReader::UnitOf(const std::string& theText)
   }
   static const std::pair<const char*, LengthUnit> THE_UNITS[] = {
     {"millimeters", LengthUnit_MM}, {"centimeters", LengthUnit_CM}, {"meters", LengthUnit_M},
-    {"inches", LengthUnit_INCH},    {"feet", LengthUnit_FT},         {"micrometers", LengthUnit_UM}};
+    {"inches", LengthUnit_INCH},    {"feet", LengthUnit_FT},        {"micrometers", LengthUnit_UM}};
   for (const auto& aUnit : THE_UNITS)
   {
     if (aLower == aUnit.first)

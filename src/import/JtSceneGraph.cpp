@@ -32,7 +32,8 @@ namespace
     return makeGuid(theData1, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1});
   }
 
-  const JtGuid THE_END_OF_ELEMENTS = makeGuid(0xffffffff, 0xffff, 0xffff, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff});
+  const JtGuid THE_END_OF_ELEMENTS =
+    makeGuid(0xffffffff, 0xffff, 0xffff, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff});
   const JtGuid THE_BASE_NODE = lsgGuid(0x10dd1035);
   const JtGuid THE_GROUP = lsgGuid(0x10dd101b);
   const JtGuid THE_PARTITION = lsgGuid(0x10dd103e);
@@ -46,11 +47,9 @@ namespace
   const JtGuid THE_VERTEX_SHAPE = lsgGuid(0x10dd107f);
   const JtGuid THE_TRI_STRIP_SET = lsgGuid(0x10dd1077);
   const JtGuid THE_POLYLINE_SET = lsgGuid(0x10dd1046);
-  const JtGuid THE_POINT_SET =
-    makeGuid(0x98134716, 0x0010, 0x0818, {0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a});
+  const JtGuid THE_POINT_SET = makeGuid(0x98134716, 0x0010, 0x0818, {0x19, 0x98, 0x08, 0x00, 0x09, 0x83, 0x5d, 0x5a});
   const JtGuid THE_POLYGON_SET = lsgGuid(0x10dd1048);
-  const JtGuid THE_NULL_SHAPE =
-    makeGuid(0xd239e7b6, 0xdd77, 0x4289, {0xa0, 0x7d, 0xb0, 0xee, 0x79, 0xf7, 0x94, 0x94});
+  const JtGuid THE_NULL_SHAPE = makeGuid(0xd239e7b6, 0xdd77, 0x4289, {0xa0, 0x7d, 0xb0, 0xee, 0x79, 0xf7, 0x94, 0x94});
   const JtGuid THE_PRIMITIVE_SET =
     makeGuid(0xe40373c1, 0x1ad9, 0x11d3, {0x9d, 0xaf, 0x00, 0xa0, 0xc9, 0xc7, 0xdd, 0xc2});
   const JtGuid THE_MATERIAL = lsgGuid(0x10dd1030);
@@ -129,9 +128,9 @@ namespace
   void readVertexShape(JtByteCursor& theCursor, JtLsgNode& theNode)
   {
     readBaseShape(theCursor, theNode);
-    theCursor.I32(); // normal binding
-    theCursor.I32(); // texture binding
-    theCursor.I32(); // colour binding
+    theCursor.I32();   // normal binding
+    theCursor.I32();   // texture binding
+    theCursor.I32();   // colour binding
     theCursor.Skip(4); // quantization parameters
   }
 
@@ -163,25 +162,68 @@ namespace
     theAtom.Integer = 0;
     theCursor.U32(); // state flags
   }
+  //! Shape nodes: false for a type that is not one.
+  bool readShapeNode(const JtGuid& theType, JtByteCursor& theData, JtLsgNode& theNode)
+  {
+    if (theType == THE_TRI_STRIP_SET || theType == THE_POLYGON_SET || theType == THE_VERTEX_SHAPE)
+    {
+      theNode.NodeKind = JtLsgNode::Kind_Shape;
+      readVertexShape(theData, theNode);
+    }
+    else if (theType == THE_POLYLINE_SET || theType == THE_POINT_SET)
+    {
+      theNode.NodeKind = JtLsgNode::Kind_Shape;
+      readVertexShape(theData, theNode);
+      theData.F32(); // area factor
+    }
+    else if (theType == THE_NULL_SHAPE)
+    {
+      theNode.NodeKind = JtLsgNode::Kind_NullShape;
+      readBaseShape(theData, theNode);
+      theData.I16();
+    }
+    else if (theType == THE_BASE_SHAPE)
+    {
+      theNode.NodeKind = JtLsgNode::Kind_NullShape;
+      readBaseShape(theData, theNode);
+    }
+    else if (theType == THE_PRIMITIVE_SET)
+    {
+      theNode.NodeKind = JtLsgNode::Kind_PrimitiveShape;
+      readBaseShape(theData, theNode);
+      theData.I32();   // texture binding
+      theData.I32();   // colour binding
+      theData.Skip(2); // quantization
+      if (theData.I16() == 1)
+      {
+        theData.I32(); // texture-coordinate generation
+      }
+    }
+    else
+    {
+      return false;
+    }
+    return true;
+  }
 } // namespace
 
 std::string JtLsgAtom::ValueText() const
 {
   switch (AtomKind)
   {
-    case Kind_String:
-      return Text;
-    case Kind_Integer:
-    case Kind_ObjectReference:
-      return std::to_string(Integer);
-    case Kind_Float:
-    {
-      char aText[32];
-      std::snprintf(aText, sizeof(aText), "%g", double(Float));
-      return aText;
-    }
-    default:
-      return std::string();
+  case Kind_String:
+    return Text;
+  case Kind_Integer:
+  case Kind_ObjectReference:
+    return std::to_string(Integer);
+  case Kind_Float:
+  {
+    char aText[32];
+    std::snprintf(aText, sizeof(aText), "%g", double(Float));
+    return aText;
+  }
+  default:
+    return std::string();
   }
 }
 
@@ -291,6 +333,11 @@ bool JtSceneGraph::parseElements(JtByteCursor& theCursor, bool theIsAtoms, std::
 
 bool JtSceneGraph::parseGraphElement(const JtGuid& theType, JtByteCursor& theData)
 {
+  return parseNodeElement(theType, theData) || parseAttributeElement(theType, theData);
+}
+
+bool JtSceneGraph::parseNodeElement(const JtGuid& theType, JtByteCursor& theData)
+{
   JtLsgNode aNode;
   bool isNode = true;
   if (theType == THE_PARTITION)
@@ -301,7 +348,7 @@ bool JtSceneGraph::parseGraphElement(const JtGuid& theType, JtByteCursor& theDat
     theData.MbString(); // file name of an external partition
     readBox(theData, aNode.PartitionBox);
     aNode.HasPartitionBox = true;
-    theData.F32(); // area
+    theData.F32();       // area
     theData.Skip(6 * 4); // vertex, node and polygon count ranges
     if ((aFlags & 0x1) != 0)
     {
@@ -352,40 +399,6 @@ bool JtSceneGraph::parseGraphElement(const JtGuid& theType, JtByteCursor& theDat
     theData.I16(); // version
     aNode.SelectedChild = theData.I32();
   }
-  else if (theType == THE_TRI_STRIP_SET || theType == THE_POLYGON_SET || theType == THE_VERTEX_SHAPE)
-  {
-    aNode.NodeKind = JtLsgNode::Kind_Shape;
-    readVertexShape(theData, aNode);
-  }
-  else if (theType == THE_POLYLINE_SET || theType == THE_POINT_SET)
-  {
-    aNode.NodeKind = JtLsgNode::Kind_Shape;
-    readVertexShape(theData, aNode);
-    theData.F32(); // area factor
-  }
-  else if (theType == THE_NULL_SHAPE)
-  {
-    aNode.NodeKind = JtLsgNode::Kind_NullShape;
-    readBaseShape(theData, aNode);
-    theData.I16();
-  }
-  else if (theType == THE_BASE_SHAPE)
-  {
-    aNode.NodeKind = JtLsgNode::Kind_NullShape;
-    readBaseShape(theData, aNode);
-  }
-  else if (theType == THE_PRIMITIVE_SET)
-  {
-    aNode.NodeKind = JtLsgNode::Kind_PrimitiveShape;
-    readBaseShape(theData, aNode);
-    theData.I32(); // texture binding
-    theData.I32(); // colour binding
-    theData.Skip(2); // quantization
-    if (theData.I16() == 1)
-    {
-      theData.I32(); // texture-coordinate generation
-    }
-  }
   else if (theType == THE_BASE_NODE)
   {
     aNode.NodeKind = JtLsgNode::Kind_Base;
@@ -393,7 +406,7 @@ bool JtSceneGraph::parseGraphElement(const JtGuid& theType, JtByteCursor& theDat
   }
   else
   {
-    isNode = false;
+    isNode = readShapeNode(theType, theData, aNode);
   }
 
   if (isNode)
@@ -407,9 +420,12 @@ bool JtSceneGraph::parseGraphElement(const JtGuid& theType, JtByteCursor& theDat
       }
       myNodes[aNode.Id] = std::move(aNode);
     }
-    return true;
   }
+  return isNode;
+}
 
+bool JtSceneGraph::parseAttributeElement(const JtGuid& theType, JtByteCursor& theData)
+{
   JtLsgAttribute anAttribute;
   if (theType == THE_MATERIAL)
   {

@@ -87,10 +87,10 @@ struct JtLsgAtom
 
   Kind AtomKind = Kind_Other;
   int32_t Id = 0;
-  std::string Text;      //!< string atoms, UTF-8
-  int32_t Integer = 0;   //!< integer and object reference atoms
-  float Float = 0.0f;    //!< float atoms
-  JtGuid SegmentId;      //!< late-loaded atoms
+  std::string Text;    //!< string atoms, UTF-8
+  int32_t Integer = 0; //!< integer and object reference atoms
+  float Float = 0.0f;  //!< float atoms
+  JtGuid SegmentId;    //!< late-loaded atoms
   int32_t SegmentType = 0;
 
   //! The value as text (for messages and names); empty for late-loaded atoms.
@@ -130,7 +130,10 @@ public:
 
 private:
   bool parseElements(JtByteCursor& theCursor, bool theIsAtoms, std::string& theError);
+  //! False for an element type it does not know (left for skipping).
   bool parseGraphElement(const JtGuid& theType, JtByteCursor& theData);
+  bool parseNodeElement(const JtGuid& theType, JtByteCursor& theData);
+  bool parseAttributeElement(const JtGuid& theType, JtByteCursor& theData);
   bool parseAtomElement(const JtGuid& theType, JtByteCursor& theData);
   bool parsePropertyTable(JtByteCursor& theCursor, std::string& theError);
 

@@ -53,8 +53,7 @@ namespace
   };
 
   //! Calls theVisit for every face reached, with its placement from the root.
-  template <class Visit>
-  void walk(const Handle(JtModelNode)& theNode, const gp_Trsf& theParent, Visit& theVisit)
+  template <class Visit> void walk(const Handle(JtModelNode)& theNode, const gp_Trsf& theParent, Visit& theVisit)
   {
     const gp_Trsf aTrsf = theParent * theNode->Location;
     for (const Handle(JtFaceTriangulation)& aFace : theNode->Faces)
@@ -89,10 +88,10 @@ TEST(JtConrod, ElementsAndPropertyTableEndExactly)
   EXPECT_EQ(aConrod.File.Toc().size(), 18u);
   EXPECT_EQ(aConrod.Graph.NbElementsWithSlack(), 0);
   EXPECT_EQ(aConrod.Graph.TrailingBytes(), 0u);
-  const std::map<uint32_t, int> anExpected = {
-    {0x10dd103e, 1},  {0x10dd101b, 16}, {0x10dd102a, 22}, {0xce357245, 14}, {0xce357244, 8},
-    {0x10dd104c, 8},  {0x10dd1077, 9},  {0x10dd1083, 30}, {0x10dd1030, 17}, {0x10dd106e, 270},
-    {0x10dd1019, 8},  {0xce357246, 8},  {0xe0b05be5, 17}};
+  const std::map<uint32_t, int> anExpected = {{0x10dd103e, 1},  {0x10dd101b, 16},  {0x10dd102a, 22}, {0xce357245, 14},
+                                              {0xce357244, 8},  {0x10dd104c, 8},   {0x10dd1077, 9},  {0x10dd1083, 30},
+                                              {0x10dd1030, 17}, {0x10dd106e, 270}, {0x10dd1019, 8},  {0xce357246, 8},
+                                              {0xe0b05be5, 17}};
   for (const auto& aCount : anExpected)
   {
     const auto aFound = aConrod.Graph.ElementCounts().find(aCount.first);
@@ -205,7 +204,8 @@ TEST(JtConrod, DecodedMeshesMatchTheSceneGraph)
     }
     for (int anAxis = 0; anAxis < 3; ++anAxis)
     {
-      const float aTol = 1e-4f * (aShape->UntransformedBox[size_t(anAxis + 3)] - aShape->UntransformedBox[size_t(anAxis)]);
+      const float aTol =
+        1e-4f * (aShape->UntransformedBox[size_t(anAxis + 3)] - aShape->UntransformedBox[size_t(anAxis)]);
       EXPECT_NEAR(aMin[anAxis], aShape->UntransformedBox[size_t(anAxis)], aTol) << anAxis;
       EXPECT_NEAR(aMax[anAxis], aShape->UntransformedBox[size_t(anAxis + 3)], aTol) << anAxis;
     }

@@ -6,9 +6,9 @@
 #include "import/support/JtFileFixture.h"
 
 #include <STEPControl_Controller.hxx>
+#include <TDF_LabelSequence.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
-#include <TDF_LabelSequence.hxx>
 
 #include <gtest/gtest.h>
 
@@ -60,8 +60,9 @@ TEST(JtFileHeader, VersionPaddingsByteOrdersAndLayouts)
     anOptions.Version = aCase.Version;
     anOptions.VersionTail = aCase.Tail;
     anOptions.BigEndian = aCase.BigEndian;
-    const std::vector<uint8_t> aBytes = aCase.Major == 8 ? JtFileFixture::Make(anOptions).Bytes
-                                                         : JtFileFixture::MakeHeaderOnly(aCase.Version, aCase.BigEndian);
+    const std::vector<uint8_t> aBytes = aCase.Major == 8
+                                          ? JtFileFixture::Make(anOptions).Bytes
+                                          : JtFileFixture::MakeHeaderOnly(aCase.Version, aCase.BigEndian);
     JtFileHeader aHeader;
     std::string anError;
     ASSERT_TRUE(JtFile::ParseHeader(aBytes.data(), aBytes.size(), aHeader, anError)) << anError;
@@ -88,9 +89,9 @@ TEST(JtFileHeader, DamagedHeadersAreRefused)
     const std::vector<uint8_t>* Bytes;
     const char* Error;
   };
-  for (const Case& aCase : {Case{&aNoVersion, "no JT version text"}, Case{&aNoNumber, "no JT version number"},
-                            Case{&aBadOrder, "byte order field holds 7"}, Case{&aShort, "too short"},
-                            Case{&aCut, "header is cut short"}})
+  for (const Case& aCase :
+       {Case{&aNoVersion, "no JT version text"}, Case{&aNoNumber, "no JT version number"},
+        Case{&aBadOrder, "byte order field holds 7"}, Case{&aShort, "too short"}, Case{&aCut, "header is cut short"}})
   {
     SCOPED_TRACE(aCase.Error);
     JtFileHeader aHeader;
@@ -304,8 +305,8 @@ TEST(JtModelReader, LaterVersionsAreRefusedByName)
     ScopedRecorder aRecorder;
     const Handle(JtModelReader) aReader = new JtModelReader();
     EXPECT_TRUE(aReader->Read(aPath.c_str(), Message_ProgressRange()).IsNull());
-    EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "JT version " + aVersion
-                                                        + " is not supported: this reader opens JT 8 files"))
+    EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail,
+                                        "JT version " + aVersion + " is not supported: this reader opens JT 8 files"))
       << aRecorder->Dump();
   }
 }

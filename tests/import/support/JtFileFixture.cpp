@@ -3,8 +3,8 @@
 #include <zlib.h>
 
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace JtFileFixture
 {
@@ -20,15 +20,27 @@ namespace JtFileFixture
       return aGuid;
     }
 
-    JtGuid lsg(uint32_t theData1) { return guid(theData1, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97}); }
-    JtGuid meta(uint32_t theData1) { return guid(theData1, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}); }
-    JtGuid segmentId(uint32_t theIndex) { return guid(0x5f17ba00 + theIndex, 0xdfdf, 0x11d7, {0x80, 0, 0x93, 0xc1, 0x31, 0xe9, 0xc7, 0xd7}); }
+    JtGuid lsg(uint32_t theData1)
+    {
+      return guid(theData1, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97});
+    }
+    JtGuid meta(uint32_t theData1)
+    {
+      return guid(theData1, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1});
+    }
+    JtGuid segmentId(uint32_t theIndex)
+    {
+      return guid(0x5f17ba00 + theIndex, 0xdfdf, 0x11d7, {0x80, 0, 0x93, 0xc1, 0x31, 0xe9, 0xc7, 0xd7});
+    }
 
     //! Bytes in the fixture's byte order.
     class Writer
     {
     public:
-      explicit Writer(bool theBigEndian) : myBigEndian(theBigEndian) {}
+      explicit Writer(bool theBigEndian)
+      : myBigEndian(theBigEndian)
+      {
+      }
 
       std::vector<uint8_t> Data;
 
@@ -166,8 +178,8 @@ namespace JtFileFixture
 
     void lateLoadedAtom(Writer& theW, int32_t theId, const JtGuid& theSegment)
     {
-      const size_t aStart = theW.BeginElement(
-        guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
+      const size_t aStart =
+        theW.BeginElement(guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
       theW.I32(theId);
       theW.I32(0);
       theW.Guid(theSegment);
@@ -263,7 +275,7 @@ namespace JtFileFixture
       aW.U8(0);
       aW.I32(0);
       aW.Unsigned(0x0001 | 0x0002 | 0x0004 | 0x0008, 2);
-      aW.F32(0.1f);                       // ambient
+      aW.F32(0.1f);                                       // ambient
       for (const float aValue : {0.9f, 0.2f, 0.1f, 1.0f}) // diffuse
       {
         aW.F32(aValue);
@@ -304,8 +316,9 @@ namespace JtFileFixture
       aMark();
       aW.EndMarker();
       aMark();
-      const std::vector<std::vector<int32_t>> aTable = {
-        {1, 100, 101, 109, 110}, {2, 100, 102}, {5, 100, 108}, {3, 103, 104, 100, 102, 109, 111}, {6, 105, 106}, {7, 105, 107}};
+      const std::vector<std::vector<int32_t>> aTable = {{1, 100, 101, 109, 110}, {2, 100, 102},
+                                                        {5, 100, 108},           {3, 103, 104, 100, 102, 109, 111},
+                                                        {6, 105, 106},           {7, 105, 107}};
       aW.I16(1);
       aW.I32(int32_t(aTable.size()));
       for (const std::vector<int32_t>& aRow : aTable)

@@ -15,21 +15,21 @@ namespace JtFileFixture
   struct Options
   {
     bool BigEndian = false;
-    bool VersionTail = false;        //!< pad the version text with " \n\r\n " at bytes 75..79
+    bool VersionTail = false; //!< pad the version text with " \n\r\n " at bytes 75..79
     std::string Version = "8.0";
-    bool Compress = true;            //!< zlib-compress the scene graph segment
-    bool UnknownElement = false;     //!< an element of an unknown type among the graph elements
-    bool CycleInstance = false;      //!< an instance under the part that points back at the partition
-    int DiamondDepth = 0;            //!< finest level reached through groups that each list the next one twice
+    bool Compress = true;        //!< zlib-compress the scene graph segment
+    bool UnknownElement = false; //!< an element of an unknown type among the graph elements
+    bool CycleInstance = false;  //!< an instance under the part that points back at the partition
+    int DiamondDepth = 0;        //!< finest level reached through groups that each list the next one twice
   };
 
   struct File
   {
     std::vector<uint8_t> Bytes;
-    std::vector<uint8_t> LsgData;            //!< the scene graph as stored before compression
-    std::vector<size_t> LsgBoundaries;       //!< offsets in LsgData where an element or the table starts or ends
-    std::vector<size_t> FileBoundaries;      //!< offsets in Bytes where a structure starts or ends
-    std::vector<JtGuid> LodSegments;         //!< the two shape segments
+    std::vector<uint8_t> LsgData;       //!< the scene graph as stored before compression
+    std::vector<size_t> LsgBoundaries;  //!< offsets in LsgData where an element or the table starts or ends
+    std::vector<size_t> FileBoundaries; //!< offsets in Bytes where a structure starts or ends
+    std::vector<JtGuid> LodSegments;    //!< the two shape segments
   };
 
   File Make(const Options& theOptions = Options());
