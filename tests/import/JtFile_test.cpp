@@ -417,3 +417,27 @@ TEST(JtModelReader, SharedSubtreesCannotMultiplyWithoutBound)
     }
   }
 }
+
+TEST(JtByteCursor, EmptyReadsIntoNoBufferAreAllowed)
+{
+  // An empty vector's data() is null: reading none of it is no fault,
+  // whether the cursor still has bytes, is at its end, or has failed.
+  const uint8_t aBytes[2] = {1, 2};
+  struct Case
+  {
+    size_t Skip;
+    bool Fail;
+    bool Ok;
+  };
+  for (const Case& aCase : {Case{0, false, true}, Case{2, false, true}, Case{0, true, false}})
+  {
+    JtByteCursor aCursor(aBytes, sizeof(aBytes), false);
+    aCursor.Skip(aCase.Skip);
+    if (aCase.Fail)
+    {
+      aCursor.Fail();
+    }
+    EXPECT_EQ(aCursor.ReadBytes(nullptr, 0), aCase.Ok);
+    EXPECT_EQ(aCursor.Failed(), aCase.Fail);
+  }
+}
