@@ -103,6 +103,11 @@ namespace
       {
         return fail(theError, std::string(THE_NAMES[k]) + " do not match the vertex count");
       }
+      if (aCodes.empty())
+      {
+        // A shape without vertices: nothing to place, and no array to index.
+        continue;
+      }
       if (k == 0)
       {
         // Sized only once real codes back the stated count.
@@ -173,7 +178,7 @@ namespace
       return fail(theError, "texture coordinates do not match each other in count");
     }
     theArrays.TexCoords.resize(aCodes[0].size() * 2);
-    for (int k = 0; k < 2; ++k)
+    for (int k = 0; k < 2 && !aCodes[0].empty(); ++k)
     {
       if (!aQuantizers[k].Dequantize(aCodes[k].data(), aCodes[k].size(), theArrays.TexCoords.data() + k, 2))
       {
@@ -272,7 +277,7 @@ namespace
       }
     }
     theArrays.Colors.assign(aNbColors * 4, 1.0f);
-    for (int k = 0; k < 4; ++k)
+    for (int k = 0; k < 4 && aNbColors != 0; ++k)
     {
       if (aCodes[k].size() != aNbColors || (aNbFloats == 3 && k == 3))
       {

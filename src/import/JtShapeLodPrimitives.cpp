@@ -110,7 +110,7 @@ namespace
       return fail(theError, "primitive parameter codes do not match the primitive count");
     }
     theOut.assign(aCodes.size(), 0.0f);
-    for (int k = 0; k < theNbOrdinates; ++k)
+    for (int k = 0; k < theNbOrdinates && theNbPrims != 0; ++k)
     {
       // Codes are grouped by ordinate; the output interleaves them per primitive.
       if (!aQuantizers[size_t(k)].Dequantize(aCodes.data() + size_t(k) * theNbPrims, theNbPrims, theOut.data() + k,
