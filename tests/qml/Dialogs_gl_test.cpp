@@ -655,7 +655,7 @@ namespace
     eval("root_item.state = \"about\"");
     QQuickWindow* anAbout = dialogWindow("about_window");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(anAbout));
-    const int aHeights[] = {eval("dp(360)").toInt(), eval("dp(360) + dp(185)").toInt(), eval("dp(360)").toInt()};
+    const int aHeights[] = {eval("dp(360)").toInt(), eval("dp(360) + dp(225)").toInt(), eval("dp(360)").toInt()};
     EXPECT_EQ(anAbout->height(), aHeights[0]);
     for (int aStep = 1; aStep < 3; ++aStep)
     {
