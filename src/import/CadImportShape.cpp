@@ -1,6 +1,7 @@
 #include "import/CadImportShape.h"
 
 #include "document/CadLightsConfig.h"
+#include "import/BrepPrecheck.h"
 #include "import/ModelFile.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -407,6 +408,16 @@ bool CadImportShape::importBREP(const ModelFile& theFile,
   std::ifstream aStream;
   if (theFile.OpenStream(aStream, theIsBinary ? std::ios::in | std::ios::binary : std::ios::in))
   {
+    // OCCT sizes its arrays from the file's counts as they come: a count
+    // the file cannot hold must be refused before it asks for the memory.
+    TCollection_AsciiString aProblem;
+    if (!BrepPrecheck::Check(aStream, theFile.Size(), theIsBinary, aProblem))
+    {
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aProblem, Message_Fail);
+      return false;
+    }
+    aStream.clear();
+    aStream.seekg(0);
     // OCCT's shape readers loop forever on a truncated file once the stream
     // has failed; a failing stream throws instead and the read ends.
     aStream.exceptions(std::ios::failbit | std::ios::badbit);
