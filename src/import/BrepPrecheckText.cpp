@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -228,7 +229,8 @@ namespace
       char* anEnd = nullptr;
       errno = 0;
       const long long aValue = std::strtoll(aWord.c_str(), &anEnd, 10);
-      if (errno != 0 || anEnd == aWord.c_str() || *anEnd != '\0')
+      // OCCT reads 32-bit integers: a wider value fails its stream, not ours.
+      if (errno != 0 || anEnd == aWord.c_str() || *anEnd != '\0' || aValue < INT32_MIN || aValue > INT32_MAX)
       {
         return false;
       }
