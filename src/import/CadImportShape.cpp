@@ -2,6 +2,7 @@
 
 #include "document/CadLightsConfig.h"
 #include "import/BrepPrecheck.h"
+#include "import/CadImportCycles.h"
 #include "import/ModelFile.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -208,6 +209,23 @@ Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
 // A fault converted there long-jumps back to the guard and skips the
 // destructors of everything built after it in the guarded scope: our
 // progress scopes, strings, sessions and containers live in the callers.
+
+//! Computes the session's graph of entities, then looks for a curve or
+//! surface defined through itself; a graph that cannot be computed is taken
+//! as nothing found, and the transfer reports the file as for any other.
+bool findSelfDefinedGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel)
+{
+  bool isComputed = false;
+  try
+  {
+    OCC_CATCH_SIGNALS
+    isComputed = theSession.ComputeGraph();
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
+}
 
 //! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
 bool guardedReadBrep(TopoDS_Shape& theShape,
@@ -507,6 +525,17 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
       return false;
     }
     aReadTimer.Stop();
+  }
+  // A curve or surface defined through itself would make the translator
+  // recurse until the stack ends.
+  TCollection_AsciiString aLoopLabel;
+  if (aKind == "STEP" && findSelfDefinedGeometry(*aSession, aLoopLabel))
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its geometry " + aLoopLabel
+                             + " is defined through itself",
+                           Message_Fail);
+    clearSession(aSession);
+    return false;
   }
 
   OSD_Timer aTransferTimer;
