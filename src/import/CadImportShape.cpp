@@ -1,6 +1,8 @@
 #include "import/CadImportShape.h"
 
 #include "document/CadLightsConfig.h"
+#include "import/BrepPrecheck.h"
+#include "import/CadImportCycles.h"
 #include "import/ModelFile.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -223,6 +225,23 @@ struct GuardFailure
 // destructors of everything built after it in the guarded scope: our
 // progress scopes, strings, sessions and containers live in the callers.
 
+//! Computes the session's graph of entities, then looks for a curve or
+//! surface defined through itself; a graph that cannot be computed is taken
+//! as nothing found, and the transfer reports the file as for any other.
+bool findSelfDefinedGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel)
+{
+  bool isComputed = false;
+  try
+  {
+    OCC_CATCH_SIGNALS
+    isComputed = theSession.ComputeGraph();
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
+}
+
 //! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
 bool guardedReadBrep(TopoDS_Shape& theShape,
                      std::istream& theStream,
@@ -422,6 +441,16 @@ bool CadImportShape::importBREP(const ModelFile& theFile,
   std::ifstream aStream;
   if (theFile.OpenStream(aStream, theIsBinary ? std::ios::in | std::ios::binary : std::ios::in))
   {
+    // OCCT sizes its arrays from the file's counts as they come: a count
+    // the file cannot hold must be refused before it asks for the memory.
+    TCollection_AsciiString aProblem;
+    if (!BrepPrecheck::Check(aStream, theFile.Size(), theIsBinary, aProblem))
+    {
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aProblem, Message_Fail);
+      return false;
+    }
+    aStream.clear();
+    aStream.seekg(0);
     // OCCT's shape readers loop forever on a truncated file once the stream
     // has failed; a failing stream throws instead and the read ends.
     aStream.exceptions(std::ios::failbit | std::ios::badbit);
@@ -512,6 +541,17 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
       return false;
     }
     aReadTimer.Stop();
+  }
+  // A curve or surface defined through itself would make the translator
+  // recurse until the stack ends.
+  TCollection_AsciiString aLoopLabel;
+  if (aKind == "STEP" && findSelfDefinedGeometry(*aSession, aLoopLabel))
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its geometry " + aLoopLabel
+                             + " is defined through itself",
+                           Message_Fail);
+    clearSession(aSession);
+    return false;
   }
 
   OSD_Timer aTransferTimer;
