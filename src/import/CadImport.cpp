@@ -54,9 +54,36 @@ void CadImport::SendReadFailure(const TCollection_AsciiString& theDetail,
                                 bool theIsOutOfMemory)
 {
   SendMessage(theDetail, Message_Warning);
-  SendMessage(theIsOutOfMemory ? TCollection_AsciiString("Not enough memory to read ") + thePath
-                               : TCollection_AsciiString("The reader failed on '") + thePath + "' (internal error)",
-              Message_Fail);
+  SendMessage(ReadFailureText(thePath, theIsOutOfMemory), Message_Fail);
+}
+
+TCollection_AsciiString CadImport::ReadFailureText(const TCollection_AsciiString& thePath, bool theIsOutOfMemory)
+{
+  return theIsOutOfMemory ? TCollection_AsciiString("Not enough memory to read ") + thePath
+                          : TCollection_AsciiString("The reader failed on '") + thePath + "' (internal error)";
+}
+
+namespace
+{
+  //! The scope that keeps this thread's damage warnings; readers run on one thread each.
+  thread_local CadImport::DamageWarnings* THE_DAMAGE_WARNINGS = nullptr;
+}
+
+CadImport::DamageWarnings::DamageWarnings()
+: myOuter(THE_DAMAGE_WARNINGS)
+{
+  THE_DAMAGE_WARNINGS = this;
+}
+
+CadImport::DamageWarnings::~DamageWarnings() { THE_DAMAGE_WARNINGS = myOuter; }
+
+void CadImport::SendDamageWarning(const TCollection_AsciiString& theText)
+{
+  SendMessage(theText, Message_Warning);
+  if (THE_DAMAGE_WARNINGS != nullptr)
+  {
+    THE_DAMAGE_WARNINGS->myTexts.push_back(theText);
+  }
 }
 
 void CadImport::SendNothingRead(const TCollection_AsciiString& thePath, int64_t theNbLinesNotUnderstood)

@@ -12,6 +12,7 @@
 #include <TCollection_AsciiString.hxx>
 
 #include <cstdint>
+#include <vector>
 
 //! Reader of one model file into a CadDocument. Made for one file: create,
 //! call Perform once, release.
@@ -55,6 +56,34 @@ public:
   static void SendReadFailure(const TCollection_AsciiString& theDetail,
                               const TCollection_AsciiString& thePath,
                               bool theIsOutOfMemory);
+
+  //! The user's words for a read ended by a fault, an exception or memory
+  //! running out, as SendReadFailure sends them.
+  static TCollection_AsciiString ReadFailureText(const TCollection_AsciiString& thePath, bool theIsOutOfMemory);
+
+  //! Sends a warning that the file is damaged and what of it was lost (gravity
+  //! warning, for the log); a DamageWarnings open on the calling thread also
+  //! keeps it for the user. Other warnings (a reader's notes, OCCT's own)
+  //! stay in the log only.
+  static void SendDamageWarning(const TCollection_AsciiString& theText);
+
+  //! Keeps the damage warnings sent on the thread that opened it, while it is
+  //! open; the innermost of nested ones keeps them.
+  class DamageWarnings
+  {
+  public:
+    DamageWarnings();
+    ~DamageWarnings();
+    DamageWarnings(const DamageWarnings&) = delete;
+    DamageWarnings& operator=(const DamageWarnings&) = delete;
+
+    const std::vector<TCollection_AsciiString>& Texts() const { return myTexts; }
+
+  private:
+    friend class CadImport;
+    DamageWarnings* myOuter;
+    std::vector<TCollection_AsciiString> myTexts;
+  };
 
   //! The failure of a file that was read to its end and yielded no shape
   //! and no mesh: "File '<path>' contains no readable geometry", followed

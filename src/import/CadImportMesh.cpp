@@ -222,7 +222,7 @@ void CadImportMesh::removeUnsoundNodes(const TCollection_AsciiString& thePath)
   }
   aText += TCollection_AsciiString(" with coordinates that are not numbers or exceed ")
            + TCollection_AsciiString(MeshData_NodeFilter::MaxCoordinate()) + " were left out";
-  SendMessage(aText, Message_Warning);
+  SendDamageWarning(aText);
 }
 
 bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape,

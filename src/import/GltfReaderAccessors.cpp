@@ -687,6 +687,10 @@ const GltfReaderContext::DecodedBuffer& GltfReaderContext::decodedBuffer(const T
   }
   DecodedBuffer aDecoded;
   aDecoded.Data = decodeBase64(theStr, theLen, &aDecoded.Size);
+  if (aDecoded.Data.IsNull())
+  {
+    CadImport::SendReadFailure("Fail to allocate memory.", myPath, true);
+  }
   return *myDecoded.Bound(theBufferId, aDecoded);
 }
 
@@ -802,7 +806,7 @@ Handle(NCollection_Buffer) GltfReaderContext::decodeBase64(const char* theStr, s
   }
   if (!isAllocated)
   {
-    CadImport::SendMessage("Fail to allocate memory.", Message_Fail);
+    // Null only when memory ran out: the caller, which knows the file, says so.
     return Handle(NCollection_Buffer)();
   }
 

@@ -335,9 +335,8 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   }
   if (isDone && isCutShort)
   {
-    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath
-                             + "' is damaged: it ends inside a line, the rest of the model may be missing",
-                           Message_Warning);
+    CadImport::SendDamageWarning(TCollection_AsciiString("File '") + thePath
+                                 + "' is damaged: it ends inside a line, the rest of the model may be missing");
   }
   return isDone;
 }

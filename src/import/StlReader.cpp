@@ -124,7 +124,7 @@ namespace
   {
     if (theNbSkipped > 0)
     {
-      CadImport::SendMessage(toText(theNbSkipped) + " invalid elements have been skipped in STL file!", Message_Warning);
+      CadImport::SendDamageWarning(toText(theNbSkipped) + " invalid elements have been skipped in STL file!");
     }
   }
 
@@ -503,11 +503,10 @@ bool StlReader::readBinary(FILE* theFile,
   }
   if (aNbTriangles != int64_t(theDeclaredCount))
   {
-    CadImport::SendMessage(TCollection_AsciiString("Binary STL file defines ")
-                  + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
-                  + toText(theDeclaredCount) + ") that can be read (" + toText(aNbTriangles)
-                  + ") - probably corrupted file",
-                Message_Warning);
+    CadImport::SendDamageWarning(TCollection_AsciiString("Binary STL file defines ")
+                                 + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
+                                 + toText(theDeclaredCount) + ") that can be read (" + toText(aNbTriangles)
+                                 + ") - probably corrupted file");
   }
 
   const opencascade::handle<MeshData_MergeNodesTool> aTool =

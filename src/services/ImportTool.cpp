@@ -3,6 +3,7 @@
 #include "document/CadDocumentExplorer.h"
 #include "import/CadImportFactory.h"
 #include "import/ModelFile.h"
+#include "services/MsgPrinter.h"
 #include "services/TimedProgressSentry.h"
 #include "viewer/CafLabel.h"
 #include "viewer/CafShapeOwner.h"
@@ -34,7 +35,9 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -193,14 +196,104 @@ TCollection_AsciiString ImportTool::AccessFailure(const TCollection_AsciiString&
 void ImportTool::reportReadError(const ImportFileInfo& theInfo, const std::exception_ptr& theError) const
 {
   send(TCollection_AsciiString("Exception raised during ") + myName + "\n[" + ErrorText(theError) + "]", Message_Warning);
-  if (IsOutOfMemory(theError))
+  send(CadImport::ReadFailureText(theInfo.path, IsOutOfMemory(theError)), Message_Fail);
+}
+
+TCollection_AsciiString ImportTool::UserFailText(const TCollection_AsciiString& theText,
+                                                 const TCollection_AsciiString& thePath)
+{
+  // The path is the user's own and may hold any of the words below.
+  std::string aText(theText.ToCString());
+  const std::string aPath(thePath.ToCString());
+  for (size_t aPos = aPath.empty() ? std::string::npos : aText.find(aPath); aPos != std::string::npos;
+       aPos = aText.find(aPath, aPos))
   {
-    send(TCollection_AsciiString("Not enough memory to read ") + theInfo.path, Message_Fail);
+    aText.erase(aPos, aPath.size());
   }
-  else
+  const auto hasAny = [&aText](std::initializer_list<const char*> theWords)
   {
-    send(TCollection_AsciiString("The reader failed on '") + theInfo.path + "' (internal error)", Message_Fail);
+    return std::any_of(theWords.begin(), theWords.end(),
+                       [&aText](const char* theWord) { return aText.find(theWord) != std::string::npos; });
+  };
+  if (hasAny({"Standard_OutOfMemory", "bad_alloc", "Out of memory", "out of memory"}))
+  {
+    return CadImport::ReadFailureText(thePath, true);
   }
+  if (hasAny({"Standard_", "OSD_", "std::", "SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT", "SIGSYS"}))
+  {
+    return CadImport::ReadFailureText(thePath, false);
+  }
+  return theText;
+}
+
+bool ImportTool::readFile(const Handle(CadImport)& theReader, const ImportFileInfo& theInfo,
+                          const Message_ProgressRange& theRange, std::exception_ptr& theError)
+{
+  // Both scopes hold for this thread only: messages of the GUI thread or of
+  // another task are left as they are.
+  CadImport::DamageWarnings aDamage;
+  bool isFinalShown = false;
+  const TCollection_AsciiString aPlainOutOfMemory = CadImport::ReadFailureText(theInfo.path, true);
+  const TCollection_AsciiString aPlainInternal = CadImport::ReadFailureText(theInfo.path, false);
+  const MsgPrinter::ScopedFailRewrite aRewrite(
+    [&](const TCollection_AsciiString& theText)
+    {
+      // After "not enough memory" or "internal error", the reader's own
+      // "could not read" says less and would replace it in the box.
+      if (isFinalShown)
+      {
+        return TCollection_AsciiString();
+      }
+      const TCollection_AsciiString aText = UserFailText(theText, theInfo.path);
+      isFinalShown = aText.IsEqual(aPlainOutOfMemory) || aText.IsEqual(aPlainInternal);
+      return aText;
+    });
+
+  bool isRead = false;
+  try
+  {
+    guarded([&] { isRead = theReader->Perform(theInfo.path, theRange); });
+  }
+  catch (abi::__forced_unwind&)
+  {
+    throw;
+  }
+  catch (...)
+  {
+    theError = std::current_exception();
+    // Told while the rewrite holds, so that a plain text already shown is not repeated.
+    reportReadError(theInfo, theError);
+    return false;
+  }
+  if (isRead)
+  {
+    myDamageWarnings.insert(myDamageWarnings.end(), aDamage.Texts().begin(), aDamage.Texts().end());
+  }
+  return isRead;
+}
+
+void ImportTool::showDamageWarnings() const
+{
+  if (myDamageWarnings.empty())
+  {
+    return;
+  }
+  // One box for the whole import: a box per warning would bury the model.
+  TCollection_AsciiString aText;
+  const int aNbWarnings = int(myDamageWarnings.size());
+  const int aNbListed = std::min(aNbWarnings, THE_MAX_LISTED_WARNINGS);
+  for (int aWarnIter = 0; aWarnIter < aNbListed; ++aWarnIter)
+  {
+    aText += TCollection_AsciiString(aWarnIter > 0 ? "\n" : "") + myDamageWarnings[size_t(aWarnIter)];
+  }
+  if (aNbWarnings > aNbListed)
+  {
+    aText += TCollection_AsciiString("\n\xE2\x80\xA6"
+                                     "and ")
+             + (aNbWarnings - aNbListed) + " more";
+  }
+  // The log has each warning already; a pop-up is not written again.
+  send(aText, MsgPrinter::PopupGravity());
 }
 
 ImportTool::~ImportTool() = default;
@@ -308,6 +401,7 @@ TaskStatus ImportTool::Perform()
   send(TCollection_AsciiString("[presentation computed in ") + realText(aPrsTimer.ElapsedTime()) + " s]", Message_Info);
 
   myContext.Nullify();
+  showDamageWarnings();
   return TaskStatus_Done;
 }
 
@@ -344,24 +438,11 @@ TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theB
     if (!aReader.IsNull())
     {
       const Message_ProgressRange aRange = aFileScope.Next();
-      bool isRead = false;
       std::exception_ptr anError;
-      try
-      {
-        guarded([&] { isRead = aReader->Perform(anInfo.path, aRange); });
-      }
-      catch (abi::__forced_unwind&)
-      {
-        throw;
-      }
-      catch (...)
-      {
-        anError = std::current_exception();
-      }
+      const bool isRead = readFile(aReader, anInfo, aRange, anError);
       if (anError)
       {
         // What the reader put into the document is left for the controller to clear.
-        reportReadError(anInfo, anError);
         return TaskStatus_Failed;
       }
       if (!isRead)
