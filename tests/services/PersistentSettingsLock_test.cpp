@@ -121,10 +121,11 @@ namespace
     QByteArray    myOldConfig;
   };
 
-  bool makeOld(const QString& thePath)
+  //! Dates the file theSeconds back.
+  bool makeOld(const QString& thePath, int theSeconds)
   {
     struct utimbuf aTimes {};
-    aTimes.actime = aTimes.modtime = ::time(nullptr) - 60;
+    aTimes.actime = aTimes.modtime = ::time(nullptr) - theSeconds;
     return ::utime(QFile::encodeName(thePath).constData(), &aTimes) == 0;
   }
 
@@ -141,7 +142,7 @@ namespace
   {
     const char* name;
     std::function<QByteArray()> content; //!< what the lock holds
-    bool isOld;                          //!< made a minute ago
+    bool isOld;                          //!< made seconds ago (Qt waits for 30)
     bool isSavedAtOnce;                  //!< else by a later pass of the event loop
   };
 
@@ -157,7 +158,7 @@ namespace
     ASSERT_TRUE(WriteFile(lockFile(), aCase.content()));
     if (aCase.isOld)
     {
-      ASSERT_TRUE(makeOld(lockFile()));
+      ASSERT_TRUE(makeOld(lockFile(), 5));
     }
     EXPECT_LT(timedSave(*aSettings, 7), THE_MOMENT_MS);
     EXPECT_EQ(aSettings->value(PersistentSettings::Storage_Local, "placement", 0).toInt(), 7);
@@ -188,7 +189,8 @@ namespace
     auto aSettings = open();
     LockHolder aHolder(lockFile());
     ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, 10000)) << "the lock was never taken";
-    ASSERT_TRUE(makeOld(lockFile()));
+    // Old enough for any rule of age: only its holder keeps it.
+    ASSERT_TRUE(makeOld(lockFile(), 60));
 
     TaskTestSupport::ScopedPrinter aPrinter;
     EXPECT_LT(timedSave(*aSettings, 3), THE_MOMENT_MS);
