@@ -1,0 +1,28 @@
+// Defaults of the sanitizer run-times, linked into every program of a
+// VMX_SANITIZE build. Options in ASAN_OPTIONS, UBSAN_OPTIONS and
+// LSAN_OPTIONS still override them.
+
+extern "C"
+{
+  const char* __asan_default_options();
+  const char* __ubsan_default_options();
+  const char* __lsan_default_options();
+
+  const char* __asan_default_options()
+  {
+    // Qt and OCCT are not instrumented: a global seen from two of our
+    // libraries is not a fault of ours.
+    return "detect_odr_violation=0:halt_on_error=1";
+  }
+
+  const char* __ubsan_default_options()
+  {
+    return "print_stacktrace=1:halt_on_error=1";
+  }
+
+  const char* __lsan_default_options()
+  {
+    // Leaks inside OCCT, Qt, Mesa and the X libraries, never in our code.
+    return "suppressions=" VMX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+  }
+}
