@@ -11,8 +11,10 @@ extern "C"
   const char* __asan_default_options()
   {
     // Qt and OCCT are not instrumented: a global seen from two of our
-    // libraries is not a fault of ours.
-    return "detect_odr_violation=0:halt_on_error=1";
+    // libraries is not a fault of ours. They are built without frame
+    // pointers either: the fast unwinder would cut a leak's stack at the
+    // first OCCT frame, hiding which of our calls made the allocation.
+    return "detect_odr_violation=0:halt_on_error=1:fast_unwind_on_malloc=0";
   }
 
   const char* __ubsan_default_options()
