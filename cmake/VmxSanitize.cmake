@@ -27,7 +27,8 @@ function(vmx_sanitize_executables dir)
       target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp)
       set_property(SOURCE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp
                    TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
-                   VMX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/lsan.supp")
+                   VMX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/lsan.supp"
+                   VMX_ASAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/asan.supp")
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

@@ -14,7 +14,7 @@ extern "C"
     // libraries is not a fault of ours. They are built without frame
     // pointers either: the fast unwinder would cut a leak's stack at the
     // first OCCT frame, hiding which of our calls made the allocation.
-    return "detect_odr_violation=0:halt_on_error=1:fast_unwind_on_malloc=0";
+    return "detect_odr_violation=0:halt_on_error=1:fast_unwind_on_malloc=0:suppressions=" VMX_ASAN_SUPPRESSIONS;
   }
 
   const char* __ubsan_default_options()
