@@ -11,10 +11,12 @@ extern "C"
   const char* __asan_default_options()
   {
     // Qt and OCCT are not instrumented: a global seen from two of our
-    // libraries is not a fault of ours. They are built without frame
-    // pointers either: the fast unwinder would cut a leak's stack at the
-    // first OCCT frame, hiding which of our calls made the allocation.
-    return "detect_odr_violation=0:halt_on_error=1:fast_unwind_on_malloc=0:suppressions=" VMX_ASAN_SUPPRESSIONS;
+    // libraries is not a fault of ours. The fast unwinder stays: the slow
+    // one on every allocation deadlocks libgcc's unwinder between the
+    // program's threads. A leak's stack stops at the first OCCT frame
+    // (no frame pointers there): rerun the one test with
+    // ASAN_OPTIONS=fast_unwind_on_malloc=0 to see which call of ours made it.
+    return "detect_odr_violation=0:halt_on_error=1:suppressions=" VMX_ASAN_SUPPRESSIONS;
   }
 
   const char* __ubsan_default_options()
