@@ -190,6 +190,11 @@ bool Corvisto::cadRunCommand(CmdId theCmdId)
 
 Corvisto::~Corvisto()
 {
+  // ~QQuickItem still emits (windowChanged when it leaves its window): the
+  // slots connected to this item's own signals must not run on what is
+  // left of it.
+  disconnect(this, nullptr, this, nullptr);
+
   // Running mail requests are left to themselves: their tools go on their
   // own threads without waiting for an open e-mail client.
   for (MailTool* aTool : qAsConst(myMailTools))

@@ -48,7 +48,9 @@ public:
   {
     static int HashCode(const NCollection_Vec2<int>& theSegment, const int theUpperBound)
     {
-      return ::HashCode((theSegment.x() + theSegment.y()) & 0x7fffffff, theUpperBound);
+      // Summed unsigned: node indices up to INT_MAX would overflow an int.
+      const unsigned int aSum = unsigned(theSegment.x()) + unsigned(theSegment.y());
+      return ::HashCode(int(aSum & 0x7fffffffu), theUpperBound);
     }
     static bool IsEqual(const NCollection_Vec2<int>& theSeg1, const NCollection_Vec2<int>& theSeg2)
     {

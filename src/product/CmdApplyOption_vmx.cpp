@@ -102,7 +102,13 @@ CmdResult CmdApplyOption_vmx::perform()
   }
   if (myOptionId == QLatin1String("QualityOptions"))
   {
-    setGraphicalQuality(myController, OptionListModel_vmx::GraphicalQuality(myValue.toInt()));
+    // Values come from the settings file and from QML: only a choice of the
+    // option becomes an enumeration value (any other would be undefined).
+    const int aQuality = myValue.toInt();
+    if (aQuality >= OptionListModel_vmx::GraphicalQuality_Auto && aQuality <= OptionListModel_vmx::GraphicalQuality_Best)
+    {
+      setGraphicalQuality(myController, OptionListModel_vmx::GraphicalQuality(aQuality));
+    }
   }
   else if (myOptionId == QLatin1String("stereoMode"))
   {

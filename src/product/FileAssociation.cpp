@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QWindow>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
@@ -206,21 +207,13 @@ void FileAssociation::associateFileTypes(bool theToAssociate)
 {
   if (myIsQuestionPending)
   {
-    if (!theToAssociate && ask())
+    if (!theToAssociate)
     {
-      if (!mySettings.isNull())
-      {
-        mySettings->setValue(PersistentSettings::Storage_Local, OptionId(), true);
-      }
-      if (!myOptionModel.isNull())
-      {
-        myOptionModel->setOptionValue(QString::fromLatin1(OptionId()), true);
-      }
-      theToAssociate = true;
+      ask();
+      return;
     }
     myIsQuestionPending = false;
   }
-
   if (theToAssociate)
   {
     associate();
@@ -231,19 +224,82 @@ void FileAssociation::associateFileTypes(bool theToAssociate)
   }
 }
 
-bool FileAssociation::ask() const
+void FileAssociation::answer(bool theIsYes)
+{
+  if (theIsYes)
+  {
+    if (!mySettings.isNull())
+    {
+      mySettings->setValue(PersistentSettings::Storage_Local, OptionId(), true);
+    }
+    // Its change notice is ignored: the question is still pending here.
+    if (!myOptionModel.isNull())
+    {
+      myOptionModel->setOptionValue(QString::fromLatin1(OptionId()), true);
+    }
+  }
+  myIsQuestionPending = false;
+  if (theIsYes)
+  {
+    associate();
+  }
+  else
+  {
+    removeAssociation();
+  }
+}
+
+FileAssociation::~FileAssociation()
+{
+  if (QMessageBox* aBox = myQuestionBox.data())
+  {
+    disconnect(aBox, nullptr, this, nullptr);
+    delete aBox;
+  }
+}
+
+void FileAssociation::ask()
 {
   if (myAsk)
   {
-    return myAsk();
+    answer(myAsk());
+    return;
   }
-  QMessageBox aBox;
-  aBox.setText(tr("File association"));
-  aBox.setInformativeText(tr("Velmora Viewer is not currently your default application for displaying 3D models. "
-                             "Do you want to associate file types?"));
-  aBox.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-  aBox.setDefaultButton(QMessageBox::Yes);
-  return aBox.exec() == QMessageBox::Yes;
+  if (!myQuestionBox.isNull())
+  {
+    return; // already on the screen
+  }
+  // Not modal and not run in a loop of its own: the main window can be
+  // closed, the program quit and the model read while the question waits.
+  QMessageBox* aBox = new QMessageBox();
+  // Told apart from the program's other windows in a task bar.
+  aBox->setWindowTitle(tr("File association"));
+  aBox->setText(tr("File association"));
+  aBox->setInformativeText(tr("Velmora Viewer is not currently your default application for displaying 3D models. "
+                              "Do you want to associate file types?"));
+  aBox->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+  aBox->setDefaultButton(QMessageBox::Yes);
+  aBox->setWindowModality(Qt::NonModal);
+  aBox->setAttribute(Qt::WA_DeleteOnClose);
+  // An open question does not keep the program running once the main
+  // window is closed.
+  aBox->setAttribute(Qt::WA_QuitOnClose, false);
+  myQuestionBox = aBox;
+  connect(aBox, &QMessageBox::finished, this, [this, aBox](int) {
+    // Escape and the window's close button count as the escape button, No.
+    answer(aBox->clickedButton() == aBox->button(QMessageBox::Yes));
+  });
+  if (QWindow* aParent = myQuestionParent.data())
+  {
+    // Above the main window and counted with it, placed over its middle
+    // (no window manager may be there to place it).
+    aBox->winId();
+    aBox->windowHandle()->setTransientParent(aParent);
+    aBox->adjustSize();
+    const QRect aFrame = aParent->geometry();
+    aBox->move(aFrame.center() - QPoint(aBox->width() / 2, aBox->height() / 2));
+  }
+  aBox->show();
 }
 
 void FileAssociation::associate()

@@ -7,11 +7,13 @@
 #include <QString>
 #include <QStringList>
 #include <QVector>
+#include <QWindow>
 
 #include <functional>
 
 class OptionListModel;
 class PersistentSettings;
+class QMessageBox;
 
 //! Makes the viewer the current user's default program for the model files
 //! it opens, the freedesktop way: a desktop file "Velmora.Viewer.1.desktop"
@@ -46,6 +48,8 @@ public:
   //! Folders from the environment (XDG_DATA_HOME, XDG_CONFIG_HOME, with
   //! their defaults below the home folder).
   explicit FileAssociation(QObject* theParent = nullptr);
+  //! Closes a question still open, unanswered: nothing is written.
+  ~FileAssociation() override;
 
   //! Start-up: keeps the executable's path; with the question still pending
   //! asks it (the option is off) or drops it (the option is on: nothing is
@@ -58,10 +62,16 @@ public:
 
   //! Writes (true) or removes (false) the association. With the question
   //! pending and false, asks first: Yes stores the option as on and
-  //! associates. The question is asked at most once.
+  //! associates. The question is asked at most once. The box does not
+  //! block: the program goes on (loads its model, closes, quits) while it
+  //! is open, and the answer is applied when it comes.
   void associateFileTypes(bool theToAssociate);
 
   bool isQuestionPending() const { return myIsQuestionPending; }
+  //! Whether the question box is on the screen, waiting for the answer.
+  bool isQuestionOpen() const { return !myQuestionBox.isNull(); }
+  //! The window the question is shown over (not owned).
+  void setQuestionParent(QWindow* theWindow) { myQuestionParent = theWindow; }
 
   //! Where "toAssociateFileTypes" is stored when the user agrees (not owned).
   void setSettings(PersistentSettings* theSettings);
@@ -96,7 +106,9 @@ public:
   static QString DefaultOf(const QByteArray& theContent, const QString& theType);
 
 private:
-  bool ask() const;
+  //! Shows the question box; the answer arrives in answer().
+  void ask();
+  void answer(bool theIsYes);
   void associate();
   void removeAssociation();
   //! Writes theBytes to thePath unless it holds them already; false on failure (reported).
@@ -113,6 +125,8 @@ private:
   QPointer<PersistentSettings> mySettings;  //!< not owned; GUI thread
   QPointer<OptionListModel>    myOptionModel; //!< not owned; GUI thread
   std::function<bool()> myAsk;          //!< GUI thread; null: the message box
+  QPointer<QMessageBox> myQuestionBox;  //!< owned while open; GUI thread
+  QPointer<QWindow>     myQuestionParent; //!< not owned; GUI thread
   bool myIsQuestionPending = true;      //!< GUI thread
 };
 

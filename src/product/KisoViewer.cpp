@@ -114,6 +114,9 @@ KisoViewer::KisoViewer()
 
 KisoViewer::~KisoViewer()
 {
+  // ~QQuickItem still emits (windowChanged when it leaves its window): a
+  // slot of this item must not run on what is left of it.
+  disconnect(this, nullptr, this, nullptr);
   // First: once the connection is closed the library calls no accessor on
   // a half-destroyed item.
   stopNavigation();
@@ -463,6 +466,7 @@ void KisoViewer::setApplicationPath(const QString& thePath)
   // The store is handed over after the window came: take both again here.
   myAssociation->setSettings(persistentSettings());
   myAssociation->setOptionModel(aPage);
+  myAssociation->setQuestionParent(window());
   myAssociation->setApplicationPath(thePath, isOptionOn);
 }
 

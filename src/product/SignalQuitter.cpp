@@ -80,5 +80,6 @@ void SignalQuitter::onSignal()
   while (::read(THE_PIPE[1], aBuffer, sizeof(aBuffer)) > 0)
   {
   }
+  myIsQuitRequested = true;
   QCoreApplication::quit();
 }

@@ -22,6 +22,11 @@ public:
   //! False when the pipe or the handlers could not be set up.
   bool isActive() const { return myNotifier != nullptr; }
 
+  //! Whether a signal asked to quit. A quit asked before the event loop
+  //! runs (a start-up step that processed events) is lost to Qt: the caller
+  //! asks again once the loop runs.
+  bool isQuitRequested() const { return myIsQuitRequested; }
+
 private slots:
   void onSignal();
 
@@ -29,6 +34,7 @@ private:
   QSocketNotifier* myNotifier = nullptr;
   struct sigaction myOldInt {};
   struct sigaction myOldTerm {};
+  bool myIsQuitRequested = false;
 };
 
 #endif

@@ -45,6 +45,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
+#include <QTimer>
 #include <QVariant>
 
 #include <algorithm>
@@ -149,7 +150,8 @@ namespace
   //! The guarded part of start-up and the event loop; returns the loop's
   //! result, or 1 with theCritical set.
   int runGuarded(KisoApplicationQt& theApp, QQmlApplicationEngine& theEngine, const ViewerStartup::ContextObjects& theObjects,
-                 OSD_Timer& theStartupTimer, const ViewerStartup::Options& theOptions, QString& theCritical)
+                 OSD_Timer& theStartupTimer, const SignalQuitter& theQuitter, const ViewerStartup::Options& theOptions,
+                 QString& theCritical)
   {
     try
     {
@@ -223,7 +225,8 @@ namespace
                                theObjects.Lang);
       theApp.setViewer(aViewer);
       theApp.setWindows(aMainWindow, anAeroWindow);
-      // Asks about the file association (modal, before the loop) when the option is off.
+      // Asks about the file association when the option is off; the box
+      // waits for its answer beside the running program.
       aViewer->setApplicationPath(QDir::toNativeSeparators(QCoreApplication::applicationFilePath()));
       aViewer->setModelOnCommandLine(QCoreApplication::arguments().size() == 2);
       // The 3D mouse: a missing library or device only leaves it unused.
@@ -241,7 +244,11 @@ namespace
         QCoreApplication::exit(1);
       }, Qt::QueuedConnection);
 
-      SignalQuitter aQuitter;
+      if (theQuitter.isQuitRequested())
+      {
+        // Asked while starting: Qt drops a quit made outside its loop.
+        QTimer::singleShot(0, &theApp, &QCoreApplication::quit);
+      }
       const int anExitCode = theApp.exec();
       aViewer->stopNavigation();
       theApp.setViewer(nullptr);
@@ -293,6 +300,9 @@ namespace
     auto aPlacement = std::make_unique<WindowRect>();
 
     auto anApp = std::make_unique<KisoApplicationQt>(theArgc, theArgv);
+    // First: a polite kill or Ctrl+C at any point from here on ends the
+    // program through its event loop, with the settings saved.
+    auto aQuitter = std::make_unique<SignalQuitter>();
     QCoreApplication::setOrganizationName("Velmora");
     // Qt's default keeps argv[0]'s own name; the settings file follows the program.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
@@ -350,7 +360,7 @@ namespace
     anObjects.ProductOptions = new OptionListModel_vmx(aSettings);
 
     QString aCritical;
-    const int anExitCode = runGuarded(*anApp, *anEngine, anObjects, aStartupTimer, theOptions, aCritical);
+    const int anExitCode = runGuarded(*anApp, *anEngine, anObjects, aStartupTimer, *aQuitter, theOptions, aCritical);
 
     // The scene goes first: the viewer item stops and joins its task worker,
     // which may still send messages, and QML bindings still read the objects
@@ -367,6 +377,7 @@ namespace
     aPrinter.Nullify();
 
     aLang.reset();
+    aQuitter.reset();
     anApp.reset();
     aPlacement.reset();
     aScale.reset();

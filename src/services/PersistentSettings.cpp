@@ -9,17 +9,37 @@
 #include <QEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QLockFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
+#include <chrono>
 #include <iterator>
 
 #include <unistd.h>
 
 namespace
 {
+  // How long a save on the GUI thread may wait for another program's lock.
+  const int THE_LOCK_WAIT_MS = 100;
+  // At quit (and when the store goes) there is no later pass: wait longer.
+  const int THE_LAST_LOCK_WAIT_MS = 1000;
+  // An empty lock older than this is a program that died creating it (Qt
+  // waits 30 s); a lock naming a process that is gone is taken at once.
+  const int THE_STALE_LOCK_MS = 1000;
+  // A save the lock kept out is tried again this often...
+  const int THE_RETRY_MS = 500;
+  // ...and the user is told once it has been kept out this long.
+  const qint64 THE_TELL_LOCKED_MS = 10000;
+
+  qint64 steadyMs()
+  {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+             std::chrono::steady_clock::now().time_since_epoch()).count();
+  }
+
   // What the program itself stores, in one place: add every new top-level key
   // here. A file holding none of it is not ours (random bytes parse into junk
   // keys that every save would write back). Qt writes top-level keys under a
@@ -258,7 +278,27 @@ void PersistentSettings::open(const QString& theOrganization, const QString& the
   // on closing) would otherwise never reach the disk: the store lives on.
   if (QCoreApplication* anApp = QCoreApplication::instance())
   {
-    connect(anApp, &QCoreApplication::aboutToQuit, this, &PersistentSettings::sync);
+    connect(anApp, &QCoreApplication::aboutToQuit, this, &PersistentSettings::syncAtQuit);
+    myRetryTimer = new QTimer(this);
+    myRetryTimer->setSingleShot(true);
+    myRetryTimer->setInterval(THE_RETRY_MS);
+    connect(myRetryTimer, &QTimer::timeout, this, &PersistentSettings::sync);
+  }
+}
+
+PersistentSettings::~PersistentSettings()
+{
+  if (!myIsDirty || myLocal == nullptr)
+  {
+    return;
+  }
+  // QSettings saves what is pending when it is destroyed, waiting for the
+  // lock without end: save first, or leave the stores undestroyed.
+  if (!syncWithin(THE_LAST_LOCK_WAIT_MS))
+  {
+    reportLockedSave();
+    myLocal->setParent(nullptr);
+    myRoaming->setParent(nullptr);
   }
 }
 
@@ -297,6 +337,19 @@ QString PersistentSettings::fileName(Storage theStorage) const
 
 void PersistentSettings::sync()
 {
+  syncWithin(THE_LOCK_WAIT_MS);
+}
+
+void PersistentSettings::syncAtQuit()
+{
+  if (!syncWithin(THE_LAST_LOCK_WAIT_MS))
+  {
+    reportLockedSave();
+  }
+}
+
+bool PersistentSettings::syncWithin(int theWaitMs)
+{
   if (!myPendingFailure.isEmpty())
   {
     reportSaveFailure(myPendingFailure);
@@ -304,23 +357,45 @@ void PersistentSettings::sync()
   if (myIsRefused)
   {
     reportSaveFailure(myFileName);
-    return;
+    return true;
   }
   if (myLocal == nullptr)
   {
-    return;
+    return true;
   }
   // The path may have become a link to a device since it was opened.
   if (!isRegularOrMissing(myFileName))
   {
     reportSaveFailure(myFileName);
-    return;
+    return true;
+  }
+  if (!isLockFree(theWaitMs))
+  {
+    if (myLockedSinceMs < 0)
+    {
+      myLockedSinceMs = steadyMs();
+    }
+    else if (steadyMs() - myLockedSinceMs >= THE_TELL_LOCKED_MS)
+    {
+      reportLockedSave();
+    }
+    if (myRetryTimer != nullptr)
+    {
+      myRetryTimer->start();
+    }
+    return false;
+  }
+  myLockedSinceMs = -1;
+  if (myRetryTimer != nullptr)
+  {
+    myRetryTimer->stop();
   }
   myLocal->sync();
   if (myRoaming != myLocal)
   {
     myRoaming->sync();
   }
+  myIsDirty = false;
   for (QSettings* aStore : { myLocal, myRoaming })
   {
     if (aStore->status() == QSettings::AccessError)
@@ -328,6 +403,40 @@ void PersistentSettings::sync()
       reportSaveFailure(aStore->fileName());
     }
   }
+  return true;
+}
+
+// QSettings waits for its lock without end and takes an empty one for stale
+// only after 30 s: it is handed a free lock or not called. Between our
+// release and its own lock another program may take it; that one is alive
+// and saves in a moment.
+bool PersistentSettings::isLockFree(int theWaitMs) const
+{
+  const QFileInfo aFile(myFileName);
+  if (!QFileInfo(aFile.absolutePath()).isDir())
+  {
+    return true; // no lock can be there; the save creates the folder
+  }
+  QLockFile aLock(aFile.absoluteFilePath() + ".lock");
+  aLock.setStaleLockTime(THE_STALE_LOCK_MS);
+  if (aLock.tryLock(theWaitMs))
+  {
+    return true; // released again when aLock goes
+  }
+  // A folder that cannot be written fails the save itself, which is told.
+  return aLock.error() != QLockFile::LockFailedError;
+}
+
+void PersistentSettings::reportLockedSave()
+{
+  if (myIsLockFailReported)
+  {
+    return;
+  }
+  myIsLockFailReported = true;
+  sendMessage(QString("Settings cannot be saved to '%1': '%1.lock' is held by another program; "
+                      "changes are kept until it is released").arg(myFileName),
+              Message_Fail);
 }
 
 void PersistentSettings::setValue(Storage theStorage, const QString& theKey, const QVariant& theValue)
@@ -335,6 +444,7 @@ void PersistentSettings::setValue(Storage theStorage, const QString& theKey, con
   if (QSettings* aStore = store(theStorage))
   {
     aStore->setValue(theKey, theValue);
+    myIsDirty = true;
   }
 }
 
@@ -372,6 +482,7 @@ void PersistentSettings::remove(Storage theStorage, const QString& theKey)
   if (QSettings* aStore = store(theStorage))
   {
     aStore->remove(theKey);
+    myIsDirty = true;
   }
 }
 
@@ -383,6 +494,7 @@ void PersistentSettings::setArray(Storage theStorage, const QStringList& theArr,
     return;
   }
   clearArray(theStorage, theArrName);
+  myIsDirty = true;
   aStore->beginWriteArray(theArrName);
   for (int anIndex = 0; anIndex < theArr.size(); ++anIndex)
   {
@@ -422,5 +534,6 @@ void PersistentSettings::clearArray(Storage theStorage, const QString& theArrNam
     aStore->beginGroup(theArrName);
     aStore->remove("");
     aStore->endGroup();
+    myIsDirty = true;
   }
 }

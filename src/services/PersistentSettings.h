@@ -6,6 +6,7 @@
 #include <QVariant>
 
 class QSettings;
+class QTimer;
 
 // The application's one settings store: INI files with a roaming scope (values
 // that follow the user) and a local scope (values bound to the machine).
@@ -17,6 +18,10 @@ class QSettings;
 // comes first. A path that is (or links to) anything but a regular file is
 // neither read nor ever written. A file holding nothing the program wrote is
 // kept aside as "<file>.corrupt" and the store starts from the defaults.
+// A save never holds the GUI thread for more than a moment: a lock left by a
+// program that is gone (or an empty one older than a second) is taken over,
+// and while another program holds "<file>.lock" the values stay in memory and
+// a later pass saves them; the user is told when that never succeeds.
 class PersistentSettings : public QObject
 {
   Q_OBJECT
@@ -38,6 +43,8 @@ public:
   // Opens the stores with the portable file looked up in the given folder.
   PersistentSettings(const QString& theOrganization, const QString& theApplication,
                      const QString& theAppDirPath, QObject* theParent = nullptr);
+
+  ~PersistentSettings() override;
 
   Q_INVOKABLE void sync();
   Q_INVOKABLE void setValue(Storage theStorage, const QString& theKey, const QVariant& theValue);
@@ -62,6 +69,13 @@ private:
   void open(const QString& theOrganization, const QString& theApplication, const QString& theAppDirPath);
   QSettings* store(Storage theStorage) const;
   void reportSaveFailure(QString theFile);
+  //! Saves unless another program holds the lock for theWaitMs; false then
+  //! (a later pass retries).
+  bool syncWithin(int theWaitMs);
+  bool isLockFree(int theWaitMs) const;
+  //! The last chance at quit: a lock still held is told.
+  void syncAtQuit();
+  void reportLockedSave();
 
 private:
   QSettings* myLocal = nullptr;
@@ -71,4 +85,8 @@ private:
   bool       myIsPortable = false;
   bool       myIsRefused = false;  //!< the path is no regular file: nothing is read or written
   bool       myIsSaveFailReported = false;
+  bool       myIsLockFailReported = false;
+  bool       myIsDirty = false;       //!< values set since the last save
+  QTimer*    myRetryTimer = nullptr;  //!< a later pass of a save the lock kept out
+  qint64     myLockedSinceMs = -1;    //!< steady time of the first save the lock kept out; -1: none
 };

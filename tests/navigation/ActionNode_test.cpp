@@ -29,17 +29,38 @@ namespace
   }
 } // namespace
 
+// The program's allocation functions, replaced as a matched set over malloc
+// and free so that every release can be seen: a replaced delete over the
+// library's new would free memory of another allocator (AddressSanitizer
+// stops the program there). The aligned forms stay the library's.
+void* operator new(std::size_t n)
+{
+  if (void* p = std::malloc(n != 0 ? n : 1))
+    return p;
+  throw std::bad_alloc();
+}
+
+void* operator new[](std::size_t n) { return ::operator new(n); }
+
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n != 0 ? n : 1); }
+
+void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return std::malloc(n != 0 ? n : 1); }
+
 void operator delete(void* p) noexcept
 {
   countIfWatched(p);
   std::free(p);
 }
 
-void operator delete(void* p, std::size_t) noexcept
-{
-  countIfWatched(p);
-  std::free(p);
-}
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+
+void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
 namespace
 {

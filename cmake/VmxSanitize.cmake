@@ -1,0 +1,38 @@
+# VMX_SANITIZE=ON builds every target with AddressSanitizer (and its leak
+# checker) and UndefinedBehaviorSanitizer. Undefined behaviour stops the
+# program, so a test that runs into it fails. Every executable gets the
+# defaults in sanitize/SanitizerDefaults.cpp, so the suite needs no
+# environment: see CONTRIBUTING.md, "Sanitizer build".
+option(VMX_SANITIZE "Build everything with ASan and UBSan" OFF)
+
+if(VMX_SANITIZE)
+  # GCC's instrumented code gives false "may be used uninitialized"
+  # warnings inside the standard library (std::regex's std::function).
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer -g -Wno-maybe-uninitialized)
+  add_link_options(-fsanitize=address,undefined)
+  add_compile_definitions(VMX_SANITIZE=1)
+endif()
+
+# Adds the sanitizer defaults to every executable under dir (called once, at
+# the end of the top CMakeLists.txt, when all targets exist).
+function(vmx_sanitize_executables dir)
+  if(NOT VMX_SANITIZE)
+    return()
+  endif()
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(target ${targets})
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE")
+      target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp)
+      set_property(SOURCE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp
+                   TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
+                   VMX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/lsan.supp"
+                   VMX_ASAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/asan.supp")
+    endif()
+  endforeach()
+  get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdir ${subdirs})
+    vmx_sanitize_executables(${subdir})
+  endforeach()
+endfunction()
