@@ -1,4 +1,5 @@
 #include "app/Corvisto.h"
+#include "import/FileFormatTable.h"
 #include "models/OptionListModel.h"
 #include "viewer/CafShapeOwner.h"
 #include "viewer/CafShapePrs.h"
@@ -393,9 +394,15 @@ TEST_F(CorvistoProperties, ACancelledImportDialogImportsNothing)
   aDriver.start(50);
   aController.showImportDialog();
   aDriver.stop();
-  ASSERT_EQ(aFilters.size(), 8);
-  EXPECT_EQ(aFilters.first(), "All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)");
-  EXPECT_EQ(aFilters.last(), "glTF (*.glTF)");
+  // The dialog lists what the format table reads, BREP and GLB included.
+  QStringList anExpected;
+  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters("All supported formats"))
+  {
+    anExpected.append(QString::fromStdString(aFilter));
+  }
+  EXPECT_EQ(aFilters, anExpected);
+  EXPECT_TRUE(aFilters.first().contains("*.brep") && aFilters.first().contains("*.glb")) << aFilters.first().toStdString();
+  EXPECT_TRUE(aFilters.contains("GLB (*.glb *.GLB)"));
   EXPECT_EQ(aStarted.count(), 0);
   EXPECT_TRUE(aController.PendingTask().isNull());
 }
