@@ -28,6 +28,8 @@
 #include <TDF_Tool.hxx>
 #include <TDataStd_RealArray.hxx>
 #include <Transfer_TransientProcess.hxx>
+
+#include <cstdlib>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <TDF_LabelSequence.hxx>
@@ -224,6 +226,19 @@ struct GuardFailure
 // A fault converted there long-jumps back to the guard and skips the
 // destructors of everything built after it in the guarded scope: our
 // progress scopes, strings, sessions and containers live in the callers.
+
+//! True when a block of memory that any healthy run can spare cannot be had.
+bool isMemoryShort()
+{
+  constexpr size_t THE_PROBE_BYTES = size_t(64) << 20;
+  void* aBlock = std::malloc(THE_PROBE_BYTES);
+  if (aBlock == nullptr)
+  {
+    return true;
+  }
+  std::free(aBlock);
+  return false;
+}
 
 //! Computes the session's graph of entities, then looks for a curve or
 //! surface defined through itself; a graph that cannot be computed is taken
@@ -573,6 +588,17 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
     if (aScope.UserBreak())
     {
       clearSession(aSession);
+      return false;
+    }
+    if (isMemoryShort())
+    {
+      // The translators turn an entity's exception, running out of memory
+      // included, into a failed transfer: memory that cannot be had right
+      // after it tells the user what really went wrong.
+      clearSession(aSession);
+      CadImport::SendReadFailure(TCollection_AsciiString("Error occurred transferring ") + aKind
+                                   + " file: memory ran out\n" + thePath,
+                                 thePath, true);
       return false;
     }
     CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);
