@@ -10,6 +10,7 @@
 
 #include "common/TaskTestSupport.h"
 #include "support/ImportToolTestKit.h"
+#include "support/ImportUnderLimit.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -271,60 +272,36 @@ namespace
     return aPath;
   }
 
-  //! Address space in use now, in bytes.
-  rlim_t addressSpace()
-  {
-    long aPages = 0;
-    std::ifstream("/proc/self/statm") >> aPages;
-    return rlim_t(aPages) * rlim_t(::sysconf(_SC_PAGESIZE));
-  }
-
   //! In the child: the program up (application, scene, task manager), then
   //! the limit, the import, and the checks; exits 0 when all held.
   void importUnderLimit(const std::string& thePath, int theHeadroomMiB)
   {
-    // One malloc arena for every thread, as the program sets it up at start:
-    // a thread's own arena would reserve address space the limit then misses.
-    ::mallopt(M_ARENA_MAX, 1);
-    TaskTestSupport::App();
-    int anExitCode = 0;
-    {
-      Scene aScene;
-      TaskManager aManager;
-      aManager.start();
-      ScopedPrinter aPrinter;
-      const QSharedPointer<ImportTool> aTask =
-        NewTask(aScene, {QString::fromStdString(thePath)}, new ProgressIndicator(-1));
-
-      const rlim_t aLimit = addressSpace() + (rlim_t(theHeadroomMiB) << 20);
-      const rlimit aRlimit = {aLimit, aLimit};
-      if (::setrlimit(RLIMIT_AS, &aRlimit) != 0)
+    ImportUnderLimit::Run<ScopedPrinter>(
+      thePath, theHeadroomMiB,
+      [](ScopedPrinter& aPrinter, int aStatus)
       {
-        std::exit(2);
-      }
-      const int aStatus = RunOnWorker(aManager, aTask, 100000);
-
-      const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
-      bool hasMemoryText = false;
-      for (const std::string& aText : aFails)
-      {
-        std::fprintf(stderr, "fail: %s\n", aText.c_str());
-        hasMemoryText = hasMemoryText || aText.rfind("Not enough memory", 0) == 0;
-        // technical words stay in the log
-        if (aText.find("std::") != std::string::npos || aText.find("SIG") != std::string::npos
-            || aText.find("pthread") != std::string::npos)
+        int anExitCode = 0;
+        const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
+        bool hasMemoryText = false;
+        for (const std::string& aText : aFails)
         {
-          anExitCode = 3;
+          std::fprintf(stderr, "fail: %s\n", aText.c_str());
+          hasMemoryText = hasMemoryText || aText.rfind("Not enough memory", 0) == 0;
+          // technical words stay in the log
+          if (aText.find("std::") != std::string::npos || aText.find("SIG") != std::string::npos
+              || aText.find("pthread") != std::string::npos)
+          {
+            anExitCode = 3;
+          }
         }
-      }
-      // A reader may keep what it read before memory ran out; it still says so.
-      if (aStatus == -1 || !hasMemoryText)
-      {
-        std::fprintf(stderr, "status %d, %s\n", aStatus, hasMemoryText ? "with the message" : "without the message");
-        anExitCode = anExitCode != 0 ? anExitCode : 4;
-      }
-    }
-    std::exit(anExitCode);
+        // A reader may keep what it read before memory ran out; it still says so.
+        if (aStatus == -1 || !hasMemoryText)
+        {
+          std::fprintf(stderr, "status %d, %s\n", aStatus, hasMemoryText ? "with the message" : "without the message");
+          anExitCode = anExitCode != 0 ? anExitCode : 4;
+        }
+        return anExitCode;
+      });
   }
 
   class ImportMemoryTest : public ::testing::TestWithParam<MemoryCase>
@@ -340,12 +317,7 @@ namespace
     {
       TaskManager aManager;
     }
-    const rlim_t aLimit = addressSpace() + (rlim_t(16) << 20);
-    const rlimit aRlimit = {aLimit, aLimit};
-    if (::setrlimit(RLIMIT_AS, &aRlimit) != 0)
-    {
-      std::exit(2);
-    }
+    ImportUnderLimit::Limit(16);
     std::atomic<int> aNbDone(0);
     for (int aLoop = 0; aLoop < 20; ++aLoop)
     {

@@ -7,6 +7,7 @@
 
 #include "common/TaskTestSupport.h"
 #include "support/ImportToolTestKit.h"
+#include "support/ImportUnderLimit.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -162,40 +163,25 @@ namespace
   //! type or signal.
   void stepUnderLimit(const std::string& thePath, int theHeadroomMiB)
   {
-    // One malloc arena for every thread, as the program sets it up at start.
-    ::mallopt(M_ARENA_MAX, 1);
-    TaskTestSupport::App();
-    int anExitCode = 0;
-    {
-      Scene aScene;
-      TaskManager aManager;
-      aManager.start();
-      BoxRecorder aRecorder;
-      const QSharedPointer<ImportTool> aTask =
-        NewTask(aScene, {QString::fromStdString(thePath)}, new ProgressIndicator(-1));
-      long aPages = 0;
-      std::ifstream("/proc/self/statm") >> aPages;
-      const rlim_t aLimit = rlim_t(aPages) * rlim_t(::sysconf(_SC_PAGESIZE)) + (rlim_t(theHeadroomMiB) << 20);
-      const rlimit aRlimit = {aLimit, aLimit};
-      if (::setrlimit(RLIMIT_AS, &aRlimit) != 0)
+    ImportUnderLimit::Run<BoxRecorder>(
+      thePath, theHeadroomMiB,
+      [&thePath](BoxRecorder& aRecorder, int aStatus)
       {
-        std::exit(2);
-      }
-      const int aStatus = RunOnWorker(aManager, aTask, 100000);
-      bool hasMemoryText = false;
-      for (const std::string& aBox : aRecorder.Boxes())
-      {
-        std::fprintf(stderr, "box %s\n", aBox.c_str());
-        hasMemoryText = hasMemoryText || aBox.rfind("error: Not enough memory to read " + thePath, 0) == 0;
-        anExitCode = isTechnical(aBox) ? 3 : anExitCode;
-      }
-      if (aStatus != TaskStatus_Failed || !hasMemoryText)
-      {
-        std::fprintf(stderr, "status %d\n", aStatus);
-        anExitCode = anExitCode != 0 ? anExitCode : 4;
-      }
-    }
-    std::exit(anExitCode);
+        int anExitCode = 0;
+        bool hasMemoryText = false;
+        for (const std::string& aBox : aRecorder.Boxes())
+        {
+          std::fprintf(stderr, "box %s\n", aBox.c_str());
+          hasMemoryText = hasMemoryText || aBox.rfind("error: Not enough memory to read " + thePath, 0) == 0;
+          anExitCode = isTechnical(aBox) ? 3 : anExitCode;
+        }
+        if (aStatus != TaskStatus_Failed || !hasMemoryText)
+        {
+          std::fprintf(stderr, "status %d\n", aStatus);
+          anExitCode = anExitCode != 0 ? anExitCode : 4;
+        }
+        return anExitCode;
+      });
   }
 
   int countOf(const std::string& theText, const std::string& thePart)
