@@ -3,6 +3,7 @@
 // damaged file says so with a warning; no node that a view cannot hold
 // reaches a mesh or a bounding box.
 
+#include "common/SharedBufferGltf.h"
 #include "import/CadImportFactory.h"
 #include "mesh/MeshData_Data.h"
 #include "support/GltfTestFiles.h"
@@ -399,17 +400,7 @@ TEST_F(ReaderDamage, NothingSoundIsNothingRead)
 TEST_F(ReaderDamage, GltfPrimitivesKeepOnlyTheirOwnVertices)
 {
   // six nodes; primitive 0 uses 0 1 2, primitive 1 uses 5 3 4
-  const std::string aBuffer = GltfTest::Bytes(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1})
-                              + GltfTest::Bytes(std::vector<uint16_t>{0, 1, 2, 5, 3, 4});
-  const std::string aJson =
-    R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
-    R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1},{"attributes":{"POSITION":0},"indices":2}]}],)"
-    R"("accessors":[{"bufferView":0,"componentType":5126,"count":6,"type":"VEC3"},)"
-    R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},)"
-    R"({"bufferView":1,"byteOffset":6,"componentType":5123,"count":3,"type":"SCALAR"}],)"
-    R"("bufferViews":[{"buffer":0,"byteLength":72},{"buffer":0,"byteOffset":72,"byteLength":12}],)"
-    R"("buffers":[{"byteLength":84,"uri":"data:application/octet-stream;base64,)"
-    + GltfTest::Base64(aBuffer) + "\"}]}";
+  const std::string aJson = TestGltf::SharedBufferGltf();
   const std::string aPath = myDir.Write("shared.gltf", aJson);
   const GltfTest::ScopedMillimetres aMillimetres;
   const Handle(CadDocument) aDoc = NewDocument();

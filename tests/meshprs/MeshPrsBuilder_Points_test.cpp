@@ -4,6 +4,7 @@
 #include "support/ArrayTools.h"
 #include "support/PickTools.h"
 
+#include "common/SharedBufferGltf.h"
 #include "import/CadImportFactory.h"
 
 #include <BRep_Builder.hxx>
@@ -265,16 +266,7 @@ TEST(MeshPrsBuilderVec3Field, PropertyShorterThanNodesOrSharedDoesNotThrow)
 TEST(MeshPrsBuilderFreeNodes, SharedGltfBufferDrawsNoPoints)
 {
   // Six nodes; primitive 0 uses 0 1 2, primitive 1 uses 5 3 4.
-  const std::string aJson =
-    R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
-    R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":1},{"attributes":{"POSITION":0},"indices":2}]}],)"
-    R"("accessors":[{"bufferView":0,"componentType":5126,"count":6,"type":"VEC3"},)"
-    R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"},)"
-    R"({"bufferView":1,"byteOffset":6,"componentType":5123,"count":3,"type":"SCALAR"}],)"
-    R"("bufferViews":[{"buffer":0,"byteLength":72},{"buffer":0,"byteOffset":72,"byteLength":12}],)"
-    R"("buffers":[{"byteLength":84,"uri":"data:application/octet-stream;base64,)"
-    R"(AAAAAAAAAAAAAAAAAACAPwAAAAAAAAAAAAAAAAAAgD8AAAAAAAAAAAAAAAAAAIA/AACAPwAAAAAAAIA/AAAAAAAAgD8AAIA/)"
-    R"(AAABAAIABQADAAQA"}]})";
+  const std::string aJson = TestGltf::SharedBufferGltf();
   const std::filesystem::path aPath =
     std::filesystem::temp_directory_path() / ("vmx_shared_" + std::to_string(::getpid()) + ".gltf");
   {
