@@ -333,6 +333,36 @@ TEST(JtShapeLodTest, LossyTriStripsInEitherByteOrder)
   }
 }
 
+TEST(JtShapeLodTest, AShapeWithoutVerticesDecodesWithoutTouchingItsArrays)
+{
+  // Found by fuzzing: empty vertex, texture and colour arrays were indexed
+  // through a null pointer (caught by the sanitizer build).
+  for (bool isDecorated : {false, true})
+  {
+    LossyFixture aFixture;
+    aFixture.Primitives = {0};
+    aFixture.NbVertices = 0;
+    aFixture.X = aFixture.Y = aFixture.Z = {};
+    aFixture.Sextants = aFixture.Octants = aFixture.Thetas = aFixture.Psis = {};
+    aFixture.WithTexture = isDecorated;
+    aFixture.WithColors = false;
+    aFixture.Indices = {};
+    Handle(Standard_Transient) aResult;
+    std::string anError;
+    if (decodeSegment(aFixture.Segment(), false, aResult, anError))
+    {
+      const Handle(JtShapeLodMesh) aMesh = Handle(JtShapeLodMesh)::DownCast(aResult);
+      ASSERT_FALSE(aMesh.IsNull());
+      EXPECT_TRUE(aMesh->Positions.empty());
+      EXPECT_TRUE(aMesh->Indices.empty());
+    }
+    else
+    {
+      EXPECT_FALSE(anError.empty());
+    }
+  }
+}
+
 TEST(JtShapeLodTest, NormalsNotBoundPerVertexAreReadPastAndLeftOut)
 {
   for (int aBinding : {2, 3})
