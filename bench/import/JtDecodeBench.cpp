@@ -19,6 +19,8 @@
 // The ratios are printed after the table, from the fastest repetition (the
 // fastest median with --benchmark_report_aggregates_only).
 
+#include "JtFixedSource.h"
+
 #include "document/CadDocument.h"
 #include "import/JtFile.h"
 #include "import/JtModelReader.h"
@@ -222,19 +224,6 @@ namespace
     theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbTriangles));
   }
 
-  class BenchSource : public JtModelSource
-  {
-  public:
-    explicit BenchSource(const Handle(JtModel)& theModel)
-    : myModel(theModel)
-    {
-    }
-    Handle(JtModel) Read(const TCollection_AsciiString&, const Message_ProgressRange&) override { return myModel; }
-
-  private:
-    Handle(JtModel) myModel;
-  };
-
   //! Many faces over conrod's real segments, loaded through real streams.
   Handle(JtModel) manyShapeModel(const Fixture& theFixture)
   {
@@ -267,7 +256,7 @@ namespace
     for (auto _ : theState)
     {
       theState.PauseTiming();
-      JtModelSource::SetDefault(new BenchSource(manyShapeModel(aFixture)));
+      JtModelSource::SetDefault(new JtFixedSource(manyShapeModel(aFixture)));
       Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
       theState.ResumeTiming();
       {
