@@ -7,7 +7,7 @@
 #include "app/ImportRequests.h"
 #include "app/MeasureController.h"
 #include "app/OptionState.h"
-#include "app/RawMouseInput.h"
+#include "app/PointerInput.h"
 #include "app/SectionState.h"
 #include "app/SelectionState.h"
 #include "document/CadDocument.h"
@@ -70,7 +70,7 @@ class TreeModel;
 //! through the tasks it runs. The controller mutex guards the document, the
 //! interactive context, the viewer settings and the pending import. Lock
 //! order: the controller mutex before the task manager's.
-class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public OcctViewer
+class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public OcctViewer, private PointerInputHost
 {
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
@@ -367,6 +367,7 @@ public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
   Q_INVOKABLE void setMinorBarShift(int theIndex, int theShift);
 
 public: //! @name QML: pointer, touch and keys (Corvisto_Input.cpp)
+  // The pointer, wheel and touch entries forward to myPointerInput (PointerInput).
 
   //! A button state update: picks (left, right), grabs or flips the section
   //! plane (left), chooses the drag gesture (middle rotates, Shift+middle pans
@@ -421,7 +422,7 @@ public: //! @name QML: pointer, touch and keys (Corvisto_Input.cpp)
   void processViewInput();
 
   //! Gesture of the current drag (GUI thread).
-  MouseGesture ActiveGesture() const { return myInput.activeGesture; }
+  MouseGesture ActiveGesture() const { return MouseGesture(myPointerInput.ActiveGesture()); }
 
 signals:
   //! A left press on empty space.
@@ -804,69 +805,48 @@ protected:
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
 
-  //! Pointer and touch state; GUI thread only, read by the synchronisation
-  //! step while the GUI thread waits.
-  struct TouchPoint
-  {
-    Graphic3d_Vec2d from; //!< position last consumed by a gesture
-    Graphic3d_Vec2d to;   //!< latest position
-  };
-  struct InputState
-  {
-    MouseGesture    activeGesture = MouseGesture_None;
-    int             pressedButtons = 0;   //!< Qt buttons of the last button update
-    int             pressedModifiers = 0; //!< Qt modifiers of the last button update
-    Graphic3d_Vec2i pressPoint { 0, 0 };  //!< where the drag started
-    Graphic3d_Vec2i lastPoint { 0, 0 };   //!< last position that produced a request
-    Graphic3d_Vec2i cursorOffset { 0, 0 };//!< cursor jumps while held inside the window
-    int             rawDevice = -1;       //!< device whose raw reports drive RotateRawInput; -1 none
-    Graphic3d_Vec2d rawAccumulated { 0.0, 0.0 }; //!< raw motion since the raw rotation started
-    bool            rawInputRegistered = false;
-    std::map<int, TouchPoint> touchPoints;
-    Graphic3d_Vec2d touchStart { 0.0, 0.0 };
-    bool            rotationStartPending = true;
-    bool            clipDragActive = false;
-    gp_Pnt          clipDragPoint;
-    double          clipDragOffset = 0.0;
-  };
+  //! Pointer, wheel and touch input: gestures, touch points, raw mouse
+  //! motion and the cursor kept inside the window (see PointerInput).
+  typedef PointerInput::InputState InputState;
+  typedef PointerInput::TouchPoint TouchPoint;
   // The gains, the raw-input switch and the twist switch are the options'
   // (myOptionSwitches), read where the input needs them.
-  InputState        myInput;                  //!< GUI thread (synchronisation step reads it)
-  RawMouseInput     myRawInput;               //!< GUI thread only
+  PointerInput      myPointerInput { *this };  //!< GUI thread (synchronisation step reads it)
   std::atomic<bool> myToHideCursor { false }; //!< atomic; written by the render thread
 
+  //! Presses, moves and double clicks of the pointer are dropped while this
+  //! holds: the one switch for another device moving the camera. Never here.
+  bool IsPointerBlocked() const override { return false; }
+
 private:
-  //! Button update shared by press, release and move.
-  void updateButtons(const QPoint& thePoint, int theButtons, int theModifiers, MouseSource theSource);
-  //! Item pixels to device pixels of the view.
-  Graphic3d_Vec2i toViewPixels(const QPoint& thePoint) const;
-  //! The pixel threshold scale: screen scale over the pixel ratio.
-  double thresholdScale() const;
-  //! Moves the section plane grabbed by a drag to the pixel.
-  void dragClipPlane(const Graphic3d_Vec2i& thePoint);
-  //! Mouse-look: a cursor near the window's edge jumps to its centre; the
-  //! jump goes into cursorOffset so that positions stay continuous.
-  void keepCursorInside();
-  //! Asks the X server for raw mouse motion on the window's screen; a
-  //! refusal is logged as a warning and mouse-look follows pointer moves.
-  void registerRawInput(QWindow* theWindow);
-  //! A raw relative motion report in walk mode: starts or drives RotateRawInput.
-  void applyRawMotion(const RawMouseInput::Motion& theMotion);
-  //! The rotating or panning drag's step to thePoint, theDelta since the
-  //! last request; below the source's threshold nothing is requested.
-  void continueDrag(const Graphic3d_Vec2i& thePoint, const Graphic3d_Vec2i& theDelta, MouseSource theSource);
-  //! Flips the section plane.
-  void flipClipPlane(bool theToClearDetected);
+  //! Asks the X server for raw mouse motion on the window's screen.
+  void registerRawInput(QWindow* theWindow) { myPointerInput.registerRawInput(theWindow); }
   //! Re-binds the held keys after the modifier mask changed; true when a new action was pressed.
   bool rebindHeldKeys(int theOldMask, int theNewMask, double theTime);
-  //! Touch gestures of the synchronisation step.
-  void evaluateTouch();
-  //! Band display and commit of the rendering step.
-  void processRubberBand();
-  //! Rectangle selection from theFrom to theTo (window pixels; overlap
-  //! detection on request), else the polygon of (x, -y) points.
-  void selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, const Graphic3d_Vec2i& theTo, bool theToOverlap,
-                  const TColgp_Array1OfPnt2d& thePolygon);
+
+  // PointerInputHost: what the pointer input reaches of the controller (Corvisto_Input.cpp).
+  OcctViewer& InputViewer() override { return *this; }
+  QRecursiveMutex& InputMutex() override { return myMutex; }
+  const OptionState& InputOptions() const override { return myOptionSwitches; }
+  bool HasInputWindow() const override;
+  double ViewPixelRatio() const override;
+  double ThresholdScale() const override;
+  void RequestFrame() override { updateWindow(); }
+  void GrabMouse(QQuickItem* theTarget) override;
+  void ReleaseMouseGrab() override;
+  bool CursorPlace(QRect& theWindow, QPoint& theCursor) const override;
+  void MoveCursor(const QPoint& thePosition) override;
+  const opencascade::handle<ClipPlanePrs>& SectionPlane() const override { return mySection.planePrs; }
+  void FlipSectionPlane(bool theToClearDetected) override;
+  Bnd_Box SectionBox() const override { return sectionSceneBox(); }
+  void MoveSectionPlane(double thePosition) override { setClipPlanePosition(thePosition); }
+  void ClickedOnEmptySpace() override { emit clickInViewer(); }
+  void FitSelection() override;
+  void PublishSelection(bool theIsAdded, bool theIsArea) override { publishViewSelection(theIsAdded, theIsArea); }
+  bool UpdateMeasureHover() override;
+  void RemoveMeasureHover() override;
+  void SectionPlaneHovered(bool theIsHovered) override { emit clipPlaneContainsMouse(theIsHovered); }
+  void SetCursorHidden(bool theToHide) override { setToHideCursor(theToHide); }
 
   // Viewer output: statistics report and screen scale.
 public:

@@ -202,17 +202,15 @@ void KisoViewer::mouseButtonPressed(const QPoint& thePoint, int theButtons, int 
   {
     myIsMiddleButtonHeld.store(true);
   }
-  if (!myIs3dMouseMoving.load())
-  {
-    Corvisto::mouseButtonPressed(thePoint, theButtons, theModifiers, theSource, theMainAction);
-  }
+  Corvisto::mouseButtonPressed(thePoint, theButtons, theModifiers, theSource, theMainAction);
 }
 
 void KisoViewer::mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
                                      Corvisto::MouseSource theSource, const QString& theMainAction, bool)
 {
   myIsMiddleButtonHeld.store(false);
-  if (!myIs3dMouseMoving.load())
+  const bool isBlocked = IsPointerBlocked();
+  if (!isBlocked)
   {
     // A mouse orbit or pan may have left the model elsewhere: the library
     // reads the camera and the new centre from the snapshot.
@@ -223,8 +221,7 @@ void KisoViewer::mouseButtonReleased(const QPoint& thePoint, int theButtons, int
     updatePivot(false);
   }
   // A release always passes, so that no button stays held in the controller.
-  Corvisto::mouseButtonReleased(thePoint, theButtons, theModifiers, theSource, theMainAction,
-                                myIs3dMouseMoving.load());
+  Corvisto::mouseButtonReleased(thePoint, theButtons, theModifiers, theSource, theMainAction, isBlocked);
 }
 
 void KisoViewer::mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
@@ -233,24 +230,12 @@ void KisoViewer::mousePositionChanged(const QPoint& thePoint, int theButtons, in
 {
   myLastPointer.store(packPoint(thePoint));
   myIsMovedWhileHeld.store(myIsMiddleButtonHeld.load());
-  if (!myIs3dMouseMoving.load())
-  {
-    Corvisto::mousePositionChanged(thePoint, theButtons, theModifiers, theSource, theMainAction, theTarget);
-  }
-}
-
-void KisoViewer::mouseButtonDoubleClicked(const QPoint& thePoint, int theButtons, int theModifiers,
-                                          Corvisto::MouseSource theSource, const QString& theMainAction)
-{
-  if (!myIs3dMouseMoving.load())
-  {
-    Corvisto::mouseButtonDoubleClicked(thePoint, theButtons, theModifiers, theSource, theMainAction);
-  }
+  Corvisto::mousePositionChanged(thePoint, theButtons, theModifiers, theSource, theMainAction, theTarget);
 }
 
 void KisoViewer::UpdateZoom(double theX, double theY, double theDelta)
 {
-  if (myIs3dMouseMoving.load() || !std::isfinite(theX) || !std::isfinite(theY) || !std::isfinite(theDelta))
+  if (IsPointerBlocked() || !std::isfinite(theX) || !std::isfinite(theY) || !std::isfinite(theDelta))
   {
     return;
   }

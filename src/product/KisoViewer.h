@@ -135,6 +135,10 @@ public: //! @name QML interface
   //! cancelled dialog changes nothing.
   Q_INVOKABLE void showImportDialog();
 
+  // While the 3D mouse moves the camera the pointer is blocked
+  // (IsPointerBlocked()): the controller drops presses, moves and double
+  // clicks, and these overrides keep only the product's own bookkeeping.
+
   //! Sets *middle button held* for a middle press; reaches the controller
   //! unless the 3D mouse is moving.
   void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers,
@@ -149,10 +153,6 @@ public: //! @name QML interface
   void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
                             Corvisto::MouseSource theSource, const QString& theMainAction,
                             QQuickItem* theTarget) override;
-  //! Reaches the controller unless the 3D mouse is moving.
-  void mouseButtonDoubleClicked(const QPoint& thePoint, int theButtons, int theModifiers,
-                                Corvisto::MouseSource theSource, const QString& theMainAction) override;
-
   //! The wheel: a positive delta zooms out. Orthographic cameras take the
   //! controller's zoom step with the negated delta; perspective ones change
   //! their scale here, within THE_MIN_SCALE to THE_MAX_SCALE. Nothing while
@@ -305,6 +305,13 @@ public: //! @name state shared with the render thread and the 3D-mouse client
   //! The 3D-mouse client reports that it is moving the camera (any thread).
   void set3dMouseMoving(bool theIsMoving) { myIs3dMouseMoving.store(theIsMoving); }
   bool is3dMouseMoving() const { return myIs3dMouseMoving.load(); }
+
+protected:
+  //! The pointer is blocked while the 3D mouse moves the camera: the one
+  //! switch every pointer event consults.
+  bool IsPointerBlocked() const override { return myIs3dMouseMoving.load(); }
+
+public:
 
   //! A model is open and the 3D mouse may navigate it.
   bool isModelLoaded() const { return myIsModelLoaded.load(); }

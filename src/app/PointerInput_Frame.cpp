@@ -1,4 +1,4 @@
-#include "app/Corvisto.h"
+#include "app/PointerInput.h"
 
 #include <Graphic3d_TransformPers.hxx>
 #include <Message.hxx>
@@ -20,16 +20,17 @@ namespace
   constexpr double THE_MIN_TWIST = 0.03490658503988659; // 2 degrees
 }
 
-void Corvisto::processTouchInput()
+void PointerInput::processTouchInput()
 {
-  viewInput.Flush();
+  myHost.InputViewer().viewInput.Flush();
   evaluateTouch();
 }
 
-void Corvisto::evaluateTouch()
+void PointerInput::evaluateTouch()
 {
-  OcctViewInputBuffer& aFrame = viewInput.frameBuffer;
-  const double aScale = thresholdScale();
+  OcctViewer& aViewer = myHost.InputViewer();
+  OcctViewInputBuffer& aFrame = aViewer.viewInput.frameBuffer;
+  const double aScale = myHost.ThresholdScale();
   if (myInput.touchPoints.size() == 1)
   {
     TouchPoint& aTouch = myInput.touchPoints.begin()->second;
@@ -38,17 +39,17 @@ void Corvisto::evaluateTouch()
       aFrame.toStartRotation = true;
       aFrame.rotationStart = myInput.touchStart;
       myInput.rotationStartPending = false;
-      if (!view.IsNull())
+      if (!aViewer.view.IsNull())
       {
-        view->Invalidate();
+        aViewer.view->Invalidate();
       }
     }
     const Graphic3d_Vec2d aMove = aTouch.to - aTouch.from;
     if (std::abs(aMove.x()) + std::abs(aMove.y()) > 6.0 * aScale)
     {
-      const double aGain = navigation.navigationMode == UiNavigateMode_FirstPersonWalk
-                           ? myOptionSwitches.walkMouseFactor.load()
-                           : myOptionSwitches.orbitFactor.load();
+      const double aGain = aViewer.navigation.navigationMode == UiNavigateMode_FirstPersonWalk
+                           ? myHost.InputOptions().walkMouseFactor.load()
+                           : myHost.InputOptions().orbitFactor.load();
       aFrame.toRotate = true;
       aFrame.rotationTarget = aFrame.rotationStart + (aTouch.to - aFrame.rotationStart) * aGain;
       aTouch.from = aTouch.to;
@@ -65,7 +66,7 @@ void Corvisto::evaluateTouch()
   const double aFromDist = (aFirst.from - aSecond.from).Modulus();
   const double aToDist = (aFirst.to - aSecond.to).Modulus();
   bool isRecorded = false;
-  if (myOptionSwitches.isZRotation.load())
+  if (myHost.InputOptions().isZRotation.load())
   {
     const Graphic3d_Vec2d aU = aSecond.from - aFirst.from;
     const Graphic3d_Vec2d aW = aSecond.to - aFirst.to;
@@ -121,67 +122,71 @@ namespace
   }
 }
 
-void Corvisto::processViewInput()
+void PointerInput::processViewInput()
 {
-  OcctViewInputBuffer& aFrame = viewInput.frameBuffer;
-  if (context.IsNull() || view.IsNull())
+  OcctViewer& aViewer = myHost.InputViewer();
+  OcctViewInputBuffer& aFrame = aViewer.viewInput.frameBuffer;
+  const opencascade::handle<OcctContext>& aCtx = aViewer.context;
+  const opencascade::handle<OcctView>& aView = aViewer.view;
+  Graphic3d_Vec2i& aHover = aViewer.lastHoverPoint;
+  if (aCtx.IsNull() || aView.IsNull())
   {
     return;
   }
 
-  const bool isWalk = navigation.navigationMode == UiNavigateMode_FirstPersonWalk;
+  const bool isWalk = aViewer.navigation.navigationMode == UiNavigateMode_FirstPersonWalk;
   if (aFrame.selectionKind == 1 || aFrame.toAddToSelection)
   {
     if (!aFrame.toAddToSelection)
     {
-      context->ClearSelected(false);
+      aCtx->ClearSelected(false);
     }
-    if (!aFrame.selectionPoints.empty() && aFrame.selectionPoints.back() != lastHoverPoint)
+    if (!aFrame.selectionPoints.empty() && aFrame.selectionPoints.back() != aHover)
     {
-      lastHoverPoint = aFrame.selectionPoints.back();
-      moveToSafe(context, view, lastHoverPoint);
+      aHover = aFrame.selectionPoints.back();
+      moveToSafe(aCtx, aView, aHover);
     }
     try
     {
       OCC_CATCH_SIGNALS
-      context->SelectDetected(aFrame.toAddToSelection ? AIS_SelectionScheme_XOR : AIS_SelectionScheme_Replace);
+      aCtx->SelectDetected(aFrame.toAddToSelection ? AIS_SelectionScheme_XOR : AIS_SelectionScheme_Replace);
     }
     catch (const Standard_Failure& theFailure)
     {
       Message::SendFail(TCollection_AsciiString("Selection failed: ") + theFailure.GetMessageString());
     }
-    context->ClearDetected();
-    moveToSafe(context, view, lastHoverPoint);
-    publishViewSelection(aFrame.toAddToSelection, false);
+    aCtx->ClearDetected();
+    moveToSafe(aCtx, aView, aHover);
+    myHost.PublishSelection(aFrame.toAddToSelection, false);
     aFrame.selectionKind = 0;
   }
 
   bool toHideCursor = false;
   if (aFrame.toMoveTo && !isWalk
-      && (aFrame.moveToPoint != lastHoverPoint || aFrame.toRotate || aFrame.toStartRotation || view->IsInvalidated()))
+      && (aFrame.moveToPoint != aHover || aFrame.toRotate || aFrame.toStartRotation || aView->IsInvalidated()))
   {
-    lastHoverPoint = aFrame.moveToPoint;
-    moveToSafe(context, view, lastHoverPoint);
+    aHover = aFrame.moveToPoint;
+    moveToSafe(aCtx, aView, aHover);
     // The measuring marker stands in for the cursor while it follows the model.
-    toHideCursor = myMeasure->isActive() && myMeasure->updateHoverPoint();
+    toHideCursor = myHost.UpdateMeasureHover();
     bool isOnPlane = false;
-    for (context->InitDetected(); context->MoreDetected(); context->NextDetected())
+    for (aCtx->InitDetected(); aCtx->MoreDetected(); aCtx->NextDetected())
     {
-      const opencascade::handle<SelectMgr_EntityOwner> anOwner = context->DetectedCurrentOwner();
-      if (!anOwner.IsNull() && anOwner->Selectable() == mySection.planePrs)
+      const opencascade::handle<SelectMgr_EntityOwner> anOwner = aCtx->DetectedCurrentOwner();
+      if (!anOwner.IsNull() && anOwner->Selectable() == myHost.SectionPlane())
       {
         isOnPlane = true;
         break;
       }
     }
-    emit clipPlaneContainsMouse(isOnPlane);
+    myHost.SectionPlaneHovered(isOnPlane);
   }
-  else if ((!aFrame.toMoveTo || isWalk) && myMeasure->isActive())
+  else if (!aFrame.toMoveTo || isWalk)
   {
-    myMeasure->removeHoverPoint();
+    myHost.RemoveMeasureHover();
   }
   aFrame.toMoveTo = false;
-  setToHideCursor(toHideCursor);
+  myHost.SetCursorHidden(toHideCursor);
 
   if (aFrame.toCommitSelection)
   {
@@ -190,9 +195,11 @@ void Corvisto::processViewInput()
   processRubberBand();
 }
 
-void Corvisto::selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, const Graphic3d_Vec2i& theTo, bool theToOverlap,
-                          const TColgp_Array1OfPnt2d& thePolygon)
+void PointerInput::selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, const Graphic3d_Vec2i& theTo, bool theToOverlap,
+                              const TColgp_Array1OfPnt2d& thePolygon)
 {
+  const opencascade::handle<OcctContext>& aCtx = myHost.InputViewer().context;
+  const opencascade::handle<OcctView>& aView = myHost.InputViewer().view;
   const Graphic3d_Vec2i aMin(std::min(theFrom.x(), theTo.x()), std::min(theFrom.y(), theTo.y()));
   const Graphic3d_Vec2i aMax(std::max(theFrom.x(), theTo.x()), std::max(theFrom.y(), theTo.y()));
   try
@@ -200,62 +207,66 @@ void Corvisto::selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, c
     OCC_CATCH_SIGNALS
     if (theIsRectangle)
     {
-      context->MainSelector()->AllowOverlapDetection(theToOverlap);
-      context->SelectRectangle(aMin, aMax, view, AIS_SelectionScheme_Replace);
+      aCtx->MainSelector()->AllowOverlapDetection(theToOverlap);
+      aCtx->SelectRectangle(aMin, aMax, aView, AIS_SelectionScheme_Replace);
     }
     else
     {
-      context->SelectPolygon(thePolygon, view, AIS_SelectionScheme_Replace);
+      aCtx->SelectPolygon(thePolygon, aView, AIS_SelectionScheme_Replace);
     }
   }
   catch (const Standard_Failure& theFailure)
   {
     Message::SendFail(TCollection_AsciiString("Area selection failed: ") + theFailure.GetMessageString());
   }
-  context->MainSelector()->AllowOverlapDetection(false);
+  aCtx->MainSelector()->AllowOverlapDetection(false);
 }
 
-void Corvisto::processRubberBand()
+void PointerInput::processRubberBand()
 {
-  OcctViewInputBuffer& aFrame = viewInput.frameBuffer;
+  OcctViewer& aViewer = myHost.InputViewer();
+  OcctViewInputBuffer& aFrame = aViewer.viewInput.frameBuffer;
+  const opencascade::handle<OcctContext>& aCtx = aViewer.context;
+  const opencascade::handle<OcctView>& aView = aViewer.view;
+  opencascade::handle<AIS_RubberBand>& aRubber = aViewer.rubberBand;
   const std::vector<Graphic3d_Vec2i>& aPnts = aFrame.selectionPoints;
   if ((aFrame.selectionKind == 2 && !aPnts.empty()) || aFrame.selectionKind == 3)
   {
-    if (rubberBand.IsNull())
+    if (aRubber.IsNull())
     {
       const Quantity_Color aColor(0.0, 0.6, 0.8, Quantity_TOC_sRGB);
-      rubberBand = new AIS_RubberBand(aColor, Aspect_TOL_SOLID, aColor, 0.8, 2.0, true);
-      rubberBand->SetZLayer(Graphic3d_ZLayerId_TopOSD);
-      rubberBand->SetTransformPersistence(
+      aRubber = new AIS_RubberBand(aColor, Aspect_TOL_SOLID, aColor, 0.8, 2.0, true);
+      aRubber->SetZLayer(Graphic3d_ZLayerId_TopOSD);
+      aRubber->SetTransformPersistence(
         new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_LEFT_UPPER, Graphic3d_Vec2i(0, 0)));
-      rubberBand->SetDisplayMode(0);
+      aRubber->SetDisplayMode(0);
     }
-    rubberBand->ClearPoints();
-    rubberBand->SetToUpdate();
+    aRubber->ClearPoints();
+    aRubber->SetToUpdate();
     if (aFrame.selectionKind == 2)
     {
-      rubberBand->SetRectangle(aPnts.front().x(), -aPnts.front().y(), aPnts.back().x(), -aPnts.back().y());
-      rubberBand->SetLineType(Aspect_TOL_EMPTY);
-      rubberBand->SetPolygonClosed(true);
+      aRubber->SetRectangle(aPnts.front().x(), -aPnts.front().y(), aPnts.back().x(), -aPnts.back().y());
+      aRubber->SetLineType(Aspect_TOL_EMPTY);
+      aRubber->SetPolygonClosed(true);
     }
     else
     {
       for (const Graphic3d_Vec2i& aPnt : aPnts)
       {
-        rubberBand->AddPoint(Graphic3d_Vec2i(aPnt.x(), -aPnt.y()));
+        aRubber->AddPoint(Graphic3d_Vec2i(aPnt.x(), -aPnt.y()));
       }
-      rubberBand->SetLineType(Aspect_TOL_SOLID);
-      rubberBand->SetPolygonClosed(false);
+      aRubber->SetLineType(Aspect_TOL_SOLID);
+      aRubber->SetPolygonClosed(false);
     }
-    if (context->IsDisplayed(rubberBand))
+    if (aCtx->IsDisplayed(aRubber))
     {
-      context->Redisplay(rubberBand, false);
+      aCtx->Redisplay(aRubber, false);
     }
     else
     {
-      context->Display(rubberBand, 0, -1, false);
+      aCtx->Display(aRubber, 0, -1, false);
     }
-    view->Invalidate();
+    aView->Invalidate();
     aFrame.selectionKind = 0;
   }
   else if (aFrame.selectionKind == 2)
@@ -263,12 +274,12 @@ void Corvisto::processRubberBand()
     aFrame.selectionKind = 0;
   }
 
-  if (!aFrame.toCommitSelection || rubberBand.IsNull() || !context->IsDisplayed(rubberBand))
+  if (!aFrame.toCommitSelection || aRubber.IsNull() || !aCtx->IsDisplayed(aRubber))
   {
     return;
   }
-  context->Remove(rubberBand, false);
-  const NCollection_Sequence<Graphic3d_Vec2i>& aBand = rubberBand->Points();
+  aCtx->Remove(aRubber, false);
+  const NCollection_Sequence<Graphic3d_Vec2i>& aBand = aRubber->Points();
   const bool isRectangle = aBand.Length() == 4
                         && ((aBand(1).x() == aBand(2).x() && aBand(2).y() == aBand(3).y() && aBand(3).x() == aBand(4).x()
                              && aBand(4).y() == aBand(1).y())
@@ -299,5 +310,5 @@ void Corvisto::processRubberBand()
   {
     selectArea(false, Graphic3d_Vec2i(), Graphic3d_Vec2i(), false, aPoly);
   }
-  publishViewSelection(false, true);
+  myHost.PublishSelection(false, true);
 }
