@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include <AIS_ListOfInteractive.hxx>
 #include <NCollection_DataMap.hxx>
@@ -166,25 +167,14 @@ CmdResult CmdDelete::perform()
       }
 
       std::vector<opencascade::handle<CafShapeOwner>> anOwners;
-      AIS_ListOfInteractive anObjects;
-      aCtx.ObjectsInside(anObjects, AIS_KindOfInteractive_None, -1);
-      for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-      {
-        const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObjIter.Value());
-        if (aPrs.IsNull())
-        {
-          continue;
-        }
-        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwnerIter(aPrs->Owners());
-             anOwnerIter.More(); anOwnerIter.Next())
-        {
-          const opencascade::handle<CafShapeOwner>& anOwner = anOwnerIter.Value();
-          if (!anOwner->label.IsNull() && aLabels.Contains(anOwner->label->Label))
-          {
-            anOwners.push_back(anOwner);
-          }
-        }
-      }
+      ForEachShapePrsOwner(AllObjects(aCtx),
+                           [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
+                           {
+                             if (!theOwner->label.IsNull() && aLabels.Contains(theOwner->label->Label))
+                             {
+                               anOwners.push_back(theOwner);
+                             }
+                           });
       for (const opencascade::handle<CafShapeOwner>& anOwner : anOwners)
       {
         aCtx.EntityRemove(anOwner);

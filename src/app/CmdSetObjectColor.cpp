@@ -1,6 +1,7 @@
 #include "app/CmdSetObjectColor.h"
 
 #include "app/Corvisto.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include <vector>
 
@@ -66,7 +67,7 @@ CmdResult CmdSetObjectColor::perform()
 
         // The part moves to the presentation of its new style.
         aCtx.EntityDisplay(anOwner);
-        const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable());
+        const opencascade::handle<CafShapePrs> aPrs = ShapePrsOf(anOwner);
         if (!aPrs.IsNull())
         {
           aPrs->SetToDispatchStyles();

@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
+#include "viewer/CafShapePrsWalk.h"
 #include "viewer/ClipPlanePrs.h"
 
 #include <AIS_ListOfInteractive.hxx>
@@ -22,14 +23,6 @@ namespace
                                                                       : TCollection_AsciiString());
     }
     return anIds;
-  }
-
-  //! Every object of the context, displayed or erased.
-  AIS_ListOfInteractive allObjects(OcctContext& theContext)
-  {
-    AIS_ListOfInteractive anObjects;
-    theContext.ObjectsInside(anObjects, AIS_KindOfInteractive_None, -1);
-    return anObjects;
   }
 
   //! Displays an erased object and selects its global owner, if it has one.
@@ -123,11 +116,11 @@ int CmdShowHide::changePass(const std::vector<TCollection_AsciiString>& theIds, 
     aCtx.ClearSelected(false);
   }
   int aNbChanged = 0;
-  const AIS_ListOfInteractive anObjects = allObjects(aCtx);
+  const AIS_ListOfInteractive anObjects = AllObjects(aCtx);
   for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
   {
     const opencascade::handle<AIS_InteractiveObject>& anObject = anObjIter.Value();
-    const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObject);
+    const opencascade::handle<CafShapePrs> aPrs = AsShapePrs(anObject);
     if (aPrs.IsNull())
     {
       const int aMatch = MatchingItem(theIds, ObjectId(anObject));
@@ -237,11 +230,11 @@ CmdResult CmdShowHide::showOnly()
         return CmdResult_Fail;
       }
       OcctContext& aCtx = *myController->context;
-      const AIS_ListOfInteractive anObjects = allObjects(aCtx);
+      const AIS_ListOfInteractive anObjects = AllObjects(aCtx);
       for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
       {
         const opencascade::handle<AIS_InteractiveObject>& anObject = anObjIter.Value();
-        const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObject);
+        const opencascade::handle<CafShapePrs> aPrs = AsShapePrs(anObject);
         if (aPrs.IsNull())
         {
           if (anObject->IsKind(STANDARD_TYPE(ClipPlanePrs)))
@@ -309,27 +302,17 @@ CmdResult CmdShowHide::showErased()
         return CmdResult_Fail;
       }
       OcctContext& aCtx = *myController->context;
-      const AIS_ListOfInteractive anObjects = allObjects(aCtx);
-      for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-      {
-        const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObjIter.Value());
-        if (aPrs.IsNull())
-        {
-          continue;
-        }
-        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwnerIter(aPrs->Owners());
-             anOwnerIter.More(); anOwnerIter.Next())
-        {
-          const opencascade::handle<CafShapeOwner>& anOwner = anOwnerIter.Value();
-          if (anOwner->label.IsNull())
-          {
-            continue;
-          }
-          aCtx.SetEntityVisibility(anOwner, true);
-          // The view's selection follows the tree's.
-          aCtx.SetSelectedState(anOwner, MatchingItem(anIds, anOwner->label->Id) >= 0);
-        }
-      }
+      ForEachShapePrsOwner(AllObjects(aCtx),
+                           [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
+                           {
+                             if (theOwner->label.IsNull())
+                             {
+                               return;
+                             }
+                             aCtx.SetEntityVisibility(theOwner, true);
+                             // The view's selection follows the tree's.
+                             aCtx.SetSelectedState(theOwner, MatchingItem(anIds, theOwner->label->Id) >= 0);
+                           });
       aCtx.PendingUpdatePerform();
       return CmdResult_Done;
     });

@@ -1,5 +1,11 @@
 #include "app/CommandTable.h"
 
+#include "app/CmdDelete.h"
+#include "app/CmdNavigationAction.h"
+#include "app/CmdShapeProperties.h"
+#include "app/CmdShowHide.h"
+#include "app/Corvisto.h"
+
 namespace
 {
   struct KeyBinding
@@ -55,6 +61,34 @@ CommandTable::CommandTable()
   for (const KeyBinding& aBinding : THE_KEY_BINDINGS)
   {
     myKeyBindings.Bind(aBinding.Key, aBinding.Action);
+  }
+}
+
+void CommandTable::Fill(Corvisto* theController)
+{
+  // The show actions are numbered apart from the command ids.
+  SetCommand(Corvisto::CmdId_CmdShowHide_Hide, new CmdShowHide(theController, CmdShowHide::ShowAction_Hide));
+  SetCommand(Corvisto::CmdId_CmdShowHide_Show, new CmdShowHide(theController, CmdShowHide::ShowAction_Show));
+  SetCommand(Corvisto::CmdId_CmdShowHide_ShowOnly, new CmdShowHide(theController, CmdShowHide::ShowAction_ShowOnly));
+  SetCommand(Corvisto::CmdId_CmdShowHide_ShowErased,
+             new CmdShowHide(theController, CmdShowHide::ShowAction_ShowErased));
+  SetCommand(Corvisto::CmdId_CmdShowHide_ShowOrHide,
+             new CmdShowHide(theController, CmdShowHide::ShowAction_ShowOrHide));
+  SetCommand(Corvisto::CmdId_CmdDelete, new CmdDelete(theController));
+  const OcctVKey THE_VIEW_ACTIONS[] = { OcctVKey_NavFitAll,   OcctVKey_NavFitSelected, OcctVKey_ViewTop,
+                                        OcctVKey_ViewLeft,    OcctVKey_ViewRight,      OcctVKey_ViewBottom,
+                                        OcctVKey_ViewFront,   OcctVKey_ViewBack,       OcctVKey_ViewIso1,
+                                        OcctVKey_ViewIso2 };
+  for (int anIndex = 0; anIndex < 10; ++anIndex)
+  {
+    SetCommand(Corvisto::CmdId_CmdNavigationAction_FitAll + anIndex,
+               new CmdNavigationAction(theController, THE_VIEW_ACTIONS[anIndex]));
+  }
+  for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials;
+       ++aSection)
+  {
+    SetCommand(Corvisto::CmdId_CmdShapeProperties_BasicValidation + aSection,
+               new CmdShapeProperties(theController, CmdShapeProperties::Section(aSection)));
   }
 }
 

@@ -8,9 +8,13 @@
 
 #include <array>
 
+class Corvisto;
+
 //! The controller's commands, indexed by command id, and the navigation
 //! action bound to each key. Filled by the controller's construction and
-//! unchanged afterwards: read without a lock from any thread.
+//! unchanged afterwards: read without a lock from any thread. The table
+//! makes its commands itself (Fill()), so that the controller needs none of
+//! the command classes.
 class CommandTable
 {
 public:
@@ -34,6 +38,10 @@ public:
 public:
   //! Fills the key bindings; no command yet.
   CommandTable();
+
+  //! Makes the command of each command id, in id order, for theController
+  //! (not owned; it outlives the table). Called once, by its construction.
+  void Fill(Corvisto* theController);
 
   //! The key bindings.
   const KeyBindingMap& KeyBindings() const { return myKeyBindings; }

@@ -1,14 +1,9 @@
 #include "app/Corvisto.h"
 
 #include "app/CmdApplyOption.h"
-#include "app/CmdDelete.h"
-#include "app/CmdNavigationAction.h"
-#include "app/CmdShapeProperties.h"
-#include "app/CmdShowHide.h"
 #include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
 #include "models/TreeModel.h"
-#include "services/MailTool.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
 #include "viewer/OcctClipPlane.h"
@@ -77,31 +72,6 @@ namespace
     }
     return anApp;
   }
-
-  //! The command table, in command id order; unchanged afterwards.
-  void fillCommands(Corvisto* theController, CommandTable& theTable)
-  {
-    // The show actions are numbered apart from the command ids.
-    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_Hide, new CmdShowHide(theController, CmdShowHide::ShowAction_Hide));
-    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_Show, new CmdShowHide(theController, CmdShowHide::ShowAction_Show));
-    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_ShowOnly, new CmdShowHide(theController, CmdShowHide::ShowAction_ShowOnly));
-    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_ShowErased, new CmdShowHide(theController, CmdShowHide::ShowAction_ShowErased));
-    theTable.SetCommand(Corvisto::CmdId_CmdShowHide_ShowOrHide, new CmdShowHide(theController, CmdShowHide::ShowAction_ShowOrHide));
-    theTable.SetCommand(Corvisto::CmdId_CmdDelete, new CmdDelete(theController));
-    const OcctVKey THE_VIEW_ACTIONS[] = { OcctVKey_NavFitAll,     OcctVKey_NavFitSelected, OcctVKey_ViewTop,
-                                          OcctVKey_ViewLeft,      OcctVKey_ViewRight,      OcctVKey_ViewBottom,
-                                          OcctVKey_ViewFront,     OcctVKey_ViewBack,       OcctVKey_ViewIso1,
-                                          OcctVKey_ViewIso2 };
-    for (int anIndex = 0; anIndex < 10; ++anIndex)
-    {
-      theTable.SetCommand(Corvisto::CmdId_CmdNavigationAction_FitAll + anIndex, new CmdNavigationAction(theController, THE_VIEW_ACTIONS[anIndex]));
-    }
-    for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials; ++aSection)
-    {
-      theTable.SetCommand(Corvisto::CmdId_CmdShapeProperties_BasicValidation + aSection,
-                            new CmdShapeProperties(theController, CmdShapeProperties::Section(aSection)));
-    }
-  }
 }
 
 Corvisto::Corvisto()
@@ -141,7 +111,7 @@ Corvisto::Corvisto()
 
   myDocument = new CadDocument(createApplication());
 
-  fillCommands(this, myCommands);
+  myCommands.Fill(this);
 
   clearScene(true);
 
@@ -197,12 +167,7 @@ Corvisto::~Corvisto()
 
   // Running mail requests are left to themselves: their tools go on their
   // own threads without waiting for an open e-mail client.
-  for (MailTool* aTool : qAsConst(myMailTools))
-  {
-    disconnect(aTool, nullptr, this, nullptr);
-    aTool->deleteLater();
-  }
-  myMailTools.clear();
+  myMail.Release(this);
 
   // A threaded render loop may be inside a frame right now: no new frame
   // enters, and the running one (which holds the mutex) ends first.
@@ -228,19 +193,12 @@ Corvisto::~Corvisto()
 
 void Corvisto::sendEMail(QString theAttachedFile)
 {
-  MailTool* aTool = new MailTool(theAttachedFile);
-  connect(aTool, &MailTool::finished, this, &Corvisto::onMailToolFinished);
-  myMailTools.append(aTool);
-  aTool->start();
+  myMail.Send(theAttachedFile, this, &Corvisto::onMailToolFinished);
 }
 
 void Corvisto::onMailToolFinished()
 {
-  MailTool* aTool = qobject_cast<MailTool*>(sender());
-  if (aTool != nullptr && myMailTools.removeOne(aTool))
-  {
-    aTool->deleteLater();
-  }
+  myMail.Finished(qobject_cast<MailTool*>(sender()));
 }
 
 opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
@@ -325,10 +283,9 @@ void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, P
   // style could not be read yet: it is read here, before the first frame.
   const DisplayMode aStored =
     DisplayModeOfId(theSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
-  if (view.IsNull() && aStored != DisplayMode_NB)
+  if (view.IsNull())
   {
-    myStartupDisplayMode = aStored;
-    myCurrentDisplayMode = aStored;
+    myDisplay.SetStored(OcctDisplayMode(aStored), true);
   }
 }
 

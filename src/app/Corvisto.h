@@ -1,10 +1,13 @@
 #ifndef VMX_APP_CORVISTO_H
 #define VMX_APP_CORVISTO_H
 
+#include "app/CaptureRequests.h"
 #include "app/CommandTable.h"
+#include "app/DisplayState.h"
 #include "app/ExplodeState.h"
 #include "app/FrameState.h"
 #include "app/ImportRequests.h"
+#include "app/MailRequests.h"
 #include "app/MeasureController.h"
 #include "app/OptionState.h"
 #include "app/PointerInput.h"
@@ -49,7 +52,6 @@
 #include <memory>
 #include <vector>
 
-class MailTool;
 class PersistentSettings;
 class QPrinter;
 class QQuickWindow;
@@ -361,7 +363,7 @@ public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
   //! Requests a display style (a DisplayMode, 0 to 6; others are ignored),
   //! applied after the next frame.
   Q_INVOKABLE void UpdateDisplayModes(int theMode);
-  Q_INVOKABLE Corvisto::DisplayMode CurrentDisplayMode() const { return myCurrentDisplayMode; }
+  Q_INVOKABLE Corvisto::DisplayMode CurrentDisplayMode() const { return DisplayMode(myDisplay.Current()); }
 
   //! Moves the view trihedron by the sum of two shifts (index 0 or 1).
   Q_INVOKABLE void setMinorBarShift(int theIndex, int theShift);
@@ -471,11 +473,13 @@ public slots:
   //! item included). Nothing while the scene is being filled.
   void onTreeItemsSelected();
 
-public: //! @name used by commands and the product item
-
-  //! Hasher and map of the key bindings (kept under these names for callers).
-  typedef CommandTable::UnsignedIntHasher UnsignedIntHasher;
-  typedef CommandTable::KeyBindingMap     KeyBindingMap;
+public: //! @name used by commands (src/app/Cmd*.cpp)
+  // A command works on the viewer's own members that its purpose needs
+  // (context, view, viewer, viewInput, navigation, renderSettings, ...) and
+  // reaches the rest of the controller only through the operations of this
+  // section, the value texts of the QML interface (FormatLength() ...),
+  // clearSelection() and the pressedKeysChanged() signal. A command that
+  // needs more adds a named operation here.
 
   //! The controller mutex (recursive).
   QRecursiveMutex& Mutex() { return myMutex; }
@@ -483,6 +487,42 @@ public: //! @name used by commands and the product item
   const opencascade::handle<CadDocument>& Document() const { return myDocument; }
 
   TaskManager& Tasks() { return *myTaskManager; }
+
+  //! False from the hand-over of an import until its end is handled.
+  bool IsSceneReady() const { return myImport.isSceneReady; }
+
+  //! Objects given by start-up (not owned; null before): the tree, the
+  //! screen scale and the options model of the main window
+  //! ("mainOptionsModel" in QML). GUI thread.
+  TreeModel*       treeModel() const { return myTreeModel; }
+  ScaleController* scaleController() const { return myScaleController; }
+  QObject*         mainOptionsModel() const { return myMainOptionsModel.data(); }
+
+  //! Sets the QML root context's "TreeItemModel" to the tree model again, so
+  //! that bindings on it re-evaluate. GUI thread.
+  void publishTreeItemModel();
+
+  //! Marks the view for a full redraw and asks the window for a frame;
+  //! nothing before the view exists.
+  void invalidateView();
+
+  //! The display styles the document offers, into displayModeMask.
+  void updateDisplayModeMask();
+
+  //! Scale name of the window's screen ("@100" to "@300"), for the images
+  //! drawn into view dumps on the render thread. Controller mutex.
+  const QString& screenScaleName() const { return myScreenScaleName; }
+  void setScreenScaleName(const QString& theName) { myScreenScaleName = theName; }
+
+  //! "RGB(r, g, b) [name]" when opaque, else "RGBA(r, g, b, a) [name]",
+  //! with channels 0 to 255 in sRGB and the nearest named colour.
+  static QString formatColor(const Quantity_ColorRGBA& theColor);
+
+public: //! @name used by the product item, the options and the tests
+
+  //! Hasher and map of the key bindings (kept under these names for callers).
+  typedef CommandTable::UnsignedIntHasher UnsignedIntHasher;
+  typedef CommandTable::KeyBindingMap     KeyBindingMap;
 
   //! Application arguments without the recognised switches.
   const QStringList& Arguments() const { return myArguments; }
@@ -523,9 +563,6 @@ public: //! @name used by commands and the product item
   //! The task the next frame hands to the worker; null when none.
   const BackgroundTaskPtr& PendingTask() const { return myImport.pendingTask; }
 
-  //! False from the hand-over of an import until its end is handled.
-  bool IsSceneReady() const { return myImport.isSceneReady; }
-
   //! Keeps the seconds spent before this call, starts the start-up timer
   //! and follows the application's state from now on (the first activation
   //! takes the model named on the command line). Called once, by main.
@@ -553,10 +590,6 @@ public: //! @name used by commands and the product item
   //! stay); theIsArea: a rubber-band or polygon selection (shape parts only).
   void publishViewSelection(bool theIsAdded, bool theIsArea);
 
-  //! Sets the QML root context's "TreeItemModel" to the tree model again, so
-  //! that bindings on it re-evaluate. GUI thread.
-  void publishTreeItemModel();
-
   //! The selection flags from a list of tree indexes, with their change
   //! signals; every shape-properties report becomes out of date. GUI thread.
   void updateSelectionState(const QModelIndexList& theIndexes);
@@ -564,16 +597,8 @@ public: //! @name used by commands and the product item
   //! Marks every shape-properties report out of date. GUI thread.
   void invalidateShapeProperties();
 
-  //! Marks the view for a full redraw and asks the window for a frame;
-  //! nothing before the view exists.
-  void invalidateView();
-
   //! Asks the window for a frame.
   void updateWindow();
-
-  //! "RGB(r, g, b) [name]" when opaque, else "RGBA(r, g, b, a) [name]",
-  //! with channels 0 to 255 in sRGB and the nearest named colour.
-  static QString formatColor(const Quantity_ColorRGBA& theColor);
 
   //! Window size in device pixels: each side times theRatio, rounded.
   static NCollection_Vec2<int> deviceSize(const QSize& theSize, double theRatio);
@@ -597,10 +622,8 @@ public: //! @name used by commands and the product item
   //! reported as an internal error. GUI thread, before the event loop runs.
   void setGlobalObjects(ScaleController* theScale, TreeModel* theTree, PersistentSettings* theSettings);
 
-  //! The options model of the main window ("mainOptionsModel" in QML), once
-  //! start-up has one; not owned. GUI thread.
+  //! Gives the options model of the main window (see mainOptionsModel()).
   void setMainOptionsModel(QObject* theModel) { myMainOptionsModel = theModel; }
-  QObject* mainOptionsModel() const { return myMainOptionsModel.data(); }
 
   //! The file page's model, refreshed from the document at each import end
   //! (not owned). GUI thread.
@@ -650,8 +673,6 @@ private:
   std::atomic<bool>         myIsCapsAdapted { false };  //!< render thread sets once the adaptation is queued
 
 public:
-  ScaleController*    scaleController() const { return myScaleController; }
-  TreeModel*          treeModel() const { return myTreeModel; }
   PersistentSettings* persistentSettings() const { return myPersistentSettings; }
 
   //! Raw mouse motion in walk mode (see RawMouseInput); never consumes an event.
@@ -673,16 +694,13 @@ public:
   //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
   //! applied unless the shown style is a wireframe.
   void setRayTracingMode(int theMode);
-  int  rayTracingMode() const { return myRayTracingMode; }
+  int  rayTracingMode() const { return myDisplay.RayTracingMode(); }
 
   //! Makes theMethod (0, 1 or 2; others ignored) the viewer's render method.
   void applyRenderMethod(int theMethod);
 
-  //! The display styles the document offers, into displayModeMask.
-  void updateDisplayModeMask();
-
-  DisplayMode StartupDisplayMode() const { return myStartupDisplayMode; }
-  DisplayMode PendingDisplayMode() const { return myPendingDisplayMode; }
+  DisplayMode StartupDisplayMode() const { return DisplayMode(myDisplay.Startup()); }
+  DisplayMode PendingDisplayMode() const { return DisplayMode(myDisplay.Pending()); }
 
   //! The section state (plane presentation, names, position).
   const SectionState& Section() const { return mySection; }
@@ -794,14 +812,9 @@ protected:
 
   std::array<Graphic3d_NameOfMaterial, THE_NB_MATERIALS> myMaterials; //!< constant
 
-  //! Display modes: shown now, at start-up, and waiting to be applied
-  //! (DisplayMode_NB: none waits).
-  DisplayMode myCurrentDisplayMode = DisplayMode_SmoothShading;
-  DisplayMode myStartupDisplayMode = DisplayMode_SmoothShading;
-  DisplayMode myPendingDisplayMode = DisplayMode_NB;
-  int myRayTracingMode = 0; //!< ray-tracing option (GUI thread, controller mutex)
-  //! Trihedron shifts of the two minor bars (GUI thread, controller mutex).
-  std::array<int, 2> myMinorBarShifts {{ 0, 0 }};
+  //! Display styles shown now, at start-up and waiting to be applied, the
+  //! ray-tracing option and the minor bars' shifts (GUI thread, controller mutex).
+  DisplayState myDisplay;
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
 
@@ -848,15 +861,11 @@ private:
   void SectionPlaneHovered(bool theIsHovered) override { emit clipPlaneContainsMouse(theIsHovered); }
   void SetCursorHidden(bool theToHide) override { setToHideCursor(theToHide); }
 
-  // Viewer output: statistics report and screen scale.
+  // Viewer output: the statistics report.
 public:
   //! Asks the next drawn frame to report the viewer statistics (any thread).
   void requestViewerStats() { myToPrintStats.store(true); }
   bool isViewerStatsRequested() const { return myToPrintStats.load(); }
-  //! Scale name of the window's screen ("@100" to "@300"), for the images
-  //! drawn into view dumps on the render thread. Controller mutex.
-  const QString& screenScaleName() const { return myScreenScaleName; }
-  void setScreenScaleName(const QString& theName) { myScreenScaleName = theName; }
 
 private slots:
   //! The window moved to another screen: the scale follows it.
@@ -869,14 +878,14 @@ public:
   //! Fail by the tool. GUI thread.
   Q_INVOKABLE void sendEMail(QString theAttachedFile);
   //! The tools whose requests have not ended yet, oldest first.
-  const QList<MailTool*>& MailTools() const { return myMailTools; }
+  const QList<MailTool*>& MailTools() const { return myMail.Tools(); }
 
 private slots:
   //! A tool's request ended: the tool leaves the list and is deleted later.
   void onMailToolFinished();
 
 private:
-  QList<MailTool*> myMailTools; //!< GUI thread only
+  MailRequests myMail; //!< GUI thread only
 
 private:
   //! Set by the end of an import, taken by the next drawn frame; atomic.
@@ -911,12 +920,12 @@ public:
   //! Lines of the last mass properties for the clipboard; GUI thread.
   const QString& MassPropertiesText() const { return myMassPropertiesText; }
   //! Device-pixel rectangle of the default printer's landscape page.
-  const QRectF& PrintPageRect() const { return myPrintPageRect; }
+  const QRectF& PrintPageRect() const { return myCapture.PageRect(); }
   //! The capture requests the next drawn frame takes.
-  bool IsClipboardDumpRequested() const { return myToDumpToClipboard.load(); }
-  bool IsPrintDumpRequested() const { return myToDumpForPrint.load(); }
+  bool IsClipboardDumpRequested() const { return myCapture.IsClipboardRequested(); }
+  bool IsPrintDumpRequested() const { return myCapture.IsPrintRequested(); }
   //! The image the last print preview paints.
-  const QImage& PrintImage() const { return myPrintImage; }
+  const QImage& PrintImage() const { return myCapture.Image(); }
 
   //! The reveal clicks counted after one more click, given the count before
   //! and the seconds since the count restarted; 1 restarts the count.
@@ -949,10 +958,10 @@ private:
   void dumpRequestedFrame();
 
   QString myMassPropertiesText;              //!< GUI thread only
-  QImage  myPrintImage;                      //!< GUI thread only
-  QRectF  myPrintPageRect;                   //!< set by construction, then constant
-  std::atomic<bool> myToDumpToClipboard { false }; //!< GUI thread sets, render thread takes
-  std::atomic<bool> myToDumpForPrint { false };    //!< GUI thread sets, render thread takes
+  //! Clipboard and print captures (GUI thread sets, render thread takes),
+  //! the printer's page (constant after construction) and the preview's
+  //! image (GUI thread only).
+  CaptureRequests myCapture;
   int       myRevealClicks = 0;              //!< GUI thread only
   OSD_Timer myRevealTimer;                   //!< GUI thread only
   bool      myToShowAdvanced = false;        //!< GUI thread only

@@ -13,15 +13,9 @@
 #include <QQuickWindow>
 
 #include <array>
-#include <climits>
-#include <cstdint>
 
 namespace
 {
-  //! Ids of the display modes 0 to 6 under "displayMode2".
-  const std::array<const char*, 7> THE_MODE_IDS = {{"wireframe_id", "meshwireframe_id", "shaded_id", "smoothshaded_id",
-                                                    "edgeshaded_id", "shrink_id", "display_mode_id"}};
-
   //! Presets in the order of the orientation index: Top, Left, Right, Bottom,
   //! Front, Back, Isometric1, Isometric2.
   const std::array<OcctVKey, 8> THE_PRESETS = {{OcctVKey_ViewTop, OcctVKey_ViewLeft, OcctVKey_ViewRight,
@@ -51,29 +45,16 @@ namespace
     }();
     return THE_TABLE;
   }
-
-  bool isWireframe(int theMode)
-  {
-    return theMode == Corvisto::DisplayMode_Wireframe || theMode == Corvisto::DisplayMode_WireframeHLR;
-  }
 }
 
 QString Corvisto::DisplayModeId(int theMode)
 {
-  return theMode >= 0 && theMode < int(THE_MODE_IDS.size()) ? QString::fromLatin1(THE_MODE_IDS[size_t(theMode)])
-                                                            : QString();
+  return DisplayState::ModeId(theMode);
 }
 
 Corvisto::DisplayMode Corvisto::DisplayModeOfId(const QString& theId)
 {
-  for (size_t anIndex = 0; anIndex < THE_MODE_IDS.size(); ++anIndex)
-  {
-    if (theId == QLatin1String(THE_MODE_IDS[anIndex]))
-    {
-      return DisplayMode(anIndex);
-    }
-  }
-  return DisplayMode_NB;
+  return DisplayMode(DisplayState::ModeOfId(theId));
 }
 
 int Corvisto::OrientationIndex(const opencascade::handle<Graphic3d_Camera>& theCamera)
@@ -100,7 +81,7 @@ void Corvisto::createAisContext()
   OcctViewer::createAisContext();
   // Shapes are meshed by the import with the document's parameters, never by a presentation.
   defaultStyle->SetAutoTriangulation(false);
-  opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, myStartupDisplayMode))->Perform();
+  opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, StartupDisplayMode()))->Perform();
   // The page's values, stored or default, so that page and view agree; the
   // GUI thread waits while the render thread synchronises.
   CmdApplyOption::setMeshQuality(this);
@@ -149,20 +130,16 @@ void Corvisto::updateOrientationIndex()
 
 void Corvisto::UpdateDisplayModes(int theMode)
 {
-  if (theMode < DisplayMode_Wireframe || theMode >= DisplayMode_NB)
-  {
-    return;
-  }
   {
     QMutexLocker aLocker(&myMutex);
-    // The style chosen is the one stored for the next start and the next model.
-    myStartupDisplayMode = DisplayMode(theMode);
-    myPendingDisplayMode = DisplayMode(theMode);
-    myCurrentDisplayMode = DisplayMode(theMode);
-    if (myRayTracingMode != 0)
+    if (!myDisplay.Request(theMode))
     {
-      // Wireframes are not ray traced: rasterised until a shaded style comes back.
-      applyRenderMethod(isWireframe(theMode) ? 0 : myRayTracingMode);
+      return;
+    }
+    const int aMethod = myDisplay.RenderMethodOfCurrent();
+    if (aMethod >= 0)
+    {
+      applyRenderMethod(aMethod);
     }
   }
   // The new style rebuilds the presentations: a selection would point into the old ones.
@@ -173,11 +150,10 @@ void Corvisto::UpdateDisplayModes(int theMode)
 void Corvisto::setRayTracingMode(int theMode)
 {
   QMutexLocker aLocker(&myMutex);
-  myRayTracingMode = theMode;
-  // The style shown now decides, not the one stored for the next start.
-  if (!isWireframe(myCurrentDisplayMode))
+  const int aMethod = myDisplay.SetRayTracingMode(theMode);
+  if (aMethod >= 0)
   {
-    applyRenderMethod(theMode);
+    applyRenderMethod(aMethod);
   }
 }
 
@@ -231,9 +207,8 @@ void Corvisto::setMinorBarShift(int theIndex, int theShift)
     return;
   }
   QMutexLocker aLocker(&myMutex);
-  myMinorBarShifts[size_t(theIndex)] = theShift;
-  const int64_t aSum = int64_t(myMinorBarShifts[0]) + int64_t(myMinorBarShifts[1]);
-  const int anOffset = int(std::max<int64_t>(INT_MIN, std::min<int64_t>(INT_MAX, aSum)));
+  myDisplay.SetBarShift(theIndex, theShift);
+  const int anOffset = myDisplay.BarOffset();
   if (anOffset != trihedron->offsetX)
   {
     trihedron->offsetX = anOffset;
@@ -248,7 +223,7 @@ void Corvisto::saveDisplayMode()
     return;
   }
   myPersistentSettings->setValue(PersistentSettings::Storage_Local, "displayMode2",
-                                 DisplayModeId(myStartupDisplayMode));
+                                 DisplayModeId(myDisplay.Startup()));
   myPersistentSettings->sync();
 }
 

@@ -291,8 +291,7 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
   updateWindow();
   setClipPlaneNormal(QStringLiteral("OFF"), 0, true);
   // A new model is shown in the style the user chose last (stored or not).
-  myCurrentDisplayMode = myStartupDisplayMode;
-  myPendingDisplayMode = myStartupDisplayMode;
+  myDisplay.ResetToStartup();
 }
 
 void Corvisto::updateSceneNeeds()
@@ -459,10 +458,7 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
   {
     const DisplayMode aStored =
       DisplayModeOfId(myPersistentSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
-    if (aStored != DisplayMode_NB)
-    {
-      myStartupDisplayMode = aStored;
-    }
+    myDisplay.SetStored(OcctDisplayMode(aStored), false);
   }
 
   // The viewer draws the whole background.

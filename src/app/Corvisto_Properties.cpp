@@ -21,7 +21,6 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QMutexLocker>
-#include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QTextDocument>
@@ -70,10 +69,7 @@ void Corvisto::initPrinting()
   // Queued even where the render hook runs on this thread: the preview is
   // modal and must not run inside a frame, under the controller mutex.
   connect(this, &Corvisto::printImage, this, &Corvisto::OnPrintImage, Qt::QueuedConnection);
-  // The page the preview dialog's printer would offer, without the dialog.
-  QPrinter aPrinter;
-  aPrinter.setPageOrientation(QPageLayout::Landscape);
-  myPrintPageRect = aPrinter.pageRect(QPrinter::DevicePixel);
+  myCapture.InitPage();
 }
 
 void Corvisto::getMassProperties()
@@ -174,13 +170,13 @@ void Corvisto::showProperties()
 
 void Corvisto::printViewer()
 {
-  myToDumpForPrint.store(true);
+  myCapture.RequestPrint();
   updateWindow();
 }
 
 void Corvisto::OnPrintImage(const QImage& theImage)
 {
-  myPrintImage = theImage;
+  myCapture.SetImage(theImage);
   QPrintPreviewDialog aDialog;
   aDialog.printer()->setPageOrientation(QPageLayout::Landscape);
   connect(&aDialog, &QPrintPreviewDialog::paintRequested, this, &Corvisto::onPaintRequested);
@@ -189,18 +185,13 @@ void Corvisto::OnPrintImage(const QImage& theImage)
 
 void Corvisto::onPaintRequested(QPrinter* thePrinter)
 {
-  if (thePrinter == nullptr)
-  {
-    return;
-  }
-  QPainter aPainter(thePrinter);
-  aPainter.drawImage(QPoint(0, 0), myPrintImage);
+  myCapture.Paint(thePrinter);
 }
 
 void Corvisto::makeScreenShot()
 {
   // Taken by the next frame that is drawn anyway.
-  myToDumpToClipboard.store(true);
+  myCapture.RequestClipboard();
 }
 
 void Corvisto::OnCopyToClipboard(const QImage& theImage)
@@ -283,9 +274,8 @@ void Corvisto::showImportDialog()
 
 void Corvisto::dumpRequestedFrame()
 {
-  const bool toClipboard = myToDumpToClipboard.exchange(false);
-  const bool toPrint = myToDumpForPrint.exchange(false);
-  if ((!toClipboard && !toPrint) || view.IsNull())
+  const CaptureRequests::Taken aTaken = myCapture.Take();
+  if (aTaken.IsEmpty() || view.IsNull())
   {
     return;
   }
@@ -300,13 +290,9 @@ void Corvisto::dumpRequestedFrame()
   view->SetBackgroundColor(aWhite);
 
   // One capture serves both: the page's size wins.
-  NCollection_Vec2<int> aSize(0, 0);
-  if (toPrint)
-  {
-    aSize = NCollection_Vec2<int>(int(myPrintPageRect.width()), int(myPrintPageRect.height()));
-  }
+  NCollection_Vec2<int> aSize = myCapture.CaptureSize(aTaken);
   const QImage anImage = CmdSaveScreenshot::dumpView(this, aSize);
-  if (toClipboard)
+  if (aTaken.toClipboard)
   {
     emit copyToClipboard(anImage);
   }

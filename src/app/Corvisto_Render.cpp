@@ -298,10 +298,9 @@ void Corvisto::afterRender()
   }
 
   // A style asked for before the frame: applied once, after it.
-  if (myPendingDisplayMode != DisplayMode_NB)
+  const DisplayMode aMode = DisplayMode(myDisplay.TakePending());
+  if (aMode != DisplayMode_NB)
   {
-    const DisplayMode aMode = myPendingDisplayMode;
-    myPendingDisplayMode = DisplayMode_NB;
     opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, aMode))->Perform();
   }
 }

@@ -7,6 +7,7 @@
 #include "app/CmdShapeProperties.h"
 #include "models/TreeModel.h"
 #include "services/QmlContextNames.h"
+#include "viewer/CafShapePrsWalk.h"
 #include "viewer/ClipPlanePrs.h"
 
 #include <AIS_ListOfInteractive.hxx>
@@ -66,7 +67,7 @@ namespace
       const opencascade::handle<CafShapePrs> aPrs =
         anOwner.IsNull() || anOwner->IsKind(STANDARD_TYPE(StdSelect_BRepOwner))
           ? opencascade::handle<CafShapePrs>()
-          : opencascade::handle<CafShapePrs>::DownCast(anOwner->Selectable());
+          : ShapePrsOf(anOwner);
       if (!aPrs.IsNull() && std::find(aList.begin(), aList.end(), aPrs) == aList.end())
       {
         aList.push_back(aPrs);
@@ -230,7 +231,7 @@ void Corvisto::applyTreeSelection(const QModelIndexList& theIndexes)
       context->DisplayedObjects(anObjects);
       for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
       {
-        const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObjIter.Value());
+        const opencascade::handle<CafShapePrs> aPrs = AsShapePrs(anObjIter.Value());
         if (aPrs.IsNull())
         {
           const TCollection_AsciiString anOwnerId = idText(objectId(anObjIter.Value()));
@@ -413,7 +414,7 @@ void Corvisto::filterItems(const QModelIndexList& theIndexes)
         }
         // A shape presentation stays; its parts follow the kept items (a
         // part carries its item's id, the presentation none).
-        const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObject);
+        const opencascade::handle<CafShapePrs> aPrs = AsShapePrs(anObject);
         if (!aPrs.IsNull())
         {
           for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwnerIter(aPrs->Owners());
@@ -454,24 +455,14 @@ QList<int> Corvisto::actionsForContextMenu()
     std::vector<TCollection_AsciiString> aShownIds;
     if (!context.IsNull())
     {
-      AIS_ListOfInteractive anObjects;
-      context->DisplayedObjects(anObjects);
-      for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-      {
-        const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObjIter.Value());
-        if (aPrs.IsNull())
-        {
-          continue;
-        }
-        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwnerIter(aPrs->Owners());
-             anOwnerIter.More(); anOwnerIter.Next())
-        {
-          if (isShownWithId(*anOwnerIter.Value()))
-          {
-            aShownIds.push_back(anOwnerIter.Value()->label->Id->String());
-          }
-        }
-      }
+      ForEachShownShapePrsOwner(*context,
+                                [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
+                                {
+                                  if (isShownWithId(*theOwner))
+                                  {
+                                    aShownIds.push_back(theOwner->label->Id->String());
+                                  }
+                                });
     }
     for (const TCollection_AsciiString& anId : anIds)
     {

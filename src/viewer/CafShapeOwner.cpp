@@ -2,6 +2,7 @@
 
 #include "mesh/MeshData_VolumeData.h"
 #include "viewer/CafShapePrs.h"
+#include "viewer/CafShapePrsWalk.h"
 #include "viewer/OcctContext.h"
 
 #include <BRep_Tool.hxx>
@@ -92,7 +93,7 @@ void CafShapeOwner::Statistics(CafShapeStats& theStats) const
 
 bool CafShapeOwner::requestHighlightUpdate()
 {
-  const Handle(CafShapePrs) aPrs = Handle(CafShapePrs)::DownCast(Selectable());
+  const Handle(CafShapePrs) aPrs = ShapePrsOf(*this);
   const Handle(OcctContext) aCtx = aPrs.IsNull() ? Handle(OcctContext)()
                                                  : Handle(OcctContext)::DownCast(aPrs->GetContext());
   if (aCtx.IsNull())
@@ -129,7 +130,7 @@ void CafShapeOwner::Unhilight(const Handle(PrsMgr_PresentationManager)&, const S
 void CafShapeOwner::hilightDynamic(const Handle(PrsMgr_PresentationManager)& thePrsMgr,
                                    const Handle(Prs3d_Drawer)& theStyle)
 {
-  const Handle(CafShapePrs) aPrs = Handle(CafShapePrs)::DownCast(Selectable());
+  const Handle(CafShapePrs) aPrs = ShapePrsOf(*this);
   if (aPrs.IsNull())
   {
     Message::SendFail("Internal Error within CafShapeOwner::HilightWithColor()!");

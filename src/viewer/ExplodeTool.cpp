@@ -1,4 +1,5 @@
 #include "viewer/ExplodeTool.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include "viewer/OcctViewer.h"
 
@@ -73,22 +74,20 @@ void ExplodeTool::apply(const Handle(OcctView)& theView,
   theContext->ClearSelected(false);
 
   const Handle(Graphic3d_ClipPlane) aSection = sectionPlane();
-  AIS_ListOfInteractive anObjects;
-  theContext->DisplayedObjects(anObjects);
-  for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-  {
-    const Handle(CafShapePrs) aPrs = Handle(CafShapePrs)::DownCast(anObjIter.Value());
-    const gp_Vec* aVector = !aPrs.IsNull() ? myVectors.Seek(aPrs) : nullptr;
-    if (aVector == nullptr)
-    {
-      continue;
-    }
-    const gp_Vec anOffset = *aVector * theFactor;
-    gp_Trsf aTrsf;
-    aTrsf.SetTranslation(anOffset);
-    theContext->SetLocation(aPrs, TopLoc_Location(aTrsf));
-    updateSectionCopy(aPrs, aSection, anOffset);
-  }
+  ForEachShownShapePrs(*theContext,
+                       [&](const Handle(CafShapePrs)& thePrs)
+                       {
+                         const gp_Vec* aVector = myVectors.Seek(thePrs);
+                         if (aVector == nullptr)
+                         {
+                           return;
+                         }
+                         const gp_Vec anOffset = *aVector * theFactor;
+                         gp_Trsf aTrsf;
+                         aTrsf.SetTranslation(anOffset);
+                         theContext->SetLocation(thePrs, TopLoc_Location(aTrsf));
+                         updateSectionCopy(thePrs, aSection, anOffset);
+                       });
 
   if (myIsComputed && theFactor < THE_RESET_FACTOR)
   {
@@ -110,22 +109,16 @@ void ExplodeTool::computeVectors(const Handle(OcctView)& theView,
     return;
   }
 
-  AIS_ListOfInteractive anObjects;
-  theContext->DisplayedObjects(anObjects);
-  for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-  {
-    const Handle(CafShapePrs) aPrs = Handle(CafShapePrs)::DownCast(anObjIter.Value());
-    if (aPrs.IsNull())
-    {
-      continue;
-    }
-    Bnd_Box aPartBox;
-    BRepBndLib::Add(aPrs->Shape(), aPartBox, true);
-    gp_Pnt aPartCentre(0.0, 0.0, 0.0);
-    boxCentre(aPartBox, aPartCentre);
-    // The part's section copy is made by apply, which runs right after.
-    myVectors.Bind(aPrs, 3.0 * gp_Vec(aSceneCentre, aPartCentre));
-  }
+  ForEachShownShapePrs(*theContext,
+                       [&](const Handle(CafShapePrs)& thePrs)
+                       {
+                         Bnd_Box aPartBox;
+                         BRepBndLib::Add(thePrs->Shape(), aPartBox, true);
+                         gp_Pnt aPartCentre(0.0, 0.0, 0.0);
+                         boxCentre(aPartBox, aPartCentre);
+                         // The part's section copy is made by apply, which runs right after.
+                         myVectors.Bind(thePrs, 3.0 * gp_Vec(aSceneCentre, aPartCentre));
+                       });
   myIsComputed = true;
 }
 

@@ -1,4 +1,5 @@
 #include "viewer/OcctContext.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include <AIS_ConnectedInteractive.hxx>
 #include <AIS_Selection.hxx>
@@ -57,7 +58,7 @@ void OcctContext::PendingUpdatePerform()
   {
     const Handle(AIS_InteractiveObject)& anObject = anIter.Key();
     const int aFlags = anIter.Value();
-    const Handle(CafShapePrs) aShapePrs = Handle(CafShapePrs)::DownCast(anObject);
+    const Handle(CafShapePrs) aShapePrs = AsShapePrs(anObject);
 
     if ((aFlags & OcctUpdateFlags_GroupVisibility) != 0 && !aShapePrs.IsNull() && myObjects.IsBound(anObject))
     {
@@ -137,7 +138,7 @@ void OcctContext::EntityRemove(const Handle(SelectMgr_EntityOwner)& theOwner)
   {
     return;
   }
-  if (Handle(CafShapePrs)::DownCast(anOwner->Selectable()).IsNull())
+  if (ShapePrsOf(anOwner).IsNull())
   {
     // Reported by entityRemove; nothing may change before.
     entityRemove(anOwner);
@@ -185,7 +186,7 @@ void OcctContext::entityDisplay(const Handle(CafShapeOwner)& theOwner)
   const bool wasSelected = theOwner->IsSelected();
   if (theOwner->HasSelectable())
   {
-    const Handle(CafShapePrs) aCurrent = Handle(CafShapePrs)::DownCast(theOwner->Selectable());
+    const Handle(CafShapePrs) aCurrent = ShapePrsOf(theOwner);
     if (!aCurrent.IsNull() && isSameStyleKey(*theOwner, *aCurrent))
     {
       return;
@@ -218,7 +219,7 @@ void OcctContext::entityRemove(const Handle(CafShapeOwner)& theOwner)
   {
     return;
   }
-  const Handle(CafShapePrs) aPrs = Handle(CafShapePrs)::DownCast(theOwner->Selectable());
+  const Handle(CafShapePrs) aPrs = ShapePrsOf(theOwner);
   if (aPrs.IsNull())
   {
     Message::SendFail("Internal error! Wrong selectable within OcctContext::entityRemove()");
@@ -247,7 +248,7 @@ void OcctContext::setEntityVisibility(const Handle(CafShapeOwner)& theOwner, boo
     return;
   }
   theOwner->label->Style.SetVisibility(theIsVisible);
-  const Handle(CafShapePrs) aPrs = Handle(CafShapePrs)::DownCast(theOwner->Selectable());
+  const Handle(CafShapePrs) aPrs = ShapePrsOf(theOwner);
   if (!aPrs.IsNull())
   {
     PendingUpdateAdd(aPrs, OcctUpdateFlags_GroupVisibility);
@@ -469,13 +470,13 @@ bool OcctContext::UpdateTextureMaps()
 
 Handle(CafShapePrs) OcctContext::getShapePrs(const Handle(AIS_InteractiveObject)& theObject)
 {
-  if (const Handle(CafShapePrs) aPrs = Handle(CafShapePrs)::DownCast(theObject))
+  if (const Handle(CafShapePrs) aPrs = AsShapePrs(theObject))
   {
     return aPrs;
   }
   if (const Handle(AIS_ConnectedInteractive) aConnected = Handle(AIS_ConnectedInteractive)::DownCast(theObject))
   {
-    return Handle(CafShapePrs)::DownCast(aConnected->ConnectedTo());
+    return AsShapePrs(aConnected->ConnectedTo());
   }
   return Handle(CafShapePrs)();
 }

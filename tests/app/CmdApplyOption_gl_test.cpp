@@ -48,25 +48,24 @@ Window {
 }
 )";
 
-  class ApplyOptionGl : public ::testing::Test
+  class ApplyOptionGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+      AppTest::SceneOptions anOptions;
       // The quad-buffer check must hold where the GUI thread has no current
       // context: Qt's threaded loop (chosen by the process's first window).
       const std::string aName = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-      qputenv("QSG_RENDER_LOOP", aName.find("QuadBuffer") != std::string::npos ? "threaded" : "basic");
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
+      anOptions.renderLoop = aName.find("QuadBuffer") != std::string::npos ? "threaded" : "basic";
+      anOptions.toMakeTree = false;
+      anOptions.toWaitExposed = false; // the window is hidden
+      LoadScene(THE_SCENE, anOptions);
     }
 
     void TearDown() override
     {
-      myEngine.reset();
+      AppTest::ViewerSceneTest::TearDown();
       myPages.reset();
     }
 
@@ -111,9 +110,6 @@ Window {
 
     QTemporaryDir myDir;
     std::unique_ptr<Pages> myPages;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
   };
 }
 

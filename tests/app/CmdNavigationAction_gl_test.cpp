@@ -69,22 +69,15 @@ Window {
     EXPECT_NEAR(theActual.Z(), theExpected.Z(), 1e-6) << theWhat;
   }
 
-  class NavigationActionGl : public ::testing::Test
+  class NavigationActionGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"))
-        << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
-
-      myTree.reset(new TreeModel());
-      myEngine.reset(new QQmlApplicationEngine());
-      myEngine->rootContext()->setContextProperty("TreeModel", myTree.get());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      AppTest::SceneOptions anOptions;
+      anOptions.toGiveTreeToViewer = false;
+      anOptions.treeContextName = "TreeModel";
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
 
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
@@ -93,12 +86,6 @@ Window {
       Grab();
       Grab();
       ASSERT_FALSE(myViewer->view.IsNull());
-    }
-
-    void TearDown() override
-    {
-      myEngine.reset();
-      myTree.reset();
     }
 
     QImage Grab() { return myWindow->grabWindow(); }
@@ -122,12 +109,6 @@ Window {
     }
 
     opencascade::handle<Graphic3d_Camera> Camera() const { return myViewer->view->Camera(); }
-
-  protected:
-    std::unique_ptr<TreeModel>             myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto*     myViewer = nullptr;
   };
 }
 

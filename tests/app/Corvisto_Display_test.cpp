@@ -35,7 +35,6 @@ namespace
       view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
     }
     void SetSettings(PersistentSettings* theSettings) { myPersistentSettings = theSettings; }
-    void SetCurrentMode(DisplayMode theMode) { myCurrentDisplayMode = theMode; }
   };
 
   class CorvistoDisplay : public ::testing::Test

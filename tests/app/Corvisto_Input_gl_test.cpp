@@ -36,18 +36,16 @@ Window {
 }
 )";
 
-  class InputGl : public ::testing::Test
+  class InputGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      qputenv("QSG_RENDER_LOOP", "basic");
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
+      AppTest::SceneOptions anOptions;
+      anOptions.renderLoop = "basic";
+      anOptions.toMakeTree = false;
+      anOptions.toWaitExposed = false; // frames are drawn until the view exists
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
       for (int anIter = 0; anIter < 50 && myViewer->view.IsNull(); ++anIter)
       {
         Frame();
@@ -73,8 +71,6 @@ Window {
       Frame();
     }
 
-    void TearDown() override { myEngine.reset(); }
-
     //! Asks for a frame and waits until it was drawn.
     void Frame()
     {
@@ -99,9 +95,6 @@ Window {
       return (myViewer->context->IsSelected(myLeft) ? 1 : 0) | (myViewer->context->IsSelected(myRight) ? 2 : 0);
     }
 
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
     opencascade::handle<AIS_Shape> myLeft, myRight;
   };
 }

@@ -94,20 +94,15 @@ Window {
     return isDone;
   }
 
-  class SelectionGl : public ::testing::Test
+  class SelectionGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
-
-      myTree.reset(new TreeModel());
-      myEngine.reset(new QQmlApplicationEngine());
-      myEngine->rootContext()->setContextProperty("treeModel", myTree.get());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
+      AppTest::SceneOptions anOptions;
+      anOptions.treeContextName = "treeModel";
+      anOptions.toWaitExposed = false; // WaitForViewer waits for it and the viewer
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
 
       AppTest::WaitForViewer(myWindow, myViewer);
       ASSERT_FALSE(HasFatalFailure());
@@ -122,12 +117,6 @@ Window {
       ASSERT_TRUE(myTable.isValid());
       ASSERT_TRUE(myTop.isValid());
       ASSERT_EQ(myTree->rowCount(myTable), 3);
-    }
-
-    void TearDown() override
-    {
-      myEngine.reset();
-      myTree.reset();
     }
 
     QModelIndex Row(const QString& theName) const
@@ -209,10 +198,6 @@ Window {
     }
 
   protected:
-    std::unique_ptr<TreeModel>             myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow*    myWindow = nullptr;
-    Corvisto*        myViewer = nullptr;
     QTemporaryDir    myTemp;
     QModelIndex      myTable;
     QModelIndex      myTop;

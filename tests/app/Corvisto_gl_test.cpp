@@ -156,21 +156,15 @@ Window {
     }
   };
 
-  class CorvistoGl : public ::testing::Test
+  class CorvistoGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY"))
-        << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({ "app_gl_tests" });
-
-      myTree.reset(new TreeModel());
-      watchTreeThread(*myTree, myForeignResets);
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
+      AppTest::SceneOptions anOptions;
+      anOptions.toWaitExposed = false; // WaitForViewer waits for it and the viewer
+      anOptions.beforeLoad = [this] { watchTreeThread(*myTree, myForeignResets); };
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
 
       AppTest::WaitForViewer(myWindow, myViewer);
       ASSERT_FALSE(HasFatalFailure());
@@ -183,7 +177,7 @@ Window {
     {
       myEngine.reset(); // the window and the controller with it
       EXPECT_EQ(myForeignResets.load(), 0) << "the tree model was reset off its own thread";
-      myTree.reset();
+      AppTest::ViewerSceneTest::TearDown();
     }
 
     QImage Grab() { return myWindow->grabWindow(); }
@@ -220,11 +214,7 @@ Window {
     double Ratio() const { return myWindow->effectiveDevicePixelRatio(); }
 
   protected:
-    std::unique_ptr<TreeModel>             myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
     std::atomic<int> myForeignResets { 0 };
-    QQuickWindow*    myWindow = nullptr;
-    Corvisto*        myViewer = nullptr;
     QImage           myEmpty;
     QTemporaryDir    myTemp;
   };

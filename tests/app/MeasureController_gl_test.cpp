@@ -77,22 +77,20 @@ Window {
     return double(aNbRed) / aNbSamples;
   }
 
-  class MeasureGl : public ::testing::Test
+  class MeasureGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-      AppTest::GlApp();
-      AppTest::SetArguments({"app_gl_tests"});
-      static const int THE_TYPE = qmlRegisterUncreatableType<MeasureController>(
-        "OCCT", 1, 0, "MeasureController", "To be used as a property of the Corvisto");
-      (void)THE_TYPE;
-
-      myEngine.reset(new QQmlApplicationEngine());
-      AppTest::LoadViewerScene(*myEngine, THE_SCENE, nullptr, myWindow, myViewer);
-      ASSERT_FALSE(HasFatalFailure());
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      AppTest::SceneOptions anOptions;
+      anOptions.toMakeTree = false;
+      anOptions.beforeLoad = []
+      {
+        static const int THE_TYPE = qmlRegisterUncreatableType<MeasureController>(
+          "OCCT", 1, 0, "MeasureController", "To be used as a property of the Corvisto");
+        (void)THE_TYPE;
+      };
+      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
       ASSERT_TRUE(aFinished.wait(60000));
@@ -101,8 +99,6 @@ Window {
       Grab();
       ASSERT_FALSE(myViewer->view.IsNull());
     }
-
-    void TearDown() override { myEngine.reset(); }
 
     QImage Grab() { return myWindow->grabWindow(); }
 
@@ -174,10 +170,6 @@ Window {
       QMutexLocker aLocker(&myViewer->Mutex());
       return !myViewer->measure()->HoverMarker().IsNull();
     }
-
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
   };
 }
 

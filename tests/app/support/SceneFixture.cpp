@@ -129,15 +129,10 @@ namespace AppTest
 
   void SceneGl::SetUp()
   {
-    ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
-    AppTest::GlApp();
-    AppTest::SetArguments({"app_gl_tests"});
-
-    myTree.reset(new TreeModel());
-    myEngine.reset(new QQmlApplicationEngine());
-    myEngine->rootContext()->setContextProperty("treeModel", myTree.get());
-    AppTest::LoadViewerScene(*myEngine, THE_SCENE, myTree.get(), myWindow, myViewer);
-    ASSERT_FALSE(HasFatalFailure());
+    SceneOptions anOptions;
+    anOptions.treeContextName = "treeModel";
+    anOptions.toWaitExposed = false; // WaitForViewer waits for it and the viewer
+    ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
 
     AppTest::WaitForViewer(myWindow, myViewer);
     ASSERT_FALSE(HasFatalFailure());
@@ -153,12 +148,6 @@ namespace AppTest
       ASSERT_EQ(OwnersOf(aPart).size(), 1u) << aPart;
     }
     ASSERT_EQ(ShownParts(), Leaves());
-  }
-
-  void SceneGl::TearDown()
-  {
-    myEngine.reset();
-    myTree.reset();
   }
 
   QModelIndex SceneGl::Item(const std::string& thePath) const

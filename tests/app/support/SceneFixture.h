@@ -3,6 +3,7 @@
 
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
+#include "ViewerScene.h"
 
 #include <QImage>
 #include <QModelIndex>
@@ -25,7 +26,7 @@ namespace AppTest
   //! "Table", "Table/1" (the second leg), "Bench/0" (the shared leg),
   //! "Bench/1" (the seat), "Top". The window has buttons "run0" ... that
   //! select the tree items of their "paths" and call cadRunCommand.
-  class SceneGl : public ::testing::Test
+  class SceneGl : public ViewerSceneTest
   {
   public:
     //! Every leaf part, by path.
@@ -33,7 +34,6 @@ namespace AppTest
 
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     //! The tree index of a path ("Table/1"); invalid when there is none.
     QModelIndex Item(const std::string& thePath) const;
@@ -59,10 +59,6 @@ namespace AppTest
     QImage Grab();
 
   protected:
-    std::unique_ptr<TreeModel> myTree;
-    std::unique_ptr<QQmlApplicationEngine> myEngine;
-    QQuickWindow* myWindow = nullptr;
-    Corvisto* myViewer = nullptr;
     QTemporaryDir myTemp;
   };
 }

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QQmlApplicationEngine>
+#include <QQmlContext>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
@@ -52,13 +53,37 @@ namespace AppTest
 
   void ViewerSceneTest::LoadScene(const char* theScene)
   {
+    LoadScene(theScene, SceneOptions());
+  }
+
+  void ViewerSceneTest::LoadScene(const char* theScene, const SceneOptions& theOptions)
+  {
     ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
+    if (theOptions.renderLoop != nullptr)
+    {
+      // Read by Qt when the process's first window is made.
+      qputenv("QSG_RENDER_LOOP", theOptions.renderLoop);
+    }
     GlApp();
     SetArguments({"app_gl_tests"});
-    myTree.reset(new TreeModel());
+    if (theOptions.toMakeTree)
+    {
+      myTree.reset(new TreeModel());
+    }
+    if (theOptions.beforeLoad)
+    {
+      theOptions.beforeLoad();
+    }
     myEngine.reset(new QQmlApplicationEngine());
-    LoadViewerScene(*myEngine, theScene, myTree.get(), myWindow, myViewer);
+    if (theOptions.treeContextName != nullptr)
+    {
+      myEngine->rootContext()->setContextProperty(theOptions.treeContextName, myTree.get());
+    }
+    LoadViewerScene(*myEngine, theScene, theOptions.toGiveTreeToViewer ? myTree.get() : nullptr, myWindow, myViewer);
     ASSERT_FALSE(HasFatalFailure());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+    if (theOptions.toWaitExposed)
+    {
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+    }
   }
 }

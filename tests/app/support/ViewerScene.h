@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 class Corvisto;
@@ -30,14 +31,38 @@ namespace AppTest
   //! frame that applies its pending updates; fails the running test otherwise.
   void OpenAndWait(QQuickWindow* theWindow, Corvisto* theViewer, const QString& thePath);
 
-  //! A drawing test over one viewer scene with a tree of its own; the
-  //! engine goes before the tree after the test.
+  //! How a drawing test loads its scene; the defaults are those of
+  //! ViewerSceneTest::LoadScene(theScene).
+  struct SceneOptions
+  {
+    //! QSG_RENDER_LOOP ("basic", "threaded") set before the application is
+    //! made; null leaves the environment as it is.
+    const char* renderLoop = nullptr;
+    //! A tree of the test's own (myTree); else myTree stays null.
+    bool toMakeTree = true;
+    //! The tree goes to the viewer (setGlobalObjects).
+    bool toGiveTreeToViewer = true;
+    //! The tree is published in the engine's root context under this name; null: not.
+    const char* treeContextName = nullptr;
+    //! Waits until the window is exposed (a hidden window never is; a test
+    //! that waits for the viewer itself does so after the load).
+    bool toWaitExposed = true;
+    //! Runs once the application and the tree exist, before the engine is made.
+    std::function<void()> beforeLoad;
+  };
+
+  //! A drawing test over one viewer scene: the X display check, the drawing
+  //! application and its arguments, the test's tree, the engine and the
+  //! window with its viewer. The engine goes before the tree after the test.
   class ViewerSceneTest : public ::testing::Test
   {
   protected:
-    //! Loads theScene (see LoadViewerScene) on the drawing application and
-    //! waits until its window is exposed; fails the running test otherwise.
+    //! Loads theScene (see LoadViewerScene) on the drawing application with
+    //! a tree given to the viewer and waits until its window is exposed;
+    //! fails the running test otherwise.
     void LoadScene(const char* theScene);
+    //! The same, as theOptions say.
+    void LoadScene(const char* theScene, const SceneOptions& theOptions);
 
     void TearDown() override
     {
