@@ -50,8 +50,8 @@ namespace
                          "onPressed: shape_viewer.mouseButonPressed(Qt.point(1, 2), 0, 0, 0, \"\")\n"
                          "Component.onCompleted: shape_viewer.importFinishd.connect(f)\n"
                          "x: shape_viewer.openedFile\n";
-    EXPECT_EQ(missingCalls(aQml, KisoViewer::staticMetaObject),
-              QStringList({ "mouseButonPressed", "importFinishd" }));
+    EXPECT_EQ(missingCalls(aQml, KisoViewer::staticMetaObject).join(' ').toStdString(),
+              "mouseButonPressed importFinishd");
   }
 
   // The second window holds the bare controller; the program's window and
@@ -72,7 +72,7 @@ namespace
         ++aCallers;
       }
       const QMetaObject& aType = aName == "main.qml" ? Corvisto::staticMetaObject : KisoViewer::staticMetaObject;
-      EXPECT_EQ(missingCalls(aQml, aType), QStringList()) << aName.toStdString();
+      EXPECT_EQ(missingCalls(aQml, aType).join(' ').toStdString(), "") << aName.toStdString();
     }
     EXPECT_GE(aCallers, 2);
   }
