@@ -24,7 +24,7 @@ std::vector<FileFormatRow> makeRows()
 {
   typedef FileFormat F;
   return {
-    {F::BREP, "BREP", {"brep", "rle"}, {}, &makeReader<CadImportShape>, nullptr, "BREP", {}, "model/x-brep"},
+    {F::BREP, "BREP", {"brep", "rle"}, {}, &makeReader<CadImportShape>, nullptr, "BREP", {}, "model/x-brep", {"brep"}},
     // Binary BREP files share the extension: only their content tells them apart.
     // The dialog offers them under BREP.
     {F::BinBREP, "BinBREP", {}, {}, &makeReader<CadImportShape>, nullptr},
@@ -34,11 +34,12 @@ std::vector<FileFormatRow> makeRows()
     {F::XT, "XT", {"x_t", "xt", "x_b", "xmt_txt", "xmt_bin"}, {}, nullptr, nullptr},
     {F::ACIS, "ACIS", {"sat", "asat"}, {"sat", "asat"}, nullptr, nullptr},
     {F::PLY, "PLY", {"ply"}, {}, &makeReader<PlyReader>, &PlyReader::StaticInit, "PLY", {}, "model/x-ply"},
-    {F::STL, "STL", {"stl", "stla", "stlb"}, {"stl", "stlb"}, &makeReader<StlReader>, &StlReader::StaticInit, "STL", {}, "model/stl"},
+    {F::STL, "STL", {"stl", "stla", "stlb"}, {"stl", "stlb"}, &makeReader<StlReader>, &StlReader::StaticInit, "STL", {}, "model/stl", {"stl"}},
     {F::OBJ, "OBJ", {"obj"}, {"obj"}, &makeReader<ObjReader>, &ObjReader::StaticInit, "OBJ", {}, "model/obj"},
     // Binary glTF is detected as glTF too: the reader tells the two apart.
     // The dialog and the desktop still know the two kinds apart.
-    {F::glTF, "glTF", {"gltf", "glb"}, {"gltf"}, &makeReader<GltfReader>, nullptr, "glTF", {"gltf"}, "model/gltf+json"},
+    {F::glTF, "glTF", {"gltf", "glb"}, {"gltf"}, &makeReader<GltfReader>, nullptr, "glTF", {"gltf"}, "model/gltf+json",
+     {"gltf", "glb"}},
     {F::glb, "glb", {}, {}, &makeReader<GltfReader>, nullptr, "GLB", {"glb"}, "model/gltf-binary"},
     {F::FBX, "FBX", {"fbx"}, {}, nullptr, nullptr},
     {F::JT, "JT", {"jt"}, {}, &makeReader<JtReader>, &JtReader::StaticInit, "JT", {}, "model/jt"},
@@ -78,7 +79,8 @@ std::vector<FileFormatRow> makeRows()
     {F::SOLIDWORKS, "SOLIDWORKS", {"slddrw", "sldprt", "sldasm"}, {}, nullptr, nullptr},
     {F::UGNX, "UGNX", {"prt"}, {}, nullptr, nullptr},
     {F::VDAFS, "VDAFS", {"vda"}, {}, nullptr, nullptr},
-    {F::PNG, "PNG", {}, {}, nullptr, nullptr},
+    // Written (screenshots), never read.
+    {F::PNG, "PNG", {}, {}, nullptr, nullptr, nullptr, {}, nullptr, {"png"}},
     {F::JPEG, "JPEG", {}, {}, nullptr, nullptr},
   };
 }
@@ -138,6 +140,17 @@ const std::vector<const char*>& FileFormatTable::OfferedExtensions(const FileFor
     return THE_NONE;
   }
   return theRow.DialogExtensions.empty() ? theRow.Extensions : theRow.DialogExtensions;
+}
+
+const std::vector<const char*>& FileFormatTable::CatalogueExtensions(FileFormat theFormat)
+{
+  static const std::vector<const char*> THE_NONE;
+  const FileFormatRow* aRow = Find(theFormat);
+  if (aRow == nullptr)
+  {
+    return THE_NONE;
+  }
+  return aRow->CatalogueExtensions.empty() ? OfferedExtensions(*aRow) : aRow->CatalogueExtensions;
 }
 
 std::vector<std::string> FileFormatTable::OpenDialogPatterns()

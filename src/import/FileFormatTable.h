@@ -39,6 +39,9 @@ struct FileFormatRow
   //! MIME type of the format's files, for the desktop's file association;
   //! null when the program does not offer to open them.
   const char* MimeType = nullptr;
+  //! Extensions the format catalogue (FileFormatModel) names the format by,
+  //! when not the open dialog's.
+  std::vector<const char*> CatalogueExtensions = {};
 };
 
 //! One entry of the open dialog's list of name filters.
@@ -64,6 +67,11 @@ public:
   //! The lower-case extensions the open dialog offers for the row: its
   //! DialogExtensions, else its Extensions; none without a dialog entry.
   static const std::vector<const char*>& OfferedExtensions(const FileFormatRow& theRow);
+
+  //! The lower-case extensions the format catalogue names the format by:
+  //! the row's CatalogueExtensions, else what the open dialog offers; none
+  //! for UNKNOWN.
+  static const std::vector<const char*>& CatalogueExtensions(FileFormat theFormat);
 
   //! Every pattern of the open dialog's entries, in their order, once each.
   static std::vector<std::string> OpenDialogPatterns();

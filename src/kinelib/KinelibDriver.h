@@ -3,6 +3,7 @@
 // module the way a device and a user would. Resolve them with dlsym on the
 // loaded module; the application never calls them.
 
+#include "kinelib/KinelibCommands.h"
 #include "kinelib/KinelibWire.h"
 
 extern "C"
@@ -29,8 +30,8 @@ namespace vmxkl
   // Button number of the device -> command id sent as "commands.activeCommand"
   // (only when the application's command tree has that command).
   constexpr const char* kButtonCommands[] = {
-    "ID_ORIENTATION_ISO1", "ID_ORIENTATION_FRONT", "ID_ORIENTATION_TOP", "ID_ORIENTATION_RIGHT",
-    "ID_STYLE_SHADED",     "ID_STYLE_WIREFRAME",   "ID_MENU_OPEN",       "ID_SECTION_CMD",
+    CommandId::OrientationIso1, CommandId::OrientationFront, CommandId::OrientationTop, CommandId::OrientationRight,
+    CommandId::StyleShaded,     CommandId::StyleWireframe,   CommandId::MenuOpen,       CommandId::SectionCmd,
   };
   constexpr int kButtonCount = sizeof(kButtonCommands) / sizeof(kButtonCommands[0]);
 } // namespace vmxkl

@@ -1,6 +1,7 @@
 #include "models/FileFormatModel.h"
 
 #include "import/FileFormat.h"
+#include "import/FileFormatTable.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -63,26 +64,38 @@ FileFormatModel::FileFormatModel(QObject* theParent)
   connect(myFiltersTimer, &QTimer::timeout, this, &FileFormatModel::updateFilters);
   connect(this, &FileFormatModel::rowCountChanged, this, &FileFormatModel::countChanged);
 
+  // Names and extensions come from the format table.
   auto aName = [](FileFormat theFormat) { return QString::fromLatin1(FileFormat_Name(theFormat)); };
+  auto anExts = [](FileFormat theFormat) {
+    QStringList anExtensions;
+    for (const char* anExt : FileFormatTable::CatalogueExtensions(theFormat))
+    {
+      anExtensions.append(QString::fromLatin1(anExt));
+    }
+    return anExtensions;
+  };
   registerFormat(aName(FileFormat::BREP), CADMESH, Import,
-                 QT_TRANSLATE_NOOP("FileFormatModel", "OpenCascade Boundary Representation"), {"brep"});
+                 QT_TRANSLATE_NOOP("FileFormatModel", "OpenCascade Boundary Representation"), anExts(FileFormat::BREP));
   registerFormat(aName(FileFormat::STEP), CAD, Import,
-                 QT_TRANSLATE_NOOP("FileFormatModel", "STandard for Exchange of Product model data"), {"stp", "step"});
+                 QT_TRANSLATE_NOOP("FileFormatModel", "STandard for Exchange of Product model data"),
+                 anExts(FileFormat::STEP));
   registerFormat(aName(FileFormat::IGES), CAD, Import,
-                 QT_TRANSLATE_NOOP("FileFormatModel", "Initial Graphics Exchange Specification"), {"igs", "iges"});
-  registerFormat(aName(FileFormat::JT), MESH, Import, QT_TRANSLATE_NOOP("FileFormatModel", "JT"), {"jt"});
+                 QT_TRANSLATE_NOOP("FileFormatModel", "Initial Graphics Exchange Specification"),
+                 anExts(FileFormat::IGES));
+  registerFormat(aName(FileFormat::JT), MESH, Import, QT_TRANSLATE_NOOP("FileFormatModel", "JT"),
+                 anExts(FileFormat::JT));
   registerFormat(aName(FileFormat::PLY), MESH, Import, QT_TRANSLATE_NOOP("FileFormatModel", "Polygon File Format"),
-                 {"ply"});
+                 anExts(FileFormat::PLY));
   registerFormat(aName(FileFormat::STL), MESH, Import,
-                 QT_TRANSLATE_NOOP("FileFormatModel", "STereo Lithography Format"), {"stl"});
+                 QT_TRANSLATE_NOOP("FileFormatModel", "STereo Lithography Format"), anExts(FileFormat::STL));
   registerFormat(aName(FileFormat::OBJ), MESH, Import, QT_TRANSLATE_NOOP("FileFormatModel", "Wavefront Object"),
-                 {"obj"});
+                 anExts(FileFormat::OBJ));
   registerFormat(aName(FileFormat::glTF), MESH, Import, QT_TRANSLATE_NOOP("FileFormatModel", "GL Transmission Format"),
-                 {"gltf", "glb"});
+                 anExts(FileFormat::glTF));
   registerFormat(aName(FileFormat::glb), MESH, Export,
-                 QT_TRANSLATE_NOOP("FileFormatModel", "GL Transmission Format (Binary)"), {"glb"});
+                 QT_TRANSLATE_NOOP("FileFormatModel", "GL Transmission Format (Binary)"), anExts(FileFormat::glb));
   registerFormat(aName(FileFormat::PNG), OTHER, Export,
-                 QT_TRANSLATE_NOOP("FileFormatModel", "Portable Network Graphics"), {"png"});
+                 QT_TRANSLATE_NOOP("FileFormatModel", "Portable Network Graphics"), anExts(FileFormat::PNG));
 }
 
 bool FileFormatModel::registerFormat(const QString& theName, FormatType theType, int theOperations,

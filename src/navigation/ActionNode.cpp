@@ -1,5 +1,8 @@
 #include "navigation/ActionNode.h"
 
+#include "kinelib/KinelibCommands.h"
+
+#include <cstddef>
 #include <utility>
 #include <vector>
 
@@ -112,75 +115,16 @@ namespace Vmr
       delete node;
   }
 
-  namespace
-  {
-    struct CommandRow
-    {
-      const char* id;
-      const char* label;
-      const char* description;
-    };
-
-    struct CategoryRow
-    {
-      const char* id;
-      const char* label;
-      std::vector<CommandRow> commands;
-    };
-
-    const std::vector<CategoryRow>& categories()
-    {
-      static const std::vector<CategoryRow> rows = {
-        {"HamburgerMenu",
-         "Menu",
-         {{"ID_MENU_OPEN", "Open", "Open a model"},
-          {"ID_MENU_CLOSE", "Close", "Close the loaded model"},
-          {"ID_MENU_SCREENSHOT", "Screenshot", "Make a screenshot of the current scene"},
-          {"ID_MENU_PRINT", "Print", "Print the current scene"},
-          {"ID_MENU_MODEL_INFO", "Model info", "Display the details of the loaded model"},
-          {"ID_MENU_OPTIONS", "Options", "Open the Options dialog"},
-          {"ID_MENU_ABOUT", "About", "Information and acknowledgemnts"},
-          {"ID_MENU_QUIT", "Quit", "Close the application"}}},
-        {"StyleMenu",
-         "Style",
-         {{"ID_STYLE_SHADED", "Shaded", nullptr},
-          {"ID_STYLE_SHADED_EDGES", "Shaded with edges", nullptr},
-          {"ID_STYLE_WIREFRAME", "Wireframe", nullptr},
-          {"ID_STYLE_WIREFRAME_HIDDEN_LINES", "Wireframe hidden lines", nullptr}}},
-        {"OrientationMenu",
-         "Orientation",
-         {{"ID_ORIENTATION_TOP", "Top view", "Visualize the top view of the model"},
-          {"ID_ORIENTATION_LEFT", "Left view", "Visualize the left view of the model"},
-          {"ID_ORIENTATION_RIGHT", "Right view", "Visualize the right view of the model"},
-          {"ID_ORIENTATION_BOTTOM", "Bottom view", "Visualize the bottom view of the model"},
-          {"ID_ORIENTATION_FRONT", "Front view", "Visualize the front view of the model"},
-          {"ID_ORIENTATION_BACK", "Back view", "Visualize the back view of the model"},
-          {"ID_ORIENTATION_ISO1", "ISO1 view", "Visualize the ISO1 view of the model"},
-          {"ID_ORIENTATION_ISO2", "ISO2 view", "Visualize the ISO2 view of the model"}}},
-        {"SectionMenu",
-         "Section",
-         {{"ID_SECTION_CMD", "Section", "Activate the Section command using the current settings"},
-          {"ID_SECTION_NO", "No Section", "Remove the section plane"},
-          {"ID_SECTION_X", "X-Plane", "Section plane on X direction"},
-          {"ID_SECTION_Y", "Y-Plane", "Section plane on Y direction"},
-          {"ID_SECTION_Z", "Z-Plane", "Section plane on Z direction"}}},
-        {"ExplodeMenu", "Explode", {{"ID_EXPLODE_CMD", "Explode", "Activate the Explode command"}}},
-        {"MaterialsMenu", "Materials", {{"ID_MATERIALS_CMD", "Materials", "Activate the Materials command"}}},
-        {"AnalysisMenu",
-         "Analysis",
-         {{"ID_MASS_PROPERTIES", "Mass Properties", "Compute the mass properties of the selected model"}}},
-      };
-      return rows;
-    }
-  } // namespace
-
   bool buildCommandTree(CActionNode& set)
   {
-    for (const CategoryRow& row : categories())
+    for (std::size_t index = 0; index < vmxkl::kCommandCategoryCount; ++index)
     {
-      Orbitrax::CCategory category(row.id, row.label);
-      for (const CommandRow& command : row.commands)
-        category.AppendChild(Orbitrax::CCommand(command.id, command.label, command.description));
+      Orbitrax::CCategory category(vmxkl::kCommandCategories[index].id, vmxkl::kCommandCategories[index].label);
+      for (const vmxkl::CommandRow& command : vmxkl::kCommands)
+      {
+        if (command.category == index)
+          category.AppendChild(Orbitrax::CCommand(command.id, command.label, command.description));
+      }
       set.AppendChild(std::move(category));
     }
     return true;

@@ -2,6 +2,9 @@
 // action on the GUI thread.
 
 #include "product/KisoViewer.h"
+#include "product/KisoViewerCommands.h"
+
+#include "kinelib/KinelibCommands.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -9,56 +12,147 @@
 #include <QThread>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace
 {
+  namespace Id = vmxkl::CommandId;
+
   const KisoViewer::KlResult THE_UNKNOWN_COMMAND = static_cast<KisoViewer::KlResult>(0xFFFFFFFFu);
 
   bool hasPart(const std::string& theId, const char* thePart) { return theId.find(thePart) != std::string::npos; }
 
-  struct StyleRow
+  //! What a command does on the GUI thread.
+  using BoundAction = void (*)(KisoViewer& theViewer);
+
+  struct Binding
   {
     const char* Id;
-    Corvisto::DisplayMode Mode;
+    BoundAction Action; //!< null: answered, nothing to do
   };
 
-  const StyleRow THE_STYLES[] = {
-    {"ID_STYLE_SHADED", Corvisto::DisplayMode_SmoothShading},
-    {"ID_STYLE_SHADED_EDGES", Corvisto::DisplayMode_EdgeShading},
-    {"ID_STYLE_WIREFRAME", Corvisto::DisplayMode_Wireframe},
-    {"ID_STYLE_WIREFRAME_HIDDEN_LINES", Corvisto::DisplayMode_WireframeHLR},
-  };
-
-  struct OrientationRow
+  void showSectionPlane(KisoViewer& theViewer, const QString& thePlane)
   {
-    const char* Id;
-    Corvisto::CmdId Command;
-  };
-
-  const OrientationRow THE_ORIENTATIONS[] = {
-    {"ID_ORIENTATION_TOP", Corvisto::CmdId_CmdNavigationAction_Top},
-    {"ID_ORIENTATION_LEFT", Corvisto::CmdId_CmdNavigationAction_Left},
-    {"ID_ORIENTATION_RIGHT", Corvisto::CmdId_CmdNavigationAction_Right},
-    {"ID_ORIENTATION_BOTTOM", Corvisto::CmdId_CmdNavigationAction_Bottom},
-    {"ID_ORIENTATION_FRONT", Corvisto::CmdId_CmdNavigationAction_Front},
-    {"ID_ORIENTATION_BACK", Corvisto::CmdId_CmdNavigationAction_Back},
-    {"ID_ORIENTATION_ISO1", Corvisto::CmdId_CmdNavigationAction_Isometric1},
-    {"ID_ORIENTATION_ISO2", Corvisto::CmdId_CmdNavigationAction_Isometric2},
-  };
-
-  //! Plane name of a section command; empty for an id that names none.
-  QString sectionPlaneOf(const std::string& theId)
-  {
-    if (theId == "ID_SECTION_NO")
-      return QStringLiteral("OFF");
-    if (theId == "ID_SECTION_X")
-      return QStringLiteral("DX");
-    if (theId == "ID_SECTION_Y")
-      return QStringLiteral("DY");
-    if (theId == "ID_SECTION_Z")
-      return QStringLiteral("DZ");
-    return QString();
+    theViewer.setClipPlaneNormal(thePlane, -1, false);
+    theViewer.setClipPlanePosition(0.0);
+    emit theViewer.activateSection();
   }
+
+  //! One row per command of the 3D-mouse table.
+  const Binding THE_BINDINGS[] = {
+    {Id::MenuOpen, [](KisoViewer& theViewer) { theViewer.showImportDialog(); }},
+    {Id::MenuClose, [](KisoViewer& theViewer) { theViewer.closeStudy(); }},
+    {Id::MenuScreenshot, [](KisoViewer& theViewer) { theViewer.makeScreenShot(); }},
+    {Id::MenuPrint, [](KisoViewer& theViewer) { theViewer.printViewer(); }},
+    {Id::MenuModelInfo, nullptr},
+    {Id::MenuOptions, [](KisoViewer& theViewer) { emit theViewer.activateOptions(); }},
+    {Id::MenuAbout, [](KisoViewer& theViewer) { emit theViewer.activateAbout(); }},
+    {Id::MenuQuit, [](KisoViewer&) { QCoreApplication::quit(); }},
+    {Id::StyleShaded,
+     [](KisoViewer& theViewer) {
+       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_SmoothShading);
+       emit theViewer.activateStyle();
+     }},
+    {Id::StyleShadedEdges,
+     [](KisoViewer& theViewer) {
+       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_EdgeShading);
+       emit theViewer.activateStyle();
+     }},
+    {Id::StyleWireframe,
+     [](KisoViewer& theViewer) {
+       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
+       emit theViewer.activateStyle();
+     }},
+    {Id::StyleWireframeHiddenLines,
+     [](KisoViewer& theViewer) {
+       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_WireframeHLR);
+       emit theViewer.activateStyle();
+     }},
+    {Id::OrientationTop,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Top);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::OrientationLeft,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Left);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::OrientationRight,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Right);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::OrientationBottom,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Bottom);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::OrientationFront,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Front);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::OrientationBack,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Back);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::OrientationIso1,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Isometric1);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::OrientationIso2,
+     [](KisoViewer& theViewer) {
+       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Isometric2);
+       emit theViewer.activateOrientation();
+     }},
+    {Id::SectionCmd, [](KisoViewer& theViewer) { emit theViewer.activateSection(); }},
+    {Id::SectionNo, [](KisoViewer& theViewer) { showSectionPlane(theViewer, QStringLiteral("OFF")); }},
+    {Id::SectionX, [](KisoViewer& theViewer) { showSectionPlane(theViewer, QStringLiteral("DX")); }},
+    {Id::SectionY, [](KisoViewer& theViewer) { showSectionPlane(theViewer, QStringLiteral("DY")); }},
+    {Id::SectionZ, [](KisoViewer& theViewer) { showSectionPlane(theViewer, QStringLiteral("DZ")); }},
+    {Id::ExplodeCmd, [](KisoViewer& theViewer) { emit theViewer.activateExplode(); }},
+    {Id::MaterialsCmd, [](KisoViewer& theViewer) { emit theViewer.activateMaterials(); }},
+    {Id::MassProperties, [](KisoViewer& theViewer) { emit theViewer.activateMassProps(); }},
+  };
+
+  const Binding* bindingOf(const std::string& theId)
+  {
+    for (const Binding& aBinding : THE_BINDINGS)
+    {
+      if (theId == aBinding.Id)
+        return &aBinding;
+    }
+    return nullptr;
+  }
+
+  //! What an id of a known group without a row of its own does; null for
+  //! an id of no group.
+  BoundAction groupAction(const std::string& theId)
+  {
+    if (hasPart(theId, "ID_STYLE"))
+      return [](KisoViewer& theViewer) { emit theViewer.activateStyle(); };
+    if (hasPart(theId, "ID_ORIENTATION"))
+      return [](KisoViewer& theViewer) { emit theViewer.activateOrientation(); };
+    if (hasPart(theId, "ID_SECTION"))
+      return [](KisoViewer& theViewer) { showSectionPlane(theViewer, QString()); };
+    if (hasPart(theId, "ID_MEASURE"))
+      return [](KisoViewer& theViewer) { emit theViewer.activateMeasure(); };
+    return nullptr;
+  }
+}
+
+std::vector<std::string> KisoViewerCommands::BoundIds()
+{
+  std::vector<std::string> anIds;
+  for (const Binding& aBinding : THE_BINDINGS)
+  {
+    anIds.emplace_back(aBinding.Id);
+  }
+  return anIds;
 }
 
 KisoViewer::KlResult KisoViewer::SetActiveCommand(std::string theCommandId)
@@ -88,83 +182,26 @@ KisoViewer::KlResult KisoViewer::CommandAction(const std::string& theId, bool th
   {
     return THE_UNKNOWN_COMMAND;
   }
+  const Binding* aBinding = bindingOf(theId);
   if (hasPart(theId, "ID_MENU"))
   {
     qDebug() << QString::fromStdString(theId) << "menu";
-    if (theId == "ID_MENU_OPEN")
-      theAction = [this] { showImportDialog(); };
-    else if (theId == "ID_MENU_CLOSE")
-      theAction = [this] { closeStudy(); };
-    else if (theId == "ID_MENU_SCREENSHOT")
-      theAction = [this] { makeScreenShot(); };
-    else if (theId == "ID_MENU_PRINT")
-      theAction = [this] { printViewer(); };
-    else if (theId == "ID_MENU_OPTIONS")
-      theAction = [this] { emit activateOptions(); };
-    else if (theId == "ID_MENU_ABOUT")
-      theAction = [this] { emit activateAbout(); };
-    else if (theId == "ID_MENU_QUIT")
-      theAction = [] { QCoreApplication::quit(); };
+    if (aBinding != nullptr && aBinding->Action != nullptr)
+    {
+      const BoundAction aRun = aBinding->Action;
+      theAction = [this, aRun] { aRun(*this); };
+    }
     return 0;
   }
   if (!theIsModelLoaded)
   {
     return THE_UNKNOWN_COMMAND;
   }
-  if (hasPart(theId, "ID_STYLE"))
+  const BoundAction aRun = aBinding != nullptr ? aBinding->Action : groupAction(theId);
+  if (aRun == nullptr)
   {
-    int aMode = -1;
-    for (const StyleRow& aRow : THE_STYLES)
-    {
-      if (theId == aRow.Id)
-        aMode = aRow.Mode;
-    }
-    theAction = [this, aMode] {
-      if (aMode >= 0)
-        UpdateDisplayModes(aMode);
-      emit activateStyle();
-    };
-    return 0;
-  }
-  if (hasPart(theId, "ID_ORIENTATION"))
-  {
-    int aCommand = -1;
-    for (const OrientationRow& aRow : THE_ORIENTATIONS)
-    {
-      if (theId == aRow.Id)
-        aCommand = aRow.Command;
-    }
-    theAction = [this, aCommand] {
-      if (aCommand >= 0)
-        cadRunCommand(Corvisto::CmdId(aCommand));
-      emit activateOrientation();
-    };
-    return 0;
-  }
-  if (hasPart(theId, "ID_SECTION"))
-  {
-    if (theId == "ID_SECTION_CMD")
-    {
-      theAction = [this] { emit activateSection(); };
-      return 0;
-    }
-    const QString aPlane = sectionPlaneOf(theId);
-    theAction = [this, aPlane] {
-      setClipPlaneNormal(aPlane, -1, false);
-      setClipPlanePosition(0.0);
-      emit activateSection();
-    };
-    return 0;
-  }
-  if (theId == "ID_EXPLODE_CMD")
-    theAction = [this] { emit activateExplode(); };
-  else if (theId == "ID_MATERIALS_CMD")
-    theAction = [this] { emit activateMaterials(); };
-  else if (hasPart(theId, "ID_MEASURE"))
-    theAction = [this] { emit activateMeasure(); };
-  else if (theId == "ID_MASS_PROPERTIES")
-    theAction = [this] { emit activateMassProps(); };
-  else
     return THE_UNKNOWN_COMMAND;
+  }
+  theAction = [this, aRun] { aRun(*this); };
   return 0;
 }

@@ -425,7 +425,8 @@ void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects
     { QmlContextNames::FileProperties,      theObjects.FileProps },
     { QmlContextNames::MainOptions,         theObjects.MainOptions },
     { QmlContextNames::VisOptions,          theObjects.VisOptions },
-    { QmlContextNames::ImportExportOptions, theObjects.ImportExportOptions }
+    { QmlContextNames::ImportExportOptions, theObjects.ImportExportOptions },
+    { QmlContextNames::ProductOptions,      theObjects.ProductOptions }
   };
   for (const auto& anObject : anObjects)
   {
@@ -437,10 +438,6 @@ void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects
   for (const auto& anObject : anObjects)
   {
     theContext.setContextProperty(QString::fromLatin1(anObject.first), anObject.second);
-  }
-  if (theObjects.ProductOptions != nullptr)
-  {
-    theContext.setContextProperty(QString::fromLatin1(QmlContextNames::ProductOptions), theObjects.ProductOptions);
   }
   theContext.setContextProperty(QmlContextNames::ProductName, QStringLiteral("\"Velmora -DViewer\""));
   theContext.setContextProperty(QmlContextNames::VersionOfQt, QString::fromLatin1(qVersion()));

@@ -65,8 +65,7 @@ public:
     OptionListModel*     MainOptions   = nullptr;
     OptionListModel*     VisOptions    = nullptr;
     OptionListModel*     ImportExportOptions = nullptr;
-    //! The product's settings page ("OptionModelvmx"); the program always
-    //! has one, the QML guards its use: published only when given.
+    //! The product's settings page ("OptionModelvmx").
     OptionListModel*     ProductOptions = nullptr;
   };
 

@@ -11,8 +11,7 @@ Rectangle {
     property string title: cadTr(qsTr("About"))
     // Start-up does not publish the program's own version text.
     readonly property string appVersion: typeof TheVersionOfApp !== "undefined" ? String(TheVersionOfApp) : ""
-    readonly property string productName: typeof KISOVIEWER_PRODUCT !== "undefined"
-                                          ? String(KISOVIEWER_PRODUCT).replace(/"/g, "") : ""
+    readonly property string productName: String(KISOVIEWER_PRODUCT).replace(/"/g, "")
     readonly property string openGLText: viewer && viewer.openGLInfo !== undefined ? viewer.openGLInfo : ""
     readonly property bool advancedShown: viewer && viewer.toShowAdvanced !== undefined ? viewer.toShowAdvanced : false
 

@@ -8,7 +8,7 @@ Rectangle {
     color: aHoveredColor
 
     property string title: cadTr(qsTr("File information"))
-    readonly property var propertiesModel: typeof filePropertiesModel !== "undefined" ? filePropertiesModel : null
+    readonly property var propertiesModel: filePropertiesModel
     readonly property alias list: properties_list
 
     ListView {

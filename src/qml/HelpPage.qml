@@ -6,8 +6,7 @@ Rectangle {
     color: aHoveredColor
 
     property string title: cadTr(qsTr("Help"))
-    readonly property string productName: typeof KISOVIEWER_PRODUCT !== "undefined"
-                                          ? String(KISOVIEWER_PRODUCT).replace(/"/g, "") : ""
+    readonly property string productName: String(KISOVIEWER_PRODUCT).replace(/"/g, "")
     readonly property var hints: [
         QT_TR_NOOP("Left button: rotate"),
         QT_TR_NOOP("Middle button: pan"),

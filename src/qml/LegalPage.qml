@@ -10,22 +10,18 @@ Rectangle {
     property var viewer: null
     property string title: cadTr(qsTr("Legal"))
 
-    readonly property string productName: typeof KISOVIEWER_PRODUCT !== "undefined"
-                                          ? String(KISOVIEWER_PRODUCT).replace(/"/g, "") : ""
+    readonly property string productName: String(KISOVIEWER_PRODUCT).replace(/"/g, "")
     readonly property var libraries: [
         { name: "Open CASCADE Technology", version: anOCCTver, file: "LICENSE_OCCT.txt" },
-        { name: "Qt", version: typeof TheVersionOfQt !== "undefined" ? String(TheVersionOfQt) : "", file: "LICENSE_Qt.txt" },
-        { name: "FreeType", version: typeof TheVersionOfFreeType !== "undefined" ? String(TheVersionOfFreeType) : "", file: "LICENSE_FreeType.txt" },
-        { name: "FreeImage", version: typeof TheVersionOfFreeImage !== "undefined" ? String(TheVersionOfFreeImage) : "", file: "LICENSE_FreeImage.txt" },
-        { name: "RPly", version: typeof TheVersionOfRPly !== "undefined" ? String(TheVersionOfRPly) : "", file: "LICENSE_RPly.txt" }
+        { name: "Qt", version: String(TheVersionOfQt), file: "LICENSE_Qt.txt" },
+        { name: "FreeType", version: String(TheVersionOfFreeType), file: "LICENSE_FreeType.txt" },
+        { name: "FreeImage", version: String(TheVersionOfFreeImage), file: "LICENSE_FreeImage.txt" },
+        { name: "RPly", version: String(TheVersionOfRPly), file: "LICENSE_RPly.txt" }
     ]
 
     //! The address of a shipped licence text: the licence folder plus a
     //! fixed file name, shared when the platform wants it so.
     function licenseUrl(theFile) {
-        if (typeof storageData === "undefined") {
-            return ""
-        }
         var aFolder = String(storageData.licenseStorage())
         var aUrl = aFolder + (aFolder.charAt(aFolder.length - 1) === "/" ? "" : "/") + theFile
         var aShared = storageData.placeInSharedFolder(aUrl)

@@ -146,9 +146,7 @@ Rectangle {
                 iconName: "overflow_message"
                 tooltip: cadTr(qsTr("Show/hide message window"))
                 onClicked: {
-                    if (typeof mainOptionsModel !== "undefined" && mainOptionsModel) {
-                        mainOptionsModel.setOptionValue("toShowMsgPanel", checked)
-                    }
+                    mainOptionsModel.setOptionValue("toShowMsgPanel", checked)
                     if (!checked) {
                         restoreFocus()
                     }

@@ -16,8 +16,7 @@ Row {
                                      Corvisto.CmdId_CmdNavigationAction_Isometric1, Corvisto.CmdId_CmdNavigationAction_Isometric2]
 
     Connections {
-        target: typeof TreeSelectionModel !== "undefined" ? TreeSelectionModel : null
-        ignoreUnknownSignals: true
+        target: TreeSelectionModel
         function onSelectionChanged() {
             if (orientation_panel.visible && viewer) {
                 highlightedIndex = Qt.binding(function() { return viewer ? viewer.viewOrientationIndex : -1 })

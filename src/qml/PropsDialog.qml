@@ -103,7 +103,6 @@ Window {
     // is over (and once for a burst of notices).
     Connections {
         target: selectionModel
-        ignoreUnknownSignals: true
         function onSelectionChanged() { Qt.callLater(propsDialog.onAssemblySelectedEntryChanged) }
     }
 

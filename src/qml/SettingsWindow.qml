@@ -2,7 +2,7 @@ import QtQuick 2.6
 import QtQml.Models 2.2
 
 // The second window's settings overlay: the main, visualization and import
-// option pages side by side. A model not published leaves its page empty.
+// option pages side by side, over the models start-up publishes.
 Rectangle {
     id: settings_window
     objectName: "settingsWindow"
@@ -11,10 +11,6 @@ Rectangle {
     readonly property alias pages: sliding_pages
 
     signal closeRequested()
-
-    function publishedModel(theModel) {
-        return theModel !== undefined && theModel !== null ? theModel : null
-    }
 
     // Clicks and the wheel stay in the overlay.
     MouseArea {
@@ -34,21 +30,21 @@ Rectangle {
                 width: sliding_pages.pageWidth
                 height: sliding_pages.pageHeight
                 title: cadTr(qsTr("Main options"))
-                myModel: publishedModel(typeof mainOptionsModel !== "undefined" ? mainOptionsModel : null)
+                myModel: mainOptionsModel
             }
             OptionsPage {
                 objectName: "visOptionsPage"
                 width: sliding_pages.pageWidth
                 height: sliding_pages.pageHeight
                 title: cadTr(qsTr("Visualization options"))
-                myModel: publishedModel(typeof visOptionsModel !== "undefined" ? visOptionsModel : null)
+                myModel: visOptionsModel
             }
             OptionsPage {
                 objectName: "importOptionsPage"
                 width: sliding_pages.pageWidth
                 height: sliding_pages.pageHeight
                 title: cadTr(qsTr("Import options"))
-                myModel: publishedModel(typeof importExportOptionsModel !== "undefined" ? importExportOptionsModel : null)
+                myModel: importExportOptionsModel
             }
         }
     }

@@ -20,9 +20,8 @@ Window {
     property int __margin: dp(10)
     property string state: "hidden"
 
-    //! The product's option list, or null where the program publishes none.
     function productOptions() {
-        return typeof OptionModelvmx !== "undefined" && OptionModelvmx ? OptionModelvmx : null
+        return OptionModelvmx
     }
 
     function activatePage() {

@@ -124,25 +124,12 @@ Item {
         return theText + langController.emptyString
     }
 
-    // Calls the viewer's method theName with the arguments after it, when the
-    // viewer has that method; otherwise does nothing and returns undefined.
-    // The viewer gains its pointer, touch, selection and key methods one by
-    // one: the window keeps working without them, and each call starts
-    // working as soon as its method exists.
-    function viewerCall(theName) {
-        var aMethod = shape_viewer[theName]
-        if (typeof aMethod !== "function") {
-            return undefined
-        }
-        return aMethod.apply(shape_viewer, Array.prototype.slice.call(arguments, 1))
-    }
-
     function zoomViewerAtPoint(theX, theY, theDelta) {
-        viewerCall("UpdateZoom", theX, theY, theDelta)
+        shape_viewer.UpdateZoom(theX, theY, theDelta)
     }
 
     function zoomViewer(theDelta) {
-        viewerCall("UpdateZoom", -1, -1, theDelta)
+        shape_viewer.UpdateZoom(-1, -1, theDelta)
     }
 
     function showMessage(theTitle, theMessage) {
@@ -163,7 +150,7 @@ Item {
     }
 
     function cadRunCommand(theId) {
-        return viewerCall("cadRunCommand", theId)
+        return shape_viewer.cadRunCommand(theId)
     }
 
     // Gives theItem the keys, unless a message box is shown: then theItem gets
@@ -206,7 +193,6 @@ Item {
     // on the GUI thread.
     Connections {
         target: messagePrinter
-        ignoreUnknownSignals: true
         function onErrorMessagePushed(theMsg) { main_item.onErrorMessagePushed(theMsg) }
         function onInfoMessagePushed(theMsg) { main_item.onInfoMessagePushed(theMsg) }
     }
@@ -262,10 +248,10 @@ Item {
             delay_exec_timer.restart()
         }
 
-        function showImportDialog() { viewerCall("showImportDialog") }
+        function showImportDialog() { shape_viewer.showImportDialog() }
         function closeStudy() { shape_viewer.closeStudy() }
-        function makeScreenShot() { viewerCall("makeScreenShot") }
-        function printViewer() { viewerCall("printViewer") }
+        function makeScreenShot() { shape_viewer.makeScreenShot() }
+        function printViewer() { shape_viewer.printViewer() }
 
         function toggleProperties() {
             if (properties_window_loader.visible) {
@@ -281,7 +267,7 @@ Item {
         }
 
         Component.onCompleted: {
-            assembly_window.changedSelectedIndexes.connect(function() { viewerCall("onTreeItemsSelected") })
+            assembly_window.changedSelectedIndexes.connect(function() { shape_viewer.onTreeItemsSelected() })
         }
 
         Timer {
@@ -345,8 +331,8 @@ Item {
                 }
             }
             Keys.onReleased: {
-                event.accepted = viewerCall("navigationKeyReleased", event.key, event.modifiers,
-                                            event.nativeScanCode, event.isAutoRepeat) === true
+                event.accepted = shape_viewer.navigationKeyReleased(event.key, event.modifiers,
+                                                                    event.nativeScanCode, event.isAutoRepeat)
             }
 
             Corvisto {
@@ -394,20 +380,20 @@ Item {
 
                 onPressed: {
                     root_item.forceActiveFocus()
-                    viewerCall("mouseButtonPressed", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                               flags(mouse), minor_overflow_bar.transformation)
+                    shape_viewer.mouseButtonPressed(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
+                                                    flags(mouse), minor_overflow_bar.transformation)
                 }
-                onDoubleClicked: viewerCall("mouseButtonDoubleClicked", Qt.point(mouse.x, mouse.y), mouse.buttons,
-                                            mouse.modifiers, flags(mouse), minor_overflow_bar.transformation)
-                onPositionChanged: viewerCall("mousePositionChanged", Qt.point(mouse.x, mouse.y), mouse.buttons,
-                                              mouse.modifiers, flags(mouse), minor_overflow_bar.transformation,
-                                              shape_viewer_mouse_area)
+                onDoubleClicked: shape_viewer.mouseButtonDoubleClicked(Qt.point(mouse.x, mouse.y), mouse.buttons,
+                                                                       mouse.modifiers, flags(mouse), minor_overflow_bar.transformation)
+                onPositionChanged: shape_viewer.mousePositionChanged(Qt.point(mouse.x, mouse.y), mouse.buttons,
+                                                                     mouse.modifiers, flags(mouse), minor_overflow_bar.transformation,
+                                                                     shape_viewer_mouse_area)
                 onReleased: {
                     if (mouse.button === Qt.RightButton && contextMenu.fill()) {
                         contextMenu.popup()
                     }
-                    viewerCall("mouseButtonReleased", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                               flags(mouse), minor_overflow_bar.transformation)
+                    shape_viewer.mouseButtonReleased(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
+                                                     flags(mouse), minor_overflow_bar.transformation)
                 }
                 onWheel: zoomViewerAtPoint(wheel.x, wheel.y, scaleRatio() * wheel.angleDelta.y / 8)
             }

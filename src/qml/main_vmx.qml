@@ -14,10 +14,9 @@ import "." as QmlVmx
 //
 // Start-up publishes the storage, scale, settings, placement, log printer,
 // language, tree model, tree filter and selection, file-properties and option
-// page objects before loading this file: they are used as they are. The
-// product options model may be missing: every use of it is guarded by
-// typeof, with a neutral fallback. The viewer is called directly for what it has, through
-// viewerCall() for what it does not have yet.
+// page objects, the product's option page among them, before loading this
+// file: they are used as they are. The viewer is called directly: a method
+// it lacks is an error of the window, not a silent no-op.
 Item {
     id: main_item
 
@@ -130,25 +129,12 @@ Item {
         return theText + langController.emptyString
     }
 
-    // Calls the viewer's method theName with the arguments after it, when the
-    // viewer has that method; otherwise does nothing and returns undefined.
-    // The viewer gains its pointer, touch, selection and key methods one by
-    // one: the window keeps working without them, and each call starts
-    // working as soon as its method exists.
-    function viewerCall(theName) {
-        var aMethod = shape_viewer[theName]
-        if (typeof aMethod !== "function") {
-            return undefined
-        }
-        return aMethod.apply(shape_viewer, Array.prototype.slice.call(arguments, 1))
-    }
-
     function zoomViewerAtPoint(theX, theY, theDelta) {
-        viewerCall("UpdateZoom", theX, theY, theDelta)
+        shape_viewer.UpdateZoom(theX, theY, theDelta)
     }
 
     function zoomViewer(theDelta) {
-        viewerCall("UpdateZoom", -1, -1, theDelta)
+        shape_viewer.UpdateZoom(-1, -1, theDelta)
     }
 
     function showMessage(theTitle, theMessage) {
@@ -169,7 +155,7 @@ Item {
     }
 
     function cadRunCommand(theId) {
-        return viewerCall("cadRunCommand", theId)
+        return shape_viewer.cadRunCommand(theId)
     }
 
     // Gives theItem the keys, unless a message box is shown: then theItem gets
@@ -215,7 +201,6 @@ Item {
     // on the GUI thread.
     Connections {
         target: messagePrinter
-        ignoreUnknownSignals: true
         function onErrorMessagePushed(theMsg) { main_item.onErrorMessagePushed(theMsg) }
         function onInfoMessagePushed(theMsg) { main_item.onInfoMessagePushed(theMsg) }
     }
@@ -284,9 +269,6 @@ Item {
         }
 
         function setOptions() {
-            if (typeof OptionModelvmx === "undefined" || !OptionModelvmx) {
-                return
-            }
             for (var aRow = 0; aRow < OptionModelvmx.rowCount(); ++aRow) {
                 var anIndex = OptionModelvmx.index(aRow, 0)
                 onOptionValueChanged(OptionModelvmx.data(anIndex, OptionListModel.IDRole),
@@ -302,10 +284,10 @@ Item {
             }
         }
 
-        function showImportDialog() { viewerCall("showImportDialog") }
+        function showImportDialog() { shape_viewer.showImportDialog() }
         function closeStudy() { shape_viewer.closeStudy() }
-        function makeScreenShot() { viewerCall("makeScreenShot") }
-        function printViewer() { viewerCall("printViewer") }
+        function makeScreenShot() { shape_viewer.makeScreenShot() }
+        function printViewer() { shape_viewer.printViewer() }
 
         function toggleProperties() {
             if (properties_window_loader.visible) {
@@ -388,16 +370,10 @@ Item {
         }
 
         Component.onCompleted: {
-            if (typeof OptionModelvmx !== "undefined" && OptionModelvmx) {
-                OptionModelvmx.optionChanged.connect(onOptionValueChanged)
-            }
-            assembly_window.changedSelectedIndexes.connect(function() { viewerCall("onTreeItemsSelected") })
-            if (typeof shape_viewer.objectsSelected === "function") {
-                shape_viewer.objectsSelected.connect(assembly_window.expandAndSelectTreeItems)
-            }
-            if (typeof shape_viewer.importFinished === "function") {
-                shape_viewer.importFinished.connect(assembly_window.clearFilter)
-            }
+            OptionModelvmx.optionChanged.connect(onOptionValueChanged)
+            assembly_window.changedSelectedIndexes.connect(function() { shape_viewer.onTreeItemsSelected() })
+            shape_viewer.objectsSelected.connect(assembly_window.expandAndSelectTreeItems)
+            shape_viewer.importFinished.connect(assembly_window.clearFilter)
             setOptions()
         }
 
@@ -409,43 +385,8 @@ Item {
             onTriggered: if (toRun) toRun()
         }
 
-        Rectangle {
-            id: topBorderColor
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: borderSize
-            color: activeBorderColor
-            z: 1001
-        }
-
-        Rectangle {
-            id: bottomBorderColor
-            anchors.bottom: parent.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: borderSize
-            color: activeBorderColor
-            z: 1001
-        }
-
-        Rectangle {
-            id: leftBorderColor
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.left: parent.left
-            width: borderSize
-            color: activeBorderColor
-            z: 1001
-        }
-
-        Rectangle {
-            id: rightBorderColor
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.right: parent.right
-            width: borderSize
-            color: activeBorderColor
+        QmlVmx.WindowFrame {
+            anchors.fill: parent
             z: 1001
         }
 
@@ -470,10 +411,10 @@ Item {
                     settings_window.visible = false
                 } else if (state === "about") {
                     about_window.visible = true
-                    viewerCall("navigationKeyPressRelease", Qt.Key_Escape)
+                    shape_viewer.navigationKeyPressRelease(Qt.Key_Escape)
                 } else if (state === "settings") {
                     settings_window.visible = true
-                    viewerCall("navigationKeyPressRelease", Qt.Key_Escape)
+                    shape_viewer.navigationKeyPressRelease(Qt.Key_Escape)
                 }
             }
 
@@ -497,65 +438,10 @@ Item {
             }
 
             // Files dropped on the window replace the open model.
-            DropArea {
+            QmlVmx.ModelDropArea {
                 id: drop_area
                 anchors.fill: parent
                 z: 1000
-                property var keptUrls: []
-
-                function urlTexts(theUrls) {
-                    var aTexts = []
-                    for (var i = 0; theUrls && i < theUrls.length; ++i) {
-                        aTexts.push(String(theUrls[i]))
-                    }
-                    return aTexts
-                }
-
-                // Local paths of the dropped URLs; empty when any of them is
-                // not a local file or is a folder: then nothing is imported.
-                function localPaths(theUrls) {
-                    var aPaths = []
-                    for (var i = 0; i < theUrls.length; ++i) {
-                        if (!/^file:/i.test(theUrls[i])) {
-                            return []
-                        }
-                        var aPath = storageData.decodePath(storageData.removeProtoPrefix(theUrls[i]))
-                        if (aPath === "" || storageData.fileIsDir(aPath)) {
-                            return []
-                        }
-                        aPaths.push(aPath)
-                    }
-                    return aPaths
-                }
-
-                onEntered: {
-                    if (!drag.hasUrls) {
-                        drag.accepted = false
-                        return
-                    }
-                    drag.accept(Qt.MoveAction)
-                    keptUrls = urlTexts(drag.urls)
-                }
-                onExited: keptUrls = []
-                onDropped: {
-                    var aUrls = drop.hasUrls ? urlTexts(drop.urls) : []
-                    if (aUrls.length === 0) {
-                        aUrls = keptUrls
-                    }
-                    keptUrls = []
-                    if (aUrls.length === 0 || progress_dialog.visible) {
-                        drop.accepted = false
-                        return
-                    }
-                    var aPaths = localPaths(aUrls)
-                    if (aPaths.length === 0) {
-                        drop.accepted = false
-                        return
-                    }
-                    drop.accept(Qt.MoveAction)
-                    assembly_window.expandAndSelectTreeItems("")
-                    shape_viewer.onFileListImport(aPaths, "", false)
-                }
             }
 
             Timer {
@@ -586,8 +472,8 @@ Item {
             }
 
             Keys.onReleased: {
-                event.accepted = viewerCall("navigationKeyReleased", event.key, event.modifiers,
-                                            event.nativeScanCode, event.isAutoRepeat) === true
+                event.accepted = shape_viewer.navigationKeyReleased(event.key, event.modifiers,
+                                                                    event.nativeScanCode, event.isAutoRepeat)
             }
 
             Keys.onPressed: {
@@ -638,64 +524,14 @@ Item {
                 mainMenuHeight: tool_bar.height
 
                 Component.onCompleted: {
-                    if (typeof shapePropertiesChanged === "function") {
-                        shapePropertiesChanged.connect(properties_window_loader.shapePropertiesChanged)
-                    }
-                    if (typeof massPropertiesComputed === "function") {
-                        massPropertiesComputed.connect(properties_window_loader.massPropertiesComputed)
-                    }
-                    if (typeof importFinished === "function") {
-                        importFinished.connect(properties_window_loader.shapePropertiesChanged)
-                    }
+                    shapePropertiesChanged.connect(properties_window_loader.shapePropertiesChanged)
+                    massPropertiesComputed.connect(properties_window_loader.massPropertiesComputed)
+                    importFinished.connect(properties_window_loader.shapePropertiesChanged)
                 }
             }
 
-            // The product viewer's signals arrive with it; until then the
-            // bare controller lacks some of them.
-            Connections {
+            QmlVmx.ViewerConnections {
                 target: shape_viewer
-                ignoreUnknownSignals: true
-                function onUpdateServerAnswer() { about_window.updateVersionMessage(false) }
-                function onImportExportProcessStarted(theIsProcImport, theProcTypeName, theFilePath) {
-                    if (theIsProcImport) {
-                        tool_bar.state = "default"
-                    }
-                    progress_dialog.processedType = theProcTypeName
-                    progress_dialog.processedFilename = storageData.fileName(theFilePath)
-                    progress_dialog.visible = true
-                }
-                function onProgressUpdated(theProgress) {
-                    if (progress_dialog.visible) {
-                        progress_dialog.setApplicationProgress(theProgress)
-                    }
-                }
-                function onImportFinished() {
-                    progress_dialog.setApplicationProgress(100)
-                    // A failed import shows its error first: the message keeps
-                    // the keys and hands them to the window when it closes.
-                    if (error_dialog.visible) {
-                        error_dialog.focusFollower = root_item
-                    } else {
-                        root_item.forceActiveFocus()
-                    }
-                    assembly_window.onModelReseted()
-                }
-                function onImportAborted() { progress_dialog.startFadeAnimation() }
-                function onCopyToClipboard(theImage) { viewerCall("OnCopyToClipboard", theImage) }
-                function onClickInViewer() {
-                    tool_bar.state = "default"
-                    side_bar.visible = false
-                }
-                function onActivateStyle() { root_window.activateFlyout("style") }
-                function onActivateOrientation() { root_window.activateFlyout("orientation") }
-                function onActivateSection() { root_window.activateFlyout("section") }
-                function onActivateExplode() { root_window.activateFlyout("explode") }
-                function onActivateMaterials() { root_window.activateFlyout("materials") }
-                function onActivateMeasure() { root_window.activateFlyout("measure") }
-                function onActivateMassProps() { properties_window_loader.openDialog() }
-                function onActivateOptions() { root_item.state = "settings" }
-                function onActivateAbout() { root_item.state = "about" }
-                function onRedrawFlyout() { root_window.activateFlyout(tool_bar.state) }
             }
 
             QmlVmx.ContextMenu {
@@ -706,217 +542,9 @@ Item {
                 onClosed: restoreFocus()
             }
 
-            MouseArea {
+            QmlVmx.ViewerPointerArea {
                 id: shape_viewer_mouse_area
                 anchors.fill: parent
-                acceptedButtons: Qt.LeftButton | Qt.MiddleButton | Qt.RightButton
-                hoverEnabled: true
-                cursorShape: shape_viewer.toHideCursor ? Qt.BlankCursor : Qt.ArrowCursor
-
-                property int __mouseZoomPrev: -1
-                property int mouseThreshold: 3
-                property point __myMouseStart: Qt.point(-1, -1)
-                property int __myActiveGesture: Corvisto.MouseGesture_None
-
-                function getMouseInputFlags(theMouse) {
-                    return theMouse.source === Qt.MouseEventNotSynthesized
-                           ? Corvisto.MouseSource_PreciseDevice : Corvisto.MouseSource_Emulated
-                }
-
-                function setActiveGesture(theGesture) {
-                    if (theGesture !== __myActiveGesture) {
-                        if (polyselect_button.visible) {
-                            polyselect_button.hideButton()
-                        } else {
-                            viewerCall("RemoveTouchPoint", -1)
-                        }
-                    }
-                    __myActiveGesture = theGesture
-                }
-
-                onPressed: {
-                    root_item.forceActiveFocus()
-                    setActiveGesture(Corvisto.MouseGesture_None)
-                    __myMouseStart = Qt.point(mouse.x, mouse.y)
-                    viewerCall("mouseButtonPressed", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                               getMouseInputFlags(mouse), minor_overflow_bar.transformation)
-                }
-
-                onDoubleClicked: {
-                    viewerCall("mouseButtonDoubleClicked", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                               getMouseInputFlags(mouse), minor_overflow_bar.transformation)
-                }
-
-                onPositionChanged: {
-                    if (__myActiveGesture === Corvisto.MouseGesture_Selection_RubberBand && pressed) {
-                        viewerCall("DrawRubberBand", __myMouseStart.x, __myMouseStart.y, mouse.x, mouse.y)
-                    }
-                    viewerCall("mousePositionChanged", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                               getMouseInputFlags(mouse), minor_overflow_bar.transformation,
-                               shape_viewer_mouse_area)
-                }
-
-                onReleased: {
-                    if (mouse.button === Qt.RightButton && contextMenu.fill()) {
-                        contextMenu.popup()
-                    }
-                    if (__myActiveGesture === Corvisto.MouseGesture_Selection_RubberBand) {
-                        viewerCall("RemoveTouchPoint", -1, true)
-                    } else if (__myActiveGesture === Corvisto.MouseGesture_Selection_Polygon
-                            && Math.abs(mouse.x - __myMouseStart.x) <= mouseThreshold
-                            && Math.abs(mouse.y - __myMouseStart.y) <= mouseThreshold) {
-                        viewerCall("AddPntForPolySelection", mouse.x, mouse.y)
-                    }
-                    viewerCall("mouseButtonReleased", Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
-                               getMouseInputFlags(mouse), minor_overflow_bar.transformation)
-                }
-
-                onWheel: {
-                    if (tool_bar.state === "about" || tool_bar.state === "settings") {
-                        return
-                    }
-                    polyselect_button.visible = false
-                    var aDelta = wheel.angleDelta.y / 8
-                    if (wheel.modifiers & Qt.ControlModifier) {
-                        // Twist about the pointer: two touch points turned about their middle.
-                        var anAngle = (aDelta / 5) * Math.PI / 180
-                        var aCos = Math.cos(anAngle)
-                        var aSin = Math.sin(anAngle)
-                        var aPoints = [[1, 0.9 * wheel.x, 0.9 * wheel.y], [2, 1.1 * wheel.x, 1.1 * wheel.y]]
-                        viewerCall("RemoveTouchPoint", -1)
-                        viewerCall("AddTouchPoint", aPoints[0][0], aPoints[0][1], aPoints[0][2])
-                        viewerCall("AddTouchPoint", aPoints[1][0], aPoints[1][1], aPoints[1][2])
-                        for (var i = 0; i < aPoints.length; ++i) {
-                            var aDx = aPoints[i][1] - wheel.x
-                            var aDy = aPoints[i][2] - wheel.y
-                            viewerCall("UpdateTouchPoint", aPoints[i][0], wheel.x + aDx * aCos - aDy * aSin,
-                                       wheel.y + aDx * aSin + aDy * aCos)
-                        }
-                    } else if (wheel.modifiers & Qt.ShiftModifier) {
-                        // reserved
-                    } else {
-                        zoomViewerAtPoint(wheel.x, wheel.y, scaleRatio() * aDelta)
-                    }
-                }
-
-                MultiPointTouchArea {
-                    id: touch_area
-                    anchors.fill: parent
-                    enabled: Qt.platform.os !== "osx"
-                    mouseEnabled: false
-                    maximumTouchPoints: 2
-                    touchPoints: [
-                        TouchPoint { id: point1 },
-                        TouchPoint { id: point2 }
-                    ]
-
-                    property real lastTouchX: -1
-                    property real lastTouchY: -1
-                    property real startTouchX: -1
-                    property real startTouchY: -1
-                    property int pressedTouchPoints: 0
-                    property real touchThreshold: 5 * (Screen.devicePixelRatio > 0 ? Screen.devicePixelRatio : 1)
-                    property bool twoTouchRubberBand: false
-
-                    function mode() {
-                        return minor_overflow_bar.transformation
-                    }
-
-                    // The one-finger gesture of the current mode starts at the point.
-                    function startOnePoint(thePoint) {
-                        viewerCall("RemoveTouchPoint", -1)
-                        lastTouchX = thePoint.x
-                        lastTouchY = thePoint.y
-                        startTouchX = thePoint.x
-                        startTouchY = thePoint.y
-                        var aMode = mode()
-                        if (aMode === "pan") {
-                            viewerCall("AddTouchPoint", 4, thePoint.x, thePoint.y)
-                            viewerCall("AddTouchPoint", 5, thePoint.x, thePoint.y)
-                        } else if (aMode !== "rubber-band" && aMode !== "polygon" && aMode !== "zoom") {
-                            viewerCall("AddTouchPoint", 3, thePoint.x, thePoint.y)
-                        }
-                    }
-
-                    onPressed: {
-                        pressedTouchPoints += touchPoints.length
-                        if (pressedTouchPoints === 1) {
-                            twoTouchRubberBand = false
-                            startOnePoint(touchPoints[0])
-                        } else if (pressedTouchPoints === 2) {
-                            viewerCall("RemoveTouchPoint", -1)
-                            var aBoth = [point1, point2]
-                            for (var i = 0; i < aBoth.length; ++i) {
-                                viewerCall("AddTouchPoint", aBoth[i].pointId, aBoth[i].x, aBoth[i].y)
-                            }
-                        }
-                    }
-
-                    onUpdated: {
-                        var aMode = mode()
-                        if (pressedTouchPoints === 1) {
-                            var aPoint = touchPoints[0]
-                            if (aMode === "polygon") {
-                                if (Math.abs(aPoint.x - lastTouchX) > touchThreshold
-                                 || Math.abs(aPoint.y - lastTouchY) > touchThreshold) {
-                                    polyselect_button.visible = false
-                                }
-                            } else if (aMode === "rubber-band") {
-                                viewerCall("DrawRubberBand", lastTouchX, lastTouchY, aPoint.x, aPoint.y)
-                            } else if (aMode === "pan") {
-                                viewerCall("UpdateTouchPoint", 4, aPoint.x, aPoint.y)
-                                viewerCall("UpdateTouchPoint", 5, aPoint.x, aPoint.y)
-                            } else if (aMode === "zoom") {
-                                zoomViewer(aPoint.x - lastTouchX)
-                                lastTouchX = aPoint.x
-                                lastTouchY = aPoint.y
-                            } else {
-                                viewerCall("UpdateTouchPoint", 3, aPoint.x, aPoint.y)
-                            }
-                        } else if (pressedTouchPoints >= 2) {
-                            if (aMode === "polygon") {
-                                polyselect_button.visible = false
-                            } else if (aMode === "rubber-band") {
-                                twoTouchRubberBand = true
-                                viewerCall("DrawRubberBand", point1.x, point1.y, point2.x, point2.y)
-                            } else {
-                                for (var i = 0; i < touchPoints.length; ++i) {
-                                    viewerCall("UpdateTouchPoint", touchPoints[i].pointId, touchPoints[i].x, touchPoints[i].y)
-                                }
-                            }
-                        }
-                    }
-
-                    onReleased: {
-                        var aMode = mode()
-                        pressedTouchPoints = Math.max(0, pressedTouchPoints - touchPoints.length)
-                        if (pressedTouchPoints === 0) {
-                            var aPoint = touchPoints[touchPoints.length - 1]
-                            viewerCall("RemoveTouchPoint", -1, aMode === "rubber-band")
-                            var isTap = Math.abs(aPoint.x - startTouchX) < touchThreshold
-                                     && Math.abs(aPoint.y - startTouchY) < touchThreshold
-                            if (!isTap) {
-                                return
-                            }
-                            if (aMode === "polygon") {
-                                viewerCall("AddPntForPolySelection", aPoint.x, aPoint.y)
-                                polyselect_button.showAt(aPoint.x, aPoint.y)
-                            } else if (!twoTouchRubberBand) {
-                                viewerCall("selectInViewer", Qt.point(startTouchX, startTouchY), false)
-                            }
-                        } else if (pressedTouchPoints === 1) {
-                            var aRemaining = point1.pressed ? point1 : point2
-                            if (aMode === "rubber-band") {
-                                twoTouchRubberBand = true
-                            }
-                            startOnePoint(aRemaining)
-                        } else {
-                            for (var i = 0; i < touchPoints.length; ++i) {
-                                viewerCall("RemoveTouchPoint", touchPoints[i].pointId)
-                            }
-                        }
-                    }
-                }
             }
 
             // Polygon selection: the first point closes the polygon, the
@@ -949,7 +577,7 @@ Item {
                 onVisibleChanged: {
                     if (!visible) {
                         polyselect_button_clear.visible = false
-                        viewerCall("RemoveTouchPoint", -1, true)
+                        shape_viewer.RemoveTouchPoint(-1, true)
                     }
                 }
 
@@ -974,7 +602,7 @@ Item {
 
                 onVisibleChanged: {
                     if (!visible) {
-                        viewerCall("RemoveTouchPoint", -1, true)
+                        shape_viewer.RemoveTouchPoint(-1, true)
                     }
                 }
 
@@ -982,7 +610,7 @@ Item {
                     anchors.fill: parent
                     onClicked: {
                         polyselect_button.visible = false
-                        viewerCall("clearSelection")
+                        shape_viewer.clearSelection()
                     }
                 }
             }
@@ -1083,7 +711,7 @@ Item {
                 }
                 onProgressValueUpdate: shape_viewer.SetTaskBarProgress(progressValue)
                 onProgressAnimationFinished: {
-                    viewerCall("importAnimationFinished")
+                    shape_viewer.importAnimationFinished()
                     assembly_window.visible = true
                 }
                 onClosed: shape_viewer.OnProgressAbort()
@@ -1097,53 +725,8 @@ Item {
         }
     }
 
-    Window {
+    QmlVmx.AeroSnapWindow {
         id: aeroSnap
         objectName: "aeroWindow"
-        // Read by the application object, which shapes the window to its
-        // frame: without a compositor the transparent middle would be black.
-        property int borderSize: aeroBorderSize
-        x: 0
-        y: 0
-        width: 1
-        height: 1
-        color: "#00000000"
-        flags: Qt.Window | Qt.FramelessWindowHint | Qt.WindowStaysOnTopHint
-
-        Rectangle {
-            id: aeroTopBorder
-            anchors.top: parent.top
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: aeroBorderSize
-            color: aVmxBlueColor
-        }
-
-        Rectangle {
-            id: aeroLeftBorder
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.left: parent.left
-            width: aeroBorderSize
-            color: aVmxBlueColor
-        }
-
-        Rectangle {
-            id: aeroRightBorder
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            anchors.right: parent.right
-            width: aeroBorderSize
-            color: aVmxBlueColor
-        }
-
-        Rectangle {
-            id: aeroBottomBorder
-            anchors.bottom: parent.bottom
-            anchors.left: parent.left
-            anchors.right: parent.right
-            height: aeroBorderSize
-            color: aVmxBlueColor
-        }
     }
 }

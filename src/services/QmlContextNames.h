@@ -22,8 +22,7 @@ namespace QmlContextNames
   constexpr char MainOptions[]         = "mainOptionsModel";
   constexpr char VisOptions[]          = "visOptionsModel";
   constexpr char ImportExportOptions[] = "importExportOptionsModel";
-  //! The product's settings page: published by the program; QML guards its
-  //! use, so a window loaded without it still works (not in All).
+  //! The product's settings page.
   constexpr char ProductOptions[]      = "OptionModelvmx";
 
   // Texts of the about window.
@@ -39,7 +38,7 @@ namespace QmlContextNames
   constexpr const char* All[] = {
     StorageData, ScaleController, PersistentSettings, RootWindowPlacement, MessagePrinter,
     TreeModel, TreeItemModel, TreeModelProxy, TreeSelectionModel, LangController, FileProperties,
-    MainOptions, VisOptions, ImportExportOptions,
+    MainOptions, VisOptions, ImportExportOptions, ProductOptions,
     ProductName, VersionOfQt, VersionOfFreeType, VersionOfRPly, VersionOfFreeImage, VersionOfBullet
   };
 }

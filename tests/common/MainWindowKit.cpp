@@ -5,6 +5,7 @@
 #include "models/OptionListModelImportExport.h"
 #include "models/OptionListModelVisualization.h"
 #include "product/ViewerStartup.h"
+#include "services/QmlContextNames.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -38,6 +39,10 @@ MainWindowKit::MainWindowKit()
   myMainOptions = std::make_unique<OptionListModelGeneral>(mySettings.get(), myLang.get());
   myVisOptions  = std::make_unique<OptionListModelVisualization>(mySettings.get());
   myImportExportOptions = std::make_unique<OptionListModelImportExport>(mySettings.get());
+  // A page without rows: the window runs over it as over the product's, and
+  // no option of the product changes what the test sees.
+  myProductOptions = std::make_unique<OptionListModel>();
+  myProductOptionsShown = myProductOptions.get();
   myEngine = std::make_unique<QQmlApplicationEngine>();
 }
 
@@ -64,6 +69,13 @@ QString MainWindowKit::Load(const QUrl& theUrl)
   anObjects.MainOptions   = myMainOptions.get();
   anObjects.VisOptions    = myVisOptions.get();
   anObjects.ImportExportOptions = myImportExportOptions.get();
+  // A test that checks the product page sets its own before loading.
+  const QVariant aGivenPage = myEngine->rootContext()->contextProperty(QmlContextNames::ProductOptions);
+  if (OptionListModel* aPage = qobject_cast<OptionListModel*>(aGivenPage.value<QObject*>()))
+  {
+    myProductOptionsShown = aPage;
+  }
+  anObjects.ProductOptions = myProductOptionsShown;
   try
   {
     ViewerStartup::PublishContext(*myEngine->rootContext(), anObjects);

@@ -25,7 +25,8 @@
 
 // The main window as start-up loads it: every object start-up publishes is
 // published through the same function (ViewerStartup::PublishContext), with
-// settings in a private folder. The QML types must be registered once per
+// settings in a private folder. The product's option page is a page without
+// rows unless the test has set its own in the root context before Load(). The QML types must be registered once per
 // process before (ViewerStartup::RegisterTypes, with the viewer type of the
 // caller's choice), and the application object must exist.
 //
@@ -57,6 +58,8 @@ public:
   OptionListModel&     MainOptions() { return *myMainOptions; }
   OptionListModel&     VisOptions()  { return *myVisOptions; }
   OptionListModel&     ImportExportOptions() { return *myImportExportOptions; }
+  //! The product page published by Load(): the test's own or the stand-in.
+  OptionListModel&     ProductOptions() { return *myProductOptionsShown; }
   QmlWarningGuard&     Warnings()  { return myWarnings; }
   QQmlApplicationEngine& Engine()  { return *myEngine; }
 
@@ -95,6 +98,8 @@ private:
   std::unique_ptr<OptionListModel> myMainOptions;
   std::unique_ptr<OptionListModel> myVisOptions;
   std::unique_ptr<OptionListModel> myImportExportOptions;
+  std::unique_ptr<OptionListModel> myProductOptions;
+  OptionListModel*    myProductOptionsShown = nullptr;
   std::unique_ptr<QQmlApplicationEngine> myEngine;
   QQuickItem*         myRoot = nullptr;
   QQuickWindow*       myWindow = nullptr;

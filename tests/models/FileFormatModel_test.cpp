@@ -1,6 +1,7 @@
 #include "models/FileFormatModel.h"
 
 #include "import/FileFormat.h"
+#include "import/FileFormatTable.h"
 #include "support/ModelsTestSupport.h"
 
 #include <QGuiApplication>
@@ -342,4 +343,25 @@ TEST_F(FileFormatModelTest, UsableFromQml)
   EXPECT_EQ(aRoot->property("meshState").toInt(), 2);
   EXPECT_EQ(aRoot->property("meshExts").toStringList().size(), 7);
   EXPECT_EQ(aRoot->property("named").toStringList(), QStringList({"igs", "iges"}));
+}
+
+// The catalogue names each format by the format table's extensions: both
+// kinds of a format, import and export alike.
+TEST_F(FileFormatModelTest, ExtensionsAreTheFormatTables)
+{
+  FileFormatModel aModel;
+  const FileFormat THE_FORMATS[] = {FileFormat::BREP, FileFormat::STEP, FileFormat::IGES, FileFormat::JT,
+                                    FileFormat::PLY,  FileFormat::STL,  FileFormat::OBJ,  FileFormat::glTF,
+                                    FileFormat::glb,  FileFormat::PNG};
+  for (FileFormat aFormat : THE_FORMATS)
+  {
+    const QString aName = QString::fromLatin1(FileFormat_Name(aFormat));
+    QStringList aTable;
+    for (const char* anExt : FileFormatTable::CatalogueExtensions(aFormat))
+    {
+      aTable.append(QString::fromLatin1(anExt));
+    }
+    EXPECT_FALSE(aTable.isEmpty()) << aName.toStdString();
+    EXPECT_EQ(aModel.extensions(aName), aTable) << aName.toStdString();
+  }
 }

@@ -117,6 +117,7 @@ namespace
       anObjects.MainOptions   = &myMainOptions;
       anObjects.VisOptions    = &myVisOptions;
       anObjects.ImportExportOptions = &myImportExportOptions;
+      anObjects.ProductOptions = &myProductOptions;
       return anObjects;
     }
 
@@ -142,6 +143,7 @@ namespace
     OptionListModelGeneral       myMainOptions { &mySettings, &myLang };
     OptionListModelVisualization myVisOptions { &mySettings };
     OptionListModelImportExport  myImportExportOptions { &mySettings };
+    OptionListModel_vmx          myProductOptions { &mySettings };
     QQmlEngine          myEngine;
   };
 
@@ -167,20 +169,8 @@ namespace
     EXPECT_EQ(published(QmlContextNames::MainOptions), &myMainOptions);
     EXPECT_EQ(published(QmlContextNames::VisOptions), &myVisOptions);
     EXPECT_EQ(published(QmlContextNames::ImportExportOptions), &myImportExportOptions);
+    EXPECT_EQ(published(QmlContextNames::ProductOptions), &myProductOptions);
     EXPECT_EQ(myEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
-  }
-
-  // The product's page is published when start-up has one; QML guards its
-  // use, so a window loaded without it gets everything else.
-  TEST_F(PublishContextTest, ProductPageIsPublishedWhenGiven)
-  {
-    ViewerStartup::PublishContext(*myEngine.rootContext(), objects());
-    EXPECT_FALSE(myEngine.rootContext()->contextProperty(QmlContextNames::ProductOptions).isValid());
-    OptionListModel_vmx aPage(&mySettings);
-    ViewerStartup::ContextObjects anObjects = objects();
-    anObjects.ProductOptions = &aPage;
-    ViewerStartup::PublishContext(*myEngine.rootContext(), anObjects);
-    EXPECT_EQ(published(QmlContextNames::ProductOptions), &aPage);
   }
 
   struct MissingCase
@@ -234,6 +224,9 @@ namespace
                   QmlContextNames::VisOptions },
     MissingCase { "ImportExportOptions",
                   [](ViewerStartup::ContextObjects theObjects) { theObjects.ImportExportOptions = nullptr; return theObjects; },
-                  QmlContextNames::ImportExportOptions }),
+                  QmlContextNames::ImportExportOptions },
+    MissingCase { "ProductOptions",
+                  [](ViewerStartup::ContextObjects theObjects) { theObjects.ProductOptions = nullptr; return theObjects; },
+                  QmlContextNames::ProductOptions }),
     [](const ::testing::TestParamInfo<MissingCase>& theInfo) { return std::string(theInfo.param.name); });
 }

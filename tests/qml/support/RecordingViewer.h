@@ -176,6 +176,7 @@ public:
 
 signals:
   void importAborted();
+  void importAnimationFinished();
   void clickInViewer();
   void massPropertiesComputed(const QStringList& theResult);
   void updateServerAnswer();
