@@ -123,38 +123,23 @@ namespace
     return theQueue;
   }
 
-  std::atomic<bool> THE_IS_DEFERRING { false };
+  std::atomic<bool> THE_IS_DEFERRING{false};
 }
 
-void MeshBvhQueue::SetDeferring(bool theToDefer)
-{
-  THE_IS_DEFERRING = theToDefer;
-}
+void MeshBvhQueue::SetDeferring(bool theToDefer) { THE_IS_DEFERRING = theToDefer; }
 
-bool MeshBvhQueue::IsDeferring()
-{
-  return THE_IS_DEFERRING;
-}
+bool MeshBvhQueue::IsDeferring() { return THE_IS_DEFERRING; }
 
 void MeshBvhQueue::Defer(const opencascade::handle<Standard_Transient>& theSet, MeshBvhDeferrable* theDeferrable)
 {
   if (!theSet.IsNull() && theDeferrable != nullptr)
   {
-    queue().Add(Entry { theSet, theDeferrable });
+    queue().Add(Entry{theSet, theDeferrable});
   }
 }
 
-void MeshBvhQueue::Release()
-{
-  queue().Release();
-}
+void MeshBvhQueue::Release() { queue().Release(); }
 
-int MeshBvhQueue::NbPending()
-{
-  return queue().NbPending();
-}
+int MeshBvhQueue::NbPending() { return queue().NbPending(); }
 
-void MeshBvhQueue::WaitReleased()
-{
-  queue().WaitReleased();
-}
+void MeshBvhQueue::WaitReleased() { queue().WaitReleased(); }
