@@ -2,6 +2,7 @@
 
 #include "mesh/MeshData_Data.h"
 #include "meshprs/MeshBvhBuilder.h"
+#include "meshprs/MeshBvhQueue.h"
 #include "meshprs/MeshPrsBlockView.h"
 
 #include <BVH_LinearBuilder.hxx>
@@ -15,8 +16,10 @@
 #include <gp_XYZ.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <limits>
+#include <mutex>
 #include <utility>
 #include <vector>
 
@@ -37,8 +40,12 @@
 //
 // The mesh must not be edited while the set lives; polygons or nodes appended
 // after construction are not seen.
+//
+// While MeshBvhQueue defers, a big set asked for its hierarchy when loaded
+// queues itself instead of building it; a pick builds it first (or waits for
+// the queue's worker), under a lock of the set.
 template <class Adaptor>
-class MeshPrimitiveSet : public Select3D_SensitiveSet
+class MeshPrimitiveSet : public Select3D_SensitiveSet, public MeshBvhDeferrable
 {
 public:
   typedef MeshData_Data::Vec3f Vec3f;
@@ -99,6 +106,45 @@ public:
   }
 
   const Adaptor& PrimitiveSource() const { return mySource; }
+
+  // Builds the hierarchy, or queues the set for later when the queue defers
+  // and the set is big.
+  void BVH() override
+  {
+    if (Size() >= MeshBvhQueue::THE_MIN_DEFERRED && MeshBvhQueue::IsDeferring())
+    {
+      if (!myIsQueued.exchange(true))
+      {
+        MeshBvhQueue::Defer(opencascade::handle<Standard_Transient>(this), this);
+      }
+      return;
+    }
+    BuildBvhNow(true);
+  }
+
+  void BuildBvhNow(bool theIsParallel) override
+  {
+    std::lock_guard<std::mutex> aLock(myBvhMutex);
+    if (!myContent.IsDirty())
+    {
+      return;
+    }
+    const opencascade::handle<MeshBvhBuilder> aBuilder = opencascade::handle<MeshBvhBuilder>::DownCast(myContent.Builder());
+    if (!aBuilder.IsNull())
+    {
+      aBuilder->SetParallel(theIsParallel);
+    }
+    myIsParallelBuild = theIsParallel;
+    Select3D_SensitiveSet::BVH();
+  }
+
+  // The hierarchy is complete before it is traversed.
+  Standard_Boolean Matches(SelectBasics_SelectingVolumeManager& theMgr,
+                           SelectBasics_PickResult& thePickResult) override
+  {
+    BuildBvhNow(true);
+    return Select3D_SensitiveSet::Matches(theMgr, thePickResult);
+  }
 
   // The number of nodes of the mesh.
   Standard_Integer NbSubElements() const override { return mySource.NbNodes(); }
@@ -325,7 +371,7 @@ private:
   {
     std::vector<int> aPrevious(myOrder->begin(), myOrder->end());
     TColStd_Array1OfInteger& anOrder = myOrder->ChangeArray1();
-    MeshBlocks::For(theLinks.Length(),
+    MeshBlocks::For(theLinks.Length(), myIsParallelBuild,
                     [&](int theFirst, int theLast)
                     {
                       for (int aPlace = theFirst; aPlace < theLast; ++aPlace)
@@ -368,4 +414,7 @@ private:
   bool myHasLocation;
   bool myHasFinitePrimitive = false; // at least one primitive has only finite nodes
   bool myIsAllValid = false;         // every primitive has only finite nodes
+  std::mutex myBvhMutex;             // held while the hierarchy is built
+  bool myIsParallelBuild = true;     // the build under way spreads over threads; myBvhMutex
+  std::atomic<bool> myIsQueued { false }; // handed to MeshBvhQueue once
 };

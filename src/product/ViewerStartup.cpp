@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "import/JtModelReader.h"
+#include "meshprs/MeshBvhQueue.h"
 #include "models/FileFormatModel.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
@@ -206,6 +207,10 @@ namespace
           aMainWindow->setWindowState(Qt::WindowFullScreen);
         }
         aMainWindow->installEventFilter(new DragEnterRepair(aMainWindow));
+        // The picking hierarchies of big meshes are built once the model has
+        // reached the screen, not before its first frame (render thread).
+        MeshBvhQueue::SetDeferring(true);
+        QObject::connect(aMainWindow, &QQuickWindow::frameSwapped, []() { MeshBvhQueue::Release(); });
         aMainWindow->setVisible(true);
         // Keyboard input goes to the new window, with or without a window
         // manager to hand it over; the controller opens the command-line

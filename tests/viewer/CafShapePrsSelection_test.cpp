@@ -1,5 +1,6 @@
 #include "viewer/CafShapePrs.h"
 
+#include "meshprs/MeshBvhQueue.h"
 #include "meshprs/MeshSensitive.h"
 #include "viewer/CafShapeEmptySensitive.h"
 #include "viewer/MeshAdaptorSensitive.h"
@@ -332,4 +333,58 @@ TEST(CafShapePrsSelection, StepModelSmoke)
     ++aNbOwners;
   }
   EXPECT_GT(aNbOwners, 0);
+}
+
+// With deferred picking hierarchies (the program's mode) a big mesh part is
+// found by a pick made right after it is shown, before any worker built its
+// hierarchy; the pick builds it.
+TEST(CafShapePrsSelection, PickRightAfterLoadFindsABigMeshPart)
+{
+  struct Deferring
+  {
+    Deferring() { MeshBvhQueue::SetDeferring(true); }
+    ~Deferring()
+    {
+      MeshBvhQueue::Release();
+      MeshBvhQueue::WaitReleased();
+      MeshBvhQueue::SetDeferring(false);
+    }
+  } aDeferring;
+
+  Scene aScene;
+  Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
+  // 320 x 320 unit quads in the plane z = 2: above the size that is deferred.
+  const int aSide = 320;
+  Handle(MeshData_Data) aGrid = new MeshData_Data();
+  for (int aY = 0; aY <= aSide; ++aY)
+  {
+    for (int aX = 0; aX <= aSide; ++aX)
+    {
+      aGrid->Nodes.Append(MeshData_Data::Vec3f(float(aX), float(aY), 2.0f));
+    }
+  }
+  for (int aY = 0; aY < aSide; ++aY)
+  {
+    for (int aX = 0; aX < aSide; ++aX)
+    {
+      const int aFirst = aY * (aSide + 1) + aX;
+      aGrid->Elements.Append(MeshData_Data::Vec4i(aFirst, aFirst + 1, aFirst + aSide + 2, aFirst + aSide + 1));
+    }
+  }
+  Handle(CafShapeOwner) anOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aGrid)));
+  Handle(CafShapePrs) aPrs = displayed(aScene, {anOwner});
+
+  const Handle(SelectMgr_Selection)& aSel = aPrs->Selection(aPrs->GlobalSelectionMode());
+  ASSERT_EQ(1, aSel->Entities().Length());
+  const Handle(Select3D_SensitiveEntity)& aSet = aSel->Entities().First()->BaseSensitive();
+  EXPECT_TRUE(aSet->ToBuildBVH()) << "the hierarchy waits for the model to be drawn";
+  EXPECT_EQ(1, MeshBvhQueue::NbPending());
+
+  gp_Pnt aPoint;
+  std::vector<Handle(SelectMgr_EntityOwner)> aPicked = pick({aPrs}, gp_Ax1(gp_Pnt(123.4, 234.5, 50.0), kDown), &aPoint);
+  ASSERT_EQ(1u, aPicked.size());
+  EXPECT_EQ(anOwner, aPicked[0]);
+  EXPECT_NEAR(2.0, aPoint.Z(), 1e-6);
+  EXPECT_FALSE(aSet->ToBuildBVH());
+  EXPECT_TRUE(pick({aPrs}, gp_Ax1(gp_Pnt(-5.0, 5.0, 50.0), kDown)).empty());
 }

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <Standard_Handle.hxx>
+#include <Standard_Transient.hxx>
+
+// A picking set whose hierarchy can be built later, by the queue's worker or
+// by its first pick, whichever comes first.
+class MeshBvhDeferrable
+{
+public:
+  virtual ~MeshBvhDeferrable() = default;
+
+  // Builds the hierarchy unless it is built; waits while another thread builds
+  // it. theIsParallel spreads the work over OCCT's threads.
+  virtual void BuildBvhNow(bool theIsParallel) = 0;
+};
+
+// Where the picking hierarchies of big meshes wait for the model to be drawn.
+//
+// OCCT builds a big set's hierarchy when the set is loaded into the selector,
+// which happens on the import task before the model's first frame: seconds of
+// CPU for millions of triangles that only picking needs. While deferring is on,
+// such sets queue here instead; a released queue builds them on one worker
+// thread of low priority, one set at a time. A pick that comes first builds the
+// set itself (or waits for the worker to finish it), so picking never sees a
+// set without its hierarchy.
+//
+// Off by default: without a display loop to release it (tests, tools) the
+// sets build at load time as before. Thread-safe.
+namespace MeshBvhQueue
+{
+  // Sets with fewer primitives build at once: their hierarchy costs little.
+  constexpr int THE_MIN_DEFERRED = 100000;
+
+  void SetDeferring(bool theToDefer);
+  bool IsDeferring();
+
+  // Queues a set (kept alive while queued). theSet must also be theDeferrable.
+  void Defer(const opencascade::handle<Standard_Transient>& theSet, MeshBvhDeferrable* theDeferrable);
+
+  // Lets the worker build everything queued so far (a frame reached the screen).
+  void Release();
+
+  // Sets queued and not yet finished by the worker.
+  int NbPending();
+
+  // Waits until the worker has finished every released set.
+  void WaitReleased();
+}
