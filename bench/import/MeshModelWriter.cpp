@@ -1,10 +1,10 @@
 // Writes the real-geometry meshes the import harness reads: OCCT's sample
 // Motor-c.brep tessellated finely enough for about N triangles, as binary STL
-// (RWStl), GLB (RWGltf_CafWriter), OBJ and binary PLY (plain writers).
+// (RWStl), GLB (RWGltf_CafWriter), OBJ, binary and text PLY (plain writers).
 //
 //   MeshModelWriter FOLDER [MILLIONS...]      (default: 1 4)
 //
-// Files are named motor_<N>m.{stl,glb,obj,ply}; the folder is meant to be a
+// Files are named motor_<N>m.{stl,glb,obj,ply} and motor_<N>m_text.ply; the folder is meant to be a
 // temporary one, never the repository.
 
 #include "document/CadDocument.h"
@@ -181,6 +181,33 @@ namespace
     return std::fclose(aFile) == 0;
   }
 
+  //! Text PLY with every float written in full (9 significant digits), as
+  //! scanners and exporters that keep the precision do.
+  bool writePlyText(const Handle(Poly_Triangulation)& theMesh, const std::string& thePath)
+  {
+    FILE* aFile = std::fopen(thePath.c_str(), "wb");
+    if (aFile == nullptr)
+    {
+      return false;
+    }
+    std::fprintf(aFile, "ply\nformat ascii 1.0\nelement vertex %d\n"
+                        "property float x\nproperty float y\nproperty float z\n"
+                        "element face %d\nproperty list uchar int vertex_indices\nend_header\n",
+                 theMesh->NbNodes(), theMesh->NbTriangles());
+    for (int aNode = 1; aNode <= theMesh->NbNodes(); ++aNode)
+    {
+      const gp_Pnt aPnt = theMesh->Node(aNode);
+      std::fprintf(aFile, "%.9g %.9g %.9g\n", float(aPnt.X()), float(aPnt.Y()), float(aPnt.Z()));
+    }
+    for (int aTri = 1; aTri <= theMesh->NbTriangles(); ++aTri)
+    {
+      int aN1, aN2, aN3;
+      theMesh->Triangle(aTri).Get(aN1, aN2, aN3);
+      std::fprintf(aFile, "3 %d %d %d\n", aN1 - 1, aN2 - 1, aN3 - 1);
+    }
+    return std::fclose(aFile) == 0;
+  }
+
   bool writeGlb(const TopoDS_Shape& theShape, const std::string& thePath)
   {
     const Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
@@ -198,8 +225,9 @@ namespace
     bool isOk = RWStl::WriteBinary(aMesh, OSD_Path((aBase + ".stl").c_str()));
     isOk = writeObj(aMesh, aBase + ".obj") && isOk;
     isOk = writePly(aMesh, aBase + ".ply") && isOk;
+    isOk = writePlyText(aMesh, aBase + "_text.ply") && isOk;
     isOk = writeGlb(aShape, aBase + ".glb") && isOk;
-    std::printf("  %s.{stl,obj,ply,glb}: %d nodes, %d triangles%s\n", aBase.c_str(), aMesh->NbNodes(),
+    std::printf("  %s{.stl,.obj,.ply,_text.ply,.glb}: %d nodes, %d triangles%s\n", aBase.c_str(), aMesh->NbNodes(),
                 aMesh->NbTriangles(), isOk ? "" : " (a write failed)");
     return isOk;
   }

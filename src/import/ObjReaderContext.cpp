@@ -3,6 +3,7 @@
 #include "import/CadImport.h"
 
 #include "import/FileFormatTools.h"
+#include "import/NumberText.h"
 #include "mesh/MeshData_Tools.h"
 
 #include <BRep_Builder.hxx>
@@ -171,10 +172,10 @@ float ObjReaderContext::finiteOrZero(double theValue)
 NCollection_Vec3<float> ObjReaderContext::readVec3(const char* theText, const double* theFactors, bool theIsPosition)
 {
   double aValues[3];
-  char* aNext = const_cast<char*>(theText);
+  const char* aNext = theText;
   for (double& aValue : aValues)
   {
-    aValue = Strtod(aNext, &aNext);
+    aValue = NumberText::Read(aNext, &aNext);
   }
   NCollection_Vec3<float> aVec;
   for (int aComp = 0; aComp < 3; ++aComp)
@@ -201,9 +202,9 @@ void ObjReaderContext::addNormal(const char* theText)
 
 void ObjReaderContext::addTexCoord(const char* theText)
 {
-  char* aNext = const_cast<char*>(theText);
-  const double anU = Strtod(aNext, &aNext);
-  const double aV = Strtod(aNext, &aNext);
+  const char* aNext = theText;
+  const double anU = NumberText::Read(aNext, &aNext);
+  const double aV = NumberText::Read(aNext, &aNext);
   myTexCoords.Append(NCollection_Vec2<float>(finiteOrZero(anU), finiteOrZero(aV)));
   myByteEstimate += THE_BYTES_VEC2;
 }

@@ -4,6 +4,7 @@
 
 #include "import/BufferedFileReader.h"
 #include "import/FileFormatTools.h"
+#include "import/NumberText.h"
 
 #include <Graphic3d_BSDF.hxx>
 #include <Message.hxx>
@@ -120,10 +121,10 @@ namespace
   //! Reads three numbers; false when one lies outside [0, 1].
   bool readColor(const char* theText, float theRgb[3])
   {
-    char* aNext = const_cast<char*>(theText);
+    const char* aNext = theText;
     for (int aComp = 0; aComp < 3; ++aComp)
     {
-      const double aValue = Strtod(aNext, &aNext);
+      const double aValue = NumberText::Read(aNext, &aNext);
       if (!(aValue >= 0.0 && aValue <= 1.0))
       {
         return false;
@@ -238,7 +239,7 @@ bool ObjReaderContext::readMaterialFile(const TCollection_AsciiString& theFolder
     }
     else if (isKeyword(aLine, "Ns"))
     {
-      const double aValue = Strtod(aLine + 3, nullptr);
+      const double aValue = NumberText::Read(aLine + 3, nullptr);
       if (aValue >= 0.0)
       {
         aMat.MaterialAspect.SetShininess(float(std::min(aValue / 1000.0, 1.0)));
@@ -247,7 +248,7 @@ bool ObjReaderContext::readMaterialFile(const TCollection_AsciiString& theFolder
     else if (isKeyword(aLine, "Tr") || isKeyword(aLine, "d"))
     {
       const bool isTr = aLine[0] == 'T';
-      const double aValue = Strtod(aLine + (isTr ? 3 : 2), nullptr);
+      const double aValue = NumberText::Read(aLine + (isTr ? 3 : 2), nullptr);
       // OCCT refuses transparencies outside [0, 1] with an exception
       if (!(aValue >= 0.0 && aValue <= 1.0))
       {

@@ -1,9 +1,9 @@
 #include "import/PlyFile.h"
 
 #include "import/ModelFile.h"
+#include "import/NumberText.h"
 
-#include <Standard_CString.hxx>
-
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cmath>
@@ -522,6 +522,23 @@ bool PlyFile::Read()
   return myStorage == Storage_Ascii ? readData<false>() : readData<true>();
 }
 
+int64_t PlyFile::MaxInstances(const Element& theElem) const
+{
+  uint64_t aMinBytes = 0;
+  for (const Property& aProp : theElem.Properties)
+  {
+    if (myStorage == Storage_Ascii)
+    {
+      aMinBytes += 2;
+    }
+    else
+    {
+      aMinBytes += uint64_t(TypeSize(aProp.PropType == Type_List ? aProp.LengthType : aProp.PropType));
+    }
+  }
+  return int64_t(remainingBytes() / std::max<uint64_t>(aMinBytes, 1));
+}
+
 bool PlyFile::checkListLength(double theLength, int theBytesPerValue, int& theResult)
 {
   if (theLength < 0.0)
@@ -541,8 +558,8 @@ bool PlyFile::parseToken(Type theType, const char* theToken, size_t theLen, doub
 {
   if (IsFloatType(theType))
   {
-    char* anEnd = nullptr;
-    const double aVal = Strtod(theToken, &anEnd);
+    double aVal = 0.0;
+    const char* anEnd = NumberText::Read(theToken, theToken + theLen, aVal);
     if (anEnd == theToken)
     {
       return false;
@@ -583,7 +600,7 @@ bool PlyFile::parseToken(Type theType, const char* theToken, size_t theLen, doub
   return true;
 }
 
-int PlyFile::nextToken(size_t& theLen)
+int PlyFile::nextToken(const char*& theToken, size_t& theLen)
 {
   for (;;)
   {
@@ -597,6 +614,25 @@ int PlyFile::nextToken(size_t& theLen)
     }
     ++myBufPos;
   }
+  // Nearly every token lies whole in the buffer: it is read in place.
+  const char* aData = myBuffer.data();
+  size_t anEnd = myBufPos;
+  while (anEnd < myBufEnd && !isSpace(aData[anEnd]))
+  {
+    ++anEnd;
+  }
+  if (anEnd < myBufEnd || myIsEof)
+  {
+    theLen = anEnd - myBufPos;
+    if (theLen > THE_MAX_TOKEN)
+    {
+      return 2;
+    }
+    theToken = aData + myBufPos;
+    myBufPos = anEnd;
+    return 0;
+  }
+  // The token runs on past the buffer: copied while the buffer is refilled.
   theLen = 0;
   for (;;)
   {
@@ -617,6 +653,7 @@ int PlyFile::nextToken(size_t& theLen)
     ++myBufPos;
   }
   myToken[theLen] = '\0';
+  theToken = myToken;
   return 0;
 }
 
@@ -636,17 +673,18 @@ bool PlyFile::readValue(Type theType, const Element& theElem, int theInstance, c
     return true;
   }
 
+  const char* aToken = nullptr;
   size_t aLen = 0;
-  const int aRes = nextToken(aLen);
+  const int aRes = nextToken(aToken, aLen);
   if (aRes != 0)
   {
     return failAt(theElem, theInstance, (aRes == 1 ? "unexpected end of file in property " : "over-long value in property ")
                                         + quote(theProp.Name));
   }
-  if (!parseToken(theType, myToken, aLen, theValue))
+  if (!parseToken(theType, aToken, aLen, theValue))
   {
     return failAt(theElem, theInstance, "invalid " + std::string(TypeName(theType)) + " value "
-                + quote(std::string(myToken, std::min<size_t>(aLen, 40))) + " in property " + quote(theProp.Name));
+                + quote(std::string(aToken, std::min<size_t>(aLen, 40))) + " in property " + quote(theProp.Name));
   }
   return true;
 }

@@ -111,6 +111,10 @@ public:
   //! Oddities of the header that were accepted (e.g. a line without keyword).
   const std::vector<std::string>& HeaderWarnings() const { return myWarnings; }
   const std::string& ErrorText() const { return myError; }
+  //! The most instances of theElem that the data left to read could hold
+  //! (each value takes at least a character and a blank in text, its size
+  //! in binary): a bound for memory sized by the element's count.
+  int64_t MaxInstances(const Element& theElem) const;
 
   //! Type from its header spelling ("float", "float32", ...); Type_Invalid when unknown.
   static Type TypeFromName(const std::string& theName);
@@ -132,7 +136,10 @@ private:
                                           const Property& theProp, double& theValue);
   //! Skips an element of fixed-size instances.
   bool skipElement(const Element& theElem, uint64_t theInstSize);
-  int nextToken(size_t& theLen);
+  //! Next blank-separated token of text data: in the buffer, or copied to
+  //! myToken when it crosses the buffer's end. 0, 1 at the end of the file,
+  //! 2 when longer than THE_MAX_TOKEN.
+  int nextToken(const char*& theToken, size_t& theLen);
   bool parseToken(Type theType, const char* theToken, size_t theLen, double& theValue) const;
   bool checkListLength(double theLength, int theValueSize, int& theResult);
   bool fail(const std::string& theText);

@@ -14,6 +14,7 @@
 #include <TopoDS_Face.hxx>
 #include <gp_XYZ.hxx>
 
+#include <algorithm>
 #include <climits>
 #include <new>
 #include <optional>
@@ -515,6 +516,33 @@ namespace
     return aLast;
   }
 
+  //! Room for the counts of the header, as far as the rest of the file can
+  //! hold them: one block per array instead of one per few hundred items.
+  //! Pages are taken as the items arrive, so a wrong count costs no memory.
+  void reserveArrays(const PlyFile& theFile, const PlyFile::Element* theVertexElem,
+                     const PlyFile::Element* theFaceElem, PlyReaderContext& theCtx)
+  {
+    const int aMinCount = MeshData_DataVector<MeshData_Data::Vec3f>::DefaultBlockSize();
+    if (theVertexElem != nullptr && theCtx.VertexCount > aMinCount)
+    {
+      const int aNbNodes = int(std::min<int64_t>(theCtx.VertexCount, theFile.MaxInstances(*theVertexElem)));
+      theCtx.Mesh->Nodes.ReserveForAppend(aNbNodes);
+      if (theCtx.HasNormals)
+      {
+        theCtx.Mesh->Normals.ReserveForAppend(aNbNodes);
+      }
+      if (theCtx.HasColors)
+      {
+        theCtx.Mesh->Colors.ReserveForAppend(aNbNodes);
+      }
+    }
+    if (theFaceElem != nullptr && theCtx.FaceCount > aMinCount)
+    {
+      theCtx.Mesh->Elements.ReserveForAppend(
+        int(std::min<int64_t>(theCtx.FaceCount, theFile.MaxInstances(*theFaceElem))));
+    }
+  }
+
   void collectIgnored(const PlyFile::Element& theElem, Registration& theReg)
   {
     for (const PlyFile::Property& aProp : theElem.Properties)
@@ -620,6 +648,8 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
       return false;
     }
   }
+
+  reserveArrays(aFile, aVertexElem, aFaceElem, aCtx);
 
   Message_ProgressScope anOuter(theRange, "Loading PLY file", aCtx.FaceCount != 0 ? 2 : 1);
   aCtx.Outer = &anOuter;

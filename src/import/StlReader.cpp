@@ -1,6 +1,7 @@
 #include "import/StlReader.h"
 
 #include "import/BufferedFileReader.h"
+#include "import/NumberText.h"
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"
 #include "mesh/MeshData_MergeNodesTool.h"
@@ -423,14 +424,14 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
         isFailed = true;
         break;
       }
-      // Numbers start right after the keyword; Strtod skips the blanks and
-      // stops at the line's NUL.
+      // Numbers start right after the keyword; the reader skips the blanks
+      // and stops at the line's NUL.
       const char* aPos = aLine + 6;
       Vec3f& aNode = aTool->TriangleNodes[aNbVertices];
       for (int aCoord = 0; aCoord < 3; ++aCoord)
       {
-        char* anEnd = nullptr;
-        aNode[aCoord] = float(Strtod(aPos, &anEnd));
+        const char* anEnd = nullptr;
+        aNode[aCoord] = float(NumberText::Read(aPos, &anEnd));
         if (aCoord == 2 && anEnd == aPos)
         {
           sendSkipped(aNbSkipped);
