@@ -84,22 +84,36 @@ CadDocument::CadDocument(const opencascade::handle<TDocStd_Application>& theApp)
   NewDocument();
 }
 
-CadDocument::~CadDocument() = default;
+// The application and the document hold each other, and the label tree's
+// attributes hold handles in cycles: only closing frees them.
+CadDocument::~CadDocument()
+{
+  closeDocument();
+}
+
+void CadDocument::closeDocument()
+{
+  if (myDoc.IsNull())
+  {
+    return;
+  }
+  if (myDoc->HasOpenCommand())
+  {
+    myDoc->AbortCommand();
+  }
+  myDoc->Main().Root().ForgetAllAttributes(true);
+  if (!myApp.IsNull() && myDoc->IsOpened())
+  {
+    myApp->Close(myDoc);
+  }
+  myDoc.Nullify();
+}
 
 void CadDocument::NewDocument()
 {
   myMetadata->Clear(true);
   myLights.Clear();
-  if (!myDoc.IsNull())
-  {
-    if (myDoc->HasOpenCommand())
-    {
-      myDoc->AbortCommand();
-    }
-    myDoc->Main().Root().ForgetAllAttributes(true);
-    myApp->Close(myDoc);
-    myDoc.Nullify();
-  }
+  closeDocument();
   if (!myApp.IsNull())
   {
     myApp->NewDocument("BinXCAF", myDoc);

@@ -8,6 +8,7 @@
 #include <BRep_Tool.hxx>
 #include <TDataStd_Name.hxx>
 #include <TDF_ChildIterator.hxx>
+#include <TDF_Tool.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <XCAFDoc.hxx>
@@ -84,6 +85,26 @@ TEST(CadDocumentTest, FreshDocument)
 
   EXPECT_STREQ("0:1:4", aDoc->DimTolEntry().ToCString());
   EXPECT_STREQ("0:1:7", aDoc->ViewEntry().ToCString());
+}
+
+// The application holds its open documents and they hold it: a document that
+// is not closed keeps both, and its whole label tree, alive for good.
+TEST(CadDocumentTest, DestructionClosesTheDocument)
+{
+  const opencascade::handle<TDocStd_Application> anApp = CadDocument::CreateXCAFApp();
+  opencascade::handle<TDocStd_Document> aTDoc;
+  {
+    const opencascade::handle<CadDocument> aDoc = new CadDocument(anApp);
+    AddPart(aDoc, Box(1.0));
+    aDoc->NewDocument();
+    AddPart(aDoc, Box(1.0));
+    EXPECT_EQ(1, anApp->NbDocuments());
+    aTDoc = aDoc->Document();
+  }
+  EXPECT_EQ(0, anApp->NbDocuments());
+  ASSERT_FALSE(aTDoc.IsNull());
+  EXPECT_FALSE(aTDoc->IsOpened());
+  EXPECT_EQ(0, TDF_Tool::NbAttributes(aTDoc->Main().Root()));
 }
 
 // NewDocument leaves one empty document with undo limit 10; the shared
