@@ -1,6 +1,7 @@
 #ifndef VMX_TESTS_COMMON_OCCTTRANSLATORS_H
 #define VMX_TESTS_COMMON_OCCTTRANSLATORS_H
 
+#include <IGESCAFControl_Reader.hxx>
 #include <STEPCAFControl_Reader.hxx>
 
 #if defined(VMX_SANITIZE)
@@ -21,6 +22,20 @@ namespace OcctTranslators
       __lsan::ScopedDisabler aDisabler;
 #endif
       STEPCAFControl_Reader aReader;
+      return true;
+    }();
+    (void)isDone;
+  }
+
+  //! The same for the IGES translator.
+  inline void InitIges()
+  {
+    static const bool isDone = []
+    {
+#if defined(VMX_SANITIZE)
+      __lsan::ScopedDisabler aDisabler;
+#endif
+      IGESCAFControl_Reader aReader;
       return true;
     }();
     (void)isDone;
