@@ -6,6 +6,7 @@
 // Targets (one run, at least 4 logical processors): pool time <= 0.5 x the
 // serial time; peak memory rise <= 1.3 x the bytes of the final meshes.
 #include "ChildProcess.h"
+#include "JtFixedSource.h"
 
 #include "document/CadDocument.h"
 #include "import/JtReaderContext.h"
@@ -74,19 +75,6 @@ namespace
     Handle(JtStream) OpenStream() const override { return new JtStream("bench.jt"); }
   };
 
-  class BenchSource : public JtModelSource
-  {
-  public:
-    explicit BenchSource(const Handle(JtModel)& theModel)
-    : myModel(theModel)
-    {
-    }
-    Handle(JtModel) Read(const TCollection_AsciiString&, const Message_ProgressRange&) override { return myModel; }
-
-  private:
-    Handle(JtModel) myModel;
-  };
-
   Handle(JtModel) makeModel()
   {
     const Handle(JtModel) aModel = new BenchModel();
@@ -126,7 +114,7 @@ namespace
   {
     RunResult aResult{false, 0.0, 0.0, 0.0};
     const Handle(JtModel) aModel = makeModel();
-    JtModelSource::SetDefault(new BenchSource(aModel));
+    JtModelSource::SetDefault(new JtFixedSource(aModel));
     const Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
     aResult.BaseMiB = residentMiB();
     JtReaderContext aContext;

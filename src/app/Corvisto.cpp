@@ -319,6 +319,16 @@ void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, P
   if (theScale == nullptr || theTree == nullptr || theSettings == nullptr)
   {
     Message::DefaultMessenger()->Send("Internal Error. Global properties are not set!", Message_Fail);
+    return;
+  }
+  // Start-up hands the store over after the window came, when the stored
+  // style could not be read yet: it is read here, before the first frame.
+  const DisplayMode aStored =
+    DisplayModeOfId(theSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
+  if (view.IsNull() && aStored != DisplayMode_NB)
+  {
+    myStartupDisplayMode = aStored;
+    myCurrentDisplayMode = aStored;
   }
 }
 

@@ -155,10 +155,8 @@ void Corvisto::UpdateDisplayModes(int theMode)
   }
   {
     QMutexLocker aLocker(&myMutex);
-    if (myPendingDisplayMode != DisplayMode_NB)
-    {
-      myStartupDisplayMode = myPendingDisplayMode;
-    }
+    // The style chosen is the one stored for the next start and the next model.
+    myStartupDisplayMode = DisplayMode(theMode);
     myPendingDisplayMode = DisplayMode(theMode);
     myCurrentDisplayMode = DisplayMode(theMode);
     if (myRayTracingMode != 0)

@@ -290,9 +290,9 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
   emit importFinished();
   updateWindow();
   setClipPlaneNormal(QStringLiteral("OFF"), 0, true);
-  myCurrentDisplayMode = DisplayMode_SmoothShading;
-  myStartupDisplayMode = DisplayMode_SmoothShading;
-  myPendingDisplayMode = DisplayMode_SmoothShading;
+  // A new model is shown in the style the user chose last (stored or not).
+  myCurrentDisplayMode = myStartupDisplayMode;
+  myPendingDisplayMode = myStartupDisplayMode;
 }
 
 void Corvisto::updateSceneNeeds()

@@ -3,6 +3,7 @@
 #include "app/Corvisto.h"
 
 #include "app/CmdApplyOption.h"
+#include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 
 #include <Message.hxx>
@@ -12,6 +13,8 @@
 
 #include <QMutexLocker>
 #include <QQuickWindow>
+
+#include <algorithm>
 
 namespace
 {
@@ -40,6 +43,51 @@ namespace
                                                    : Handle(OpenGl_GraphicDriver)::DownCast(theCtrl.viewer->Driver());
     return !aDriver.IsNull() && !aDriver->GetSharedContext().IsNull()
            && aDriver->InquireLimit(Graphic3d_TypeOfLimit_HasBlendedOit) != 0;
+  }
+
+  //! A stored choice the context cannot give is reset: said once, when it is.
+  void tellUser(const char* theText)
+  {
+    Message::DefaultMessenger()->Send(theText, MsgPrinter::PopupGravity());
+  }
+
+  //! Trims the anti-aliasing choices to the context's limit. A preset made
+  //! before the limit was known gets the best the context has; a stored
+  //! choice beyond the limit (another machine, another driver) is reset.
+  void adaptAntialiasing(Corvisto& theCtrl, OptionListModel& theVis, int theMaxMsaa)
+  {
+    OptionItem* anAa = theVis.findOption(QStringLiteral("antialiasingMode"));
+    if (anAa == nullptr)
+    {
+      return;
+    }
+    int aNbChoices = 1;
+    for (int aSamples = 2; aSamples <= 8 && aSamples <= theMaxMsaa; aSamples *= 2)
+    {
+      ++aNbChoices;
+    }
+    if (!anAa->myValueTitles.IsNull() && anAa->myValueTitles->Length() > aNbChoices)
+    {
+      opencascade::handle<OptionValueTitles> aTitles = new OptionValueTitles(0, aNbChoices - 1);
+      for (int aChoice = 0; aChoice < aNbChoices; ++aChoice)
+      {
+        aTitles->SetValue(aChoice, anAa->myValueTitles->Value(anAa->myValueTitles->Lower() + aChoice));
+      }
+      anAa->myValueTitles = aTitles;
+    }
+    anAa->myIsEnabled = anAa->myIsEnabled && aNbChoices > 1;
+    theCtrl.OptionSwitches().msaaChoices.store(aNbChoices);
+    const int aPreset = theCtrl.OptionSwitches().presetAntialiasing.exchange(-1);
+    if (aPreset >= 0)
+    {
+      theVis.setOptionValue(QStringLiteral("antialiasingMode"), std::min(aPreset, aNbChoices - 1));
+    }
+    else if (anAa->myValue.toInt() >= aNbChoices)
+    {
+      theVis.setOptionValue(QStringLiteral("antialiasingMode"), 0);
+      tellUser("The stored anti-aliasing method is not supported by this OpenGL context: anti-aliasing "
+               "has been switched off.");
+    }
   }
 
   void setOptionEnabled(OptionListModel& theModel, const char* theId, bool theIsEnabled)
@@ -141,28 +189,7 @@ void Corvisto::adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theH
   {
     return;
   }
-  if (OptionItem* anAa = aVis->findOption(QStringLiteral("antialiasingMode")))
-  {
-    int aNbChoices = 1;
-    for (int aSamples = 2; aSamples <= 8 && aSamples <= theMaxMsaa; aSamples *= 2)
-    {
-      ++aNbChoices;
-    }
-    if (!anAa->myValueTitles.IsNull() && anAa->myValueTitles->Length() > aNbChoices)
-    {
-      opencascade::handle<OptionValueTitles> aTitles = new OptionValueTitles(0, aNbChoices - 1);
-      for (int aChoice = 0; aChoice < aNbChoices; ++aChoice)
-      {
-        aTitles->SetValue(aChoice, anAa->myValueTitles->Value(anAa->myValueTitles->Lower() + aChoice));
-      }
-      anAa->myValueTitles = aTitles;
-    }
-    anAa->myIsEnabled = anAa->myIsEnabled && aNbChoices > 1;
-    if (anAa->myValue.toInt() >= aNbChoices)
-    {
-      aVis->setOptionValue(QStringLiteral("antialiasingMode"), 0);
-    }
-  }
+  adaptAntialiasing(*this, *aVis, theMaxMsaa);
   if (glCaps.maxAnisotropy < 4)
   {
     setOptionEnabled(*aVis, "textureAnisoFilter", false);
@@ -189,6 +216,7 @@ void Corvisto::adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theH
     if (aRt->myValue.toInt() != 0)
     {
       aVis->setOptionValue(QStringLiteral("raytracingRender"), 0);
+      tellUser("Ray-tracing is not supported by this OpenGL context: the option has been switched off.");
     }
     aRt->myIsEnabled = false;
     for (const char* anId : {"isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender", "raytracingDepth",

@@ -2,6 +2,7 @@
 
 #include "app/CmdSaveScreenshot.h"
 #include "app/CmdShapeProperties.h"
+#include "import/FileFormatTable.h"
 #include "import/UnitsTools.h"
 #include "models/OptionListModel.h"
 #include "models/TreeItem.h"
@@ -80,9 +81,20 @@ void Corvisto::getMassProperties()
   MassPropertiesToolHost aHost;
   if (myTreeModel != nullptr)
   {
-    const QModelIndexList anIndexes = myTreeModel->hasSelectedTreeItems()
-                                    ? myTreeModel->selectedItems()
-                                    : QModelIndexList({myTreeModel->index(0, 0)});
+    // Nothing selected: the whole model, every top-level item (an IGES file
+    // may hold many), not the first alone.
+    QModelIndexList anIndexes;
+    if (myTreeModel->hasSelectedTreeItems())
+    {
+      anIndexes = myTreeModel->selectedItems();
+    }
+    else
+    {
+      for (int aRow = 0; aRow < myTreeModel->rowCount(); ++aRow)
+      {
+        anIndexes.append(myTreeModel->index(aRow, 0));
+      }
+    }
     aHost.SelectionIds = pathIds(*myTreeModel, anIndexes);
   }
   // Run by the worker: the GUI thread may import, delete or close meanwhile.
@@ -254,14 +266,11 @@ void Corvisto::unhideAdvancedOptions()
 
 void Corvisto::showImportDialog()
 {
-  const QString aFilters[] = {
-    tr("All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)"),
-    tr("STL (*.stl)"), tr("JT (*.jt)"), tr("STEP (*.stp *.step)"), tr("IGES (*.igs *.iges)"),
-    tr("OBJ (*.obj)"), tr("PLY (*.ply)"), tr("glTF (*.glTF)")};
+  // Built from the format table: every file a reader takes is offered.
   QStringList aList;
-  for (const QString& aFilter : aFilters)
+  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters(tr("All supported formats").toStdString()))
   {
-    aList << aFilter;
+    aList << QString::fromStdString(aFilter);
   }
   QString aSelected = aList.first();
   const QUrl anUrl = QFileDialog::getOpenFileUrl(nullptr, QString(), QUrl(), aList.join(";;"), &aSelected);

@@ -14,6 +14,12 @@ struct OptionState
   std::atomic<bool> isZRotation{false};        //!< two-finger twist allowed ("zRotation")
   std::atomic<int> meshQuality{2};             //!< mesh quality level, 0 (coarse) to 4 (fine)
   std::atomic<int> mesherMinSizeLevel{6};      //!< mesher minimum-size level; 6: 1e-7
+  //! Choices of "antialiasingMode" the GL context gives ("Off" included);
+  //! 0 until the context's limits are known.
+  std::atomic<int> msaaChoices{0};
+  //! Anti-aliasing a quality preset asked for before the limits were known,
+  //! given the best the context has once they are; -1 for none.
+  std::atomic<int> presetAntialiasing{-1};
 };
 
 #endif

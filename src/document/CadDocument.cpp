@@ -73,6 +73,29 @@ opencascade::handle<TDocStd_Application> CadDocument::CreateXCAFApp()
   return anApp;
 }
 
+namespace
+{
+  //! Empties the label tree and closes the document in the application; the handle becomes null.
+  void closeDocument(const opencascade::handle<TDocStd_Application>& theApp,
+                     opencascade::handle<TDocStd_Document>& theDoc)
+  {
+    if (theDoc.IsNull())
+    {
+      return;
+    }
+    if (theDoc->HasOpenCommand())
+    {
+      theDoc->AbortCommand();
+    }
+    theDoc->Main().Root().ForgetAllAttributes(true);
+    if (!theApp.IsNull() && theDoc->IsOpened())
+    {
+      theApp->Close(theDoc);
+    }
+    theDoc.Nullify();
+  }
+} // namespace
+
 CadDocument::CadDocument(const opencascade::handle<TDocStd_Application>& theApp)
 : myApp(theApp),
   myNodalProps(256),
@@ -88,32 +111,14 @@ CadDocument::CadDocument(const opencascade::handle<TDocStd_Application>& theApp)
 // attributes hold handles in cycles: only closing frees them.
 CadDocument::~CadDocument()
 {
-  closeDocument();
-}
-
-void CadDocument::closeDocument()
-{
-  if (myDoc.IsNull())
-  {
-    return;
-  }
-  if (myDoc->HasOpenCommand())
-  {
-    myDoc->AbortCommand();
-  }
-  myDoc->Main().Root().ForgetAllAttributes(true);
-  if (!myApp.IsNull() && myDoc->IsOpened())
-  {
-    myApp->Close(myDoc);
-  }
-  myDoc.Nullify();
+  closeDocument(myApp, myDoc);
 }
 
 void CadDocument::NewDocument()
 {
   myMetadata->Clear(true);
   myLights.Clear();
-  closeDocument();
+  closeDocument(myApp, myDoc);
   if (!myApp.IsNull())
   {
     myApp->NewDocument("BinXCAF", myDoc);

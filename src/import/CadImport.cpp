@@ -2,6 +2,7 @@
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <Standard_OutOfMemory.hxx>
 
 #include <string>
 
@@ -41,6 +42,48 @@ bool CadImport::AddMetadata(const TCollection_AsciiString& theKey,
 void CadImport::SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity)
 {
   Message::DefaultMessenger()->Send(theText, theGravity);
+}
+
+bool CadImport::IsOutOfMemory(const Standard_Failure& theFailure)
+{
+  return theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
+}
+
+void CadImport::SendReadFailure(const TCollection_AsciiString& theDetail,
+                                const TCollection_AsciiString& thePath,
+                                bool theIsOutOfMemory)
+{
+  SendMessage(theDetail, Message_Warning);
+  SendMessage(ReadFailureText(thePath, theIsOutOfMemory), Message_Fail);
+}
+
+TCollection_AsciiString CadImport::ReadFailureText(const TCollection_AsciiString& thePath, bool theIsOutOfMemory)
+{
+  return theIsOutOfMemory ? TCollection_AsciiString("Not enough memory to read ") + thePath
+                          : TCollection_AsciiString("The reader failed on '") + thePath + "' (internal error)";
+}
+
+namespace
+{
+  //! The scope that keeps this thread's damage warnings; readers run on one thread each.
+  thread_local CadImport::DamageWarnings* THE_DAMAGE_WARNINGS = nullptr;
+}
+
+CadImport::DamageWarnings::DamageWarnings()
+: myOuter(THE_DAMAGE_WARNINGS)
+{
+  THE_DAMAGE_WARNINGS = this;
+}
+
+CadImport::DamageWarnings::~DamageWarnings() { THE_DAMAGE_WARNINGS = myOuter; }
+
+void CadImport::SendDamageWarning(const TCollection_AsciiString& theText)
+{
+  SendMessage(theText, Message_Warning);
+  if (THE_DAMAGE_WARNINGS != nullptr)
+  {
+    THE_DAMAGE_WARNINGS->myTexts.push_back(theText);
+  }
 }
 
 void CadImport::SendNothingRead(const TCollection_AsciiString& thePath, int64_t theNbLinesNotUnderstood)

@@ -7,10 +7,12 @@
 #include <Message_Gravity.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <Message_ProgressRange.hxx>
+#include <Standard_Failure.hxx>
 #include <Standard_Transient.hxx>
 #include <TCollection_AsciiString.hxx>
 
 #include <cstdint>
+#include <vector>
 
 //! Reader of one model file into a CadDocument. Made for one file: create,
 //! call Perform once, release.
@@ -43,6 +45,45 @@ public:
   //! Sends a reader message to OCCT's default messenger, where the log
   //! printer and the user interface pick it up.
   static void SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity);
+
+  //! Whether theFailure says that memory ran out (Standard_OutOfMemory).
+  static bool IsOutOfMemory(const Standard_Failure& theFailure);
+
+  //! Reports a fault or an exception caught inside a reader: theDetail, the
+  //! technical text, goes to the log only (gravity warning); the user reads
+  //! the fail "Not enough memory to read <path>" when memory ran out, else
+  //! "The reader failed on '<path>' (internal error)".
+  static void SendReadFailure(const TCollection_AsciiString& theDetail,
+                              const TCollection_AsciiString& thePath,
+                              bool theIsOutOfMemory);
+
+  //! The user's words for a read ended by a fault, an exception or memory
+  //! running out, as SendReadFailure sends them.
+  static TCollection_AsciiString ReadFailureText(const TCollection_AsciiString& thePath, bool theIsOutOfMemory);
+
+  //! Sends a warning that the file is damaged and what of it was lost (gravity
+  //! warning, for the log); a DamageWarnings open on the calling thread also
+  //! keeps it for the user. Other warnings (a reader's notes, OCCT's own)
+  //! stay in the log only.
+  static void SendDamageWarning(const TCollection_AsciiString& theText);
+
+  //! Keeps the damage warnings sent on the thread that opened it, while it is
+  //! open; the innermost of nested ones keeps them.
+  class DamageWarnings
+  {
+  public:
+    DamageWarnings();
+    ~DamageWarnings();
+    DamageWarnings(const DamageWarnings&) = delete;
+    DamageWarnings& operator=(const DamageWarnings&) = delete;
+
+    const std::vector<TCollection_AsciiString>& Texts() const { return myTexts; }
+
+  private:
+    friend class CadImport;
+    DamageWarnings* myOuter;
+    std::vector<TCollection_AsciiString> myTexts;
+  };
 
   //! The failure of a file that was read to its end and yielded no shape
   //! and no mesh: "File '<path>' contains no readable geometry", followed

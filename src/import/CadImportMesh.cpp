@@ -2,19 +2,21 @@
 
 #include "import/FileFormatTools.h"
 #include "mesh/MeshData_Data.h"
+#include "mesh/MeshData_NodeFilter.h"
 #include "mesh/MeshData_VolumeData.h"
 
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <OSD_Timer.hxx>
 #include <Quantity_ColorRGBA.hxx>
+#include <TColStd_MapOfTransient.hxx>
 #include <TDataStd_Name.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
-#include <BRep_Builder.hxx>
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_ShapeMapTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
@@ -92,7 +94,8 @@ CadImportMesh::CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
 : CadImport(theDoc, theMemoryBudget, theFormat),
   myToAddToDocument(true),
   myScaleFactor(1.0),
-  myNbLinesNotUnderstood(-1)
+  myNbLinesNotUnderstood(-1),
+  myIsCutByMemory(false)
 {
 }
 
@@ -113,6 +116,16 @@ bool CadImportMesh::Perform(const TCollection_AsciiString& thePath,
   {
     return false;
   }
+
+  // A failed read leaves nothing of the file: what a reader got before its
+  // failure is not the model. Only a read cut short by memory (the budget
+  // or an allocation) keeps what it got, as its reader has said, when that
+  // is worth showing.
+  if (!isDone && !myIsCutByMemory)
+  {
+    return false;
+  }
+  removeUnsoundNodes(thePath);
 
   MeshCounts aCounts;
   for (NCollection_Sequence<TopoDS_Shape>::Iterator aShapeIter(myResultShapes); aShapeIter.More(); aShapeIter.Next())
@@ -162,6 +175,54 @@ bool CadImportMesh::Perform(const TCollection_AsciiString& thePath,
   aMsg += TCollection_AsciiString("\n[read in ") + TCollection_AsciiString(aTimer.ElapsedTime()) + " s]";
   Message::DefaultMessenger()->Send(aMsg, Message_Info);
   return true;
+}
+
+void CadImportMesh::removeUnsoundNodes(const TCollection_AsciiString& thePath)
+{
+  // Instances share their mesh: each one is looked at once.
+  TColStd_MapOfTransient aVisited;
+  int64_t aNbElements = 0;
+  int64_t aNbFreeNodes = 0;
+  MeshData_NodeFilter::Dropped aDropped;
+  for (NCollection_Sequence<TopoDS_Shape>::Iterator aShapeIter(myResultShapes); aShapeIter.More(); aShapeIter.Next())
+  {
+    if (aShapeIter.Value().IsNull())
+    {
+      continue;
+    }
+    for (TopExp_Explorer aFaceIter(aShapeIter.Value(), TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+    {
+      const Handle(MeshData_Data) aMesh = faceMesh(TopoDS::Face(aFaceIter.Current()));
+      if (aMesh.IsNull() || !aVisited.Add(aMesh))
+      {
+        continue;
+      }
+      const bool isCloud = aMesh->Elements.IsEmpty();
+      aNbElements += aMesh->Elements.Length();
+      aNbFreeNodes += isCloud ? aMesh->Nodes.Length() : 0;
+      const MeshData_NodeFilter::Dropped aMeshDropped = MeshData_NodeFilter::RemoveUnsound(*aMesh);
+      aDropped.Elements += aMeshDropped.Elements;
+      aDropped.Nodes += isCloud ? aMeshDropped.Nodes : 0;
+    }
+  }
+  if (aDropped.Elements == 0 && aDropped.Nodes == 0)
+  {
+    return;
+  }
+  TCollection_AsciiString aText = TCollection_AsciiString("File '") + thePath + "' is damaged: ";
+  if (aDropped.Elements != 0)
+  {
+    aText += TCollection_AsciiString(std::to_string(aDropped.Elements).c_str()) + " of "
+             + std::to_string(aNbElements).c_str() + " elements";
+  }
+  if (aDropped.Nodes != 0)
+  {
+    aText += TCollection_AsciiString(aDropped.Elements != 0 ? " and " : "") + std::to_string(aDropped.Nodes).c_str()
+             + " of " + std::to_string(aNbFreeNodes).c_str() + " points";
+  }
+  aText += TCollection_AsciiString(" with coordinates that are not numbers or exceed ")
+           + TCollection_AsciiString(MeshData_NodeFilter::MaxCoordinate()) + " were left out";
+  SendDamageWarning(aText);
 }
 
 bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape,

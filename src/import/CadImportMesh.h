@@ -23,8 +23,8 @@ public:
     TCollection_AsciiString Id;   //!< the reader's own id of the source node
   };
 
-  //! A file that fails after at least this many triangles and quads still
-  //! counts as read: the partial mesh is kept.
+  //! A read cut short by the memory budget keeps its mesh from this many
+  //! triangles and quads (or points of a point cloud) on.
   static constexpr int THE_MIN_PARTIAL_ELEMENTS = 100;
 
   CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
@@ -35,11 +35,13 @@ public:
 
   using CadImport::Perform;
 
-  //! The driver. Returns false when perform() failed with fewer than
-  //! THE_MIN_PARTIAL_ELEMENTS surface elements, when the file yielded no
-  //! node at all (then with a fail message of its own), or when the user
-  //! broke off (then nothing is added to the document). A point cloud,
-  //! nodes without elements, is a mesh.
+  //! The driver. Returns false, with nothing added to the document, when
+  //! perform() failed (unless the memory budget cut it short after at least
+  //! THE_MIN_PARTIAL_ELEMENTS surface elements), when the file yielded no
+  //! sound node at all (then with a fail message of its own), or when the
+  //! user broke off. Elements that use a node beyond
+  //! MeshData_NodeFilter::MaxCoordinate() (or NaN) are left out, with one
+  //! warning for the file. A point cloud, nodes without elements, is a mesh.
   bool Perform(const TCollection_AsciiString& thePath,
                const Message_ProgressRange& theRange) override;
 
@@ -59,9 +61,11 @@ protected:
   //! The reader proper: opens and reads the file and appends its result to
   //! myResultShapes (faces made by MeshData_Data::MakeFace, or compounds of
   //! them). Opens its progress scopes on theRange and polls user breaks
-  //! through them; reports each failure with a fail or warning message and
-  //! returns false when the file was not read completely (what it appended
-  //! stays).
+  //! through them; reports each failure with a fail message and returns
+  //! false: the driver then adds nothing. A read that keeps data from a
+  //! damaged file returns true after a warning that says what was lost.
+  //! A read cut short by the memory budget, or by memory running out, sets
+  //! myIsCutByMemory.
   virtual bool perform(const TCollection_AsciiString& thePath,
                        const Message_ProgressRange& theRange) = 0;
 
@@ -71,6 +75,10 @@ protected:
   bool addShapeToDocument(const TopoDS_Shape& theShape,
                           const TDF_Label& theParent,
                           const TCollection_AsciiString& theName);
+
+  //! Drops the elements and points whose nodes no view can hold, with one
+  //! warning for the file saying how many.
+  void removeUnsoundNodes(const TCollection_AsciiString& thePath);
 
 protected:
   NCollection_Sequence<TopoDS_Shape> myResultShapes;
@@ -83,6 +91,9 @@ protected:
   //! in the failure of a file that yields nothing; negative for readers
   //! that do not count lines.
   int64_t myNbLinesNotUnderstood;
+  //! Set by a reader whose read the memory budget or a failed allocation
+  //! cut short (after its message): the driver may keep what was read.
+  bool myIsCutByMemory;
 };
 
 #endif

@@ -1,6 +1,8 @@
 #include "import/CadImportShape.h"
 
 #include "document/CadLightsConfig.h"
+#include "import/BrepPrecheck.h"
+#include "import/CadImportCycles.h"
 #include "import/ModelFile.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -20,11 +22,14 @@
 #include <STEPControl_Reader.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <StepData_StepModel.hxx>
 #include <TDF_ChildIterator.hxx>
 #include <TDF_Tool.hxx>
 #include <TDataStd_RealArray.hxx>
 #include <Transfer_TransientProcess.hxx>
+
+#include <cstdlib>
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <TDF_LabelSequence.hxx>
@@ -203,17 +208,61 @@ Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
   return aLight;
 }
 
+//! What a guarded read threw: its text, and whether memory ran out (told to
+//! the user as such once the reader has let go of what it held).
+struct GuardFailure
+{
+  TCollection_AsciiString Text;
+  bool IsOutOfMemory = false;
+
+  void Take(const Standard_Failure& theFailure)
+  {
+    Text = theFailure.GetMessageString();
+    IsOutOfMemory = theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
+  }
+};
+
 // Each guarded function below holds OCCT calls alone under OCC_CATCH_SIGNALS.
 // A fault converted there long-jumps back to the guard and skips the
 // destructors of everything built after it in the guarded scope: our
 // progress scopes, strings, sessions and containers live in the callers.
+
+//! True when a block of memory that any healthy run can spare cannot be had.
+bool isMemoryShort()
+{
+  constexpr size_t THE_PROBE_BYTES = size_t(64) << 20;
+  void* aBlock = std::malloc(THE_PROBE_BYTES);
+  if (aBlock == nullptr)
+  {
+    return true;
+  }
+  std::free(aBlock);
+  return false;
+}
+
+//! Computes the session's graph of entities, then looks for a curve or
+//! surface defined through itself; a graph that cannot be computed is taken
+//! as nothing found, and the transfer reports the file as for any other.
+bool findSelfDefinedGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel)
+{
+  bool isComputed = false;
+  try
+  {
+    OCC_CATCH_SIGNALS
+    isComputed = theSession.ComputeGraph();
+  }
+  catch (const Standard_Failure&)
+  {
+  }
+  return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
+}
 
 //! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
 bool guardedReadBrep(TopoDS_Shape& theShape,
                      std::istream& theStream,
                      bool theIsBinary,
                      const Message_ProgressRange& theRange,
-                     TCollection_AsciiString& theError)
+                     GuardFailure& theError)
 {
   try
   {
@@ -235,7 +284,7 @@ bool guardedReadBrep(TopoDS_Shape& theShape,
   }
   catch (const Standard_Failure& theFailure)
   {
-    theError = theFailure.GetMessageString();
+    theError.Take(theFailure);
   }
   return false;
 }
@@ -245,7 +294,7 @@ bool guardedReadModel(XSControl_Reader& theReader,
                       const char* thePath,
                       std::istream* theStream,
                       IFSelect_ReturnStatus& theStatus,
-                      TCollection_AsciiString& theError)
+                      GuardFailure& theError)
 {
   try
   {
@@ -255,7 +304,7 @@ bool guardedReadModel(XSControl_Reader& theReader,
   }
   catch (const Standard_Failure& theFailure)
   {
-    theError = theFailure.GetMessageString();
+    theError.Take(theFailure);
   }
   return false;
 }
@@ -265,7 +314,7 @@ bool guardedTransfer(const CadImportShape::TransferFunction& theTransfer,
                      Handle(TDocStd_Document)& theDoc,
                      const Message_ProgressRange& theRange,
                      bool& theIsTransferred,
-                     TCollection_AsciiString& theError)
+                     GuardFailure& theError)
 {
   try
   {
@@ -275,7 +324,7 @@ bool guardedTransfer(const CadImportShape::TransferFunction& theTransfer,
   }
   catch (const Standard_Failure& theFailure)
   {
-    theError = theFailure.GetMessageString();
+    theError.Take(theFailure);
   }
   return false;
 }
@@ -407,14 +456,25 @@ bool CadImportShape::importBREP(const ModelFile& theFile,
   std::ifstream aStream;
   if (theFile.OpenStream(aStream, theIsBinary ? std::ios::in | std::ios::binary : std::ios::in))
   {
+    // OCCT sizes its arrays from the file's counts as they come: a count
+    // the file cannot hold must be refused before it asks for the memory.
+    TCollection_AsciiString aProblem;
+    if (!BrepPrecheck::Check(aStream, theFile.Size(), theIsBinary, aProblem))
+    {
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aProblem, Message_Fail);
+      return false;
+    }
+    aStream.clear();
+    aStream.seekg(0);
     // OCCT's shape readers loop forever on a truncated file once the stream
     // has failed; a failing stream throws instead and the read ends.
     aStream.exceptions(std::ios::failbit | std::ios::badbit);
-    TCollection_AsciiString anError;
+    GuardFailure anError;
     if (!guardedReadBrep(aShape, aStream, theIsBinary, theRange, anError))
     {
-      CadImport::SendMessage(TCollection_AsciiString("Exception raised during BREP import\n[") + anError + "]\n" + thePath,
-                             Message_Fail);
+      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during BREP import\n[") + anError.Text + "]\n"
+                                   + thePath,
+                                 thePath, anError.IsOutOfMemory);
       return false;
     }
   }
@@ -465,7 +525,7 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
   const Handle(XSControl_WorkSession) aSession = theReader.WS();
   Message_ProgressScope aScope(theRange, aKind + " import", 2);
   aScope.Show();
-  TCollection_AsciiString anError;
+  GuardFailure anError;
   OSD_Timer aReadTimer;
   {
     Message_ProgressScope aReadScope(aScope.Next(), aKind + " file reading", 1);
@@ -480,10 +540,10 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
     IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
     if (isOpen && !guardedReadModel(theReader, aReadPath.ToCString(), isStream ? &aStream : nullptr, aStatus, anError))
     {
-      CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError
-                               + "]\n" + thePath,
-                             Message_Fail);
       clearSession(aSession);
+      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError.Text
+                                   + "]\n" + thePath,
+                                 thePath, anError.IsOutOfMemory);
       return false;
     }
     if (!isOpen || aStatus != IFSelect_RetDone)
@@ -497,6 +557,17 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
     }
     aReadTimer.Stop();
   }
+  // A curve or surface defined through itself would make the translator
+  // recurse until the stack ends.
+  TCollection_AsciiString aLoopLabel;
+  if (aKind == "STEP" && findSelfDefinedGeometry(*aSession, aLoopLabel))
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its geometry " + aLoopLabel
+                             + " is defined through itself",
+                           Message_Fail);
+    clearSession(aSession);
+    return false;
+  }
 
   OSD_Timer aTransferTimer;
   aTransferTimer.Start();
@@ -504,10 +575,10 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
   bool isTransferred = false;
   if (!guardedTransfer(theTransfer, aDoc, aScope.Next(), isTransferred, anError))
   {
-    CadImport::SendMessage(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError
-                             + "]\n" + thePath,
-                           Message_Fail);
     clearSession(aSession);
+    CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError.Text
+                                 + "]\n" + thePath,
+                               thePath, anError.IsOutOfMemory);
     return false;
   }
   isTransferred = isTransferred && !aScope.UserBreak();
@@ -517,6 +588,17 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
     if (aScope.UserBreak())
     {
       clearSession(aSession);
+      return false;
+    }
+    if (isMemoryShort())
+    {
+      // The translators turn an entity's exception, running out of memory
+      // included, into a failed transfer: memory that cannot be had right
+      // after it tells the user what really went wrong.
+      clearSession(aSession);
+      CadImport::SendReadFailure(TCollection_AsciiString("Error occurred transferring ") + aKind
+                                   + " file: memory ran out\n" + thePath,
+                                 thePath, true);
       return false;
     }
     CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);

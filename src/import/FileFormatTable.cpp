@@ -7,6 +7,9 @@
 #include "import/PlyReader.h"
 #include "import/StlReader.h"
 
+#include <algorithm>
+#include <cctype>
+
 namespace
 {
 template <typename Reader>
@@ -21,22 +24,24 @@ std::vector<FileFormatRow> makeRows()
 {
   typedef FileFormat F;
   return {
-    {F::BREP, "BREP", {"brep", "rle"}, {}, &makeReader<CadImportShape>, nullptr},
+    {F::BREP, "BREP", {"brep", "rle"}, {}, &makeReader<CadImportShape>, nullptr, "BREP", {}, "model/x-brep"},
     // Binary BREP files share the extension: only their content tells them apart.
+    // The dialog offers them under BREP.
     {F::BinBREP, "BinBREP", {}, {}, &makeReader<CadImportShape>, nullptr},
-    {F::STEP, "STEP", {"step", "stp", "stpz", "stpx", "stpxz"}, {}, &makeReader<CadImportShape>, nullptr},
-    {F::IGES, "IGES", {"igs", "iges"}, {}, &makeReader<CadImportShape>, nullptr},
+    {F::STEP, "STEP", {"step", "stp", "stpz", "stpx", "stpxz"}, {}, &makeReader<CadImportShape>, nullptr, "STEP", {"stp", "step"}, "model/step"},
+    {F::IGES, "IGES", {"igs", "iges"}, {}, &makeReader<CadImportShape>, nullptr, "IGES", {}, "model/iges"},
     {F::DXF, "DXF", {"dxf"}, {"dxf"}, nullptr, nullptr},
     {F::XT, "XT", {"x_t", "xt", "x_b", "xmt_txt", "xmt_bin"}, {}, nullptr, nullptr},
     {F::ACIS, "ACIS", {"sat", "asat"}, {"sat", "asat"}, nullptr, nullptr},
-    {F::PLY, "PLY", {"ply"}, {}, &makeReader<PlyReader>, &PlyReader::StaticInit},
-    {F::STL, "STL", {"stl", "stla", "stlb"}, {"stl", "stlb"}, &makeReader<StlReader>, &StlReader::StaticInit},
-    {F::OBJ, "OBJ", {"obj"}, {"obj"}, &makeReader<ObjReader>, &ObjReader::StaticInit},
+    {F::PLY, "PLY", {"ply"}, {}, &makeReader<PlyReader>, &PlyReader::StaticInit, "PLY", {}, "model/x-ply"},
+    {F::STL, "STL", {"stl", "stla", "stlb"}, {"stl", "stlb"}, &makeReader<StlReader>, &StlReader::StaticInit, "STL", {}, "model/stl"},
+    {F::OBJ, "OBJ", {"obj"}, {"obj"}, &makeReader<ObjReader>, &ObjReader::StaticInit, "OBJ", {}, "model/obj"},
     // Binary glTF is detected as glTF too: the reader tells the two apart.
-    {F::glTF, "glTF", {"gltf", "glb"}, {"gltf"}, &makeReader<GltfReader>, nullptr},
-    {F::glb, "glb", {}, {}, &makeReader<GltfReader>, nullptr},
+    // The dialog and the desktop still know the two kinds apart.
+    {F::glTF, "glTF", {"gltf", "glb"}, {"gltf"}, &makeReader<GltfReader>, nullptr, "glTF", {"gltf"}, "model/gltf+json"},
+    {F::glb, "glb", {}, {}, &makeReader<GltfReader>, nullptr, "GLB", {"glb"}, "model/gltf-binary"},
     {F::FBX, "FBX", {"fbx"}, {}, nullptr, nullptr},
-    {F::JT, "JT", {"jt"}, {}, &makeReader<JtReader>, &JtReader::StaticInit},
+    {F::JT, "JT", {"jt"}, {}, &makeReader<JtReader>, &JtReader::StaticInit, "JT", {}, "model/jt"},
     {F::WRL, "WRL", {"wrl"}, {}, nullptr, nullptr},
     {F::BLEND, "BLEND", {"blend"}, {}, nullptr, nullptr},
     {F::_3DS, "3DS", {"3ds"}, {}, nullptr, nullptr},
@@ -95,4 +100,81 @@ const FileFormatRow* FileFormatTable::Find(FileFormat theFormat)
     }
   }
   return nullptr;
+}
+
+std::vector<FileDialogEntry> FileFormatTable::OpenDialogEntries()
+{
+  std::vector<FileDialogEntry> anEntries;
+  for (const FileFormatRow& aRow : Rows())
+  {
+    if (aRow.DialogTitle == nullptr || aRow.CreateReader == nullptr)
+    {
+      continue;
+    }
+    FileDialogEntry anEntry;
+    anEntry.Title = aRow.DialogTitle;
+    for (const char* anExt : OfferedExtensions(aRow))
+    {
+      std::string aLower(anExt);
+      std::string anUpper(anExt);
+      std::transform(aLower.begin(), aLower.end(), aLower.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+      std::transform(anUpper.begin(), anUpper.end(), anUpper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
+      anEntry.Patterns.push_back("*." + aLower);
+      anEntry.Patterns.push_back("*." + anUpper);
+    }
+    if (!anEntry.Patterns.empty())
+    {
+      anEntries.push_back(anEntry);
+    }
+  }
+  return anEntries;
+}
+
+const std::vector<const char*>& FileFormatTable::OfferedExtensions(const FileFormatRow& theRow)
+{
+  static const std::vector<const char*> THE_NONE;
+  if (theRow.DialogTitle == nullptr || theRow.CreateReader == nullptr)
+  {
+    return THE_NONE;
+  }
+  return theRow.DialogExtensions.empty() ? theRow.Extensions : theRow.DialogExtensions;
+}
+
+std::vector<std::string> FileFormatTable::OpenDialogPatterns()
+{
+  std::vector<std::string> aPatterns;
+  for (const FileDialogEntry& anEntry : OpenDialogEntries())
+  {
+    for (const std::string& aPattern : anEntry.Patterns)
+    {
+      if (std::find(aPatterns.begin(), aPatterns.end(), aPattern) == aPatterns.end())
+      {
+        aPatterns.push_back(aPattern);
+      }
+    }
+  }
+  return aPatterns;
+}
+
+namespace
+{
+std::string joined(const std::vector<std::string>& thePatterns)
+{
+  std::string aText;
+  for (const std::string& aPattern : thePatterns)
+  {
+    aText += (aText.empty() ? "" : " ") + aPattern;
+  }
+  return aText;
+}
+} // namespace
+
+std::vector<std::string> FileFormatTable::OpenDialogFilters(const std::string& theAllTitle)
+{
+  std::vector<std::string> aFilters(1, theAllTitle + " (" + joined(OpenDialogPatterns()) + ")");
+  for (const FileDialogEntry& anEntry : OpenDialogEntries())
+  {
+    aFilters.push_back(anEntry.Title + " (" + joined(anEntry.Patterns) + ")");
+  }
+  return aFilters;
 }

@@ -3,6 +3,7 @@
 
 #include "import/CadImport.h"
 
+#include <string>
 #include <vector>
 
 //! One model format: what detection, the reader factory and the option
@@ -28,6 +29,23 @@ struct FileFormatRow
   ReaderFactory CreateReader;
   //! Declares the reader's data-exchange options; null when it has none.
   OptionsInitialiser InitOptions;
+  //! Title of the format's entry in the open dialog; null when the dialog
+  //! has none (no reader, or its files come under another format's entry).
+  const char* DialogTitle = nullptr;
+  //! Extensions the dialog offers under that entry, when not Extensions:
+  //! a file type detected as another format still gets its own entry, and
+  //! kinds the reader cannot take (compressed or XML STEP) are not offered.
+  std::vector<const char*> DialogExtensions = {};
+  //! MIME type of the format's files, for the desktop's file association;
+  //! null when the program does not offer to open them.
+  const char* MimeType = nullptr;
+};
+
+//! One entry of the open dialog's list of name filters.
+struct FileDialogEntry
+{
+  std::string Title;                 //!< "STEP"
+  std::vector<std::string> Patterns; //!< "*.stp", "*.STP", ...: each extension in lower and upper case
 };
 
 //! The table of model formats, one row per FileFormat value except UNKNOWN.
@@ -38,6 +56,21 @@ public:
 
   //! The row of the format; null for UNKNOWN or a value outside the enumeration.
   static const FileFormatRow* Find(FileFormat theFormat);
+
+  //! The open dialog's entries, one per format with a dialog title, in
+  //! table order; only formats with a reader have one.
+  static std::vector<FileDialogEntry> OpenDialogEntries();
+
+  //! The lower-case extensions the open dialog offers for the row: its
+  //! DialogExtensions, else its Extensions; none without a dialog entry.
+  static const std::vector<const char*>& OfferedExtensions(const FileFormatRow& theRow);
+
+  //! Every pattern of the open dialog's entries, in their order, once each.
+  static std::vector<std::string> OpenDialogPatterns();
+
+  //! The open dialog's name filters: theAllTitle followed by every pattern
+  //! in brackets, then one "TITLE (patterns)" per entry.
+  static std::vector<std::string> OpenDialogFilters(const std::string& theAllTitle);
 };
 
 #endif

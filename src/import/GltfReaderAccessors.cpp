@@ -3,6 +3,7 @@
 #include "import/GltfReaderContext.h"
 
 #include "import/GltfMeshArena.h"
+#include "import/ModelFile.h"
 
 #include <NCollection_BaseAllocator.hxx>
 #include <Standard_ArrayStreamBuffer.hxx>
@@ -311,60 +312,189 @@ int GltfReaderContext::readElementSize(GltfArrayType theType, GltfAccessorLayout
   }
 }
 
-int64_t GltfReaderContext::meshArrayBytes() const
+namespace
 {
-  const JsonValue* anAccessors = myRoot[GltfRootElement_Accessors].Value;
-  if (anAccessors == nullptr || !(anAccessors->IsArray() || anAccessors->IsObject()))
+  //! Calls theFunc for every member of an array or object value.
+  template <class Func> void forEachChild(const rapidjson::Value* theValue, const Func& theFunc)
   {
-    return 0;
-  }
-  int64_t aTotal = 0;
-  const auto addAccessor = [&](const JsonValue& theAccessor)
-  {
-    const JsonValue* aType = objectMember(&theAccessor, "type");
-    const JsonValue* aCompType = objectMember(&theAccessor, "componentType");
-    const JsonValue* aCount = objectMember(&theAccessor, "count");
-    int64_t aNb = 0;
-    if (aType == nullptr || !aType->IsString() || aCompType == nullptr || !aCompType->IsInt() || aCount == nullptr
-        || !aCount->IsNumber() || !toInt64(*aCount, aNb) || aNb <= 0 || aNb >= 2147483648LL)
+    if (theValue == nullptr)
     {
       return;
     }
-    const GltfAccessorLayout aLayout = parseLayout(aType->GetString());
-    const int aComp = aCompType->GetInt();
-    int64_t aBytes = 0;
-    if (aLayout == GltfAccessorLayout_Scalar && readElementSize(GltfArrayType_Indices, aLayout, aComp) != 0)
+    if (theValue->IsArray())
     {
-      aBytes = aNb / 3 * int64_t(sizeof(MeshData_Data::Vec4i));
+      for (rapidjson::SizeType anIter = 0; anIter < theValue->Size(); ++anIter)
+      {
+        theFunc((*theValue)[anIter]);
+      }
     }
-    else
+    else if (theValue->IsObject())
     {
-      // Positions and normals share their form, as do both texture sets.
-      aBytes = readElementSize(GltfArrayType_Position, aLayout, aComp)
-               + readElementSize(GltfArrayType_TCoord0, aLayout, aComp);
-      aBytes *= aNb;
+      for (auto aMember = theValue->MemberBegin(); aMember != theValue->MemberEnd(); ++aMember)
+      {
+        theFunc(aMember->value);
+      }
     }
+  }
+
+  //! Size of a buffer file, 0 when it is no readable regular file.
+  int64_t fileBytes(const TCollection_AsciiString& thePath)
+  {
+    const ModelFile aFile(thePath);
+    return aFile.IsOpen() ? aFile.Size() : 0;
+  }
+} // namespace
+
+int64_t GltfReaderContext::bufferBytes(const TCollection_AsciiString& theId, const JsonValue& theBuffer) const
+{
+  // The same choice of data as parseBuffer makes, measured without reading it.
+  const JsonValue* aUri = objectMember(&theBuffer, "uri");
+  if (myIsBinary && (theId == "binary_glTF" || aUri == nullptr))
+  {
+    return std::max(fileBytes(myPath) - myBinBodyOffset, int64_t(0));
+  }
+  if (aUri == nullptr || !aUri->IsString() || aUri->GetStringLength() == 0)
+  {
+    return 0;
+  }
+  const size_t aUriLen = aUri->GetStringLength();
+  if (const size_t aPrefixLen = base64PrefixLength(aUri->GetString(), aUriLen))
+  {
+    return int64_t((aUriLen - aPrefixLen) * 3 / 4);
+  }
+  return fileBytes(myFolder + TCollection_AsciiString(aUri->GetString()));
+}
+
+int64_t GltfReaderContext::accessorArrayBytes(const JsonValue& theAccessor, GltfArrayType theType,
+                                              NCollection_DataMap<TCollection_AsciiString, int64_t>& theBuffers) const
+{
+  // Mirrors the checks of parseAccessor and readBufferData: an accessor that
+  // they refuse, or whose elements its buffer cannot hold, is never sized.
+  const JsonValue* aType = objectMember(&theAccessor, "type");
+  const JsonValue* aCompType = objectMember(&theAccessor, "componentType");
+  const JsonValue* aCount = objectMember(&theAccessor, "count");
+  const JsonValue* anOffset = objectMember(&theAccessor, "byteOffset");
+  const JsonValue* aStride = objectMember(&theAccessor, "byteStride");
+  int64_t aNb = 0;
+  if (aType == nullptr || !aType->IsString() || aCompType == nullptr || !aCompType->IsInt() || aCount == nullptr
+      || !aCount->IsNumber() || !toInt64(*aCount, aNb) || aNb <= 0)
+  {
+    return 0;
+  }
+  const bool isIndices = theType == GltfArrayType_Indices;
+  const int anElemSize = readElementSize(theType, parseLayout(aType->GetString()), aCompType->GetInt());
+  if (anElemSize == 0 || (isIndices ? aNb > 6442450943LL : aNb >= 2147483648LL))
+  {
+    return 0;
+  }
+  int64_t anAccOffset = 0;
+  if (anOffset != nullptr && anOffset->IsNumber() && (!toInt64(*anOffset, anAccOffset) || anAccOffset < 0))
+  {
+    return 0;
+  }
+  const JsonValue* aView = findChild(GltfRootElement_BufferViews, objectMember(&theAccessor, "bufferView"));
+  const JsonValue* aBufferId = objectMember(aView, "buffer");
+  const JsonValue* aBuffer = findChild(GltfRootElement_Buffers, aBufferId);
+  if (aBuffer == nullptr || !aBuffer->IsObject())
+  {
+    return 0;
+  }
+  int64_t aStrideBytes = aStride != nullptr && aStride->IsInt64() ? aStride->GetInt64() : 0;
+  const JsonValue* aViewStride = objectMember(aView, "byteStride");
+  if (aStrideBytes == 0 && aViewStride != nullptr && aViewStride->IsInt64() && aViewStride->GetInt64() > 0
+      && aViewStride->GetInt64() <= 255)
+  {
+    aStrideBytes = aViewStride->GetInt64();
+  }
+  if (aStrideBytes < 0 || aStrideBytes > 255 || (aStrideBytes != 0 && aStrideBytes < anElemSize))
+  {
+    return 0;
+  }
+  int64_t aViewOffset = 0;
+  const JsonValue* aViewOffsetValue = objectMember(aView, "byteOffset");
+  if (aViewOffsetValue != nullptr && aViewOffsetValue->IsNumber()
+      && (!toInt64(*aViewOffsetValue, aViewOffset) || aViewOffset < 0))
+  {
+    return 0;
+  }
+
+  const TCollection_AsciiString aBufferKey = idText(aBufferId);
+  const int64_t* aKnown = theBuffers.Seek(aBufferKey);
+  const int64_t aBufferBytes =
+    aKnown != nullptr ? *aKnown : *theBuffers.Bound(aBufferKey, bufferBytes(aBufferKey, *aBuffer));
+  const int64_t aNbElems = isIndices ? aNb / 3 * 3 : aNb;
+  const int64_t aSpan =
+    GltfChunkReader::SpanBytes(int(aStrideBytes > 0 ? aStrideBytes : anElemSize), anElemSize, aNbElems);
+  int64_t aStart = 0;
+  if (__builtin_add_overflow(anAccOffset, aViewOffset, &aStart) || aStart >= aBufferBytes
+      || aSpan > aBufferBytes - aStart)
+  {
+    return 0;
+  }
+  // The vectors the elements go to: four indices a triangle, and positions,
+  // normals and texture coordinates of the size they are read with.
+  return isIndices ? aNb / 3 * int64_t(sizeof(MeshData_Data::Vec4i)) : aNb * anElemSize;
+}
+
+int64_t GltfReaderContext::meshArrayBytes() const
+{
+  // Only accessors that a triangle primitive reads count, each once; what
+  // the file merely declares reserves nothing.
+  NCollection_Map<TCollection_AsciiString> aCounted;
+  NCollection_DataMap<TCollection_AsciiString, int64_t> aBuffers;
+  int64_t aTotal = 0;
+  const auto addAccessor = [&](const JsonValue* theId, GltfArrayType theType)
+  {
+    const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, theId);
+    if (anAccessor == nullptr || !anAccessor->IsObject() || !aCounted.Add(idText(theId) + "|" + int(theType)))
+    {
+      return;
+    }
+    const int64_t aBytes = accessorArrayBytes(*anAccessor, theType, aBuffers);
     if (aBytes > 0)
     {
       aTotal += int64_t(GltfMeshArena::BlockBytes(size_t(aBytes)));
     }
   };
-  if (anAccessors->IsArray())
+  forEachChild(myRoot[GltfRootElement_Meshes].Value,
+               [&](const JsonValue& theMesh)
+               {
+                 const JsonValue* aPrimitives = objectMember(&theMesh, "primitives");
+                 if (aPrimitives == nullptr || !aPrimitives->IsArray())
+                 {
+                   return;
+                 }
+                 forEachChild(aPrimitives,
+                              [&](const JsonValue& thePrimitive)
+                              {
+                                const JsonValue* aMode = objectMember(&thePrimitive, "mode");
+                                const JsonValue* anAttributes = objectMember(&thePrimitive, "attributes");
+                                if ((aMode != nullptr && !(aMode->IsInt() && aMode->GetInt() == 4))
+                                    || anAttributes == nullptr || !anAttributes->IsObject())
+                                {
+                                  return;
+                                }
+                                for (auto anAttr = anAttributes->MemberBegin(); anAttr != anAttributes->MemberEnd();
+                                     ++anAttr)
+                                {
+                                  addAccessor(&anAttr->value, parseArrayType(anAttr->name.GetString()));
+                                }
+                                if (const JsonValue* anIndices = objectMember(&thePrimitive, "indices"))
+                                {
+                                  addAccessor(anIndices, GltfArrayType_Indices);
+                                }
+                              });
+               });
+  // Accessors may overlap, but no honest file stores more than about three
+  // times its buffers in the arrays (16-bit indices become 16-byte
+  // triangles); the rest of a larger claim comes from the common allocator.
+  int64_t aBufferTotal = 0;
+  for (NCollection_DataMap<TCollection_AsciiString, int64_t>::Iterator aBuffer(aBuffers); aBuffer.More();
+       aBuffer.Next())
   {
-    for (rapidjson::SizeType anIter = 0; anIter < anAccessors->Size(); ++anIter)
-    {
-      addAccessor((*anAccessors)[anIter]);
-    }
+    aBufferTotal += aBuffer.Value();
   }
-  else
-  {
-    for (JsonValue::ConstMemberIterator aMember = anAccessors->MemberBegin(); aMember != anAccessors->MemberEnd();
-         ++aMember)
-    {
-      addAccessor(aMember->value);
-    }
-  }
-  return aTotal;
+  return std::min(aTotal, 3 * aBufferTotal + int64_t(aCounted.Extent()) * int64_t(GltfMeshArena::BlockBytes(0)));
 }
 
 bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
@@ -557,6 +687,10 @@ const GltfReaderContext::DecodedBuffer& GltfReaderContext::decodedBuffer(const T
   }
   DecodedBuffer aDecoded;
   aDecoded.Data = decodeBase64(theStr, theLen, &aDecoded.Size);
+  if (aDecoded.Data.IsNull())
+  {
+    CadImport::SendReadFailure("Fail to allocate memory.", myPath, true);
+  }
   return *myDecoded.Bound(theBufferId, aDecoded);
 }
 
@@ -672,7 +806,7 @@ Handle(NCollection_Buffer) GltfReaderContext::decodeBase64(const char* theStr, s
   }
   if (!isAllocated)
   {
-    CadImport::SendMessage("Fail to allocate memory.", Message_Fail);
+    // Null only when memory ran out: the caller, which knows the file, says so.
     return Handle(NCollection_Buffer)();
   }
 

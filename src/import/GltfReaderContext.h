@@ -318,10 +318,21 @@ public:
   //! Null (after a failure message) when the buffer cannot be allocated.
   static Handle(NCollection_Buffer) decodeBase64(const char* theStr, size_t theLen, size_t* theDecodedSize = nullptr);
 
-  //! Bytes the mesh arrays of the accessors would take in the arena, when
-  //! each is read once as what its type makes it (positions or normals,
-  //! texture coordinates, triangle indices).
+  //! Bytes the mesh arrays would take in the arena: each accessor that a
+  //! triangle primitive reads, once, as what the primitive makes it
+  //! (positions or normals, texture coordinates, triangle indices), when
+  //! its buffer holds all its elements; no more than three times the bytes
+  //! of the buffers they read.
   int64_t meshArrayBytes() const;
+
+  //! Bytes of the accessor's target vector when read as theType, 0 when
+  //! the read would be refused or its buffer cannot hold its elements.
+  //! theBuffers caches buffer sizes by buffer id.
+  int64_t accessorArrayBytes(const JsonValue& theAccessor, GltfArrayType theType,
+                             NCollection_DataMap<TCollection_AsciiString, int64_t>& theBuffers) const;
+
+  //! Bytes of data a buffer holds (binary body, embedded or external file).
+  int64_t bufferBytes(const TCollection_AsciiString& theId, const JsonValue& theBuffer) const;
 
   //! Below this many bytes of mesh arrays the arrays come from the common
   //! allocator: faults on a few pages cost less than a mapping of its own.

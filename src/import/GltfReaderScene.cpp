@@ -3,6 +3,7 @@
 #include "import/GltfReaderContext.h"
 
 #include "import/GltfMeshArena.h"
+#include "mesh/MeshData_NodeFilter.h"
 
 #include <BRep_Builder.hxx>
 #include <Message_ProgressScope.hxx>
@@ -536,7 +537,15 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
                   Message_Fail);
       return false;
     }
-    return parseAccessor(theMesh, anAccId, *anAccessor, GltfArrayType_Indices, THE_TRIANGLES);
+    if (!parseAccessor(theMesh, anAccId, *anAccessor, GltfArrayType_Indices, THE_TRIANGLES))
+    {
+      return false;
+    }
+    // Primitives often index one vertex buffer shared by all of them: the
+    // vertices this one does not reference are not part of it, and left in
+    // they would show as free points.
+    MeshData_NodeFilter::RemoveUnused(*theMesh);
+    return true;
   }
 
   // Without indices the nodes are drawn three by three.

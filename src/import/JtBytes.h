@@ -101,15 +101,22 @@ public:
     return JtByteCursor(myData + myPos - theNb, theNb, myBigEndian);
   }
 
-  //! Copies theNb raw bytes (no byte swapping).
+  //! Copies theNb raw bytes (no byte swapping). theDst may be null when
+  //! theNb is 0 (an empty vector's data), which memcpy does not allow.
   bool ReadBytes(void* theDst, size_t theNb)
   {
     if (!Skip(theNb))
     {
-      std::memset(theDst, 0, theNb);
+      if (theNb > 0)
+      {
+        std::memset(theDst, 0, theNb);
+      }
       return false;
     }
-    std::memcpy(theDst, myData + myPos - theNb, theNb);
+    if (theNb > 0)
+    {
+      std::memcpy(theDst, myData + myPos - theNb, theNb);
+    }
     return true;
   }
 

@@ -6,6 +6,8 @@
 // what the reader does with it. A parser adds a JtModelSource, a JtStream
 // subclass and its JtLateLoaded decoders; nothing else changes.
 
+#include "import/UnitsTools.h"
+
 #include <Graphic3d_MaterialAspect.hxx>
 #include <Message_ProgressRange.hxx>
 #include <NCollection_Vec3.hxx>
@@ -55,8 +57,12 @@ public:
   //! Drops the loaded object, so that the data does not stay in memory.
   void Release() { myObject.Nullify(); }
 
+  //! Why the last Load failed, in plain words; empty when not told.
+  const TCollection_AsciiString& LoadError() const { return myLoadError; }
+
 protected:
   Handle(Standard_Transient) myObject;
+  TCollection_AsciiString myLoadError;
 };
 
 DEFINE_STANDARD_HANDLE(JtLateLoaded, Standard_Transient)
@@ -194,6 +200,8 @@ class JtModel : public Standard_Transient
   DEFINE_STANDARD_RTTIEXT(JtModel, Standard_Transient)
 public:
   int NbLods = 0;
+  //! The length unit the file names for its model; undefined when it names none.
+  LengthUnit Unit = LengthUnit_UNDEFINED;
   std::vector<Handle(JtModelNode)> Roots;
 
   //! A new reader of the file, independent of every other one; null when

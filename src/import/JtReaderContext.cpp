@@ -2,6 +2,7 @@
 
 #include "import/CadImport.h"
 #include "import/ThreadPool.h"
+#include "import/UnitsTools.h"
 #include "mesh/MeshData_MergeNodesTool.h"
 
 #include <BRep_Builder.hxx>
@@ -231,6 +232,10 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   Message_ProgressScope aScope(theRange, "Transferring JT file", 2);
   const int aLodOption = myLod;
   myLod = -1;
+  if (myFileUnitTarget != LengthUnit_UNDEFINED && !myModel.IsNull() && myModel->Unit != LengthUnit_UNDEFINED)
+  {
+    myUnitScale = UnitsTools::UnitsScaleFactor(myModel->Unit, myFileUnitTarget);
+  }
   if (!JtCafReader::Transfer(theDoc, aScope.Next()))
   {
     return false;
@@ -262,6 +267,14 @@ Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangula
   const ReleaseOnExit aRelease{aProperty.get()};
   if (aProperty->Object().IsNull() && (theStream.IsNull() || !aProperty->Load(theStream)))
   {
+    // Without a stream the opening has told the user already.
+    if (!theStream.IsNull())
+    {
+      const TCollection_AsciiString& aWhy = aProperty->LoadError();
+      theMessages.emplace_back(myMessagePrefix + "the mesh of '" + theTriangulation->Name() + "' cannot be loaded ["
+                                 + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
+                               Message_Fail);
+    }
     return Handle(MeshData_Data)();
   }
   const Handle(JtTriStripSet) aSet = Handle(JtTriStripSet)::DownCast(aProperty->Object());

@@ -39,6 +39,10 @@ public:
     myLinDeflection = theLinear;
     myAngDeflection = theAngular;
   }
+  //! The document's unit: a file that names its length unit is scaled
+  //! into it, in place of the scale given at construction. Undefined (the
+  //! default): the construction's scale stays.
+  void SetFileUnitTarget(LengthUnit theUnit) { myFileUnitTarget = theUnit; }
   //! Bytes a single mesh may take; negative: no limit.
   void SetMemoryBudget(int64_t theBytes) { myMemoryBudget = theBytes; }
 
@@ -127,6 +131,7 @@ private:
   double myLinDeflection;
   double myAngDeflection;
   int64_t myMemoryBudget;
+  LengthUnit myFileUnitTarget = LengthUnit_UNDEFINED;
   NCollection_DataMap<CylinderKey, TopoDS_Face, CylinderKeyHasher> myCylinders;
   NCollection_DataMap<float, TopoDS_Face, RadiusHasher> mySpheres;
 };

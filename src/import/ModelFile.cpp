@@ -1,8 +1,76 @@
 #include "import/ModelFile.h"
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+ModelFile::Access ModelFile::AccessOfError(int theErrno)
+{
+  switch (theErrno)
+  {
+    case 0:
+      return Access::Readable;
+    case ENOENT:
+    case ENOTDIR:
+      return Access::Missing;
+    case EACCES:
+    case EPERM:
+      return Access::PermissionDenied;
+    case EISDIR:
+      return Access::Folder;
+    case ENXIO:
+    case ENODEV:
+      return Access::NotRegular;
+    default:
+      return Access::Unreadable;
+  }
+}
+
+ModelFile::Access ModelFile::Check(const TCollection_AsciiString& thePath, int* theErrno)
+{
+  int anError = 0;
+  Access anAccess = Access::Readable;
+  struct stat aStat;
+  if (thePath.IsEmpty())
+  {
+    anError = ENOENT;
+    anAccess = Access::Missing;
+  }
+  else if (::stat(thePath.ToCString(), &aStat) != 0)
+  {
+    anError = errno;
+    anAccess = AccessOfError(anError);
+  }
+  else if (S_ISDIR(aStat.st_mode))
+  {
+    anAccess = Access::Folder;
+  }
+  else if (!S_ISREG(aStat.st_mode))
+  {
+    anAccess = Access::NotRegular;
+  }
+  else
+  {
+    // The mode bits alone do not say (root, access lists): ask open().
+    const int aFd = ::open(thePath.ToCString(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (aFd < 0)
+    {
+      anError = errno;
+      anAccess = AccessOfError(anError);
+    }
+    else
+    {
+      ::close(aFd);
+    }
+  }
+  if (theErrno != nullptr)
+  {
+    *theErrno = anError;
+  }
+  return anAccess;
+}
 
 ModelFile::ModelFile(const TCollection_AsciiString& thePath)
 {

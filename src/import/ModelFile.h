@@ -16,6 +16,25 @@
 class ModelFile
 {
 public:
+  //! What a path names, as far as reading it goes.
+  enum class Access
+  {
+    Readable,         //!< a regular file this process may read
+    Missing,          //!< nothing by that name (or a folder on the way is missing)
+    Folder,           //!< a folder
+    NotRegular,       //!< a FIFO, device or socket
+    PermissionDenied, //!< the file or a folder on the way may not be read
+    Unreadable        //!< any other failure of stat() or open(); the error number tells
+  };
+
+  //! Looks at the path without keeping it open: stat(), then an open for
+  //! reading that does not wait for a writer. theErrno (when given) receives
+  //! the error number of the failed call, 0 when none failed.
+  static Access Check(const TCollection_AsciiString& thePath, int* theErrno = nullptr);
+
+  //! The access that a stat() or open() failing with theErrno reports.
+  static Access AccessOfError(int theErrno);
+
   //! Opens the file; IsOpen() tells whether it is a readable regular file.
   explicit ModelFile(const TCollection_AsciiString& thePath);
 

@@ -170,6 +170,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
 
   bool isDone = true;
   bool isInterrupted = false;
+  bool isCutShort = false;
   try
   {
     while (aFile.ReadLine())
@@ -196,6 +197,10 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
       }
 
       const char* aLine = aFile.Line();
+      // OBJ has no count to check a file against: a data line without its
+      // line end at the end of the file is the one sign of a cut.
+      isCutShort =
+        (aLine[0] == 'v' || aLine[0] == 'f') && aFile.LineLength() > 0 && aLine[aFile.LineLength() - 1] != '\n';
       bool isUnderstood = true;
       switch (aLine[0])
       {
@@ -284,6 +289,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
       if (!aCtx.checkMemoryLimit())
       {
         isDone = false;
+        myIsCutByMemory = true;
         break;
       }
     }
@@ -293,17 +299,19 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   }
   catch (const Standard_Failure& theFailure)
   {
-    sendFail(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
-             + aCtx.lineNumber() + ":\n" + theFailure.GetMessageString());
+    CadImport::SendReadFailure(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
+             + aCtx.lineNumber() + ":\n" + theFailure.GetMessageString(), thePath, CadImport::IsOutOfMemory(theFailure));
     isDone = false;
     isInterrupted = true;
   }
   catch (const std::bad_alloc&)
   {
-    sendFail(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
-             + aCtx.lineNumber() + ":\nout of memory");
+    CadImport::SendReadFailure(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
+             + aCtx.lineNumber() + ":\nout of memory", thePath, true);
     isDone = false;
     isInterrupted = true;
+    // Running out of memory is no fault of the file: what was read may stay.
+    myIsCutByMemory = true;
   }
   if (isInterrupted)
   {
@@ -324,6 +332,11 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   if (isDone)
   {
     aScope.Next(aNbMiB - aNbStepsDone);
+  }
+  if (isDone && isCutShort)
+  {
+    CadImport::SendDamageWarning(TCollection_AsciiString("File '") + thePath
+                                 + "' is damaged: it ends inside a line, the rest of the model may be missing");
   }
   return isDone;
 }

@@ -168,7 +168,7 @@ float ObjReaderContext::finiteOrZero(double theValue)
   return 0.0f;
 }
 
-NCollection_Vec3<float> ObjReaderContext::readVec3(const char* theText, const double* theFactors)
+NCollection_Vec3<float> ObjReaderContext::readVec3(const char* theText, const double* theFactors, bool theIsPosition)
 {
   double aValues[3];
   char* aNext = const_cast<char*>(theText);
@@ -179,21 +179,23 @@ NCollection_Vec3<float> ObjReaderContext::readVec3(const char* theText, const do
   NCollection_Vec3<float> aVec;
   for (int aComp = 0; aComp < 3; ++aComp)
   {
-    aVec[aComp] = myConversion.Apply ? finiteOrZero(aValues[myConversion.Source[aComp]] * theFactors[aComp])
-                                     : finiteOrZero(aValues[aComp]);
+    const double aValue = myConversion.Apply ? aValues[myConversion.Source[aComp]] * theFactors[aComp] : aValues[aComp];
+    // A position is kept as it is: the import drops the faces that use a
+    // node no view can hold, where a 0 would draw them as spikes.
+    aVec[aComp] = theIsPosition ? float(aValue) : finiteOrZero(aValue);
   }
   return aVec;
 }
 
 void ObjReaderContext::addPosition(const char* theText)
 {
-  myPositions.Append(readVec3(theText, myConversion.PositionFactor));
+  myPositions.Append(readVec3(theText, myConversion.PositionFactor, true));
   myByteEstimate += THE_BYTES_VEC3;
 }
 
 void ObjReaderContext::addNormal(const char* theText)
 {
-  myNormals.Append(readVec3(theText, myConversion.NormalFactor));
+  myNormals.Append(readVec3(theText, myConversion.NormalFactor, false));
   myByteEstimate += THE_BYTES_VEC3;
 }
 

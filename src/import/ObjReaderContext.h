@@ -115,8 +115,9 @@ private:
   //! Stored value of a file value; NaN, infinite or float-overflowing values
   //! become 0 and are counted.
   float finiteOrZero(double theValue);
-  //! Three numbers of a position or normal line, converted with the factors.
-  NCollection_Vec3<float> readVec3(const char* theText, const double* theFactors);
+  //! Three numbers of a position or normal line, converted with the factors;
+  //! values of a normal go through finiteOrZero, those of a position do not.
+  NCollection_Vec3<float> readVec3(const char* theText, const double* theFactors, bool theIsPosition);
 
 private:
   TopoDS_Shape myResult;

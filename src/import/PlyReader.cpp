@@ -649,16 +649,16 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
     isDone = false;
     isKept = false;
     aFile.Close();
-    CadImport::SendMessage(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath + "\n"
-                + theFailure.GetMessageString(), Message_Fail);
+    CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath + "\n"
+                + theFailure.GetMessageString(), thePath, CadImport::IsOutOfMemory(theFailure));
   }
   catch (const std::bad_alloc&)
   {
     isDone = false;
     isKept = false;
     aFile.Close();
-    CadImport::SendMessage(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath
-                + "\nout of memory", Message_Fail);
+    CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath
+                + "\nout of memory", thePath, true);
   }
 
   if (isKept && !isBroken)

@@ -4,6 +4,7 @@
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"
 #include "mesh/MeshData_MergeNodesTool.h"
+#include "mesh/MeshData_NodeFilter.h"
 
 #include <Interface_Static.hxx>
 #include <Message.hxx>
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cctype>
-#include <cfloat>
 #include <climits>
 #include <cmath>
 #include <cstring>
@@ -103,18 +103,18 @@ namespace
     return aValue;
   }
 
-  //! False when a coordinate is NaN or infinite, or would be once scaled and
-  //! stored as float: such a node would poison every bounding box.
-  bool isFiniteTriangle(const Vec3f (&theNodes)[3], double theScale)
+  //! False when a coordinate, once scaled, is not a number a view can hold
+  //! (see MeshData_NodeFilter): such a node would poison every bounding box.
+  bool isSoundTriangle(const Vec3f (&theNodes)[3], double theScale)
   {
     for (const Vec3f& aNode : theNodes)
     {
-      for (int aCoord = 0; aCoord < 3; ++aCoord)
+      // Scaled as the merge tool will store it: an overflow becomes infinite.
+      const Vec3f aStored(float(double(aNode.x()) * theScale), float(double(aNode.y()) * theScale),
+                          float(double(aNode.z()) * theScale));
+      if (!MeshData_NodeFilter::IsSound(aStored))
       {
-        if (!(std::abs(double(aNode[aCoord]) * theScale) <= double(FLT_MAX)))
-        {
-          return false;
-        }
+        return false;
       }
     }
     return true;
@@ -124,7 +124,7 @@ namespace
   {
     if (theNbSkipped > 0)
     {
-      CadImport::SendMessage(toText(theNbSkipped) + " invalid elements have been skipped in STL file!", Message_Warning);
+      CadImport::SendDamageWarning(toText(theNbSkipped) + " invalid elements have been skipped in STL file!");
     }
   }
 
@@ -340,7 +340,7 @@ bool StlReader::readFile(FILE* theFile,
     ++aLength;
   }
   addComments(aText, aLength);
-  return readBinary(theFile, theFileSize, aDeclared, theRange);
+  return readBinary(theFile, theFileSize, thePath, aDeclared, theRange);
 }
 
 bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_ProgressRange& theRange)
@@ -450,12 +450,13 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
     }
     else
     {
-      if (isFiniteTriangle(aTool->TriangleNodes, myScaleFactor))
+      if (isSoundTriangle(aTool->TriangleNodes, myScaleFactor))
       {
         ++aNbTriangles;
         if (!aTool->PushTriangle())
         {
           sendSkipped(aNbSkipped);
+          myIsCutByMemory = true;
           return false;
         }
       }
@@ -488,6 +489,7 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
 
 bool StlReader::readBinary(FILE* theFile,
                            int64_t theFileSize,
+                           const TCollection_AsciiString& thePath,
                            uint32_t theDeclaredCount,
                            const Message_ProgressRange& theRange)
 {
@@ -501,11 +503,10 @@ bool StlReader::readBinary(FILE* theFile,
   }
   if (aNbTriangles != int64_t(theDeclaredCount))
   {
-    CadImport::SendMessage(TCollection_AsciiString("Binary STL file defines ")
-                  + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
-                  + toText(theDeclaredCount) + ") that can be read (" + toText(aNbTriangles)
-                  + ") - probably corrupted file",
-                Message_Warning);
+    CadImport::SendDamageWarning(TCollection_AsciiString("Binary STL file defines ")
+                                 + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
+                                 + toText(theDeclaredCount) + ") that can be read (" + toText(aNbTriangles)
+                                 + ") - probably corrupted file");
   }
 
   const opencascade::handle<MeshData_MergeNodesTool> aTool =
@@ -538,13 +539,14 @@ bool StlReader::readBinary(FILE* theFile,
         aNode.SetValues(readFloatLE(aBytes), readFloatLE(aBytes + 4), readFloatLE(aBytes + 8));
         aBytes += 12;
       }
-      if (!isFiniteTriangle(aTool->TriangleNodes, myScaleFactor))
+      if (!isSoundTriangle(aTool->TriangleNodes, myScaleFactor))
       {
         ++aNbSkipped;
       }
       else if (!aTool->PushTriangle())
       {
         sendSkipped(aNbSkipped);
+        myIsCutByMemory = true;
         return false;
       }
       if ((++aRecord % THE_BINARY_STEP) == 0)
@@ -558,6 +560,15 @@ bool StlReader::readBinary(FILE* theFile,
         }
       }
     }
+  }
+  // Random bytes and other files named .stl disagree with their count and
+  // hold noise: most of their "records" are beyond any view. A file that
+  // is only damaged keeps the sound part.
+  if (aNbTriangles != int64_t(theDeclaredCount) && aNbSkipped * 2 > aNbTriangles)
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!",
+                           Message_Fail);
+    return false;
   }
   sendSkipped(aNbSkipped);
   return true;

@@ -55,9 +55,13 @@ private:
   //! Reads the facets of a text file positioned at its second line.
   bool readAscii(FILE* theFile, int64_t theFileSize, const Message_ProgressRange& theRange);
 
-  //! Reads the records of a binary file positioned at byte 84.
+  //! Reads the records of a binary file positioned at byte 84. A file whose
+  //! declared count disagrees with its size is damaged or no STL at all:
+  //! when most of its records hold no sound triangle it is the latter and
+  //! the read fails.
   bool readBinary(FILE* theFile,
                   int64_t theFileSize,
+                  const TCollection_AsciiString& thePath,
                   uint32_t theDeclaredCount,
                   const Message_ProgressRange& theRange);
 

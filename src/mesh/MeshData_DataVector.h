@@ -132,6 +132,32 @@ public:
     return true;
   }
 
+  //! Keeps the first theLength items (nothing happens when the vector is not
+  //! longer). Blocks stay allocated: for a writer that has packed the items
+  //! it keeps to the front.
+  void Truncate(const int theLength)
+  {
+    static_assert(std::is_trivially_destructible<TheItemType>::value, "dropped items are not destroyed");
+    if (theLength >= this->myLength)
+    {
+      return;
+    }
+    const int aLength = theLength > 0 ? theLength : 0;
+    int aNbBlocks = 0;
+    for (int aBlockIter = 0; aBlockIter < this->myNBlocks; ++aBlockIter)
+    {
+      NCollection_BaseVector::MemBlock& aBlock = this->myData[aBlockIter];
+      const int aKept = aLength - aBlock.FirstIndex;
+      aBlock.Length = aKept <= 0 ? 0 : (aKept < aBlock.Length ? aKept : aBlock.Length);
+      if (aBlock.Length > 0)
+      {
+        aNbBlocks = aBlockIter + 1;
+      }
+    }
+    this->myLength = aLength;
+    this->myNBlocks = aNbBlocks;
+  }
+
   //! Sets or appends a value; setting past the end creates all entries in between.
   TheItemType& SetValue (const Standard_Integer theIndex, const TheItemType& theValue)
   {

@@ -63,17 +63,20 @@ void CmdApplyOption_vmx::setGraphicalQuality(Corvisto* theController, OptionList
     return;
   }
   const QualityPreset& aValues = THE_PRESETS[aPreset];
-  int anAntialiasing = aValues.Antialiasing;
-  if (const OptionItem* anAa = aVis->findOption(QStringLiteral("antialiasingMode")))
-  {
-    // An index beyond the choices would be refused, or reset at the next start.
-    if (!anAa->myValueTitles.IsNull())
-    {
-      anAntialiasing = std::min(anAntialiasing, anAa->myValueTitles->Length() - 1);
-    }
-  }
+  // Before the GL context's limits are known (the stored preset is applied
+  // when the window comes) the choice waits for them: an index beyond them
+  // would be reset, and the user's stored anti-aliasing lost.
+  OptionState& aSwitches = theController->OptionSwitches();
+  const int aNbChoices = aSwitches.msaaChoices.load();
   aVis->setOptionValue(QStringLiteral("supersamplingMode"), aValues.Supersampling);
-  aVis->setOptionValue(QStringLiteral("antialiasingMode"), anAntialiasing);
+  if (aNbChoices > 0)
+  {
+    aVis->setOptionValue(QStringLiteral("antialiasingMode"), std::min(aValues.Antialiasing, aNbChoices - 1));
+  }
+  else
+  {
+    aSwitches.presetAntialiasing.store(aValues.Antialiasing);
+  }
   aVis->setOptionValue(QStringLiteral("isHighLightQuality2"), aValues.IsHighLightQuality);
   aVis->setOptionValue(QStringLiteral("textureAnisoFilter"), aValues.Anisotropy);
   aVis->setOptionValue(QStringLiteral("meshQuality"), aValues.MeshQuality);

@@ -1,5 +1,6 @@
 #include "product/FileAssociation.h"
 
+#include "import/FileFormatTable.h"
 #include "models/OptionListModel.h"
 #include "services/PersistentSettings.h"
 
@@ -14,6 +15,11 @@
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+
+#include <cstring>
+#include <deque>
+#include <iterator>
+#include <string>
 
 namespace
 {
@@ -87,13 +93,55 @@ namespace
   }
 }
 
+namespace
+{
+  //! Globs of our types that shared-mime-info (2.2) declares itself.
+  const char* const THE_SHARED_GLOBS[] = { "igs", "iges", "stl", "obj", "gltf", "glb" };
+  //! Extensions the shared database gives to other kinds of file: claiming
+  //! them would make the viewer the program of, say, RLE bitmaps.
+  const char* const THE_FOREIGN_EXTENSIONS[] = { "rle" };
+
+  bool isIn(const char* theExtension, const char* const* theBegin, const char* const* theEnd)
+  {
+    for (const char* const* anIter = theBegin; anIter != theEnd; ++anIter)
+    {
+      if (std::strcmp(*anIter, theExtension) == 0)
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  QVector<FileAssociation::FileType> makeFileTypes()
+  {
+    // The texts live as long as the program: the records point into them.
+    static std::deque<std::string> THE_EXTENSIONS;
+    QVector<FileAssociation::FileType> aTypes;
+    for (const FileFormatRow& aRow : FileFormatTable::Rows())
+    {
+      if (aRow.MimeType == nullptr)
+      {
+        continue;
+      }
+      for (const char* anExt : FileFormatTable::OfferedExtensions(aRow))
+      {
+        if (isIn(anExt, std::begin(THE_FOREIGN_EXTENSIONS), std::end(THE_FOREIGN_EXTENSIONS)))
+        {
+          continue;
+        }
+        THE_EXTENSIONS.push_back(std::string(".") + anExt);
+        const bool isShared = isIn(anExt, std::begin(THE_SHARED_GLOBS), std::end(THE_SHARED_GLOBS));
+        aTypes.append({ THE_EXTENSIONS.back().c_str(), aRow.MimeType, !isShared });
+      }
+    }
+    return aTypes;
+  }
+}
+
 const QVector<FileAssociation::FileType>& FileAssociation::FileTypes()
 {
-  static const QVector<FileType> THE_TYPES {
-    { ".stp", "model/step", true },   { ".step", "model/step", true },  { ".igs", "model/iges", false },
-    { ".iges", "model/iges", false }, { ".jt", "model/jt", true },      { ".stl", "model/stl", false },
-    { ".obj", "model/obj", false },   { ".ply", "model/x-ply", true },  { ".gltf", "model/gltf+json", false }
-  };
+  static const QVector<FileType> THE_TYPES = makeFileTypes();
   return THE_TYPES;
 }
 
@@ -472,22 +520,49 @@ QByteArray FileAssociation::DesktopFile(const QString& theAppPath)
 
 QByteArray FileAssociation::MimePackage()
 {
-  return QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-                    "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n"
-                    "  <mime-type type=\"model/step\">\n"
-                    "    <comment>STEP model</comment>\n"
-                    "    <glob pattern=\"*.stp\"/>\n"
-                    "    <glob pattern=\"*.step\"/>\n"
-                    "  </mime-type>\n"
-                    "  <mime-type type=\"model/jt\">\n"
-                    "    <comment>JT model</comment>\n"
-                    "    <glob pattern=\"*.jt\"/>\n"
-                    "  </mime-type>\n"
-                    "  <mime-type type=\"model/x-ply\">\n"
-                    "    <comment>PLY model</comment>\n"
-                    "    <glob pattern=\"*.ply\"/>\n"
-                    "  </mime-type>\n"
-                    "</mime-info>\n");
+  // Types in their first order, each with the globs the shared database
+  // lacks; a type it does not know at all gets a comment too.
+  QStringList aTypes;
+  for (const FileType& aType : FileTypes())
+  {
+    if (aType.isOurs && !aTypes.contains(aType.mimeType))
+    {
+      aTypes << aType.mimeType;
+    }
+  }
+  QByteArray aText = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                     "<mime-info xmlns=\"http://www.freedesktop.org/standards/shared-mime-info\">\n";
+  for (const QString& aMime : aTypes)
+  {
+    aText += "  <mime-type type=\"" + aMime.toUtf8() + "\">\n";
+    bool isKnown = false;
+    QByteArray aGlobs;
+    for (const FileType& aType : FileTypes())
+    {
+      if (aMime != aType.mimeType)
+      {
+        continue;
+      }
+      isKnown = isKnown || !aType.isOurs;
+      if (aType.isOurs)
+      {
+        aGlobs += QByteArray("    <glob pattern=\"*") + aType.extension + "\"/>\n";
+      }
+    }
+    if (!isKnown)
+    {
+      for (const FileFormatRow& aRow : FileFormatTable::Rows())
+      {
+        if (aRow.MimeType != nullptr && aMime == aRow.MimeType && aRow.DialogTitle != nullptr)
+        {
+          aText += QByteArray("    <comment>") + aRow.DialogTitle + " model</comment>\n";
+          break;
+        }
+      }
+    }
+    aText += aGlobs + "  </mime-type>\n";
+  }
+  return aText + "</mime-info>\n";
 }
 
 QString FileAssociation::DefaultOf(const QByteArray& theContent, const QString& theType)

@@ -41,7 +41,8 @@ public:
   static const char* ProgramId() { return "Velmora.Viewer.1"; }
   //! The option that holds the user's choice.
   static const char* OptionId() { return "toAssociateFileTypes"; }
-  //! The nine extensions, in their order.
+  //! The extensions the open dialog offers, in the format table's order, less
+  //! those the shared database gives to other kinds of file.
   static const QVector<FileType>& FileTypes();
 
   //! Folders from the environment (XDG_DATA_HOME, XDG_CONFIG_HOME, with
@@ -93,7 +94,8 @@ public:
   static QString ExecValue(const QString& theAppPath);
   //! The desktop file for theAppPath.
   static QByteArray DesktopFile(const QString& theAppPath);
-  //! Our MIME package.
+  //! Our MIME package: the types and globs of FileTypes() the shared
+  //! database lacks.
   static QByteArray MimePackage();
 
   //! theContent of a mimeapps.list with theTypes' defaults set to theDesktopId

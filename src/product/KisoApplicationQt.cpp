@@ -4,6 +4,7 @@
 #include <QGuiApplication>
 #include <QMetaObject>
 #include <QMouseEvent>
+#include <QRegion>
 #include <QScreen>
 #include <QThread>
 
@@ -211,16 +212,17 @@ void KisoApplicationQt::onMouseRelease()
   }
   rootWindow->setProperty("doubleClickMaximize", true);
   rootWindow->setProperty("isDrag", false);
-  // Full screen first, then the preview's rectangle: without a window
-  // manager the rectangle stays, but a window manager that holds a
-  // full-screen window to the whole screen makes a half snap a whole one.
-  rootWindow->setVisibility(QWindow::FullScreen);
+  // The whole screen is the full-screen state. A half is a plain window on
+  // that half: a window manager stretches a full-screen window over the
+  // whole screen, whatever its geometry.
+  rootWindow->setVisibility(snapZone == SnapTop ? QWindow::FullScreen : QWindow::Windowed);
   const QRect aPreview = snapPreviewWindow->geometry();
   if (aPreview.width() != 1 && aPreview.height() != 1)
   {
     rootWindow->setGeometry(aPreview);
   }
   snapPreviewWindow->resize(1, 1);
+  snapPreviewWindow->setMask(QRegion());
   snapZone = SnapNone;
 }
 
@@ -401,6 +403,14 @@ QScreen* KisoApplicationQt::screenOf(int theScreenIndex) const
   return QGuiApplication::primaryScreen();
 }
 
+QRegion KisoApplicationQt::FrameRegion(const QSize& theSize, int theBorder)
+{
+  const QRect aWhole(QPoint(0, 0), theSize);
+  const int aBorder = theBorder > 0 ? theBorder : DefaultPreviewBorder;
+  const QRect anInner = aWhole.adjusted(aBorder, aBorder, -aBorder, -aBorder);
+  return anInner.isValid() ? QRegion(aWhole).subtracted(QRegion(anInner)) : QRegion(aWhole);
+}
+
 int KisoApplicationQt::screenIndexAt(const QPoint& theGlobalPos) const
 {
   const QList<QScreen*> aScreens = QGuiApplication::screens();
@@ -422,6 +432,7 @@ void KisoApplicationQt::showSnapPreview(int theScreenIndex)
   if (aScreen == nullptr)
   {
     snapPreviewWindow->resize(1, 1);
+    snapPreviewWindow->setMask(QRegion());
     return;
   }
 
@@ -439,6 +450,9 @@ void KisoApplicationQt::showSnapPreview(int theScreenIndex)
     anArea.setWidth(aHalf);
   }
   snapPreviewWindow->setGeometry(anArea);
+  // Only the frame: without a compositor the transparent middle would be an
+  // opaque black rectangle over the screen.
+  snapPreviewWindow->setMask(FrameRegion(anArea.size(), snapPreviewWindow->property("borderSize").toInt()));
   // Without a window manager to keep it above, the preview would stay
   // under the main window that was shown after it.
   snapPreviewWindow->raise();

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QPoint>
 #include <QPointer>
+#include <QRegion>
 #include <QWindow>
 
 class Corvisto;
@@ -51,6 +52,13 @@ public:
 
   //! The half-screen snap is at least this wide.
   static const int MinSnapWidth = 870;
+
+  //! Width of the snap preview's frame when its window does not say.
+  static const int DefaultPreviewBorder = 3;
+
+  //! The frame of the given width along the borders of a window of the
+  //! given size, in window coordinates: the shape of the snap preview.
+  static QRegion FrameRegion(const QSize& theSize, int theBorder);
 
 public:
   KisoApplicationQt(int& theArgc, char** theArgv);

@@ -1,5 +1,6 @@
 #include "product/KisoViewer.h"
 
+#include "import/FileFormatTable.h"
 #include "product/CmdApplyOption_vmx.h"
 #include "services/QmlContextNames.h"
 
@@ -175,16 +176,12 @@ QPoint KisoViewer::lastPointerPosition() const
 
 void KisoViewer::showImportDialog()
 {
-  const QStringList aFilters = {
-    QStringLiteral("All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)"),
-    QStringLiteral("STL (*.stl)"),
-    QStringLiteral("JT (*.jt)"),
-    QStringLiteral("STEP (*.stp *.step)"),
-    QStringLiteral("IGES (*.igs *.iges)"),
-    QStringLiteral("OBJ (*.obj)"),
-    QStringLiteral("PLY (*.ply)"),
-    QStringLiteral("glTF (*.glTF)")
-  };
+  // Built from the format table: every file a reader takes is offered.
+  QStringList aFilters;
+  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters(Corvisto::tr("All supported formats").toStdString()))
+  {
+    aFilters << QString::fromStdString(aFilter);
+  }
   QString aSelected = aFilters.first();
   const QUrl anUrl = QFileDialog::getOpenFileUrl(nullptr, QString(), QUrl(), aFilters.join(QStringLiteral(";;")),
                                                  &aSelected);

@@ -1,6 +1,7 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "import/JtModelReader.h"
 #include "models/FileFormatModel.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
@@ -277,6 +278,9 @@ namespace
   {
     // Faults inside OCCT arrive as OCCT exceptions; floating-point traps stay off.
     OcctSignals::Install();
+
+    // JT files are read by our own reader, for every way of opening a file.
+    JtModelSource::SetDefault(new JtModelReader());
 
     OSD_Timer aStartupTimer;
     aStartupTimer.Start();

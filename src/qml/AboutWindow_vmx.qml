@@ -21,7 +21,7 @@ Window {
     property bool showCredits: false
     property string creditsText: "Credits"
     property int creditsMinHeight: dp(32)
-    property int creditsExtension: dp(185)
+    property int creditsExtension: dp(225)
     property int aboutMinHeight: dp(360)
     property int leftTextMargin: dp(36)
     property int leftControlMargin: dp(32)
@@ -350,6 +350,7 @@ Window {
                       + "<li><a href=\"https://freeimage.sourceforge.io\">FreeImage " + TheVersionOfFreeImage + "</a></li>"
                       + "<li><a href=\"https://rapidjson.org\">RapidJSON</a></li>"
                       + "<li><a href=\"https://zlib.net\">Zlib</a></li>"
+                      + "<li>JT\u2122 Data Format<br>Copyright (c) Siemens Product Lifecycle Management Software Inc.</li>"
                       + "</ul>"
                 onLinkActivated: Qt.openUrlExternally(link)
             }

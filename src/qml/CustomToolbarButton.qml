@@ -59,9 +59,14 @@ Item {
 
     Text {
         id: button_label
+        objectName: "buttonLabel"
         anchors.top: button_icon.bottom
         anchors.topMargin: dp(6)
         anchors.horizontalCenter: parent.horizontalCenter
+        // A translation longer than the button is cut with an ellipsis
+        // rather than run over its neighbours.
+        width: Math.min(implicitWidth, parent.width - dp(2))
+        elide: Text.ElideRight
         text: name
         font: font11
         color: "#737373"

@@ -37,6 +37,35 @@ GridView {
 
     Component.onCompleted: TreeSelectionModel.selectionChanged.connect(contentView.selectionChanged)
 
+    //! Scrolls by whole rows, clamped to the content: one row per notch of
+    //! the wheel, so that a row never stops half shown.
+    function scrollRows(theRows) {
+        var aLast = Math.max(0, contentHeight - height)
+        var aRow = Math.round((contentY - originY) / cellHeight) + theRows
+        contentY = originY + Math.max(0, Math.min(aLast, aRow * cellHeight))
+    }
+
+    // The flickable's own wheel handling flings the rows by a speed, not by
+    // rows; over the buttons (which take no wheel) this area takes it first.
+    MouseArea {
+        id: wheel_area
+        objectName: "gridWheelArea"
+        parent: contentView
+        anchors.fill: parent
+        z: 1
+        acceptedButtons: Qt.NoButton
+        property int __pending: 0
+        onWheel: {
+            __pending += wheel.angleDelta.y !== 0 ? wheel.angleDelta.y : -wheel.angleDelta.x
+            var aNotches = __pending > 0 ? Math.floor(__pending / 120) : Math.ceil(__pending / 120)
+            if (aNotches !== 0) {
+                __pending -= aNotches * 120
+                contentView.scrollRows(-aNotches)
+            }
+            wheel.accepted = true
+        }
+    }
+
     CustomScrollBar {
         id: grid_scrollbar
         objectName: "gridScrollBar"
@@ -48,6 +77,7 @@ GridView {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.bottomMargin: dp(3)
+        z: 2
     }
 
     delegate: Rectangle {
@@ -134,9 +164,10 @@ GridView {
                     text: cell.action ? cell.action.text : ""
                     textFormat: Text.PlainText
                     font: font11
-                    maximumLineCount: 1
-                    wrapMode: Text.WordWrap
-                    elide: Text.ElideLeft
+                    // One line, cut at its end: a wrapped label showed only its
+                    // first word ("Plastique" for two different plastics).
+                    wrapMode: Text.NoWrap
+                    elide: Text.ElideRight
                     horizontalAlignment: Text.AlignHCenter
                     color: button.textColor
                     renderType: useNativeTextRender ? Text.NativeRendering : Text.QtRendering

@@ -1,91 +1,90 @@
 import QtQuick 2.6
+import QtQuick.Controls 1.5
 
-// The 22 materials; a click applies one to the selection. All are disabled
-// while nothing that takes a material is selected (selectedMaterial -2).
-ListView {
+// The 22 materials in the shared grid: it wraps to the columns that fit
+// beside the tree and scrolls by rows (wheel, drag, scroll bar), so every
+// material can be reached in the smallest window. A click applies the
+// material to the selection. All are disabled while nothing that takes a
+// material is selected (selectedMaterial -2).
+GridView_vmx {
     id: materials_panel
-    orientation: ListView.Horizontal
-    spacing: dp(2)
-    clip: true
-    boundsBehavior: Flickable.StopAtBounds
-    height: dp(70)
-    // As wide as the pop-up allows: the rest scrolls.
-    width: Math.min(22 * (dp(56) + spacing), root_window.width - modelTreeWidth - dp(20))
+    iconPrefix: "materials"
+    iconSize: 48
+    elementsNum: 22
+    snapMode: GridView.SnapToRow
 
     property var viewer: null
-    property int highlightedIndex: viewer ? viewer.selectedMaterial : -2
+    //! What the selection shows, read from the viewer; -2: nothing to set.
+    property int selectedMaterial: viewer ? viewer.selectedMaterial : -2
 
+    highlightedIndex: selectedMaterial
+
+    // The viewer's value changes only with a notice of the shape properties:
+    // a selection made in the tree is applied and read again by hand.
     function readSelection() {
-        highlightedIndex = Qt.binding(function() { return viewer ? viewer.selectedMaterial : -2 })
+        if (!visible) {
+            return
+        }
+        if (viewer) {
+            viewer.onTreeItemsSelected()
+        }
+        selectedMaterial = Qt.binding(function() { return viewer ? viewer.selectedMaterial : -2 })
     }
 
-    Connections {
-        target: typeof TreeSelectionModel !== "undefined" ? TreeSelectionModel : null
-        ignoreUnknownSignals: true
-        function onSelectionChanged() {
-            if (materials_panel.visible && viewer) {
-                viewer.onTreeItemsSelected()
-                materials_panel.readSelection()
-            }
+    // QML hears the selection model's notice before the C++ slot that copies
+    // the selection into the tree model, where the controller reads it: read
+    // at once, the first selection after opening the panel left it disabled.
+    onSelectionChanged: Qt.callLater(readSelection)
+
+    function apply(theIndex) {
+        if (viewer) {
+            viewer.selectedMaterial = theIndex
         }
     }
 
-    model: [
-        { text: qsTr("Default"), image: "plaster" },
-        { text: qsTr("Plastic"), image: "plastified" },
-        { text: qsTr("Shiny Plastic"), image: "plastified" },
-        { text: qsTr("Satin"), image: "satined" },
-        { text: qsTr("Metalized"), image: "metalized" },
-        { text: qsTr("Brass"), image: "brass" },
-        { text: qsTr("Bronze"), image: "bronze" },
-        { text: qsTr("Copper"), image: "copper" },
-        { text: qsTr("Gold"), image: "gold" },
-        { text: qsTr("Pewter"), image: "pewter" },
-        { text: qsTr("Silver"), image: "silver" },
-        { text: qsTr("Steel"), image: "steel" },
-        { text: qsTr("Chrome"), image: "chrome" },
-        { text: qsTr("Aluminum"), image: "aluminium" },
-        { text: qsTr("Stone"), image: "stone" },
-        { text: qsTr("Obsidian"), image: "obsidian" },
-        { text: qsTr("Charcoal"), image: "charcoal" },
-        { text: qsTr("Neon"), image: "neon" },
-        { text: qsTr("Jade"), image: "jade" },
-        { text: qsTr("Water"), image: "water" },
-        { text: qsTr("Glass"), image: "glass" },
-        { text: qsTr("Diamond"), image: "diamond" }
+    readonly property var __entries: [
+        [ qsTr("Default"), "plaster" ],
+        [ qsTr("Plastic"), "plastified" ],
+        [ qsTr("Shiny Plastic"), "plastified" ],
+        [ qsTr("Satin"), "satined" ],
+        [ qsTr("Metalized"), "metalized" ],
+        [ qsTr("Brass"), "brass" ],
+        [ qsTr("Bronze"), "bronze" ],
+        [ qsTr("Copper"), "copper" ],
+        [ qsTr("Gold"), "gold" ],
+        [ qsTr("Pewter"), "pewter" ],
+        [ qsTr("Silver"), "silver" ],
+        [ qsTr("Steel"), "steel" ],
+        [ qsTr("Chrome"), "chrome" ],
+        [ qsTr("Aluminum"), "aluminium" ],
+        [ qsTr("Stone"), "stone" ],
+        [ qsTr("Obsidian"), "obsidian" ],
+        [ qsTr("Charcoal"), "charcoal" ],
+        [ qsTr("Neon"), "neon" ],
+        [ qsTr("Jade"), "jade" ],
+        [ qsTr("Water"), "water" ],
+        [ qsTr("Glass"), "glass" ],
+        [ qsTr("Diamond"), "diamond" ]
     ]
-    delegate: Rectangle {
-        objectName: "materialEntry" + index
-        width: dp(56)
-        height: dp(70)
-        // Disabled entries ignore hover and clicks; their look stays.
-        enabled: highlightedIndex !== -2
-        color: index === highlightedIndex ? anActiveColor
-             : (entry_mouse.containsMouse ? aHoveredColor : aStandardColor)
-        Image {
-            anchors.top: parent.top
-            anchors.topMargin: dp(4)
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: dp(40)
-            height: dp(40)
-            source: scaleController.iconPath(modelData.image, 48, "materials")
+
+    Component {
+        id: material_action
+        Action {
+            property int materialIndex: 0
+            property string title: ""
+            text: cadTr(title)
+            // Disabled buttons ignore hover and clicks; their look stays.
+            enabled: materials_panel.selectedMaterial !== -2
+            onTriggered: materials_panel.apply(materialIndex)
         }
-        Text {
-            anchors.bottom: parent.bottom
-            anchors.bottomMargin: dp(6)
-            anchors.horizontalCenter: parent.horizontalCenter
-            width: parent.width
-            horizontalAlignment: Text.AlignHCenter
-            elide: Text.ElideRight
-            text: cadTr(modelData.text)
-            font: font11
-            color: index === highlightedIndex ? anActiveFontColor : aStandardFontColor
+    }
+
+    model: {
+        var anActions = []
+        for (var i = 0; i < __entries.length; ++i) {
+            anActions.push(material_action.createObject(materials_panel, {
+                materialIndex: i, title: __entries[i][0], iconName: __entries[i][1] }))
         }
-        MouseArea {
-            id: entry_mouse
-            anchors.fill: parent
-            hoverEnabled: main_item.hasMouse
-            onClicked: if (viewer) viewer.selectedMaterial = index
-        }
+        return anActions
     }
 }

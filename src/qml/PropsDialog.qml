@@ -97,10 +97,14 @@ Window {
         properties.visible = true
     }
 
+    // QML hears the selection model's notice before the C++ slot that copies
+    // the selection into the tree model, where the controller reads it: asked
+    // at once, it would measure the previous selection. Asked once the notice
+    // is over (and once for a burst of notices).
     Connections {
         target: selectionModel
         ignoreUnknownSignals: true
-        function onSelectionChanged() { propsDialog.onAssemblySelectedEntryChanged() }
+        function onSelectionChanged() { Qt.callLater(propsDialog.onAssemblySelectedEntryChanged) }
     }
 
     MouseArea {
@@ -295,7 +299,13 @@ Window {
         font: font12
     }
 
+    // As wide as the window leaves beside the labels: a long matrix row with
+    // its unit is drawn smaller rather than running out of the window (a
+    // wrapped row would break the matrix apart).
     component PropsValue: Text {
+        width: propsDialog.width - dp(30) - dp(120) - dp(20) - dp(10)
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: dp(7)
         textFormat: Text.PlainText
         renderType: Text.NativeRendering
         color: anActiveFontColor

@@ -563,6 +563,23 @@ Item {
                 interval: 2500
             }
 
+            // A half of the window's screen as a plain window, as a drag to
+            // that edge gives: a window manager stretches a full-screen
+            // window over the whole screen, whatever its size.
+            function snapToHalf(theIsRight) {
+                if (root_window.visibility === Window.Windowed) {
+                    root_window.saveWindowGeometry()
+                } else {
+                    root_window.visibility = Window.Windowed
+                }
+                var aHeight = Math.min(Screen.height, Screen.desktopAvailableHeight)
+                var aHalf = Math.max(Math.floor(Screen.width / 2), root_window.minimumWidth)
+                root_window.x = theIsRight ? Screen.virtualX + Screen.width - aHalf : Screen.virtualX
+                root_window.y = Screen.virtualY
+                root_window.width = aHalf
+                root_window.height = aHeight
+            }
+
             QmlVmx.ToolTip {
                 id: tooltip_Popup
                 z: 1000
@@ -576,17 +593,7 @@ Item {
             Keys.onPressed: {
                 var isCtrl = (event.modifiers & Qt.ControlModifier) !== 0
                 if (isCtrl && (event.key === Qt.Key_Left || event.key === Qt.Key_Right)) {
-                    if (root_window.visibility === Window.Windowed) {
-                        root_window.saveWindowGeometry()
-                        root_window.visibility = Window.FullScreen
-                    } else if (event.key === Qt.Key_Left) {
-                        root_window.x = 0
-                        root_window.y = 0
-                    }
-                    root_window.width = root_window.minimumWidth
-                    if (event.key === Qt.Key_Right) {
-                        root_window.x = Screen.width - root_window.minimumWidth
-                    }
+                    snapToHalf(event.key === Qt.Key_Right)
                 }
 
                 var isEscape = event.key === Qt.Key_Escape
@@ -1069,6 +1076,9 @@ Item {
                         shape_viewer.SetTaskBarProgress(-1)
                         shape_viewer.SetKeepScreenOn(false)
                         tool_bar.state = "default"
+                        // A cancelled import never fills the line: the tree
+                        // panel comes back with the band, not with the line.
+                        assembly_window.visible = true
                     }
                 }
                 onProgressValueUpdate: shape_viewer.SetTaskBarProgress(progressValue)
@@ -1090,6 +1100,9 @@ Item {
     Window {
         id: aeroSnap
         objectName: "aeroWindow"
+        // Read by the application object, which shapes the window to its
+        // frame: without a compositor the transparent middle would be black.
+        property int borderSize: aeroBorderSize
         x: 0
         y: 0
         width: 1

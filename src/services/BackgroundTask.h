@@ -9,6 +9,8 @@
 #include <QObject>
 #include <QSharedPointer>
 
+#include <exception>
+
 //! End status of a background task. The numbers travel through queued
 //! signals and receivers compare them: they are fixed.
 enum TaskStatus
@@ -45,6 +47,16 @@ public:
   //! An exclusive task fills the interactive context itself while it runs:
   //! the view draws nothing but a cleared frame while one is current or queued.
   bool IsExclusive() const { return myIsExclusive; }
+
+  //! Whether theError says that memory ran out: std::bad_alloc, OCCT's
+  //! Standard_OutOfMemory, or a thread that could not be started because
+  //! no address space was left for its stack (std::system_error, or TBB's
+  //! "pthread_create has failed").
+  static bool IsOutOfMemory(const std::exception_ptr& theError);
+
+  //! The technical text of theError for the log: its message, else the name
+  //! of its type.
+  static TCollection_AsciiString ErrorText(const std::exception_ptr& theError);
 
 signals:
   //! Emitted once per task by the task manager, never by the task itself.

@@ -1,6 +1,7 @@
 #include "services/ImportFileInfo.h"
 
 #include "import/FileFormatTools.h"
+#include "import/ModelFile.h"
 
 #include <QFileInfo>
 #include <QUrl>
@@ -17,10 +18,15 @@ ImportFileInfo ImportFileInfo::FromEntry(const QString& theEntry, int theFormat)
 
   anInfo.format = theFormat;
   // An empty entry names no file (closing the model imports one): there is
-  // nothing to open, and nothing to report as unopenable.
+  // nothing to open. Nor is a path that is no readable file looked into: the
+  // task tells the user what it is instead of a vaguer "cannot be opened".
   if (theFormat == int(FileFormat::UNKNOWN) && !anInfo.path.IsEmpty())
   {
-    FileFormat aFormat = FileFormatTools::DetectByContent(anInfo.path);
+    FileFormat aFormat = FileFormat::UNKNOWN;
+    if (ModelFile::Check(anInfo.path) == ModelFile::Access::Readable)
+    {
+      aFormat = FileFormatTools::DetectByContent(anInfo.path);
+    }
     if (aFormat == FileFormat::UNKNOWN)
     {
       aFormat = FileFormatTools::DetectByExtension(anInfo.name);

@@ -20,7 +20,8 @@ struct ImportFileInfo
   //! A record for one entry of a file list: a local-file URL gives its local
   //! path, anything else is taken as a path. theFormat 0 (UNKNOWN) asks for
   //! detection: by content, then by the extension of the name. Detection
-  //! reads the start of the file on the calling thread.
+  //! reads the start of the file on the calling thread; a path that is no
+  //! readable regular file is not opened (the task reports what it is).
   static ImportFileInfo FromEntry(const QString& theEntry, int theFormat);
 };
 

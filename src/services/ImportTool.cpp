@@ -2,6 +2,8 @@
 
 #include "document/CadDocumentExplorer.h"
 #include "import/CadImportFactory.h"
+#include "import/ModelFile.h"
+#include "services/MsgPrinter.h"
 #include "services/TimedProgressSentry.h"
 #include "viewer/CafLabel.h"
 #include "viewer/CafShapeOwner.h"
@@ -26,10 +28,16 @@
 #include <QMetaObject>
 #include <QThread>
 
+#include <cxxabi.h>
+
 #include <algorithm>
+#include <cctype>
 #include <climits>
 #include <cstdio>
+#include <cstring>
+#include <initializer_list>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace
@@ -136,17 +144,156 @@ ImportTool::ImportTool(const ImportToolHost& theHost,
   static std::once_flag THE_STATICS_DECLARED;
   std::call_once(THE_STATICS_DECLARED, [] { CadImportFactory::StaticInit(); });
 
-  myName = "Import from ";
   for (const QString& anEntry : theFiles)
   {
-    const ImportFileInfo anInfo = ImportFileInfo::FromEntry(anEntry, theFormat);
-    if (!myFiles.IsEmpty())
-    {
-      myName += ", ";
-    }
-    myName += anInfo.name;
-    myFiles.Append(anInfo);
+    myFiles.Append(ImportFileInfo::FromEntry(anEntry, theFormat));
   }
+  myName = TCollection_AsciiString("Import from ") + fileNames();
+}
+
+TCollection_AsciiString ImportTool::fileNames() const
+{
+  TCollection_AsciiString aNames;
+  for (int aFileIter = 0; aFileIter < myFiles.Length(); ++aFileIter)
+  {
+    if (aFileIter > 0)
+    {
+      aNames += ", ";
+    }
+    aNames += myFiles.Value(aFileIter).name;
+  }
+  return aNames;
+}
+
+TCollection_AsciiString ImportTool::AccessFailure(const TCollection_AsciiString& thePath)
+{
+  int anErrno = 0;
+  const TCollection_AsciiString aQuoted = TCollection_AsciiString("Import failed - '") + thePath + "'";
+  switch (ModelFile::Check(thePath, &anErrno))
+  {
+    case ModelFile::Access::Readable:
+      return TCollection_AsciiString();
+    case ModelFile::Access::Missing:
+      return TCollection_AsciiString("Import failed - file '") + thePath + "' does not exist!";
+    case ModelFile::Access::Folder:
+      return aQuoted + " is a folder";
+    case ModelFile::Access::NotRegular:
+      return aQuoted + " is not a regular file";
+    case ModelFile::Access::PermissionDenied:
+      return aQuoted + " cannot be read: permission denied";
+    case ModelFile::Access::Unreadable:
+      break;
+  }
+  // The system's own words, as a sentence goes on: "too many levels of symbolic links".
+  TCollection_AsciiString aReason(std::strerror(anErrno));
+  if (aReason.Length() > 1 && std::isupper((unsigned char)aReason.Value(1)) && !std::isupper((unsigned char)aReason.Value(2)))
+  {
+    aReason.SetValue(1, char(std::tolower((unsigned char)aReason.Value(1))));
+  }
+  return aQuoted + " cannot be read: " + aReason;
+}
+
+void ImportTool::reportReadError(const ImportFileInfo& theInfo, const std::exception_ptr& theError) const
+{
+  send(TCollection_AsciiString("Exception raised during ") + myName + "\n[" + ErrorText(theError) + "]", Message_Warning);
+  send(CadImport::ReadFailureText(theInfo.path, IsOutOfMemory(theError)), Message_Fail);
+}
+
+TCollection_AsciiString ImportTool::UserFailText(const TCollection_AsciiString& theText,
+                                                 const TCollection_AsciiString& thePath)
+{
+  // The path is the user's own and may hold any of the words below.
+  std::string aText(theText.ToCString());
+  const std::string aPath(thePath.ToCString());
+  for (size_t aPos = aPath.empty() ? std::string::npos : aText.find(aPath); aPos != std::string::npos;
+       aPos = aText.find(aPath, aPos))
+  {
+    aText.erase(aPos, aPath.size());
+  }
+  const auto hasAny = [&aText](std::initializer_list<const char*> theWords)
+  {
+    return std::any_of(theWords.begin(), theWords.end(),
+                       [&aText](const char* theWord) { return aText.find(theWord) != std::string::npos; });
+  };
+  if (hasAny({"Standard_OutOfMemory", "bad_alloc", "Out of memory", "out of memory"}))
+  {
+    return CadImport::ReadFailureText(thePath, true);
+  }
+  if (hasAny({"Standard_", "OSD_", "std::", "SIGSEGV", "SIGBUS", "SIGFPE", "SIGILL", "SIGABRT", "SIGSYS"}))
+  {
+    return CadImport::ReadFailureText(thePath, false);
+  }
+  return theText;
+}
+
+bool ImportTool::readFile(const Handle(CadImport)& theReader, const ImportFileInfo& theInfo,
+                          const Message_ProgressRange& theRange, std::exception_ptr& theError)
+{
+  // Both scopes hold for this thread only: messages of the GUI thread or of
+  // another task are left as they are.
+  CadImport::DamageWarnings aDamage;
+  bool isFinalShown = false;
+  const TCollection_AsciiString aPlainOutOfMemory = CadImport::ReadFailureText(theInfo.path, true);
+  const TCollection_AsciiString aPlainInternal = CadImport::ReadFailureText(theInfo.path, false);
+  const MsgPrinter::ScopedFailRewrite aRewrite(
+    [&](const TCollection_AsciiString& theText)
+    {
+      // After "not enough memory" or "internal error", the reader's own
+      // "could not read" says less and would replace it in the box.
+      if (isFinalShown)
+      {
+        return TCollection_AsciiString();
+      }
+      const TCollection_AsciiString aText = UserFailText(theText, theInfo.path);
+      isFinalShown = aText.IsEqual(aPlainOutOfMemory) || aText.IsEqual(aPlainInternal);
+      return aText;
+    });
+
+  bool isRead = false;
+  try
+  {
+    guarded([&] { isRead = theReader->Perform(theInfo.path, theRange); });
+  }
+  catch (abi::__forced_unwind&)
+  {
+    throw;
+  }
+  catch (...)
+  {
+    theError = std::current_exception();
+    // Told while the rewrite holds, so that a plain text already shown is not repeated.
+    reportReadError(theInfo, theError);
+    return false;
+  }
+  if (isRead)
+  {
+    myDamageWarnings.insert(myDamageWarnings.end(), aDamage.Texts().begin(), aDamage.Texts().end());
+  }
+  return isRead;
+}
+
+void ImportTool::showDamageWarnings() const
+{
+  if (myDamageWarnings.empty())
+  {
+    return;
+  }
+  // One box for the whole import: a box per warning would bury the model.
+  TCollection_AsciiString aText;
+  const int aNbWarnings = int(myDamageWarnings.size());
+  const int aNbListed = std::min(aNbWarnings, THE_MAX_LISTED_WARNINGS);
+  for (int aWarnIter = 0; aWarnIter < aNbListed; ++aWarnIter)
+  {
+    aText += TCollection_AsciiString(aWarnIter > 0 ? "\n" : "") + myDamageWarnings[size_t(aWarnIter)];
+  }
+  if (aNbWarnings > aNbListed)
+  {
+    aText += TCollection_AsciiString("\n\xE2\x80\xA6"
+                                     "and ")
+             + (aNbWarnings - aNbListed) + " more";
+  }
+  // The log has each warning already; a pop-up is not written again.
+  send(aText, MsgPrinter::PopupGravity());
 }
 
 ImportTool::~ImportTool() = default;
@@ -230,16 +377,31 @@ TaskStatus ImportTool::Perform()
       displayShapes(aFreeShapes, aDisplayRange, aLoadTimer.ElapsedTime());
     }
   }
-  catch (...)
+  catch (abi::__forced_unwind&)
   {
-    // the context is held only while displaying; the worker reports the failure
     myContext.Nullify();
     throw;
+  }
+  catch (...)
+  {
+    // The context is held only while displaying. Memory running out is told
+    // here, in the user's words; the worker reports any other failure.
+    myContext.Nullify();
+    const std::exception_ptr anError = std::current_exception();
+    if (!IsOutOfMemory(anError))
+    {
+      throw;
+    }
+    send(TCollection_AsciiString("Exception raised during ") + myName + "\n[" + ErrorText(anError) + "]",
+         Message_Warning);
+    send(TCollection_AsciiString("Not enough memory to display ") + fileNames(), Message_Fail);
+    return TaskStatus_Failed;
   }
   aPrsTimer.Stop();
   send(TCollection_AsciiString("[presentation computed in ") + realText(aPrsTimer.ElapsedTime()) + " s]", Message_Info);
 
   myContext.Nullify();
+  showDamageWarnings();
   return TaskStatus_Done;
 }
 
@@ -262,21 +424,27 @@ TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theB
       // the task ends failed, but nothing went wrong to tell the user about.
       return TaskStatus_Failed;
     }
-    // Only a regular file is read: a folder named like a model is no model.
-    const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
-    if (!aFileInfo.isFile())
+    // Only a readable regular file is read; anything else is told as what it is.
+    const TCollection_AsciiString aRefusal = AccessFailure(anInfo.path);
+    if (!aRefusal.IsEmpty())
     {
-      send(TCollection_AsciiString("Import failed - file '") + anInfo.path + "' does not exist!", Message_Fail);
+      send(aRefusal, Message_Fail);
       return TaskStatus_Failed;
     }
+    const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
 
     const Handle(CadImport) aReader = CadImportFactory::CreateReader(myHost.Document, theBudget, FileFormat(anInfo.format));
     anInfo.modified = aFileInfo.lastModified();
     if (!aReader.IsNull())
     {
       const Message_ProgressRange aRange = aFileScope.Next();
-      bool isRead = false;
-      guarded([&] { isRead = aReader->Perform(anInfo.path, aRange); });
+      std::exception_ptr anError;
+      const bool isRead = readFile(aReader, anInfo, aRange, anError);
+      if (anError)
+      {
+        // What the reader put into the document is left for the controller to clear.
+        return TaskStatus_Failed;
+      }
       if (!isRead)
       {
         return aFileScope.UserBreak() ? TaskStatus_Aborted : TaskStatus_Failed;

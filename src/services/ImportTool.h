@@ -2,6 +2,7 @@
 #define VMX_SERVICES_IMPORTTOOL_H
 
 #include "document/CadDocument.h"
+#include "import/CadImport.h"
 #include "services/BackgroundTask.h"
 #include "services/ImportFileInfo.h"
 #include "services/ImportToolTree.h"
@@ -14,8 +15,10 @@
 
 #include <QStringList>
 
+#include <exception>
 #include <functional>
 #include <memory>
+#include <vector>
 
 //! What the import task needs of the controller that creates it. The task
 //! runs on the worker without the controller mutex: handles are copied when
@@ -80,9 +83,35 @@ public:
   //! already over the limit never reads as "no limit".
   static int MemoryBudget(int theLimitMiB, long long theHeapUsageMiB);
 
+  //! Why the file at thePath cannot be read, in words for the user ("Import
+  //! failed - '...' is a folder"); empty when it is a readable regular file.
+  static TCollection_AsciiString AccessFailure(const TCollection_AsciiString& thePath);
+
+  //! The failure text the user reads for theText, a fail message sent while
+  //! the file at thePath is read: theText itself, unless it names a C++ type
+  //! or a signal (OCCT's parsers catch exceptions and send their texts); then
+  //! "Not enough memory to read ..." when memory ran out, else "The reader
+  //! failed on '...' (internal error)".
+  static TCollection_AsciiString UserFailText(const TCollection_AsciiString& theText,
+                                              const TCollection_AsciiString& thePath);
+
+  //! At most this many damage warnings are listed in the box; the rest are counted.
+  static constexpr int THE_MAX_LISTED_WARNINGS = 5;
+
 private:
   //! Reads every record on the "File" scope opened on theRange.
   TaskStatus readFiles(const Message_ProgressRange& theRange, int theBudget);
+  //! Reports an exception escaping the reader of theInfo: its text to the
+  //! log, plain words to the user.
+  void reportReadError(const ImportFileInfo& theInfo, const std::exception_ptr& theError) const;
+  //! Reads one file with theReader; its failures reach the user's box in
+  //! plain words, its damage warnings are kept for the box at the end.
+  bool readFile(const opencascade::handle<CadImport>& theReader, const ImportFileInfo& theInfo,
+                const Message_ProgressRange& theRange, std::exception_ptr& theError);
+  //! Shows the damage warnings of the files read in one information box.
+  void showDamageWarnings() const;
+  //! The names of the files, as the task name lists them.
+  TCollection_AsciiString fileNames() const;
 
   //! The document's free shapes, a lone free compound expanded into an assembly.
   TDF_LabelSequence freeShapes() const;
@@ -110,6 +139,7 @@ private:
   opencascade::handle<OcctContext>   myContext; //!< held only while Perform displays
   NCollection_Vector<ImportFileInfo> myFiles;
   std::unique_ptr<ImportToolTree>    myTree;
+  std::vector<TCollection_AsciiString> myDamageWarnings; //!< of every file read, in order
 };
 
 #endif

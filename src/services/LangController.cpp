@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QInputMethod>
+#include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
 #include <QQmlContext>
@@ -24,6 +25,27 @@ namespace
     return THE_HANDLER;
   }
 
+  //! Qt's own texts in the language of the program's translation. Without
+  //! Qt's catalogue (the distribution's translations package is missing)
+  //! they stay English: said on the console, not in a box.
+  void installQtTranslator(QTranslator& theTranslator, const QString& theLanguageName)
+  {
+    const QString aPath = LangController::qtTranslationPath(theLanguageName);
+    if (aPath.isEmpty())
+    {
+      return;
+    }
+    // The exact file, as for the program's own catalogue.
+    if (theTranslator.load(aPath, QString(), QStringLiteral(""), QStringLiteral("")))
+    {
+      QCoreApplication::installTranslator(&theTranslator);
+    }
+    else
+    {
+      qWarning("Qt's translation %s cannot be loaded: Qt's dialogs stay in English", qPrintable(aPath));
+    }
+  }
+
   void showWarning(const QString& theTitle, const QString& theText)
   {
     if (warningHandler())
@@ -33,6 +55,25 @@ namespace
     }
     QMessageBox::warning(nullptr, theTitle, theText, QMessageBox::Ok);
   }
+}
+
+QString LangController::qtTranslationPath(const QString& theLanguageName)
+{
+  for (int aLanguage = QLocale::C + 1; aLanguage <= QLocale::LastLanguage; ++aLanguage)
+  {
+    if (QLocale::languageToString(QLocale::Language(aLanguage)) != theLanguageName)
+    {
+      continue;
+    }
+    // "de_DE" gives "de": Qt's catalogues are named by language alone.
+    const QString aCode = QLocale(QLocale::Language(aLanguage)).name().section('_', 0, 0);
+    if (aCode.isEmpty() || aCode == QLatin1String("C") || aCode == QLatin1String("en"))
+    {
+      return QString();
+    }
+    return QLibraryInfo::location(QLibraryInfo::TranslationsPath) + "/qt_" + aCode + ".qm";
+  }
+  return QString();
 }
 
 LangController::LangController(PersistentSettings* theSettings)
@@ -55,6 +96,7 @@ LangController::LangController(PersistentSettings* theSettings, const QVector<La
 LangController::~LangController()
 {
   QCoreApplication::removeTranslator(&myTranslator);
+  QCoreApplication::removeTranslator(&myQtTranslator);
 }
 
 void LangController::applyStartLanguage()
@@ -141,6 +183,7 @@ bool LangController::setLanguage(int theIndex, bool theToSave)
   }
 
   QCoreApplication::removeTranslator(&myTranslator);
+  QCoreApplication::removeTranslator(&myQtTranslator);
   const Language& aLanguage = myLanguages.at(theIndex);
   bool isLoaded = true;
   if (!aLanguage.path.isEmpty())
@@ -151,6 +194,7 @@ bool LangController::setLanguage(int theIndex, bool theToSave)
     if (isLoaded)
     {
       QCoreApplication::installTranslator(&myTranslator);
+      installQtTranslator(myQtTranslator, aLanguage.name);
     }
     else
     {

@@ -62,6 +62,11 @@ public:
 
   int currentIndex() const { return myCurrentIndex; }
 
+  // Qt's own translation of a language of the list (file and print dialogs,
+  // standard buttons: "qt_de.qm" for "German") in Qt's translations folder;
+  // empty for English and for a name that is no language of QLocale.
+  static QString qtTranslationPath(const QString& theLanguageName);
+
   // The object published as "langController" in the root context of the
   // QML engine owning theObject; null when there is none.
   static LangController* fromContext(QObject* theObject);
@@ -84,5 +89,6 @@ private:
   PersistentSettings* mySettings;    // not owned
   QVector<Language>   myLanguages;
   QTranslator         myTranslator;
+  QTranslator         myQtTranslator; // Qt's own texts, in the same language
   int                 myCurrentIndex;
 };

@@ -5,11 +5,13 @@
 #include "viewer/CafShapePrs.h"
 
 #include <AIS_ListOfInteractive.hxx>
+#include <BRepBndLib.hxx>
 #include <BRepGProp_Domain.hxx>
 #include <BRepGProp_Face.hxx>
 #include <BRepGProp_MeshProps.hxx>
 #include <BRepGProp_Sinert.hxx>
 #include <BRepGProp_Vinert.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <GProp_PrincipalProps.hxx>
 #include <Geom_Surface.hxx>
@@ -20,14 +22,19 @@
 #include <TopExp_Explorer.hxx>
 #include <TopTools_ShapeMapHasher.hxx>
 #include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Edge.hxx>
 #include <TopoDS_Face.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <gp_Ax3.hxx>
 #include <gp_Trsf.hxx>
 
-
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
+#include <unordered_map>
 
 namespace
 {
@@ -49,14 +56,39 @@ namespace
       g.SetXYZ(aRotation * g.XYZ());
       inertia = aRotation * inertia * aRotation.Transposed();
     }
+
+    //! Turns a body wound inside out the right way: its volume and inertia
+    //! change sign, its centre stays.
+    void Negate()
+    {
+      dim = -dim;
+      inertia = inertia * -1.0;
+    }
+
+    //! Adds the properties of a closed body, made positive first: a body
+    //! wound inside out still has its volume and mass.
+    void AddBody(PlacedGProps theBody)
+    {
+      if (theBody.Mass() < 0.0)
+      {
+        theBody.Negate();
+      }
+      if (theBody.Mass() > 0.0)
+      {
+        Add(theBody);
+      }
+    }
   };
 
-  //! Surface and volume properties of one shape without its placement.
+  //! Surface and volume properties of one shape without its placement. The
+  //! volume holds only the shape's closed bodies; Size is the diagonal of its box.
   struct ShapeProps
   {
     explicit ShapeProps(const gp_Pnt& theRefPoint) : Surface(theRefPoint), Volume(theRefPoint) {}
     PlacedGProps Surface;
     PlacedGProps Volume;
+    bool HasClosed = false;
+    Bnd_Box Box;
   };
 
   //! Moves theProps by theLocation when it is a rigid motion; otherwise says
@@ -132,6 +164,242 @@ namespace
         theProps.Add(isBounded ? BRepGProp_Sinert(aGFace, aDomain, theRefPoint) : BRepGProp_Sinert(aGFace, theRefPoint));
       }
     }
+  }
+
+  //! A mesh corner once placed, compared exactly: the nodes a writer did
+  //! not merge still meet at the same coordinates.
+  typedef std::array<double, 3> Corner;
+
+  //! Edges of faces that carry only a mesh, as pairs of corner numbers.
+  class MeshEdges
+  {
+  public:
+    //! Adds the triangle edges of a face without surface; false when the face has no mesh.
+    bool AddFace(const TopoDS_Face& theFace)
+    {
+      TopLoc_Location aLoc;
+      const opencascade::handle<Poly_Triangulation>& aTri = BRep_Tool::Triangulation(theFace, aLoc);
+      if (aTri.IsNull())
+      {
+        return false;
+      }
+      const gp_Trsf aTrsf = aLoc.Transformation();
+      if (const opencascade::handle<MeshData_Data> aMesh = opencascade::handle<MeshData_Data>::DownCast(aTri))
+      {
+        const int aNbNodes = aMesh->Nodes.Length();
+        std::vector<int> aNumbers(size_t(std::max(aNbNodes, 0)), -1);
+        const auto aNumber = [&](int theNode)
+        {
+          if (theNode < 0 || theNode >= aNbNodes)
+          {
+            return -1;
+          }
+          int& aSlot = aNumbers[size_t(theNode)];
+          if (aSlot < 0)
+          {
+            const MeshData_Data::Vec3f& aNode = aMesh->Nodes.Value(theNode);
+            aSlot = corner(gp_Pnt(aNode.x(), aNode.y(), aNode.z()).Transformed(aTrsf));
+          }
+          return aSlot;
+        };
+        for (int anElem = 0; anElem < aMesh->Elements.Length(); ++anElem)
+        {
+          const MeshData_Data::Vec4i& anEl = aMesh->Elements.Value(anElem);
+          const int aCorners[4] = {aNumber(anEl.x()), aNumber(anEl.y()), aNumber(anEl.z()),
+                                   anEl.w() < 0 ? -1 : aNumber(anEl.w())};
+          addPolygon(aCorners, anEl.w() < 0 ? 3 : 4);
+        }
+        return true;
+      }
+      std::vector<int> aNumbers(size_t(aTri->NbNodes()) + 1, -1);
+      for (int aNode = 1; aNode <= aTri->NbNodes(); ++aNode)
+      {
+        aNumbers[size_t(aNode)] = corner(aTri->Node(aNode).Transformed(aTrsf));
+      }
+      for (int aTriIndex = 1; aTriIndex <= aTri->NbTriangles(); ++aTriIndex)
+      {
+        int aN1 = 0, aN2 = 0, aN3 = 0;
+        aTri->Triangle(aTriIndex).Get(aN1, aN2, aN3);
+        const auto aNumber = [&](int theNode)
+        { return theNode >= 1 && theNode <= aTri->NbNodes() ? aNumbers[size_t(theNode)] : -1; };
+        const int aCorners[4] = {aNumber(aN1), aNumber(aN2), aNumber(aN3), -1};
+        addPolygon(aCorners, 3);
+      }
+      return true;
+    }
+
+    //! Every edge is shared by an even number of triangles (two, where the
+    //! mesh is a proper closed surface), and there is at least one.
+    bool IsClosed()
+    {
+      if (myEdges.empty() || myIsBroken)
+      {
+        return false;
+      }
+      std::sort(myEdges.begin(), myEdges.end());
+      for (size_t aStart = 0; aStart < myEdges.size();)
+      {
+        size_t anEnd = aStart + 1;
+        while (anEnd < myEdges.size() && myEdges[anEnd] == myEdges[aStart])
+        {
+          ++anEnd;
+        }
+        if ((anEnd - aStart) % 2 != 0)
+        {
+          return false;
+        }
+        aStart = anEnd;
+      }
+      return true;
+    }
+
+  private:
+    int corner(const gp_Pnt& thePoint)
+    {
+      const Corner aKey = {thePoint.X(), thePoint.Y(), thePoint.Z()};
+      const auto anInserted = myCorners.emplace(aKey, int(myCorners.size()));
+      return anInserted.first->second;
+    }
+
+    void addPolygon(const int* theCorners, int theNbCorners)
+    {
+      for (int anIndex = 0; anIndex < theNbCorners; ++anIndex)
+      {
+        const int aFrom = theCorners[anIndex], aTo = theCorners[(anIndex + 1) % theNbCorners];
+        if (aFrom < 0 || aTo < 0)
+        {
+          myIsBroken = true;
+          return;
+        }
+        if (aFrom != aTo)
+        {
+          myEdges.push_back((uint64_t(uint32_t(std::min(aFrom, aTo))) << 32) | uint32_t(std::max(aFrom, aTo)));
+        }
+      }
+    }
+
+    struct CornerHash
+    {
+      size_t operator()(const Corner& theCorner) const
+      {
+        const std::hash<double> aHash;
+        return aHash(theCorner[0]) ^ (aHash(theCorner[1]) * 31u) ^ (aHash(theCorner[2]) * 1000003u);
+      }
+    };
+
+    std::unordered_map<Corner, int, CornerHash> myCorners;
+    std::vector<uint64_t> myEdges;
+    bool myIsBroken = false;
+  };
+
+  //! The faces close a volume: every edge of the exact faces is used an even
+  //! number of times (a seam twice by its own face), and so is every edge of
+  //! the mesh-only faces; faces without surface or mesh leave it open.
+  bool isClosed(const std::vector<TopoDS_Face>& theFaces)
+  {
+    if (theFaces.empty())
+    {
+      return false;
+    }
+    NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher> anEdgeUses;
+    MeshEdges aMeshEdges;
+    bool hasMesh = false;
+    for (const TopoDS_Face& aFace : theFaces)
+    {
+      TopLoc_Location aSurfLoc;
+      if (BRep_Tool::Surface(aFace, aSurfLoc).IsNull())
+      {
+        if (!aMeshEdges.AddFace(aFace))
+        {
+          return false;
+        }
+        hasMesh = true;
+        continue;
+      }
+      bool hasEdge = false;
+      for (TopExp_Explorer anEdgeExp(aFace, TopAbs_EDGE); anEdgeExp.More(); anEdgeExp.Next())
+      {
+        const TopoDS_Edge& anEdge = TopoDS::Edge(anEdgeExp.Current());
+        if (BRep_Tool::Degenerated(anEdge))
+        {
+          continue;
+        }
+        hasEdge = true;
+        if (int* aUses = anEdgeUses.ChangeSeek(anEdge))
+        {
+          ++*aUses;
+        }
+        else
+        {
+          anEdgeUses.Bind(anEdge, 1);
+        }
+      }
+      if (!hasEdge)
+      {
+        return false; // an unbounded surface encloses nothing here
+      }
+    }
+    for (NCollection_DataMap<TopoDS_Shape, int, TopTools_ShapeMapHasher>::Iterator anIter(anEdgeUses); anIter.More();
+         anIter.Next())
+    {
+      if (anIter.Value() % 2 != 0)
+      {
+        return false;
+      }
+    }
+    return !hasMesh || aMeshEdges.IsClosed();
+  }
+
+  //! The faces of a shape as a list.
+  std::vector<TopoDS_Face> facesOf(const TopoDS_Shape& theShape, TopAbs_ShapeEnum theAvoid = TopAbs_SHAPE)
+  {
+    std::vector<TopoDS_Face> aFaces;
+    for (TopExp_Explorer anExp(theShape, TopAbs_FACE, theAvoid); anExp.More(); anExp.Next())
+    {
+      aFaces.push_back(TopoDS::Face(anExp.Current()));
+    }
+    return aFaces;
+  }
+
+  //! Volume properties of the closed bodies of a shape: its closed solids,
+  //! its closed shells outside solids, and its loose faces when together they
+  //! close a volume (a mesh read from a file is one such face). Open shells
+  //! and faces bound nothing: they add no volume. False when nothing is closed.
+  bool closedBodyProps(PlacedGProps& theProps, const TopoDS_Shape& theShape, const gp_Pnt& theRefPoint)
+  {
+    bool hasClosed = false;
+    const auto addBody = [&](const TopoDS_Shape& theBody, const std::vector<TopoDS_Face>& theFaces)
+    {
+      if (!isClosed(theFaces))
+      {
+        return;
+      }
+      PlacedGProps aBody(theRefPoint);
+      MassPropertiesTool::VolumeProps(aBody, theBody, theRefPoint);
+      theProps.AddBody(aBody);
+      hasClosed = true;
+    };
+    for (TopExp_Explorer aSolidExp(theShape, TopAbs_SOLID); aSolidExp.More(); aSolidExp.Next())
+    {
+      addBody(aSolidExp.Current(), facesOf(aSolidExp.Current()));
+    }
+    for (TopExp_Explorer aShellExp(theShape, TopAbs_SHELL, TopAbs_SOLID); aShellExp.More(); aShellExp.Next())
+    {
+      addBody(aShellExp.Current(), facesOf(aShellExp.Current()));
+    }
+    const std::vector<TopoDS_Face> aLoose = facesOf(theShape, TopAbs_SHELL);
+    if (!aLoose.empty())
+    {
+      TopoDS_Compound aLooseFaces;
+      BRep_Builder aBuilder;
+      aBuilder.MakeCompound(aLooseFaces);
+      for (const TopoDS_Face& aFace : aLoose)
+      {
+        aBuilder.Add(aLooseFaces, aFace);
+      }
+      addBody(aLooseFaces, aLoose);
+    }
+    return hasClosed;
   }
 
   //! theId starts with the whole of thePrefix.
@@ -285,6 +553,7 @@ TaskStatus MassPropertiesTool::Perform()
     myHost.CollectParts ? myHost.CollectParts(myHost.SelectionIds) : std::vector<MassPropertiesPart>();
 
   GProp_GProps aWeighted, aVolume, anArea;
+  Bnd_Box aBox;
   NCollection_DataMap<TopoDS_Shape, ShapeProps, TopTools_ShapeMapHasher> aCache;
   double aLastDensity = 0.0;
   bool isFirst = true, isUniform = true;
@@ -295,8 +564,9 @@ TaskStatus MassPropertiesTool::Perform()
     {
       const gp_Pnt aRefPoint = MeshData_Tools::VertexBarycentre(aPart.Shape);
       ShapeProps aProps(aRefPoint);
-      VolumeProps(aProps.Volume, aPart.Shape, aRefPoint);
+      aProps.HasClosed = closedBodyProps(aProps.Volume, aPart.Shape, aRefPoint);
       SurfaceProps(aProps.Surface, aPart.Shape, aRefPoint);
+      BRepBndLib::Add(aPart.Shape, aProps.Box, true);
       aCached = aCache.Bound(aPart.Shape, aProps);
       ++myNbIntegrated;
     }
@@ -309,9 +579,18 @@ TaskStatus MassPropertiesTool::Perform()
     {
       continue;
     }
+    anArea.Add(aPlaced.Surface, 1.0);
+    if (!aCached->Box.IsVoid())
+    {
+      aBox.Add(aCached->Box.Transformed(aPart.Location.Transformation()));
+    }
+    // Faces and open shells have an area but hold no volume, so no mass.
+    if (!aCached->HasClosed)
+    {
+      continue;
+    }
     aWeighted.Add(aPlaced.Volume, aDensity);
     aVolume.Add(aPlaced.Volume, 1.0);
-    anArea.Add(aPlaced.Surface, 1.0);
     if (!isFirst && std::abs(aDensity - aLastDensity) >= 1.0e-7)
     {
       isUniform = false;
@@ -319,7 +598,8 @@ TaskStatus MassPropertiesTool::Perform()
     isFirst = false;
     aLastDensity = aDensity;
   }
-  fillResult(aWeighted, aVolume, anArea, isUniform, aLastDensity);
+  mySize = aBox.IsVoid() ? 0.0 : std::sqrt(aBox.SquareExtent());
+  fillResult(aWeighted, aVolume, anArea, isUniform && !isFirst, aLastDensity, !isFirst);
   return TaskStatus_Done;
 }
 
@@ -329,7 +609,8 @@ QString MassPropertiesTool::formatFloat(double theValue) const
 }
 
 void MassPropertiesTool::fillResult(const GProp_GProps& theWeighted, const GProp_GProps& theVolume,
-                                    const GProp_GProps& theArea, bool theIsUniform, double theDensity)
+                                    const GProp_GProps& theArea, bool theIsUniform, double theDensity,
+                                    bool theHasVolume)
 {
   // Volumes are integrated in the document unit: kilograms need it cubed in
   // metres; the density and the inertia are shown per display unit.
@@ -338,34 +619,58 @@ void MassPropertiesTool::fillResult(const GProp_GProps& theWeighted, const GProp
   const double aDocCube = aDoc * aDoc * aDoc;
   const double aShownRatio = aShown / aDoc;
   const QString aKg = QStringLiteral("kg");
+  const QString aNone = tr("N/A");
 
-  const QString aVolumeText =
-    myHost.FormatVolume ? myHost.FormatVolume(theVolume.Mass()) : QString::number(theVolume.Mass(), 'g', 6);
-  const QString anAreaText =
-    myHost.FormatArea ? myHost.FormatArea(theArea.Mass()) : QString::number(theArea.Mass(), 'g', 6);
+  // Integration leaves noise where the exact value is zero (a centre on a
+  // plane of symmetry, products of inertia of a symmetric body): below the
+  // model's precision a value prints as 0, never as -2.7e-10.
+  const double aSize = mySize > 0.0 ? mySize : 1.0;
+  const double aLengthTol = std::max(Precision::Confusion(), aSize * 1.0e-9);
+  const auto snap = [](double theValue, double theTol) { return std::abs(theValue) <= theTol ? 0.0 : theValue; };
+
+  const double anArea = snap(theArea.Mass(), aLengthTol * aSize);
+  QMap<QString, QString> aResult;
+  aResult.insert("Area", myHost.FormatArea ? myHost.FormatArea(anArea) : QString::number(anArea, 'g', 6));
+  // Without a closed body there is no volume, so no mass, centre or inertia.
+  const double aVolume = snap(theVolume.Mass(), aLengthTol * aSize * aSize);
+  if (!theHasVolume || !(aVolume > 0.0))
+  {
+    for (const char* aKey : {"Volume", "Density", "Mass", "Centroid", "Inertia", "Rotation"})
+    {
+      aResult.insert(aKey, aNone);
+    }
+    myResult = aResult;
+    return;
+  }
+
   const gp_Pnt aCentre = theWeighted.CentreOfMass();
-  const QString aCentreText = myHost.FormatXYZ ? myHost.FormatXYZ(aCentre.X(), aCentre.Y(), aCentre.Z())
-                                               : QString("%1, %2, %3").arg(aCentre.X()).arg(aCentre.Y()).arg(aCentre.Z());
+  const double aCx = snap(aCentre.X(), aLengthTol), aCy = snap(aCentre.Y(), aLengthTol),
+               aCz = snap(aCentre.Z(), aLengthTol);
+  const double aMass = theWeighted.Mass();
+  // Inertia is mass times length squared: its noise is the mass times the
+  // size times the precision.
+  const double anInertiaTol = std::abs(aMass) * aSize * aLengthTol;
+  const double aRotationTol = aLengthTol / aSize;
 
-  const auto matrixText = [this](const gp_Mat& theMat, double theScale) {
+  const auto matrixText = [this, &snap](const gp_Mat& theMat, double theTol, double theScale)
+  {
     QStringList aValues;
     for (int aRow = 1; aRow <= 3; ++aRow)
     {
       for (int aCol = 1; aCol <= 3; ++aCol)
       {
-        aValues << formatFloat(theMat.Value(aRow, aCol) * theScale);
+        aValues << formatFloat(snap(theMat.Value(aRow, aCol), theTol) * theScale);
       }
     }
     return QString("[ %1, %2, %3 ]\n[ %4, %5, %6 ]\n[ %7, %8, %9 ]")
       .arg(aValues[0], aValues[1], aValues[2], aValues[3], aValues[4], aValues[5], aValues[6], aValues[7], aValues[8]);
   };
 
-  QMap<QString, QString> aResult;
-  aResult.insert("Density", tr("N/A"));
-  aResult.insert("Volume", aVolumeText);
-  aResult.insert("Area", anAreaText);
-  aResult.insert("Centroid", aCentreText);
-  aResult.insert("Mass", QString("%1 %2").arg(formatFloat(theWeighted.Mass() / aDocCube), aKg));
+  aResult.insert("Density", aNone);
+  aResult.insert("Volume", myHost.FormatVolume ? myHost.FormatVolume(aVolume) : QString::number(aVolume, 'g', 6));
+  aResult.insert("Centroid",
+                 myHost.FormatXYZ ? myHost.FormatXYZ(aCx, aCy, aCz) : QString("%1, %2, %3").arg(aCx).arg(aCy).arg(aCz));
+  aResult.insert("Mass", QString("%1 %2").arg(formatFloat(aMass / aDocCube), aKg));
   if (theIsUniform)
   {
     const QString aVolumeUnit = unitOf(myHost.FormatVolume ? myHost.FormatVolume(1.0) : QString());
@@ -374,8 +679,9 @@ void MassPropertiesTool::fillResult(const GProp_GProps& theWeighted, const GProp
   }
   // kg times the display unit squared, and said so.
   const QString anAreaUnit = unitOf(myHost.FormatArea ? myHost.FormatArea(1.0) : QString());
-  aResult.insert("Inertia", matrixText(theWeighted.MatrixOfInertia(), aShownRatio * aShownRatio / aDocCube)
-                              + (anAreaUnit.isEmpty() ? QString() : " " + aKg + QChar(0x00B7) + anAreaUnit));
-  aResult.insert("Rotation", matrixText(principalRotation(theWeighted), 1.0));
+  aResult.insert("Inertia",
+                 matrixText(theWeighted.MatrixOfInertia(), anInertiaTol, aShownRatio * aShownRatio / aDocCube)
+                   + (anAreaUnit.isEmpty() ? QString() : " " + aKg + QChar(0x00B7) + anAreaUnit));
+  aResult.insert("Rotation", matrixText(principalRotation(theWeighted), aRotationTol, 1.0));
   myResult = aResult;
 }

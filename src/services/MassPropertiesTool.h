@@ -68,7 +68,9 @@ public:
   TaskStatus Perform() override;
 
   //! Texts by key: "Area", "Centroid", "Density", "Inertia", "Mass",
-  //! "Rotation", "Volume". Read after the end notice.
+  //! "Rotation", "Volume". Volume, mass, centre and inertia come from closed
+  //! solids and meshes only; without any, those rows (and the density) read
+  //! "N/A". Read after the end notice.
   const QMap<QString, QString>& Result() const { return myResult; }
 
   //! Shapes integrated by the last Perform (shared shapes count once).
@@ -85,14 +87,15 @@ public:
 
   //! Surface or volume properties of a shape's faces about theRefPoint: exact
   //! faces through their surface, others through their triangulation; faces
-  //! without either add nothing. Volumes count only forward and reversed faces.
+  //! without either add nothing. Volumes count only forward and reversed faces,
+  //! whether or not they close; the task itself takes volumes of closed bodies only.
   static void SurfaceProps(GProp_GProps& theProps, const TopoDS_Shape& theShape, const gp_Pnt& theRefPoint);
   static void VolumeProps(GProp_GProps& theProps, const TopoDS_Shape& theShape, const gp_Pnt& theRefPoint);
 
 private:
   //! The result texts of the sums.
   void fillResult(const GProp_GProps& theWeighted, const GProp_GProps& theVolume, const GProp_GProps& theArea,
-                  bool theIsUniform, double theDensity);
+                  bool theIsUniform, double theDensity, bool theHasVolume);
 
   QString formatFloat(double theValue) const;
 
@@ -102,6 +105,7 @@ protected:
 private:
   MassPropertiesToolHost myHost;
   int                    myNbIntegrated = 0;
+  double mySize = 0.0; //!< diagonal of the counted parts' box, document units
 };
 
 #endif

@@ -24,6 +24,21 @@ Message_Gravity MsgPrinter::PopupGravity()
   return THE_POPUP;
 }
 
+namespace
+{
+  //! The rewrite that the calling thread's failures pass through; none by default.
+  thread_local MsgPrinter::ScopedFailRewrite* THE_FAIL_REWRITE = nullptr;
+}
+
+MsgPrinter::ScopedFailRewrite::ScopedFailRewrite(const Rewrite& theRewrite)
+: myRewrite(theRewrite),
+  myOuter(THE_FAIL_REWRITE)
+{
+  THE_FAIL_REWRITE = this;
+}
+
+MsgPrinter::ScopedFailRewrite::~ScopedFailRewrite() { THE_FAIL_REWRITE = myOuter; }
+
 MsgPrinter::MsgPrinter()
 : MsgPrinter(StorageData::logFilePath())
 {
@@ -120,7 +135,29 @@ void MsgPrinter::send(const TCollection_AsciiString& theString, const Message_Gr
 
   if (theGravity == Message_Fail)
   {
-    emit myConnector.errorMessagePushed(QString::fromUtf8(theString.ToCString()));
+    ScopedFailRewrite* aRewrite = THE_FAIL_REWRITE;
+    if (aRewrite == nullptr || !aRewrite->myRewrite)
+    {
+      emit myConnector.errorMessagePushed(QString::fromUtf8(theString.ToCString()));
+      return;
+    }
+    // The rewrite runs with no rewrite in place: a message it sends itself goes out as is.
+    THE_FAIL_REWRITE = aRewrite->myOuter;
+    TCollection_AsciiString aText;
+    try
+    {
+      aText = aRewrite->myRewrite(theString);
+    }
+    catch (...)
+    {
+      THE_FAIL_REWRITE = aRewrite;
+      throw;
+    }
+    THE_FAIL_REWRITE = aRewrite;
+    if (!aText.IsEmpty())
+    {
+      emit myConnector.errorMessagePushed(QString::fromUtf8(aText.ToCString()));
+    }
   }
   else if (IsPopupGravity(theGravity))
   {

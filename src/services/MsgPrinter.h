@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -65,6 +66,26 @@ public:
 
   // The last printer of the default messenger whose type is exactly MsgPrinter.
   static Handle(MsgPrinter) Find();
+
+  // While it lives, failures sent on the thread that made it reach the error
+  // box as its function gives them back, or not at all when it gives an empty
+  // text; the log keeps them as sent. A task uses it to keep technical texts
+  // from other code (OCCT's own fail messages) out of the user's box. The
+  // innermost of nested ones applies.
+  class ScopedFailRewrite
+  {
+  public:
+    typedef std::function<TCollection_AsciiString(const TCollection_AsciiString&)> Rewrite;
+    explicit ScopedFailRewrite(const Rewrite& theRewrite);
+    ~ScopedFailRewrite();
+    ScopedFailRewrite(const ScopedFailRewrite&) = delete;
+    ScopedFailRewrite& operator=(const ScopedFailRewrite&) = delete;
+
+  private:
+    friend class MsgPrinter;
+    Rewrite myRewrite;
+    ScopedFailRewrite* myOuter;
+  };
 
   // Every entry of the messenger reaches one funnel: each message is written
   // and pushed once, and pop-up messages are not dropped by the base's

@@ -8,9 +8,13 @@
 
 #include <cxxabi.h>
 
-#include <cstdlib>
+#include <OSD_Parallel.hxx>
+
+#include <atomic>
+#include <chrono>
 #include <exception>
-#include <typeinfo>
+#include <mutex>
+#include <thread>
 
 namespace
 {
@@ -19,14 +23,36 @@ namespace
   const int THE_TASK_PTR_TYPE = qRegisterMetaType<BackgroundTaskPtr>("BackgroundTaskPtr");
   const int THE_TASK_STATUS_TYPE = qRegisterMetaType<TaskStatus>("TaskStatus");
 
-  //! Readable name of a C++ type.
-  TCollection_AsciiString typeName(const std::type_info& theType)
+  //! Has every worker of the parallel loops (TBB's, under OSD_Parallel)
+  //! started at once. TBB starts its workers only when work first comes, and
+  //! a worker that cannot be started then (no address space left for its
+  //! stack) ends the whole process from inside TBB. Started workers stay for
+  //! the life of the process, so this is done once, while memory is plentiful.
+  void startParallelWorkers()
   {
-    int aStatus = 0;
-    char* aName = abi::__cxa_demangle(theType.name(), nullptr, nullptr, &aStatus);
-    const TCollection_AsciiString aResult(aStatus == 0 && aName != nullptr ? aName : theType.name());
-    std::free(aName);
-    return aResult;
+    const int aNbThreads = OSD_Parallel::NbLogicalProcessors();
+    if (aNbThreads < 2)
+    {
+      return;
+    }
+    // Each item waits until all have begun: they can only all be running at
+    // once on as many threads. The time-out bounds the wait when fewer run.
+    std::atomic<int> aNbStarted(0);
+    const auto anEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    try
+    {
+      OSD_Parallel::For(0, aNbThreads, [&](int) {
+        ++aNbStarted;
+        while (aNbStarted.load() < aNbThreads && std::chrono::steady_clock::now() < anEnd)
+        {
+          std::this_thread::yield();
+        }
+      });
+    }
+    catch (...)
+    {
+      // too few threads could be had even now: loops run with what there is
+    }
   }
 
   //! Runs Perform with faults turned into OCCT exceptions. A fault long-jumps
@@ -51,11 +77,22 @@ namespace
     return aStatus;
   }
 
-  //! Reports an exception escaping a task and aborts its indicator.
-  TaskStatus failTask(BackgroundTask& theTask, const TCollection_AsciiString& theText)
+  //! Reports an exception escaping a task and aborts its indicator. The
+  //! technical text goes to the log only; the user reads what happened.
+  TaskStatus failTask(BackgroundTask& theTask, const std::exception_ptr& theError)
   {
-    Message::DefaultMessenger()->Send(
-      TCollection_AsciiString("Exception raised during ") + theTask.Name() + "\n[" + theText + "]", Message_Fail);
+    const Handle(Message_Messenger)& aMessenger = Message::DefaultMessenger();
+    aMessenger->Send(TCollection_AsciiString("Exception raised during ") + theTask.Name() + "\n["
+                       + BackgroundTask::ErrorText(theError) + "]",
+                     Message_Warning);
+    if (BackgroundTask::IsOutOfMemory(theError))
+    {
+      aMessenger->Send(TCollection_AsciiString("Not enough memory to complete ") + theTask.Name(), Message_Fail);
+    }
+    else
+    {
+      aMessenger->Send(theTask.Name() + " failed (internal error)", Message_Fail);
+    }
     if (!theTask.Indicator().IsNull())
     {
       theTask.Indicator()->abort();
@@ -71,6 +108,8 @@ TaskManager::TaskManager()
 {
   (void)THE_TASK_PTR_TYPE;
   (void)THE_TASK_STATUS_TYPE;
+  static std::once_flag THE_WORKERS_STARTED;
+  std::call_once(THE_WORKERS_STARTED, startParallelWorkers);
 }
 
 TaskManager::~TaskManager()
@@ -179,24 +218,10 @@ void TaskManager::run()
     }
 
     TaskStatus aStatus = TaskStatus_Failed;
+    std::exception_ptr anError;
     try
     {
       aStatus = performTask(*aTask);
-    }
-    catch (const Standard_Failure& theFailure)
-    {
-      const char* aMessage = theFailure.GetMessageString();
-      aStatus = failTask(*aTask, aMessage != nullptr && *aMessage != '\0'
-                                   ? TCollection_AsciiString(aMessage)
-                                   : TCollection_AsciiString(theFailure.DynamicType()->Name()));
-    }
-    catch (const std::exception& theError)
-    {
-      // e.g. std::bad_alloc while reading a huge model: the worker must survive it
-      const char* aMessage = theError.what();
-      aStatus = failTask(*aTask, aMessage != nullptr && *aMessage != '\0'
-                                   ? TCollection_AsciiString(aMessage)
-                                   : typeName(typeid(theError)));
     }
     catch (abi::__forced_unwind&)
     {
@@ -204,7 +229,12 @@ void TaskManager::run()
     }
     catch (...)
     {
-      aStatus = failTask(*aTask, "unknown exception");
+      // OCCT faults, std::bad_alloc on a huge model, anything: the worker survives it
+      anError = std::current_exception();
+    }
+    if (anError)
+    {
+      aStatus = failTask(*aTask, anError);
     }
 
     {

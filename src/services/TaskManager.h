@@ -16,6 +16,9 @@ class TaskManager : public QThread
 {
   Q_OBJECT
 public:
+  //! The worker is not started yet. The first manager of the process also
+  //! starts every worker thread of the parallel loops: one that had to be
+  //! started later, with memory running out, would end the process.
   TaskManager();
 
   //! Aborts everything, stops and joins the worker. The task running at that

@@ -609,7 +609,9 @@ void OcctViewer::updateCappingTextureScale()
     const double anExtent = Max(aSize.X(), Max(aSize.Y(), aSize.Z()));
     if (anExtent > DBL_MIN)
     {
-      const float aScale = float(100.0 / anExtent);
+      // Texture coordinates on the cap are model coordinates: one repeat
+      // spans anExtent / CappingTextureRepeats of the model.
+      const float aScale = float(CappingTextureRepeats / anExtent);
       aPlane->CappingTexture()->GetParams()->SetScale(Graphic3d_Vec2(aScale, aScale));
     }
   }

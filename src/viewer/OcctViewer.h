@@ -116,7 +116,12 @@ public:
   static void FillTextureFormats(const opencascade::handle<Graphic3d_GraphicDriver>& theDriver,
                                  TColStd_PackedMapOfInteger& theFormats);
 
-  //! Scales the capping textures of the clip planes to the scene size.
+  //! Times the capping texture repeats along the largest side of the scene.
+  static constexpr double CappingTextureRepeats = 8.0;
+
+  //! Scales the capping textures of the clip planes to the scene size: the
+  //! texture repeats CappingTextureRepeats times along its largest side, so
+  //! that the hatch lines stand apart on a model fitted in the view.
   void updateCappingTextureScale();
 
   //! Writes the culling settings to every Z-layer of the viewer.

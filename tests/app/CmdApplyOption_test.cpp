@@ -6,6 +6,7 @@
 #include "models/OptionListModelVisualization.h"
 #include "services/BackgroundTask.h"
 #include "services/LangController.h"
+#include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
 
 #include "common/RecordingPrinter.h"
@@ -488,12 +489,22 @@ TEST_F(CmdApplyOptionTest, VisualizationPageFollowsTheContextCapabilities)
     bool        IsScreenSamplingEnabled;
     bool        IsAnisoEnabled;
     bool        HqValue;
+    int         Preset = -1;   //!< anti-aliasing of a quality preset made before the limits were known
+    int         Told = 0;      //!< messages to the user about a reset choice
   };
   const Case aCases[] = {
-    { "MSAA 4, stored 8x",    "antialiasingMode=3\n", 4, 1, true, true, 16, 3, true, 0, true, 0, false, true, true },
+    { "MSAA 4, stored 8x",    "antialiasingMode=3\n", 4, 1, true, true, 16, 3, true, 0, true, 0, false, true, true,
+      -1, 1 },
+    { "MSAA 4, stored 4x",    "antialiasingMode=2\n", 4, 1, true, true, 16, 3, true, 2, true, 0, false, true, true },
+    // "Best" applied at start, before the limits: the best the context has, silently.
+    { "MSAA 4, preset 8x",    "antialiasingMode=2\n", 4, 1, true, true, 16, 3, true, 2, true, 0, false, true, true,
+      3, 0 },
+    { "MSAA 8, preset 2x",    "antialiasingMode=3\n", 8, 1, true, true, 16, 4, true, 1, true, 0, false, true, true,
+      1, 0 },
     { "MSAA 8, stored 8x",    "antialiasingMode=3\n", 8, 1, true, true, 16, 4, true, 3, true, 0, false, true, true },
     { "no MSAA",              "", 1, 1, true, true, 16, 1, false, 0, true, 0, false, true, true },
-    { "no ray tracing",       "raytracingRender=2\n", 8, 0, true, true, 16, 4, true, 0, false, 0, false, true, true },
+    { "no ray tracing",       "raytracingRender=2\n", 8, 0, true, true, 16, 4, true, 0, false, 0, false, true, true,
+      -1, 1 },
     { "path tracing, no adaptive sampling", "raytracingRender=2\n", 8, 1, false, true, 16, 4, true, 0, true, 2,
       false, true, true },
     { "path tracing with it", "raytracingRender=2\n", 8, 1, true, true, 16, 4, true, 0, true, 2, true, true, true },
@@ -512,6 +523,11 @@ TEST_F(CmdApplyOptionTest, VisualizationPageFollowsTheContextCapabilities)
     Corvisto aCtrl;
     aCtrl.setOptionModels(&aMain, &aVis, &anIe, &aLang);
     aCtrl.glCaps.maxAnisotropy = aCase.MaxAnisotropy;
+    aCtrl.OptionSwitches().presetAntialiasing.store(aCase.Preset);
+    // The messages to the user have a gravity below every trace level (the
+    // verbose option applied above sets them).
+    myLog->SetTraceLevel(MsgPrinter::PopupGravity());
+    const size_t aNbTold = myLog->Texts(MsgPrinter::PopupGravity()).size();
     QSignalSpy aChanged(&aVis, &QAbstractItemModel::dataChanged);
     ASSERT_TRUE(QMetaObject::invokeMethod(&aCtrl, "adaptOptionsToCaps", Qt::DirectConnection,
                                           Q_ARG(int, aCase.MaxMsaa), Q_ARG(int, aCase.RaytraceCaps),
@@ -553,5 +569,8 @@ TEST_F(CmdApplyOptionTest, VisualizationPageFollowsTheContextCapabilities)
     EXPECT_EQ(aHq->myDefaultValue.toBool(), aCase.IsGl33) << aCase.Name;
     EXPECT_EQ(aHq->myValue.toBool(), aCase.HqValue) << aCase.Name;
     EXPECT_GE(aChanged.count(), 1) << aCase.Name << ": the page shows the new states";
+    EXPECT_EQ(myLog->Texts(MsgPrinter::PopupGravity()).size(), aNbTold + size_t(aCase.Told)) << aCase.Name;
+    EXPECT_EQ(aCtrl.OptionSwitches().msaaChoices.load(), aCase.AaChoices) << aCase.Name;
+    EXPECT_EQ(aCtrl.OptionSwitches().presetAntialiasing.load(), -1) << aCase.Name;
   }
 }

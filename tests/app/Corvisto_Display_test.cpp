@@ -49,7 +49,7 @@ namespace
   };
 }
 
-TEST_F(CorvistoDisplay, TwoRequestsBeforeAFrameApplyTheSecondAndPersistTheFirst)
+TEST_F(CorvistoDisplay, TwoRequestsBeforeAFrameApplyAndPersistTheSecond)
 {
   HeadlessController aController;
   aController.MakeViewer();
@@ -59,7 +59,7 @@ TEST_F(CorvistoDisplay, TwoRequestsBeforeAFrameApplyTheSecondAndPersistTheFirst)
   aController.UpdateDisplayModes(Corvisto::DisplayMode_EdgeShading);
   EXPECT_EQ(aController.CurrentDisplayMode(), Corvisto::DisplayMode_EdgeShading);
   EXPECT_EQ(aController.PendingDisplayMode(), Corvisto::DisplayMode_EdgeShading);
-  EXPECT_EQ(aController.StartupDisplayMode(), Corvisto::DisplayMode_Wireframe);
+  EXPECT_EQ(aController.StartupDisplayMode(), Corvisto::DisplayMode_EdgeShading);
   EXPECT_EQ(aController.context->DisplayMode(), int(Corvisto::DisplayMode_SmoothShading)) << "not before the frame";
 
   aController.afterRender();
@@ -289,9 +289,8 @@ TEST_F(CorvistoDisplay, StartStyleIsReadAtAttachAndWrittenAtClose)
     aController.setParentItem(aWindow.contentItem());
     EXPECT_EQ(aController.StartupDisplayMode(), aCase.Expected);
 
-    // Two requests before a frame make the first the stored one.
+    // The style chosen last is the one stored, even a single choice.
     aController.UpdateDisplayModes(Corvisto::DisplayMode_Shading);
-    aController.UpdateDisplayModes(Corvisto::DisplayMode_EdgeShading);
     QMetaObject::invokeMethod(&aWindow, "closing", Qt::DirectConnection, Q_ARG(QQuickCloseEvent*, nullptr));
     PersistentSettings aReread("Velmora", "viewer", aDir);
     EXPECT_EQ(aReread.value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString(),

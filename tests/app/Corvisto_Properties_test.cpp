@@ -1,4 +1,5 @@
 #include "app/Corvisto.h"
+#include "import/FileFormatTable.h"
 #include "models/OptionListModel.h"
 #include "viewer/CafShapeOwner.h"
 #include "viewer/CafShapePrs.h"
@@ -149,7 +150,7 @@ namespace
   }
 }
 
-TEST_F(CorvistoProperties, MassPropertiesOfTheFirstTopLevelItemInReportOrder)
+TEST_F(CorvistoProperties, MassPropertiesOfTheSelectionInReportOrder)
 {
   HeadlessController aController;
   aController.MakeViewer();
@@ -163,6 +164,7 @@ TEST_F(CorvistoProperties, MassPropertiesOfTheFirstTopLevelItemInReportOrder)
   aController.AddBox("0:1:1", 10.0, Graphic3d_NameOfMaterial_Steel);
   aController.AddBox("0:1:2", 20.0, Graphic3d_NameOfMaterial_Steel);
 
+  aTree.setSelectedTreeItems({aTree.index(0, 0)}, true);
   const QStringList aValues = computedMassProperties(aController);
   ASSERT_EQ(aValues.size(), 7);
   EXPECT_EQ(aValues.at(0), QString("1000 mm") + QChar(0x00B3));
@@ -173,9 +175,14 @@ TEST_F(CorvistoProperties, MassPropertiesOfTheFirstTopLevelItemInReportOrder)
   EXPECT_TRUE(aValues.at(5).startsWith("[ 0.129167, ")) << aValues.at(5).toStdString();
   EXPECT_TRUE(aValues.at(6).startsWith("[ ")) << aValues.at(6).toStdString();
 
-  // The selection wins over the first item.
+  // Another selection, then none: the whole model counts every top-level
+  // item (an IGES file holds many), not the first alone.
   aTree.setSelectedTreeItems({aTree.index(1, 0)}, true);
   EXPECT_EQ(computedMassProperties(aController).value(3), "0.062 kg");
+  aTree.setSelectedTreeItems({}, false);
+  const QStringList aWhole = computedMassProperties(aController);
+  EXPECT_EQ(aWhole.value(0), QString("9000 mm") + QChar(0x00B3));
+  EXPECT_EQ(aWhole.value(3), "0.06975 kg");
 }
 
 // A part read from a file has no material of its own: it weighs as the
@@ -387,9 +394,15 @@ TEST_F(CorvistoProperties, ACancelledImportDialogImportsNothing)
   aDriver.start(50);
   aController.showImportDialog();
   aDriver.stop();
-  ASSERT_EQ(aFilters.size(), 8);
-  EXPECT_EQ(aFilters.first(), "All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)");
-  EXPECT_EQ(aFilters.last(), "glTF (*.glTF)");
+  // The dialog lists what the format table reads, BREP and GLB included.
+  QStringList anExpected;
+  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters("All supported formats"))
+  {
+    anExpected.append(QString::fromStdString(aFilter));
+  }
+  EXPECT_EQ(aFilters, anExpected);
+  EXPECT_TRUE(aFilters.first().contains("*.brep") && aFilters.first().contains("*.glb")) << aFilters.first().toStdString();
+  EXPECT_TRUE(aFilters.contains("GLB (*.glb *.GLB)"));
   EXPECT_EQ(aStarted.count(), 0);
   EXPECT_TRUE(aController.PendingTask().isNull());
 }

@@ -41,6 +41,7 @@ public:
   void Append(const TopoDS_Shape& theShape) { myResultShapes.Append(theShape); }
   void Bind(const TopoDS_Shape& theShape, const char* theName) { myNodeAttribs.Bind(theShape, NodeAttribs{theName, "id"}); }
   void SetAddToDocument(bool theToAdd) { myToAddToDocument = theToAdd; }
+  void SetCutByMemory() { myIsCutByMemory = true; }
 
 protected:
   bool perform(const TCollection_AsciiString&, const Message_ProgressRange& theRange) override
@@ -110,7 +111,9 @@ bool readShapes(const Handle(CadDocument)& theDoc,
   return aReader->Perform(thePath, Handle(Message_ProgressIndicator)());
 }
 
-TEST(CadImportMeshTest, PartialReadCountsFromOneHundredElements)
+// A failed read leaves nothing, however much it got; a read the memory
+// budget cut short keeps its mesh from 100 elements on.
+TEST(CadImportMeshTest, FailedReadKeepsOnlyABudgetCut)
 {
   const struct
   {
@@ -118,14 +121,17 @@ TEST(CadImportMeshTest, PartialReadCountsFromOneHundredElements)
     bool ReaderResult;
     int NbElems;
     bool Quads;
+    bool CutByBudget;
     bool Expected;
   } aCases[] = {
-    {"failed after 150 triangles", false, 150, false, true},
-    {"failed after 100 triangles", false, 100, false, true},
-    {"failed after 100 quads", false, 100, true, true},
-    {"failed after 99 triangles", false, 99, false, false},
-    {"failed before any", false, 0, false, false},
-    {"read 1 triangle", true, 1, false, true},
+    {"failed after 150 triangles", false, 150, false, false, false},
+    {"failed after 1000 quads", false, 1000, true, false, false},
+    {"budget cut after 150 triangles", false, 150, false, true, true},
+    {"budget cut after 100 triangles", false, 100, false, true, true},
+    {"budget cut after 100 quads", false, 100, true, true, true},
+    {"budget cut after 99 triangles", false, 99, false, true, false},
+    {"failed before any", false, 0, false, false, false},
+    {"read 1 triangle", true, 1, false, false, true},
   };
   for (const auto& aCase : aCases)
   {
@@ -135,6 +141,10 @@ TEST(CadImportMeshTest, PartialReadCountsFromOneHundredElements)
       if (aCase.NbElems > 0)
       {
         theReader.Append(MeshData_Data::MakeFace(makeMesh(aCase.NbElems, "", aCase.Quads)));
+      }
+      if (aCase.CutByBudget)
+      {
+        theReader.SetCutByMemory();
       }
       return aCase.ReaderResult;
     });
@@ -146,7 +156,7 @@ TEST(CadImportMeshTest, PartialReadCountsFromOneHundredElements)
   }
 }
 
-// A point cloud has no elements: a failed read keeps it once it holds 100
+// A point cloud has no elements: a budget cut keeps it once it holds 100
 // whole nodes, as a mesh is kept from 100 elements.
 TEST(CadImportMeshTest, PartialPointCloudCountsItsNodes)
 {
@@ -166,6 +176,7 @@ TEST(CadImportMeshTest, PartialPointCloudCountsItsNodes)
         aCloud->Nodes.Append(MeshData_Data::Vec3f(float(anIndex), 0.0f, 0.0f));
       }
       theReader.Append(MeshData_Data::MakeFace(aCloud));
+      theReader.SetCutByMemory();
       return false;
     });
     EXPECT_EQ(aCase.Expected, aReader->Perform("/models/cloud.ply", Handle(Message_ProgressIndicator)())) << aCase.NbNodes;

@@ -395,7 +395,7 @@ TEST_F(CadImportShapeTest, BadFilesFailWithTheirMessage)
     {"text brep cut at 20%", aCut("cut20.brep", aTextBytes, 0.2), FileFormat::BREP, aBrepError},
     {"text brep cut at 40%", aCut("cut40.brep", aTextBytes, 0.4), FileFormat::BREP, aBrepError},
     {"text brep cut at 60%", aCut("cut60.brep", aTextBytes, 0.6), FileFormat::BREP, aBrepError},
-    {"text brep cut at 90%", aCut("cut90.brep", aTextBytes, 0.9), FileFormat::BREP, "Exception raised during BREP import\n["},
+    {"text brep cut at 90%", aCut("cut90.brep", aTextBytes, 0.9), FileFormat::BREP, "The reader failed on '"},
     {"binary brep cut at 10%", aCut("cut10.bbrep", aBinaryBytes, 0.1), FileFormat::BinBREP, aBrepError},
     {"binary brep cut at 50%", aCut("cut50.bbrep", aBinaryBytes, 0.5), FileFormat::BinBREP, aBrepError},
     {"binary brep cut at 90%", aCut("cut90.bbrep", aBinaryBytes, 0.9), FileFormat::BinBREP, aBrepError},

@@ -212,6 +212,26 @@ TEST_F(GltfReaderPeer, SampleFilesReadAsOcctReadsThem)
       EXPECT_LT(aPeer.Meshes, aOurs.Meshes);
       aOurs.Meshes = aPeer.Meshes;
     }
+    if (aFile == "glTF2/BoxWithInfinites-glTF-Binary/BoxWithInfinites.glb")
+    {
+      // Every triangle has an infinite corner: no view could hold them, so
+      // they are dropped, and a file of nothing else fails.
+      EXPECT_TRUE(aPeer.Ok);
+      EXPECT_FALSE(aOurs.Ok);
+      EXPECT_TRUE(aLog->HasSubstring(Message_Warning, "is damaged: 12 of 12 elements")) << aLog->Dump();
+      EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + THE_ROOT + aFile + "' contains no readable geometry"))
+        << aLog->Dump();
+      continue;
+    }
+    // A primitive keeps only the vertices its indices use: the peer keeps
+    // the whole accessor, which primitives here share (or which holds
+    // vertices an invalid index would have used).
+    if (aFile == "glTF/CesiumMilkTruck/CesiumMilkTruck.gltf" || aFile == "glTF/IncorrectVertexArrays/Cube_v1.gltf"
+        || aFile == "glTF2/IncorrectVertexArrays/Cube.gltf" || aFile == "glTF2/IndexOutOfRange/IndexOutOfRange.gltf")
+    {
+      EXPECT_LT(aOurs.Nodes, aPeer.Nodes);
+      aOurs.Nodes = aPeer.Nodes;
+    }
     if (aPeer.Ok && aPeer.Nodes == 0)
     {
       // The peer reads a file without a single node as an empty model; here

@@ -480,6 +480,9 @@ TEST(JtReaderJob, BadLevelsKeepThePlaceholder)
   EXPECT_TRUE(PropertyOf(aFaces[4]->Lods().front())->Object().IsNull()) << "wrong object kept";
   EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "the mesh of 'throwing' cannot be loaded [decoder fault]"))
     << aRecorder->Dump();
+  // A level that cannot be loaded is told, not only left empty.
+  EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "the mesh of 'failing' cannot be loaded [no data]"))
+    << aRecorder->Dump();
   EXPECT_TRUE(aRecorder->HasSubstring(Message_Warning, "1 triangles with invalid nodes are skipped in 'one bad'."))
     << aRecorder->Dump();
   EXPECT_EQ(meshOf(aRead.Context->Faces().Last())->Elements.Length(), 2);
@@ -715,4 +718,23 @@ TEST_F(JtReaderTest, WithoutASourceEveryJtFileFailsCleanly)
     aDoc->ShapeTool()->GetFreeShapes(aFree);
     EXPECT_EQ(aFree.Length(), 0);
   }
+}
+
+TEST(JtReaderJob, FileUnitScalesIntoTheDocumentUnit)
+{
+  std::vector<double> aLastX;
+  for (const LengthUnit aTarget : {LengthUnit_UNDEFINED, LengthUnit_MM})
+  {
+    SCOPED_TRACE(int(aTarget));
+    const Handle(FakeModel) aModel = MakeFlatModel(1, 2);
+    aModel->Unit = LengthUnit_INCH;
+    const Transfer aRead = transfer(aModel, [&](JtReaderContext& theContext) { theContext.SetFileUnitTarget(aTarget); });
+    ASSERT_TRUE(aRead.Ok);
+    EXPECT_DOUBLE_EQ(aRead.Context->UnitScale(), aTarget == LengthUnit_MM ? 25.4 : 1.0);
+    const Handle(MeshData_Data) aMesh = meshOf(aRead.Context->Faces().First());
+    ASSERT_FALSE(aMesh.IsNull());
+    aLastX.push_back(aMesh->Nodes.Value(1).x());
+  }
+  EXPECT_NEAR(aLastX[1], 25.4 * aLastX[0], 1e-4);
+  EXPECT_NE(aLastX[0], 0.0);
 }

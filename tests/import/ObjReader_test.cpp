@@ -298,9 +298,16 @@ TEST_F(ObjReaderTest, TextFormsGiveFacesNodesAndMessages)
     {"long face line is one line", THE_TRIANGLE + "f 1 2" + std::string(400, ' ') + "3\n", "F()", 1, 0, 3, 0, 0, {}, {}},
     {"long comment tail is no data", "v 5 5 5\n#" + std::string(300, 'x') + "v 1 2 3\n" + THE_TRIANGLE + "f 2 3 4\n",
      "F()", 1, 0, 3, 0, 0, {}, {0, 0, 0, 1, 0, 0, 0, 1, 0}},
-    {"NaN, infinite and overflowing values become 0", "v nan 0 0\nv 1 inf 0\nv 0 1 1e39\nvn 0 0 -inf\nvt nan 0\n"
+    {"NaN, infinite and overflowing normals and UVs become 0", THE_TRIANGLE + "vn 0 0 -inf\nvt nan 1e39\n"
      "f 1/1/1 2/1/1 3/1/1\n", "F()", 1, 0, 3, 3, 3,
-     {{Message_Warning, "OBJ reader, 5 value(s) that are NaN, infinite or too large have been reset to 0"}},
+     {{Message_Warning, "OBJ reader, 3 value(s) that are NaN, infinite or too large have been reset to 0"}},
+     {0, 0, 0, 1, 0, 0, 0, 1, 0}},
+    // A 0 in their place would draw spikes to the origin: their faces go.
+    {"NaN, infinite and overflowing positions drop their faces",
+     "v nan 0 0\nv 1 inf 0\nv 0 1 1e39\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n" + THE_TRIANGLE + "f 4 5 6\n", "F()", 1,
+     0, 3, 0, 0,
+     {{Message_Warning, "File '{dir}/model.obj' is damaged: 1 of 2 elements with coordinates that are not numbers "
+                        "or exceed 1e+30 were left out"}},
      {0, 0, 0, 1, 0, 0, 0, 1, 0}},
     {"groups", THE_TRIANGLE + "g A\nf 1 2 3\ng B\nf 1 2 3\n", "C{F(A) F(B)}", 2, 0, 6, 0, 0, {}, {}},
     {"groups without faces leave no face", THE_TRIANGLE + "g A\ng B\nf 1 2 3\n", "F(B)", 1, 0, 3, 0, 0, {}, {}},

@@ -303,7 +303,8 @@ TEST_F(PlyReaderTest, IndicesOutOfRangeAreClampedOnEveryPath)
       << myLog->Dump();
   }
 
-  // a file cut after 101 triangles, one with a bad index: the partial mesh is kept and checked
+  // a file cut after 101 triangles, one with a bad index: the reader's partial mesh is checked, and
+  // the driver keeps nothing of the failed file
   PlyFixture::Element aFaces{"face", {"list uchar int vertex_indices"}, {}};
   for (int i = 0; i < 100; ++i) aFaces.Rows.push_back({3, 0, 1, 2});
   aFaces.Rows.push_back({3, 0, 1, 9});
@@ -311,7 +312,10 @@ TEST_F(PlyReaderTest, IndicesOutOfRangeAreClampedOnEveryPath)
   const PlyFixture::Element aVerts{"vertex", {"float x", "float y", "float z"}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
   myLog->Clear();
   const PlyRead aCut = readBytes(PlyFixture::Build(Format::BinaryLE, {aVerts, aFaces}) + "\x03");
-  EXPECT_TRUE(aCut.Ok) << "at least 100 elements: the partial mesh counts as read";
+  EXPECT_FALSE(aCut.Ok) << "a cut file is a failure, however much of it was read";
+  TDF_LabelSequence aCutLabels;
+  aCut.Doc->ShapeTool()->GetFreeShapes(aCutLabels);
+  EXPECT_EQ(aCutLabels.Length(), 0);
   expectConsistent(aCut);
   EXPECT_EQ(aCut.NbElements(), 101);
   EXPECT_EQ(aCut.Mesh->Elements.Value(100), MeshData_Data::Vec4i(0, 1, 2, -1));
@@ -514,9 +518,9 @@ TEST_F(PlyReaderTest, SampleFilesReadAsTheirHeadersSay)
     {"points.ply", true, false, 4, 0, {}, true, true},
     {"Wuson.ply", true, false, 11184, 3732, {"s", "t"}, true, false},
     {"issue623.ply", false, true, 0, -1, {}, false, false},
-    // Cut short: the read fails, but a point cloud of 100 or more whole
-    // nodes is kept, as a mesh of 100 or more elements would be.
-    {"pond.0.ply", true, true, 70048, 0, {"psz"}, true, true},
+    // Cut short: the read fails and the driver keeps nothing of it; the
+    // reader's own mesh holds the whole nodes it got.
+    {"pond.0.ply", false, true, 70048, 0, {"psz"}, true, true},
   };
   for (const Case& aCase : aCases)
   {

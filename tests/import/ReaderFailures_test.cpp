@@ -19,7 +19,6 @@
 
 #include <cmath>
 #include <filesystem>
-#include <random>
 #include <string>
 
 #include <sys/stat.h>
@@ -55,18 +54,6 @@ bool read(const Handle(CadDocument)& theDoc, FileFormat theFormat, const std::st
 {
   const Handle(CadImport) aReader = CadImportFactory::CreateReader(theDoc, -1, theFormat);
   return !aReader.IsNull() && aReader->Perform(thePath.c_str(), theProgress);
-}
-
-//! Bytes of a fixed pseudo-random sequence.
-std::string randomBytes(size_t theSize)
-{
-  std::mt19937 aGen(20240611u);
-  std::string aBytes(theSize, '\0');
-  for (char& aByte : aBytes)
-  {
-    aByte = char(aGen() & 0xFF);
-  }
-  return aBytes;
 }
 
 //! The first bytes of a PNG image: signature, header chunk, a bit of data.
@@ -211,7 +198,7 @@ TEST_F(ReaderFailures, NonRegularFilesAreRefusedAtOnce)
 // reader: the user sees a dialog instead of an empty view.
 TEST_F(ReaderFailures, FilesThatYieldNothingFail)
 {
-  const std::string aRandom = randomBytes(4096);
+  const std::string aRandom = ImportTest::RandomBytes(4096, 20240611u);
   const std::string aNoGeometry = "' contains no readable geometry";
   TopoDS_Compound anEmpty;
   BRep_Builder().MakeCompound(anEmpty);

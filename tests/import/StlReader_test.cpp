@@ -246,8 +246,8 @@ namespace
        true, {}, -1, " part"},
       {"text without endsolid", aSolid + textFacets(2), false, F,
        THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 2", true, {2}, 4, " part"},
-      // The driver keeps 100 or more triangles of a failed read.
-      {"text without endsolid, 150 facets", aSolid + textFacets(150), true, F,
+      // A failed read is a failure however many triangles it got: the driver keeps none.
+      {"text without endsolid, 150 facets", aSolid + textFacets(150), false, F,
        THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 150", true, {150}, 152, " part"},
       {"text without outer loop", aSolid + "facet normal 0 0 1\nvertex 0 0 0\n", false, F,
        THE_CORRUPTED + "OUTER LOOP is expected but found 'vertex 0 0 0\n'", true, {}, -1, " part"},

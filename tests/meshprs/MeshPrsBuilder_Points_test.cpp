@@ -4,14 +4,27 @@
 #include "support/ArrayTools.h"
 #include "support/PickTools.h"
 
+#include "common/SharedBufferGltf.h"
+#include "import/CadImportFactory.h"
+
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Quaternion.hxx>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 #include <limits>
+#include <string>
+
+#include <unistd.h>
 
 using namespace ArrayTools;
 
@@ -246,4 +259,43 @@ TEST(MeshPrsBuilderVec3Field, PropertyShorterThanNodesOrSharedDoesNotThrow)
   ASSERT_FALSE(aSegments.IsNull());
   EXPECT_EQ(aSegments->VertexNumber(), 0);
   EXPECT_EQ(aHeads->VertexNumber(), 0);
+}
+
+// glTF primitives that index one shared vertex buffer, read by the real
+// reader: each draws its own triangle and no point of the other's.
+TEST(MeshPrsBuilderFreeNodes, SharedGltfBufferDrawsNoPoints)
+{
+  // Six nodes; primitive 0 uses 0 1 2, primitive 1 uses 5 3 4.
+  const std::string aJson = TestGltf::SharedBufferGltf();
+  const std::filesystem::path aPath =
+    std::filesystem::temp_directory_path() / ("vmx_shared_" + std::to_string(::getpid()) + ".gltf");
+  {
+    std::ofstream aFile(aPath, std::ios::binary);
+    aFile << aJson;
+  }
+  const Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
+  CadImportFactory::StaticInit();
+  const Handle(CadImport) aReader = CadImportFactory::CreateReader(aDoc, -1, FileFormat::glTF);
+  const bool isRead = aReader->Perform(aPath.string().c_str(), Handle(Message_ProgressIndicator)());
+  std::filesystem::remove(aPath);
+  ASSERT_TRUE(isRead);
+  TDF_LabelSequence aLabels;
+  aDoc->ShapeTool()->GetFreeShapes(aLabels);
+  ASSERT_EQ(aLabels.Length(), 1);
+  const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabels.First());
+  int aNbFaces = 0;
+  for (TopExp_Explorer aFaceIter(aShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next(), ++aNbFaces)
+  {
+    TopLoc_Location aLoc;
+    const Handle(MeshData_Data) aMesh =
+      Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc));
+    ASSERT_FALSE(aMesh.IsNull());
+    aMesh->InitFreeNodes(); // as the shape presentation does before drawing
+  }
+  EXPECT_EQ(aNbFaces, 2);
+  EXPECT_TRUE(MeshPrsBuilder::CreateFreeNodes(aShape, MeshPrsBuilder::PrsProperties()).IsNull());
+  const Handle(Graphic3d_ArrayOfPrimitives) aShaded =
+    MeshPrsBuilder::CreateShadedMesh(aShape, MeshPrsBuilder::PrsProperties());
+  ASSERT_FALSE(aShaded.IsNull());
+  EXPECT_EQ(aShaded->VertexNumber(), 6);
 }

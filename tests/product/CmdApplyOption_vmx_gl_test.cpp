@@ -3,9 +3,12 @@
 
 #include "app/Corvisto.h"
 #include "common/RecordingPrinter.h"
+#include "models/OptionListModelGeneral.h"
+#include "models/OptionListModelImportExport.h"
 #include "models/OptionListModelVisualization.h"
 #include "product/OptionListModel_vmx.h"
 #include "product/ViewerStartup.h"
+#include "services/LangController.h"
 #include "services/PersistentSettings.h"
 #include "services/QmlContextNames.h"
 #include "support/ProductTestApp.h"
@@ -199,6 +202,8 @@ TEST_F(CmdApplyOptionVmxTest, QualityPresetsSetTheVisualizationPage)
     // Away from every preset value first.
     make("supersamplingMode=5\nantialiasingMode=0\nisHighLightQuality2=false\ntextureAnisoFilter=0\nmeshQuality=1\n"
          "isHighLightQuality2=true\n");
+    // A context whose limits are known and give 8x.
+    myCtrl->OptionSwitches().msaaChoices.store(4);
     QObject::connect(myVis.get(), &OptionListModel::optionChanged, myCtrl.get(), &Corvisto::onVisOptionChanged);
     EXPECT_EQ(apply("QualityOptions", aCase.Quality), CmdResult_Done);
     const auto aStored = [this](const char* theId)
@@ -239,10 +244,44 @@ TEST_F(CmdApplyOptionVmxTest, QualityPresetKeepsToTheOfferedAntiAliasing)
     aTwo->ChangeValue(0) = "Off";
     aTwo->ChangeValue(1) = "MSAA 2x";
     myVis->findOption("antialiasingMode")->myValueTitles = aTwo;
+    myCtrl->OptionSwitches().msaaChoices.store(2);
     apply("QualityOptions", aQuality);
     EXPECT_EQ(myVis->getOptionValue("antialiasingMode").toInt(), 1);
     EXPECT_EQ(myStore->value(PersistentSettings::Storage_Local, "antialiasingMode", QVariant()).toInt(), 1);
     EXPECT_EQ(myVis->getOptionValue("supersamplingMode").toInt(), 3);
+  }
+}
+
+// The stored preset is applied when the window comes, before the context's
+// limits are known: the stored anti-aliasing stays, and the adaptation to
+// the context gives the preset the best the context has.
+TEST_F(CmdApplyOptionVmxTest, QualityPresetBeforeTheContextWaitsForItsLimits)
+{
+  struct Case
+  {
+    int Quality;
+    int MaxMsaa;
+    int Stored; //!< anti-aliasing stored before the start
+    int Shown;  //!< anti-aliasing once the limits are known
+  };
+  const Case THE_CASES[] = {{4, 4, 2, 2}, {4, 8, 2, 3}, {3, 2, 1, 1}, {1, 8, 2, 0}};
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(testing::Message() << aCase.Quality << " " << aCase.MaxMsaa);
+    make(QByteArray("antialiasingMode=") + QByteArray::number(aCase.Stored) + "\n");
+    // The pages handed over as at start-up, so that the adaptation finds them.
+    LangController aLang(myStore.get(), QVector<LangController::Language>());
+    OptionListModelGeneral aMain(myStore.get(), &aLang);
+    OptionListModelImportExport anIe(myStore.get());
+    myCtrl->setOptionModels(&aMain, myVis.get(), &anIe, &aLang);
+    apply("QualityOptions", aCase.Quality);
+    EXPECT_EQ(myVis->getOptionValue("antialiasingMode").toInt(), aCase.Stored);
+    ASSERT_TRUE(QMetaObject::invokeMethod(myCtrl.get(), "adaptOptionsToCaps", Qt::DirectConnection,
+                                          Q_ARG(int, aCase.MaxMsaa), Q_ARG(int, 1), Q_ARG(bool, true),
+                                          Q_ARG(bool, true)));
+    EXPECT_EQ(myVis->getOptionValue("antialiasingMode").toInt(), aCase.Shown);
+    EXPECT_EQ(myStore->value(PersistentSettings::Storage_Local, "antialiasingMode", QVariant()).toInt(), aCase.Shown);
+    EXPECT_EQ(myCtrl->OptionSwitches().presetAntialiasing.load(), -1);
   }
 }
 

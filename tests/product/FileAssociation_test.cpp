@@ -2,6 +2,8 @@
 
 #include "common/RecordingPrinter.h"
 #include "common/TestFolders.h"
+#include "import/FileFormatTable.h"
+#include "import/FileFormatTools.h"
 #include "models/OptionListModel.h"
 #include "services/PersistentSettings.h"
 
@@ -17,6 +19,8 @@
 
 #include <memory>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -35,8 +39,8 @@ QT_END_NAMESPACE
 // the desktop's own tools (xdg-mime, gio, desktop-file-validate).
 namespace
 {
-  const QStringList THE_TYPES { "model/step", "model/iges", "model/jt", "model/stl",
-                                "model/obj", "model/x-ply", "model/gltf+json" };
+  const QStringList THE_TYPES { "model/x-brep", "model/step", "model/iges", "model/jt", "model/stl",
+                                "model/obj", "model/x-ply", "model/gltf+json", "model/gltf-binary" };
   const char* const THE_ID = "Velmora.Viewer.1.desktop";
 
   QByteArray readFile(const QString& thePath)
@@ -171,7 +175,8 @@ TEST_F(FileAssociationTest, AssociatingMakesUsTheDefaultOfEveryTypeBesideACompet
     const char* type;
   } aFiles[] = { { "a.step", "model/step" }, { "b.STP", "model/step" }, { "c.jt", "model/jt" },
                  { "d.ply", "model/x-ply" }, { "e.stl", "model/stl" }, { "f.iges", "model/iges" },
-                 { "g.gltf", "model/gltf+json" } };
+                 { "g.gltf", "model/gltf+json" }, { "h.brep", "model/x-brep" }, { "i.glb", "model/gltf-binary" },
+                 { "j.stlb", "model/stl" } };
   for (const auto& aFile : aFiles)
   {
     const QString aPath = myRoot + "/models/" + aFile.name;
@@ -227,7 +232,7 @@ TEST_F(FileAssociationTest, AssociatingAgainFindsEverythingInPlaceAndWritesNothi
   EXPECT_EQ(std::count(aTexts.begin(), aTexts.end(), "Restored association for extension: .obj"), 1);
   EXPECT_EQ(std::count_if(aTexts.begin(), aTexts.end(),
                           [](const std::string& theText) { return theText.find("already") != std::string::npos; }),
-            8);
+            FileAssociation::FileTypes().size() - 1);
   EXPECT_EQ(run("xdg-mime", { "query", "default", "model/obj" }), THE_ID);
 }
 
@@ -410,4 +415,32 @@ TEST(FileAssociationDefaults, OnlyTheDefaultLinesOfOurTypesChange)
     // Removing what was never there changes nothing.
     EXPECT_EQ(FileAssociation::EditDefaults(aCase.removed, aTypes, anId, false), aCase.removed) << aCase.name;
   }
+}
+
+// The association claims what the open dialog offers, from the same table,
+// but for extensions the shared database gives to other kinds of file.
+TEST(FileAssociationTypes, EveryOfferedExtensionHasItsType)
+{
+  std::vector<std::string> anOffered;
+  for (const std::string& aPattern : FileFormatTable::OpenDialogPatterns())
+  {
+    const std::string anExt = aPattern.substr(1);
+    if (QString::fromStdString(anExt).toLower().toStdString() == anExt && anExt != ".rle")
+    {
+      anOffered.push_back(anExt);
+    }
+  }
+  std::vector<std::string> aClaimed;
+  for (const FileAssociation::FileType& aType : FileAssociation::FileTypes())
+  {
+    aClaimed.push_back(aType.extension);
+    const FileFormatRow* aRow = FileFormatTable::Find(FileFormatTools::DetectByExtension((std::string("m") + aType.extension).c_str()));
+    ASSERT_NE(nullptr, aRow) << aType.extension;
+    // glb is detected as glTF but has a type of its own
+    EXPECT_TRUE(std::string(aType.mimeType) == (aRow->MimeType != nullptr ? aRow->MimeType : "")
+                || std::string(aType.extension) == ".glb") << aType.extension;
+  }
+  EXPECT_EQ(anOffered, aClaimed);
+  EXPECT_TRUE(FileAssociation::MimePackage().contains("<glob pattern=\"*.brep\"/>"));
+  EXPECT_FALSE(FileAssociation::MimePackage().contains("*.rle"));
 }

@@ -415,6 +415,12 @@ Item {
     if (aCase.preview.width() > 1)
     {
       EXPECT_EQ(aPreview, aCase.preview);
+      // Shaped to its frame: its middle shows what lies under it.
+      const QRegion aMask = myPreview->mask();
+      EXPECT_TRUE(aMask.contains(QPoint(1, aPreview.height() / 2)));
+      EXPECT_TRUE(aMask.contains(QPoint(aPreview.width() / 2, aPreview.height() - 2)));
+      EXPECT_FALSE(aMask.contains(QPoint(aPreview.width() / 2, aPreview.height() / 2)));
+      EXPECT_FALSE(aMask.contains(QPoint(10, 10)));
     }
 
     const QRect aDropped = myMain->geometry();
@@ -431,7 +437,10 @@ Item {
     }
     else
     {
-      EXPECT_EQ(myMain->visibility(), QWindow::FullScreen);
+      // The whole screen is the full-screen state; a half is a plain window
+      // (a window manager would stretch a full-screen one).
+      EXPECT_EQ(myMain->visibility(), aCase.snapped.width() == THE_SCREEN.width() ? QWindow::FullScreen
+                                                                                  : QWindow::Windowed);
       EXPECT_TRUE(settlesAt(aCase.snapped));
       // The snapped place is not the window's normal geometry.
       EXPECT_FALSE(calls().contains("save"));
@@ -1053,6 +1062,11 @@ namespace
       aShot.save(aFile);
       return aFile.toStdString();
     }();
+
+    // Only the frame is drawn: without a compositor a window over the whole
+    // screen would hide the main window under a black rectangle.
+    const QPoint aBelow = aSession.MainGeometry().center();
+    EXPECT_GT(qGray(aShot.pixel(aBelow)), 40) << "the preview hides the window under it";
 
     // The release fills the screen.
     aSession.Xdotool({"mouseup", "1"});

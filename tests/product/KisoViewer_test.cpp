@@ -1,4 +1,5 @@
 #include "product/KisoViewer.h"
+#include "import/FileFormatTable.h"
 
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
@@ -682,9 +683,14 @@ TEST_F(KisoViewerTest, DialogOpensTheChosenFileAndCancelChangesNothing)
   EXPECT_EQ(aStarts.count(), 0);
   EXPECT_EQ(aViewer.PendingTask(), aSample);
   EXPECT_TRUE(aViewer.isModelLoaded());
-  EXPECT_EQ(aFilters, QStringList({ "All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)",
-                                    "STL (*.stl)", "JT (*.jt)", "STEP (*.stp *.step)", "IGES (*.igs *.iges)",
-                                    "OBJ (*.obj)", "PLY (*.ply)", "glTF (*.glTF)" }));
+  // The same list as the controller's dialog: the format table's.
+  QStringList anExpected;
+  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters("All supported formats"))
+  {
+    anExpected.append(QString::fromStdString(aFilter));
+  }
+  EXPECT_EQ(aFilters, anExpected);
+  EXPECT_TRUE(aFilters.contains("BREP (*.brep *.BREP *.rle *.RLE)"));
 
   whenDialogShown([&aModel](QFileDialog* theDialog) {
     // As a user types it: the dialog's own list may not have read the folder yet.

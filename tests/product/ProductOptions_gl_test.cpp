@@ -28,6 +28,22 @@
 // publishes it, and the page's options drawn in the window's view.
 namespace
 {
+  //! Share of the pixels of the area whose grey lies within theBand of that
+  //! of theReference's pixel (theBand > 0), or at least -theBand below it.
+  double shareAgainst(const QImage& theImage, const QImage& theReference, const QRect& theArea, int theBand)
+  {
+    int aCount = 0;
+    for (int aRow = theArea.top(); aRow <= theArea.bottom(); ++aRow)
+    {
+      for (int aCol = theArea.left(); aCol <= theArea.right(); ++aCol)
+      {
+        const int aDrop = qGray(theReference.pixel(aCol, aRow)) - qGray(theImage.pixel(aCol, aRow));
+        aCount += (theBand > 0 ? std::abs(aDrop) <= theBand : aDrop >= -theBand) ? 1 : 0;
+      }
+    }
+    return double(aCount) / double(theArea.width() * theArea.height());
+  }
+
   //! Difference between the lightest and the darkest pixel of the area.
   int spread(const QImage& theImage, const QRect& theArea)
   {
@@ -108,7 +124,8 @@ TEST_F(ProductOptionsGl, WindowReadsThePage)
   EXPECT_NE(qobject_cast<FileFormatModel*>(anObject->property("formats").value<QObject*>()), nullptr);
 }
 
-// The hatch of "Enable hatch texture on capping" on the cap of a cut box.
+// The hatch of "Enable hatch texture on capping" on the cap of a cut box,
+// fitted in the view as a model is after opening: lines that stand apart.
 TEST_F(ProductOptionsGl, HatchOnTheSectionCap)
 {
   myWindow->show();
@@ -125,9 +142,7 @@ TEST_F(ProductOptionsGl, HatchOnTheSectionCap)
     myViewer->context->Display(new AIS_Shape(aBox), AIS_Shaded, 0, false);
     // Facing the cut: the half left has its cap towards the camera.
     myViewer->view->SetProj(V3d_Xpos);
-    myViewer->view->FitAll(0.4, false);
-    // Close enough for the hatch lines to stand apart.
-    myViewer->view->SetZoom(16.0, false);
+    myViewer->view->FitAll(0.01, false);
     myViewer->view->ZFitAll();
   }
   myViewer->setClipPlaneNormal("DX", -1);
@@ -150,4 +165,9 @@ TEST_F(ProductOptionsGl, HatchOnTheSectionCap)
   const QRect aMiddle(int(aCap.x()) - 20, int(aCap.y()) - 20, 40, 40);
   EXPECT_LT(spread(aPlain, aMiddle), 20) << "the plain cap is not even";
   EXPECT_GT(spread(aHatched, aMiddle), 40) << "no hatch lines on the cap";
+  // Lines and the plain cap between them, not a cap made darker all over.
+  const double aLines = shareAgainst(aHatched, aPlain, aMiddle, -40);
+  const double aGaps = shareAgainst(aHatched, aPlain, aMiddle, 12);
+  EXPECT_GT(aLines, 0.1) << "lines " << aLines << ", gaps " << aGaps;
+  EXPECT_GT(aGaps, 0.3) << "lines " << aLines << ", gaps " << aGaps;
 }

@@ -154,7 +154,7 @@ namespace
     // report of it reaches standard error as a plain debug line.
     SmokeCase { "NoArgument", {}, View::Model, QString(), false,
                 "SLOT onImportFinished:  opened file=" + QFileInfo(VMX_VIEWER_EXE).absolutePath() + "/Turbine4.obj" },
-    SmokeCase { "Folder", { "--cout", THE_STEP_DIR }, View::Any, "Import failed - file '" + THE_STEP_DIR + "' does not exist!", false },
+    SmokeCase { "Folder", { "--cout", THE_STEP_DIR }, View::Any, "Import failed - '" + THE_STEP_DIR + "' is a folder", false },
     SmokeCase { "EmptyFile", { "--cout", "{fixtures}/empty.step" }, View::Any, "Error occurred reading STEP file!", false },
     SmokeCase { "UnknownFormat", { "--cout", "{fixtures}/notes.txt" }, View::Any, "File notes.txt has unknown format", false },
     SmokeCase { "NonAsciiName", { QString::fromUtf8("{fixtures}/\u00e9crou \u6a21\u578b.step") }, View::Model, QString(), false },

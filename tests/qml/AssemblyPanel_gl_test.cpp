@@ -256,6 +256,41 @@ namespace
   {
   };
 
+  // The mass-properties dialog and the materials panel follow the tree's
+  // selection: a click in the tree must reach them with the new selection in
+  // the tree model, where the controller reads it. The very first selection
+  // after opening them used to see the old one (the whole model's values, a
+  // material applied to nothing).
+  TEST_F(AssemblyPanelTest, OpenToolsSeeTheSelectionTheTreeJustMade)
+  {
+    loadTree();
+    expand(myItems.top);
+    eval("properties_window_loader.openDialog()");
+    eval("tool_bar.state = 'materials'");
+    QQuickItem* aLoader = findItem(myWindow->contentItem(), "panelLoader");
+    ASSERT_NE(aLoader, nullptr);
+    ASSERT_TRUE(spinUntil([aLoader]() { return aLoader->property("item").value<QQuickItem*>() != nullptr; }));
+    for (int aRow : {1, 2})
+    {
+      SCOPED_TRACE(aRow);
+      recordedCalls().clear();
+      clickRow(aRow);
+      ASSERT_TRUE(spinUntil([]() { return !callsNamed("getMassProperties").isEmpty(); }));
+      ASSERT_TRUE(spinUntil([]() { return callsNamed("onTreeItemsSelected").size() >= 2; }));
+      QTest::qWait(50);
+      for (const RecordedCall& aCall : callsNamed("getMassProperties"))
+      {
+        EXPECT_EQ(aCall.args.value(0).toInt(), 1) << "mass properties of a stale selection";
+      }
+      for (const RecordedCall& aCall : callsNamed("onTreeItemsSelected"))
+      {
+        EXPECT_EQ(aCall.args.value(0).toInt(), 1) << "material read for a stale selection";
+      }
+    }
+    eval("tool_bar.state = 'default'");
+    eval("properties_window_loader.visible = false");
+  }
+
   TEST_P(ClickTest, ClickSelectsByModifier)
   {
     loadTree();

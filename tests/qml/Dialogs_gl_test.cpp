@@ -655,7 +655,7 @@ namespace
     eval("root_item.state = \"about\"");
     QQuickWindow* anAbout = dialogWindow("about_window");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(anAbout));
-    const int aHeights[] = {eval("dp(360)").toInt(), eval("dp(360) + dp(185)").toInt(), eval("dp(360)").toInt()};
+    const int aHeights[] = {eval("dp(360)").toInt(), eval("dp(360) + dp(225)").toInt(), eval("dp(360)").toInt()};
     EXPECT_EQ(anAbout->height(), aHeights[0]);
     for (int aStep = 1; aStep < 3; ++aStep)
     {
@@ -753,6 +753,7 @@ namespace
     QQuickWindow* aWindow = dialogWindow("properties_window_loader");
 
     emit aSelection.selectionChanged();
+    QCoreApplication::processEvents(); // the dialog asks once the notice is over
     emit myViewer->shapePropertiesChanged();
     EXPECT_TRUE(callsNamed("getMassProperties").isEmpty());
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name");
@@ -763,6 +764,7 @@ namespace
     EXPECT_EQ(callsNamed("getMassProperties").size(), 1);
     aSelection.names = QStringList{"nut"};
     emit aSelection.selectionChanged();
+    QCoreApplication::processEvents(); // the dialog asks once the notice is over
     EXPECT_EQ(callsNamed("getMassProperties").size(), 2);
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name          nut");
 
@@ -770,6 +772,7 @@ namespace
     EXPECT_FALSE(aWindow->isVisible());
     aSelection.names = QStringList{"screw"};
     emit aSelection.selectionChanged();
+    QCoreApplication::processEvents(); // the dialog asks once the notice is over
     EXPECT_EQ(callsNamed("getMassProperties").size(), 2);
     EXPECT_EQ(itemText(aWindow, "props_component"), "Component name          nut");
     aProps->setProperty("selectionModel", QVariant::fromValue<QObject*>(nullptr));
@@ -803,6 +806,16 @@ namespace
     {
       EXPECT_EQ(itemText(aWindow, aFields[anIndex]), aFull.at(anIndex)) << aFields[anIndex];
     }
+    // A matrix of long numbers with its unit stays inside the window.
+    const QString aRow = "[ 1.17138e-06, 8.49338e-08, 1.85672e-08 ]";
+    emit myViewer->massPropertiesComputed({"1", "2", "3", "4", "5", aRow + "\n" + aRow + "\n" + aRow + " kg·mm²", "7"});
+    QQuickItem* aTensor = findItem(aWindow->contentItem(), "props_tensor");
+    ASSERT_NE(aTensor, nullptr);
+    // The grid places its cells at the next polish.
+    ASSERT_TRUE(spinUntil([aTensor]() { return aTensor->x() > 100; }));
+    const QRectF aPainted = aTensor->mapRectToScene(
+      QRectF(0, 0, aTensor->property("contentWidth").toDouble(), aTensor->property("contentHeight").toDouble()));
+    EXPECT_LE(aPainted.right(), aWindow->width() - 1) << aPainted.right() << " in " << aWindow->width();
 
     clickItem(aWindow, "props_copy");
     const QList<RecordedCall> aCopies = callsNamed("copyTextToClipboard");

@@ -192,6 +192,14 @@ namespace
     emit myViewer->importAborted();
     EXPECT_TRUE(spinUntil([this]() { return !eval("progress_dialog.visible").toBool(); }));
     EXPECT_EQ(eval("tool_bar.state").toString(), "default");
+    // The tree panel with its search box is back, not only after the next file.
+    for (const char* aName : {"filter_control", "searchText", "assembly_view"})
+    {
+      QQuickItem* anItem = findItem(myWindow->contentItem(), aName);
+      ASSERT_NE(anItem, nullptr) << aName;
+      EXPECT_TRUE(anItem->isVisible()) << aName;
+      EXPECT_GT(anItem->width(), 0) << aName;
+    }
   }
 
   // ---- languages ----

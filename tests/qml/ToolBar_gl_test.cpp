@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "common/PrivateDisplay.h"
 #include "common/TestFolders.h"
+#include "services/LangController.h"
 #include "support/QmlWindowFixture.h"
 #include "support/ToolBarLayout.h"
 
@@ -11,8 +12,10 @@
 #include <QProcess>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QSet>
 #include <QTest>
 #include <QThread>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +77,15 @@ namespace
       return aLoader->property("item").value<QQuickItem*>();
     }
 
+    //! One wheel turn of theDelta (120 a notch; negative: towards the user) at thePoint.
+    void wheel(const QPoint& thePoint, int theDelta)
+    {
+      QWheelEvent anEvent(QPointF(thePoint), QPointF(myWindow->mapToGlobal(thePoint)), QPoint(), QPoint(0, theDelta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+      QCoreApplication::sendEvent(myWindow, &anEvent);
+      QCoreApplication::processEvents();
+    }
+
     void clickIn(QQuickItem* thePanel, const QString& theName)
     {
       QQuickItem* anItem = findItem(thePanel, theName);
@@ -107,8 +119,7 @@ namespace
     };
     const PanelCase aPanels[] = {{"style", "styleEntry", ToolBarLayout::StylePanel()},
                                  {"orientation", "orientationEntry", ToolBarLayout::OrientationPanel()},
-                                 {"section", "sectionEntry", ToolBarLayout::SectionPanel()},
-                                 {"materials", "materialEntry", ToolBarLayout::MaterialsPanel(1000)}};
+                                 {"section", "sectionEntry", ToolBarLayout::SectionPanel()}};
     for (const PanelCase& aCase : aPanels)
     {
       QQuickItem* aPanel = openPanel(aCase.state);
@@ -119,6 +130,51 @@ namespace
         ASSERT_NE(anEntry, nullptr) << aCase.state << " " << anIndex;
         const QPoint aDelta = ToolBarLayout::PanelEntryCentre(aCase.row, anIndex, 1000) - centreOf(anEntry);
         EXPECT_LE(aDelta.manhattanLength(), 2) << aCase.state << " " << anIndex;
+      }
+    }
+
+    // The materials grid, its first row and, one wheel notch down, its second.
+    QQuickItem* aGrid = openPanel("materials");
+    ASSERT_NE(aGrid, nullptr);
+    const ToolBarLayout::GridLayout aLayout = ToolBarLayout::MaterialsGrid(1000);
+    EXPECT_EQ(aGrid->width(), aLayout.width);
+    for (int aRow = 0; aRow < 2; ++aRow)
+    {
+      for (int anIndex = aRow * aLayout.columns; anIndex < (aRow + 1) * aLayout.columns; ++anIndex)
+      {
+        QQuickItem* aButton = findItem(aGrid, QString("gridButton%1").arg(anIndex));
+        ASSERT_NE(aButton, nullptr) << anIndex;
+        ASSERT_TRUE(spinUntil([aButton]() { return aButton->opacity() == 1.0; })) << anIndex;
+        const QPoint aDelta = ToolBarLayout::MaterialCentre(anIndex, 1000, aRow) - centreOf(aButton);
+        EXPECT_LE(aDelta.manhattanLength(), 2) << "material " << anIndex;
+      }
+      wheel(centreOf(aGrid), -120);
+    }
+  }
+
+  // A translated label never runs over its button ("Propr. massiques" did in French).
+  TEST_F(ToolBarTest, ButtonLabelsFitTheirButtons)
+  {
+    LangController* aLang = &myKit.Lang();
+    for (const char* aLanguage : {"French", "English"})
+    {
+      const int anIndex = aLang->languages().indexOf(aLanguage);
+      ASSERT_GE(anIndex, 0) << aLanguage;
+      if (aLang->currentIndex() != anIndex)
+      {
+        ASSERT_TRUE(aLang->setLanguage(anIndex, false)) << aLanguage;
+      }
+      QCoreApplication::processEvents();
+      for (const char* aName : ToolBarLayout::ButtonNames())
+      {
+        QQuickItem* aButton = item(aName);
+        ASSERT_NE(aButton, nullptr) << aName;
+        QQuickItem* aLabel = findItem(aButton, "buttonLabel");
+        ASSERT_NE(aLabel, nullptr) << aName;
+        const QString aText = aLabel->property("text").toString();
+        EXPECT_LE(aLabel->property("implicitWidth").toDouble(), aButton->width() - 2)
+          << aLanguage << " " << aName << " \"" << aText.toStdString() << "\"";
+        EXPECT_FALSE(aLabel->property("truncated").toBool()) << aLanguage << " " << aName;
       }
     }
   }
@@ -378,24 +434,66 @@ namespace
     QQuickItem* aPanel = openPanel("materials");
     ASSERT_NE(aPanel, nullptr);
     EXPECT_EQ(aPanel->property("count").toInt(), 22);
-    for (int anIndex = 0; anIndex < 8; ++anIndex)
+    for (int anIndex = 0; anIndex < 6; ++anIndex)
     {
-      QQuickItem* anEntry = findItem(aPanel, QString("materialEntry%1").arg(anIndex));
+      QQuickItem* anEntry = findItem(aPanel, QString("gridButton%1").arg(anIndex));
       ASSERT_NE(anEntry, nullptr);
       EXPECT_FALSE(anEntry->isEnabled()) << anIndex;
     }
     recordedCalls().clear();
-    clickIn(aPanel, "materialEntry8");
+    clickIn(aPanel, "gridButton5");
     EXPECT_TRUE(callsNamed("selectedMaterial").isEmpty());
 
     myViewer->setProperty("selectedMaterial", 3);
     EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 3);
-    EXPECT_TRUE(findItem(aPanel, "materialEntry8")->isEnabled());
+    EXPECT_TRUE(findItem(aPanel, "gridButton5")->isEnabled());
     recordedCalls().clear();
-    clickIn(aPanel, "materialEntry8");
+    clickIn(aPanel, "gridButton5");
     ASSERT_EQ(callsNamed("selectedMaterial").size(), 1);
-    EXPECT_EQ(callsNamed("selectedMaterial")[0].args[0].toInt(), 8);
-    EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 8);
+    EXPECT_EQ(callsNamed("selectedMaterial")[0].args[0].toInt(), 5);
+    EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 5);
+  }
+
+  // In the smallest window the grid shows one row of the 22 materials: the
+  // wheel brings every row in, and a click on any material applies it.
+  TEST_F(ToolBarTest, EveryMaterialIsReachableWithTheWheelInTheSmallestWindow)
+  {
+    load(QRect(0, 0, 870, 600));
+    ASSERT_EQ(eval("root_window.width").toInt(), 870);
+    myViewer->setProperty("selectedMaterial", 0);
+    QQuickItem* aGrid = openPanel("materials");
+    ASSERT_NE(aGrid, nullptr);
+    const ToolBarLayout::GridLayout aLayout = ToolBarLayout::MaterialsGrid(870);
+    ASSERT_GT(aLayout.rows, 1);
+    QQuickItem* aBar = findItem(aGrid, "gridScrollBar");
+    ASSERT_NE(aBar, nullptr);
+    EXPECT_TRUE(aBar->isVisible()); // the mouse can drag the rest in too
+    QSet<int> aReached;
+    for (int aRow = 0; aRow < aLayout.rows; ++aRow)
+    {
+      for (int anIndex = aRow * aLayout.columns; anIndex < std::min(22, (aRow + 1) * aLayout.columns); ++anIndex)
+      {
+        recordedCalls().clear();
+        const QPoint aPoint = ToolBarLayout::MaterialCentre(anIndex, 870, aRow);
+        QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aPoint);
+        QCoreApplication::processEvents();
+        if (!callsNamed("selectedMaterial").isEmpty())
+        {
+          aReached.insert(callsNamed("selectedMaterial").last().args[0].toInt());
+        }
+      }
+      wheel(centreOf(aGrid), -120);
+    }
+    EXPECT_EQ(aReached.size(), 22) << aReached.size() << " of 22 reached";
+    // Past the last row the wheel stops; back up, the first row returns.
+    for (int aRow = 0; aRow < aLayout.rows; ++aRow)
+    {
+      wheel(centreOf(aGrid), 120);
+    }
+    recordedCalls().clear();
+    QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, ToolBarLayout::MaterialCentre(1, 870, 0));
+    ASSERT_EQ(callsNamed("selectedMaterial").size(), 1);
+    EXPECT_EQ(callsNamed("selectedMaterial")[0].args[0].toInt(), 1);
   }
 
   // ---- the material previews ----
@@ -598,7 +696,16 @@ namespace
     grabSettled(aDisplay, aShots, "6_selected");
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
     grabSettled(aDisplay, aShots, "6_materials_panel");
-    clickAt(aDisplay, ToolBarLayout::PanelEntryCentre(ToolBarLayout::MaterialsPanel(aWidth), 8, aWidth));
+    // Gold lies on a later row of the grid: the wheel brings it in.
+    const int aGoldRow = ToolBarLayout::MaterialRow(8, aWidth);
+    const QPoint aGridPoint = ToolBarLayout::MaterialCentre(0, aWidth);
+    for (int aRow = 0; aRow < aGoldRow; ++aRow)
+    {
+      xdotool(aDisplay, {"mousemove", QString::number(windowOrigin(aDisplay).x() + aGridPoint.x()),
+                         QString::number(windowOrigin(aDisplay).y() + aGridPoint.y()), "click", "5"});
+    }
+    grabSettled(aDisplay, aShots, "6_materials_gold_row");
+    clickAt(aDisplay, ToolBarLayout::MaterialCentre(8, aWidth, aGoldRow));
     grabSettled(aDisplay, aShots, "6_gold_applied");
     clickAt(aDisplay, ToolBarLayout::ButtonCentre("materialsBtn"));
     // A click on the empty view drops the selection and its highlight.

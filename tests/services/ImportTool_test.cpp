@@ -127,8 +127,9 @@ TEST(ImportFileInfoTest, EntryGivesPathNameAndFormat)
       aStep, int(FileFormat::IGES), aStepPath, "a b.dat", int(FileFormat::IGES), false },
     { "missing file with a given format is not opened",
       "/no/such/m.iges", int(FileFormat::STL), "/no/such/m.iges", "m.iges", int(FileFormat::STL), false },
+    // the task tells what the path is; a vaguer "cannot be opened" comes first no more
     { "missing file, detection falls back to the extension",
-      "/no/such/m.iges", 0, "/no/such/m.iges", "m.iges", int(FileFormat::IGES), true },
+      "/no/such/m.iges", 0, "/no/such/m.iges", "m.iges", int(FileFormat::IGES), false },
     { "empty entry (closing the model): nothing to open",
       "", 0, "", "", int(FileFormat::UNKNOWN), false },
   };
@@ -571,11 +572,11 @@ TEST_F(ImportToolTest, BadInputFailsWithItsMessage)
   const std::vector<Case> aCases = {
     { "empty list", {}, TaskStatus_Failed, { "Nothing to import!" }, {}, 0, {} },
     { "one empty path (closing the model): failed, nothing reported", { "" }, TaskStatus_Failed, {}, {}, 0, { false } },
-    { "missing file", { aMissing }, TaskStatus_Failed, { "The file cannot be opened", aMissingText }, {}, 0, { false } },
+    { "missing file", { aMissing }, TaskStatus_Failed, { aMissingText }, {}, 0, { false } },
     { "folder as path", { aFolder }, TaskStatus_Failed,
-      { "The file cannot be opened", "Import failed - file '" + aFolder.toStdString() + "' does not exist!" }, {}, 0, { false } },
+      { "Import failed - '" + aFolder.toStdString() + "' is a folder" }, {}, 0, { false } },
     { "good file then a missing one", { aScrew, aMissing }, TaskStatus_Failed,
-      { "The file cannot be opened", aMissingText }, {}, 0, { true, false } },
+      { aMissingText }, {}, 0, { true, false } },
     { "truncated STEP", { aTruncated }, TaskStatus_Failed,
       { "Error occurred reading STEP file!\n" + aTruncated.toStdString() }, {}, 0, { false } },
     { "empty STEP", { anEmpty }, TaskStatus_Failed,
@@ -675,7 +676,9 @@ TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
 
     EXPECT_EQ(TaskStatus_Failed, RunOnWorker(myManager, myTask)) << aCase.what;
     EXPECT_EQ(aStyleRefCount, aHost.DefaultStyle->GetRefCount()) << aCase.what;
-    EXPECT_TRUE(contains(aPrinter->Texts(Message_Fail), "Exception raised during Import from screw.step\n[")) << aCase.what;
+    EXPECT_EQ(std::vector<std::string>{"Import from screw.step failed (internal error)"}, aPrinter->Texts(Message_Fail))
+      << aCase.what;
+    EXPECT_TRUE(contains(aPrinter->Texts(Message_Warning), "Exception raised during Import from screw.step\n[")) << aCase.what;
     // the progress thread let go of the indicator and reports no more
     EXPECT_EQ(aRefCount, anIndicator->GetRefCount()) << aCase.what;
     const int aReportsAtEnd = aNbReports.load();

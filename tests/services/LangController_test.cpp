@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QQmlComponent>
 #include <QQmlContext>
@@ -196,6 +197,44 @@ TEST_F(LangControllerTest, SetLanguageInstallsSavesAndAnnounces)
     }
   }
   EXPECT_TRUE(aController.emptyString().isEmpty());
+}
+
+// Qt's own dialogs (file and print dialogs, standard buttons) follow the
+// language, from the distribution's Qt translations; English drops them.
+TEST_F(LangControllerTest, QtDialogsFollowTheLanguage)
+{
+  const QString aQtGerman = LangController::qtTranslationPath("German");
+  EXPECT_EQ(QFileInfo(aQtGerman).fileName(), QString("qt_de.qm"));
+  EXPECT_EQ(QFileInfo(LangController::qtTranslationPath("French")).fileName(), QString("qt_fr.qm"));
+  EXPECT_TRUE(LangController::qtTranslationPath("English").isEmpty());
+  EXPECT_TRUE(LangController::qtTranslationPath("Klingon").isEmpty());
+  ASSERT_TRUE(QFile::exists(aQtGerman)) << aQtGerman.toStdString() << ": install qttranslations5-l10n";
+
+  std::unique_ptr<PersistentSettings> aStore = openStore(nullptr);
+  LangController aController(aStore.get(), fixtureList());
+  struct Case
+  {
+    int Index;
+    const char* Yes;   //!< "QPlatformTheme": the Yes button of message boxes
+    const char* Print; //!< "QPrintDialog": the print dialog's title
+    const char* Open;  //!< "QFileDialog": the file dialog's button
+  };
+  const Case aCases[] = {
+    {1, "&Ja", "Drucken", "&\u00d6ffnen"},
+    {2, "&Oui", "Imprimer", "&Ouvrir"},
+    {0, "&Yes", "Print", "&Open"},
+    {3, "&Yes", "Print", "&Open"}, // the program's file is damaged: no Qt texts either
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Index);
+    aController.setLanguage(aCase.Index, false);
+    EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "&Yes"), QString::fromUtf8(aCase.Yes));
+    EXPECT_EQ(QCoreApplication::translate("QPrintDialog", "Print"), QString::fromUtf8(aCase.Print));
+    EXPECT_EQ(QCoreApplication::translate("QFileDialog", "&Open"), QString::fromUtf8(aCase.Open));
+    // The program's own texts still come from its own file.
+    EXPECT_EQ(hello(), QString(aCase.Index == 1 ? "Hallo" : aCase.Index == 2 ? "Bonjour" : "Hello"));
+  }
 }
 
 TEST_F(LangControllerTest, MissingFileIsNotReplacedByAShorterName)

@@ -10,8 +10,15 @@
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRepPrimAPI_MakeSphere.hxx>
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <GProp_GProps.hxx>
 #include <Prs3d_ShadingAspect.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Shell.hxx>
 #include <gp_Quaternion.hxx>
 #include <gp_Trsf.hxx>
 
@@ -286,11 +293,11 @@ TEST_F(MassPropertiesToolTest, TheSelectionCountsItsSubtree)
     double volume; //!< in mm³: parts of 1, 8 and 27 cm³
   };
   const Case THE_CASES[] = {
-    {{"0:1:1"}, 1000.0 + 8000.0},     // the assembly: both parts below it
-    {{"0:1:1:2"}, 8000.0},             // one part only
-    {{"0:1:1:1", "0:1:2"}, 28000.0},   // two items
-    {{""}, 36000.0},                   // the root: everything
-    {{"0:1:3"}, 0.0},                  // nothing shown there
+    {{"0:1:1"}, 1000.0 + 8000.0},    // the assembly: both parts below it
+    {{"0:1:1:2"}, 8000.0},           // one part only
+    {{"0:1:1:1", "0:1:2"}, 28000.0}, // two items
+    {{""}, 36000.0},                 // the root: everything
+    {{"0:1:3"}, 0.0},                // nothing shown there: no volume
   };
   MassScene aScene;
   aScene.AddPart("0:1:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel);
@@ -300,6 +307,12 @@ TEST_F(MassPropertiesToolTest, TheSelectionCountsItsSubtree)
   {
     SCOPED_TRACE(aCase.volume);
     const QMap<QString, QString> aResult = run(aScene.Host(aCase.selection));
+    if (aCase.volume == 0.0)
+    {
+      EXPECT_EQ(aResult["Volume"], "N/A");
+      EXPECT_EQ(aResult["Mass"], "N/A");
+      continue;
+    }
     EXPECT_NEAR(numbers(aResult["Volume"]).at(0), aCase.volume, 1e-6);
     EXPECT_NEAR(numbers(aResult["Mass"]).at(0), aCase.volume * 7.75e-6, 1e-9);
   }
@@ -389,16 +402,137 @@ TEST_F(MassPropertiesToolTest, DisplayUnitsChangeTheTextsNotTheMass)
   EXPECT_TRUE(aResult["Inertia"].endsWith(QString(" kg") + QChar(0x00B7) + "cm" + QChar(0x00B2)));
 }
 
-TEST_F(MassPropertiesToolTest, NothingCountedGivesZerosAndNoAxes)
+TEST_F(MassPropertiesToolTest, NothingCountedHasNoVolumeBasedValues)
 {
   MassScene aScene;
   aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Metalized);
   const QMap<QString, QString> aResult = run(aScene.Host({""}));
-  EXPECT_EQ(aResult["Mass"], "0 kg");
-  EXPECT_EQ(aResult["Volume"], QString("0 mm") + QChar(0x00B3));
-  EXPECT_EQ(aResult["Density"], QString("0 kg/mm") + QChar(0x00B3));
-  expectMatrixNear(matrix(aResult["Inertia"]), gp_Mat(0, 0, 0, 0, 0, 0, 0, 0, 0), 0.0);
-  expectMatrixNear(matrix(aResult["Rotation"]), gp_Mat(1, 0, 0, 0, 1, 0, 0, 0, 1), 0.0);
+  for (const char* aKey : {"Volume", "Density", "Mass", "Centroid", "Inertia", "Rotation"})
+  {
+    EXPECT_EQ(aResult[aKey], "N/A") << aKey;
+  }
+  EXPECT_EQ(aResult["Area"], QString("0 mm") + QChar(0x00B2));
+}
+
+namespace
+{
+  //! The box's faces, all of them or all but the last ones.
+  std::vector<TopoDS_Face> boxFaces(const TopoDS_Shape& theBox, int theNbLeftOut = 0)
+  {
+    std::vector<TopoDS_Face> aFaces;
+    for (TopExp_Explorer anExp(theBox, TopAbs_FACE); anExp.More(); anExp.Next())
+    {
+      aFaces.push_back(TopoDS::Face(anExp.Current()));
+    }
+    aFaces.resize(aFaces.size() - size_t(theNbLeftOut));
+    return aFaces;
+  }
+
+  //! A 10 mm cube's shell without its last face: open.
+  TopoDS_Shape openShell()
+  {
+    TopoDS_Shell aShell;
+    BRep_Builder aBuilder;
+    aBuilder.MakeShell(aShell);
+    for (const TopoDS_Face& aFace : boxFaces(box(10, 10, 10), 1))
+    {
+      aBuilder.Add(aShell, aFace);
+    }
+    return aShell;
+  }
+
+  //! The mesh cube wound inside out, or without its last two triangles (open).
+  TopoDS_Shape alteredMeshCube(bool theIsInsideOut, bool theIsOpen)
+  {
+    const TopoDS_Shape aCube = meshCube();
+    TopLoc_Location aLoc;
+    const opencascade::handle<MeshData_Data> aSource =
+      opencascade::handle<MeshData_Data>::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aCube), aLoc));
+    opencascade::handle<MeshData_Data> aMesh = new MeshData_Data();
+    for (int aNode = 0; aNode < aSource->Nodes.Length(); ++aNode)
+    {
+      aMesh->Nodes.Append(aSource->Nodes.Value(aNode));
+    }
+    for (int anElem = 0; anElem < aSource->Elements.Length() - (theIsOpen ? 2 : 0); ++anElem)
+    {
+      const MeshData_Data::Vec4i& anEl = aSource->Elements.Value(anElem);
+      aMesh->Elements.Append(theIsInsideOut ? MeshData_Data::Vec4i(anEl.x(), anEl.z(), anEl.y(), -1) : anEl);
+    }
+    return MeshData_Data::MakeFace(aMesh);
+  }
+}
+
+// Volume, mass, centre and inertia come from closed bodies only: a face or an
+// open shell bounds nothing and adds its area alone.
+TEST_F(MassPropertiesToolTest, OnlyClosedBodiesHaveVolumeFacesAddArea)
+{
+  struct Case
+  {
+    const char* name;
+    std::vector<TopoDS_Shape> parts; //!< all in steel, one tree item each
+    double area;
+    double volume; //!< 0: the volume-based rows read "N/A"
+  };
+  const TopoDS_Shape aBox = box(10, 10, 10);
+  gp_Trsf aMove;
+  aMove.SetTranslation(gp_Vec(0, 0, 20));
+  std::vector<TopoDS_Shape> aSeparateFaces;
+  for (const TopoDS_Face& aFace : boxFaces(aBox))
+  {
+    aSeparateFaces.push_back(aFace);
+  }
+  const Case THE_CASES[] = {
+    {"closed solid", {aBox}, 600.0, 1000.0},
+    {"open shell", {openShell()}, 500.0, 0.0},
+    {"one face", {boxFaces(aBox).front()}, 100.0, 0.0},
+    {"a box's faces as six parts", aSeparateFaces, 600.0, 0.0},
+    {"a solid and a face", {aBox, boxFaces(aBox).front().Moved(TopLoc_Location(aMove))}, 700.0, 1000.0},
+    {"closed mesh", {meshCube()}, 600.0, 1000.0},
+    {"mesh wound inside out", {alteredMeshCube(true, false)}, 600.0, 1000.0},
+    {"open mesh", {alteredMeshCube(false, true)}, 500.0, 0.0},
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.name);
+    MassScene aScene;
+    int aNumber = 0;
+    for (const TopoDS_Shape& aPart : aCase.parts)
+    {
+      aScene.AddPart(("0:1:" + std::to_string(++aNumber)).c_str(), aPart, Graphic3d_NameOfMaterial_Steel);
+    }
+    const QMap<QString, QString> aResult = run(aScene.Host({""}));
+    EXPECT_NEAR(numbers(aResult["Area"]).at(0), aCase.area, 1e-6);
+    if (aCase.volume == 0.0)
+    {
+      for (const char* aKey : {"Volume", "Density", "Mass", "Centroid", "Inertia", "Rotation"})
+      {
+        EXPECT_EQ(aResult[aKey], "N/A") << aKey;
+      }
+      continue;
+    }
+    EXPECT_NEAR(numbers(aResult["Volume"]).at(0), aCase.volume, 1e-6);
+    EXPECT_NEAR(numbers(aResult["Mass"]).at(0), aCase.volume * 7.75e-6, 1e-12);
+    EXPECT_EQ(aResult["Centroid"], "5 mm, 5 mm, 5 mm");
+    EXPECT_EQ(aResult["Density"], QString("7.75e-06 kg/mm") + QChar(0x00B3));
+  }
+}
+
+// A body centred on the origin has its centre and its products of inertia at
+// zero exactly; integration noise must not print as -2.7e-10.
+TEST_F(MassPropertiesToolTest, NoiseBelowThePrecisionPrintsAsZero)
+{
+  MassScene aScene;
+  aScene.AddPart("0:1:1", BRepPrimAPI_MakeSphere(gp_Pnt(0, 0, 0), 5.0).Shape(), Graphic3d_NameOfMaterial_Steel);
+  gp_Trsf aTurn;
+  aTurn.SetRotation(gp_Ax1(gp_Pnt(0, 0, 0), gp_Dir(1, 1, 1)), 0.9);
+  aScene.AddPart("0:1:2", BRepPrimAPI_MakeCylinder(gp_Ax2(gp_Pnt(0, 0, -20), gp_Dir(0, 0, 1)), 3.0, 40.0).Shape(),
+                 Graphic3d_NameOfMaterial_Steel, placement(aTurn));
+  const QMap<QString, QString> aResult = run(aScene.Host({""}));
+  EXPECT_EQ(aResult["Centroid"], "0 mm, 0 mm, 0 mm");
+  for (const QString& aValue : aResult["Inertia"].split(' ') + aResult["Rotation"].split(' '))
+  {
+    EXPECT_FALSE(aValue.contains("e-1") || aValue.contains("e-2")) << aValue.toStdString();
+  }
 }
 
 // On the worker: the parts are collected there, and a broken mesh fails the

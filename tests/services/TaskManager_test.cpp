@@ -4,6 +4,7 @@
 
 #include <Standard_DomainError.hxx>
 #include <Standard_Failure.hxx>
+#include <Standard_OutOfMemory.hxx>
 
 #include <QCoreApplication>
 #include <QThread>
@@ -15,7 +16,9 @@
 #include <memory>
 #include <new>
 #include <stdexcept>
+#include <cerrno>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -246,20 +249,25 @@ namespace
 
   TEST_F(TaskManagerTest, ExceptionFailsTheTaskAndTheWorkerGoesOn)
   {
+    // The exception's own text goes to the log (gravity warning); the user
+    // reads what happened in plain words.
     struct ThrowCase
     {
       const char* name;
       std::function<void()> raise;
-      const char* text; // text inside the brackets; null: only the prefix is checked
+      const char* text; // text inside the brackets of the log line; null: only the prefix is checked
+      bool isMemory;    // told as memory running out
     };
     const std::vector<ThrowCase> aCases = {
-      { "occt with message",  [] { throw Standard_Failure("disk on fire"); }, "disk on fire" },
-      { "occt empty message", [] { throw Standard_Failure(); },               "Standard_Failure" },
-      { "occt subclass",      [] { throw Standard_DomainError(); },           "Standard_DomainError" },
-      { "out of memory",      [] { throw std::bad_alloc(); },                 "std::bad_alloc" },
-      { "std with message",   [] { throw std::runtime_error("bad header"); }, "bad header" },
-      { "foreign",            [] { throw 42; },                               "unknown exception" },
-      { "fault",              [] { std::raise(SIGSEGV); },                    nullptr },
+      { "occt with message",  [] { throw Standard_Failure("disk on fire"); }, "disk on fire", false },
+      { "occt empty message", [] { throw Standard_Failure(); },               "Standard_Failure", false },
+      { "occt subclass",      [] { throw Standard_DomainError(); },           "Standard_DomainError", false },
+      { "out of memory",      [] { throw std::bad_alloc(); },                 "std::bad_alloc", true },
+      { "occt out of memory", [] { throw Standard_OutOfMemory("no room"); },  "no room", true },
+      { "no thread",          [] { throw std::system_error(EAGAIN, std::generic_category(), "thread"); }, nullptr, true },
+      { "std with message",   [] { throw std::runtime_error("bad header"); }, "bad header", false },
+      { "foreign",            [] { throw 42; },                               "unknown exception", false },
+      { "fault",              [] { std::raise(SIGSEGV); },                    nullptr, false },
     };
 
     std::vector<BackgroundTaskPtr> aTasks;
@@ -275,26 +283,32 @@ namespace
     ASSERT_TRUE(SpinUntil([&] { return myNotices.size() == 2 * aCases.size(); }));
 
     const std::vector<std::string> aFails = myPrinter->Texts(Message_Fail);
+    const std::vector<std::string> aLogged = myPrinter->Texts(Message_Warning);
     ASSERT_EQ(aFails.size(), aCases.size());
+    ASSERT_EQ(aLogged.size(), aCases.size());
     for (size_t aCaseIter = 0; aCaseIter < aCases.size(); ++aCaseIter)
     {
       const ThrowCase& aCase = aCases[aCaseIter];
       SCOPED_TRACE(aCase.name);
       EXPECT_EQ(myNotices[2 * aCaseIter].status, TaskStatus_Failed);
       EXPECT_EQ(myNotices[2 * aCaseIter + 1].status, TaskStatus_Done);
+      EXPECT_EQ(aFails[aCaseIter], aCase.isMemory ? std::string("Not enough memory to complete ") + aCase.name
+                                                  : std::string(aCase.name) + " failed (internal error)");
       const std::string aPrefix = std::string("Exception raised during ") + aCase.name + "\n[";
       if (aCase.text != nullptr)
       {
-        EXPECT_EQ(aFails[aCaseIter], aPrefix + aCase.text + "]");
+        EXPECT_EQ(aLogged[aCaseIter], aPrefix + aCase.text + "]");
       }
       else
       {
-        EXPECT_EQ(aFails[aCaseIter].compare(0, aPrefix.size(), aPrefix), 0) << aFails[aCaseIter];
-        EXPECT_NE(aFails[aCaseIter].find("SIGSEGV"), std::string::npos) << aFails[aCaseIter];
+        EXPECT_EQ(aLogged[aCaseIter].compare(0, aPrefix.size(), aPrefix), 0) << aLogged[aCaseIter];
+      }
+      if (std::string(aCase.name) == "fault")
+      {
+        EXPECT_NE(aLogged[aCaseIter].find("SIGSEGV"), std::string::npos) << aLogged[aCaseIter];
       }
       EXPECT_TRUE(aTasks[aCaseIter]->Indicator()->UserBreak()) << "the failed task's indicator is aborted";
     }
-    EXPECT_TRUE(myPrinter->Texts(Message_Warning).empty());
   }
 
   TEST_F(TaskManagerTest, ExclusiveTasksAreSeenWhileQueuedOrRunning)

@@ -21,6 +21,7 @@
 #include <GL/gl.h>
 
 #include <fcntl.h>
+#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -657,6 +658,44 @@ TEST_F(OcctViewerGl, RayTracingFallsBackWithEachMessageOnce)
   }
 }
 
+// Path tracing on the program's own resources folder: the environment map
+// the build renders is there and is drawn without a failure.
+TEST_F(OcctViewerGl, PathTracingFindsTheShippedEnvironmentMap)
+{
+  char aBuffer[4096] = {};
+  const ssize_t aLength = readlink("/proc/self/exe", aBuffer, sizeof(aBuffer) - 1);
+  ASSERT_GT(aLength, 0);
+  const std::string anExe(aBuffer, size_t(aLength));
+  const std::string aResources = anExe.substr(0, anExe.rfind('/')) + "/resources";
+
+  Handle(Image_AlienPixMap) aMap = new Image_AlienPixMap();
+  ASSERT_TRUE(aMap->Load((aResources + "/envmap.png").c_str())) << aResources << "/envmap.png";
+  ASSERT_EQ(2 * aMap->SizeY(), aMap->SizeX()) << "a latitude-longitude map";
+  // Sky above, ground below: blue at the top row, warmer and darker at the bottom.
+  const Quantity_ColorRGBA aTop = aMap->PixelColor(int(aMap->SizeX() / 2), 0);
+  const Quantity_ColorRGBA aBottom = aMap->PixelColor(int(aMap->SizeX() / 2), int(aMap->SizeY()) - 1);
+  EXPECT_GT(aTop.GetRGB().Blue(), aTop.GetRGB().Red());
+  EXPECT_GT(aBottom.GetRGB().Red(), aBottom.GetRGB().Blue());
+
+  sync();
+  ASSERT_FALSE(myViewer->view.IsNull());
+  if ((myViewer->glCaps.raytraceCaps & 1) == 0)
+  {
+    GTEST_SKIP() << "no ray tracing in this GL context";
+  }
+  myViewer->resourcesDir = aResources.c_str();
+  myViewer->renderSettings.raytraceMode = 2;
+  showRedBox();
+  myPrinter->Entries.clear();
+  drawFrame();
+  drawFrame();
+  ASSERT_FALSE(myViewer->view->TextureEnv().IsNull());
+  for (const RecordingPrinter::Entry& anEntry : myPrinter->Entries)
+  {
+    EXPECT_LT(anEntry.Gravity, int(Message_Fail)) << anEntry.Text;
+  }
+}
+
 TEST_F(OcctViewerGl, TextureFormatsDependOnDriverContext)
 {
   TColStd_PackedMapOfInteger aFormats;
@@ -740,8 +779,9 @@ TEST_F(OcctViewerGl, CappingTextureScaledToLargestSceneExtent)
 
   showRedBox(50.0);
   myViewer->updateCappingTextureScale();
-  EXPECT_NEAR(2.0f, aTextured->CappingTexture()->GetParams()->Scale().x(), 1e-5f);
-  EXPECT_NEAR(2.0f, aTextured->CappingTexture()->GetParams()->Scale().y(), 1e-5f);
+  const float aScale = float(OcctViewer::CappingTextureRepeats / 50.0);
+  EXPECT_NEAR(aScale, aTextured->CappingTexture()->GetParams()->Scale().x(), 1e-5f);
+  EXPECT_NEAR(aScale, aTextured->CappingTexture()->GetParams()->Scale().y(), 1e-5f);
   EXPECT_TRUE(aPlain->CappingTexture().IsNull());
 }
 

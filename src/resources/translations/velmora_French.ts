@@ -2361,36 +2361,8 @@
         <translation>À utiliser à vos risques et périls !</translation>
     </message>
     <message>
-        <source>All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</source>
-        <translation>Tous les formats pris en charge (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</translation>
-    </message>
-    <message>
-        <source>STL (*.stl)</source>
-        <translation>STL (*.stl)</translation>
-    </message>
-    <message>
-        <source>JT (*.jt)</source>
-        <translation>JT (*.jt)</translation>
-    </message>
-    <message>
-        <source>STEP (*.stp *.step)</source>
-        <translation>STEP (*.stp *.step)</translation>
-    </message>
-    <message>
-        <source>IGES (*.igs *.iges)</source>
-        <translation>IGES (*.igs *.iges)</translation>
-    </message>
-    <message>
-        <source>OBJ (*.obj)</source>
-        <translation>OBJ (*.obj)</translation>
-    </message>
-    <message>
-        <source>PLY (*.ply)</source>
-        <translation>PLY (*.ply)</translation>
-    </message>
-    <message>
-        <source>glTF (*.glTF)</source>
-        <translation>glTF (*.glTF)</translation>
+        <source>All supported formats</source>
+        <translation>Tous les formats pris en charge</translation>
     </message>
 </context>
 <context>
@@ -2456,7 +2428,7 @@
     </message>
     <message>
         <source>Mass Props.</source>
-        <translation>Propr. massiques</translation>
+        <translation>Prop. masse</translation>
     </message>
 </context>
 <context>
@@ -3563,7 +3535,7 @@
     </message>
     <message>
         <source>Best</source>
-        <translation>Meilleure</translation>
+        <translation>Élevée</translation>
     </message>
     <message>
         <source>Associate file types</source>

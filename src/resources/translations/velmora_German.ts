@@ -2361,36 +2361,8 @@
         <translation>Verwendung auf eigene Gefahr!</translation>
     </message>
     <message>
-        <source>All supported formats (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</source>
-        <translation>Alle unterstützten Formate (*.stp *.step *.igs *.iges *.obj *.stl *.ply *.jt *.glTF)</translation>
-    </message>
-    <message>
-        <source>STL (*.stl)</source>
-        <translation>STL (*.stl)</translation>
-    </message>
-    <message>
-        <source>JT (*.jt)</source>
-        <translation>JT (*.jt)</translation>
-    </message>
-    <message>
-        <source>STEP (*.stp *.step)</source>
-        <translation>STEP (*.stp *.step)</translation>
-    </message>
-    <message>
-        <source>IGES (*.igs *.iges)</source>
-        <translation>IGES (*.igs *.iges)</translation>
-    </message>
-    <message>
-        <source>OBJ (*.obj)</source>
-        <translation>OBJ (*.obj)</translation>
-    </message>
-    <message>
-        <source>PLY (*.ply)</source>
-        <translation>PLY (*.ply)</translation>
-    </message>
-    <message>
-        <source>glTF (*.glTF)</source>
-        <translation>glTF (*.glTF)</translation>
+        <source>All supported formats</source>
+        <translation>Alle unterstützten Formate</translation>
     </message>
 </context>
 <context>

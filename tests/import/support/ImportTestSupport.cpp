@@ -8,6 +8,7 @@
 #include <future>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <sstream>
 #include <stdexcept>
 
@@ -180,6 +181,17 @@ bool RunsWithoutBlocking(const std::function<void()>& theRead, const std::string
   }
   aDone.get();
   return false;
+}
+
+std::string RandomBytes(size_t theSize, unsigned theSeed)
+{
+  std::mt19937 aGen(theSeed);
+  std::string aBytes(theSize, '\0');
+  for (char& aByte : aBytes)
+  {
+    aByte = char(aGen() & 0xFF);
+  }
+  return aBytes;
 }
 
 } // namespace ImportTest

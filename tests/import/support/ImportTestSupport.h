@@ -125,6 +125,9 @@ std::string Metadata(const Handle(CadDocument)& theDoc, const char* theKey);
 //! The whole content of a file.
 std::string ReadFile(const std::string& thePath);
 
+//! theSize bytes of a fixed pseudo-random sequence chosen by theSeed.
+std::string RandomBytes(size_t theSize, unsigned theSeed);
+
 } // namespace ImportTest
 
 //! Test output shows format names.

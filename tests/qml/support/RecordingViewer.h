@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Corvisto.h"
+#include "models/TreeModel.h"
 
 #include <QList>
 #include <QString>
@@ -87,7 +88,16 @@ public:
   Q_INVOKABLE void OnProgressAbort() { record("OnProgressAbort", {}); }
   Q_INVOKABLE void showImportDialog() { record("showImportDialog", {}); }
   Q_INVOKABLE void printViewer() { record("printViewer", {}); }
-  Q_INVOKABLE void onTreeItemsSelected() { record("onTreeItemsSelected", {}); }
+  //! Selected items of the tree model as the controller reads them; -1 without a model.
+  int treeSelectionCount() const
+  {
+    return treeModel() == nullptr ? -1
+                                  : (treeModel()->hasSelectedTreeItems() ? treeModel()->selectedItems().size() : 0);
+  }
+
+  //! Records how many tree items the tree model held as selected when asked:
+  //! a caller that runs before the model has taken a new selection sees the old one.
+  Q_INVOKABLE void onTreeItemsSelected() { record("onTreeItemsSelected", {treeSelectionCount()}); }
   Q_INVOKABLE void clearSelection() { record("clearSelection", {}); }
 
   // Assembly panel and side menu.
@@ -120,7 +130,7 @@ public:
     record("cadRunCommand", { int(theCmdId) });
     return true;
   }
-  Q_INVOKABLE void getMassProperties() { record("getMassProperties", {}); }
+  Q_INVOKABLE void getMassProperties() { record("getMassProperties", {treeSelectionCount()}); }
   Q_INVOKABLE void copyTextToClipboard(const QString& theText) { record("copyTextToClipboard", { theText }); }
   Q_INVOKABLE QString getKisoVersion() { return QStringLiteral("0.7.1"); }
   Q_INVOKABLE bool toCheckForUpdate() const { return CheckForUpdate(); }

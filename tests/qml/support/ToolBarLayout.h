@@ -3,6 +3,7 @@
 #include <QPoint>
 #include <QString>
 
+#include <algorithm>
 #include <array>
 
 //! Where the tool bar's buttons lie in the main window at scale 1, worked
@@ -71,7 +72,6 @@ namespace ToolBarLayout
   inline PanelRow StylePanel() { return { 4, 80, 5, 0 }; }
   inline PanelRow OrientationPanel() { return { 8, 64, 5, 0 }; }
   inline PanelRow SectionPanel() { return { 4, 80, 5, 0 }; }
-  inline PanelRow MaterialsPanel(int theWindowWidth) { return { 22, 56, 2, theWindowWidth - THE_TREE_WIDTH - 20 }; }
 
   //! The centre of entry theIndex of a panel in window coordinates: the row
   //! is centred in the pop-up, which starts right of the model tree.
@@ -88,5 +88,44 @@ namespace ToolBarLayout
     const double aX = aLeft + theIndex * (thePanel.width + thePanel.spacing) + thePanel.width / 2.0;
     const int aY = THE_BORDER + THE_ROW_HEIGHT + 1 + THE_PANEL_HEIGHT / 2;
     return QPoint(int(aX), aY);
+  }
+
+  //! The materials grid of a window theWindowWidth wide: it takes as many
+  //! columns of 75 as fit beside the tree, less 6, and its cells are 85 by 75
+  //! with the button 5 inside; it shows one row and scrolls by rows.
+  struct GridLayout
+  {
+    int width;   //!< the grid's width
+    int columns; //!< buttons in a row
+    int rows;    //!< rows in all
+  };
+  constexpr int THE_NB_MATERIALS = 22;
+  constexpr int THE_GRID_CELL_WIDTH = 85;
+  constexpr int THE_GRID_CELL_HEIGHT = 75;
+
+  inline GridLayout MaterialsGrid(int theWindowWidth)
+  {
+    const int aFit = std::min(THE_NB_MATERIALS, (theWindowWidth - 40 - THE_TREE_WIDTH) / 75);
+    const int aWidth = aFit * 75 - 6;
+    const int aColumns = std::max(1, aWidth / THE_GRID_CELL_WIDTH);
+    return {aWidth, aColumns, (THE_NB_MATERIALS + aColumns - 1) / aColumns};
+  }
+
+  //! The row of material theIndex in the grid.
+  inline int MaterialRow(int theIndex, int theWindowWidth) { return theIndex / MaterialsGrid(theWindowWidth).columns; }
+
+  //! The centre of the button of material theIndex in window coordinates,
+  //! with theFirstRow scrolled to the top of the grid.
+  inline QPoint MaterialCentre(int theIndex, int theWindowWidth, int theFirstRow = 0)
+  {
+    const GridLayout aGrid = MaterialsGrid(theWindowWidth);
+    const int aPopupLeft = THE_BORDER + THE_TREE_WIDTH + 1;
+    const int aPopupWidth = theWindowWidth - 2 * THE_BORDER - THE_TREE_WIDTH - 1;
+    const double aLeft = aPopupLeft + (aPopupWidth - aGrid.width) / 2.0;
+    const double aTop = THE_BORDER + THE_ROW_HEIGHT + 1 + (THE_PANEL_HEIGHT - THE_GRID_CELL_HEIGHT) / 2.0;
+    const int aRow = theIndex / aGrid.columns - theFirstRow;
+    const int aColumn = theIndex % aGrid.columns;
+    return QPoint(int(aLeft + aColumn * THE_GRID_CELL_WIDTH + 5 + 35),
+                  int(aTop + aRow * THE_GRID_CELL_HEIGHT + 5 + 30));
   }
 }

@@ -1,0 +1,13 @@
+// IGES through OCCT's translator, with names, colours and layers.
+#include "support/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  FuzzSupport::Init();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
+{
+  return FuzzSupport::FuzzReader(theData, theSize, "input.igs", FileFormat::IGES);
+}

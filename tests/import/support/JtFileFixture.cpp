@@ -1,0 +1,444 @@
+#include "import/support/JtFileFixture.h"
+
+#include <zlib.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+namespace JtFileFixture
+{
+  namespace
+  {
+    JtGuid guid(uint32_t theData1, uint16_t theData2, uint16_t theData3, const std::vector<uint8_t>& theTail)
+    {
+      JtGuid aGuid;
+      aGuid.Data1 = theData1;
+      aGuid.Data2 = theData2;
+      aGuid.Data3 = theData3;
+      std::memcpy(aGuid.Data4, theTail.data(), 8);
+      return aGuid;
+    }
+
+    JtGuid lsg(uint32_t theData1)
+    {
+      return guid(theData1, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97});
+    }
+    JtGuid meta(uint32_t theData1)
+    {
+      return guid(theData1, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1});
+    }
+    JtGuid segmentId(uint32_t theIndex)
+    {
+      return guid(0x5f17ba00 + theIndex, 0xdfdf, 0x11d7, {0x80, 0, 0x93, 0xc1, 0x31, 0xe9, 0xc7, 0xd7});
+    }
+
+    //! Bytes in the fixture's byte order.
+    class Writer
+    {
+    public:
+      explicit Writer(bool theBigEndian)
+      : myBigEndian(theBigEndian)
+      {
+      }
+
+      std::vector<uint8_t> Data;
+
+      void Unsigned(uint64_t theValue, int theNb)
+      {
+        for (int anIter = 0; anIter < theNb; ++anIter)
+        {
+          const int aShift = myBigEndian ? (theNb - 1 - anIter) * 8 : anIter * 8;
+          Data.push_back(uint8_t(theValue >> aShift));
+        }
+      }
+      void U8(uint8_t theValue) { Data.push_back(theValue); }
+      void I16(int16_t theValue) { Unsigned(uint16_t(theValue), 2); }
+      void I32(int32_t theValue) { Unsigned(uint32_t(theValue), 4); }
+      void U64(uint64_t theValue) { Unsigned(theValue, 8); }
+      void F32(float theValue)
+      {
+        uint32_t aBits;
+        std::memcpy(&aBits, &theValue, 4);
+        Unsigned(aBits, 4);
+      }
+      void Guid(const JtGuid& theGuid)
+      {
+        Unsigned(theGuid.Data1, 4);
+        Unsigned(theGuid.Data2, 2);
+        Unsigned(theGuid.Data3, 2);
+        Data.insert(Data.end(), theGuid.Data4, theGuid.Data4 + 8);
+      }
+      void MbString(const std::string& theText)
+      {
+        I32(int32_t(theText.size()));
+        for (const char aChar : theText)
+        {
+          Unsigned(uint16_t(static_cast<unsigned char>(aChar)), 2);
+        }
+      }
+      void Ids(const std::vector<int32_t>& theIds)
+      {
+        I32(int32_t(theIds.size()));
+        for (const int32_t anId : theIds)
+        {
+          I32(anId);
+        }
+      }
+      void PatchI32(size_t thePos, int32_t theValue)
+      {
+        Writer aTmp(myBigEndian);
+        aTmp.I32(theValue);
+        std::memcpy(Data.data() + thePos, aTmp.Data.data(), 4);
+      }
+      //! Starts an element; EndElement fills in its length.
+      size_t BeginElement(const JtGuid& theType, uint8_t theBase)
+      {
+        const size_t aStart = Data.size();
+        I32(0);
+        Guid(theType);
+        U8(theBase);
+        return aStart;
+      }
+      void EndElement(size_t theStart) { PatchI32(theStart, int32_t(Data.size() - theStart - 4)); }
+      void EndMarker()
+      {
+        I32(16);
+        Guid(guid(0xffffffff, 0xffff, 0xffff, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}));
+      }
+
+    private:
+      bool myBigEndian;
+    };
+
+    void baseNode(Writer& theW, int32_t theId, const std::vector<int32_t>& theAttributes)
+    {
+      theW.I32(theId);
+      theW.I32(0);
+      theW.Ids(theAttributes);
+    }
+
+    void box(Writer& theW, float theMin, float theMax)
+    {
+      for (int anIter = 0; anIter < 3; ++anIter)
+      {
+        theW.F32(theMin);
+      }
+      for (int anIter = 0; anIter < 3; ++anIter)
+      {
+        theW.F32(theMax);
+      }
+    }
+
+    void triStripNode(Writer& theW, int32_t theId, int32_t theNbVertices, int32_t theNbTriangles)
+    {
+      const size_t aStart = theW.BeginElement(lsg(0x10dd1077), 2);
+      baseNode(theW, theId, {});
+      box(theW, -1.0f, 1.0f);
+      box(theW, -1.0f, 1.0f);
+      theW.F32(8.0f);
+      for (const int32_t aValue : {theNbVertices, theNbVertices, 0, 0, theNbTriangles, theNbTriangles})
+      {
+        theW.I32(aValue);
+      }
+      theW.I32(1024);
+      theW.F32(0.5f);
+      theW.I32(1);
+      theW.I32(0);
+      theW.I32(0);
+      for (const uint8_t aBits : {9, 3, 0, 0})
+      {
+        theW.U8(aBits);
+      }
+      theW.EndElement(aStart);
+    }
+
+    void transform(Writer& theW, int32_t theId, float theX, float theY, float theZ)
+    {
+      const size_t aStart = theW.BeginElement(lsg(0x10dd1083), 3);
+      theW.I32(theId);
+      theW.U8(0);
+      theW.I32(0);
+      // Elements 12, 13, 14 only: bits 3, 2, 1 counted from the low end.
+      theW.Unsigned(0x0008 | 0x0004 | 0x0002, 2);
+      theW.F32(theX);
+      theW.F32(theY);
+      theW.F32(theZ);
+      theW.EndElement(aStart);
+    }
+
+    void stringAtom(Writer& theW, int32_t theId, const std::string& theText)
+    {
+      const size_t aStart = theW.BeginElement(lsg(0x10dd106e), 5);
+      theW.I32(theId);
+      theW.I32(0);
+      theW.MbString(theText);
+      theW.EndElement(aStart);
+    }
+
+    void lateLoadedAtom(Writer& theW, int32_t theId, const JtGuid& theSegment)
+    {
+      const size_t aStart =
+        theW.BeginElement(guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
+      theW.I32(theId);
+      theW.I32(0);
+      theW.Guid(theSegment);
+      theW.I32(7);
+      theW.EndElement(aStart);
+    }
+
+    std::vector<uint8_t> makeLsg(const Options& theOptions, std::vector<size_t>& theBoundaries,
+                                 const std::vector<JtGuid>& theLods)
+    {
+      Writer aW(theOptions.BigEndian);
+      const auto aMark = [&]() { theBoundaries.push_back(aW.Data.size()); };
+      aMark();
+      // Partition 1 -> instances 2 and 5 -> part 3 -> range LOD 4 -> shapes 6, 7.
+      size_t aStart = aW.BeginElement(lsg(0x10dd103e), 1);
+      baseNode(aW, 1, {});
+      aW.Ids({2, 5});
+      aW.I32(1);
+      aW.MbString("fixture.jt");
+      box(aW, -1.0f, 21.0f);
+      aW.F32(16.0f);
+      for (int anIter = 0; anIter < 6; ++anIter)
+      {
+        aW.I32(1);
+      }
+      box(aW, -1.0f, 21.0f);
+      aW.EndElement(aStart);
+      aMark();
+      for (const int32_t anInstance : {2, 5})
+      {
+        aStart = aW.BeginElement(lsg(0x10dd102a), 0);
+        baseNode(aW, anInstance, anInstance == 2 ? std::vector<int32_t>{20, 21} : std::vector<int32_t>{22});
+        aW.I32(3);
+        aW.EndElement(aStart);
+        aMark();
+      }
+      if (theOptions.UnknownElement)
+      {
+        aStart = aW.BeginElement(guid(0x12345678, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}), 9);
+        for (int anIter = 0; anIter < 5; ++anIter)
+        {
+          aW.I32(-1);
+        }
+        aW.EndElement(aStart);
+        aMark();
+      }
+      aStart = aW.BeginElement(meta(0xce357244), 1);
+      baseNode(aW, 3, {});
+      aW.Ids(theOptions.CycleInstance ? std::vector<int32_t>{4, 8} : std::vector<int32_t>{4});
+      aW.I16(1);
+      aW.I16(1);
+      aW.I32(0);
+      aW.EndElement(aStart);
+      aMark();
+      if (theOptions.CycleInstance)
+      {
+        aStart = aW.BeginElement(lsg(0x10dd102a), 0);
+        baseNode(aW, 8, {});
+        aW.I32(1);
+        aW.EndElement(aStart);
+        aMark();
+      }
+      for (int aGroup = 0; aGroup < theOptions.DiamondDepth; ++aGroup)
+      {
+        const int32_t aNext = aGroup + 1 < theOptions.DiamondDepth ? 201 + aGroup : 6;
+        aStart = aW.BeginElement(lsg(0x10dd101b), 1);
+        baseNode(aW, 200 + aGroup, {});
+        aW.Ids({aNext, aNext});
+        aW.EndElement(aStart);
+        aMark();
+      }
+      aStart = aW.BeginElement(lsg(0x10dd104c), 1);
+      baseNode(aW, 4, {});
+      aW.Ids({theOptions.DiamondDepth > 0 ? 200 : 6, 7});
+      aW.I32(0); // reserved VecF32
+      aW.I32(0);
+      aW.I32(2);
+      aW.F32(10.0f);
+      aW.F32(100.0f);
+      aW.F32(0.0f);
+      aW.F32(0.0f);
+      aW.F32(0.0f);
+      aW.EndElement(aStart);
+      aMark();
+      triStripNode(aW, 6, 8, 12);
+      aMark();
+      triStripNode(aW, 7, 4, 2);
+      aMark();
+      transform(aW, 20, 10.0f, 0.0f, 0.0f);
+      aMark();
+      aStart = aW.BeginElement(lsg(0x10dd1030), 3);
+      aW.I32(21);
+      aW.U8(0);
+      aW.I32(0);
+      aW.Unsigned(0x0001 | 0x0002 | 0x0004 | 0x0008, 2);
+      aW.F32(0.1f);                                       // ambient
+      for (const float aValue : {0.9f, 0.2f, 0.1f, 1.0f}) // diffuse
+      {
+        aW.F32(aValue);
+      }
+      aW.F32(0.5f);  // specular
+      aW.F32(0.0f);  // emission
+      aW.F32(64.0f); // shininess
+      aW.EndElement(aStart);
+      aMark();
+      transform(aW, 22, 0.0f, 20.0f, 0.0f);
+      aMark();
+      aW.EndMarker();
+      aMark();
+
+      stringAtom(aW, 100, "JT_PROP_NAME");
+      aMark();
+      stringAtom(aW, 101, "assembly.asm;1;0:");
+      aMark();
+      stringAtom(aW, 102, "wheel.part;1;1:");
+      aMark();
+      stringAtom(aW, 103, "Name::");
+      aMark();
+      stringAtom(aW, 104, "wheel");
+      aMark();
+      stringAtom(aW, 105, "JT_LLPROP_SHAPEIMPL");
+      aMark();
+      lateLoadedAtom(aW, 106, theLods[0]);
+      aMark();
+      lateLoadedAtom(aW, 107, theLods[1]);
+      aMark();
+      stringAtom(aW, 108, "wheel.part;1;2:");
+      aMark();
+      stringAtom(aW, 109, "JT_PROP_MEASUREMENT_UNITS");
+      aMark();
+      stringAtom(aW, 110, "Inches");
+      aMark();
+      stringAtom(aW, 111, "Millimeters");
+      aMark();
+      aW.EndMarker();
+      aMark();
+      const std::vector<std::vector<int32_t>> aTable = {{1, 100, 101, 109, 110}, {2, 100, 102},
+                                                        {5, 100, 108},           {3, 103, 104, 100, 102, 109, 111},
+                                                        {6, 105, 106},           {7, 105, 107}};
+      aW.I16(1);
+      aW.I32(int32_t(aTable.size()));
+      for (const std::vector<int32_t>& aRow : aTable)
+      {
+        for (const int32_t aValue : aRow)
+        {
+          aW.I32(aValue);
+        }
+        aW.I32(0);
+        aMark();
+      }
+      return aW.Data;
+    }
+
+    std::vector<uint8_t> header(const std::string& theVersion, bool theTail, bool theBigEndian, uint64_t theToc,
+                                const JtGuid& theLsg)
+    {
+      std::string aText = "Version " + theVersion + " JT";
+      aText.resize(80, ' ');
+      if (theTail)
+      {
+        std::memcpy(&aText[75], " \n\r\n ", 5);
+      }
+      Writer aW(theBigEndian);
+      aW.Data.assign(aText.begin(), aText.end());
+      aW.U8(theBigEndian ? 1 : 0);
+      aW.I32(0);
+      if (std::atoi(theVersion.c_str()) >= 10)
+      {
+        aW.U64(theToc);
+      }
+      else
+      {
+        aW.I32(int32_t(theToc));
+      }
+      aW.Guid(theLsg);
+      return aW.Data;
+    }
+  } // namespace
+
+  std::vector<uint8_t> MakeHeaderOnly(const std::string& theVersion, bool theBigEndian)
+  {
+    return header(theVersion, true, theBigEndian, 0, segmentId(0));
+  }
+
+  File Make(const Options& theOptions)
+  {
+    File aFile;
+    const JtGuid aLsgId = segmentId(0);
+    aFile.LodSegments = {segmentId(1), segmentId(2)};
+    aFile.LsgData = makeLsg(theOptions, aFile.LsgBoundaries, aFile.LodSegments);
+
+    // Segment bodies.
+    std::vector<std::vector<uint8_t>> aSegments;
+    {
+      Writer aW(theOptions.BigEndian);
+      aW.Guid(aLsgId);
+      aW.I32(1);
+      aW.I32(0);
+      if (theOptions.Compress)
+      {
+        uLongf aSize = compressBound(uLong(aFile.LsgData.size()));
+        std::vector<uint8_t> aPacked(aSize);
+        compress(aPacked.data(), &aSize, aFile.LsgData.data(), uLong(aFile.LsgData.size()));
+        aPacked.resize(aSize);
+        aW.I32(2);
+        aW.I32(int32_t(aPacked.size() + 1));
+        aW.U8(2);
+        aW.Data.insert(aW.Data.end(), aPacked.begin(), aPacked.end());
+      }
+      else
+      {
+        aW.I32(0);
+        aW.I32(int32_t(aFile.LsgData.size() + 1));
+        aW.U8(1);
+        aW.Data.insert(aW.Data.end(), aFile.LsgData.begin(), aFile.LsgData.end());
+      }
+      aW.PatchI32(20, int32_t(aW.Data.size()));
+      aSegments.push_back(aW.Data);
+    }
+    for (size_t aLod = 0; aLod < 2; ++aLod)
+    {
+      Writer aW(theOptions.BigEndian);
+      aW.Guid(aFile.LodSegments[aLod]);
+      aW.I32(7);
+      aW.I32(0);
+      for (int anIter = 0; anIter < 8; ++anIter)
+      {
+        aW.I32(int32_t(0x4c4f4400 + aLod)); // not a shape LOD the decoder accepts
+      }
+      aW.PatchI32(20, int32_t(aW.Data.size()));
+      aSegments.push_back(aW.Data);
+    }
+
+    const size_t aHeaderSize = 105;
+    const size_t aTocSize = 4 + 28 * aSegments.size();
+    Writer aW(theOptions.BigEndian);
+    aW.Data = header(theOptions.Version, theOptions.VersionTail, theOptions.BigEndian, aHeaderSize, aLsgId);
+    aFile.FileBoundaries.push_back(80);
+    aFile.FileBoundaries.push_back(aW.Data.size());
+    aW.I32(int32_t(aSegments.size()));
+    size_t anOffset = aHeaderSize + aTocSize;
+    const std::vector<JtGuid> anIds = {aLsgId, aFile.LodSegments[0], aFile.LodSegments[1]};
+    for (size_t aSeg = 0; aSeg < aSegments.size(); ++aSeg)
+    {
+      aW.Guid(anIds[aSeg]);
+      aW.I32(int32_t(anOffset));
+      aW.I32(int32_t(aSegments[aSeg].size()));
+      aW.Unsigned(uint32_t(aSeg == 0 ? 1 : 7) << 24, 4);
+      anOffset += aSegments[aSeg].size();
+      aFile.FileBoundaries.push_back(aW.Data.size());
+    }
+    for (const std::vector<uint8_t>& aSegment : aSegments)
+    {
+      aFile.FileBoundaries.push_back(aW.Data.size() + 24);
+      aW.Data.insert(aW.Data.end(), aSegment.begin(), aSegment.end());
+      aFile.FileBoundaries.push_back(aW.Data.size());
+    }
+    aFile.Bytes = aW.Data;
+    return aFile;
+  }
+
+} // namespace JtFileFixture

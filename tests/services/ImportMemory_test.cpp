@@ -1,0 +1,368 @@
+// Memory running out during an import, for every reader: the task ends with
+// "Not enough memory ..." and nothing worse, and the program closes cleanly.
+// (OCCT's STEP parser catches memory running out itself and reports a
+// failed parse, which the reader cannot tell from a damaged file: not here.)
+// Each case runs in a child process of its own under an address-space limit
+// (RLIMIT_AS), set once the program is up, as a user's machine would be.
+
+#include "services/ImportTool.h"
+#include "services/TaskManager.h"
+
+#include "common/TaskTestSupport.h"
+#include "support/ImportToolTestKit.h"
+#include "support/ImportUnderLimit.h"
+
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRepTools.hxx>
+#include <BRep_Builder.hxx>
+#include <IGESControl_Controller.hxx>
+#include <IGESControl_Writer.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+#include <OSD_Parallel.hxx>
+#include <TopoDS_Compound.hxx>
+#include <gp_Trsf.hxx>
+#include <gp_Vec.hxx>
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <malloc.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+using namespace ImportToolTestKit;
+using TaskTestSupport::ScopedPrinter;
+
+namespace
+{
+  //! A grid of theNbCells x theNbCells squares, two triangles each, as node
+  //! coordinates (x, y, z per node) and triangles (three node indices each).
+  void makeGrid(int theNbCells, std::vector<float>& theNodes, std::vector<uint32_t>& theTriangles)
+  {
+    const int aNbNodes = theNbCells + 1;
+    for (int aRow = 0; aRow < aNbNodes; ++aRow)
+    {
+      for (int aCol = 0; aCol < aNbNodes; ++aCol)
+      {
+        theNodes.insert(theNodes.end(), {float(aCol), float(aRow), float((aRow * 7 + aCol * 3) % 5) * 0.1f});
+      }
+    }
+    for (int aRow = 0; aRow < theNbCells; ++aRow)
+    {
+      for (int aCol = 0; aCol < theNbCells; ++aCol)
+      {
+        const uint32_t aCorner = uint32_t(aRow * aNbNodes + aCol);
+        theTriangles.insert(theTriangles.end(), {aCorner, aCorner + 1, aCorner + uint32_t(aNbNodes) + 1, aCorner,
+                                                 aCorner + uint32_t(aNbNodes) + 1, aCorner + uint32_t(aNbNodes)});
+      }
+    }
+  }
+
+  template <class T> void put(std::ofstream& theFile, const T& theValue)
+  {
+    theFile.write(reinterpret_cast<const char*>(&theValue), sizeof(theValue));
+  }
+
+  bool writeStl(const std::string& thePath, int theNbCells)
+  {
+    std::vector<float> aNodes;
+    std::vector<uint32_t> aTris;
+    makeGrid(theNbCells, aNodes, aTris);
+    std::ofstream aFile(thePath, std::ios::binary);
+    const std::string aHeader(80, ' ');
+    aFile.write(aHeader.data(), 80);
+    put(aFile, uint32_t(aTris.size() / 3));
+    for (size_t aTri = 0; aTri < aTris.size(); aTri += 3)
+    {
+      const float aNormal[3] = {0.0f, 0.0f, 1.0f};
+      aFile.write(reinterpret_cast<const char*>(aNormal), sizeof(aNormal));
+      for (int aCorner = 0; aCorner < 3; ++aCorner)
+      {
+        aFile.write(reinterpret_cast<const char*>(&aNodes[aTris[aTri + aCorner] * 3]), 3 * sizeof(float));
+      }
+      put(aFile, uint16_t(0));
+    }
+    return bool(aFile);
+  }
+
+  bool writeObj(const std::string& thePath, int theNbCells)
+  {
+    std::vector<float> aNodes;
+    std::vector<uint32_t> aTris;
+    makeGrid(theNbCells, aNodes, aTris);
+    std::ofstream aFile(thePath);
+    for (size_t aNode = 0; aNode < aNodes.size(); aNode += 3)
+    {
+      aFile << "v " << aNodes[aNode] << ' ' << aNodes[aNode + 1] << ' ' << aNodes[aNode + 2] << '\n';
+    }
+    for (size_t aTri = 0; aTri < aTris.size(); aTri += 3)
+    {
+      aFile << "f " << aTris[aTri] + 1 << ' ' << aTris[aTri + 1] + 1 << ' ' << aTris[aTri + 2] + 1 << '\n';
+    }
+    return bool(aFile);
+  }
+
+  bool writePly(const std::string& thePath, int theNbCells)
+  {
+    std::vector<float> aNodes;
+    std::vector<uint32_t> aTris;
+    makeGrid(theNbCells, aNodes, aTris);
+    std::ofstream aFile(thePath, std::ios::binary);
+    aFile << "ply\nformat binary_little_endian 1.0\nelement vertex " << aNodes.size() / 3
+          << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << aTris.size() / 3
+          << "\nproperty list uchar int vertex_indices\nend_header\n";
+    aFile.write(reinterpret_cast<const char*>(aNodes.data()), std::streamsize(aNodes.size() * sizeof(float)));
+    for (size_t aTri = 0; aTri < aTris.size(); aTri += 3)
+    {
+      put(aFile, uint8_t(3));
+      aFile.write(reinterpret_cast<const char*>(&aTris[aTri]), 3 * sizeof(uint32_t));
+    }
+    return bool(aFile);
+  }
+
+  //! One mesh as glTF 2.0: binary (GLB, one file) or text with its buffer beside it.
+  bool writeGltf(const std::string& thePath, int theNbCells, bool theIsBinary)
+  {
+    std::vector<float> aNodes;
+    std::vector<uint32_t> aTris;
+    makeGrid(theNbCells, aNodes, aTris);
+    float aMax[3] = {0.0f, 0.0f, 0.0f};
+    for (size_t aNode = 0; aNode < aNodes.size(); ++aNode)
+    {
+      aMax[aNode % 3] = std::max(aMax[aNode % 3], aNodes[aNode]);
+    }
+    const size_t aNodeBytes = aNodes.size() * sizeof(float);
+    const size_t anIndexBytes = aTris.size() * sizeof(uint32_t);
+    const std::string aBinName = QFileInfo(QString::fromStdString(thePath)).completeBaseName().toStdString() + ".bin";
+    std::string aJson =
+      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],"
+      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}],"
+      "\"buffers\":[{"
+      + (theIsBinary ? std::string() : "\"uri\":\"" + aBinName + "\",")
+      + "\"byteLength\":" + std::to_string(aNodeBytes + anIndexBytes)
+      + "}],"
+        "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":"
+      + std::to_string(aNodeBytes)
+      + "},"
+        "{\"buffer\":0,\"byteOffset\":"
+      + std::to_string(aNodeBytes) + ",\"byteLength\":" + std::to_string(anIndexBytes)
+      + "}],"
+        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":"
+      + std::to_string(aNodes.size() / 3) + ",\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[" + std::to_string(aMax[0])
+      + "," + std::to_string(aMax[1]) + "," + std::to_string(aMax[2])
+      + "]},"
+        "{\"bufferView\":1,\"componentType\":5125,\"count\":"
+      + std::to_string(aTris.size()) + ",\"type\":\"SCALAR\"}]}";
+    const auto writeBuffer = [&](std::ofstream& theFile)
+    {
+      theFile.write(reinterpret_cast<const char*>(aNodes.data()), std::streamsize(aNodeBytes));
+      theFile.write(reinterpret_cast<const char*>(aTris.data()), std::streamsize(anIndexBytes));
+    };
+    if (!theIsBinary)
+    {
+      std::ofstream aText(thePath);
+      aText << aJson;
+      std::ofstream aBin(QFileInfo(QString::fromStdString(thePath)).absolutePath().toStdString() + "/" + aBinName,
+                         std::ios::binary);
+      writeBuffer(aBin);
+      return bool(aText) && bool(aBin);
+    }
+    while (aJson.size() % 4 != 0)
+    {
+      aJson += ' ';
+    }
+    std::ofstream aFile(thePath, std::ios::binary);
+    put(aFile, uint32_t(0x46546C67)); // "glTF"
+    put(aFile, uint32_t(2));
+    put(aFile, uint32_t(12 + 8 + aJson.size() + 8 + aNodeBytes + anIndexBytes));
+    put(aFile, uint32_t(aJson.size()));
+    put(aFile, uint32_t(0x4E4F534A)); // "JSON"
+    aFile.write(aJson.data(), std::streamsize(aJson.size()));
+    put(aFile, uint32_t(aNodeBytes + anIndexBytes));
+    put(aFile, uint32_t(0x004E4942)); // "BIN\0"
+    writeBuffer(aFile);
+    return bool(aFile);
+  }
+
+  //! theNbBoxes boxes in a row, as one compound.
+  TopoDS_Shape boxRow(int theNbBoxes)
+  {
+    TopoDS_Compound aCompound;
+    BRep_Builder aBuilder;
+    aBuilder.MakeCompound(aCompound);
+    for (int aBox = 0; aBox < theNbBoxes; ++aBox)
+    {
+      aBuilder.Add(aCompound, BRepPrimAPI_MakeBox(gp_Pnt(aBox * 2.0, 0.0, 0.0), 1.0, 1.0, 1.0).Shape());
+    }
+    return aCompound;
+  }
+
+  bool writeCad(const std::string& thePath, const std::string& theKind, int theNbBoxes)
+  {
+    const TopoDS_Shape aShape = boxRow(theNbBoxes);
+    if (theKind == "brep")
+    {
+      return BRepTools::Write(aShape, thePath.c_str());
+    }
+    IGESControl_Controller::Init();
+    IGESControl_Writer aWriter("MM", 1);
+    return aWriter.AddShape(aShape) && aWriter.Write(thePath.c_str());
+  }
+
+  struct MemoryCase
+  {
+    const char* name; //!< file name, its extension tells the format
+    int size;         //!< grid cells a side, or boxes
+    int headroomMiB;  //!< address space left to the program once it is up
+  };
+
+  std::ostream& operator<<(std::ostream& theStream, const MemoryCase& theCase) { return theStream << theCase.name; }
+
+  //! The fixture of theCase, written once and shared with the child processes
+  //! through the environment (a child runs the test again from its start).
+  std::string fixture(const MemoryCase& theCase)
+  {
+    const std::string aVariable =
+      std::string("VMX_MEMORY_FIXTURE_") + std::to_string(std::hash<std::string>()(theCase.name));
+    const char* aKnown = std::getenv(aVariable.c_str());
+    if (aKnown != nullptr && QFileInfo::exists(QString::fromUtf8(aKnown)))
+    {
+      return aKnown;
+    }
+    const std::string aPath = TempPath(theCase.name).toStdString();
+    const std::string anExt = QFileInfo(QString::fromStdString(aPath)).suffix().toStdString();
+    bool isWritten = false;
+    if (anExt == "stl")
+    {
+      isWritten = writeStl(aPath, theCase.size);
+    }
+    else if (anExt == "obj")
+    {
+      isWritten = writeObj(aPath, theCase.size);
+    }
+    else if (anExt == "ply")
+    {
+      isWritten = writePly(aPath, theCase.size);
+    }
+    else if (anExt == "glb" || anExt == "gltf")
+    {
+      isWritten = writeGltf(aPath, theCase.size, anExt == "glb");
+    }
+    else
+    {
+      isWritten = writeCad(aPath, anExt, theCase.size);
+    }
+    if (!isWritten)
+    {
+      return std::string();
+    }
+    ::setenv(aVariable.c_str(), aPath.c_str(), 1);
+    return aPath;
+  }
+
+  //! In the child: the program up (application, scene, task manager), then
+  //! the limit, the import, and the checks; exits 0 when all held.
+  void importUnderLimit(const std::string& thePath, int theHeadroomMiB)
+  {
+    ImportUnderLimit::Run<ScopedPrinter>(
+      thePath, theHeadroomMiB,
+      [](ScopedPrinter& aPrinter, int aStatus)
+      {
+        int anExitCode = 0;
+        const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
+        bool hasMemoryText = false;
+        for (const std::string& aText : aFails)
+        {
+          std::fprintf(stderr, "fail: %s\n", aText.c_str());
+          hasMemoryText = hasMemoryText || aText.rfind("Not enough memory", 0) == 0;
+          // technical words stay in the log
+          if (aText.find("std::") != std::string::npos || aText.find("SIG") != std::string::npos
+              || aText.find("pthread") != std::string::npos)
+          {
+            anExitCode = 3;
+          }
+        }
+        // A reader may keep what it read before memory ran out; it still says so.
+        if (aStatus == -1 || !hasMemoryText)
+        {
+          std::fprintf(stderr, "status %d, %s\n", aStatus, hasMemoryText ? "with the message" : "without the message");
+          anExitCode = anExitCode != 0 ? anExitCode : 4;
+        }
+        return anExitCode;
+      });
+  }
+
+  class ImportMemoryTest : public ::testing::TestWithParam<MemoryCase>
+  {
+  };
+
+  //! In the child: the task manager made (as the program makes it at start),
+  //! then so little address space left that no thread can start, then
+  //! parallel loops as the mesher and the presentations run them.
+  void parallelLoopsUnderLimit()
+  {
+    ::mallopt(M_ARENA_MAX, 1);
+    {
+      TaskManager aManager;
+    }
+    ImportUnderLimit::Limit(16);
+    std::atomic<int> aNbDone(0);
+    for (int aLoop = 0; aLoop < 20; ++aLoop)
+    {
+      OSD_Parallel::For(0, 1000,
+                        [&aNbDone](int)
+                        {
+                          for (volatile int aSpin = 0; aSpin < 20000; ++aSpin)
+                          {
+                          }
+                          ++aNbDone;
+                        });
+    }
+    std::exit(aNbDone.load() == 20000 ? 0 : 1);
+  }
+}
+
+// TBB starts its worker threads when parallel work first comes, and one that
+// cannot start then (no address space left for its stack) ends the process
+// from inside TBB. The task manager has them all started at once.
+TEST(ParallelWorkersTest, LoopsRunWhenNoThreadCanStart)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(parallelLoopsUnderLimit(), ::testing::ExitedWithCode(0), "");
+}
+
+TEST_P(ImportMemoryTest, ShortageEndsWithTheMessage)
+{
+  const MemoryCase& aCase = GetParam();
+  const std::string aPath = fixture(aCase);
+  ASSERT_FALSE(aPath.empty());
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(importUnderLimit(aPath, aCase.headroomMiB), ::testing::ExitedWithCode(0), "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Readers, ImportMemoryTest,
+                         ::testing::Values(MemoryCase{"grid.stl", 700, 24}, MemoryCase{"grid.obj", 700, 24},
+                                           MemoryCase{"grid.ply", 700, 24}, MemoryCase{"grid.glb", 700, 24},
+                                           MemoryCase{"grid.gltf", 700, 24}, MemoryCase{"boxes.igs", 400, 16},
+                                           MemoryCase{"boxes.brep", 2000, 16}),
+                         [](const ::testing::TestParamInfo<MemoryCase>& theInfo)
+                         {
+                           std::string aName = theInfo.param.name;
+                           for (char& aChar : aName)
+                           {
+                             aChar = aChar == '.' ? '_' : aChar;
+                           }
+                           return aName;
+                         });
