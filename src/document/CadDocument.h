@@ -72,7 +72,6 @@ public:
   //! Builds the default style (surface and curve colour GRAY80, alpha 1),
   //! an empty metadata map, and a first empty document.
   explicit CadDocument(const opencascade::handle<TDocStd_Application>& theApp);
-  //! Closes the document (see NewDocument): its attributes are gone even for other holders.
   ~CadDocument() override;
 
   //! Replaces the document by a new empty "BinXCAF" one with undo limit 10;
@@ -146,9 +145,6 @@ public:
   void DeleteShape(const TDF_Label& theLabel, bool theToUpdateAssemblies);
 
 private:
-  //! Empties the label tree and closes the document in the application; the handle becomes null.
-  void closeDocument();
-
   //! DeleteShape; theDeleting holds the labels whose deletion is under way.
   void deleteShape(const TDF_Label& theLabel, bool theToUpdateAssemblies, TDF_LabelMap& theDeleting);
 
