@@ -6,6 +6,7 @@
 #include "viewer/MeshAdaptorSensitive.h"
 #include "viewer/OcctDisplayMode.h"
 #include "support/ViewerTestKit.h"
+#include "common/OcctTranslators.h"
 
 #include <BRep_Builder.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -302,6 +303,7 @@ TEST(CafShapePrsSelection, StepModelSmoke)
   {
     GTEST_SKIP() << "occt-misc sample files are not installed";
   }
+  OcctTranslators::InitStep();
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
   STEPCAFControl_Reader aReader;
   aReader.SetColorMode(true);

@@ -1,5 +1,6 @@
 #include "ModelsTestSupport.h"
 
+#include "common/OcctTranslators.h"
 #include "document/CadDocumentExplorer.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -171,6 +172,7 @@ namespace ModelsTestSupport
       return opencascade::handle<CadDocument>();
     }
     opencascade::handle<CadDocument> aDoc = new CadDocument(CadDocument::CreateXCAFApp());
+    OcctTranslators::InitIges();
     IGESCAFControl_Reader aReader;
     aReader.SetNameMode(true);
     opencascade::handle<TDocStd_Document> anXcaf = aDoc->Document();
