@@ -3,10 +3,7 @@
 #include "app/Corvisto.h"
 #include "import/CadImportFactory.h"
 #include "import/UnitsTools.h"
-#include "models/OptionListModel.h"
-#include "services/LangController.h"
-#include "services/MsgPrinter.h"
-#include "services/PersistentSettings.h"
+#include "models/OptionIds.h"
 
 #include <IGESControl_Controller.hxx>
 #include <Interface_Static.hxx>
@@ -55,24 +52,6 @@ namespace
     }
     return false;
   }
-
-  //! Combo index of "read.surfacecurve.mode" to its parameter value.
-  int surfaceCurveMode(int theIndex)
-  {
-    switch (theIndex)
-    {
-    case 1:
-      return 2;
-    case 2:
-      return -2;
-    case 3:
-      return 3;
-    case 4:
-      return -3;
-    default:
-      return 0;
-    }
-  }
 }
 
 CmdApplyOption::CmdApplyOption(Corvisto* theController, const QString& theId, const QVariant& theValue,
@@ -118,16 +97,54 @@ void CmdApplyOption::InitStatic()
   STEPControl_Controller::Init();
   IGESControl_Controller::Init();
   XSAlgo::Init();
-  Interface_Static::SetIVal("read.step.assembly.level", 2);
-  Interface_Static::SetIVal("read.step.product.mode", 0);
-  Interface_Static::SetIVal("read.surfacecurve.mode", 0);
-  Interface_Static::SetIVal("read.step.shape.repr", 1);
-  Interface_Static::SetIVal("read.step.product.context", 1);
-  Interface_Static::SetIVal("read.step.shape.aspect", 1);
-  Interface_Static::SetIVal("read.step.shape.relationship", 1);
-  Interface_Static::SetIVal("read.iges.bspline.continuity", 0);
-  Interface_Static::SetIVal("read.iges.onlyvisible", 0);
+  Interface_Static::SetIVal(OptionIds::ReadStepAssemblyLevel, 2);
+  Interface_Static::SetIVal(OptionIds::ReadStepProductMode, 0);
+  Interface_Static::SetIVal(OptionIds::ReadSurfacecurveMode, 0);
+  Interface_Static::SetIVal(OptionIds::ReadStepShapeRepr, 1);
+  Interface_Static::SetIVal(OptionIds::ReadStepProductContext, 1);
+  Interface_Static::SetIVal(OptionIds::ReadStepShapeAspect, 1);
+  Interface_Static::SetIVal(OptionIds::ReadStepShapeRelationship, 1);
+  Interface_Static::SetIVal(OptionIds::ReadIgesBsplineContinuity, 0);
+  Interface_Static::SetIVal(OptionIds::ReadIgesOnlyvisible, 0);
   CadImportFactory::StaticInit();
+}
+
+QStringList CmdApplyOption::HandledIds(OptionGroup theGroup)
+{
+  switch (theGroup)
+  {
+  case OptionGroup_General:
+    return generalTable().keys();
+  case OptionGroup_Visualization:
+    return visualizationTable().keys();
+  case OptionGroup_ImportExport:
+    return exchangeTable().keys();
+  default:
+    return QStringList();
+  }
+}
+
+void CmdApplyOption::locked(const std::function<void()>& theWork)
+{
+  performLocked(
+    [&theWork]()
+    {
+      theWork();
+      return CmdResult_Done;
+    });
+}
+
+int CmdApplyOption::editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit)
+{
+  int aChanges = OcctRenderChange_None;
+  locked(
+    [&]()
+    {
+      OcctRenderSettings aSettings = myController->renderSettings;
+      theEdit(aSettings);
+      aChanges = myController->applyRenderSettings(aSettings);
+    });
+  return aChanges;
 }
 
 bool CmdApplyOption::setStaticParameter(const QString& theId, int theValue)
@@ -145,60 +162,6 @@ bool CmdApplyOption::setStaticParameter(const QString& theId, int theValue)
     return false;
   }
   return true;
-}
-
-void CmdApplyOption::applyExchangeOption()
-{
-  static const char* const THE_PLUS_ONE[] = {"xstep.gui.unit",
-                                             "read.obj.unit",
-                                             "read.step.product.context",
-                                             "read.step.shape.repr",
-                                             "read.step.assembly.level",
-                                             "read.jt.unit",
-                                             "read.ply.unit",
-                                             "read.stl.unit"};
-  static const char* const THE_AS_IS[] = {"read.step.product.mode", "read.iges.bspline.continuity",
-                                          "read.jt.lod0",           "read.jt.smoothangle2",
-                                          "read.obj.cs0",           "read.stl.smoothangle2"};
-  static const char* const THE_SWITCHES[] = {"read.step.shape.relationship", "read.step.shape.aspect",
-                                             "read.iges.onlyvisible", "read.jt.prim2brep", "read.jt.primdedupl"};
-  const int aValue = myValue.toInt();
-  if (myOptionId == QLatin1String("xstep.cascade.unit"))
-  {
-    setStaticParameter(myOptionId, aValue + 1);
-    updateMesherMinSize();
-    return;
-  }
-  for (const char* anId : THE_PLUS_ONE)
-  {
-    if (myOptionId == QLatin1String(anId))
-    {
-      setStaticParameter(myOptionId, aValue + 1);
-      return;
-    }
-  }
-  for (const char* anId : THE_AS_IS)
-  {
-    if (myOptionId == QLatin1String(anId))
-    {
-      setStaticParameter(myOptionId, aValue);
-      return;
-    }
-  }
-  for (const char* anId : THE_SWITCHES)
-  {
-    if (myOptionId == QLatin1String(anId))
-    {
-      setStaticParameter(myOptionId, myValue.toBool() ? 1 : 0);
-      return;
-    }
-  }
-  if (myOptionId == QLatin1String("read.surfacecurve.mode"))
-  {
-    setStaticParameter(myOptionId, surfaceCurveMode(aValue));
-    return;
-  }
-  sendMessage(QStringLiteral("Internal Error. Unhandled exchange option \n") + myOptionId, Message_Fail);
 }
 
 void CmdApplyOption::setMeshQuality(const Corvisto* theController)
@@ -230,7 +193,7 @@ void CmdApplyOption::updateMesherMinSize()
   if (aLevel >= 0 && aLevel <= 5)
   {
     const double aFactor =
-      UnitsTools::UnitsScaleFactor(LengthUnit_MM, UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+      UnitsTools::UnitsScaleFactor(LengthUnit_MM, UnitsTools::StaticOptionUnits(OptionIds::XstepCascadeUnit));
     aSize = 100.0 * aFactor / std::pow(10.0, aLevel);
   }
   if (aSize != myController->defaultStyle->meshParameters.MinSize)

@@ -3,26 +3,37 @@
 
 #include "app/CmdBase.h"
 
+#include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 #include <functional>
 
+class Graphic3d_RenderingParams;
 class QQuickWindow;
+struct OcctRenderSettings;
 
 //! Applies one option value, announced by an option page, to the controller,
 //! the viewer, the default presentation style, the log printer, the language
 //! or OCCT's data-exchange parameters. One-shot: made for one change.
 //!
+//! Each catalogue has a table of handlers, id to function, in a file of its
+//! own subject: CmdApplyOption_General.cpp, CmdApplyOption_Vis.cpp and
+//! CmdApplyOption_Exchange.cpp.
+//!
 //! Runs on the GUI thread. Changes of the context, the styles and the render
 //! settings are made under the controller mutex (performLocked); single-word
-//! switches are written without it.
+//! switches are written without it. The render settings are never written in
+//! place: a copy is edited and handed to Corvisto::applyRenderSettings
+//! (editRenderSettings), as the render thread reads them under that mutex.
 class CmdApplyOption : public CmdBase
 {
   DEFINE_STANDARD_RTTIEXT(CmdApplyOption, CmdBase)
 public:
-  //! The catalogue an id belongs to.
-  enum OptionGroup
+  //! The catalogue an id belongs to. Fixed underlying type: a value from
+  //! outside the list (a caller's int) is held as it is and refused.
+  enum OptionGroup : int
   {
     OptionGroup_General = 0,
     OptionGroup_Visualization = 1,
@@ -58,7 +69,29 @@ public:
   //! again once it has one. GUI thread.
   static bool checkQuadBufferStereo(const QQuickWindow* theWindow);
 
+  //! The ids theGroup's table has a handler for (rows with nothing to apply
+  //! included); empty for an unknown group.
+  static QStringList HandledIds(OptionGroup theGroup);
+
 protected:
+  //! Applies the command's value of one option.
+  using Handler = void (*)(CmdApplyOption& theCmd);
+  using HandlerTable = QHash<QString, Handler>;
+
+  //! The handler of myOptionId in theTable; null when it has none.
+  Handler findHandler(const HandlerTable& theTable) const { return theTable.value(myOptionId, nullptr); }
+
+  //! Edits a copy of the controller's render settings with theEdit and hands
+  //! it to Corvisto::applyRenderSettings, the copy taken under the controller
+  //! mutex. Returns the OcctRenderChange flags of what changed.
+  int editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit);
+
+  //! Stores theValue in the render settings (editRenderSettings) and puts it
+  //! on the view, with a redraw, when the view shows another value or when
+  //! asked not to compare. Controller mutex held by the caller. Defined in
+  //! CmdApplyOption_RenderParam.h.
+  template <typename T> void setViewParam(T Graphic3d_RenderingParams::*theField, T theValue, bool theToCompare = true);
+
   //! 0, also for an unknown id (logged); 1 for a group row or an unknown group.
   CmdResult perform() override;
 
@@ -78,30 +111,24 @@ protected:
   void updateCappingTexture(bool theIsOn);
 
 private:
-  //! The general options of language, background, log, input and viewer
-  //! switches; false when the id is none of them.
-  bool applyViewerSwitch();
-  //! The visualization options of rendering, meshing and ray tracing; false
-  //! when the id is none of them.
-  bool applyRenderingOption();
+  //! The handlers of each catalogue, each in its subject's file.
+  struct GeneralHandlers;
+  struct VisualizationHandlers;
+  struct ExchangeHandlers;
+  //! Their tables, id to handler, made once.
+  static const HandlerTable& generalTable();
+  static const HandlerTable& visualizationTable();
+  static const HandlerTable& exchangeTable();
+
   //! Mesher minimum size by the level, in the document unit.
   void updateMesherMinSize();
   void setIsoOnMesh(bool theValue);
   void setMeshEdgesLimit(int theLimit);
   void setCappingGlobalMaterial(bool theIsGlobal);
-  //! Applies the view-relevant part of the requested rendering parameters
-  //! to the view and redraws when the view's differ. Lock held by caller.
-  void copyParamsToView(bool theToCompare = true);
   //! Texture settings changed: re-evaluate texture maps and redraw.
   void updateTextures();
   //! Runs theWork under the controller mutex (performLocked).
   void locked(const std::function<void()>& theWork);
-  //! Parts of the appliers, by subject; each false when the id is none of its own.
-  bool applyStatisticsOption();
-  bool applyHighlightOption();
-  bool applyMesherOption();
-  bool applyRayTracingOption();
-  bool applyStereoOption();
 
 protected:
   QString myOptionId;  //!< set once at construction

@@ -1,11 +1,7 @@
-// The general and visualization appliers of CmdApplyOption.
+// The setters of CmdApplyOption that its handlers and the product's applier share.
 #include "app/CmdApplyOption.h"
 
 #include "app/Corvisto.h"
-#include "models/OptionListModel.h"
-#include "services/LangController.h"
-#include "services/MsgPrinter.h"
-#include "services/PersistentSettings.h"
 #include "services/PixMapQt.h"
 #include "viewer/CafShapePrs.h"
 
@@ -21,19 +17,6 @@ namespace
   void sendFail(const QString& theText)
   {
     Message::DefaultMessenger()->Send(TCollection_AsciiString(theText.toUtf8().constData()), Message_Fail);
-  }
-
-  //! Stores theValue in the requested rendering parameters and, when the
-  //! view shows another value, on the view, with a redraw.
-  template <typename T>
-  void setRenderParam(Corvisto& theCtrl, T Graphic3d_RenderingParams::*theField, T theValue, bool theToCompare = true)
-  {
-    theCtrl.renderSettings.renderParams.*theField = theValue;
-    if (!theCtrl.view.IsNull() && (!theToCompare || !(theCtrl.view->RenderingParams().*theField == theValue)))
-    {
-      theCtrl.view->ChangeRenderingParams().*theField = theValue;
-      theCtrl.invalidateView();
-    }
   }
 
   //! The shape presentations whose mesh edges come or go with the limit
@@ -74,327 +57,36 @@ namespace
     }
     return isRecomputed;
   }
-
-  //! Bits of the statistics switches, in the order of their ids.
-  struct PerfBit
-  {
-    const char* Id;
-    Graphic3d_RenderingParams::PerfCounters Bit;
-  };
-  const PerfBit THE_PERF_BITS[] = {
-    {"osdPerfFps", Graphic3d_RenderingParams::PerfCounters_FrameRate},
-    {"osdPerfCpu", Graphic3d_RenderingParams::PerfCounters_CPU},
-    {"osdPerfLayers", Graphic3d_RenderingParams::PerfCounters_Layers},
-    {"osdPerfStructs", Graphic3d_RenderingParams::PerfCounters_Structures},
-    {"osdPerfGroups", Graphic3d_RenderingParams::PerfCounters_Groups},
-    {"osdPerfArrays", Graphic3d_RenderingParams::PerfCounters_GroupArrays},
-    {"osdPerfTris", Graphic3d_RenderingParams::PerfCounters_Triangles},
-    {"osdPerfPnts", Graphic3d_RenderingParams::PerfCounters_Points},
-    {"osdPerfMem", Graphic3d_RenderingParams::PerfCounters_EstimMem},
-  };
-}
-
-bool CmdApplyOption::applyViewerSwitch()
-{
-  Corvisto& aCtrl = *myController;
-  const QString& anId = myOptionId;
-  if (anId == QLatin1String("langEnum"))
-  {
-    if (LangController* aLang = aCtrl.langController())
-    {
-      aLang->setLanguage(myValue.toInt(), true);
-    }
-    if (PersistentSettings* aSettings = aCtrl.persistentSettings())
-    {
-      for (OptionListModel* aModel : aSettings->findChildren<OptionListModel*>())
-      {
-        aModel->notifyValuesChanged();
-      }
-    }
-    if (FilePropertiesModel* aProps = aCtrl.filePropertiesModel())
-    {
-      aProps->notifyAllRowsChanged();
-    }
-  }
-  else if (anId == QLatin1String("backgroundMode"))
-  {
-    const int aMode = myValue.toInt();
-    if (aMode == 0 || aMode == 1)
-    {
-      performLocked(
-        [&]()
-        {
-          if (aCtrl.setBackgroundMode(OcctBackgroundMode(aMode)))
-          {
-            aCtrl.updateWindow();
-          }
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("toWriteLogFile"))
-  {
-    const opencascade::handle<MsgPrinter> aPrinter = MsgPrinter::Find();
-    if (!aPrinter.IsNull())
-    {
-      aPrinter->SetToWriteLogFile(myValue.toBool());
-    }
-  }
-  else if (anId == QLatin1String("toUseRawMouseInput"))
-  {
-    aCtrl.OptionSwitches().toUseRawMouseInput = myValue.toBool();
-  }
-  else if (anId == QLatin1String("mouseAccel"))
-  {
-    aCtrl.OptionSwitches().walkMouseFactor = myValue.toInt() * 0.01;
-  }
-  else if (anId == QLatin1String("orbitAccel"))
-  {
-    aCtrl.OptionSwitches().orbitFactor = myValue.toInt() * 0.01;
-  }
-  else if (anId == QLatin1String("zRotation"))
-  {
-    aCtrl.OptionSwitches().isZRotation = myValue.toBool();
-  }
-  else if (anId == QLatin1String("rotateMode"))
-  {
-    const int aMode = myValue.toInt();
-    if (aMode >= 0 && aMode <= 4 && aMode != aCtrl.navigation.rotationCenterMode)
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.navigation.rotationCenterMode = aMode;
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("toShowTrihedron"))
-  {
-    const bool toShow = myValue.toBool();
-    if (!aCtrl.trihedron.IsNull() && aCtrl.trihedron->isShown != toShow)
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.trihedron->isShown = toShow;
-          aCtrl.invalidateView();
-          return CmdResult_Done;
-        });
-    }
-  }
-  else
-  {
-    return false;
-  }
-  return true;
-}
-
-bool CmdApplyOption::applyStatisticsOption()
-{
-  Corvisto& aCtrl = *myController;
-  const QString& anId = myOptionId;
-  if (anId == QLatin1String("toShowOsdPerf"))
-  {
-    const bool toShow = myValue.toBool();
-    if (aCtrl.renderSettings.renderParams.ToShowStats != toShow)
-    {
-      performLocked(
-        [&]()
-        {
-          setRenderParam(aCtrl, &Graphic3d_RenderingParams::ToShowStats, Standard_Boolean(toShow));
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId.startsWith(QLatin1String("osdPerf")))
-  {
-    for (const PerfBit& aBit : THE_PERF_BITS)
-    {
-      if (anId != QLatin1String(aBit.Id))
-      {
-        continue;
-      }
-      Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
-      const int aMask = myValue.toBool() ? (aParams.CollectedStats | aBit.Bit) : (aParams.CollectedStats & ~aBit.Bit);
-      if (aMask != int(aParams.CollectedStats))
-      {
-        performLocked(
-          [&]()
-          {
-            aParams.CollectedStats = Graphic3d_RenderingParams::PerfCounters(aMask);
-            if (aParams.ToShowStats)
-            {
-              setRenderParam(aCtrl, &Graphic3d_RenderingParams::CollectedStats, aParams.CollectedStats);
-            }
-            return CmdResult_Done;
-          });
-      }
-    }
-  }
-  else
-  {
-    return false;
-  }
-  return true;
-}
-
-bool CmdApplyOption::applyHighlightOption()
-{
-  Corvisto& aCtrl = *myController;
-  const QString& anId = myOptionId;
-  if (anId == QLatin1String("dynHighlightMode") || anId == QLatin1String("selHighlightMode"))
-  {
-    const bool isDynamic = anId.startsWith(QLatin1String("dyn"));
-    const opencascade::handle<OcctHighlightStyle>& aStyle = isDynamic ? aCtrl.dynamicStyle : aCtrl.selectionStyle;
-    const int aMode = myValue.toInt() == 1 ? -1 : 0;
-    if (!aStyle.IsNull() && aStyle->DisplayMode() != aMode)
-    {
-      if (!isDynamic && !aCtrl.context.IsNull())
-      {
-        aCtrl.clearSelection();
-      }
-      performLocked(
-        [&]()
-        {
-          if (!isDynamic && !aCtrl.context.IsNull())
-          {
-            aCtrl.context->PendingUpdatePerform();
-          }
-          aStyle->SetDisplayMode(aMode);
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("isDynHighlightPopup"))
-  {
-    const Graphic3d_ZLayerId aLayer = myValue.toBool() ? Graphic3d_ZLayerId_Topmost : Graphic3d_ZLayerId_Top;
-    if (!aCtrl.dynamicStyle.IsNull() && aCtrl.dynamicStyle->ZLayer() != aLayer)
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.dynamicStyle->SetZLayer(aLayer);
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("isDynHighlightTrace"))
-  {
-    if (!aCtrl.dynamicStyle.IsNull() && aCtrl.dynamicStyle->toTrace != myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.dynamicStyle->toTrace = myValue.toBool();
-          return CmdResult_Done;
-        });
-    }
-  }
-  else
-  {
-    return false;
-  }
-  return true;
-}
-
-void CmdApplyOption::applyGeneralOption()
-{
-  if (applyViewerSwitch() || applyStatisticsOption() || applyHighlightOption())
-  {
-    return;
-  }
-  Corvisto& aCtrl = *myController;
-  const QString& anId = myOptionId;
-  if (anId == QLatin1String("isVerboseOutput"))
-  {
-    MsgPrinter::SetVerbose(myValue.toBool());
-  }
-  else if (anId == QLatin1String("toUseFfp"))
-  {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.glCaps.toUseFfp = true;
-          aCtrl.glCaps.isCoreProfile = false;
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("toDebugGl"))
-  {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.glCaps.toDebugGl = true;
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("toDebugGlsl"))
-  {
-    if (myValue.toBool())
-    {
-      performLocked(
-        [&]()
-        {
-          aCtrl.setDebugGlsl(true);
-          return CmdResult_Done;
-        });
-    }
-  }
-  else if (anId == QLatin1String("isContinuousRedraw"))
-  {
-    aCtrl.redraw.isContinuous = myValue.toBool();
-  }
-  else if (anId == QLatin1String("animDelay1"))
-  {
-    static const double THE_DELAYS[] = {0.0, 0.05, 0.1, 0.2, 0.5, 1.0};
-    const int anIndex = myValue.toInt();
-    aCtrl.animationDuration = (anIndex >= 1 && anIndex <= 5) ? THE_DELAYS[anIndex] : 0.0;
-  }
 }
 
 void CmdApplyOption::setPerspective(bool theValue)
 {
-  performLocked(
-    [&]()
-    {
-      if (myController->renderSettings.isOrthographic == theValue)
-      {
-        myController->renderSettings.isOrthographic = !theValue;
-        myController->invalidateView();
-      }
-      return CmdResult_Done;
-    });
+  editRenderSettings([&](OcctRenderSettings& theSettings) { theSettings.isOrthographic = !theValue; });
 }
 
 void CmdApplyOption::setStereoMode(int theMode)
 {
   Corvisto& aCtrl = *myController;
-  performLocked(
+  locked(
     [&]()
     {
-      const int aPrevious = aCtrl.renderSettings.stereoMode;
-      if (theMode == aPrevious)
+      if (theMode == aCtrl.renderSettings.stereoMode)
       {
-        return CmdResult_Done;
+        return;
       }
       if (theMode == 9)
       {
         checkQuadBufferStereo(aCtrl.window());
       }
-      aCtrl.renderSettings.stereoMode = theMode;
-      if (aPrevious == 0 && aCtrl.renderSettings.isOrthographic)
-      {
-        aCtrl.renderSettings.isOrthographic = false;
-      }
-      aCtrl.invalidateView();
-      return CmdResult_Done;
+      editRenderSettings(
+        [&](OcctRenderSettings& theSettings)
+        {
+          if (theSettings.stereoMode == 0)
+          {
+            theSettings.isOrthographic = false;
+          }
+          theSettings.stereoMode = theMode;
+        });
     });
 }
 
@@ -420,30 +112,12 @@ bool CmdApplyOption::checkQuadBufferStereo(const QQuickWindow* theWindow)
 
 void CmdApplyOption::setStereoIOD(int theValue)
 {
-  performLocked(
-    [&]()
-    {
-      myController->renderSettings.stereoIOD = theValue / 100.0 * 0.29 + 0.01;
-      if (myController->renderSettings.stereoMode != 0 && !myController->renderSettings.isOrthographic)
-      {
-        myController->invalidateView();
-      }
-      return CmdResult_Done;
-    });
+  editRenderSettings([&](OcctRenderSettings& theSettings) { theSettings.stereoIOD = theValue / 100.0 * 0.29 + 0.01; });
 }
 
 void CmdApplyOption::setStereoZFocus(int theValue)
 {
-  performLocked(
-    [&]()
-    {
-      myController->renderSettings.stereoZFocus = theValue * 0.01 * 2.0 + 0.5;
-      if (myController->renderSettings.stereoMode != 0 && !myController->renderSettings.isOrthographic)
-      {
-        myController->invalidateView();
-      }
-      return CmdResult_Done;
-    });
+  editRenderSettings([&](OcctRenderSettings& theSettings) { theSettings.stereoZFocus = theValue * 0.01 * 2.0 + 0.5; });
 }
 
 void CmdApplyOption::setIsoOnMesh(bool theValue)

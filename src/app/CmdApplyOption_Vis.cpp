@@ -1,7 +1,10 @@
-// The visualization applier of CmdApplyOption.
+// The visualization handlers of CmdApplyOption: rendering, meshing, ray
+// tracing, stereoscopic output, textures, capping and selection colours.
 #include "app/CmdApplyOption.h"
 
+#include "app/CmdApplyOption_RenderParam.h"
 #include "app/Corvisto.h"
+#include "models/OptionIds.h"
 #include "models/OptionListModel.h"
 
 #include <Message.hxx>
@@ -9,71 +12,44 @@
 
 #include <cmath>
 
-namespace
+struct CmdApplyOption::VisualizationHandlers
 {
-  //! Stores theValue in the requested rendering parameters and puts it on the
-  //! view (with a redraw) when the view shows another value or when asked
-  //! not to compare.
-  template <typename T>
-  void setViewParam(Corvisto& theCtrl, T Graphic3d_RenderingParams::*theField, T theValue, bool theToCompare = true)
-  {
-    theCtrl.renderSettings.renderParams.*theField = theValue;
-    if (!theCtrl.view.IsNull() && (!theToCompare || !(theCtrl.view->RenderingParams().*theField == theValue)))
-    {
-      theCtrl.view->ChangeRenderingParams().*theField = theValue;
-      theCtrl.invalidateView();
-    }
-  }
+  //! A row with nothing to apply here.
+  static void nothing(CmdApplyOption&) {}
 
-  const char* const THE_MESHER_FLAGS[] = {"isMesherInParallel", "isMesherAdaptiveMin", "isMesherInternalVerticesMode",
-                                          "isMesherControlSurfaceDeflection"};
-
-  Standard_Boolean& mesherFlag(IMeshTools_Parameters& theParams, int theIndex)
+  //! The flag of a mesher switch, by id.
+  static Standard_Boolean& mesherFlag(IMeshTools_Parameters& theParams, const QString& theId)
   {
-    switch (theIndex)
+    if (theId == QLatin1String(OptionIds::IsMesherInParallel))
     {
-    case 0:
       return theParams.InParallel;
-    case 1:
+    }
+    if (theId == QLatin1String(OptionIds::IsMesherAdaptiveMin))
+    {
       return theParams.AdjustMinSize;
-    case 2:
+    }
+    if (theId == QLatin1String(OptionIds::IsMesherInternalVerticesMode))
+    {
       return theParams.InternalVerticesMode;
-    default:
-      return theParams.ControlSurfaceDeflection;
+    }
+    return theParams.ControlSurfaceDeflection;
+  }
+
+  static void mesherSwitch(CmdApplyOption& theCmd)
+  {
+    Corvisto& aCtrl = *theCmd.myController;
+    const bool aBool = theCmd.myValue.toBool();
+    if (bool(mesherFlag(aCtrl.defaultStyle->meshParameters, theCmd.myOptionId)) != aBool)
+    {
+      theCmd.locked([&]() { mesherFlag(aCtrl.defaultStyle->meshParameters, theCmd.myOptionId) = aBool; });
     }
   }
-}
 
-void CmdApplyOption::locked(const std::function<void()>& theWork)
-{
-  performLocked(
-    [&theWork]()
-    {
-      theWork();
-      return CmdResult_Done;
-    });
-}
-
-bool CmdApplyOption::applyMesherOption()
-{
-  Corvisto& aCtrl = *myController;
-  const QString& anId = myOptionId;
-  const int anInt = myValue.toInt();
-  const bool aBool = myValue.toBool();
-  for (int aFlag = 0; aFlag < 4; ++aFlag)
+  static void meshQuality(CmdApplyOption& theCmd)
   {
-    if (anId == QLatin1String(THE_MESHER_FLAGS[aFlag]))
-    {
-      if (bool(mesherFlag(aCtrl.defaultStyle->meshParameters, aFlag)) != aBool)
-      {
-        locked([&]() { mesherFlag(aCtrl.defaultStyle->meshParameters, aFlag) = aBool; });
-      }
-      return true;
-    }
-  }
-  if (anId == QLatin1String("meshQuality"))
-  {
-    locked(
+    Corvisto& aCtrl = *theCmd.myController;
+    const int anInt = theCmd.myValue.toInt();
+    theCmd.locked(
       [&]()
       {
         if (aCtrl.OptionSwitches().meshQuality.exchange(anInt) != anInt)
@@ -82,317 +58,288 @@ bool CmdApplyOption::applyMesherOption()
         }
       });
   }
-  else if (anId == QLatin1String("mesherMinSize"))
-  {
-    aCtrl.OptionSwitches().mesherMinSizeLevel = anInt;
-    updateMesherMinSize();
-  }
-  else if (anId == QLatin1String("isoOnMesh"))
-  {
-    setIsoOnMesh(aBool);
-  }
-  else
-  {
-    return false;
-  }
-  return true;
-}
 
-bool CmdApplyOption::applyRayTracingOption()
-{
-  Corvisto& aCtrl = *myController;
-  const int anInt = myValue.toInt();
-  const bool aBool = myValue.toBool();
-  const Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
-  auto is = [this](const char* theId) { return myOptionId == QLatin1String(theId); };
-  if (is("raytracingRender"))
+  static void mesherMinSize(CmdApplyOption& theCmd)
   {
-    aCtrl.setRayTracingMode(anInt);
+    theCmd.myController->OptionSwitches().mesherMinSizeLevel = theCmd.myValue.toInt();
+    theCmd.updateMesherMinSize();
   }
-  else if (is("isAdaptiveRayTraceAA"))
+
+  static void isoOnMesh(CmdApplyOption& theCmd) { theCmd.setIsoOnMesh(theCmd.myValue.toBool()); }
+
+  static void rayTracing(CmdApplyOption& theCmd) { theCmd.myController->setRayTracingMode(theCmd.myValue.toInt()); }
+
+  //! A switch of the rendering parameters, put on the view at once.
+  template <Standard_Boolean Graphic3d_RenderingParams::*theField> static void viewSwitch(CmdApplyOption& theCmd)
   {
-    locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::IsAntialiasingEnabled, Standard_Boolean(aBool)); });
+    const Standard_Boolean aValue = theCmd.myValue.toBool();
+    theCmd.locked([&]() { theCmd.setViewParam(theField, aValue); });
   }
-  else if (is("isReflectionRender"))
+
+  //! A path-tracing switch: the view's copy is rewritten, without comparing,
+  //! when the requested one changes.
+  template <Standard_Boolean Graphic3d_RenderingParams::*theField> static void pathTracingSwitch(CmdApplyOption& theCmd)
   {
-    locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::IsReflectionEnabled, Standard_Boolean(aBool)); });
+    const bool aBool = theCmd.myValue.toBool();
+    if (bool(theCmd.myController->renderSettings.renderParams.*theField) != aBool)
+    {
+      theCmd.locked([&]() { theCmd.setViewParam(theField, Standard_Boolean(aBool), false); });
+    }
   }
-  else if (is("isShadowRender"))
+
+  static void rayTracingDepth(CmdApplyOption& theCmd)
   {
-    locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::IsShadowEnabled, Standard_Boolean(aBool)); });
+    const Standard_Integer aDepth = theCmd.myValue.toInt();
+    theCmd.locked([&]() { theCmd.setViewParam(&Graphic3d_RenderingParams::RaytracingDepth, aDepth); });
   }
-  else if (is("raytracingDepth"))
+
+  static void pathTracingFrames(CmdApplyOption& theCmd)
   {
-    locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::RaytracingDepth, Standard_Integer(anInt)); });
-  }
-  else if (is("pathTracingMin") || is("pathTracingMax"))
-  {
-    locked(
+    Corvisto& aCtrl = *theCmd.myController;
+    const bool isMin = theCmd.myOptionId == QLatin1String(OptionIds::PathTracingMin);
+    theCmd.locked(
       [&]()
       {
-        (is("pathTracingMin") ? aCtrl.redraw.pathTracingMin : aCtrl.redraw.pathTracingMax) = anInt;
+        (isMin ? aCtrl.redraw.pathTracingMin : aCtrl.redraw.pathTracingMax) = theCmd.myValue.toInt();
         aCtrl.updateWindow();
       });
   }
-  else if (is("isTwoSidedBsdf"))
-  {
-    if (bool(aParams.TwoSidedBsdfModels) != aBool)
-    {
-      locked([&]()
-             { setViewParam(aCtrl, &Graphic3d_RenderingParams::TwoSidedBsdfModels, Standard_Boolean(aBool), false); });
-    }
-  }
-  else if (is("isAdaptiveScreenSampling"))
-  {
-    if (bool(aParams.AdaptiveScreenSampling) != aBool)
-    {
-      locked(
-        [&]()
-        { setViewParam(aCtrl, &Graphic3d_RenderingParams::AdaptiveScreenSampling, Standard_Boolean(aBool), false); });
-    }
-  }
-  else
-  {
-    return false;
-  }
-  return true;
-}
 
-bool CmdApplyOption::applyRenderingOption()
-{
-  if (applyMesherOption() || applyRayTracingOption())
+  static void highLightQuality(CmdApplyOption& theCmd)
   {
-    return true;
+    const bool aBool = theCmd.myValue.toBool();
+    theCmd.editRenderSettings([&](OcctRenderSettings& theSettings) { theSettings.toUseFragmentShading = aBool; });
   }
-  Corvisto& aCtrl = *myController;
-  const int anInt = myValue.toInt();
-  const bool aBool = myValue.toBool();
-  const Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
-  auto is = [this](const char* theId) { return myOptionId == QLatin1String(theId); };
-  if (is("isHighLightQuality2"))
+
+  // The render thread reads the swap interval: never written in place.
+  static void vsync(CmdApplyOption& theCmd)
   {
-    locked(
-      [&]()
+    const int anInterval = theCmd.myValue.toBool() ? 1 : 0;
+    theCmd.editRenderSettings([&](OcctRenderSettings& theSettings) { theSettings.swapIntervalSetting = anInterval; });
+  }
+
+  static void depthPrepass(CmdApplyOption& theCmd)
+  {
+    const bool aBool = theCmd.myValue.toBool();
+    if (bool(theCmd.myController->renderSettings.renderParams.ToEnableDepthPrepass) != aBool)
+    {
+      theCmd.locked(
+        [&]() { theCmd.setViewParam(&Graphic3d_RenderingParams::ToEnableDepthPrepass, Standard_Boolean(aBool)); });
+    }
+  }
+
+  static void transparency(CmdApplyOption& theCmd)
+  {
+    const Graphic3d_RenderTransparentMethod aMethod =
+      theCmd.myValue.toBool() ? Graphic3d_RTM_BLEND_OIT : Graphic3d_RTM_BLEND_UNORDERED;
+    if (theCmd.myController->renderSettings.renderParams.TransparencyMethod != aMethod)
+    {
+      theCmd.locked([&]() { theCmd.setViewParam(&Graphic3d_RenderingParams::TransparencyMethod, aMethod); });
+    }
+  }
+
+  static void oitDepthFactor(CmdApplyOption& theCmd)
+  {
+    const Standard_ShortReal aFactor = Standard_ShortReal(theCmd.myValue.toInt() * 0.01);
+    if (std::abs(aFactor - theCmd.myController->renderSettings.renderParams.OitDepthFactor) > 0.001f)
+    {
+      theCmd.locked([&]() { theCmd.setViewParam(&Graphic3d_RenderingParams::OitDepthFactor, aFactor); });
+    }
+  }
+
+  static void perspective(CmdApplyOption& theCmd) { theCmd.setPerspective(theCmd.myValue.toBool()); }
+
+  static void fieldOfView(CmdApplyOption& theCmd)
+  {
+    const int aDegrees = theCmd.myValue.toInt();
+    theCmd.editRenderSettings([&](OcctRenderSettings& theSettings) { theSettings.fieldOfView = aDegrees; });
+  }
+
+  static void culling(CmdApplyOption& theCmd)
+  {
+    const OcctRenderSettings& aSettings = theCmd.myController->renderSettings;
+    const int anInt = theCmd.myValue.toInt();
+    const bool isDistance = theCmd.myOptionId == QLatin1String(OptionIds::CullingDistance);
+    const float aFraction = float(anInt * 0.01);
+    const bool isChanged =
+      isDistance ? std::abs(aFraction - aSettings.cullingDistance) > 0.001f : anInt != aSettings.cullingSize;
+    if (!isChanged)
+    {
+      return;
+    }
+    // The viewer rewrites the layers' culling and redraws.
+    theCmd.editRenderSettings(
+      [&](OcctRenderSettings& theEdited)
       {
-        if (aCtrl.setHighLightQuality(aBool))
+        if (isDistance)
         {
-          aCtrl.updateWindow();
+          theEdited.cullingDistance = aFraction;
+        }
+        else
+        {
+          theEdited.cullingSize = anInt;
         }
       });
   }
-  else if (is("isVSyncOn"))
+
+  static void navigationMode(CmdApplyOption& theCmd) { theCmd.myController->setNavigationMode(theCmd.myValue.toInt()); }
+
+  static void stereoMode(CmdApplyOption& theCmd)
   {
-    aCtrl.renderSettings.swapIntervalSetting = aBool ? 1 : 0;
-  }
-  else if (is("toEnableDepthPrepass"))
-  {
-    if (bool(aParams.ToEnableDepthPrepass) != aBool)
+    const int aMode = theCmd.myValue.toInt();
+    if (aMode != 0)
     {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::ToEnableDepthPrepass, Standard_Boolean(aBool)); });
+      if (OptionListModel* aVis = theCmd.myController->visOptionsModel())
+      {
+        aVis->setOptionValue(QLatin1String(OptionIds::IsPerspective), true);
+      }
     }
+    theCmd.setStereoMode(aMode);
   }
-  else if (is("toEnableOit"))
+
+  static void stereoReverse(CmdApplyOption& theCmd)
   {
-    const Graphic3d_RenderTransparentMethod aMethod = aBool ? Graphic3d_RTM_BLEND_OIT : Graphic3d_RTM_BLEND_UNORDERED;
-    if (aParams.TransparencyMethod != aMethod)
+    const bool aBool = theCmd.myValue.toBool();
+    theCmd.editRenderSettings([&](OcctRenderSettings& theSettings)
+                              { theSettings.renderParams.ToReverseStereo = aBool; });
+  }
+
+  static void stereoIOD(CmdApplyOption& theCmd) { theCmd.setStereoIOD(theCmd.myValue.toInt()); }
+
+  static void stereoZFocus(CmdApplyOption& theCmd) { theCmd.setStereoZFocus(theCmd.myValue.toInt()); }
+
+  static void antialiasing(CmdApplyOption& theCmd)
+  {
+    const int anInt = theCmd.myValue.toInt();
+    const int aSamples = (anInt >= 1 && anInt <= 3) ? (1 << anInt) : 0;
+    theCmd.editRenderSettings([&](OcctRenderSettings& theSettings)
+                              { theSettings.renderParams.NbMsaaSamples = aSamples; });
+  }
+
+  static void supersampling(CmdApplyOption& theCmd)
+  {
+    static const float THE_SCALES[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f};
+    const int anInt = theCmd.myValue.toInt();
+    const float aScale = (anInt >= 0 && anInt <= 5) ? THE_SCALES[anInt] : 1.0f;
+    theCmd.editRenderSettings([&](OcctRenderSettings& theSettings)
+                              { theSettings.renderParams.RenderResolutionScale = aScale; });
+  }
+
+  static void anisotropy(CmdApplyOption& theCmd)
+  {
+    Corvisto& aCtrl = *theCmd.myController;
+    const int anInt = theCmd.myValue.toInt();
+    if (anInt >= 0 && anInt <= 3 && anInt != aCtrl.defaultStyle->textureAnisotropy)
     {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::TransparencyMethod, aMethod); });
-    }
-  }
-  else if (is("weightOitDepthFactor"))
-  {
-    const Standard_ShortReal aFactor = Standard_ShortReal(anInt * 0.01);
-    if (std::abs(aFactor - aParams.OitDepthFactor) > 0.001f)
-    {
-      locked([&]() { setViewParam(aCtrl, &Graphic3d_RenderingParams::OitDepthFactor, aFactor); });
-    }
-  }
-  else if (is("isPerspective"))
-  {
-    setPerspective(aBool);
-  }
-  else if (is("fieldOfView"))
-  {
-    locked([&]() { aCtrl.renderSettings.fieldOfView = anInt; });
-  }
-  else if (is("cullingDistance") || is("cullingSize"))
-  {
-    const bool isDistance = is("cullingDistance");
-    const float aFraction = float(anInt * 0.01);
-    const bool isChanged = isDistance ? std::abs(aFraction - aCtrl.renderSettings.cullingDistance) > 0.001f
-                                      : anInt != aCtrl.renderSettings.cullingSize;
-    if (isChanged)
-    {
-      locked(
+      theCmd.locked(
         [&]()
         {
-          if (isDistance)
-          {
-            aCtrl.renderSettings.cullingDistance = aFraction;
-          }
-          else
-          {
-            aCtrl.renderSettings.cullingSize = anInt;
-          }
-          if (!aCtrl.view.IsNull())
-          {
-            aCtrl.updateCulling();
-            aCtrl.invalidateView();
-          }
+          aCtrl.defaultStyle->textureAnisotropy = anInt;
+          theCmd.updateTextures();
         });
     }
   }
-  else if (is("navigateMode"))
-  {
-    aCtrl.setNavigationMode(anInt);
-  }
-  else
-  {
-    return false;
-  }
-  return true;
-}
 
-bool CmdApplyOption::applyStereoOption()
-{
-  Corvisto& aCtrl = *myController;
-  const int anInt = myValue.toInt();
-  const bool aBool = myValue.toBool();
-  auto is = [this](const char* theId) { return myOptionId == QLatin1String(theId); };
-  if (is("stereoMode"))
+  static void blendRgbaTextures(CmdApplyOption& theCmd)
   {
-    if (anInt != 0)
+    Corvisto& aCtrl = *theCmd.myController;
+    const bool aBool = theCmd.myValue.toBool();
+    if (aCtrl.defaultStyle->toBlendRgbaTextures != aBool)
     {
-      if (OptionListModel* aVis = aCtrl.visOptionsModel())
-      {
-        aVis->setOptionValue(QStringLiteral("isPerspective"), true);
-      }
-    }
-    setStereoMode(anInt);
-  }
-  else if (is("stereoOutRev"))
-  {
-    Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
-    locked(
-      [&]()
-      {
-        if (bool(aParams.ToReverseStereo) != aBool)
+      theCmd.locked(
+        [&]()
         {
-          aParams.ToReverseStereo = aBool;
-          aCtrl.invalidateView();
-        }
-      });
+          aCtrl.defaultStyle->toBlendRgbaTextures = aBool;
+          theCmd.updateTextures();
+        });
+    }
   }
-  else if (is("stereoCamIOD"))
+
+  static void freeNodes(CmdApplyOption& theCmd)
   {
-    setStereoIOD(anInt);
+    Corvisto& aCtrl = *theCmd.myController;
+    const int anInt = theCmd.myValue.toInt();
+    if (anInt >= 0 && anInt <= 2 && anInt != int(aCtrl.defaultStyle->freeNodesStyle))
+    {
+      theCmd.locked([&]() { aCtrl.defaultStyle->SetFreeNodesStyle(OcctDefaultStyle::MarkerStyle(anInt)); });
+    }
   }
-  else if (is("stereoCamZFocus"))
+
+  static void meshEdgesLimit(CmdApplyOption& theCmd) { theCmd.setMeshEdgesLimit(theCmd.myValue.toInt()); }
+
+  static void capping(CmdApplyOption& theCmd) { theCmd.myController->SetClipPlaneCapping(theCmd.myValue.toBool()); }
+
+  static void cappingTexture(CmdApplyOption& theCmd) { theCmd.updateCappingTexture(theCmd.myValue.toBool()); }
+
+  static void cappingMaterial(CmdApplyOption& theCmd) { theCmd.setCappingGlobalMaterial(theCmd.myValue.toBool()); }
+
+  static void selectionColor(CmdApplyOption& theCmd)
   {
-    setStereoZFocus(anInt);
+    SetSelectionColor(theCmd.myController, theCmd.myValue, theCmd.myOptionId == QLatin1String(OptionIds::FaceColor));
   }
-  else
-  {
-    return false;
-  }
-  return true;
+};
+
+const CmdApplyOption::HandlerTable& CmdApplyOption::visualizationTable()
+{
+  using H = VisualizationHandlers;
+  using P = Graphic3d_RenderingParams;
+  static const HandlerTable THE_TABLE = {
+    {OptionIds::SupersamplingMode, &H::supersampling},
+    {OptionIds::AntialiasingMode, &H::antialiasing},
+    {OptionIds::IsHighLightQuality2, &H::highLightQuality},
+    {OptionIds::IsVSyncOn, &H::vsync},
+    {OptionIds::ToEnableDepthPrepass, &H::depthPrepass},
+    {OptionIds::ToEnableOit, &H::transparency},
+    {OptionIds::WeightOitDepthFactor, &H::oitDepthFactor},
+    {OptionIds::ToBlendRgbaTextures, &H::blendRgbaTextures},
+    {OptionIds::TextureAnisoFilter, &H::anisotropy},
+    {OptionIds::IsPerspective, &H::perspective},
+    {OptionIds::FieldOfView, &H::fieldOfView},
+    {OptionIds::CullingDistance, &H::culling},
+    {OptionIds::CullingSize, &H::culling},
+    {OptionIds::NavigateMode, &H::navigationMode},
+    {OptionIds::FreeNodesStyle, &H::freeNodes},
+    {OptionIds::MeshEdgesLimit, &H::meshEdgesLimit},
+    {OptionIds::FaceColor, &H::selectionColor},
+    {OptionIds::EdgeColor, &H::selectionColor},
+    // The section reads it from the store when it makes a plane.
+    {OptionIds::ClippingPlaneColor, &H::nothing},
+    {OptionIds::MeshQuality, &H::meshQuality},
+    {OptionIds::IsoOnMesh, &H::isoOnMesh},
+    {OptionIds::MesherMinSize, &H::mesherMinSize},
+    {OptionIds::IsMesherInParallel, &H::mesherSwitch},
+    {OptionIds::IsMesherAdaptiveMin, &H::mesherSwitch},
+    {OptionIds::IsMesherInternalVerticesMode, &H::mesherSwitch},
+    {OptionIds::IsMesherControlSurfaceDeflection, &H::mesherSwitch},
+    {OptionIds::ToShowCapping, &H::capping},
+    {OptionIds::IsCappingWithTexture, &H::cappingTexture},
+    {OptionIds::IsCappingGlobalMaterial, &H::cappingMaterial},
+    {OptionIds::StereoMode, &H::stereoMode},
+    {OptionIds::StereoOutRev, &H::stereoReverse},
+    {OptionIds::StereoCamIOD, &H::stereoIOD},
+    {OptionIds::StereoCamZFocus, &H::stereoZFocus},
+    {OptionIds::RaytracingRender, &H::rayTracing},
+    {OptionIds::IsAdaptiveRayTraceAA, &H::viewSwitch<&P::IsAntialiasingEnabled>},
+    {OptionIds::IsReflectionRender, &H::viewSwitch<&P::IsReflectionEnabled>},
+    {OptionIds::IsShadowRender, &H::viewSwitch<&P::IsShadowEnabled>},
+    {OptionIds::RaytracingDepth, &H::rayTracingDepth},
+    {OptionIds::PathTracingMin, &H::pathTracingFrames},
+    {OptionIds::PathTracingMax, &H::pathTracingFrames},
+    {OptionIds::IsTwoSidedBsdf, &H::pathTracingSwitch<&P::TwoSidedBsdfModels>},
+    {OptionIds::IsAdaptiveScreenSampling, &H::pathTracingSwitch<&P::AdaptiveScreenSampling>},
+  };
+  return THE_TABLE;
 }
 
 void CmdApplyOption::applyVisualizationOption()
 {
-  if (applyRenderingOption() || applyStereoOption())
+  if (const Handler aHandler = findHandler(visualizationTable()))
   {
+    aHandler(*this);
     return;
   }
-  Corvisto& aCtrl = *myController;
-  const QString& anId = myOptionId;
-  const int anInt = myValue.toInt();
-  const bool aBool = myValue.toBool();
-  Graphic3d_RenderingParams& aParams = aCtrl.renderSettings.renderParams;
-  auto is = [&anId](const char* theId) { return anId == QLatin1String(theId); };
-  if (is("antialiasingMode"))
-  {
-    const int aSamples = (anInt >= 1 && anInt <= 3) ? (1 << anInt) : 0;
-    locked(
-      [&]()
-      {
-        if (aParams.NbMsaaSamples != aSamples)
-        {
-          aParams.NbMsaaSamples = aSamples;
-          aCtrl.invalidateView();
-        }
-      });
-  }
-  else if (is("textureAnisoFilter"))
-  {
-    if (anInt >= 0 && anInt <= 3 && anInt != aCtrl.defaultStyle->textureAnisotropy)
-    {
-      locked(
-        [&]()
-        {
-          aCtrl.defaultStyle->textureAnisotropy = anInt;
-          updateTextures();
-        });
-    }
-  }
-  else if (is("toBlendRgbaTextures"))
-  {
-    if (aCtrl.defaultStyle->toBlendRgbaTextures != aBool)
-    {
-      locked(
-        [&]()
-        {
-          aCtrl.defaultStyle->toBlendRgbaTextures = aBool;
-          updateTextures();
-        });
-    }
-  }
-  else if (is("supersamplingMode"))
-  {
-    static const float THE_SCALES[] = {0.25f, 0.5f, 0.75f, 1.0f, 1.5f, 2.0f};
-    const float aScale = (anInt >= 0 && anInt <= 5) ? THE_SCALES[anInt] : 1.0f;
-    locked(
-      [&]()
-      {
-        if (aParams.RenderResolutionScale != aScale)
-        {
-          aParams.RenderResolutionScale = aScale;
-          aCtrl.invalidateView();
-        }
-      });
-  }
-  else if (is("freeNodesStyle"))
-  {
-    if (anInt >= 0 && anInt <= 2 && anInt != int(aCtrl.defaultStyle->freeNodesStyle))
-    {
-      locked([&]() { aCtrl.defaultStyle->SetFreeNodesStyle(OcctDefaultStyle::MarkerStyle(anInt)); });
-    }
-  }
-  else if (is("meshEdgesLimit"))
-  {
-    setMeshEdgesLimit(anInt);
-  }
-  else if (is("toShowCapping"))
-  {
-    aCtrl.SetClipPlaneCapping(aBool);
-  }
-  else if (is("isCappingWithTexture"))
-  {
-    updateCappingTexture(aBool);
-  }
-  else if (is("isCappingGlobalMaterial"))
-  {
-    setCappingGlobalMaterial(aBool);
-  }
-  else if (is("faceColor") || is("edgeColor"))
-  {
-    SetSelectionColor(&aCtrl, myValue, is("faceColor"));
-  }
-  else if (!is("clippingPlaneColor"))
-  {
-    Message::DefaultMessenger()->Send(
-      TCollection_AsciiString(
-        (QStringLiteral("Internal Error. Unhandled visualization option \n") + anId).toUtf8().constData()),
-      Message_Fail);
-  }
+  Message::DefaultMessenger()->Send(
+    TCollection_AsciiString(
+      (QStringLiteral("Internal Error. Unhandled visualization option \n") + myOptionId).toUtf8().constData()),
+    Message_Fail);
 }

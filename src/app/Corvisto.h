@@ -10,6 +10,7 @@
 #include "app/MailRequests.h"
 #include "app/MeasureController.h"
 #include "app/OptionState.h"
+#include "app/OptionWiring.h"
 #include "app/PointerInput.h"
 #include "app/SectionState.h"
 #include "app/SelectionState.h"
@@ -638,16 +639,16 @@ public: //! @name used by the product item, the options and the tests
   //! connected or applied. GUI thread, before the first frame.
   void setOptionModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
                        LangController* theLang);
-  OptionListModel* visOptionsModel() const { return myVisOptionsModel.data(); }
-  OptionListModel* importExportOptionsModel() const { return myImportExportOptionsModel.data(); }
-  LangController* langController() const { return myLangController.data(); }
+  OptionListModel* visOptionsModel() const { return myOptionWiring.visModel(); }
+  OptionListModel* importExportOptionsModel() const { return myOptionWiring.importExportModel(); }
+  LangController* langController() const { return myOptionWiring.langController(); }
   FilePropertiesModel* filePropertiesModel() const { return myFileProperties.data(); }
   //! The switches the options write; single words read by the GUI and render threads.
   OptionState& OptionSwitches() { return myOptionSwitches; }
   const OptionState& OptionSwitches() const { return myOptionSwitches; }
   //! Import/export option changes held while a task runs (GUI thread): the
   //! readers use OCCT's unsynchronised parameter store on the worker.
-  int PendingExchangeOptions() const { return myPendingExchange.size(); }
+  int PendingExchangeOptions() const { return myOptionWiring.pendingExchangeOptions(); }
 
 public slots:
   void onGeneralOptionChanged(QString theOptionId, QVariant theValue);
@@ -665,12 +666,8 @@ private:
   //! queues adaptOptionsToCaps(); options must not be set from here.
   void queueCapsAdaptation();
 
-  QPointer<OptionListModel> myVisOptionsModel;          //!< not owned; given by start-up (GUI thread)
-  QPointer<OptionListModel> myImportExportOptionsModel; //!< not owned; given by start-up (GUI thread)
-  QPointer<LangController>  myLangController;           //!< not owned; given by start-up (GUI thread)
-  OptionState               myOptionSwitches;           //!< atomics, see OptionState
-  QList<QPair<QString, QVariant>> myPendingExchange;    //!< GUI thread only
-  std::atomic<bool>         myIsCapsAdapted { false };  //!< render thread sets once the adaptation is queued
+  OptionWiring myOptionWiring{*this}; //!< the option pages' side of the controller, see OptionWiring
+  OptionState  myOptionSwitches;      //!< atomics, see OptionState
 
 public:
   PersistentSettings* persistentSettings() const { return myPersistentSettings; }

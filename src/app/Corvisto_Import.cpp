@@ -6,6 +6,7 @@
 #include "import/FileFormat.h"
 #include "import/FileFormatTools.h"
 #include "models/FilePropertiesModel.h"
+#include "models/OptionIds.h"
 #include "models/TreeItem.h"
 #include "models/TreeModel.h"
 #include "services/ImportTool.h"
@@ -282,9 +283,9 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
   }
   flushPendingExchangeOptions();
   // Walking needs a floor the new model may not have: fly instead.
-  if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && myVisOptionsModel != nullptr)
+  if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && visOptionsModel() != nullptr)
   {
-    myVisOptionsModel->setOptionValue(QStringLiteral("navigateMode"), int(UiNavigateMode_FirstPersonFlight));
+    visOptionsModel()->setOptionValue(QLatin1String(OptionIds::NavigateMode), int(UiNavigateMode_FirstPersonFlight));
   }
   emit openedFileChanged();
   emit importFinished();

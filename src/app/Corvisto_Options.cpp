@@ -1,243 +1,32 @@
-// The controller's side of the option pages: hand-over, slots, start-up
-// application and the adaptation to the GL context's capabilities.
+// The controller's option entry points; the work is OptionWiring's.
 #include "app/Corvisto.h"
-
-#include "app/CmdApplyOption.h"
-#include "services/MsgPrinter.h"
-#include "services/PersistentSettings.h"
-
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
-#include <OpenGl_Context.hxx>
-#include <OpenGl_GraphicDriver.hxx>
-
-#include <QMutexLocker>
-#include <QQuickWindow>
-
-#include <algorithm>
-
-namespace
-{
-  //! Applies every option row (group rows excluded) of theModel in its order.
-  void applyAll(Corvisto* theCtrl, const OptionListModel* theModel, CmdApplyOption::OptionGroup theGroup)
-  {
-    for (OptionListModel::OptionMap::Iterator anIter(theModel->options()); anIter.More(); anIter.Next())
-    {
-      const OptionItem& anItem = anIter.Value();
-      if (anItem.myCtrl == QLatin1String("group"))
-      {
-        continue;
-      }
-      opencascade::handle<CmdApplyOption>(new CmdApplyOption(theCtrl, anItem.myId, anItem.myValue, theGroup))
-        ->Perform();
-    }
-  }
-
-  //! Blended order-independent transparency in the viewer's shared context;
-  //! the driver answers from the capabilities it read (no GL call).
-  bool hasBlendedOit(Corvisto& theCtrl)
-  {
-    QMutexLocker aLocker(&theCtrl.Mutex());
-    const Handle(OpenGl_GraphicDriver) aDriver = theCtrl.viewer.IsNull()
-                                                   ? Handle(OpenGl_GraphicDriver)()
-                                                   : Handle(OpenGl_GraphicDriver)::DownCast(theCtrl.viewer->Driver());
-    return !aDriver.IsNull() && !aDriver->GetSharedContext().IsNull()
-           && aDriver->InquireLimit(Graphic3d_TypeOfLimit_HasBlendedOit) != 0;
-  }
-
-  //! A stored choice the context cannot give is reset: said once, when it is.
-  void tellUser(const char* theText)
-  {
-    Message::DefaultMessenger()->Send(theText, MsgPrinter::PopupGravity());
-  }
-
-  //! Trims the anti-aliasing choices to the context's limit. A preset made
-  //! before the limit was known gets the best the context has; a stored
-  //! choice beyond the limit (another machine, another driver) is reset.
-  void adaptAntialiasing(Corvisto& theCtrl, OptionListModel& theVis, int theMaxMsaa)
-  {
-    OptionItem* anAa = theVis.findOption(QStringLiteral("antialiasingMode"));
-    if (anAa == nullptr)
-    {
-      return;
-    }
-    int aNbChoices = 1;
-    for (int aSamples = 2; aSamples <= 8 && aSamples <= theMaxMsaa; aSamples *= 2)
-    {
-      ++aNbChoices;
-    }
-    if (!anAa->myValueTitles.IsNull() && anAa->myValueTitles->Length() > aNbChoices)
-    {
-      opencascade::handle<OptionValueTitles> aTitles = new OptionValueTitles(0, aNbChoices - 1);
-      for (int aChoice = 0; aChoice < aNbChoices; ++aChoice)
-      {
-        aTitles->SetValue(aChoice, anAa->myValueTitles->Value(anAa->myValueTitles->Lower() + aChoice));
-      }
-      anAa->myValueTitles = aTitles;
-    }
-    anAa->myIsEnabled = anAa->myIsEnabled && aNbChoices > 1;
-    theCtrl.OptionSwitches().msaaChoices.store(aNbChoices);
-    const int aPreset = theCtrl.OptionSwitches().presetAntialiasing.exchange(-1);
-    if (aPreset >= 0)
-    {
-      theVis.setOptionValue(QStringLiteral("antialiasingMode"), std::min(aPreset, aNbChoices - 1));
-    }
-    else if (anAa->myValue.toInt() >= aNbChoices)
-    {
-      theVis.setOptionValue(QStringLiteral("antialiasingMode"), 0);
-      tellUser("The stored anti-aliasing method is not supported by this OpenGL context: anti-aliasing "
-               "has been switched off.");
-    }
-  }
-
-  void setOptionEnabled(OptionListModel& theModel, const char* theId, bool theIsEnabled)
-  {
-    if (OptionItem* anItem = theModel.findOption(QLatin1String(theId)))
-    {
-      anItem->myIsEnabled = theIsEnabled;
-    }
-  }
-}
 
 void Corvisto::setOptionModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
                                LangController* theLang)
 {
-  myMainOptionsModel = theMain;
-  myVisOptionsModel = theVis;
-  myImportExportOptionsModel = theImportExport;
-  myLangController = theLang;
-  if (theMain == nullptr || theVis == nullptr || theImportExport == nullptr)
-  {
-    Message::DefaultMessenger()->Send("Internal Error. Global properties are not set!", Message_Fail);
-    return;
-  }
-  connect(theMain, &OptionListModel::optionChanged, this, &Corvisto::onGeneralOptionChanged, Qt::UniqueConnection);
-  connect(theVis, &OptionListModel::optionChanged, this, &Corvisto::onVisOptionChanged, Qt::UniqueConnection);
-  connect(theImportExport, &OptionListModel::optionChanged, this, &Corvisto::onExchangeOptionChanged,
-          Qt::UniqueConnection);
-  applyAll(this, theImportExport, CmdApplyOption::OptionGroup_ImportExport);
-  applyAll(this, theMain, CmdApplyOption::OptionGroup_General);
-  applyAll(this, theVis, CmdApplyOption::OptionGroup_Visualization);
+  myOptionWiring.setModels(theMain, theVis, theImportExport, theLang);
 }
 
 void Corvisto::onGeneralOptionChanged(QString theOptionId, QVariant theValue)
 {
-  opencascade::handle<CmdApplyOption>(
-    new CmdApplyOption(this, theOptionId, theValue, CmdApplyOption::OptionGroup_General))
-    ->Perform();
+  myOptionWiring.onGeneralOptionChanged(theOptionId, theValue);
 }
 
 void Corvisto::onVisOptionChanged(QString theOptionId, QVariant theValue)
 {
-  opencascade::handle<CmdApplyOption>(
-    new CmdApplyOption(this, theOptionId, theValue, CmdApplyOption::OptionGroup_Visualization))
-    ->Perform();
+  myOptionWiring.onVisOptionChanged(theOptionId, theValue);
 }
 
 void Corvisto::onExchangeOptionChanged(QString theOptionId, QVariant theValue)
 {
-  if (!myTaskManager->IsIdle())
-  {
-    myPendingExchange.append(qMakePair(theOptionId, theValue));
-    return;
-  }
-  // Changes held back during a task that ended without an import end go first.
-  flushPendingExchangeOptions();
-  opencascade::handle<CmdApplyOption>(
-    new CmdApplyOption(this, theOptionId, theValue, CmdApplyOption::OptionGroup_ImportExport))
-    ->Perform();
+  myOptionWiring.onExchangeOptionChanged(theOptionId, theValue);
 }
 
-void Corvisto::flushPendingExchangeOptions()
-{
-  const QList<QPair<QString, QVariant>> aPending = std::move(myPendingExchange);
-  myPendingExchange.clear();
-  for (const QPair<QString, QVariant>& anOption : aPending)
-  {
-    onExchangeOptionChanged(anOption.first, anOption.second);
-  }
-}
-
-void Corvisto::queueCapsAdaptation()
-{
-  if (viewer.IsNull())
-  {
-    return;
-  }
-  const Handle(OpenGl_GraphicDriver) aDriver = Handle(OpenGl_GraphicDriver)::DownCast(viewer->Driver());
-  const Handle(OpenGl_Context) aCtx = aDriver.IsNull() ? Handle(OpenGl_Context)() : aDriver->GetSharedContext();
-  if (aCtx.IsNull())
-  {
-    return;
-  }
-  QMetaObject::invokeMethod(this, "adaptOptionsToCaps", Qt::QueuedConnection, Q_ARG(int, glCaps.maxMsaaSamples),
-                            Q_ARG(int, glCaps.raytraceCaps), Q_ARG(bool, bool(aCtx->HasRayTracingAdaptiveSampling())),
-                            Q_ARG(bool, bool(aCtx->IsGlGreaterEqual(3, 3))));
-}
+void Corvisto::flushPendingExchangeOptions() { myOptionWiring.flushPendingExchangeOptions(); }
 
 void Corvisto::adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theHasAdaptiveSampling, bool theIsGl33)
 {
-  // A stored quad-buffer mode was applied before the context existed. The
-  // viewer has told already that a window asking for stereo buffers got none.
-  const QQuickWindow* aWindow = window();
-  if (renderSettings.stereoMode == 9 && aWindow != nullptr && !aWindow->requestedFormat().stereo())
-  {
-    CmdApplyOption::checkQuadBufferStereo(aWindow);
-  }
-  OptionListModel* aVis = myVisOptionsModel.data();
-  if (aVis == nullptr)
-  {
-    return;
-  }
-  adaptAntialiasing(*this, *aVis, theMaxMsaa);
-  if (glCaps.maxAnisotropy < 4)
-  {
-    setOptionEnabled(*aVis, "textureAnisoFilter", false);
-  }
-  if (!hasBlendedOit(*this))
-  {
-    setOptionEnabled(*aVis, "toEnableOit", false);
-    setOptionEnabled(*aVis, "weightOitDepthFactor", false);
-  }
-  if ((theRaytraceCaps & 1) != 0)
-  {
-    if (!theHasAdaptiveSampling)
-    {
-      setOptionEnabled(*aVis, "isAdaptiveScreenSampling", false);
-    }
-  }
-  else if (OptionItem* aRt = aVis->findOption(QStringLiteral("raytracingRender")))
-  {
-    static const char THE_UNSUPPORTED[] = " [unsupported by hardware]";
-    if (aRt->myTitle.Search(THE_UNSUPPORTED) < 0)
-    {
-      aRt->myTitle += THE_UNSUPPORTED;
-    }
-    if (aRt->myValue.toInt() != 0)
-    {
-      aVis->setOptionValue(QStringLiteral("raytracingRender"), 0);
-      tellUser("Ray-tracing is not supported by this OpenGL context: the option has been switched off.");
-    }
-    aRt->myIsEnabled = false;
-    for (const char* anId : {"isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender", "raytracingDepth",
-                             "pathTracingMin", "pathTracingMax", "isTwoSidedBsdf", "isAdaptiveScreenSampling"})
-    {
-      setOptionEnabled(*aVis, anId, false);
-    }
-  }
-  if (theIsGl33)
-  {
-    if (OptionItem* aHq = aVis->findOption(QStringLiteral("isHighLightQuality2")))
-    {
-      aHq->myDefaultValue = true;
-      if (!aVis->hasStoredValue(*aHq))
-      {
-        aVis->setOptionValue(QStringLiteral("isHighLightQuality2"), true);
-      }
-    }
-  }
-  if (aVis->rowCount() > 0)
-  {
-    emit aVis->dataChanged(aVis->index(0, 0), aVis->index(aVis->rowCount() - 1, 0));
-  }
+  myOptionWiring.adaptToCaps(theMaxMsaa, theRaytraceCaps, theHasAdaptiveSampling, theIsGl33);
 }
+
+void Corvisto::queueCapsAdaptation() { myOptionWiring.queueCapsAdaptation(); }

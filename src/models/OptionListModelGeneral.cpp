@@ -1,5 +1,6 @@
 #include "models/OptionListModelGeneral.h"
 
+#include "models/OptionIds.h"
 #include "services/LangController.h"
 #include "services/StorageData.h"
 
@@ -10,7 +11,8 @@ OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, 
 {
   const PersistentSettings::Storage R = PersistentSettings::Storage_Roaming;
   const PersistentSettings::Storage L = PersistentSettings::Storage_Local;
-  addDependency("isHighLight", {"dynHighlightMode", "isDynHighlightPopup", "isDynHighlightTrace"}, IsOn);
+  addDependency(OptionIds::IsHighLight,
+                {OptionIds::DynHighlightMode, OptionIds::IsDynHighlightPopup, OptionIds::IsDynHighlightTrace}, IsOn);
 
   // The language is stored by the language controller under its own key:
   // this row only shows and chooses it. A stored value is still checked
@@ -23,79 +25,86 @@ OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, 
   {
     aLangTitles->ChangeValue(anIndex) = aLanguages.at(anIndex).toUtf8().constData();
   }
-  addEnum(L, "langEnum", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Language"), aLangTitles, aCurrentLanguage);
-  if (OptionItem* aLangItem = findOption("langEnum"))
+  addEnum(L, OptionIds::LangEnum, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Language"), aLangTitles,
+          aCurrentLanguage);
+  if (OptionItem* aLangItem = findOption(OptionIds::LangEnum))
   {
     aLangItem->myValue = QVariant(int(aCurrentLanguage));
     aLangItem->myDefaultValue = QVariant(int(-1));
   }
 
-  addEnum(R, "backgroundMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Viewer background"),
+  addEnum(R, OptionIds::BackgroundMode, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Viewer background"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Gray"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Gradient")}),
           0);
-  addSwitch(R, "toWriteLogFile", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Write log file"), false);
-  if (OptionItem* aLogItem = findOption("toWriteLogFile"))
+  addSwitch(R, OptionIds::ToWriteLogFile, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Write log file"), false);
+  if (OptionItem* aLogItem = findOption(OptionIds::ToWriteLogFile))
   {
     aLogItem->myDescription = QString::fromLocal8Bit(StorageData::logFilePath().c_str());
   }
-  addSwitch(R, "toShowTrihedron", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Show trihedron"), true);
+  addSwitch(R, OptionIds::ToShowTrihedron, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Show trihedron"), true);
 
-  addGroup("groupInteraction", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Interaction"));
-  addSwitch(R, "isAutoSync", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Auto-sync with assembly tree"), false);
-  addSwitch(R, "zRotation", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Enable z-rotation"), false);
-  addRange(L, "orbitAccel", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Accelerate rotation (Orbit view), %"), 300, 0,
-           500);
-  addRange(L, "mouseAccel", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Mouse input sensitivity (First Person), %"),
-           100, 0, 500);
-  addSwitch(R, "toUseRawMouseInput", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Use RAW mouse input"), true);
-  addEnum(L, "rotateMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rotate around point"),
+  addGroup(OptionIds::GroupInteraction, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Interaction"));
+  addSwitch(R, OptionIds::IsAutoSync, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Auto-sync with assembly tree"),
+            false);
+  addSwitch(R, OptionIds::ZRotation, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Enable z-rotation"), false);
+  addRange(L, OptionIds::OrbitAccel, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Accelerate rotation (Orbit view), %"),
+           300, 0, 500);
+  addRange(L, OptionIds::MouseAccel,
+           QT_TRANSLATE_NOOP("OptionListModelGeneral", "Mouse input sensitivity (First Person), %"), 100, 0, 500);
+  addSwitch(R, OptionIds::ToUseRawMouseInput, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Use RAW mouse input"), true);
+  addEnum(L, OptionIds::RotateMode, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rotate around point"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Active"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Picked"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Picked center"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Camera at"),
                       QT_TRANSLATE_NOOP("OptionListModelGeneral", "Scene center")}),
           0);
-  addSwitch(L, "isHighLight", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Dynamic selection highlight"), true);
-  const int isNoHighlight = getOptionValue("isHighLight").toBool() ? 0 : 1;
-  addSwitch(L, "isDynHighlightPopup",
+  addSwitch(L, OptionIds::IsHighLight, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Dynamic selection highlight"),
+            true);
+  const int isNoHighlight = getOptionValue(OptionIds::IsHighLight).toBool() ? 0 : 1;
+  addSwitch(L, OptionIds::IsDynHighlightPopup,
             QT_TRANSLATE_NOOP("OptionListModelGeneral", "Pop-up highlighting of detected parts"), false, isNoHighlight);
-  addSwitch(L, "isDynHighlightTrace",
+  addSwitch(L, OptionIds::IsDynHighlightTrace,
             QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] Show diagnostic info within dynamic highlighting"),
             false, isNoHighlight, 1);
   opencascade::handle<OptionValueTitles> aHighlightModes =
     MakeTitles({QT_TRANSLATE_NOOP("OptionListModelGeneral", "Wireframe"),
                 QT_TRANSLATE_NOOP("OptionListModelGeneral", "As display mode")});
-  addEnum(L, "dynHighlightMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Highlighting of detected parts"),
+  addEnum(L, OptionIds::DynHighlightMode, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Highlighting of detected parts"),
           aHighlightModes, 1, isNoHighlight);
-  addEnum(L, "selHighlightMode", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Highlighting of selected parts"),
+  addEnum(L, OptionIds::SelHighlightMode, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Highlighting of selected parts"),
           aHighlightModes, 1);
-  addEnum(R, "animDelay1", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Animated transaction duration, ms"),
+  addEnum(R, OptionIds::AnimDelay1, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Animated transaction duration, ms"),
           MakeTitles({"0", "50", "100", "200", "500", "1000"}), 2);
 
-  addGroup("groupPerf", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Performance counters"));
-  addSwitch(R, "toShowOsdPerf", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Show performance counters"), false);
-  addSwitch(R, "osdPerfFps", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Framerate"), true);
-  addSwitch(R, "osdPerfCpu", QT_TRANSLATE_NOOP("OptionListModelGeneral", "CPU (rendering thread)"), true);
-  addSwitch(R, "osdPerfLayers", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered layers"), false);
-  addSwitch(R, "osdPerfStructs", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered structures"), false);
-  addSwitch(R, "osdPerfGroups", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered primitive groups"), false);
-  addSwitch(R, "osdPerfArrays", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered primitive arrays"), false);
-  addSwitch(R, "osdPerfTris", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered triangles"), false);
-  addSwitch(R, "osdPerfPnts", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered points"), false);
-  addSwitch(R, "osdPerfMem", QT_TRANSLATE_NOOP("OptionListModelGeneral", "GPU memory usage"), false);
-
-  addGroup("groupAdvanced", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Advanced"));
-  addSwitch(R, "isVerboseOutput", QT_TRANSLATE_NOOP("OptionListModelGeneral", "Verbose output (log extra messages)"),
+  addGroup(OptionIds::GroupPerf, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Performance counters"));
+  addSwitch(R, OptionIds::ToShowOsdPerf, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Show performance counters"),
             false);
-  addSwitch(L, "toUseFfp",
+  addSwitch(R, OptionIds::OsdPerfFps, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Framerate"), true);
+  addSwitch(R, OptionIds::OsdPerfCpu, QT_TRANSLATE_NOOP("OptionListModelGeneral", "CPU (rendering thread)"), true);
+  addSwitch(R, OptionIds::OsdPerfLayers, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered layers"), false);
+  addSwitch(R, OptionIds::OsdPerfStructs, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered structures"), false);
+  addSwitch(R, OptionIds::OsdPerfGroups, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered primitive groups"),
+            false);
+  addSwitch(R, OptionIds::OsdPerfArrays, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered primitive arrays"),
+            false);
+  addSwitch(R, OptionIds::OsdPerfTris, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered triangles"), false);
+  addSwitch(R, OptionIds::OsdPerfPnts, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Rendered points"), false);
+  addSwitch(R, OptionIds::OsdPerfMem, QT_TRANSLATE_NOOP("OptionListModelGeneral", "GPU memory usage"), false);
+
+  addGroup(OptionIds::GroupAdvanced, QT_TRANSLATE_NOOP("OptionListModelGeneral", "Advanced"));
+  addSwitch(R, OptionIds::IsVerboseOutput,
+            QT_TRANSLATE_NOOP("OptionListModelGeneral", "Verbose output (log extra messages)"), false);
+  addSwitch(L, OptionIds::ToUseFfp,
             QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline"),
             false, 0, 1);
-  addSwitch(L, "toDebugGl", QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] Create debug OpenGL context"),
+  addSwitch(L, OptionIds::ToDebugGl,
+            QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] Create debug OpenGL context"), false, 0, 1);
+  addSwitch(L, OptionIds::ToDebugGlsl, QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] GLSL warnings log"),
             false, 0, 1);
-  addSwitch(L, "toDebugGlsl", QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] GLSL warnings log"), false, 0, 1);
   addSwitch(
-    L, "isContinuousRedraw",
+    L, OptionIds::IsContinuousRedraw,
     QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] Continuous rendering without immediate buffer caching"),
     false, 0, 1);
 }

@@ -7,7 +7,7 @@ class LangController;
 
 //! The "general" settings page: language, background, log file, trihedron,
 //! interaction, highlighting, animation, performance counters and OpenGL
-//! switches. The highlighting options follow "isHighLight": they are
+//! switches. The highlighting options follow OptionIds::IsHighLight: they are
 //! enabled only while it is on. GUI thread only.
 class OptionListModelGeneral : public OptionListModel
 {

@@ -1,6 +1,7 @@
 #include "models/OptionListModelImportExport.h"
 
 #include "import/UnitsTools.h"
+#include "models/OptionIds.h"
 
 #include <QCoreApplication>
 
@@ -46,83 +47,85 @@ OptionListModelImportExport::OptionListModelImportExport(PersistentSettings* the
   const PersistentSettings::Storage R = PersistentSettings::Storage_Roaming;
   const PersistentSettings::Storage L = PersistentSettings::Storage_Local;
 
-  addGroup("groupGeneralXde", QT_TRANSLATE_NOOP("OptionListModelImportExport", "General"));
-  addUnits(R, "xstep.gui.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Display units"), LengthUnit_MM);
-  addUnits(R, "xstep.cascade.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "System units"), LengthUnit_MM);
+  addGroup(OptionIds::GroupGeneralXde, QT_TRANSLATE_NOOP("OptionListModelImportExport", "General"));
+  addUnits(R, OptionIds::XstepGuiUnit, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Display units"),
+           LengthUnit_MM);
+  addUnits(R, OptionIds::XstepCascadeUnit, QT_TRANSLATE_NOOP("OptionListModelImportExport", "System units"),
+           LengthUnit_MM);
 
-  addGroup("groupStepImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "STEP Import"));
-  addEnum(R, "read.step.product.mode", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read geometry from"),
+  addGroup(OptionIds::GroupStepImport, QT_TRANSLATE_NOOP("OptionListModelImportExport", "STEP Import"));
+  addEnum(R, OptionIds::ReadStepProductMode, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read geometry from"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Shape Definition Representation"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Product Definition")}),
           1);
-  addEnum(R, "read.step.product.context", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Product context"),
+  addEnum(R, OptionIds::ReadStepProductContext, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Product context"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Design"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Analysis")}),
           0);
-  addEnum(R, "read.step.shape.repr", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Preferred representation"),
+  addEnum(R, OptionIds::ReadStepShapeRepr, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Preferred representation"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Advanced BRep"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Manifold Surface"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Geometrically Bounded Surface"), "FBSR",
                       "EBWSR", "GBWSR"}),
           0);
-  addEnum(R, "read.step.assembly.level", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read assembly as"),
+  addEnum(R, OptionIds::ReadStepAssemblyLevel, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read assembly as"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "All"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Assembly"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Structure"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Shape")}),
           0);
   addSwitch(
-    R, "read.step.shape.relationship",
+    R, OptionIds::ReadStepShapeRelationship,
     QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read Shape Representation Relationships (AP203 hybrid models)"),
     true);
-  addSwitch(R, "read.step.shape.aspect", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read Shape Aspect entities"),
-            true);
+  addSwitch(R, OptionIds::ReadStepShapeAspect,
+            QT_TRANSLATE_NOOP("OptionListModelImportExport", "Read Shape Aspect entities"), true);
 
-  addGroup("groupIgesImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "IGES Import"));
-  addEnum(R, "read.iges.bspline.continuity", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Curve continuity"),
+  addGroup(OptionIds::GroupIgesImport, QT_TRANSLATE_NOOP("OptionListModelImportExport", "IGES Import"));
+  addEnum(R, OptionIds::ReadIgesBsplineContinuity, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Curve continuity"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Allow C0"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Prefer C1"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Force C2 for splines")}),
           1);
-  addEnum(R, "read.surfacecurve.mode", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Edge representation"),
+  addEnum(R, OptionIds::ReadSurfacecurveMode, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Edge representation"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Default"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Prefer 2D curves"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Force 2D curves"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Prefer 3D curves"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Force 3D curves")}),
           0);
-  addSwitch(R, "read.iges.onlyvisible", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Only visible"), false);
+  addSwitch(R, OptionIds::ReadIgesOnlyvisible, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Only visible"), false);
 
-  addGroup("groupJtImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "JT Import"));
-  addUnits(R, "read.jt.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
+  addGroup(OptionIds::GroupJtImport, QT_TRANSLATE_NOOP("OptionListModelImportExport", "JT Import"));
+  addUnits(R, OptionIds::ReadJtUnit, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
   // Machine-bound: the level of detail that suits this computer's graphics.
-  addEnum(L, "read.jt.lod0", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Constant Level of Detail"),
+  addEnum(L, OptionIds::ReadJtLod0, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Constant Level of Detail"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "Best"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Normal"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Low"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Rough"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "Distant")}),
           0);
-  addSwitch(R, "read.jt.prim2brep", QT_TRANSLATE_NOOP("OptionListModelImportExport", "BRep from Primitive Sets"),
+  addSwitch(R, OptionIds::ReadJtPrim2brep, QT_TRANSLATE_NOOP("OptionListModelImportExport", "BRep from Primitive Sets"),
             false);
-  addSwitch(R, "read.jt.primdedupl",
+  addSwitch(R, OptionIds::ReadJtPrimdedupl,
             QT_TRANSLATE_NOOP("OptionListModelImportExport", "Try deduplicating JT primitives"), true);
-  addEnum(R, "read.jt.smoothangle2", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Smooth angle to merge vertices"),
-          smoothAngleTitles(), 0);
+  addEnum(R, OptionIds::ReadJtSmoothangle2,
+          QT_TRANSLATE_NOOP("OptionListModelImportExport", "Smooth angle to merge vertices"), smoothAngleTitles(), 0);
 
-  addGroup("groupPlyImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "PLY Import"));
-  addUnits(R, "read.ply.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
+  addGroup(OptionIds::GroupPlyImport, QT_TRANSLATE_NOOP("OptionListModelImportExport", "PLY Import"));
+  addUnits(R, OptionIds::ReadPlyUnit, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
 
-  addGroup("groupStlImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "STL Import"));
-  addEnum(R, "read.stl.smoothangle2",
+  addGroup(OptionIds::GroupStlImport, QT_TRANSLATE_NOOP("OptionListModelImportExport", "STL Import"));
+  addEnum(R, OptionIds::ReadStlSmoothangle2,
           QT_TRANSLATE_NOOP("OptionListModelImportExport", "Smooth angle to merge vertices"), smoothAngleTitles(), 2);
-  addUnits(R, "read.stl.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
+  addUnits(R, OptionIds::ReadStlUnit, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
 
-  addGroup("groupObjImport", QT_TRANSLATE_NOOP("OptionListModelImportExport", "OBJ Import"));
-  addUnits(R, "read.obj.unit", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
-  addEnum(R, "read.obj.cs0", QT_TRANSLATE_NOOP("OptionListModelImportExport", "Coordinate system mapping"),
+  addGroup(OptionIds::GroupObjImport, QT_TRANSLATE_NOOP("OptionListModelImportExport", "OBJ Import"));
+  addUnits(R, OptionIds::ReadObjUnit, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Unit"), LengthUnit_UNDEFINED);
+  addEnum(R, OptionIds::ReadObjCs0, QT_TRANSLATE_NOOP("OptionListModelImportExport", "Coordinate system mapping"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModelImportExport", "+Yforward +Zup (OCCT)"),
                       QT_TRANSLATE_NOOP("OptionListModelImportExport", "-Zforward +Yup")}),
           0);

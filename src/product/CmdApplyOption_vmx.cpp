@@ -1,6 +1,7 @@
 #include "product/CmdApplyOption_vmx.h"
 
 #include "app/Corvisto.h"
+#include "models/OptionIds.h"
 #include "services/QmlContextNames.h"
 
 #include <QQmlContext>
@@ -10,9 +11,6 @@
 
 namespace
 {
-  //! Options of the page that the general applier handles.
-  const char* const THE_GENERAL_IDS[] = {"toWriteLogFile", "toShowOsdPerf", "osdPerfFps", "osdPerfCpu"};
-
   //! One preset: values in the order they are set.
   struct QualityPreset
   {
@@ -68,19 +66,78 @@ void CmdApplyOption_vmx::setGraphicalQuality(Corvisto* theController, OptionList
   // would be reset, and the user's stored anti-aliasing lost.
   OptionState& aSwitches = theController->OptionSwitches();
   const int aNbChoices = aSwitches.msaaChoices.load();
-  aVis->setOptionValue(QStringLiteral("supersamplingMode"), aValues.Supersampling);
+  aVis->setOptionValue(QLatin1String(OptionIds::SupersamplingMode), aValues.Supersampling);
   if (aNbChoices > 0)
   {
-    aVis->setOptionValue(QStringLiteral("antialiasingMode"), std::min(aValues.Antialiasing, aNbChoices - 1));
+    aVis->setOptionValue(QLatin1String(OptionIds::AntialiasingMode), std::min(aValues.Antialiasing, aNbChoices - 1));
   }
   else
   {
     aSwitches.presetAntialiasing.store(aValues.Antialiasing);
   }
-  aVis->setOptionValue(QStringLiteral("isHighLightQuality2"), aValues.IsHighLightQuality);
-  aVis->setOptionValue(QStringLiteral("textureAnisoFilter"), aValues.Anisotropy);
-  aVis->setOptionValue(QStringLiteral("meshQuality"), aValues.MeshQuality);
+  aVis->setOptionValue(QLatin1String(OptionIds::IsHighLightQuality2), aValues.IsHighLightQuality);
+  aVis->setOptionValue(QLatin1String(OptionIds::TextureAnisoFilter), aValues.Anisotropy);
+  aVis->setOptionValue(QLatin1String(OptionIds::MeshQuality), aValues.MeshQuality);
 }
+
+struct CmdApplyOption_vmx::Handlers
+{
+  //! The viewer hands the row to its file association before any applier.
+  static void nothing(CmdApplyOption_vmx&) {}
+
+  static void general(CmdApplyOption_vmx& theCmd) { theCmd.applyGeneralOption(); }
+
+  static void visualization(CmdApplyOption_vmx& theCmd) { theCmd.applyVisualizationOption(); }
+
+  static void quality(CmdApplyOption_vmx& theCmd)
+  {
+    // Values come from the settings file and from QML: only a choice of the
+    // option becomes an enumeration value (any other would be undefined).
+    const int aQuality = theCmd.myValue.toInt();
+    if (aQuality >= OptionListModel_vmx::GraphicalQuality_Auto && aQuality <= OptionListModel_vmx::GraphicalQuality_Best)
+    {
+      setGraphicalQuality(theCmd.myController, OptionListModel_vmx::GraphicalQuality(aQuality));
+    }
+  }
+
+  static void stereoMode(CmdApplyOption_vmx& theCmd)
+  {
+    const int aMode = theCmd.myValue.toInt();
+    // Under the lock as a whole: the perspective change below runs as its own
+    // command, synchronously, when the page is connected to the viewer.
+    theCmd.performLocked(
+      [&]()
+      {
+        if (aMode != 0)
+        {
+          if (OptionListModel* aPage = contextOptionModel(theCmd.myController, QmlContextNames::ProductOptions))
+          {
+            aPage->setOptionValue(QLatin1String(OptionIds::IsPerspective), true);
+          }
+        }
+        theCmd.setStereoMode(aMode);
+        theCmd.myController->invalidateView();
+        return CmdResult_Done;
+      });
+  }
+};
+
+const QHash<QString, CmdApplyOption_vmx::ProductHandler>& CmdApplyOption_vmx::table()
+{
+  using H = Handlers;
+  static const QHash<QString, ProductHandler> THE_TABLE = {
+    {OptionIds::IsPerspective, &H::visualization},  {OptionIds::QualityOptions, &H::quality},
+    {OptionIds::ToAssociateFileTypes, &H::nothing}, {OptionIds::ToWriteLogFile, &H::general},
+    {OptionIds::ToShowCapping, &H::visualization},  {OptionIds::IsCappingWithTexture, &H::visualization},
+    {OptionIds::StereoMode, &H::stereoMode},        {OptionIds::StereoOutRev, &H::visualization},
+    {OptionIds::StereoCamIOD, &H::visualization},   {OptionIds::StereoCamZFocus, &H::visualization},
+    {OptionIds::ToShowOsdPerf, &H::general},        {OptionIds::OsdPerfFps, &H::general},
+    {OptionIds::OsdPerfCpu, &H::general},
+  };
+  return THE_TABLE;
+}
+
+QStringList CmdApplyOption_vmx::HandledIds() { return table().keys(); }
 
 CmdResult CmdApplyOption_vmx::perform()
 {
@@ -92,43 +149,10 @@ CmdResult CmdApplyOption_vmx::perform()
   {
     return CmdResult_Fail;
   }
-  for (const char* anId : THE_GENERAL_IDS)
+  const ProductHandler aHandler = table().value(myOptionId, nullptr);
+  if (aHandler != nullptr)
   {
-    if (myOptionId == QLatin1String(anId))
-    {
-      applyGeneralOption();
-      return CmdResult_Done;
-    }
-  }
-  if (myOptionId == QLatin1String("QualityOptions"))
-  {
-    // Values come from the settings file and from QML: only a choice of the
-    // option becomes an enumeration value (any other would be undefined).
-    const int aQuality = myValue.toInt();
-    if (aQuality >= OptionListModel_vmx::GraphicalQuality_Auto && aQuality <= OptionListModel_vmx::GraphicalQuality_Best)
-    {
-      setGraphicalQuality(myController, OptionListModel_vmx::GraphicalQuality(aQuality));
-    }
-  }
-  else if (myOptionId == QLatin1String("stereoMode"))
-  {
-    const int aMode = myValue.toInt();
-    // Under the lock as a whole: the perspective change below runs as its own
-    // command, synchronously, when the page is connected to the viewer.
-    performLocked(
-      [&]()
-      {
-        if (aMode != 0)
-        {
-          if (OptionListModel* aPage = contextOptionModel(myController, QmlContextNames::ProductOptions))
-          {
-            aPage->setOptionValue(QStringLiteral("isPerspective"), true);
-          }
-        }
-        setStereoMode(aMode);
-        myController->invalidateView();
-        return CmdResult_Done;
-      });
+    aHandler(*this);
   }
   else
   {

@@ -28,9 +28,20 @@ public:
   //! controller's QML engine; null outside an engine or for another object.
   static OptionListModel* contextOptionModel(const Corvisto* theController, const char* theName);
 
+  //! The ids the page's table has a handler for (rows with nothing to apply
+  //! included).
+  static QStringList HandledIds();
+
 protected:
-  //! 0; 1 for a group row.
+  //! 0; 1 for a group row. An id without a handler of the page goes to the
+  //! visualization applier.
   CmdResult perform() override;
+
+private:
+  //! Applies the command's value of one row of the page.
+  using ProductHandler = void (*)(CmdApplyOption_vmx& theCmd);
+  struct Handlers;
+  static const QHash<QString, ProductHandler>& table();
 };
 
 #endif

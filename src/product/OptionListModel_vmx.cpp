@@ -1,5 +1,6 @@
 #include "product/OptionListModel_vmx.h"
 
+#include "models/OptionIds.h"
 #include "services/StorageData.h"
 
 #include <QCoreApplication>
@@ -13,30 +14,33 @@ OptionListModel_vmx::OptionListModel_vmx(PersistentSettings* theSettings)
   }
   const PersistentSettings::Storage R = PersistentSettings::Storage_Roaming;
   const PersistentSettings::Storage L = PersistentSettings::Storage_Local;
-  addDependency("stereoMode", {"stereoOutRev", "stereoCamIOD", "stereoCamZFocus"}, IsNotZero);
-  addDependency("toShowCapping", {"isCappingWithTexture"}, IsOn);
-  addDependency("toShowOsdPerf", {"osdPerfFps", "osdPerfCpu"}, IsOn);
+  addDependency(OptionIds::StereoMode, {OptionIds::StereoOutRev, OptionIds::StereoCamIOD, OptionIds::StereoCamZFocus},
+                IsNotZero);
+  addDependency(OptionIds::ToShowCapping, {OptionIds::IsCappingWithTexture}, IsOn);
+  addDependency(OptionIds::ToShowOsdPerf, {OptionIds::OsdPerfFps, OptionIds::OsdPerfCpu}, IsOn);
 
-  addGroup("groupVisGeneral", QT_TRANSLATE_NOOP("OptionListModel_vmx", "General"));
-  addSwitch(L, "isPerspective", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Perspective mode"), false);
+  addGroup(OptionIds::GroupVisGeneral, QT_TRANSLATE_NOOP("OptionListModel_vmx", "General"));
+  addSwitch(L, OptionIds::IsPerspective, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Perspective mode"), false);
   addEnum(
-    L, "QualityOptions", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Graphical Quality"),
+    L, OptionIds::QualityOptions, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Graphical Quality"),
     MakeTitles({QT_TRANSLATE_NOOP("OptionListModel_vmx", "Auto"), QT_TRANSLATE_NOOP("OptionListModel_vmx", "Minimum"),
                 QT_TRANSLATE_NOOP("OptionListModel_vmx", "Medium"), QT_TRANSLATE_NOOP("OptionListModel_vmx", "Good"),
                 QT_TRANSLATE_NOOP("OptionListModel_vmx", "Best")}),
     GraphicalQuality_Best);
-  addSwitch(L, "toAssociateFileTypes", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Associate file types"), false);
-  addSwitch(R, "toWriteLogFile", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Write log file"), false);
+  addSwitch(L, OptionIds::ToAssociateFileTypes, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Associate file types"),
+            false);
+  addSwitch(R, OptionIds::ToWriteLogFile, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Write log file"), false);
   // The settings window shows where the log goes.
-  findOption("toWriteLogFile")->myDescription = QString::fromUtf8(StorageData::logFilePath().c_str());
+  findOption(OptionIds::ToWriteLogFile)->myDescription = QString::fromUtf8(StorageData::logFilePath().c_str());
 
-  addGroup("groupVisExtra", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Clipping planes"));
-  addSwitch(L, "toShowCapping", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Show capping"), false);
-  addSwitch(L, "isCappingWithTexture", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Enable hatch texture on capping"),
-            true, disabledUnless("toShowCapping", IsOn));
+  addGroup(OptionIds::GroupVisExtra, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Clipping planes"));
+  addSwitch(L, OptionIds::ToShowCapping, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Show capping"), false);
+  addSwitch(L, OptionIds::IsCappingWithTexture,
+            QT_TRANSLATE_NOOP("OptionListModel_vmx", "Enable hatch texture on capping"), true,
+            disabledUnless(OptionIds::ToShowCapping, IsOn));
 
-  addGroup("groupVisStereo", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic output"));
-  addEnum(L, "stereoMode", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereo output mode"),
+  addGroup(OptionIds::GroupVisStereo, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic output"));
+  addEnum(L, OptionIds::StereoMode, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereo output mode"),
           MakeTitles({QT_TRANSLATE_NOOP("OptionListModel_vmx", "Off"),
                       QT_TRANSLATE_NOOP("OptionListModel_vmx", "Row-interlaced"),
                       QT_TRANSLATE_NOOP("OptionListModel_vmx", "Column-interlaced"),
@@ -48,18 +52,19 @@ OptionListModel_vmx::OptionListModel_vmx(PersistentSettings* theSettings)
                       QT_TRANSLATE_NOOP("OptionListModel_vmx", "Over/Under"),
                       QT_TRANSLATE_NOOP("OptionListModel_vmx", "Shutter glasses")}),
           0);
-  const int isNoStereo = disabledUnless("stereoMode", IsNotZero);
-  addSwitch(L, "stereoOutRev", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic output, reverse Left/Right"),
-            false, isNoStereo);
-  addRange(L, "stereoCamIOD", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic camera, IOD [%]"), 30, 1, 100,
-           isNoStereo);
-  addRange(L, "stereoCamZFocus", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic camera, ZFocus"), 50, 1, 100,
-           isNoStereo);
+  const int isNoStereo = disabledUnless(OptionIds::StereoMode, IsNotZero);
+  addSwitch(L, OptionIds::StereoOutRev,
+            QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic output, reverse Left/Right"), false, isNoStereo);
+  addRange(L, OptionIds::StereoCamIOD, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic camera, IOD [%]"), 30, 1,
+           100, isNoStereo);
+  addRange(L, OptionIds::StereoCamZFocus, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Stereoscopic camera, ZFocus"), 50,
+           1, 100, isNoStereo);
 
-  addGroup("groupPerf", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Performance counters"));
-  addSwitch(L, "toShowOsdPerf", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Show performance counters"), false);
-  const int isNoCounters = disabledUnless("toShowOsdPerf", IsOn);
-  addSwitch(L, "osdPerfFps", QT_TRANSLATE_NOOP("OptionListModel_vmx", "Framerate"), true, isNoCounters);
-  addSwitch(L, "osdPerfCpu", QT_TRANSLATE_NOOP("OptionListModel_vmx", "CPU (rendering thread)"), true, isNoCounters);
+  addGroup(OptionIds::GroupPerf, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Performance counters"));
+  addSwitch(L, OptionIds::ToShowOsdPerf, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Show performance counters"), false);
+  const int isNoCounters = disabledUnless(OptionIds::ToShowOsdPerf, IsOn);
+  addSwitch(L, OptionIds::OsdPerfFps, QT_TRANSLATE_NOOP("OptionListModel_vmx", "Framerate"), true, isNoCounters);
+  addSwitch(L, OptionIds::OsdPerfCpu, QT_TRANSLATE_NOOP("OptionListModel_vmx", "CPU (rendering thread)"), true,
+            isNoCounters);
 }
 

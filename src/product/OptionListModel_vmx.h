@@ -13,7 +13,7 @@ class OptionListModel_vmx : public OptionListModel
 {
   Q_OBJECT
 public:
-  //! Choices of "QualityOptions", in the order of its value titles.
+  //! Choices of OptionIds::QualityOptions, in the order of its value titles.
   enum GraphicalQuality
   {
     GraphicalQuality_Auto = 0,

@@ -1,3 +1,4 @@
+#include "product/CmdApplyOption_vmx.h"
 #include "product/OptionListModel_vmx.h"
 
 #include "common/RecordingPrinter.h"
@@ -6,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -240,4 +242,29 @@ TEST_F(OptionListModelVmxTest, WithoutStoreThePageIsEmpty)
   OptionListModel_vmx aPage;
   EXPECT_EQ(aPage.rowCount(), 0);
   EXPECT_FALSE(aPage.setOptionValue("stereoMode", 4));
+}
+
+// The product's applier has a handler for every row of the page and none for
+// a row the page does not have: an id added in one place only shows here.
+TEST_F(OptionListModelVmxTest, EveryRowHasAHandlerAndEveryHandlerARow)
+{
+  std::unique_ptr<PersistentSettings> aStore = openStore("");
+  const OptionListModel_vmx aPage(aStore.get());
+  QSet<QString> aRows;
+  for (OptionListModel::OptionMap::Iterator anIter(aPage.options()); anIter.More(); anIter.Next())
+  {
+    if (anIter.Value().myCtrl != QLatin1String("group"))
+    {
+      aRows.insert(anIter.Value().myId);
+    }
+  }
+  const QStringList aHandledList = CmdApplyOption_vmx::HandledIds();
+  const QSet<QString> aHandled(aHandledList.begin(), aHandledList.end());
+  ASSERT_FALSE(aRows.isEmpty());
+  QStringList aMissing((aRows - aHandled).values());
+  QStringList aStale((aHandled - aRows).values());
+  aMissing.sort();
+  aStale.sort();
+  EXPECT_EQ(aMissing.join(' ').toStdString(), "") << "rows without a handler";
+  EXPECT_EQ(aStale.join(' ').toStdString(), "") << "handlers without a row";
 }

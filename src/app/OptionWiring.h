@@ -1,0 +1,67 @@
+#ifndef VMX_APP_OPTIONWIRING_H
+#define VMX_APP_OPTIONWIRING_H
+
+#include "app/OptionState.h"
+#include "models/OptionListModel.h"
+#include "services/LangController.h"
+
+#include <QList>
+#include <QPair>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+
+class Corvisto;
+
+//! The controller's side of the option pages: it holds the pages, hands each
+//! change to the option applier (CmdApplyOption), holds import/export changes
+//! back while a task runs and adapts the visualization page to what the GL
+//! context offers. Part of the controller, which holds it by value and
+//! forwards its own option slots here. GUI thread, except queueCapsAdaptation.
+class OptionWiring
+{
+public:
+  explicit OptionWiring(Corvisto& theController)
+  : myCtrl(theController)
+  {
+  }
+
+  OptionWiring(const OptionWiring&) = delete;
+  OptionWiring& operator=(const OptionWiring&) = delete;
+
+  //! See Corvisto::setOptionModels.
+  void setModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
+                 LangController* theLang);
+
+  OptionListModel* visModel() const { return myVisModel.data(); }
+  OptionListModel* importExportModel() const { return myImportExportModel.data(); }
+  LangController* langController() const { return myLangController.data(); }
+
+  void onGeneralOptionChanged(const QString& theOptionId, const QVariant& theValue);
+  void onVisOptionChanged(const QString& theOptionId, const QVariant& theValue);
+  //! Written at once while no task runs, else when the running task ends.
+  void onExchangeOptionChanged(const QString& theOptionId, const QVariant& theValue);
+
+  //! Import/export option changes held while a task runs: the readers use
+  //! OCCT's unsynchronised parameter store on the worker.
+  int pendingExchangeOptions() const { return myPendingExchange.size(); }
+  //! Writes the import/export changes held back during a task.
+  void flushPendingExchangeOptions();
+
+  //! Render thread, once per new viewer: captures the capabilities and
+  //! queues the controller's adaptOptionsToCaps(); options must not be set
+  //! from here.
+  void queueCapsAdaptation();
+  //! Visualization options adapted to what the GL context offers: queued
+  //! from the render thread, which captured the capabilities.
+  void adaptToCaps(int theMaxMsaa, int theRaytraceCaps, bool theHasAdaptiveSampling, bool theIsGl33);
+
+private:
+  Corvisto& myCtrl;                                  //!< the controller holding this part
+  QPointer<OptionListModel> myVisModel;              //!< not owned; given by start-up (GUI thread)
+  QPointer<OptionListModel> myImportExportModel;     //!< not owned; given by start-up (GUI thread)
+  QPointer<LangController> myLangController;         //!< not owned; given by start-up (GUI thread)
+  QList<QPair<QString, QVariant>> myPendingExchange; //!< GUI thread only
+};
+
+#endif
