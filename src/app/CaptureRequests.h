@@ -64,10 +64,10 @@ public:
   void Paint(QPaintDevice* theDevice) const;
 
 private:
-  QImage myImage;                            //!< GUI thread only
-  QRectF myPageRect;                         //!< set by construction, then constant
-  std::atomic<bool> myToClipboard { false }; //!< GUI thread sets, render thread takes
-  std::atomic<bool> myToPrint { false };     //!< GUI thread sets, render thread takes
+  QImage myImage;                         //!< GUI thread only
+  QRectF myPageRect;                      //!< set by construction, then constant
+  std::atomic<bool> myToClipboard{false}; //!< GUI thread sets, render thread takes
+  std::atomic<bool> myToPrint{false};     //!< GUI thread sets, render thread takes
 };
 
 #endif

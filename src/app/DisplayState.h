@@ -79,7 +79,7 @@ private:
   OcctDisplayMode myStartup = DisplayMode_SmoothShading; //!< stored for the next start and model
   OcctDisplayMode myPending = DisplayMode_NB;            //!< waits for the end of a frame
   int myRayTracingMode = 0;                              //!< the ray-tracing option
-  std::array<int, 2> myBarShifts {{0, 0}};               //!< shifts of the two minor bars
+  std::array<int, 2> myBarShifts{{0, 0}};                //!< shifts of the two minor bars
 };
 
 #endif

@@ -12,8 +12,6 @@ bool MailRequests::Finished(MailTool* theTool)
 
 void MailRequests::Release(QObject* theReceiver)
 {
-  // Running mail requests are left to themselves: their tools go on their
-  // own threads without waiting for an open e-mail client.
   for (MailTool* aTool : qAsConst(myTools))
   {
     QObject::disconnect(aTool, nullptr, theReceiver, nullptr);

@@ -15,7 +15,7 @@ public:
   //! Hands theFile to the desktop's e-mail client through a new tool whose
   //! finished() reaches theSlot of theReceiver; the tool joins the list and
   //! starts. Never waits for the client.
-  template<typename Receiver, typename Slot>
+  template <typename Receiver, typename Slot>
   MailTool* Send(const QString& theFile, Receiver* theReceiver, Slot theSlot)
   {
     MailTool* aTool = new MailTool(theFile);

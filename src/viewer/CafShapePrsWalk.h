@@ -7,6 +7,8 @@
 #include <AIS_ListOfInteractive.hxx>
 #include <SelectMgr_EntityOwner.hxx>
 
+#include <utility>
+
 // The one way through the shape presentations of a scene and their parts:
 // which object is a shape presentation, and which presentation holds a part.
 // The walks run over a list taken before the first call, so that the functor
@@ -36,8 +38,7 @@ inline Handle(CafShapePrs) AsShapePrs(const Handle(AIS_InteractiveObject)& theOb
 
 //! Calls theFunctor(const Handle(CafShapePrs)&) for each shape presentation
 //! of theObjects, in list order; other objects are skipped.
-template<typename Functor>
-void ForEachShapePrs(const AIS_ListOfInteractive& theObjects, Functor&& theFunctor)
+template <typename Functor> void ForEachShapePrs(const AIS_ListOfInteractive& theObjects, Functor&& theFunctor)
 {
   for (AIS_ListOfInteractive::Iterator anObjIter(theObjects); anObjIter.More(); anObjIter.Next())
   {
@@ -52,8 +53,7 @@ void ForEachShapePrs(const AIS_ListOfInteractive& theObjects, Functor&& theFunct
 //! Calls theFunctor(const Handle(CafShapePrs)&, const Handle(CafShapeOwner)&)
 //! for each part of each shape presentation of theObjects, presentation by
 //! presentation in list order, parts in the presentation's order.
-template<typename Functor>
-void ForEachShapePrsOwner(const AIS_ListOfInteractive& theObjects, Functor&& theFunctor)
+template <typename Functor> void ForEachShapePrsOwner(const AIS_ListOfInteractive& theObjects, Functor&& theFunctor)
 {
   ForEachShapePrs(theObjects,
                   [&theFunctor](const Handle(CafShapePrs)& thePrs)
@@ -83,14 +83,13 @@ inline AIS_ListOfInteractive AllObjects(const AIS_InteractiveContext& theContext
 }
 
 //! ForEachShapePrs() over the shape presentations theContext displays.
-template<typename Functor>
-void ForEachShownShapePrs(const AIS_InteractiveContext& theContext, Functor&& theFunctor)
+template <typename Functor> void ForEachShownShapePrs(const AIS_InteractiveContext& theContext, Functor&& theFunctor)
 {
   ForEachShapePrs(ShownObjects(theContext), std::forward<Functor>(theFunctor));
 }
 
 //! ForEachShapePrsOwner() over the shape presentations theContext displays.
-template<typename Functor>
+template <typename Functor>
 void ForEachShownShapePrsOwner(const AIS_InteractiveContext& theContext, Functor&& theFunctor)
 {
   ForEachShapePrsOwner(ShownObjects(theContext), std::forward<Functor>(theFunctor));

@@ -26,16 +26,36 @@ TEST(DisplayState, RequestsWhileAFramePendsApplyOnceAfterIt)
   const FrameCase THE_CASES[] = {
     {"nothing asked", {}, false, DisplayMode_NB, DisplayMode_SmoothShading, DisplayMode_SmoothShading},
     {"one style", {DisplayMode_Wireframe}, false, DisplayMode_Wireframe, DisplayMode_Wireframe, DisplayMode_Wireframe},
-    {"the last of two wins", {DisplayMode_Shading, DisplayMode_Shrink}, false, DisplayMode_Shrink, DisplayMode_Shrink,
+    {"the last of two wins",
+     {DisplayMode_Shading, DisplayMode_Shrink},
+     false,
+     DisplayMode_Shrink,
+     DisplayMode_Shrink,
      DisplayMode_Shrink},
     {"out of range ignored", {-1, 7, 100}, false, DisplayMode_NB, DisplayMode_SmoothShading, DisplayMode_SmoothShading},
-    {"a wrong one keeps the right one", {DisplayMode_EdgeShading, 7}, false, DisplayMode_EdgeShading,
-     DisplayMode_EdgeShading, DisplayMode_EdgeShading},
-    {"the same style again", {DisplayMode_SmoothShading}, false, DisplayMode_SmoothShading, DisplayMode_SmoothShading,
+    {"a wrong one keeps the right one",
+     {DisplayMode_EdgeShading, 7},
+     false,
+     DisplayMode_EdgeShading,
+     DisplayMode_EdgeShading,
+     DisplayMode_EdgeShading},
+    {"the same style again",
+     {DisplayMode_SmoothShading},
+     false,
+     DisplayMode_SmoothShading,
+     DisplayMode_SmoothShading,
      DisplayMode_SmoothShading},
-    {"a new model shows the chosen style", {DisplayMode_WireframeHLR}, true, DisplayMode_WireframeHLR,
-     DisplayMode_WireframeHLR, DisplayMode_WireframeHLR},
-    {"a new model alone applies the start-up style", {}, true, DisplayMode_SmoothShading, DisplayMode_SmoothShading,
+    {"a new model shows the chosen style",
+     {DisplayMode_WireframeHLR},
+     true,
+     DisplayMode_WireframeHLR,
+     DisplayMode_WireframeHLR,
+     DisplayMode_WireframeHLR},
+    {"a new model alone applies the start-up style",
+     {},
+     true,
+     DisplayMode_SmoothShading,
+     DisplayMode_SmoothShading,
      DisplayMode_SmoothShading},
   };
   for (const FrameCase& aCase : THE_CASES)
@@ -80,10 +100,10 @@ TEST(DisplayState, RenderMethodFollowsTheShownStyle)
 {
   struct Step
   {
-    int Mode;       // style requested, or -1 for none
-    int RayTrace;   // option set, or -1 for none
-    int ToApply;    // what the option's change asks to apply (-1: nothing)
-    int OfCurrent;  // what the shown style needs afterwards (-1: nothing)
+    int Mode;      // style requested, or -1 for none
+    int RayTrace;  // option set, or -1 for none
+    int ToApply;   // what the option's change asks to apply (-1: nothing)
+    int OfCurrent; // what the shown style needs afterwards (-1: nothing)
   };
   const Step THE_STEPS[] = {
     {-1, 1, 1, 1},
@@ -122,9 +142,16 @@ TEST(DisplayState, BarShiftsAddUpWithinIntAndAWrongIndexChangesNothing)
     int Offset;
   };
   const Step THE_STEPS[] = {
-    {0, 10, true, 10},           {1, -4, true, 6},          {2, 99, false, 6},         {-1, 99, false, 6},
-    {0, INT_MAX, true, INT_MAX - 4}, {1, 5, true, INT_MAX},     {0, INT_MIN, true, INT_MIN + 5},
-    {1, INT_MIN, true, INT_MIN}, {0, 0, true, INT_MIN},     {1, 0, true, 0},
+    {0, 10, true, 10},
+    {1, -4, true, 6},
+    {2, 99, false, 6},
+    {-1, 99, false, 6},
+    {0, INT_MAX, true, INT_MAX - 4},
+    {1, 5, true, INT_MAX},
+    {0, INT_MIN, true, INT_MIN + 5},
+    {1, INT_MIN, true, INT_MIN},
+    {0, 0, true, INT_MIN},
+    {1, 0, true, 0},
   };
   DisplayState aState;
   EXPECT_EQ(aState.BarOffset(), 0);
@@ -139,7 +166,7 @@ TEST(DisplayState, BarShiftsAddUpWithinIntAndAWrongIndexChangesNothing)
 
 TEST(DisplayState, IdsOfEachStyleAndBack)
 {
-  const char* const THE_IDS[] = {"wireframe_id", "meshwireframe_id", "shaded_id", "smoothshaded_id",
+  const char* const THE_IDS[] = {"wireframe_id",  "meshwireframe_id", "shaded_id",      "smoothshaded_id",
                                  "edgeshaded_id", "shrink_id",        "display_mode_id"};
   for (int aMode = 0; aMode < DisplayMode_NB; ++aMode)
   {

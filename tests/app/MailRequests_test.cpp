@@ -70,8 +70,7 @@ TEST_F(MailRequestsTest, AToolStaysListedUntilItReportsThenGoes)
   EXPECT_TRUE(aRequests.Tools().isEmpty());
   QFile anUri(aMailer + ".uri");
   ASSERT_TRUE(anUri.open(QIODevice::ReadOnly));
-  EXPECT_EQ(QUrl::fromPercentEncoding(anUri.readAll()),
-            "mailto:?subject=Send file from Corvisto&attach=" + myFile);
+  EXPECT_EQ(QUrl::fromPercentEncoding(anUri.readAll()), "mailto:?subject=Send file from Corvisto&attach=" + myFile);
 }
 
 TEST_F(MailRequestsTest, AnUnknownToolIsLeftAloneAndReleaseCutsTheReceiver)

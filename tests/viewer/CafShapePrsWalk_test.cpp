@@ -1,7 +1,7 @@
 #include "viewer/CafShapePrsWalk.h"
 
-#include "viewer/OcctContext.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/OcctContext.h"
 
 #include <AIS_ConnectedInteractive.hxx>
 #include <AIS_Shape.hxx>
@@ -87,11 +87,11 @@ TEST(CafShapePrsWalk, ShownWalksSkipErasedAndOtherObjects)
 
   std::set<std::pair<const Standard_Transient*, const Standard_Transient*>> aPairs;
   ForEachShownShapePrsOwner(*aScene.Ctx.Ctx,
-                            [&](const Handle(CafShapePrs)& thePrs, const Handle(CafShapeOwner)& theOwner)
-                            { aPairs.insert({thePrs.get(), theOwner.get()}); });
+                            [&](const Handle(CafShapePrs)& thePrs, const Handle(CafShapeOwner)& theOwner) {
+                              aPairs.insert({thePrs.get(), theOwner.get()});
+                            });
   const std::set<std::pair<const Standard_Transient*, const Standard_Transient*>> anExpected = {
-    {ShapePrsOf(aScene.Shown1).get(), aScene.Shown1.get()},
-    {ShapePrsOf(aScene.Shown2).get(), aScene.Shown2.get()}};
+    {ShapePrsOf(aScene.Shown1).get(), aScene.Shown1.get()}, {ShapePrsOf(aScene.Shown2).get(), aScene.Shown2.get()}};
   EXPECT_EQ(aPairs, anExpected);
 }
 
@@ -99,7 +99,8 @@ TEST(CafShapePrsWalk, WalksOverAllObjectsIncludeErasedOnes)
 {
   Walked aScene;
   Visited aVisited;
-  ForEachShapePrs(AllObjects(*aScene.Ctx.Ctx), [&](const Handle(CafShapePrs)& thePrs) { aVisited.insert(thePrs.get()); });
+  ForEachShapePrs(AllObjects(*aScene.Ctx.Ctx),
+                  [&](const Handle(CafShapePrs)& thePrs) { aVisited.insert(thePrs.get()); });
   const Visited anAll = {ShapePrsOf(aScene.Shown1).get(), ShapePrsOf(aScene.Shown2).get(),
                          ShapePrsOf(aScene.Erased).get()};
   EXPECT_EQ(aVisited, anAll);
