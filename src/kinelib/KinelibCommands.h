@@ -50,15 +50,15 @@ namespace vmxkl
 
   // The categories in the order the library shows them.
   constexpr CommandCategory kCommandCategories[] = {
-    {"HamburgerMenu", "Menu"},       {"StyleMenu", "Style"},         {"OrientationMenu", "Orientation"},
-    {"SectionMenu", "Section"},      {"ExplodeMenu", "Explode"},     {"MaterialsMenu", "Materials"},
+    {"HamburgerMenu", "Menu"},    {"StyleMenu", "Style"},     {"OrientationMenu", "Orientation"},
+    {"SectionMenu", "Section"},   {"ExplodeMenu", "Explode"}, {"MaterialsMenu", "Materials"},
     {"AnalysisMenu", "Analysis"},
   };
   constexpr std::size_t kCommandCategoryCount = sizeof(kCommandCategories) / sizeof(kCommandCategories[0]);
 
   struct CommandRow
   {
-    std::size_t category;    // index into kCommandCategories
+    std::size_t category; // index into kCommandCategories
     const char* id;
     const char* label;
     const char* description; // null: none
@@ -109,7 +109,8 @@ namespace vmxkl
      "/vmx/resources/icons/vmx_viewer_section_y_crop.svg"},
     {3, CommandId::SectionZ, "Z-Plane", "Section plane on Z direction",
      "/vmx/resources/icons/vmx_viewer_section_z_crop.svg"},
-    {4, CommandId::ExplodeCmd, "Explode", "Activate the Explode command", "/resources/icons/vmx_viewer_icon_explode.svg"},
+    {4, CommandId::ExplodeCmd, "Explode", "Activate the Explode command",
+     "/resources/icons/vmx_viewer_icon_explode.svg"},
     {5, CommandId::MaterialsCmd, "Materials", "Activate the Materials command",
      "/resources/icons/vmx_viewer_icon_materials.svg"},
     {6, CommandId::MassProperties, "Mass Properties", "Compute the mass properties of the selected model",
@@ -123,7 +124,8 @@ namespace vmxkl
   {
     for (std::size_t i = 0; i < kCommandCount; ++i)
     {
-      if (kCommands[i].category >= kCommandCategoryCount || (i > 0 && kCommands[i].category < kCommands[i - 1].category))
+      if (kCommands[i].category >= kCommandCategoryCount
+          || (i > 0 && kCommands[i].category < kCommands[i - 1].category))
         return false;
     }
     return true;

@@ -66,7 +66,8 @@ FileFormatModel::FileFormatModel(QObject* theParent)
 
   // Names and extensions come from the format table.
   auto aName = [](FileFormat theFormat) { return QString::fromLatin1(FileFormat_Name(theFormat)); };
-  auto anExts = [](FileFormat theFormat) {
+  auto anExts = [](FileFormat theFormat)
+  {
     QStringList anExtensions;
     for (const char* anExt : FileFormatTable::CatalogueExtensions(theFormat))
     {

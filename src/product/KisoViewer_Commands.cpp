@@ -39,6 +39,18 @@ namespace
     emit theViewer.activateSection();
   }
 
+  template <Corvisto::DisplayMode theMode> void showStyle(KisoViewer& theViewer)
+  {
+    theViewer.UpdateDisplayModes(theMode);
+    emit theViewer.activateStyle();
+  }
+
+  template <Corvisto::CmdId theCommand> void showOrientation(KisoViewer& theViewer)
+  {
+    theViewer.cadRunCommand(theCommand);
+    emit theViewer.activateOrientation();
+  }
+
   //! One row per command of the 3D-mouse table.
   const Binding THE_BINDINGS[] = {
     {Id::MenuOpen, [](KisoViewer& theViewer) { theViewer.showImportDialog(); }},
@@ -49,66 +61,18 @@ namespace
     {Id::MenuOptions, [](KisoViewer& theViewer) { emit theViewer.activateOptions(); }},
     {Id::MenuAbout, [](KisoViewer& theViewer) { emit theViewer.activateAbout(); }},
     {Id::MenuQuit, [](KisoViewer&) { QCoreApplication::quit(); }},
-    {Id::StyleShaded,
-     [](KisoViewer& theViewer) {
-       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_SmoothShading);
-       emit theViewer.activateStyle();
-     }},
-    {Id::StyleShadedEdges,
-     [](KisoViewer& theViewer) {
-       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_EdgeShading);
-       emit theViewer.activateStyle();
-     }},
-    {Id::StyleWireframe,
-     [](KisoViewer& theViewer) {
-       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
-       emit theViewer.activateStyle();
-     }},
-    {Id::StyleWireframeHiddenLines,
-     [](KisoViewer& theViewer) {
-       theViewer.UpdateDisplayModes(Corvisto::DisplayMode_WireframeHLR);
-       emit theViewer.activateStyle();
-     }},
-    {Id::OrientationTop,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Top);
-       emit theViewer.activateOrientation();
-     }},
-    {Id::OrientationLeft,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Left);
-       emit theViewer.activateOrientation();
-     }},
-    {Id::OrientationRight,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Right);
-       emit theViewer.activateOrientation();
-     }},
-    {Id::OrientationBottom,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Bottom);
-       emit theViewer.activateOrientation();
-     }},
-    {Id::OrientationFront,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Front);
-       emit theViewer.activateOrientation();
-     }},
-    {Id::OrientationBack,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Back);
-       emit theViewer.activateOrientation();
-     }},
-    {Id::OrientationIso1,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Isometric1);
-       emit theViewer.activateOrientation();
-     }},
-    {Id::OrientationIso2,
-     [](KisoViewer& theViewer) {
-       theViewer.cadRunCommand(Corvisto::CmdId_CmdNavigationAction_Isometric2);
-       emit theViewer.activateOrientation();
-     }},
+    {Id::StyleShaded, &showStyle<Corvisto::DisplayMode_SmoothShading>},
+    {Id::StyleShadedEdges, &showStyle<Corvisto::DisplayMode_EdgeShading>},
+    {Id::StyleWireframe, &showStyle<Corvisto::DisplayMode_Wireframe>},
+    {Id::StyleWireframeHiddenLines, &showStyle<Corvisto::DisplayMode_WireframeHLR>},
+    {Id::OrientationTop, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Top>},
+    {Id::OrientationLeft, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Left>},
+    {Id::OrientationRight, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Right>},
+    {Id::OrientationBottom, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Bottom>},
+    {Id::OrientationFront, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Front>},
+    {Id::OrientationBack, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Back>},
+    {Id::OrientationIso1, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Isometric1>},
+    {Id::OrientationIso2, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Isometric2>},
     {Id::SectionCmd, [](KisoViewer& theViewer) { emit theViewer.activateSection(); }},
     {Id::SectionNo, [](KisoViewer& theViewer) { showSectionPlane(theViewer, QStringLiteral("OFF")); }},
     {Id::SectionX, [](KisoViewer& theViewer) { showSectionPlane(theViewer, QStringLiteral("DX")); }},

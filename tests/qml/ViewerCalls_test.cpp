@@ -59,7 +59,7 @@ namespace
   TEST(ViewerCalls, EveryWindowCallExists)
   {
     const QDir aDir(QStringLiteral(VMX_SOURCE_DIR "/src/qml"));
-    const QStringList aFiles = aDir.entryList({ "*.qml" }, QDir::Files, QDir::Name);
+    const QStringList aFiles = aDir.entryList({"*.qml"}, QDir::Files, QDir::Name);
     ASSERT_FALSE(aFiles.isEmpty());
     int aCallers = 0;
     for (const QString& aName : aFiles)
