@@ -37,6 +37,8 @@ namespace
   const int THE_RECORD_SIZE = 50;
   //! Records read at once: 4050 bytes.
   const int THE_RECORDS_PER_CHUNK = 81;
+  //! How many records ahead the node lookups are prefetched.
+  const size_t THE_PREFETCH_RECORDS = 4;
   //! Binary progress and user break are looked at once per this many records.
   const int64_t THE_BINARY_STEP = 2048;
   //! Bytes after the header inspected to tell text from binary.
@@ -533,6 +535,16 @@ bool StlReader::readBinary(FILE* theFile,
     }
     for (size_t anIndex = 0; anIndex < aNbChunk; ++anIndex)
     {
+      if (anIndex + THE_PREFETCH_RECORDS < aNbChunk)
+      {
+        // The node table is far larger than the cache: its buckets for a
+        // record a few ahead are loaded while this one is merged.
+        const unsigned char* anAhead = aBuffer + (anIndex + THE_PREFETCH_RECORDS) * THE_RECORD_SIZE + 12;
+        for (int aVertex = 0; aVertex < 3; ++aVertex, anAhead += 12)
+        {
+          aTool->Prefetch(Vec3f(readFloatLE(anAhead), readFloatLE(anAhead + 4), readFloatLE(anAhead + 8)));
+        }
+      }
       // Skip the normal (12 bytes); the attribute (2 bytes) follows the vertices.
       const unsigned char* aBytes = aBuffer + anIndex * THE_RECORD_SIZE + 12;
       for (Vec3f& aNode : aTool->TriangleNodes)
