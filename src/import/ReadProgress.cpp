@@ -11,15 +11,20 @@ ReadProgress::ReadProgress(const Message_ProgressRange& theRange, const char* th
 {
 }
 
-bool ReadProgress::pollNow(int64_t thePosition)
+bool ReadProgress::isIntervalOver()
 {
   myCallsToClockCheck = myPollSeconds > 0.0 ? THE_CALLS_PER_CLOCK_CHECK : 1;
   const std::chrono::steady_clock::time_point aNow = std::chrono::steady_clock::now();
   if (std::chrono::duration<double>(aNow - myPollStart).count() < myPollSeconds)
   {
-    return true;
+    return false;
   }
   myPollStart = aNow;
+  return true;
+}
+
+bool ReadProgress::update(int64_t thePosition)
+{
   if (myScope.UserBreak())
   {
     return false;

@@ -22,18 +22,32 @@ public:
   //! user asked to stop.
   bool Poll(int64_t thePosition)
   {
-    if (--myCallsToClockCheck > 0)
-    {
-      return true;
-    }
-    return pollNow(thePosition);
+    return !isDue() || update(thePosition);
+  }
+
+  //! Same for a reader whose offset costs a call to get: theTell() gives it
+  //! and is called only when the indicator is updated.
+  template <class TellFunc>
+  bool PollLazily(TellFunc theTell)
+  {
+    return !isDue() || update(theTell());
   }
 
   //! The whole file is read: the scope advances to its end.
   void Finish();
 
 private:
-  bool pollNow(int64_t thePosition);
+  //! True once per poll interval, the clock being read once per
+  //! THE_CALLS_PER_CLOCK_CHECK calls.
+  bool isDue()
+  {
+    return --myCallsToClockCheck <= 0 && isIntervalOver();
+  }
+
+  bool isIntervalOver();
+
+  //! Polls the user break (false on it) and advances the scope to thePosition.
+  bool update(int64_t thePosition);
 
 private:
   //! The clock is looked at once per this many calls.
