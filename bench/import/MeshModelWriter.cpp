@@ -4,8 +4,8 @@
 //
 //   MeshModelWriter FOLDER [MILLIONS...]      (default: 1 4)
 //
-// Files are named motor_<N>m.{stl,glb,obj,ply} and motor_<N>m_text.ply; the folder is meant to be a
-// temporary one, never the repository.
+// Files are named motor_<N>m.{stl,glb,obj,ply} and motor_<N>m_text.ply; the
+// folder is meant to be a temporary one, never the repository.
 
 #include "document/CadDocument.h"
 

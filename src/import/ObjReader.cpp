@@ -2,17 +2,16 @@
 
 #include "import/BufferedFileReader.h"
 #include "import/ObjReaderContext.h"
+#include "import/ReadProgress.h"
 #include "import/UnitsTools.h"
 
 #include <Interface_Static.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <Message_ProgressScope.hxx>
 #include <Standard_CLocaleSentry.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
-#include <chrono>
 #include <climits>
 #include <cstring>
 #include <new>
@@ -22,10 +21,6 @@ IMPLEMENT_STANDARD_RTTIEXT(ObjReader, CadImportMesh)
 
 namespace
 {
-  //! The clock is read once per this many lines: reading it per line would
-  //! cost more than parsing a short line.
-  constexpr int THE_LINES_PER_CLOCK_CHECK = 64;
-
   void sendFail(const TCollection_AsciiString& theText)
   {
     Message::DefaultMessenger()->Send(theText, Message_Fail);
@@ -127,173 +122,173 @@ void ObjReader::StaticInit()
   Interface_Static::SetIVal("read.obj.cs0", 0);
 }
 
+//! The leading block of comment lines, which becomes the document's "Comments".
+struct ObjReader::LeadingComments
+{
+  bool IsOpen = true;
+  std::string Text;
+};
+
+bool ObjReader::checkOpened(const BufferedFileReader& theFile, const TCollection_AsciiString& thePath)
+{
+  if (theFile.File() == nullptr)
+  {
+    sendFail(TCollection_AsciiString("File '") + thePath + "' is not found!");
+    return false;
+  }
+  if (theFile.Size() == 0)
+  {
+    sendFail(TCollection_AsciiString("File '") + thePath + "' is empty!");
+    return false;
+  }
+  return true;
+}
+
+void ObjReader::flushComments(LeadingComments& theComments) const
+{
+  if (theComments.IsOpen)
+  {
+    theComments.IsOpen = false;
+    if (!theComments.Text.empty())
+    {
+      AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments), theComments.Text.c_str());
+    }
+  }
+}
+
+bool ObjReader::readDataLine(const char* theLine, ObjReaderContext& theCtx)
+{
+  switch (theLine[0])
+  {
+    case 'v':
+      if (theLine[1] == ' ' || theLine[1] == '\t')
+      {
+        theCtx.addPosition(theLine + 2);
+        return true;
+      }
+      if ((theLine[1] == 'n' || theLine[1] == 't') && (theLine[2] == ' ' || theLine[2] == '\t'))
+      {
+        if (theLine[1] == 'n')
+        {
+          theCtx.addNormal(theLine + 3);
+        }
+        else
+        {
+          theCtx.addTexCoord(theLine + 3);
+        }
+        return true;
+      }
+      return false;
+    case 'f':
+      if (theLine[1] == ' ' || theLine[1] == '\t')
+      {
+        theCtx.addFace(theLine + 2);
+        return true;
+      }
+      return false;
+    case 'g':
+      if (isWhiteSpace(theLine[1]))
+      {
+        theCtx.setGroup(theLine + 2);
+        return true;
+      }
+      return false;
+    case 'm':
+    case 'u':
+    {
+      const bool isLibrary = std::strncmp(theLine, "mtllib", 6) == 0;
+      const char* aRest = isLibrary || std::strncmp(theLine, "usemtl", 6) == 0 ? afterKeyword6(theLine) : nullptr;
+      if (aRest == nullptr)
+      {
+        return false;
+      }
+      if (isLibrary)
+      {
+        theCtx.loadMaterialLibrary(aRest);
+      }
+      else
+      {
+        theCtx.useMaterial(aRest);
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+ObjReader::LinesEnd ObjReader::readLines(BufferedFileReader& theFile, ObjReaderContext& theCtx,
+                                         ReadProgress& theProgress, bool& theIsCutShort)
+{
+  LeadingComments aComments;
+  while (theFile.ReadLine())
+  {
+    theCtx.nextLine();
+    if (!theProgress.Poll(theFile.Position()))
+    {
+      return LinesEnd_Break;
+    }
+
+    const char* aLine = theFile.Line();
+    // OBJ has no count to check a file against: a data line without its
+    // line end at the end of the file is the one sign of a cut.
+    theIsCutShort =
+      (aLine[0] == 'v' || aLine[0] == 'f') && theFile.LineLength() > 0 && aLine[theFile.LineLength() - 1] != '\n';
+    if (aLine[0] == '\n' || aLine[0] == '\0')
+    {
+      continue;
+    }
+    if (aLine[0] == '#')
+    {
+      if (aComments.IsOpen)
+      {
+        const std::string aText = commentText(aLine);
+        if (!aText.empty())
+        {
+          aComments.Text += (aComments.Text.empty() ? "" : "\n") + aText;
+        }
+      }
+      continue;
+    }
+    if (!readDataLine(aLine, theCtx) && !isIgnoredKeyword(aLine))
+    {
+      ++myNbLinesNotUnderstood;
+    }
+    flushComments(aComments);
+    if (!theCtx.checkMemoryLimit())
+    {
+      myIsCutByMemory = true;
+      return LinesEnd_MemoryLimit;
+    }
+  }
+  flushComments(aComments);
+  return LinesEnd_File;
+}
+
 bool ObjReader::perform(const TCollection_AsciiString& thePath,
                         const Message_ProgressRange& theRange)
 {
   Standard_CLocaleSentry aLocaleSentry;
   BufferedFileReader aFile(thePath, 256);
-  if (aFile.File() == nullptr)
+  if (!checkOpened(aFile, thePath))
   {
-    sendFail(TCollection_AsciiString("File '") + thePath + "' is not found!");
     return false;
   }
-  if (aFile.Size() == 0)
-  {
-    sendFail(TCollection_AsciiString("File '") + thePath + "' is empty!");
-    return false;
-  }
-
-  const int aNbMiB = int(std::min<int64_t>(aFile.Size() >> 20, INT_MAX - 1));
-  Message_ProgressScope aScope(theRange, "Reading text OBJ file", std::max(aNbMiB, 1));
-  int aNbStepsDone = 0;
-  using Clock = std::chrono::steady_clock;
-  Clock::time_point aPollStart = Clock::now();
-  int aLinesToClockCheck = 0;
-
+  ReadProgress aProgress(theRange, "Reading text OBJ file", aFile.Size(), myPollInterval);
   myNbLinesNotUnderstood = 0;
   ObjReaderContext aCtx(thePath, ObjReaderContext::Conversion::Make(myCsCode, myScaleFactor), myMemoryBudget);
-
-  // The leading block of comment lines becomes the document's "Comments".
-  bool isLeadingComment = true;
-  std::string aComments;
-  auto flushComments = [&]()
-  {
-    if (isLeadingComment)
-    {
-      isLeadingComment = false;
-      if (!aComments.empty())
-      {
-        AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments), aComments.c_str());
-      }
-    }
-  };
 
   bool isDone = true;
   bool isInterrupted = false;
   bool isCutShort = false;
   try
   {
-    while (aFile.ReadLine())
+    const LinesEnd anEnd = readLines(aFile, aCtx, aProgress, isCutShort);
+    if (anEnd == LinesEnd_Break)
     {
-      aCtx.nextLine();
-      if (--aLinesToClockCheck <= 0)
-      {
-        aLinesToClockCheck = THE_LINES_PER_CLOCK_CHECK;
-        const Clock::time_point aNow = Clock::now();
-        if (std::chrono::duration<double>(aNow - aPollStart).count() >= myPollInterval)
-        {
-          if (aScope.UserBreak())
-          {
-            return false;
-          }
-          const int aTarget = int(std::min<int64_t>(aFile.Position() >> 20, aNbMiB));
-          if (aTarget > aNbStepsDone)
-          {
-            aScope.Next(aTarget - aNbStepsDone);
-            aNbStepsDone = aTarget;
-          }
-          aPollStart = aNow;
-        }
-      }
-
-      const char* aLine = aFile.Line();
-      // OBJ has no count to check a file against: a data line without its
-      // line end at the end of the file is the one sign of a cut.
-      isCutShort =
-        (aLine[0] == 'v' || aLine[0] == 'f') && aFile.LineLength() > 0 && aLine[aFile.LineLength() - 1] != '\n';
-      bool isUnderstood = true;
-      switch (aLine[0])
-      {
-        case '\n':
-        case '\0':
-          continue;
-        case '#':
-          if (isLeadingComment)
-          {
-            const std::string aText = commentText(aLine);
-            if (!aText.empty())
-            {
-              aComments += (aComments.empty() ? "" : "\n") + aText;
-            }
-          }
-          continue;
-        case 'v':
-          if (aLine[1] == ' ' || aLine[1] == '\t')
-          {
-            aCtx.addPosition(aLine + 2);
-          }
-          else if ((aLine[1] == 'n' || aLine[1] == 't') && (aLine[2] == ' ' || aLine[2] == '\t'))
-          {
-            if (aLine[1] == 'n')
-            {
-              aCtx.addNormal(aLine + 3);
-            }
-            else
-            {
-              aCtx.addTexCoord(aLine + 3);
-            }
-          }
-          else
-          {
-            isUnderstood = false;
-          }
-          break;
-        case 'f':
-          if (aLine[1] == ' ' || aLine[1] == '\t')
-          {
-            aCtx.addFace(aLine + 2);
-          }
-          else
-          {
-            isUnderstood = false;
-          }
-          break;
-        case 'g':
-          if (isWhiteSpace(aLine[1]))
-          {
-            aCtx.setGroup(aLine + 2);
-          }
-          else
-          {
-            isUnderstood = false;
-          }
-          break;
-        case 'm':
-        case 'u':
-        {
-          const bool isLibrary = std::strncmp(aLine, "mtllib", 6) == 0;
-          const char* aRest = isLibrary || std::strncmp(aLine, "usemtl", 6) == 0 ? afterKeyword6(aLine) : nullptr;
-          if (aRest == nullptr)
-          {
-            isUnderstood = false;
-          }
-          else if (isLibrary)
-          {
-            aCtx.loadMaterialLibrary(aRest);
-          }
-          else
-          {
-            aCtx.useMaterial(aRest);
-          }
-          break;
-        }
-        default:
-          isUnderstood = false;
-          break;
-      }
-      if (!isUnderstood && !isIgnoredKeyword(aLine))
-      {
-        ++myNbLinesNotUnderstood;
-      }
-      flushComments();
-      if (!aCtx.checkMemoryLimit())
-      {
-        isDone = false;
-        myIsCutByMemory = true;
-        break;
-      }
+      return false;
     }
-    flushComments();
+    isDone = anEnd == LinesEnd_File;
     aCtx.closeMesh(TCollection_AsciiString(), true);
     aCtx.reportSplitPolygons();
   }
@@ -331,7 +326,7 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   }
   if (isDone)
   {
-    aScope.Next(aNbMiB - aNbStepsDone);
+    aProgress.Finish();
   }
   if (isDone && isCutShort)
   {

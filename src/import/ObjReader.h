@@ -3,6 +3,10 @@
 
 #include "import/CadImportMesh.h"
 
+class BufferedFileReader;
+class ObjReaderContext;
+class ReadProgress;
+
 //! Reader of Wavefront OBJ text files with the materials of their MTL files.
 //! Each run of faces sharing a group and a material becomes one mesh face;
 //! the faces of one file form one result shape (a face, or a compound of
@@ -32,6 +36,27 @@ public:
 protected:
   bool perform(const TCollection_AsciiString& thePath,
                const Message_ProgressRange& theRange) override;
+
+private:
+  //! Why the line loop stopped.
+  enum LinesEnd
+  {
+    LinesEnd_File,        //!< the end of the file
+    LinesEnd_MemoryLimit, //!< the memory budget (what was read is kept)
+    LinesEnd_Break        //!< the user's break (nothing is kept)
+  };
+  struct LeadingComments;
+
+  //! False, after a message, when the file is missing or empty.
+  static bool checkOpened(const BufferedFileReader& theFile, const TCollection_AsciiString& thePath);
+  //! Reads every line into theCtx; theIsCutShort tells whether the last
+  //! data line has no line end.
+  LinesEnd readLines(BufferedFileReader& theFile, ObjReaderContext& theCtx, ReadProgress& theProgress,
+                     bool& theIsCutShort);
+  //! One statement line; false when it is not one this reader uses.
+  static bool readDataLine(const char* theLine, ObjReaderContext& theCtx);
+  //! Closes the leading comment block, keeping its text as metadata.
+  void flushComments(LeadingComments& theComments) const;
 
 private:
   int myCsCode;

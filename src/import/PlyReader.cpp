@@ -390,6 +390,8 @@ namespace
   {
     int NbCoords = 3;
     std::vector<std::string> Ignored; //!< "element.property (type)" of properties not read
+    const PlyFile::Element* VertexElem = nullptr; //!< the element read as vertices, if any
+    const PlyFile::Element* FaceElem = nullptr;   //!< the element read as faces, if any
   };
 
   //! Registers a family of components in order, each only when the previous
@@ -555,122 +557,127 @@ namespace
   }
 }
 
-bool PlyReader::perform(const TCollection_AsciiString& thePath,
-                        const Message_ProgressRange& theRange)
+namespace
 {
-  Standard_CLocaleSentry aLocaleSentry;
-  PlyFile aFile;
-  if (!aFile.Open(thePath.ToCString()))
+  //! Opens the file and reads its header; false after a message.
+  bool openAndReadHeader(PlyFile& theFile, const TCollection_AsciiString& thePath)
   {
-    CadImport::SendMessage(withDetail(TCollection_AsciiString("File is not found!") + thePath, aFile.ErrorText()), Message_Fail);
-    return false;
-  }
-  if (!aFile.ReadHeader())
-  {
-    aFile.Close();
-    CadImport::SendMessage(withDetail(TCollection_AsciiString("PLY header is invalid or corrupted!\n") + thePath,
-                           aFile.ErrorText()), Message_Fail);
-    return false;
-  }
-  for (const std::string& aWarning : aFile.HeaderWarnings())
-  {
-    CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + aWarning.c_str() + "\n" + thePath, Message_Warning);
-  }
-
-  PlyReaderContext aCtx;
-  aCtx.Mesh = new MeshData_Data(MeshData_Data::AllocStrategy_Append, true);
-  aCtx.UnitScale = myScaleFactor;
-  Registration aReg;
-  const PlyFile::Element* aVertexElem = nullptr;
-  const PlyFile::Element* aFaceElem = nullptr;
-  for (const PlyFile::Element& anElem : aFile.Elements())
-  {
-    // a repeated element name cannot be told apart by the layer: the first one is read
-    if (anElem.Name == "vertex" && aVertexElem == nullptr)
+    if (!theFile.Open(thePath.ToCString()))
     {
-      aVertexElem = &anElem;
-      registerVertex(aFile, anElem, aCtx, aReg);
-      aCtx.LastVertexProp = lastRegistered(anElem);
-      if (aCtx.LastVertexProp != nullptr)
-      {
-        collectIgnored(anElem, aReg);
-      }
-    }
-    else if (anElem.Name == "face" && aFaceElem == nullptr)
-    {
-      aFaceElem = &anElem;
-      registerFace(aFile, anElem, aCtx);
-      aCtx.LastFaceProp = lastRegistered(anElem);
-      if (aCtx.LastFaceProp != nullptr)
-      {
-        collectIgnored(anElem, aReg);
-      }
-    }
-  }
-  if (!aReg.Ignored.empty())
-  {
-    std::string aList;
-    for (const std::string& anIgnored : aReg.Ignored)
-    {
-      aList += (aList.empty() ? "" : ", ") + anIgnored;
-    }
-    CadImport::SendMessage(TCollection_AsciiString("PLY reader, properties not read: ") + aList.c_str() + "\n" + thePath,
-                Message_Warning);
-  }
-
-  std::string aComments;
-  for (size_t anIter = 0; anIter < aFile.Comments().size(); ++anIter)
-  {
-    aComments += (anIter == 0 ? "" : "\n") + aFile.Comments()[anIter];
-  }
-  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments), aComments.c_str());
-
-  // the whole need is estimated from the header before any data is read
-  if (myMemoryBudget > 0)
-  {
-    const int64_t aNbVerts = aCtx.VertexCount, aNbFaces = aCtx.FaceCount;
-    const int64_t aPositions = mib(aReg.NbCoords * aNbVerts * 4);
-    const int64_t aNormals = aCtx.HasNormals ? aPositions : 0;
-    const int64_t aColors = aCtx.HasColors ? mib(aNbVerts * 4) : 0;
-    const int64_t anIndices = mib(aNbFaces * 12);
-    const int64_t aBase = aPositions + aNormals + aColors + anIndices
-                        + int64_t(aCtx.NodeValues.size()) * mib(aNbVerts * 4)
-                        + int64_t(aCtx.ElementValues.size()) * mib(aNbFaces * 4);
-    const int64_t aPeak = std::max(mib(aNbFaces * 36),
-                                   aPositions + aNormals + (aCtx.HasColors ? mib(aNbVerts * 16) : 0));
-    const int64_t anEstimate = aBase + 2 * (aPeak + anIndices);
-    if (anEstimate >= myMemoryBudget)
-    {
-      aFile.Close();
-      CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + toText(aNbFaces) + " elements and "
-                  + toText(aNbVerts) + " vertices" + "\nrequires ~" + toText(anEstimate) + " MiB of memory"
-                  + "\nwhile only " + myMemoryBudget + " MiB are available", Message_Fail);
+      CadImport::SendMessage(withDetail(TCollection_AsciiString("File is not found!") + thePath, theFile.ErrorText()),
+                             Message_Fail);
       return false;
     }
+    if (!theFile.ReadHeader())
+    {
+      theFile.Close();
+      CadImport::SendMessage(withDetail(TCollection_AsciiString("PLY header is invalid or corrupted!\n") + thePath,
+                                        theFile.ErrorText()), Message_Fail);
+      return false;
+    }
+    for (const std::string& aWarning : theFile.HeaderWarnings())
+    {
+      CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + aWarning.c_str() + "\n" + thePath,
+                             Message_Warning);
+    }
+    return true;
   }
 
-  reserveArrays(aFile, aVertexElem, aFaceElem, aCtx);
+  //! Registers the callbacks of the first "vertex" and "face" elements, sizes
+  //! the mesh for them and warns about the properties that are not read.
+  void registerElements(PlyFile& theFile, PlyReaderContext& theCtx, Registration& theReg,
+                        const TCollection_AsciiString& thePath)
+  {
+    const PlyFile::Element* aVertexElem = nullptr;
+    const PlyFile::Element* aFaceElem = nullptr;
+    for (const PlyFile::Element& anElem : theFile.Elements())
+    {
+      // a repeated element name cannot be told apart by the layer: the first one is read
+      if (anElem.Name == "vertex" && aVertexElem == nullptr)
+      {
+        aVertexElem = &anElem;
+        registerVertex(theFile, anElem, theCtx, theReg);
+        theCtx.LastVertexProp = lastRegistered(anElem);
+        if (theCtx.LastVertexProp != nullptr)
+        {
+          collectIgnored(anElem, theReg);
+        }
+      }
+      else if (anElem.Name == "face" && aFaceElem == nullptr)
+      {
+        aFaceElem = &anElem;
+        registerFace(theFile, anElem, theCtx);
+        theCtx.LastFaceProp = lastRegistered(anElem);
+        if (theCtx.LastFaceProp != nullptr)
+        {
+          collectIgnored(anElem, theReg);
+        }
+      }
+    }
+    theReg.VertexElem = aVertexElem;
+    theReg.FaceElem = aFaceElem;
+    if (!theReg.Ignored.empty())
+    {
+      std::string aList;
+      for (const std::string& anIgnored : theReg.Ignored)
+      {
+        aList += (aList.empty() ? "" : ", ") + anIgnored;
+      }
+      CadImport::SendMessage(TCollection_AsciiString("PLY reader, properties not read: ") + aList.c_str() + "\n"
+                               + thePath, Message_Warning);
+    }
+  }
 
-  Message_ProgressScope anOuter(theRange, "Loading PLY file", aCtx.FaceCount != 0 ? 2 : 1);
-  aCtx.Outer = &anOuter;
-  aCtx.VertexScope.emplace(anOuter.Next(), "Reading vertices", aCtx.VertexCount);
+  //! MiB the read needs, estimated from the header before any data is read.
+  int64_t memoryEstimate(const PlyReaderContext& theCtx, const Registration& theReg)
+  {
+    const int64_t aNbVerts = theCtx.VertexCount, aNbFaces = theCtx.FaceCount;
+    const int64_t aPositions = mib(theReg.NbCoords * aNbVerts * 4);
+    const int64_t aNormals = theCtx.HasNormals ? aPositions : 0;
+    const int64_t aColors = theCtx.HasColors ? mib(aNbVerts * 4) : 0;
+    const int64_t anIndices = mib(aNbFaces * 12);
+    const int64_t aBase = aPositions + aNormals + aColors + anIndices
+                        + int64_t(theCtx.NodeValues.size()) * mib(aNbVerts * 4)
+                        + int64_t(theCtx.ElementValues.size()) * mib(aNbFaces * 4);
+    const int64_t aPeak = std::max(mib(aNbFaces * 36),
+                                   aPositions + aNormals + (theCtx.HasColors ? mib(aNbVerts * 16) : 0));
+    return aBase + 2 * (aPeak + anIndices);
+  }
+}
+
+void PlyReader::addComments(const PlyFile& theFile) const
+{
+  std::string aComments;
+  for (size_t anIter = 0; anIter < theFile.Comments().size(); ++anIter)
+  {
+    aComments += (anIter == 0 ? "" : "\n") + theFile.Comments()[anIter];
+  }
+  AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_Comments), aComments.c_str());
+}
+
+bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TCollection_AsciiString& thePath,
+                         const Message_ProgressRange& theRange)
+{
+  Message_ProgressScope anOuter(theRange, "Loading PLY file", theCtx.FaceCount != 0 ? 2 : 1);
+  theCtx.Outer = &anOuter;
+  theCtx.VertexScope.emplace(anOuter.Next(), "Reading vertices", theCtx.VertexCount);
 
   bool isDone = false;
   bool isBroken = false;
   bool isKept = true;
   try
   {
-    isDone = aFile.Read();
-    aFile.Close();
+    isDone = theFile.Read();
+    theFile.Close();
     isBroken = anOuter.UserBreak();
-    if (!isBroken && aCtx.Mesh->Nodes.Length() >= 2)
+    if (!isBroken && theCtx.Mesh->Nodes.Length() >= 2)
     {
       // every path that keeps the mesh gets in-range indices
-      const int aNbBad = aCtx.checkIndicesAndSplit();
+      const int aNbBad = theCtx.checkIndicesAndSplit();
       if (aNbBad > 0)
       {
-        CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + aNbBad + " elements with out of range indices",
-                    Message_Warning);
+        CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + aNbBad
+                                 + " elements with out of range indices", Message_Warning);
       }
     }
   }
@@ -678,7 +685,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
   {
     isDone = false;
     isKept = false;
-    aFile.Close();
+    theFile.Close();
     CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath + "\n"
                 + theFailure.GetMessageString(), thePath, CadImport::IsOutOfMemory(theFailure));
   }
@@ -686,7 +693,7 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
   {
     isDone = false;
     isKept = false;
-    aFile.Close();
+    theFile.Close();
     CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath
                 + "\nout of memory", thePath, true);
   }
@@ -696,17 +703,51 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
     if (!isDone)
     {
       CadImport::SendMessage(withDetail(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath,
-                             aFile.ErrorText()), Message_Fail);
+                             theFile.ErrorText()), Message_Fail);
     }
-    aCtx.reportCounters();
+    theCtx.reportCounters();
   }
   // a mesh interrupted by an exception may have vectors of unequal lengths: not kept
-  if (isKept && aCtx.Mesh->Nodes.Length() >= 2)
+  if (isKept && theCtx.Mesh->Nodes.Length() >= 2)
   {
-    myResultShapes.Append(MeshData_Data::MakeFace(aCtx.Mesh));
+    myResultShapes.Append(MeshData_Data::MakeFace(theCtx.Mesh));
   }
-  aCtx.Mesh.Nullify();
-  aCtx.ElementScope.reset();
-  aCtx.VertexScope.reset();
+  theCtx.Mesh.Nullify();
+  theCtx.ElementScope.reset();
+  theCtx.VertexScope.reset();
   return isDone && !isBroken;
+}
+
+bool PlyReader::perform(const TCollection_AsciiString& thePath,
+                        const Message_ProgressRange& theRange)
+{
+  Standard_CLocaleSentry aLocaleSentry;
+  PlyFile aFile;
+  if (!openAndReadHeader(aFile, thePath))
+  {
+    return false;
+  }
+
+  PlyReaderContext aCtx;
+  aCtx.Mesh = new MeshData_Data(MeshData_Data::AllocStrategy_Append, true);
+  aCtx.UnitScale = myScaleFactor;
+  Registration aReg;
+  registerElements(aFile, aCtx, aReg, thePath);
+  addComments(aFile);
+
+  // the whole need is estimated from the header before any data is read
+  if (myMemoryBudget > 0)
+  {
+    const int64_t anEstimate = memoryEstimate(aCtx, aReg);
+    if (anEstimate >= myMemoryBudget)
+    {
+      aFile.Close();
+      CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + toText(aCtx.FaceCount) + " elements and "
+                  + toText(aCtx.VertexCount) + " vertices" + "\nrequires ~" + toText(anEstimate) + " MiB of memory"
+                  + "\nwhile only " + myMemoryBudget + " MiB are available", Message_Fail);
+      return false;
+    }
+  }
+  reserveArrays(aFile, aReg.VertexElem, aReg.FaceElem, aCtx);
+  return readBody(aFile, aCtx, thePath, theRange);
 }

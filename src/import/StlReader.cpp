@@ -2,6 +2,7 @@
 
 #include "import/BufferedFileReader.h"
 #include "import/NumberText.h"
+#include "import/ReadProgress.h"
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"
 #include "mesh/MeshData_MergeNodesTool.h"
@@ -11,7 +12,6 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_ProgressScope.hxx>
-#include <OSD_Timer.hxx>
 #include <Standard_CLocaleSentry.hxx>
 #include <Standard_CString.hxx>
 #include <TopoDS_Face.hxx>
@@ -37,6 +37,8 @@ namespace
   const int THE_RECORD_SIZE = 50;
   //! Records read at once: 4050 bytes.
   const int THE_RECORDS_PER_CHUNK = 81;
+  //! How many records ahead the node lookups are prefetched.
+  const size_t THE_PREFETCH_RECORDS = 4;
   //! Binary progress and user break are looked at once per this many records.
   const int64_t THE_BINARY_STEP = 2048;
   //! Bytes after the header inspected to tell text from binary.
@@ -130,30 +132,35 @@ namespace
   }
 
   //! Lines of a text STL file, read into one fixed buffer.
-  class TextLines
+}
+
+//! Lines of a text file, read one by one.
+class StlReader::TextLines
+{
+public:
+  explicit TextLines(FILE* theFile) : myFile(theFile) { myBuffer[0] = '\0'; }
+
+  //! The next line that is not blank, from its first non-blank character
+  //! (line end included); null at the end of the file.
+  const char* Next()
   {
-  public:
-    explicit TextLines(FILE* theFile) : myFile(theFile) { myBuffer[0] = '\0'; }
-
-    //! The next line that is not blank, from its first non-blank character
-    //! (line end included); null at the end of the file.
-    const char* Next()
+    while (std::fgets(myBuffer, THE_LINE_SIZE, myFile) != nullptr)
     {
-      while (std::fgets(myBuffer, THE_LINE_SIZE, myFile) != nullptr)
+      if (const char* aText = firstNonBlank(myBuffer))
       {
-        if (const char* aText = firstNonBlank(myBuffer))
-        {
-          return aText;
-        }
+        return aText;
       }
-      return nullptr;
     }
+    return nullptr;
+  }
 
-  private:
-    FILE* myFile;
-    char myBuffer[THE_LINE_SIZE];
-  };
+private:
+  FILE* myFile;
+  char myBuffer[THE_LINE_SIZE];
+};
 
+namespace
+{
   //! Failure of a text facet: "expected but found" with the line, or an
   //! unexpected end of the file with the triangle count.
   bool failText(const char* theExpected, const char* theLine, int64_t theNbTriangles)
@@ -344,34 +351,95 @@ bool StlReader::readFile(FILE* theFile,
   return readBinary(theFile, theFileSize, thePath, aDeclared, theRange);
 }
 
+StlReader::FacetEnd StlReader::readFacet(TextLines& theLines, MeshData_MergeNodesTool& theTool,
+                                         int64_t& theNbTriangles, int64_t& theNbSkipped)
+{
+  // "outer loop", three vertices, "endloop", "endfacet"
+  const auto failAt = [&](const char* theExpected, const char* theLine)
+  {
+    sendSkipped(theNbSkipped);
+    failText(theExpected, theLine, theNbTriangles);
+    return FacetEnd_Failed;
+  };
+  const char* aLine = theLines.Next();
+  if (aLine == nullptr || !isKeyword(aLine, "outer"))
+  {
+    return failAt("OUTER LOOP", aLine);
+  }
+  int aNbVertices = 0;
+  for (; aNbVertices < 3; ++aNbVertices)
+  {
+    aLine = theLines.Next();
+    if (aLine != nullptr && isKeyword(aLine, "endloop"))
+    {
+      break;
+    }
+    if (aLine == nullptr || !isKeyword(aLine, "vertex"))
+    {
+      return failAt("VERTEX", aLine);
+    }
+    // Numbers start right after the keyword; the reader skips the blanks
+    // and stops at the line's NUL.
+    const char* aPos = aLine + 6;
+    Vec3f& aNode = theTool.TriangleNodes[aNbVertices];
+    for (int aCoord = 0; aCoord < 3; ++aCoord)
+    {
+      const char* anEnd = nullptr;
+      aNode[aCoord] = float(NumberText::Read(aPos, &anEnd));
+      if (aCoord == 2 && anEnd == aPos)
+      {
+        return failAt("VERTEX", nullptr);
+      }
+      aPos = anEnd;
+    }
+  }
+  if (aNbVertices < 3)
+  {
+    ++theNbSkipped;
+  }
+  else
+  {
+    if (isSoundTriangle(theTool.TriangleNodes, myScaleFactor))
+    {
+      ++theNbTriangles;
+      if (!theTool.PushTriangle())
+      {
+        sendSkipped(theNbSkipped);
+        myIsCutByMemory = true;
+        return FacetEnd_MemoryLimit;
+      }
+    }
+    else
+    {
+      ++theNbSkipped;
+    }
+    aLine = theLines.Next();
+    if (aLine == nullptr || !isKeyword(aLine, "endloop"))
+    {
+      return failAt("ENDLOOP", aLine);
+    }
+  }
+  aLine = theLines.Next();
+  if (aLine == nullptr || !isKeyword(aLine, "endfacet"))
+  {
+    return failAt(aLine == nullptr ? nullptr : "ENDFACET", aLine);
+  }
+  return FacetEnd_Read;
+}
+
 bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_ProgressRange& theRange)
 {
   opencascade::handle<MeshData_MergeNodesTool> aTool = newMergeTool(-1);
-  const int64_t aNbMiB = theFileSize >> 20;
-  Message_ProgressScope aScope(theRange, "Reading text STL file", double(aNbMiB));
-  OSD_Timer aTimer;
-  aTimer.Start();
+  ReadProgress aProgress(theRange, "Reading text STL file", theFileSize, myPollSeconds);
   int64_t aNbTriangles = 0;
   int64_t aNbSkipped = 0;
-  int64_t aProgressMiB = 0;
   TextLines aLines(theFile);
   for (;;)
   {
-    if (aTimer.ElapsedTime() >= myPollSeconds)
+    if (!aProgress.PollLazily([theFile]() { return int64_t(::ftello(theFile)); }))
     {
-      if (aScope.UserBreak())
-      {
-        sendSkipped(aNbSkipped);
-        return false;
-      }
-      const int64_t aPosMiB = std::min<int64_t>(::ftello(theFile) >> 20, aNbMiB);
-      if (aPosMiB > aProgressMiB)
-      {
-        aScope.Next(double(aPosMiB - aProgressMiB));
-        aProgressMiB = aPosMiB;
-      }
-      aTimer.Reset();
-      aTimer.Start();
+      sendSkipped(aNbSkipped);
+      return false;
     }
 
     const char* aLine = aLines.Next();
@@ -402,89 +470,14 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
       sendSkipped(aNbSkipped);
       return failText("FACET", aLine, aNbTriangles);
     }
-
-    // One facet: "outer loop", three vertices, "endloop", "endfacet".
-    bool isFailed = false;
-    aLine = aLines.Next();
-    if (aLine == nullptr || !isKeyword(aLine, "outer"))
+    if (readFacet(aLines, *aTool, aNbTriangles, aNbSkipped) != FacetEnd_Read)
     {
-      sendSkipped(aNbSkipped);
-      return failText("OUTER LOOP", aLine, aNbTriangles);
-    }
-    int aNbVertices = 0;
-    for (; aNbVertices < 3; ++aNbVertices)
-    {
-      aLine = aLines.Next();
-      if (aLine != nullptr && isKeyword(aLine, "endloop"))
-      {
-        break;
-      }
-      if (aLine == nullptr || !isKeyword(aLine, "vertex"))
-      {
-        isFailed = true;
-        break;
-      }
-      // Numbers start right after the keyword; the reader skips the blanks
-      // and stops at the line's NUL.
-      const char* aPos = aLine + 6;
-      Vec3f& aNode = aTool->TriangleNodes[aNbVertices];
-      for (int aCoord = 0; aCoord < 3; ++aCoord)
-      {
-        const char* anEnd = nullptr;
-        aNode[aCoord] = float(NumberText::Read(aPos, &anEnd));
-        if (aCoord == 2 && anEnd == aPos)
-        {
-          sendSkipped(aNbSkipped);
-          return failText("VERTEX", nullptr, aNbTriangles);
-        }
-        aPos = anEnd;
-      }
-    }
-    if (isFailed)
-    {
-      sendSkipped(aNbSkipped);
-      return failText("VERTEX", aLine, aNbTriangles);
-    }
-    if (aNbVertices < 3)
-    {
-      ++aNbSkipped;
-    }
-    else
-    {
-      if (isSoundTriangle(aTool->TriangleNodes, myScaleFactor))
-      {
-        ++aNbTriangles;
-        if (!aTool->PushTriangle())
-        {
-          sendSkipped(aNbSkipped);
-          myIsCutByMemory = true;
-          return false;
-        }
-      }
-      else
-      {
-        ++aNbSkipped;
-      }
-      aLine = aLines.Next();
-      if (aLine == nullptr || !isKeyword(aLine, "endloop"))
-      {
-        sendSkipped(aNbSkipped);
-        return failText("ENDLOOP", aLine, aNbTriangles);
-      }
-    }
-    aLine = aLines.Next();
-    if (aLine == nullptr || !isKeyword(aLine, "endfacet"))
-    {
-      sendSkipped(aNbSkipped);
-      return failText(aLine == nullptr ? nullptr : "ENDFACET", aLine, aNbTriangles);
+      return false;
     }
   }
 
   sendSkipped(aNbSkipped);
-  if (aNbMiB > aProgressMiB)
-  {
-    aScope.Next(double(aNbMiB - aProgressMiB));
-  }
+  aProgress.Finish();
   return true;
 }
 
@@ -533,6 +526,16 @@ bool StlReader::readBinary(FILE* theFile,
     }
     for (size_t anIndex = 0; anIndex < aNbChunk; ++anIndex)
     {
+      if (anIndex + THE_PREFETCH_RECORDS < aNbChunk)
+      {
+        // The node table is far larger than the cache: its buckets for a
+        // record a few ahead are loaded while this one is merged.
+        const unsigned char* anAhead = aBuffer + (anIndex + THE_PREFETCH_RECORDS) * THE_RECORD_SIZE + 12;
+        for (int aVertex = 0; aVertex < 3; ++aVertex, anAhead += 12)
+        {
+          aTool->Prefetch(Vec3f(readFloatLE(anAhead), readFloatLE(anAhead + 4), readFloatLE(anAhead + 8)));
+        }
+      }
       // Skip the normal (12 bytes); the attribute (2 bytes) follows the vertices.
       const unsigned char* aBytes = aBuffer + anIndex * THE_RECORD_SIZE + 12;
       for (Vec3f& aNode : aTool->TriangleNodes)

@@ -55,6 +55,18 @@ private:
   //! Reads the facets of a text file positioned at its second line.
   bool readAscii(FILE* theFile, int64_t theFileSize, const Message_ProgressRange& theRange);
 
+  class TextLines;
+  //! What reading one text facet came to.
+  enum FacetEnd
+  {
+    FacetEnd_Read,        //!< a facet was read (its triangle pushed or counted as skipped)
+    FacetEnd_Failed,      //!< malformed; the failure has been reported
+    FacetEnd_MemoryLimit  //!< the memory budget is reached
+  };
+  //! Reads one facet after its "facet" line, up to its "endfacet".
+  FacetEnd readFacet(TextLines& theLines, MeshData_MergeNodesTool& theTool, int64_t& theNbTriangles,
+                     int64_t& theNbSkipped);
+
   //! Reads the records of a binary file positioned at byte 84. A file whose
   //! declared count disagrees with its size is damaged or no STL at all:
   //! when most of its records hold no sound triangle it is the latter and

@@ -67,6 +67,15 @@ public:
     aHead = anIndex + 1;
   }
 
+  //! Starts loading the head of bucket theBucket (1 to NbBuckets()) into the cache.
+  void PrefetchBucket(const int theBucket) const
+  {
+    if (myHeads)
+    {
+      __builtin_prefetch(myHeads.get() + theBucket);
+    }
+  }
+
   int Extent() const { return mySize; }
 
   int NbBuckets() const { return myNbBuckets; }

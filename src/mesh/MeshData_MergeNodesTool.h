@@ -6,11 +6,11 @@
 
 #include <NCollection_Vec3.hxx>
 #include <NCollection_Vec4.hxx>
-#include <Standard_CString.hxx>
 #include <Standard_Transient.hxx>
 #include <Standard_Type.hxx>
 
 #include <cstdint>
+#include <cstring>
 
 class MeshData_Data;
 struct MeshData_LocatedMesh;
@@ -37,14 +37,27 @@ public:
   };
 
   //! Hash of a position: its 12 bytes, with -0 hashed as +0 so that positions
-  //! that compare equal always share a bucket.
+  //! that compare equal always share a bucket. Which node a vertex reuses
+  //! does not depend on this function (equal keys always share a bucket and
+  //! keep their order in it), only the speed does: a multiplicative mix,
+  //! mapped to 1..theUpper by its high bits instead of a division.
   static int HashPosition (const Vec3f& thePos, const int theUpper)
   {
-    const float aPos[3] = { thePos.x() == 0.0f ? 0.0f : thePos.x(),
-                            thePos.y() == 0.0f ? 0.0f : thePos.y(),
-                            thePos.z() == 0.0f ? 0.0f : thePos.z() };
-    const int aHash = HashCodes (reinterpret_cast<Standard_CString> (aPos), int (sizeof (aPos)));
-    return ((aHash & 0x7fffffff) % theUpper) + 1;
+    const uint64_t aMix = (uint64_t (floatBits (thePos.x())) * 0x9E3779B97F4A7C15ull)
+                        ^ (uint64_t (floatBits (thePos.y())) * 0xC2B2AE3D27D4EB4Full)
+                        ^ (uint64_t (floatBits (thePos.z())) * 0x165667B19E3779F9ull);
+    uint64_t aHash = (aMix ^ (aMix >> 31)) * 0xBF58476D1CE4E5B9ull;
+    aHash ^= aHash >> 29;
+    return int (((aHash >> 32) * uint64_t (theUpper)) >> 32) + 1;
+  }
+
+  //! Bits of a coordinate, +0 for -0.
+  static uint32_t floatBits (const float theValue)
+  {
+    const float aValue = theValue == 0.0f ? 0.0f : theValue;
+    uint32_t aBits = 0;
+    std::memcpy (&aBits, &aValue, sizeof (aBits));
+    return aBits;
   }
 
   //! Equal when the positions are equal and the normals are close, whatever their sense.
@@ -109,6 +122,21 @@ public:
   Standard_EXPORT void AddTriangulationFace (const MeshData_LocatedMesh& theMesh);
 
   MeshData_MergeSmoothAngle Mode() const { return myMode; }
+
+  //! Starts loading into the cache the bucket where a vertex at thePos will
+  //! be looked up: a reader that knows its next triangles calls it a few
+  //! vertices ahead, so that the lookups wait less for memory.
+  void Prefetch (const Vec3f& thePos) const
+  {
+    switch (myMode)
+    {
+      case MeshData_MergeSmoothAngle_20: myMap1.PrefetchBucket (HashPosition (thePos, myMap1.NbBuckets())); break;
+      case MeshData_MergeSmoothAngle_45: myMap2.PrefetchBucket (HashPosition (thePos, myMap2.NbBuckets())); break;
+      case MeshData_MergeSmoothAngle_60: myMap3.PrefetchBucket (HashPosition (thePos, myMap3.NbBuckets())); break;
+      case MeshData_MergeSmoothAngle_90: myMap4.PrefetchBucket (HashPosition (thePos, myMap4.NbBuckets())); break;
+      case MeshData_MergeSmoothAngle_0: break;
+    }
+  }
 
   //! Bytes counted against MemoryLimit per node and per element.
   static constexpr uint64_t BytesPerItem() { return 120; }

@@ -359,6 +359,38 @@ TEST_F(ImportToolTest, ExistingTriangulationIsKeptWhenFineEnough)
   }
 }
 
+TEST_F(ImportToolTest, ParallelMeshingGivesTheSameTriangles)
+{
+  // The program meshes on several threads (its "isMesherInParallel" option is
+  // on by default): every face must get the triangles of the serial mesher.
+  for (const char* aSample : { "iges/bearing.iges", "step/screw.step", "step/linkrods.step" })
+  {
+    std::vector<int> aCounts[2];
+    for (int aParallel = 0; aParallel < 2; ++aParallel)
+    {
+      Scene aScene;
+      aScene.Style->meshParameters.InParallel = aParallel == 1;
+      ASSERT_EQ(TaskStatus_Done, import(aScene, { QString::fromStdString(OcctData(aSample)) })) << aSample;
+      TDF_LabelSequence aFree;
+      aScene.Doc->ShapeTool()->GetFreeShapes(aFree);
+      for (const TDF_Label& aLabel : aFree)
+      {
+        for (TopExp_Explorer aFaceIter(XCAFDoc_ShapeTool::GetShape(aLabel), TopAbs_FACE); aFaceIter.More();
+             aFaceIter.Next())
+        {
+          TopLoc_Location aLoc;
+          const Handle(Poly_Triangulation) aTris = BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
+          aCounts[aParallel].push_back(aTris.IsNull() ? -1 : aTris->NbTriangles());
+          aCounts[aParallel].push_back(aTris.IsNull() ? -1 : aTris->NbNodes());
+        }
+      }
+    }
+    ASSERT_FALSE(aCounts[0].empty()) << aSample;
+    EXPECT_GT(*std::max_element(aCounts[0].begin(), aCounts[0].end()), 0) << aSample;
+    EXPECT_EQ(aCounts[0], aCounts[1]) << aSample;
+  }
+}
+
 TEST_F(ImportToolTest, OwnerPriorityFollowsShapeType)
 {
   const TopoDS_Shape aBox = BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape();
