@@ -815,17 +815,16 @@ protected:
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
 
-  //! Pointer, wheel and touch input: gestures, touch points, raw mouse
-  //! motion and the cursor kept inside the window (see PointerInput).
-  typedef PointerInput::InputState InputState;
-  typedef PointerInput::TouchPoint TouchPoint;
+  // Pointer, wheel and touch input: gestures, touch points, raw mouse
+  // motion and the cursor kept inside the window (see PointerInput).
   // The gains, the raw-input switch and the twist switch are the options'
   // (myOptionSwitches), read where the input needs them.
   PointerInput      myPointerInput { *this };  //!< GUI thread (synchronisation step reads it)
   std::atomic<bool> myToHideCursor { false }; //!< atomic; written by the render thread
 
   //! Presses, moves and double clicks of the pointer are dropped while this
-  //! holds: the one switch for another device moving the camera. Never here.
+  //! holds: the one switch for another device moving the camera (the
+  //! product's 3D mouse). The controller alone never blocks the pointer.
   bool IsPointerBlocked() const override { return false; }
 
 private:

@@ -13,7 +13,14 @@
 #include <functional>
 #include <limits>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+//! Pixels in failure messages as "(x, y)".
+void PrintTo(const Graphic3d_Vec2i& thePixel, std::ostream* theStream)
+{
+  *theStream << "(" << thePixel.x() << ", " << thePixel.y() << ")";
+}
 
 // Pointer, wheel and touch gestures driven through a fake controller: what
 // each one records in the GUI buffer for the render thread, which controller
