@@ -41,7 +41,8 @@ public:
   static bool FlipY(Image_PixMap& theImage);
 
   //! Converts 32-bit BGR-ordered pixels (BGR32, BGRA) to RGB order in place and
-  //! relabels the format (RGB32, RGBA); any other format is left untouched.
+  //! relabels the format (RGB32, RGBA); any other format is left untouched
+  //! (MeshPrsPixels::SwapToRgba, which the mesh textures use too).
   static void SwapToRgba(Image_PixMap& theImage);
 
 private:
