@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHBLOCKS_H
+#define VMX_MESHPRS_MESHBLOCKS_H
 
 #include <OSD_Parallel.hxx>
 
@@ -34,3 +35,5 @@ namespace MeshBlocks
                       });
   }
 }
+
+#endif

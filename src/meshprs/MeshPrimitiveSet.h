@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHPRIMITIVESET_H
+#define VMX_MESHPRS_MESHPRIMITIVESET_H
 
 #include "mesh/MeshData_Data.h"
 #include "meshprs/MeshBvhBuilder.h"
@@ -369,3 +370,5 @@ private:
   bool myHasFinitePrimitive = false; // at least one primitive has only finite nodes
   bool myIsAllValid = false;         // every primitive has only finite nodes
 };
+
+#endif

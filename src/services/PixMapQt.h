@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_PIXMAPQT_H
+#define VMX_SERVICES_PIXMAPQT_H
 
 #include <Image_PixMap.hxx>
 
@@ -55,3 +56,5 @@ private:
 private:
   QImage myImage;
 };
+
+#endif
