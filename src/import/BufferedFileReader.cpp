@@ -17,16 +17,11 @@ const size_t THE_BLOCK_SIZE = 64 * 1024;
 const int THE_MIN_CHUNK = 16;
 } // namespace
 
-FILE* BufferedFileReader::OpenRegularFile(const TCollection_AsciiString& thePath, int64_t* theSize)
-{
-  return ModelFile::OpenFile(thePath, theSize);
-}
-
 BufferedFileReader::BufferedFileReader(const TCollection_AsciiString& thePath, int theChunk)
 : myChunk(std::max(theChunk, THE_MIN_CHUNK)),
   myPath(thePath)
 {
-  myFile = OpenRegularFile(thePath, &mySize);
+  myFile = ModelFile::OpenFile(thePath, &mySize);
   myBuffer = static_cast<char*>(Standard::Allocate(size_t(myChunk)));
   myCapacity = myChunk;
   myBuffer[0] = '\0';

@@ -23,13 +23,8 @@ public:
   //! Upper limit of the line buffer: longer lines arrive in pieces.
   static constexpr int THE_MAX_LINE_LENGTH = 16 * 1024 * 1024;
 
-  //! Opens a regular file (not a folder, FIFO or device) for binary reading;
-  //! null when it does not exist, cannot be read or is not a regular file.
-  //! theSize (when given) receives the file size, 0 on failure.
-  static FILE* OpenRegularFile(const TCollection_AsciiString& thePath,
-                               int64_t* theSize = nullptr);
-
-  //! Opens the file; theChunk is the initial buffer size and the step by
+  //! Opens the file (a readable regular file only, as ModelFile::OpenFile);
+  //! theChunk is the initial buffer size and the step by
   //! which the buffer grows (values below 16 are raised to 16). A file that
   //! cannot be opened leaves File() null and Size() 0; it is not reported.
   BufferedFileReader(const TCollection_AsciiString& thePath, int theChunk = 256);

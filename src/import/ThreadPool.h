@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_IMPORT_THREADPOOL_H
+#define VMX_IMPORT_THREADPOOL_H
 
 #include <NCollection_Array1.hxx>
 #include <OSD_Thread.hxx>
@@ -97,3 +98,5 @@ private:
 };
 
 DEFINE_STANDARD_HANDLE(ThreadPool, Standard_Transient)
+
+#endif

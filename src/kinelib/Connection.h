@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_KINELIB_CONNECTION_H
+#define VMX_KINELIB_CONNECTION_H
 // One connection of an application: its accessor table, the values it wrote
 // and the thread on which the module calls its accessors.
 
@@ -100,3 +101,5 @@ namespace vmxkl
   };
 
 } // namespace vmxkl
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_KINELIB_DEVICE_H
+#define VMX_KINELIB_DEVICE_H
 // The 3D-mouse device: one per process, since the driver library keeps one
 // socket for the whole process. Its events go to the newest connection.
 
@@ -18,3 +19,5 @@ namespace vmxkl
   void deliverButton(int32_t number, bool press);
 
 } // namespace vmxkl
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_KINELIB_KINELIBDRIVER_H
+#define VMX_KINELIB_KINELIBDRIVER_H
 // Extra entry points of our navigation module for tests: they drive the
 // module the way a device and a user would. Resolve them with dlsym on the
 // loaded module; the application never calls them.
@@ -35,3 +36,5 @@ namespace vmxkl
   };
   constexpr int kButtonCount = sizeof(kButtonCommands) / sizeof(kButtonCommands[0]);
 } // namespace vmxkl
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_KINELIB_KINELIBWIRE_H
+#define VMX_KINELIB_KINELIBWIRE_H
 // Records exchanged with the navigation library, byte for byte. The client
 // (src/navigation) includes this header too; the module builds without Qt
 // and OCCT, so it must stay free of them. The layouts follow the Windows library: "long" is 32-bit there,
@@ -202,3 +203,5 @@ namespace kinelib
   constexpr uint32_t kAccessorCount = 29;
 
 } // namespace kinelib
+
+#endif

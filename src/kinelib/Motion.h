@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_KINELIB_MOTION_H
+#define VMX_KINELIB_MOTION_H
 // Camera motion from device input; pure functions, no state.
 
 #include "kinelib/KinelibWire.h"
@@ -30,3 +31,5 @@ namespace vmxkl
                            const MotionInput& input);
 
 } // namespace vmxkl
+
+#endif

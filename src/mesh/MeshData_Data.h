@@ -1,5 +1,5 @@
-#ifndef MeshData_Data_HeaderFile
-#define MeshData_Data_HeaderFile
+#ifndef VMX_MESH_MESHDATA_DATA_H
+#define VMX_MESH_MESHDATA_DATA_H
 
 #include "mesh/MeshData_DataVector.h"
 #include "mesh/MeshData_Material.h"

@@ -1,5 +1,5 @@
-#ifndef MeshData_DataVector_HeaderFile
-#define MeshData_DataVector_HeaderFile
+#ifndef VMX_MESH_MESHDATA_DATAVECTOR_H
+#define VMX_MESH_MESHDATA_DATAVECTOR_H
 
 #include <NCollection_Vector.hxx>
 

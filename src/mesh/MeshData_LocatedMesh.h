@@ -1,5 +1,5 @@
-#ifndef MeshData_LocatedMesh_HeaderFile
-#define MeshData_LocatedMesh_HeaderFile
+#ifndef VMX_MESH_MESHDATA_LOCATEDMESH_H
+#define VMX_MESH_MESHDATA_LOCATEDMESH_H
 
 #include <gp_Trsf.hxx>
 

@@ -1,5 +1,5 @@
-#ifndef MeshData_Material_HeaderFile
-#define MeshData_Material_HeaderFile
+#ifndef VMX_MESH_MESHDATA_MATERIAL_H
+#define VMX_MESH_MESHDATA_MATERIAL_H
 
 #include <Graphic3d_MaterialAspect.hxx>
 #include <TCollection_AsciiString.hxx>

@@ -1,5 +1,5 @@
-#ifndef MeshData_MergeNodesTable_HeaderFile
-#define MeshData_MergeNodesTable_HeaderFile
+#ifndef VMX_MESH_MESHDATA_MERGENODESTABLE_H
+#define VMX_MESH_MESHDATA_MERGENODESTABLE_H
 
 #include <NCollection_BaseMap.hxx>
 

@@ -1,5 +1,5 @@
-#ifndef MeshData_MergeNodesTool_HeaderFile
-#define MeshData_MergeNodesTool_HeaderFile
+#ifndef VMX_MESH_MESHDATA_MERGENODESTOOL_H
+#define VMX_MESH_MESHDATA_MERGENODESTOOL_H
 
 #include "mesh/MeshData_MergeNodesTable.h"
 #include "mesh/MeshData_MergeSmoothAngle.h"

@@ -1,5 +1,5 @@
-#ifndef MeshData_MergeSmoothAngle_HeaderFile
-#define MeshData_MergeSmoothAngle_HeaderFile
+#ifndef VMX_MESH_MESHDATA_MERGESMOOTHANGLE_H
+#define VMX_MESH_MESHDATA_MERGESMOOTHANGLE_H
 
 //! When two triangle vertices at exactly the same position become one node.
 //! The numbers are those of the readers' smooth-angle options, whose texts are

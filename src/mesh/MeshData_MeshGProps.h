@@ -1,5 +1,5 @@
-#ifndef MeshData_MeshGProps_HeaderFile
-#define MeshData_MeshGProps_HeaderFile
+#ifndef VMX_MESH_MESHDATA_MESHGPROPS_H
+#define VMX_MESH_MESHDATA_MESHGPROPS_H
 
 #include "mesh/MeshData_Data.h"
 

@@ -1,5 +1,5 @@
-#ifndef MeshData_NodeFilter_HeaderFile
-#define MeshData_NodeFilter_HeaderFile
+#ifndef VMX_MESH_MESHDATA_NODEFILTER_H
+#define VMX_MESH_MESHDATA_NODEFILTER_H
 
 #include <NCollection_Vec3.hxx>
 #include <Standard_Macro.hxx>

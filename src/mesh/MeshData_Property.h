@@ -1,5 +1,5 @@
-#ifndef MeshData_Property_HeaderFile
-#define MeshData_Property_HeaderFile
+#ifndef VMX_MESH_MESHDATA_PROPERTY_H
+#define VMX_MESH_MESHDATA_PROPERTY_H
 
 #include <Standard_Transient.hxx>
 #include <Standard_Type.hxx>

@@ -1,5 +1,5 @@
-#ifndef MeshData_ScalarProperty_HeaderFile
-#define MeshData_ScalarProperty_HeaderFile
+#ifndef VMX_MESH_MESHDATA_SCALARPROPERTY_H
+#define VMX_MESH_MESHDATA_SCALARPROPERTY_H
 
 #include "mesh/MeshData_Property.h"
 

@@ -1,5 +1,5 @@
-#ifndef MeshData_Tools_HeaderFile
-#define MeshData_Tools_HeaderFile
+#ifndef VMX_MESH_MESHDATA_TOOLS_H
+#define VMX_MESH_MESHDATA_TOOLS_H
 
 #include <NCollection_Array1.hxx>
 #include <gp_Pnt.hxx>

@@ -1,5 +1,5 @@
-#ifndef MeshData_Vec3Property_HeaderFile
-#define MeshData_Vec3Property_HeaderFile
+#ifndef VMX_MESH_MESHDATA_VEC3PROPERTY_H
+#define VMX_MESH_MESHDATA_VEC3PROPERTY_H
 
 #include "mesh/MeshData_ScalarProperty.h"
 

@@ -1,5 +1,5 @@
-#ifndef MeshData_VolumeData_HeaderFile
-#define MeshData_VolumeData_HeaderFile
+#ifndef VMX_MESH_MESHDATA_VOLUMEDATA_H
+#define VMX_MESH_MESHDATA_VOLUMEDATA_H
 
 #include "mesh/MeshData_Data.h"
 

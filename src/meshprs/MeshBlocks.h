@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHBLOCKS_H
+#define VMX_MESHPRS_MESHBLOCKS_H
 
 #include <OSD_Parallel.hxx>
 
@@ -36,3 +37,5 @@ namespace MeshBlocks
 
   template <class Body> void For(int theCount, const Body& theBody) { For(theCount, true, theBody); }
 }
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHBVHBUILDER_H
+#define VMX_MESHPRS_MESHBVHBUILDER_H
 
 #include "meshprs/MeshBlocks.h"
 
@@ -93,3 +94,5 @@ private:
 
   Reorder myReorder;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHDATASOURCE_H
+#define VMX_MESHPRS_MESHDATASOURCE_H
 
 #include "mesh/MeshData_Data.h"
 
@@ -83,3 +84,5 @@ private:
 };
 
 DEFINE_STANDARD_HANDLE(MeshDataSource, MeshVS_DataSource)
+
+#endif

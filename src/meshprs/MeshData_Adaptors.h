@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHDATA_ADAPTORS_H
+#define VMX_MESHPRS_MESHDATA_ADAPTORS_H
 
 // Geometry sources of the mesh builders: a surface mesh, a plain OCCT
 // triangulation and the four volume element types of a volume mesh, each
@@ -340,3 +341,5 @@ void MeshData_VisitVolumeSources(const Handle(Poly_Triangulation)& theTris, cons
     MeshData_ForEachVolumeSource(*aVolume, theTrsf, theFunc);
   }
 }
+
+#endif

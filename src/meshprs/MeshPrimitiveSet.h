@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHPRIMITIVESET_H
+#define VMX_MESHPRS_MESHPRIMITIVESET_H
 
 #include "mesh/MeshData_Data.h"
 #include "meshprs/MeshBvhBuilder.h"
@@ -418,3 +419,5 @@ private:
   bool myIsParallelBuild = true;     // the build under way spreads over threads; myBvhMutex
   std::atomic<bool> myIsQueued { false }; // handed to MeshBvhQueue once
 };
+
+#endif

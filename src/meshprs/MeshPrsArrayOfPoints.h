@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHPRSARRAYOFPOINTS_H
+#define VMX_MESHPRS_MESHPRSARRAYOFPOINTS_H
 
 #include <Graphic3d_ArrayOfPrimitives.hxx>
 
@@ -13,3 +14,5 @@ public:
 };
 
 DEFINE_STANDARD_HANDLE(MeshPrsArrayOfPoints, Graphic3d_ArrayOfPrimitives)
+
+#endif

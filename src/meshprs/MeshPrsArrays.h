@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHPRSARRAYS_H
+#define VMX_MESHPRS_MESHPRSARRAYS_H
 
 #include <Graphic3d_ArrayOfPrimitives.hxx>
 #include <Standard_OutOfMemory.hxx>
@@ -71,3 +72,5 @@ private:
   // Consumes one failure of the hook; false when none is pending.
   static bool takeFailure();
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHPRSBLOCKVIEW_H
+#define VMX_MESHPRS_MESHPRSBLOCKVIEW_H
 
 #include "mesh/MeshData_DataVector.h"
 
@@ -69,3 +70,5 @@ private:
   int myShift     = -1; // -1: block size is not a power of two
   int myMask      = 0;
 };
+
+#endif

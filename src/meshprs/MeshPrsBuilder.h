@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHPRSBUILDER_H
+#define VMX_MESHPRS_MESHPRSBUILDER_H
 
 #include "mesh/MeshData_Data.h"
 
@@ -173,3 +174,5 @@ private:
                      : (theCorners[0] + theCorners[1] + theCorners[2]) * 0.33333334f;
   }
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHPRSTEXTURE_H
+#define VMX_MESHPRS_MESHPRSTEXTURE_H
 
 #include <Graphic3d_Texture2D.hxx>
 #include <Image_PixMap.hxx>
@@ -14,3 +15,5 @@ public:
 };
 
 DEFINE_STANDARD_HANDLE(MeshPrsTexture, Graphic3d_Texture2D)
+
+#endif

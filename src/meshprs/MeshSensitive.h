@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHSENSITIVE_H
+#define VMX_MESHPRS_MESHSENSITIVE_H
 
 #include "mesh/MeshData_Data.h"
 #include "meshprs/MeshData_Adaptors.h"
@@ -39,3 +40,5 @@ private:
 };
 
 DEFINE_STANDARD_HANDLE(MeshSensitive, Select3D_SensitiveSet)
+
+#endif

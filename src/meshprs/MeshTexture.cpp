@@ -1,6 +1,6 @@
 #include "meshprs/MeshTexture.h"
 
-#include "services/PixMapQt.h"
+#include "meshprs/MeshPrsPixels.h"
 
 #include <Message.hxx>
 #include <Standard_Failure.hxx>
@@ -72,7 +72,7 @@ Handle(Image_PixMap) MeshTexture::loadImage(const Handle(Image_SupportedFormats)
   }
   if (!myFormats.IsNull() && !myFormats->Map().Contains(anImage->Format()))
   {
-    PixMapQt::SwapToRgba(*anImage);
+    MeshPrsPixels::SwapToRgba(*anImage);
   }
   return anImage;
 }

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_MESHPRS_MESHTEXTURE_H
+#define VMX_MESHPRS_MESHTEXTURE_H
 
 #include <Graphic3d_Texture2Dmanual.hxx>
 #include <Image_PixMap.hxx>
@@ -39,3 +40,5 @@ private:
 };
 
 DEFINE_STANDARD_HANDLE(MeshTexture, Graphic3d_Texture2Dmanual)
+
+#endif

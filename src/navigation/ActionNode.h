@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_NAVIGATION_ACTIONNODE_H
+#define VMX_NAVIGATION_ACTIONNODE_H
 // Command tree handed to the navigation library: each node is a wire record
 // (siActionNodeEx_s) that owns its texts and the nodes its links reach.
 
@@ -88,3 +89,5 @@ namespace Vmr
   constexpr const char* kCommandSetLabel = "Viewer";
 
 } // namespace Vmr
+
+#endif

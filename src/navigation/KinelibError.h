@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_NAVIGATION_KINELIBERROR_H
+#define VMX_NAVIGATION_KINELIBERROR_H
 // Result codes of the navigation library as C++ errors.
 
 #include "kinelib/KinelibWire.h"
@@ -64,3 +65,5 @@ namespace kinelib
   double toDouble(const KinelibValue& v);
 
 } // namespace kinelib
+
+#endif

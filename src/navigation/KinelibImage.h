@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_NAVIGATION_KINELIBIMAGE_H
+#define VMX_NAVIGATION_KINELIBIMAGE_H
 // Image of a command for the navigation library: the 48-byte wire record
 // followed by the texts it points at.
 
@@ -46,3 +47,5 @@ namespace Vmr
   bool buildCommandImages(KinelibImageList& list, const std::string& baseFolder);
 
 } // namespace Vmr
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_NAVIGATION_KINELIBLOADER_H
+#define VMX_NAVIGATION_KINELIBLOADER_H
 // Loads the navigation library at start-up and calls through to it. The
 // library is optional: while it or one of its entry points is missing every
 // call-through returns the failure of the load instead.
@@ -41,3 +42,5 @@ namespace kinelib
   int32_t KlWriteValue(KinelibHandle handle, const char* name, const KinelibValue* value);
 
 } // namespace kinelib
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_NAVIGATION_NAVIGATION3D_H
+#define VMX_NAVIGATION_NAVIGATION3D_H
 // Client side of the navigation library: the accessor interfaces the
 // application implements, the connection and the base class of the viewer.
 
@@ -353,3 +354,5 @@ namespace Vmr
     } // namespace Navigation3D
   }   // namespace Orbitrax
 } // namespace Vmr
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_LANGCONTROLLER_H
+#define VMX_SERVICES_LANGCONTROLLER_H
 
 #include <QObject>
 #include <QString>
@@ -92,3 +93,5 @@ private:
   QTranslator         myQtTranslator; // Qt's own texts, in the same language
   int                 myCurrentIndex;
 };
+
+#endif

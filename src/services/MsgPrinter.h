@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_MSGPRINTER_H
+#define VMX_SERVICES_MSGPRINTER_H
 
 #include <Message_PrinterOStream.hxx>
 
@@ -106,3 +107,5 @@ private:
   mutable std::mutex          myFileMutex;
   mutable MsgPrinterConnector myConnector;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_PERSISTENTSETTINGS_H
+#define VMX_SERVICES_PERSISTENTSETTINGS_H
 
 #include <QObject>
 #include <QString>
@@ -90,3 +91,5 @@ private:
   QTimer*    myRetryTimer = nullptr;  //!< a later pass of a save the lock kept out
   qint64     myLockedSinceMs = -1;    //!< steady time of the first save the lock kept out; -1: none
 };
+
+#endif

@@ -1,5 +1,7 @@
 #include "services/PixMapQt.h"
 
+#include "meshprs/MeshPrsPixels.h"
+
 #include <utility>
 
 IMPLEMENT_STANDARD_RTTIEXT(PixMapQt, Image_PixMap)
@@ -91,18 +93,4 @@ bool PixMapQt::FlipY(Image_PixMap& theImage)
   return Image_PixMap::FlipY(theImage);
 }
 
-void PixMapQt::SwapToRgba(Image_PixMap& theImage)
-{
-  Image_Format aTarget = Image_Format_UNKNOWN;
-  switch (theImage.Format())
-  {
-    case Image_Format_BGR32: aTarget = Image_Format_RGB32; break;
-    case Image_Format_BGRA:  aTarget = Image_Format_RGBA;  break;
-    default: return;
-  }
-  // The pixel size does not change, so SetFormat cannot throw here.
-  if (Image_PixMap::SwapRgbaBgra(theImage))
-  {
-    theImage.SetFormat(aTarget);
-  }
-}
+void PixMapQt::SwapToRgba(Image_PixMap& theImage) { MeshPrsPixels::SwapToRgba(theImage); }

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_PIXMAPQT_H
+#define VMX_SERVICES_PIXMAPQT_H
 
 #include <Image_PixMap.hxx>
 
@@ -41,7 +42,8 @@ public:
   static bool FlipY(Image_PixMap& theImage);
 
   //! Converts 32-bit BGR-ordered pixels (BGR32, BGRA) to RGB order in place and
-  //! relabels the format (RGB32, RGBA); any other format is left untouched.
+  //! relabels the format (RGB32, RGBA); any other format is left untouched
+  //! (MeshPrsPixels::SwapToRgba, which the mesh textures use too).
   static void SwapToRgba(Image_PixMap& theImage);
 
 private:
@@ -54,3 +56,5 @@ private:
 private:
   QImage myImage;
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_SCALECONTROLLER_H
+#define VMX_SERVICES_SCALECONTROLLER_H
 
 #include <QObject>
 #include <QRect>
@@ -59,3 +60,5 @@ private:
   double  myDpRatio = 1.0;
   QString myScaleName = "@100";
 };
+
+#endif

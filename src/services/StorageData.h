@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_STORAGEDATA_H
+#define VMX_SERVICES_STORAGEDATA_H
 
 #include <QList>
 #include <QMetaType>
@@ -75,3 +76,5 @@ public:
   // local path.
   static QString urlToLocalPath(const QString& theText);
 };
+
+#endif

@@ -1,4 +1,5 @@
-#pragma once
+#ifndef VMX_SERVICES_WINDOWRECT_H
+#define VMX_SERVICES_WINDOWRECT_H
 
 #include <QObject>
 #include <QRect>
@@ -38,3 +39,5 @@ private:
   QRect myPrevious;
   int   myLastVisibility = THE_WINDOWED;
 };
+
+#endif

@@ -1,4 +1,5 @@
 #include "import/BufferedFileReader.h"
+#include "import/ModelFile.h"
 
 #include "support/ImportTestSupport.h"
 
@@ -168,6 +169,6 @@ TEST(BufferedFileReaderTest, UnopenablePathsGiveNoFile)
     ASSERT_EQ(std::future_status::ready, aResult.wait_for(std::chrono::seconds(10))) << aPath;
     EXPECT_TRUE(aResult.get()) << aPath;
   }
-  EXPECT_EQ(nullptr, BufferedFileReader::OpenRegularFile(aFolder.c_str()));
+  EXPECT_EQ(nullptr, ModelFile::OpenFile(aFolder.c_str()));
 }
 } // namespace
