@@ -66,7 +66,10 @@ class TreeModel;
 //! viewer of that window (drawing from Qt Quick's render thread), and the
 //! owner of the document, the background task worker and the commands.
 //! Its state lives in small parts held by value (import requests, section,
-//! selection, commands, explode, frame); each entry below forwards to one.
+//! selection, commands, explode, frame, display, capture, mail, options,
+//! pointer input); each entry below forwards to one. The header is longer
+//! than our usual limit because it is the whole QML surface, one documented
+//! entry per invokable, grouped by concern; the logic lives in the parts.
 //!
 //! Threads: the GUI thread calls the QML interface and the slots; the render
 //! thread enters through the window's render hooks; the task worker only
