@@ -5,6 +5,11 @@ import QtQuick.Controls.Styles 1.4
 // The band under the tool bar while a file is imported: what is read, a line
 // that advances by itself (sped up or slowed down by the application's own
 // reports) and a way to cancel. The bar counts tenths of a per cent.
+//
+// Every change of the picture makes Qt Quick redraw the whole window, which a
+// software rasteriser pays for with CPU the import needs: the line and the
+// label show the bar in steps of ten per cent, and the band leaves in two
+// pictures instead of a fade drawn at the display rate.
 Rectangle {
     id: progress_background
     objectName: "progress_dialog"
@@ -25,7 +30,10 @@ Rectangle {
     // Wall time (ms) up to which the timer's ticks have been run.
     property double __tickedUntil: 0
 
-    readonly property alias barValue: progress_bar.value
+    // The bar itself; what is drawn follows it in steps of __shownStep.
+    property int barValue: 0
+    readonly property int __shownStep: 100
+    readonly property int __shownValue: Math.floor(barValue / __shownStep) * __shownStep
     readonly property alias loadingTimer: loading_timer
     readonly property alias fadeRunning: fadeAnimation.running
     property string __label: ""
@@ -35,7 +43,7 @@ Rectangle {
     signal closed()
 
     function startAnimation() {
-        progress_bar.value = 0
+        barValue = 0
         applicationProgress = 0
         progressStep = 1
         ticksWithoutReference = 0
@@ -43,7 +51,7 @@ Rectangle {
         loading_timer.repeat = true
         __tickedUntil = Date.now()
         loading_timer.start()
-        setValue(progress_bar.value)
+        setValue(barValue)
     }
 
     function setValue(theValue) {
@@ -52,8 +60,8 @@ Rectangle {
         }
         var aLabel = processedType + " " + processedFilename
         if (theValue !== -1) {
-            progress_bar.value = theValue
-            aLabel += ": " + Math.min(100, Math.round(theValue / scaleFactor)) + "%"
+            barValue = Math.max(0, Math.min(theValue, maxProgressValue))
+            aLabel += ": " + Math.min(100, Math.round(__shownValue / scaleFactor)) + "%"
         }
         __label = aLabel
     }
@@ -74,7 +82,7 @@ Rectangle {
             return
         }
         if (appProgress >= 0 && appProgress * scaleFactor <= maxProgressValue) {
-            var aLead = appProgress - progress_bar.value / scaleFactor
+            var aLead = appProgress - barValue / scaleFactor
             var anInterval = loading_timer.interval
             loading_timer.interval = Math.round(anInterval - 2 * aLead > 0 ? anInterval - 2 * aLead
                                                                           : anInterval + aLead)
@@ -92,7 +100,7 @@ Rectangle {
         if (!isDone) {
             ticksWithoutReference += 1
         }
-        var aBar = progress_bar.value
+        var aBar = barValue
         if (aBar < maxProgressValue) {
             if (isDone && progressStep < maxProgressStep) {
                 progressStep += 1
@@ -177,17 +185,19 @@ Rectangle {
         height: dp(50)
         color: "white"
 
-        OpacityAnimator {
+        // The fade in two pictures: the model shows at once under a half-faded
+        // band, which goes a moment later.
+        Timer {
             id: fadeAnimation
-            target: progress_frame
-            from: 1
-            to: 0
-            duration: 600
+            interval: 150
             onRunningChanged: {
-                if (!running) {
-                    progress_background.visible = false
-                    progress_frame.opacity = 1
+                if (running) {
+                    progress_frame.opacity = 0.5
                 }
+            }
+            onTriggered: {
+                progress_background.visible = false
+                progress_frame.opacity = 1
             }
         }
 
@@ -264,7 +274,7 @@ Rectangle {
             anchors.fill: parent
             minimumValue: 0
             maximumValue: maxProgressValue
-            value: 0
+            value: __shownValue
             style: ProgressBarStyle {
                 background: Rectangle {
                     color: "transparent"
