@@ -79,7 +79,10 @@ namespace
   private:
     void run()
     {
-      // Below the render and import threads: the worker uses what they leave.
+      // Below the render and import threads. The build itself spreads over
+      // OCCT's threads: a pick that comes meanwhile waits for it, and a
+      // build on this thread alone kept a click waiting for seconds on a
+      // loaded machine.
       ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
       std::unique_lock<std::mutex> aLock(myMutex);
       for (;;)
@@ -95,7 +98,7 @@ namespace
         // A set whose presentation went away meanwhile is only held here.
         if (anEntry.Holder->GetRefCount() > 1)
         {
-          anEntry.Set->BuildBvhNow(false);
+          anEntry.Set->BuildBvhNow(true);
         }
         anEntry.Holder.Nullify();
         aLock.lock();

@@ -20,8 +20,9 @@ public:
 // OCCT builds a big set's hierarchy when the set is loaded into the selector,
 // which happens on the import task before the model's first frame: seconds of
 // CPU for millions of triangles that only picking needs. While deferring is on,
-// such sets queue here instead; a released queue builds them on one worker
-// thread of low priority, one set at a time. A pick that comes first builds the
+// such sets queue here instead; a released queue builds them one at a time from
+// a worker thread of low priority (each build spread over OCCT's threads, so
+// that it ends soon after the first frame). A pick that comes first builds the
 // set itself (or waits for the worker to finish it), so picking never sees a
 // set without its hierarchy.
 //
