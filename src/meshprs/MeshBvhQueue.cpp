@@ -140,3 +140,9 @@ void MeshBvhQueue::Release() { queue().Release(); }
 int MeshBvhQueue::NbPending() { return queue().NbPending(); }
 
 void MeshBvhQueue::WaitReleased() { queue().WaitReleased(); }
+
+void MeshBvhQueue::Settle()
+{
+  queue().Release();
+  queue().WaitReleased();
+}

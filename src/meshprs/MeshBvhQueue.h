@@ -46,4 +46,8 @@ namespace MeshBvhQueue
 
   // Waits until the worker has finished every released set.
   void WaitReleased();
+
+  // Releases and waits: every queued set is built. Before a mesh is edited in
+  // place, which the worker must not read meanwhile.
+  void Settle();
 }
