@@ -7,9 +7,8 @@ import QtQuick.Controls.Styles 1.4
 // reports) and a way to cancel. The bar counts tenths of a per cent.
 //
 // Every change of the picture makes Qt Quick redraw the whole window, which a
-// software rasteriser pays for with CPU the import needs: the line and the
-// label show the bar in steps of ten per cent, and the band leaves in two
-// pictures instead of a fade drawn at the display rate.
+// software rasteriser pays for with CPU the import needs: the line is drawn
+// in whole per cent, as the label counts, not in the bar's tenths.
 Rectangle {
     id: progress_background
     objectName: "progress_dialog"
@@ -30,10 +29,9 @@ Rectangle {
     // Wall time (ms) up to which the timer's ticks have been run.
     property double __tickedUntil: 0
 
-    // The bar itself; what is drawn follows it in steps of __shownStep.
+    // The bar itself; the line drawn follows it in whole per cent.
     property int barValue: 0
-    readonly property int __shownStep: 100
-    readonly property int __shownValue: Math.floor(barValue / __shownStep) * __shownStep
+    readonly property int __shownValue: Math.round(barValue / scaleFactor) * scaleFactor
     readonly property alias loadingTimer: loading_timer
     readonly property alias fadeRunning: fadeAnimation.running
     property string __label: ""
@@ -61,7 +59,7 @@ Rectangle {
         var aLabel = processedType + " " + processedFilename
         if (theValue !== -1) {
             barValue = Math.max(0, Math.min(theValue, maxProgressValue))
-            aLabel += ": " + Math.min(100, Math.round(__shownValue / scaleFactor)) + "%"
+            aLabel += ": " + Math.min(100, Math.round(theValue / scaleFactor)) + "%"
         }
         __label = aLabel
     }
@@ -185,19 +183,17 @@ Rectangle {
         height: dp(50)
         color: "white"
 
-        // The fade in two pictures: the model shows at once under a half-faded
-        // band, which goes a moment later.
-        Timer {
+        OpacityAnimator {
             id: fadeAnimation
-            interval: 150
+            target: progress_frame
+            from: 1
+            to: 0
+            duration: 600
             onRunningChanged: {
-                if (running) {
-                    progress_frame.opacity = 0.5
+                if (!running) {
+                    progress_background.visible = false
+                    progress_frame.opacity = 1
                 }
-            }
-            onTriggered: {
-                progress_background.visible = false
-                progress_frame.opacity = 1
             }
         }
 

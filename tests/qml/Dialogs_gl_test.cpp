@@ -373,8 +373,7 @@ namespace
       eval("progress_dialog.tick()");
     }
     EXPECT_EQ(bar(), 990);
-    // The label shows the line's steps of ten per cent.
-    EXPECT_EQ(bandLabel(), "Import a.step: 90%");
+    EXPECT_EQ(bandLabel(), "Import a.step: 99%");
     EXPECT_TRUE(aFinished.isEmpty());
     EXPECT_TRUE(eval("progress_dialog.visible").toBool());
     EXPECT_EQ(eval("tool_bar.state").toString(), "loading");

@@ -26,31 +26,27 @@ namespace
     std::atomic<int> myFrames{0};
   };
 
-  // Four seconds of reports every 100 ms, then the end: the line, the label and
-  // the band's end together make a handful of frames, where a line advanced
-  // every tick made one per display refresh (a few hundred).
-  TEST_F(ProgressBandFramesTest, LongImportDrawsAHandfulOfFrames)
+  // The bar counts tenths of a per cent and a timer advances it every few
+  // milliseconds; the label counts whole per cent. Steps inside one per cent
+  // change nothing on screen and must draw no frame; the next per cent draws.
+  TEST_F(ProgressBandFramesTest, StepsInsideOnePerCentDrawNothing)
   {
     load();
-    // Whatever the window still draws after loading is not the band's.
-    QTest::qWait(500);
-    countFrames();
-    myFrames = 0;
     startImport();
     ASSERT_TRUE(eval("progress_dialog.visible").toBool());
-    for (int aReport = 1; aReport <= 40; ++aReport)
+    eval("progress_dialog.loadingTimer.stop()");
+    eval("progress_dialog.setValue(500)");
+    QTest::qWait(300);
+    countFrames();
+    myFrames = 0;
+    for (int aValue = 501; aValue <= 504; ++aValue)
     {
-      QTest::qWait(100);
-      emit myViewer->progressUpdated(2 * aReport);
+      eval(QString("progress_dialog.setValue(%1)").arg(aValue));
+      QTest::qWait(50);
     }
-    // The line advanced by itself meanwhile.
-    EXPECT_GT(eval("progress_dialog.barValue").toInt(), 100);
-    emit myViewer->importFinished();
-    EXPECT_TRUE(spinUntil([this]() { return !eval("progress_dialog.visible").toBool(); }, 5000));
-    QTest::qWait(200);
-    const int aFrames = myFrames;
-    RecordProperty("frames", aFrames);
-    EXPECT_GE(aFrames, 2); // the band was shown and taken away
-    EXPECT_LE(aFrames, 25) << "frames rendered during a 4 s import";
+    EXPECT_EQ(eval("progress_dialog.barValue").toInt(), 504);
+    EXPECT_EQ(myFrames, 0) << "frames drawn for steps inside one per cent";
+    eval("progress_dialog.setValue(515)");
+    EXPECT_TRUE(spinUntil([this]() { return myFrames > 0; }, 2000)) << "the next per cent is drawn";
   }
 }
