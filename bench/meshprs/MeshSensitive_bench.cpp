@@ -2,8 +2,16 @@
 // Select3D_SensitiveTriangulation (interior) over the same triangles.
 // Build = construction plus BVH(); pick = 1000 point picks through Matches
 // (hits and misses); peak = rise of the resident-set high-water mark.
+//
+// Load and first pick of a 4 M-triangle face with the hierarchy deferred
+// (MeshBvhQueue, as the program runs): Load = what the import task spends
+// (construction plus BVH(), which only queues); FirstPick = one pick right
+// after, which builds the hierarchy itself; FirstPickAfterWorker = one pick
+// after the released worker finished; FirstPickWhileWorker = one pick right
+// after the release, which waits for the worker's build.
 #include "PeakMemory.h"
 #include "RingGrid.h"
+#include "meshprs/MeshBvhQueue.h"
 #include "meshprs/MeshSensitive.h"
 
 #include <Graphic3d_Camera.hxx>
@@ -15,6 +23,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -33,6 +42,7 @@ namespace
     RingGrid Grid;
     Handle(SelectMgr_EntityOwner) Owner;
     std::vector<SelectMgr_SelectingVolumeManager> Picks;
+    SelectMgr_SelectingVolumeManager HitPick; // at a point of the band
 
     Scene()
     : Grid(THE_RINGS, THE_SECTORS, false,
@@ -64,6 +74,12 @@ namespace
         aMgr.SetWindowSize(THE_WINDOW, THE_WINDOW);
         aMgr.BuildSelectingVolume();
       }
+      const gp_Pnt aNdc = aCamera->Project(gp_Pnt(0.65, 0.0, 0.0));
+      HitPick.InitPointSelectingVolume(gp_Pnt2d((aNdc.X() + 1.0) * 0.5 * THE_WINDOW, (1.0 - aNdc.Y()) * 0.5 * THE_WINDOW));
+      HitPick.SetPixelTolerance(2);
+      HitPick.SetCamera(aCamera);
+      HitPick.SetWindowSize(THE_WINDOW, THE_WINDOW);
+      HitPick.BuildSelectingVolume();
     }
   };
 
@@ -72,6 +88,85 @@ namespace
     static Scene theScene;
     return theScene;
   }
+
+  // The same annulus with twice the rings: 4 M triangles.
+  const Handle(MeshData_Data)& bigMesh()
+  {
+    static RingGrid theGrid(2 * THE_RINGS, THE_SECTORS, false,
+                            [](int theRing, int theSector, Graphic3d_Vec3& thePos, Graphic3d_Vec3&)
+                            {
+                              const double aRadius = 0.3 + 0.7 * theRing / (2 * THE_RINGS);
+                              const double anAngle = 2.0 * M_PI * theSector / THE_SECTORS;
+                              thePos = Graphic3d_Vec3(float(aRadius * std::cos(anAngle)),
+                                                      float(aRadius * std::sin(anAngle)),
+                                                      float(0.1 * aRadius * std::sin(5.0 * anAngle)));
+                            });
+    return theGrid.Mesh;
+  }
+
+  enum class FirstPick
+  {
+    None,         // load only
+    OnDemand,     // the pick builds
+    AfterWorker,  // the worker built first
+    WhileWorker   // the pick waits for the worker
+  };
+
+  // Times the load (construction plus BVH()) with deferring on, or one pick
+  // after it as theCase says.
+  void deferredBench(benchmark::State& theState, FirstPick theCase)
+  {
+    bigMesh();
+    scene();
+    MeshBvhQueue::SetDeferring(true);
+    int aNbHits = 0;
+    for (auto _ : theState)
+    {
+      Handle(Select3D_SensitiveSet) aSet = new MeshSensitive(scene().Owner, bigMesh(), TopLoc_Location());
+      aSet->BVH();
+      if (theCase != FirstPick::None)
+      {
+        theState.PauseTiming();
+        if (theCase != FirstPick::OnDemand)
+        {
+          MeshBvhQueue::Release();
+        }
+        if (theCase == FirstPick::AfterWorker)
+        {
+          MeshBvhQueue::WaitReleased();
+        }
+        theState.ResumeTiming();
+        SelectBasics_PickResult aResult;
+        aNbHits += aSet->Matches(scene().HitPick, aResult) ? 1 : 0;
+      }
+      theState.PauseTiming();
+      MeshBvhQueue::Release();
+      MeshBvhQueue::WaitReleased();
+      aSet.Nullify();
+      theState.ResumeTiming();
+    }
+    MeshBvhQueue::SetDeferring(false);
+    theState.counters["triangles"] = double(bigMesh()->Elements.Length());
+    theState.counters["hits"] = aNbHits;
+  }
+
+  // The same load with the hierarchy built at once (deferring off).
+  void BM_Load4M_Eager(benchmark::State& theState)
+  {
+    bigMesh();
+    for (auto _ : theState)
+    {
+      Handle(Select3D_SensitiveSet) aSet = new MeshSensitive(scene().Owner, bigMesh(), TopLoc_Location());
+      aSet->BVH();
+      theState.PauseTiming();
+      aSet.Nullify();
+      theState.ResumeTiming();
+    }
+  }
+  void BM_Load4M_Deferred(benchmark::State& theState) { deferredBench(theState, FirstPick::None); }
+  void BM_FirstPick4M_OnDemand(benchmark::State& theState) { deferredBench(theState, FirstPick::OnDemand); }
+  void BM_FirstPick4M_AfterWorker(benchmark::State& theState) { deferredBench(theState, FirstPick::AfterWorker); }
+  void BM_FirstPick4M_WhileWorker(benchmark::State& theState) { deferredBench(theState, FirstPick::WhileWorker); }
 
   Handle(Select3D_SensitiveSet) makeOurs()
   {
@@ -149,4 +244,9 @@ BENCHMARK(BM_Pick1000_MeshSensitive)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pick1000_OcctTriangulation)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OcctTriangulationData)->Iterations(1);
 
+BENCHMARK(BM_Load4M_Eager)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_Load4M_Deferred)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPick4M_OnDemand)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPick4M_AfterWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FirstPick4M_WhileWorker)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK_MAIN();

@@ -1,6 +1,7 @@
 #include "app/CmdMeshModification.h"
 
 #include "app/Corvisto.h"
+#include "meshprs/MeshBvhQueue.h"
 #include "models/TreeModel.h"
 
 #include <AIS_ListOfInteractive.hxx>
@@ -240,6 +241,8 @@ CmdResult CmdMeshModification::perform()
       }
 
       const int aNbFaces = aFaces.Extent();
+      // The meshes change in place: no deferred picking build may read them meanwhile.
+      MeshBvhQueue::Settle();
       Functor aFunctor(*this, aFaces);
       OSD_Parallel::For(1, aNbFaces + 1, aFunctor, aNbFaces < 2);
 

@@ -14,12 +14,12 @@ namespace MeshBlocks
   constexpr int THE_SIZE = 1 << 15;
 
   // Calls theBody(first, last) over [0, theCount) in blocks, on several threads
-  // when there is more than one block and theIsParallel. Bodies flag bad input
-  // rather than throw, so that the caller throws on its own thread.
-  template <class Body> void For(int theCount, bool theIsParallel, const Body& theBody)
+  // when there is more than one block. Bodies flag bad input rather than throw,
+  // so that the caller throws on its own thread.
+  template <class Body> void For(int theCount, const Body& theBody)
   {
     const int aNbBlocks = (theCount + THE_SIZE - 1) / THE_SIZE;
-    if (aNbBlocks <= 1 || !theIsParallel)
+    if (aNbBlocks <= 1)
     {
       if (theCount > 0)
       {
@@ -34,8 +34,6 @@ namespace MeshBlocks
                         theBody(aFirst, std::min(theCount, aFirst + THE_SIZE));
                       });
   }
-
-  template <class Body> void For(int theCount, const Body& theBody) { For(theCount, true, theBody); }
 }
 
 #endif

@@ -43,7 +43,7 @@ public:
     theBVH->Clear();
 
     Links aLinks(0, aSize - 1);
-    mortonCodes(*theSet, theBox, aLinks, IsParallel());
+    mortonCodes(*theSet, theBox, aLinks);
     BVH::RadixSorter::Sort(aLinks.begin(), aLinks.end(), 29, IsParallel());
     myReorder(aLinks);
 
@@ -61,7 +61,7 @@ private:
   // The codes OCCT's radix sorter gives: the box centre on a 1024^3 grid over
   // the set's box, bits interleaved x, y, z.
   static void mortonCodes(const BVH_Set<Standard_Real, 3>& theSet, const BVH_Box<Standard_Real, 3>& theBox,
-                          Links& theLinks, bool theIsParallel)
+                          Links& theLinks)
   {
     typedef BVH_Box<Standard_Real, 3>::BVH_VecNt Vec;
     const int aDimension = 1024;
@@ -69,7 +69,7 @@ private:
     Vec aCellSize(BVH::THE_NODE_MIN_SIZE);
     BVH::BoxMinMax<Standard_Real, 3>::CwiseMax(aCellSize, theBox.CornerMax() - aSceneMin);
     const Vec aReverseSize = Vec(Standard_Real(aDimension)) / aCellSize;
-    MeshBlocks::For(theLinks.Length(), theIsParallel,
+    MeshBlocks::For(theLinks.Length(),
                     [&](int theFirst, int theLast)
                     {
                       for (int aPrim = theFirst; aPrim < theLast; ++aPrim)

@@ -1,9 +1,5 @@
 #include "meshprs/MeshBvhQueue.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include <atomic>
 #include <condition_variable>
 #include <deque>
@@ -79,8 +75,6 @@ namespace
   private:
     void run()
     {
-      // Below the render and import threads: the worker uses what they leave.
-      ::setpriority(PRIO_PROCESS, pid_t(::syscall(SYS_gettid)), 10);
       std::unique_lock<std::mutex> aLock(myMutex);
       for (;;)
       {
@@ -92,10 +86,13 @@ namespace
         Entry anEntry = std::move(myReady.front());
         myReady.pop_front();
         aLock.unlock();
-        // A set whose presentation went away meanwhile is only held here.
+        // At normal priority, spread over OCCT's threads: the worker starts
+        // after the first frame, and a click meanwhile waits for its build
+        // (a low-priority build kept it waiting for seconds on a loaded
+        // machine). A set whose presentation went away is only held here.
         if (anEntry.Holder->GetRefCount() > 1)
         {
-          anEntry.Set->BuildBvhNow(false);
+          anEntry.Set->BuildBvhNow();
         }
         anEntry.Holder.Nullify();
         aLock.lock();
@@ -143,3 +140,9 @@ void MeshBvhQueue::Release() { queue().Release(); }
 int MeshBvhQueue::NbPending() { return queue().NbPending(); }
 
 void MeshBvhQueue::WaitReleased() { queue().WaitReleased(); }
+
+void MeshBvhQueue::Settle()
+{
+  queue().Release();
+  queue().WaitReleased();
+}

@@ -10,9 +10,8 @@ class MeshBvhDeferrable
 public:
   virtual ~MeshBvhDeferrable() = default;
 
-  // Builds the hierarchy unless it is built; waits while another thread builds
-  // it. theIsParallel spreads the work over OCCT's threads.
-  virtual void BuildBvhNow(bool theIsParallel) = 0;
+  // Builds the hierarchy unless it is built; waits while another thread builds it.
+  virtual void BuildBvhNow() = 0;
 };
 
 // Where the picking hierarchies of big meshes wait for the model to be drawn.
@@ -20,8 +19,9 @@ public:
 // OCCT builds a big set's hierarchy when the set is loaded into the selector,
 // which happens on the import task before the model's first frame: seconds of
 // CPU for millions of triangles that only picking needs. While deferring is on,
-// such sets queue here instead; a released queue builds them on one worker
-// thread of low priority, one set at a time. A pick that comes first builds the
+// such sets queue here instead; a released queue builds them one at a time on a
+// worker thread (each build spread over OCCT's threads, so that it ends soon
+// after the first frame). A pick that comes first builds the
 // set itself (or waits for the worker to finish it), so picking never sees a
 // set without its hierarchy.
 //
@@ -46,4 +46,8 @@ namespace MeshBvhQueue
 
   // Waits until the worker has finished every released set.
   void WaitReleased();
+
+  // Releases and waits: every queued set is built. Before a mesh is edited in
+  // place, which the worker must not read meanwhile.
+  void Settle();
 }

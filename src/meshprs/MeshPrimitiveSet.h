@@ -120,22 +120,12 @@ public:
       }
       return;
     }
-    BuildBvhNow(true);
+    BuildBvhNow();
   }
 
-  void BuildBvhNow(bool theIsParallel) override
+  void BuildBvhNow() override
   {
     std::lock_guard<std::mutex> aLock(myBvhMutex);
-    if (!myContent.IsDirty())
-    {
-      return;
-    }
-    const opencascade::handle<MeshBvhBuilder> aBuilder = opencascade::handle<MeshBvhBuilder>::DownCast(myContent.Builder());
-    if (!aBuilder.IsNull())
-    {
-      aBuilder->SetParallel(theIsParallel);
-    }
-    myIsParallelBuild = theIsParallel;
     Select3D_SensitiveSet::BVH();
   }
 
@@ -143,7 +133,7 @@ public:
   Standard_Boolean Matches(SelectBasics_SelectingVolumeManager& theMgr,
                            SelectBasics_PickResult& thePickResult) override
   {
-    BuildBvhNow(true);
+    BuildBvhNow();
     return Select3D_SensitiveSet::Matches(theMgr, thePickResult);
   }
 
@@ -372,7 +362,7 @@ private:
   {
     std::vector<int> aPrevious(myOrder->begin(), myOrder->end());
     TColStd_Array1OfInteger& anOrder = myOrder->ChangeArray1();
-    MeshBlocks::For(theLinks.Length(), myIsParallelBuild,
+    MeshBlocks::For(theLinks.Length(),
                     [&](int theFirst, int theLast)
                     {
                       for (int aPlace = theFirst; aPlace < theLast; ++aPlace)
@@ -416,7 +406,6 @@ private:
   bool myHasFinitePrimitive = false; // at least one primitive has only finite nodes
   bool myIsAllValid = false;         // every primitive has only finite nodes
   std::mutex myBvhMutex;             // held while the hierarchy is built
-  bool myIsParallelBuild = true;     // the build under way spreads over threads; myBvhMutex
   std::atomic<bool> myIsQueued { false }; // handed to MeshBvhQueue once
 };
 

@@ -5,6 +5,10 @@ import QtQuick.Controls.Styles 1.4
 // The band under the tool bar while a file is imported: what is read, a line
 // that advances by itself (sped up or slowed down by the application's own
 // reports) and a way to cancel. The bar counts tenths of a per cent.
+//
+// Every change of the picture makes Qt Quick redraw the whole window, which a
+// software rasteriser pays for with CPU the import needs: the line is drawn
+// in whole per cent, as the label counts, not in the bar's tenths.
 Rectangle {
     id: progress_background
     objectName: "progress_dialog"
@@ -25,7 +29,9 @@ Rectangle {
     // Wall time (ms) up to which the timer's ticks have been run.
     property double __tickedUntil: 0
 
-    readonly property alias barValue: progress_bar.value
+    // The bar itself; the line drawn follows it in whole per cent.
+    property int barValue: 0
+    readonly property int __shownValue: Math.round(barValue / scaleFactor) * scaleFactor
     readonly property alias loadingTimer: loading_timer
     readonly property alias fadeRunning: fadeAnimation.running
     property string __label: ""
@@ -35,7 +41,7 @@ Rectangle {
     signal closed()
 
     function startAnimation() {
-        progress_bar.value = 0
+        barValue = 0
         applicationProgress = 0
         progressStep = 1
         ticksWithoutReference = 0
@@ -43,7 +49,7 @@ Rectangle {
         loading_timer.repeat = true
         __tickedUntil = Date.now()
         loading_timer.start()
-        setValue(progress_bar.value)
+        setValue(barValue)
     }
 
     function setValue(theValue) {
@@ -52,7 +58,7 @@ Rectangle {
         }
         var aLabel = processedType + " " + processedFilename
         if (theValue !== -1) {
-            progress_bar.value = theValue
+            barValue = Math.max(0, Math.min(theValue, maxProgressValue))
             aLabel += ": " + Math.min(100, Math.round(theValue / scaleFactor)) + "%"
         }
         __label = aLabel
@@ -74,7 +80,7 @@ Rectangle {
             return
         }
         if (appProgress >= 0 && appProgress * scaleFactor <= maxProgressValue) {
-            var aLead = appProgress - progress_bar.value / scaleFactor
+            var aLead = appProgress - barValue / scaleFactor
             var anInterval = loading_timer.interval
             loading_timer.interval = Math.round(anInterval - 2 * aLead > 0 ? anInterval - 2 * aLead
                                                                           : anInterval + aLead)
@@ -92,7 +98,7 @@ Rectangle {
         if (!isDone) {
             ticksWithoutReference += 1
         }
-        var aBar = progress_bar.value
+        var aBar = barValue
         if (aBar < maxProgressValue) {
             if (isDone && progressStep < maxProgressStep) {
                 progressStep += 1
@@ -264,7 +270,7 @@ Rectangle {
             anchors.fill: parent
             minimumValue: 0
             maximumValue: maxProgressValue
-            value: 0
+            value: __shownValue
             style: ProgressBarStyle {
                 background: Rectangle {
                     color: "transparent"

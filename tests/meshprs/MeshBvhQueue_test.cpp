@@ -149,3 +149,18 @@ TEST(MeshBvhQueue, SmallSetsBuildAtOnce)
   EXPECT_FALSE(aSet->ToBuildBVH());
   EXPECT_EQ(MeshBvhQueue::NbPending(), 0);
 }
+
+// Before a mesh is edited in place every queued set is built, released or not.
+TEST(MeshBvhQueue, SettleBuildsEveryQueuedSet)
+{
+  Deferring aDeferring;
+  Handle(MeshSensitive) aFirst = bigSet();
+  Handle(MeshSensitive) aSecond = bigSet();
+  aFirst->BVH();
+  MeshBvhQueue::Release();
+  aSecond->BVH();
+  MeshBvhQueue::Settle();
+  EXPECT_EQ(MeshBvhQueue::NbPending(), 0);
+  EXPECT_FALSE(aFirst->ToBuildBVH());
+  EXPECT_FALSE(aSecond->ToBuildBVH());
+}
