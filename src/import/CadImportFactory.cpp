@@ -3,8 +3,30 @@
 #include "import/FileFormatTable.h"
 #include "import/UnitsTools.h"
 
+#include <IGESCAFControl_Reader.hxx>
+#include <STEPCAFControl_Reader.hxx>
+
+#if defined(VMX_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
+void CadImportFactory::InitTranslators()
+{
+  static const bool isDone = []
+  {
+#if defined(VMX_SANITIZE)
+    __lsan::ScopedDisabler aDisabler;
+#endif
+    const STEPCAFControl_Reader aStep;
+    const IGESCAFControl_Reader anIges;
+    return true;
+  }();
+  (void)isDone;
+}
+
 void CadImportFactory::StaticInit()
 {
+  InitTranslators();
   UnitsTools::InitStatic();
   for (const FileFormatRow& aRow : FileFormatTable::Rows())
   {
