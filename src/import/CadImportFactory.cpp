@@ -27,6 +27,11 @@ void CadImportFactory::InitTranslators()
 void CadImportFactory::StaticInit()
 {
   InitTranslators();
+  // The options declared here are OCCT's static parameters, kept by OCCT to
+  // the end like the translators' own.
+#if defined(VMX_SANITIZE)
+  __lsan::ScopedDisabler aDisabler;
+#endif
   UnitsTools::InitStatic();
   for (const FileFormatRow& aRow : FileFormatTable::Rows())
   {

@@ -136,13 +136,18 @@ TEST(StepGeometryLoopDeathTest, CurveDefinedThroughItselfIsRefused)
     // process on a stack overflow.
     const auto readLoop = [&]()
     {
-      ScopedRecorder aLog;
-      const Handle(CadDocument) aDoc = ImportTest::NewDocument();
-      Handle(CadImportShape) aReader = new CadImportShape(aDoc, -1, FileFormat::STEP);
-      const bool isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
-      const std::string anExpected =
-        "File '" + aPath + "' is damaged: its " + aNamed + " is defined through itself";
-      std::exit(!isRead && aLog->Has(Message_Fail, anExpected) && aLog->Count(Message_Fail) == 1 ? 0 : 1);
+      bool isRefused = false;
+      {
+        // Gone before exit(), which destroys nothing: the leak checker sees the child's end.
+        ScopedRecorder aLog;
+        const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+        Handle(CadImportShape) aReader = new CadImportShape(aDoc, -1, FileFormat::STEP);
+        const bool isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
+        const std::string anExpected =
+          "File '" + aPath + "' is damaged: its " + aNamed + " is defined through itself";
+        isRefused = !isRead && aLog->Has(Message_Fail, anExpected) && aLog->Count(Message_Fail) == 1;
+      }
+      std::exit(isRefused ? 0 : 1);
     };
     GTEST_FLAG_SET(death_test_style, "fast");
     EXPECT_EXIT(readLoop(), ::testing::ExitedWithCode(0), "");
