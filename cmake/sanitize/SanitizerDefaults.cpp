@@ -2,6 +2,14 @@
 // VMX_SANITIZE build. Options in ASAN_OPTIONS, UBSAN_OPTIONS and
 // LSAN_OPTIONS still override them.
 
+#include <dlfcn.h>
+#include <link.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
 extern "C"
 {
   const char* __asan_default_options();
@@ -28,5 +36,69 @@ extern "C"
   {
     // Leaks inside OCCT, Qt, Mesa and the X libraries, never in our code.
     return "suppressions=" VMX_LSAN_SUPPRESSIONS ":print_suppressions=0";
+  }
+
+  // Mesa unloads its GL driver (dri/swrast_dri.so) when the last display
+  // connection closes, while blocks it allocated are still referenced from
+  // its globals. The leak checker no longer sees those globals and reports
+  // the blocks as leaked from an unknown module, which no suppression can
+  // name. The program exports this dlclose (see VmxSanitize.cmake): it keeps
+  // the GL drivers loaded and hands every other library to the run-time's.
+  int dlclose(void* theHandle) noexcept
+  {
+    using DlClose = int (*)(void*);
+    static const DlClose THE_NEXT = reinterpret_cast<DlClose>(dlsym(RTLD_NEXT, "dlclose"));
+    link_map* aMap = nullptr;
+    if (dlinfo(theHandle, RTLD_DI_LINKMAP, &aMap) == 0 && aMap != nullptr
+        && aMap->l_name != nullptr && std::strstr(aMap->l_name, "/dri/") != nullptr)
+    {
+      return 0;
+    }
+    return THE_NEXT(theHandle);
+  }
+
+  // The run-time's dlopen wraps glibc's, which then takes the run-time for
+  // the caller and searches its paths, not the caller's: a module that the
+  // caller finds through its run path ($ORIGIN/../lib) is not found. The
+  // program exports this dlopen (see VmxSanitize.cmake): a bare name that
+  // the run-time's dlopen does not find is looked for along the caller's own
+  // search path.
+  void* dlopen(const char* theName, int theFlags) noexcept
+  {
+    using DlOpen = void* (*)(const char*, int);
+    static const DlOpen THE_NEXT = reinterpret_cast<DlOpen>(dlsym(RTLD_NEXT, "dlopen"));
+    void* const aCaller = __builtin_return_address(0);
+    void* aLibrary = THE_NEXT(theName, theFlags);
+    if (aLibrary != nullptr || theName == nullptr || std::strchr(theName, '/') != nullptr)
+    {
+      return aLibrary;
+    }
+    Dl_info anInfo;
+    link_map* aCallerMap = nullptr;
+    Dl_serinfo aSize;
+    if (dladdr1(aCaller, &anInfo, reinterpret_cast<void**>(&aCallerMap), RTLD_DL_LINKMAP) == 0
+        || aCallerMap == nullptr || dlinfo(aCallerMap, RTLD_DI_SERINFOSIZE, &aSize) != 0)
+    {
+      return nullptr;
+    }
+    Dl_serinfo* aPaths = static_cast<Dl_serinfo*>(std::malloc(aSize.dls_size));
+    if (aPaths == nullptr)
+    {
+      return nullptr;
+    }
+    *aPaths = aSize;
+    if (dlinfo(aCallerMap, RTLD_DI_SERINFO, aPaths) == 0)
+    {
+      for (unsigned int anIndex = 0; anIndex < aPaths->dls_cnt && aLibrary == nullptr; ++anIndex)
+      {
+        const std::string aPath = std::string(aPaths->dls_serpath[anIndex].dls_name) + "/" + theName;
+        if (::access(aPath.c_str(), F_OK) == 0)
+        {
+          aLibrary = THE_NEXT(aPath.c_str(), theFlags);
+        }
+      }
+    }
+    std::free(aPaths);
+    return aLibrary;
   }
 }

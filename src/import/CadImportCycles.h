@@ -3,12 +3,17 @@
 
 #include <TCollection_AsciiString.hxx>
 
+#include <iosfwd>
+
 class XSControl_WorkSession;
 
+//! Entities of a STEP file that are defined through themselves, which OCCT's
+//! STEP reader follows until the stack runs out.
+//!
 //! A curve or surface is defined by the ones it refers to (the basis of a
-//! trimmed or offset curve, the 3D curve of a surface curve, ...); a
-//! damaged file can make one refer to itself, directly or round a loop,
-//! and OCCT's STEP translator then recurses until the stack runs out.
+//! trimmed or offset curve, the 3D curve of a surface curve, ...); an
+//! oriented edge is the edge it refers to, taken one way. A damaged file can
+//! make one refer to itself, directly or round a loop.
 class CadImportCycles
 {
 public:
@@ -17,6 +22,15 @@ public:
   //! receives its entity label ("#167"). Computes the session's graph,
   //! which the transfer reuses.
   static bool FindSelfDefinedStepGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel);
+
+  //! Looks through the entity text of a STEP file for an ORIENTED_EDGE whose
+  //! edge is itself, directly or round a loop of oriented edges. OCCT's
+  //! reader asks each oriented edge for its vertices through its edge while
+  //! it checks the model it has just read, before any check of ours could
+  //! see the model: the text is scanned first. True when one is found;
+  //! theLabel then receives its entity label ("#10"). Reads theStream to its
+  //! end; the caller rewinds it.
+  static bool FindSelfDefinedStepEdge(std::istream& theStream, TCollection_AsciiString& theLabel);
 };
 
 #endif

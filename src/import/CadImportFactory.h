@@ -12,6 +12,13 @@ public:
   //! before the first reader is made.
   static void StaticInit();
 
+  //! Sets up OCCT's STEP and IGES translators, once per process. Their first
+  //! reader registers controllers, protocols and static parameters that OCCT
+  //! keeps to the end; a sanitizer build makes them out of the leak checker's
+  //! sight, so that they are not reported as a leak of the first read. Every
+  //! STEP or IGES reader of ours calls it first; safe from any thread.
+  static void InitTranslators();
+
   //! A new reader for one file of the format, or null when the format has
   //! no reader.
   static opencascade::handle<CadImport> CreateReader(const opencascade::handle<CadDocument>& theDoc,

@@ -5,6 +5,10 @@
 
 #include <cstring>
 
+#if defined(VMX_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 namespace
 {
 struct UnitRow
@@ -36,6 +40,11 @@ void UnitsTools::DefineStaticUnitsOption(const char* theFamily,
   {
     return;
   }
+  // OCCT keeps its static parameters to the end, and its enumeration texts
+  // where the leak checker cannot follow them.
+#if defined(VMX_SANITIZE)
+  __lsan::ScopedDisabler aDisabler;
+#endif
   Interface_Static::Init(theFamily, theName, 'e', "");
   Interface_Static::Init(theFamily, theName, '&', "enum 1");
   for (int aRow = 0; aRow < THE_NB_UNITS; ++aRow)

@@ -20,8 +20,8 @@ MsgPrinterConnector::MsgPrinterConnector(QObject* theParent)
 
 Message_Gravity MsgPrinter::PopupGravity()
 {
-  static const Message_Gravity THE_POPUP = static_cast<Message_Gravity>(-1);
-  return THE_POPUP;
+  // Any number outside 0..7 made into the enumeration is undefined behaviour.
+  return static_cast<Message_Gravity>(7);
 }
 
 namespace
@@ -119,14 +119,13 @@ void MsgPrinter::SendObject(const Handle(Standard_Transient)& theObject, const M
 
 void MsgPrinter::send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const
 {
-  const int aGravity = int(theGravity);
-  const int aTraceLevel = int(GetTraceLevel());
-  if (aGravity >= 0 && aGravity < aTraceLevel)
+  const bool isPopup = IsPopupGravity(theGravity);
+  if (!isPopup && int(theGravity) < int(GetTraceLevel()))
   {
     return;
   }
 
-  if (aGravity >= 0 && myToWriteLogFile)
+  if (!isPopup && myToWriteLogFile)
   {
     // Messages come from every thread: one whole line at a time.
     std::lock_guard<std::mutex> aLock(myFileMutex);
@@ -159,7 +158,7 @@ void MsgPrinter::send(const TCollection_AsciiString& theString, const Message_Gr
       emit myConnector.errorMessagePushed(QString::fromUtf8(aText.ToCString()));
     }
   }
-  else if (IsPopupGravity(theGravity))
+  else if (isPopup)
   {
     emit myConnector.infoMessagePushed(QString::fromUtf8(theString.ToCString()));
   }

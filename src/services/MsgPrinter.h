@@ -37,9 +37,10 @@ class MsgPrinter : public Message_PrinterOStream
 {
   DEFINE_STANDARD_RTTIEXT(MsgPrinter, Message_PrinterOStream)
 public:
-  // Gravity of messages meant only as an information pop-up: below every
-  // trace level, never written to the log. It lies outside the enumeration's
-  // values, so compare it as an int.
+  // Gravity of messages meant only as an information pop-up: never written
+  // to the log, whatever the trace level. OCCT's enumeration has no fixed
+  // underlying type, so only 0..7 are values of it; the pop-up takes 7, the
+  // last of them, above every gravity OCCT names.
   static Message_Gravity PopupGravity();
   static bool IsPopupGravity(Message_Gravity theGravity) { return int(theGravity) == int(PopupGravity()); }
 

@@ -3,6 +3,8 @@
 
 #include "support/ImportTestSupport.h"
 
+#include "common/OutOfMemoryChild.h"
+
 #include "import/BrepPrecheck.h"
 #include "import/CadImportShape.h"
 
@@ -217,7 +219,7 @@ TEST(BrepPrecheckDeathTest, LyingFileIsRefusedWithoutAllocatingFromItsCounts)
       const bool isNamed = aLog->Has(Message_Fail, anExpected) && aLog->Count(Message_Fail) == 1;
       std::exit(!isRead && isNamed ? 0 : 1);
     };
-    GTEST_FLAG_SET(death_test_style, "fast");
+    const OutOfMemoryChild::Scope aChild;
     EXPECT_EXIT(readUnderLimit(), ::testing::ExitedWithCode(0), "");
   }
 }

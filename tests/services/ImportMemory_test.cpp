@@ -8,6 +8,7 @@
 #include "services/ImportTool.h"
 #include "services/TaskManager.h"
 
+#include "common/OutOfMemoryChild.h"
 #include "common/TaskTestSupport.h"
 #include "support/ImportToolTestKit.h"
 #include "support/ImportUnderLimit.h"
@@ -339,7 +340,7 @@ namespace
 // from inside TBB. The task manager has them all started at once.
 TEST(ParallelWorkersTest, LoopsRunWhenNoThreadCanStart)
 {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const OutOfMemoryChild::Scope aChild;
   EXPECT_EXIT(parallelLoopsUnderLimit(), ::testing::ExitedWithCode(0), "");
 }
 
@@ -348,7 +349,7 @@ TEST_P(ImportMemoryTest, ShortageEndsWithTheMessage)
   const MemoryCase& aCase = GetParam();
   const std::string aPath = fixture(aCase);
   ASSERT_FALSE(aPath.empty());
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const OutOfMemoryChild::Scope aChild;
   EXPECT_EXIT(importUnderLimit(aPath, aCase.headroomMiB), ::testing::ExitedWithCode(0), "");
 }
 

@@ -5,6 +5,7 @@
 #include "services/ImportTool.h"
 #include "services/MsgPrinter.h"
 
+#include "common/OutOfMemoryChild.h"
 #include "common/TaskTestSupport.h"
 #include "support/ImportToolTestKit.h"
 #include "support/ImportUnderLimit.h"
@@ -344,6 +345,6 @@ TEST_F(ImportWarningsTest, StepShortageEndsWithTheMessage)
     ASSERT_TRUE(WriteStepSingleProduct(QString::fromStdString(aPath), aCompound));
     ::setenv("VMX_STEP_SHORTAGE_FIXTURE", aPath.c_str(), 1);
   }
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const OutOfMemoryChild::Scope aChild;
   EXPECT_EXIT(stepUnderLimit(aPath, 8), ::testing::ExitedWithCode(0), "");
 }

@@ -64,7 +64,8 @@ namespace
 
   TEST_F(MsgPrinterTest, SwitchGravityAndTraceLevelDecideLinesAndPushes)
   {
-    const int aGravities[] = { -1, 0, 1, 2, 3, 4 };
+    const int aPopup = int(MsgPrinter::PopupGravity());
+    const int aGravities[] = { aPopup, 0, 1, 2, 3, 4 };
     for (bool toWrite : { true, false })
     {
       for (Message_Gravity aLevel : { Message_Trace, Message_Info })
@@ -80,13 +81,13 @@ namespace
           Handle(Message_Messenger) aMessenger = new Message_Messenger(aPrinter);
           aMessenger->Send(TCollection_AsciiString("message"), static_cast<Message_Gravity>(aGravity));
 
-          const bool isWritten = toWrite && aGravity >= int(aLevel);
+          const bool isWritten = toWrite && aGravity != aPopup && aGravity >= int(aLevel);
           const std::string aCase = std::string("switch ") + (toWrite ? "on" : "off") + ", level "
                                   + std::to_string(int(aLevel)) + ", gravity " + std::to_string(aGravity);
           EXPECT_EQ(fileLines(aPath), isWritten ? QStringList({ "message" }) : QStringList()) << aCase;
           // failures and pop-ups reach the user whether or not the log is kept
           EXPECT_EQ(anErrors.count(), aGravity == 4 ? 1 : 0) << aCase;
-          EXPECT_EQ(anInfos.count(), aGravity == -1 ? 1 : 0) << aCase;
+          EXPECT_EQ(anInfos.count(), aGravity == aPopup ? 1 : 0) << aCase;
           if (!anErrors.isEmpty())
           {
             EXPECT_EQ(anErrors.front().front().toString(), QString("message"));

@@ -1,5 +1,7 @@
 #include "ImportTestSupport.h"
 
+#include "import/CadImportFactory.h"
+
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 
@@ -14,6 +16,13 @@
 
 #include <fcntl.h>
 #include <unistd.h>
+
+namespace
+{
+  // Tests read and write STEP and IGES through OCCT's own translators too:
+  // those are set up before any test, out of the leak checker's sight.
+  const bool THE_TRANSLATORS_SET_UP = (CadImportFactory::InitTranslators(), true);
+} // namespace
 
 namespace ImportTest
 {

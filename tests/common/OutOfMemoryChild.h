@@ -1,0 +1,56 @@
+#ifndef VMX_TESTS_COMMON_OUTOFMEMORYCHILD_H
+#define VMX_TESTS_COMMON_OUTOFMEMORYCHILD_H
+
+// Header-only, so that every test program can use it.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+namespace OutOfMemoryChild
+{
+  //! For the death tests of its scope whose child runs out of memory on
+  //! purpose (an address-space limit, a size no allocator gives). Children
+  //! start afresh ("threadsafe" style) and read ASAN_OPTIONS with
+  //! allocator_may_return_null=1: under AddressSanitizer the shortage then
+  //! reaches the code as a failed allocation, as it does without it, instead
+  //! of stopping the child. Leak checks are off there: the child ends with
+  //! exit(), its objects undestroyed. No effect in other builds.
+  class Scope
+  {
+  public:
+    Scope()
+    : myOld(std::getenv("ASAN_OPTIONS") != nullptr ? std::getenv("ASAN_OPTIONS") : ""),
+      myHadOld(std::getenv("ASAN_OPTIONS") != nullptr),
+      myStyle(GTEST_FLAG_GET(death_test_style))
+    {
+      const std::string anOptions = myOld + (myOld.empty() ? "" : ":") + "allocator_may_return_null=1:detect_leaks=0";
+      ::setenv("ASAN_OPTIONS", anOptions.c_str(), 1);
+      GTEST_FLAG_SET(death_test_style, "threadsafe");
+    }
+
+    ~Scope()
+    {
+      if (myHadOld)
+      {
+        ::setenv("ASAN_OPTIONS", myOld.c_str(), 1);
+      }
+      else
+      {
+        ::unsetenv("ASAN_OPTIONS");
+      }
+      GTEST_FLAG_SET(death_test_style, myStyle);
+    }
+
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+  private:
+    std::string myOld;
+    bool myHadOld;
+    std::string myStyle;
+  };
+}
+
+#endif
