@@ -1,6 +1,7 @@
 #include "app/CmdNavigationAction.h"
 
 #include "app/Corvisto.h"
+#include "models/OptionIds.h"
 #include "viewer/OcctAnimationCamera.h"
 
 #include <Graphic3d_Camera.hxx>
@@ -186,7 +187,7 @@ CmdResult CmdNavigationAction::togglePerformanceCounters()
   {
     return CmdResult_Fail;
   }
-  const QString anId = QStringLiteral("toShowOsdPerf");
+  const QString anId = QLatin1String(OptionIds::ToShowOsdPerf);
   QVariant aValue;
   if (!QMetaObject::invokeMethod(aModel, "getOptionValue", Qt::DirectConnection,
                                  Q_RETURN_ARG(QVariant, aValue), Q_ARG(QString, anId)))

@@ -57,7 +57,9 @@ CmdResult CmdUpdateViewerScale::perform()
       const NCollection_Vec2<int> aValues = OcctViewer::ScaledPickAndResolution(aRatio, aPixelRatio);
       myController->context->SetPixelTolerance(aValues.x());
       const unsigned int aResolution = static_cast<unsigned int>(aValues.y());
-      myController->renderSettings.renderParams.Resolution = aResolution;
+      OcctRenderSettings aSettings = myController->renderSettings;
+      aSettings.renderParams.Resolution = aResolution;
+      myController->applyRenderSettings(aSettings);
       if (!myController->viewer.IsNull())
       {
         Graphic3d_RenderingParams aDefaults = myController->viewer->DefaultRenderingParams();

@@ -3,6 +3,7 @@
 #include "app/CmdAdjustMaterial.h"
 #include "app/CmdApplyOption.h"
 #include "app/CmdDisplayMode.h"
+#include "models/OptionIds.h"
 #include "services/PersistentSettings.h"
 
 #include <Graphic3d_Camera.hxx>
@@ -87,8 +88,8 @@ void Corvisto::createAisContext()
   CmdApplyOption::setMeshQuality(this);
   if (const OptionListModel* aVis = visOptionsModel())
   {
-    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QStringLiteral("faceColor")), true);
-    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QStringLiteral("edgeColor")), false);
+    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QLatin1String(OptionIds::FaceColor)), true);
+    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QLatin1String(OptionIds::EdgeColor)), false);
   }
 }
 
@@ -165,7 +166,9 @@ void Corvisto::applyRenderMethod(int theMethod)
   }
   QMutexLocker aLocker(&myMutex);
   const int anOld = renderSettings.raytraceMode;
-  renderSettings.raytraceMode = theMethod;
+  OcctRenderSettings aSettings = renderSettings;
+  aSettings.raytraceMode = theMethod;
+  applyRenderSettings(aSettings);
   opencascade::handle<CmdAdjustMaterial>(new CmdAdjustMaterial(this))->Perform();
   if (view.IsNull())
   {

@@ -2,6 +2,7 @@
 
 #include "import/UnitsTools.h"
 #include "models/ColorName.h"
+#include "models/OptionIds.h"
 
 #include <Standard_Version.hxx>
 
@@ -31,8 +32,8 @@ namespace
 
 void Corvisto::displayUnits(double& theFactor, QString& theUnitText)
 {
-  const LengthUnit aDocUnit = UnitsTools::StaticOptionUnits("xstep.cascade.unit");
-  LengthUnit aShownUnit = UnitsTools::StaticOptionUnits("xstep.gui.unit");
+  const LengthUnit aDocUnit = UnitsTools::StaticOptionUnits(OptionIds::XstepCascadeUnit);
+  LengthUnit aShownUnit = UnitsTools::StaticOptionUnits(OptionIds::XstepGuiUnit);
   if (aShownUnit == LengthUnit_UNDEFINED)
   {
     aShownUnit = aDocUnit;

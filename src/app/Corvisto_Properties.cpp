@@ -4,6 +4,7 @@
 #include "app/CmdShapeProperties.h"
 #include "import/FileFormatTable.h"
 #include "import/UnitsTools.h"
+#include "models/OptionIds.h"
 #include "models/OptionListModel.h"
 #include "models/TreeItem.h"
 #include "models/TreeModel.h"
@@ -102,8 +103,8 @@ void Corvisto::getMassProperties()
   aHost.FormatArea = [this](double theValue) { return FormatArea(theValue); };
   aHost.FormatVolume = [this](double theValue) { return FormatVolume(theValue); };
   aHost.FormatXYZ = [this](double theX, double theY, double theZ) { return FormatXYZ(theX, theY, theZ); };
-  const LengthUnit aDocUnit = UnitsTools::StaticOptionUnits("xstep.cascade.unit");
-  LengthUnit aShownUnit = UnitsTools::StaticOptionUnits("xstep.gui.unit");
+  const LengthUnit aDocUnit = UnitsTools::StaticOptionUnits(OptionIds::XstepCascadeUnit);
+  LengthUnit aShownUnit = UnitsTools::StaticOptionUnits(OptionIds::XstepGuiUnit);
   if (aShownUnit == LengthUnit_UNDEFINED)
   {
     aShownUnit = aDocUnit;

@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "app/CmdAdjustMaterial.h"
+#include "models/OptionIds.h"
 #include "services/PersistentSettings.h"
 
 #include <AIS_ListOfInteractive.hxx>
@@ -73,7 +74,7 @@ void Corvisto::updateSectionPrs(const gp_Pln& thePlane, bool theToKeepHidden, bo
   if (myPersistentSettings != nullptr)
   {
     const QColor aStored =
-      myPersistentSettings->value(PersistentSettings::Storage_Local, "clippingPlaneColor", THE_PLANE_COLOR)
+      myPersistentSettings->value(PersistentSettings::Storage_Local, OptionIds::ClippingPlaneColor, THE_PLANE_COLOR)
         .value<QColor>();
     aColor = aStored.isValid() ? aStored : THE_PLANE_COLOR;
   }

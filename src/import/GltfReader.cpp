@@ -2,6 +2,7 @@
 
 #include "document/CadDocument.h"
 #include "import/GltfReaderContext.h"
+#include "import/ImportOptionIds.h"
 #include "import/UnitsTools.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(GltfReader, CadImportMesh)
@@ -11,7 +12,7 @@ GltfReader::GltfReader(const opencascade::handle<CadDocument>& theDoc, int theMe
 {
   // glTF lengths are metres.
   myScaleFactor =
-    UnitsTools::UnitsScaleFactor(LengthUnit_M, UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+    UnitsTools::UnitsScaleFactor(LengthUnit_M, UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
 }
 
 GltfReader::~GltfReader() = default;

@@ -1,5 +1,6 @@
 #include "import/JtReader.h"
 
+#include "import/ImportOptionIds.h"
 #include "import/JtReaderContext.h"
 #include "import/UnitsTools.h"
 
@@ -12,11 +13,11 @@ IMPLEMENT_STANDARD_RTTIEXT(JtReader, CadImportMesh)
 
 namespace
 {
-  const char* const THE_LOD_OPTION = "read.jt.lod0";
-  const char* const THE_PRIM2BREP_OPTION = "read.jt.prim2brep";
-  const char* const THE_DEDUP_OPTION = "read.jt.primdedupl";
-  const char* const THE_UNIT_OPTION = "read.jt.unit";
-  const char* const THE_SMOOTH_ANGLE_OPTION = "read.jt.smoothangle2";
+  const char* const THE_LOD_OPTION = ImportOptionIds::ReadJtLod0;
+  const char* const THE_PRIM2BREP_OPTION = ImportOptionIds::ReadJtPrim2brep;
+  const char* const THE_DEDUP_OPTION = ImportOptionIds::ReadJtPrimdedupl;
+  const char* const THE_UNIT_OPTION = ImportOptionIds::ReadJtUnit;
+  const char* const THE_SMOOTH_ANGLE_OPTION = ImportOptionIds::ReadJtSmoothangle2;
 
   //! The option's value when declared and within 0..4; 0 otherwise.
   int optionInRange(const char* theName)
@@ -54,7 +55,7 @@ JtReader::JtReader(const opencascade::handle<CadDocument>& theDoc, int theMemory
   myToDeduplicate(optionIsOn(THE_DEDUP_OPTION, true))
 {
   myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(THE_UNIT_OPTION),
-                                               UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+                                               UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
   // The model source writes the document itself.
   myToAddToDocument = false;
 }
@@ -104,7 +105,7 @@ bool JtReader::perform(const TCollection_AsciiString& thePath, const Message_Pro
   // Without a unit chosen for JT files, the file's own unit decides.
   if (UnitsTools::StaticOptionUnits(THE_UNIT_OPTION) == LengthUnit_UNDEFINED)
   {
-    aContext.SetFileUnitTarget(UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+    aContext.SetFileUnitTarget(UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
   }
   if (!aContext.Perform(myDoc->Document(), thePath, theRange))
   {

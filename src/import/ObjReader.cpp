@@ -1,6 +1,7 @@
 #include "import/ObjReader.h"
 
 #include "import/BufferedFileReader.h"
+#include "import/ImportOptionIds.h"
 #include "import/ObjReaderContext.h"
 #include "import/ReadProgress.h"
 #include "import/UnitsTools.h"
@@ -100,26 +101,26 @@ ObjReader::ObjReader(const opencascade::handle<CadDocument>& theDoc,
   myCsCode(0),
   myPollInterval(1.0)
 {
-  const unsigned int aCode = unsigned(Interface_Static::IVal("read.obj.cs0"));
+  const unsigned int aCode = unsigned(Interface_Static::IVal(ImportOptionIds::ReadObjCs0));
   myCsCode = aCode > 1 ? 0 : int(aCode);
-  myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits("read.obj.unit"),
-                                               UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+  myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(ImportOptionIds::ReadObjUnit),
+                                               UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
 }
 
 ObjReader::~ObjReader() = default;
 
 void ObjReader::StaticInit()
 {
-  UnitsTools::DefineStaticUnitsOption("XOBJ", "read.obj.unit", LengthUnit_MM);
-  if (Interface_Static::IsPresent("read.obj.cs0"))
+  UnitsTools::DefineStaticUnitsOption("XOBJ", ImportOptionIds::ReadObjUnit, LengthUnit_MM);
+  if (Interface_Static::IsPresent(ImportOptionIds::ReadObjCs0))
   {
     return;
   }
-  Interface_Static::Init("XOBJ", "read.obj.cs0", 'e', "");
-  Interface_Static::Init("XOBJ", "read.obj.cs0", '&', "enum 0");
-  Interface_Static::Init("XOBJ", "read.obj.cs0", '&', "eval posYfwd_posZup");
-  Interface_Static::Init("XOBJ", "read.obj.cs0", '&', "eval negZfwd_posYup");
-  Interface_Static::SetIVal("read.obj.cs0", 0);
+  Interface_Static::Init("XOBJ", ImportOptionIds::ReadObjCs0, 'e', "");
+  Interface_Static::Init("XOBJ", ImportOptionIds::ReadObjCs0, '&', "enum 0");
+  Interface_Static::Init("XOBJ", ImportOptionIds::ReadObjCs0, '&', "eval posYfwd_posZup");
+  Interface_Static::Init("XOBJ", ImportOptionIds::ReadObjCs0, '&', "eval negZfwd_posYup");
+  Interface_Static::SetIVal(ImportOptionIds::ReadObjCs0, 0);
 }
 
 //! The leading block of comment lines, which becomes the document's "Comments".

@@ -1,5 +1,6 @@
 #include "import/PlyReader.h"
 
+#include "import/ImportOptionIds.h"
 #include "import/PlyFile.h"
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"
@@ -372,15 +373,15 @@ PlyReader::PlyReader(const opencascade::handle<CadDocument>& theDoc,
                      FileFormat theFormat)
 : CadImportMesh(theDoc, theMemoryBudget, theFormat)
 {
-  myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits("read.ply.unit"),
-                                               UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+  myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(ImportOptionIds::ReadPlyUnit),
+                                               UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
 }
 
 PlyReader::~PlyReader() = default;
 
 void PlyReader::StaticInit()
 {
-  UnitsTools::DefineStaticUnitsOption("XPLY", "read.ply.unit", LengthUnit_MM);
+  UnitsTools::DefineStaticUnitsOption("XPLY", ImportOptionIds::ReadPlyUnit, LengthUnit_MM);
 }
 
 namespace

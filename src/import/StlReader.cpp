@@ -1,6 +1,7 @@
 #include "import/StlReader.h"
 
 #include "import/BufferedFileReader.h"
+#include "import/ImportOptionIds.h"
 #include "import/NumberText.h"
 #include "import/ReadProgress.h"
 #include "import/UnitsTools.h"
@@ -27,8 +28,8 @@ IMPLEMENT_STANDARD_RTTIEXT(StlReader, CadImportMesh)
 
 namespace
 {
-  const char* const THE_SMOOTH_ANGLE_OPTION = "read.stl.smoothangle2";
-  const char* const THE_UNIT_OPTION = "read.stl.unit";
+  const char* const THE_SMOOTH_ANGLE_OPTION = ImportOptionIds::ReadStlSmoothangle2;
+  const char* const THE_UNIT_OPTION = ImportOptionIds::ReadStlUnit;
   const char* const THE_CORRUPTED = "File is corrupted or not in STL format!\n";
 
   const int THE_HEADER_SIZE = 84;
@@ -192,7 +193,7 @@ StlReader::StlReader(const opencascade::handle<CadDocument>& theDoc,
   myPollSeconds(1.0)
 {
   myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(THE_UNIT_OPTION),
-                                               UnitsTools::StaticOptionUnits("xstep.cascade.unit"));
+                                               UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
   // An undeclared option reads as 0 (no merging) without a word: keep the default then.
   if (Interface_Static::IsPresent(THE_SMOOTH_ANGLE_OPTION))
   {

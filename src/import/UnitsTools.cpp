@@ -1,5 +1,7 @@
 #include "import/UnitsTools.h"
 
+#include "import/ImportOptionIds.h"
+
 #include <Interface_Static.hxx>
 #include <UnitsMethods.hxx>
 
@@ -57,7 +59,7 @@ void UnitsTools::DefineStaticUnitsOption(const char* theFamily,
 
 void UnitsTools::InitStatic()
 {
-  DefineStaticUnitsOption("XGUI", "xstep.gui.unit", LengthUnit_MM);
+  DefineStaticUnitsOption("XGUI", ImportOptionIds::XstepGuiUnit, LengthUnit_MM);
 }
 
 LengthUnit UnitsTools::OptionToUnits(const char* theText)

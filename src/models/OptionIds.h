@@ -1,16 +1,20 @@
 #ifndef VMX_MODELS_OPTIONIDS_H
 #define VMX_MODELS_OPTIONIDS_H
 
+#include "import/ImportOptionIds.h"
+#include "services/LogOptionIds.h"
+
 //! Ids of the option rows. Each id is also the key its value is stored under
 //! in the settings file, so a spelling here is a stored format: never change
 //! one. The catalogues declare their rows with these, the appliers look
-//! their handlers up by them.
+//! their handlers up by them. Ids that a lower layer uses are declared there
+//! and named here by a using-declaration.
 namespace OptionIds
 {
   // General page.
   inline constexpr char LangEnum[] = "langEnum";
   inline constexpr char BackgroundMode[] = "backgroundMode";
-  inline constexpr char ToWriteLogFile[] = "toWriteLogFile";
+  using LogOptionIds::ToWriteLogFile;
   inline constexpr char ToShowTrihedron[] = "toShowTrihedron";
   inline constexpr char GroupInteraction[] = "groupInteraction";
   inline constexpr char IsAutoSync[] = "isAutoSync";
@@ -37,7 +41,7 @@ namespace OptionIds
   inline constexpr char OsdPerfPnts[] = "osdPerfPnts";
   inline constexpr char OsdPerfMem[] = "osdPerfMem";
   inline constexpr char GroupAdvanced[] = "groupAdvanced";
-  inline constexpr char IsVerboseOutput[] = "isVerboseOutput";
+  using LogOptionIds::IsVerboseOutput;
   inline constexpr char ToUseFfp[] = "toUseFfp";
   inline constexpr char ToDebugGl[] = "toDebugGl";
   inline constexpr char ToDebugGlsl[] = "toDebugGlsl";
@@ -95,33 +99,33 @@ namespace OptionIds
 
   // Import page: the names of the readers' static parameters.
   inline constexpr char GroupGeneralXde[] = "groupGeneralXde";
-  inline constexpr char XstepGuiUnit[] = "xstep.gui.unit";
-  inline constexpr char XstepCascadeUnit[] = "xstep.cascade.unit";
+  using ImportOptionIds::XstepGuiUnit;
+  using ImportOptionIds::XstepCascadeUnit;
   inline constexpr char GroupStepImport[] = "groupStepImport";
-  inline constexpr char ReadStepProductMode[] = "read.step.product.mode";
-  inline constexpr char ReadStepProductContext[] = "read.step.product.context";
-  inline constexpr char ReadStepShapeRepr[] = "read.step.shape.repr";
-  inline constexpr char ReadStepAssemblyLevel[] = "read.step.assembly.level";
-  inline constexpr char ReadStepShapeRelationship[] = "read.step.shape.relationship";
-  inline constexpr char ReadStepShapeAspect[] = "read.step.shape.aspect";
+  using ImportOptionIds::ReadStepProductMode;
+  using ImportOptionIds::ReadStepProductContext;
+  using ImportOptionIds::ReadStepShapeRepr;
+  using ImportOptionIds::ReadStepAssemblyLevel;
+  using ImportOptionIds::ReadStepShapeRelationship;
+  using ImportOptionIds::ReadStepShapeAspect;
   inline constexpr char GroupIgesImport[] = "groupIgesImport";
-  inline constexpr char ReadIgesBsplineContinuity[] = "read.iges.bspline.continuity";
-  inline constexpr char ReadSurfacecurveMode[] = "read.surfacecurve.mode";
-  inline constexpr char ReadIgesOnlyvisible[] = "read.iges.onlyvisible";
+  using ImportOptionIds::ReadIgesBsplineContinuity;
+  using ImportOptionIds::ReadSurfacecurveMode;
+  using ImportOptionIds::ReadIgesOnlyvisible;
   inline constexpr char GroupJtImport[] = "groupJtImport";
-  inline constexpr char ReadJtUnit[] = "read.jt.unit";
-  inline constexpr char ReadJtLod0[] = "read.jt.lod0";
-  inline constexpr char ReadJtPrim2brep[] = "read.jt.prim2brep";
-  inline constexpr char ReadJtPrimdedupl[] = "read.jt.primdedupl";
-  inline constexpr char ReadJtSmoothangle2[] = "read.jt.smoothangle2";
+  using ImportOptionIds::ReadJtUnit;
+  using ImportOptionIds::ReadJtLod0;
+  using ImportOptionIds::ReadJtPrim2brep;
+  using ImportOptionIds::ReadJtPrimdedupl;
+  using ImportOptionIds::ReadJtSmoothangle2;
   inline constexpr char GroupPlyImport[] = "groupPlyImport";
-  inline constexpr char ReadPlyUnit[] = "read.ply.unit";
+  using ImportOptionIds::ReadPlyUnit;
   inline constexpr char GroupStlImport[] = "groupStlImport";
-  inline constexpr char ReadStlSmoothangle2[] = "read.stl.smoothangle2";
-  inline constexpr char ReadStlUnit[] = "read.stl.unit";
+  using ImportOptionIds::ReadStlSmoothangle2;
+  using ImportOptionIds::ReadStlUnit;
   inline constexpr char GroupObjImport[] = "groupObjImport";
-  inline constexpr char ReadObjUnit[] = "read.obj.unit";
-  inline constexpr char ReadObjCs0[] = "read.obj.cs0";
+  using ImportOptionIds::ReadObjUnit;
+  using ImportOptionIds::ReadObjCs0;
 
   // The product's page (its other rows share the ids above).
   inline constexpr char QualityOptions[] = "QualityOptions";

@@ -1,6 +1,8 @@
 #ifndef VMX_PRODUCT_FILEASSOCIATION_H
 #define VMX_PRODUCT_FILEASSOCIATION_H
 
+#include "models/OptionIds.h"
+
 #include <QByteArray>
 #include <QObject>
 #include <QPointer>
@@ -40,7 +42,7 @@ public:
   //! The program identifier, also the desktop file's name without ".desktop".
   static const char* ProgramId() { return "Velmora.Viewer.1"; }
   //! The option that holds the user's choice.
-  static const char* OptionId() { return "toAssociateFileTypes"; }
+  static const char* OptionId() { return OptionIds::ToAssociateFileTypes; }
   //! The extensions the open dialog offers, in the format table's order, less
   //! those the shared database gives to other kinds of file.
   static const QVector<FileType>& FileTypes();

@@ -1,6 +1,7 @@
 #include "product/KisoViewer.h"
 
 #include "import/FileFormatTable.h"
+#include "models/OptionIds.h"
 #include "product/CmdApplyOption_vmx.h"
 #include "services/QmlContextNames.h"
 
@@ -355,7 +356,7 @@ void KisoViewer::onOptionChanged(QString theOptionId, QVariant theValue)
     return;
   }
   CmdApplyOption_vmx(this, theOptionId, theValue).Perform();
-  if (theOptionId != QLatin1String("QualityOptions"))
+  if (theOptionId != QLatin1String(OptionIds::QualityOptions))
   {
     return;
   }

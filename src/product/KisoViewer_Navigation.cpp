@@ -585,7 +585,11 @@ void KisoViewer::navigationCameraStep()
   {
     aCamera->SetFOVy(aFrame.FovDegrees);
     // The settings' angle is applied to every frame: it must follow.
-    renderSettings.fieldOfView = decltype(renderSettings.fieldOfView)(aFrame.FovDegrees);
+    // Through the setter, as every settings change; not through
+    // applyRenderSettings: this frame draws it, no other is needed.
+    OcctRenderSettings aSettings = renderSettings;
+    aSettings.fieldOfView = decltype(aSettings.fieldOfView)(aFrame.FovDegrees);
+    setRenderSettings(aSettings);
     view->Invalidate();
   }
   if (aFrame.ClearDetected)

@@ -5,6 +5,7 @@
 #include "meshprs/MeshBvhQueue.h"
 #include "models/FileFormatModel.h"
 #include "models/FilePropertiesModel.h"
+#include "models/OptionIds.h"
 #include "models/OptionListModel.h"
 #include "models/OptionListModelGeneral.h"
 #include "models/OptionListModelImportExport.h"
@@ -337,8 +338,10 @@ namespace
 
     Handle(MsgPrinter) aPrinter = new MsgPrinter();
     Message::DefaultMessenger()->AddPrinter(aPrinter);
-    MsgPrinter::SetVerbose(aSettings->value(PersistentSettings::Storage_Roaming, "isVerboseOutput", false).toBool());
-    aPrinter->SetToWriteLogFile(aSettings->value(PersistentSettings::Storage_Roaming, "toWriteLogFile", false).toBool());
+    MsgPrinter::SetVerbose(
+      aSettings->value(PersistentSettings::Storage_Roaming, OptionIds::IsVerboseOutput, false).toBool());
+    aPrinter->SetToWriteLogFile(
+      aSettings->value(PersistentSettings::Storage_Roaming, OptionIds::ToWriteLogFile, false).toBool());
 
     // The option pages, children of the settings (which live until the
     // process ends); each reads its stored values now, before any QML,

@@ -1,5 +1,7 @@
 #include "services/PersistentSettings.h"
 
+#include "services/LogOptionIds.h"
+
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <TCollection_AsciiString.hxx>
@@ -45,7 +47,8 @@ namespace
   // keys that every save would write back). Qt writes top-level keys under a
   // "[General]" section, and each array of setArray as a section of its own
   // with a numeric "size" entry.
-  const char* const THE_KNOWN_KEYS[] = { "windowPosition", "windowVisibility", "isVerboseOutput", "toWriteLogFile" };
+  const char* const THE_KNOWN_KEYS[] = { "windowPosition", "windowVisibility", LogOptionIds::IsVerboseOutput,
+                                         LogOptionIds::ToWriteLogFile };
   const char* const THE_KNOWN_SECTIONS[] = { "General" };
 
   enum class FileContent

@@ -11,6 +11,7 @@
 #include <gp_Ax1.hxx>
 
 #include <QFile>
+#include <QQuickRenderControl>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
@@ -114,6 +115,35 @@ TEST_F(CorvistoDisplay, RayTracingFollowsTheShownStyle)
   aController.applyRenderMethod(3);
   aController.applyRenderMethod(-1);
   EXPECT_EQ(aController.renderSettings.raytraceMode, 0);
+}
+
+// A ray-tracing change is a render-settings change like any other: it goes
+// through the settings setter, which asks the window for a frame even before
+// the view exists, and an unchanged mode asks for nothing.
+TEST_F(CorvistoDisplay, RayTracingChangeGoesThroughTheSettingsSetter)
+{
+  struct Step
+  {
+    int Mode;
+    bool IsFrameAsked;
+  };
+  const Step THE_STEPS[] = {{1, true}, {1, false}, {2, true}, {0, true}, {0, false}};
+  // A window on a render control reports each update() it gets, without GL.
+  QQuickRenderControl aControl;
+  QQuickWindow aWindow(&aControl);
+  HeadlessController aController;
+  aController.setParentItem(aWindow.contentItem());
+  ASSERT_EQ(aController.window(), &aWindow);
+  QSignalSpy aRequests(&aControl, &QQuickRenderControl::renderRequested);
+  int anIndex = 0;
+  for (const Step& aStep : THE_STEPS)
+  {
+    SCOPED_TRACE(anIndex++);
+    aRequests.clear();
+    aController.setRayTracingMode(aStep.Mode);
+    EXPECT_EQ(aController.renderSettings.raytraceMode, aStep.Mode);
+    EXPECT_EQ(!aRequests.isEmpty(), aStep.IsFrameAsked);
+  }
 }
 
 TEST_F(CorvistoDisplay, NavigationModeChangeDropsAPendingRotation)
