@@ -1,9 +1,16 @@
 # One static library per source folder; sources are globbed so that adding a
-# file needs no build edit. Headers are included as "folder/Name.h" from src/.
+# file needs no build edit. Headers are included as "folder/Name.h" from src/
+# ("folder/sub/Name.h" for the sub-folders a library names in SUBDIRS).
 function(vmx_add_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS;OCCT;LIBS;EXCLUDE" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;OCCT;LIBS;EXCLUDE;SUBDIRS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   file(GLOB hdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
+  foreach(sub ${ARG_SUBDIRS})
+    file(GLOB subsrcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.cpp)
+    file(GLOB subhdrs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${sub}/*.h)
+    list(APPEND srcs ${subsrcs})
+    list(APPEND hdrs ${subhdrs})
+  endforeach()
   foreach(ex ${ARG_EXCLUDE})
     list(REMOVE_ITEM srcs ${CMAKE_CURRENT_SOURCE_DIR}/${ex}.cpp)
     list(REMOVE_ITEM hdrs ${CMAKE_CURRENT_SOURCE_DIR}/${ex}.h)

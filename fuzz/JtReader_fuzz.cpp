@@ -2,8 +2,8 @@
 // the way the reader's workers do (the model first, then each level through
 // a stream of its own). Inputs that do not start with the version text are
 // also parsed as a bare scene graph, in both byte orders.
-#include "import/JtModelReader.h"
-#include "import/JtSceneGraph.h"
+#include "import/jt/JtModelReader.h"
+#include "import/jt/JtSceneGraph.h"
 #include "support/FuzzSupport.h"
 
 #include <set>

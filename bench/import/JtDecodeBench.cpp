@@ -22,11 +22,11 @@
 #include "JtFixedSource.h"
 
 #include "document/CadDocument.h"
-#include "import/JtFile.h"
-#include "import/JtModelReader.h"
-#include "import/JtReaderContext.h"
-#include "import/JtShapeLod.h"
-#include "import/StlReader.h"
+#include "import/jt/JtFile.h"
+#include "import/jt/JtModelReader.h"
+#include "import/jt/JtReaderContext.h"
+#include "import/jt/JtShapeLod.h"
+#include "import/mesh/StlReader.h"
 #include "mesh/MeshData_Data.h"
 
 #include <BRep_Tool.hxx>

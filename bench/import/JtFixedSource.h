@@ -3,7 +3,7 @@
 // A JT source that hands every read the same prepared model, so that a
 // benchmark times the reader's loading job rather than parsing.
 
-#include "import/JtInterface.h"
+#include "import/jt/JtInterface.h"
 
 class JtFixedSource : public JtModelSource
 {

@@ -9,7 +9,7 @@
 #include "JtFixedSource.h"
 
 #include "document/CadDocument.h"
-#include "import/JtReaderContext.h"
+#include "import/jt/JtReaderContext.h"
 
 #include <BRep_Tool.hxx>
 #include <OSD_Timer.hxx>

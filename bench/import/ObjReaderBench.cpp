@@ -12,7 +12,7 @@
 // Targets: time <= 1.25 x and peak memory <= 1.0 x OCCT's reader.
 
 #include "document/CadDocument.h"
-#include "import/ObjReader.h"
+#include "import/mesh/ObjReader.h"
 #include "mesh/MeshData_Data.h"
 
 #include <BRep_Tool.hxx>

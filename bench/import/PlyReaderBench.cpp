@@ -19,7 +19,7 @@
 // /proc/self/clear_refs); the absolute peak is printed beside it.
 
 #include "document/CadDocument.h"
-#include "import/PlyReader.h"
+#include "import/mesh/PlyReader.h"
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"
 

@@ -13,7 +13,7 @@
 // --quick uses 100 k triangles per file instead of 1 M and 5 M.
 
 #include "document/CadDocument.h"
-#include "import/StlReader.h"
+#include "import/mesh/StlReader.h"
 #include "mesh/MeshData_Data.h"
 
 #include <BRep_Tool.hxx>

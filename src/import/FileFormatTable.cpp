@@ -1,11 +1,11 @@
 #include "import/FileFormatTable.h"
 
-#include "import/CadImportShape.h"
-#include "import/GltfReader.h"
-#include "import/JtReader.h"
-#include "import/ObjReader.h"
-#include "import/PlyReader.h"
-#include "import/StlReader.h"
+#include "import/shape/CadImportShape.h"
+#include "import/gltf/GltfReader.h"
+#include "import/jt/JtReader.h"
+#include "import/mesh/ObjReader.h"
+#include "import/mesh/PlyReader.h"
+#include "import/mesh/StlReader.h"
 
 #include <algorithm>
 #include <cctype>

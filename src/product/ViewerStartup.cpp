@@ -1,7 +1,7 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
-#include "import/JtModelReader.h"
+#include "import/jt/JtModelReader.h"
 #include "meshprs/MeshBvhQueue.h"
 #include "models/FileFormatModel.h"
 #include "models/FilePropertiesModel.h"

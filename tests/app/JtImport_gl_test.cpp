@@ -1,6 +1,6 @@
 #include "app/Corvisto.h"
 #include "common/ViewImage.h"
-#include "import/JtModelReader.h"
+#include "import/jt/JtModelReader.h"
 #include "models/TreeModel.h"
 
 #include "support/AppTestEnvironment.h"

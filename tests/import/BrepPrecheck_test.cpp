@@ -5,8 +5,8 @@
 
 #include "common/OutOfMemoryChild.h"
 
-#include "import/BrepPrecheck.h"
-#include "import/CadImportShape.h"
+#include "import/brep/BrepPrecheck.h"
+#include "import/shape/CadImportShape.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>

@@ -1,4 +1,4 @@
-#include "import/CadImportMesh.h"
+#include "import/mesh/CadImportMesh.h"
 #include "common/TestShapes.h"
 
 #include "mesh/MeshData_Data.h"

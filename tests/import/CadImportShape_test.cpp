@@ -1,4 +1,4 @@
-#include "import/CadImportShape.h"
+#include "import/shape/CadImportShape.h"
 
 #include "import/CadImportFactory.h"
 #include "support/ImportTestSupport.h"

@@ -4,8 +4,8 @@
 #include "support/GltfTestFiles.h"
 #include "support/ImportTestSupport.h"
 
-#include "import/GltfMeshArena.h"
-#include "import/GltfReader.h"
+#include "import/gltf/GltfMeshArena.h"
+#include "import/gltf/GltfReader.h"
 
 #include <gtest/gtest.h>
 

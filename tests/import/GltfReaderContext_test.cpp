@@ -1,8 +1,8 @@
 // The glTF container, JSON document, root index, asset metadata, accessors,
 // bufferViews, buffers and binary data, driven through GltfReaderContext.
 
-#include "import/GltfMeshArena.h"
-#include "import/GltfReaderContext.h"
+#include "import/gltf/GltfMeshArena.h"
+#include "import/gltf/GltfReaderContext.h"
 
 #include "support/GltfTestFiles.h"
 #include "support/ImportTestSupport.h"

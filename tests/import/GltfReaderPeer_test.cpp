@@ -1,7 +1,7 @@
 // Every glTF sample file of the assimp test models read beside OCCT's own
 // glTF reader, in the same run: the same shapes, counts and extents.
 
-#include "import/GltfReader.h"
+#include "import/gltf/GltfReader.h"
 
 #include "support/GltfTestFiles.h"
 #include "support/ImportTestSupport.h"

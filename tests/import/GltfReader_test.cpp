@@ -1,8 +1,8 @@
 // The glTF scene graph, meshes, primitives, materials and textures, and the
 // whole reader with the mesh-import driver.
 
-#include "import/GltfReader.h"
-#include "import/GltfReaderContext.h"
+#include "import/gltf/GltfReader.h"
+#include "import/gltf/GltfReaderContext.h"
 
 #include "support/GltfTestFiles.h"
 #include "support/ImportTestSupport.h"

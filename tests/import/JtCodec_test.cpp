@@ -1,9 +1,9 @@
 // The JT 8 Int32 packet codecs, predictors, uniform quantizers and Deering
 // normals on packets and values encoded by hand or by the test kit.
 
-#include "import/JtCodec.h"
-#include "import/JtNormals.h"
-#include "import/JtQuantize.h"
+#include "import/jt/JtCodec.h"
+#include "import/jt/JtNormals.h"
+#include "import/jt/JtQuantize.h"
 #include "import/support/JtCodecTestKit.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 // Checks of our JT reader against the one real JT file at hand (JT 8.0,
 // little-endian): what the scene graph stores is the oracle.
 
-#include "import/JtFile.h"
-#include "import/JtModelReader.h"
-#include "import/JtSceneGraph.h"
+#include "import/jt/JtFile.h"
+#include "import/jt/JtModelReader.h"
+#include "import/jt/JtSceneGraph.h"
 
 #include <Bnd_Box.hxx>
 

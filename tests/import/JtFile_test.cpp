@@ -1,7 +1,7 @@
-#include "import/JtFile.h"
-#include "import/JtModelReader.h"
-#include "import/JtReader.h"
-#include "import/JtSceneGraph.h"
+#include "import/jt/JtFile.h"
+#include "import/jt/JtModelReader.h"
+#include "import/jt/JtReader.h"
+#include "import/jt/JtSceneGraph.h"
 #include "import/support/ImportTestSupport.h"
 #include "import/support/JtFileFixture.h"
 

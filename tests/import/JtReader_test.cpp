@@ -1,6 +1,6 @@
-#include "import/JtReader.h"
+#include "import/jt/JtReader.h"
 
-#include "import/JtReaderContext.h"
+#include "import/jt/JtReaderContext.h"
 #include "import/support/ImportTestSupport.h"
 #include "import/support/JtFakes.h"
 #include "mesh/MeshData_Data.h"

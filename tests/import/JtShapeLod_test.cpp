@@ -3,7 +3,7 @@
 // use (byte orders, lossless data, colours, texture coordinates, polygons,
 // primitive sets, damage).
 
-#include "import/JtShapeLod.h"
+#include "import/jt/JtShapeLod.h"
 #include "import/support/JtCodecTestKit.h"
 
 #include <gtest/gtest.h>

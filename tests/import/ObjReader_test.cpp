@@ -1,4 +1,4 @@
-#include "import/ObjReader.h"
+#include "import/mesh/ObjReader.h"
 
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"

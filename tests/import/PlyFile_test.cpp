@@ -1,4 +1,4 @@
-#include "import/PlyFile.h"
+#include "import/mesh/PlyFile.h"
 
 #include "support/ImportTestSupport.h"
 #include "support/PlyFixture.h"

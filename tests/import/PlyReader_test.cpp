@@ -1,4 +1,4 @@
-#include "import/PlyReader.h"
+#include "import/mesh/PlyReader.h"
 
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"

@@ -3,8 +3,8 @@
 
 #include "support/ImportTestSupport.h"
 
-#include "import/CadImportCycles.h"
-#include "import/CadImportShape.h"
+#include "import/shape/CadImportCycles.h"
+#include "import/shape/CadImportShape.h"
 
 #include <BRepAlgoAPI_Cut.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>

@@ -1,4 +1,4 @@
-#include "import/StlReader.h"
+#include "import/mesh/StlReader.h"
 
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_Data.h"

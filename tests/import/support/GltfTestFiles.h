@@ -1,7 +1,7 @@
 #ifndef VMX_TESTS_IMPORT_GLTFTESTFILES_H
 #define VMX_TESTS_IMPORT_GLTFTESTFILES_H
 
-#include "import/GltfReaderContext.h"
+#include "import/gltf/GltfReaderContext.h"
 
 #include <Message_ProgressRange.hxx>
 

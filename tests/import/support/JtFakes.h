@@ -4,7 +4,7 @@
 // A JT model source made in memory: the reader's tests and benchmark build
 // models of any size without a JT file.
 
-#include "import/JtInterface.h"
+#include "import/jt/JtInterface.h"
 
 #include <atomic>
 #include <mutex>

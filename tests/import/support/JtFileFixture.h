@@ -4,7 +4,7 @@
 // Small JT 8 files written byte by byte, in either byte order: a partition
 // with two placed instances of one part whose range LOD holds two shapes.
 
-#include "import/JtBytes.h"
+#include "import/jt/JtBytes.h"
 
 #include <cstdint>
 #include <string>

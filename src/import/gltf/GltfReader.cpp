@@ -1,0 +1,37 @@
+#include "import/gltf/GltfReader.h"
+
+#include "document/CadDocument.h"
+#include "import/gltf/GltfReaderContext.h"
+#include "import/ImportOptionIds.h"
+#include "import/UnitsTools.h"
+
+IMPLEMENT_STANDARD_RTTIEXT(GltfReader, CadImportMesh)
+
+GltfReader::GltfReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
+: CadImportMesh(theDoc, theMemoryBudget, theFormat)
+{
+  // glTF lengths are metres.
+  myScaleFactor =
+    UnitsTools::UnitsScaleFactor(LengthUnit_M, UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
+}
+
+GltfReader::~GltfReader() = default;
+
+bool GltfReader::perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
+{
+  Handle(CadDocument::SharedMetadataMap) aMetadata;
+  if (!myDoc.IsNull())
+  {
+    aMetadata = myDoc->Metadata();
+  }
+  GltfReaderContext aContext(myResultShapes, myNodeAttribs, aMetadata, thePath,
+                             TCollection_AsciiString("File '") + thePath + "' defines invalid glTF!\n");
+  aContext.setScaleFactor(myScaleFactor);
+  if (!aContext.parseFile() || !aContext.parseRoot())
+  {
+    return false;
+  }
+  aContext.parseAsset();
+  aContext.parseMaterials();
+  return aContext.parseScene(theRange);
+}

@@ -1,0 +1,707 @@
+#include "import/jt/JtReaderContext.h"
+
+#include "import/CadImport.h"
+#include "import/ThreadPool.h"
+#include "import/UnitsTools.h"
+#include "mesh/MeshData_MergeNodesTool.h"
+
+#include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
+#include <Message_ProgressScope.hxx>
+#include <Prs3d_ToolCylinder.hxx>
+#include <Prs3d_ToolDisk.hxx>
+#include <Prs3d_ToolSphere.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS.hxx>
+#include <TopoDS_Compound.hxx>
+#include <TopoDS_Iterator.hxx>
+
+#include <algorithm>
+#include <atomic>
+#include <cfloat>
+#include <cmath>
+#include <cstring>
+#include <mutex>
+#include <new>
+#include <string>
+
+namespace
+{
+  //! A quadric tool whose point and normal evaluators can be called.
+  template <class Tool> class QuadricEvaluator : public Tool
+  {
+  public:
+    using Tool::Normal;
+    using Tool::Tool;
+    using Tool::Vertex;
+  };
+
+  //! Most slices a quadric gets, whatever the deflections ask for.
+  const int THE_MAX_SLICES = 1024;
+
+  TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
+
+  TCollection_AsciiString allocationFailure(const TCollection_AsciiString& theName,
+                                            const TCollection_AsciiString& theWhy)
+  {
+    return TCollection_AsciiString("Cannot allocated memory for triangulation for ") + theName + "\n[" + theWhy + "]";
+  }
+
+  //! The counts a mesh needs, checked against the budget and int range.
+  bool checkCapacity(int64_t theNbNodes, int64_t theNbNormals, int64_t theNbElements, int64_t theBudget,
+                     const TCollection_AsciiString& theName, JtReaderContext::MessageList& theMessages)
+  {
+    const int64_t aBytes = (theNbNodes + theNbNormals) * int64_t(sizeof(MeshData_Data::Vec3f))
+                           + theNbElements * int64_t(sizeof(MeshData_Data::Vec4i));
+    if (theNbNodes > INT_MAX || theNbElements > INT_MAX)
+    {
+      theMessages.emplace_back(allocationFailure(theName, "too many nodes or elements"), Message_Fail);
+      return false;
+    }
+    if (theBudget >= 0 && aBytes > theBudget)
+    {
+      theMessages.emplace_back(allocationFailure(theName, toText(aBytes) + " bytes exceed the memory budget of "
+                                                            + toText(theBudget) + " bytes"),
+                               Message_Fail);
+      return false;
+    }
+    return true;
+  }
+
+  bool isValidTriangle(const int* theIndices, int64_t theNbNodes)
+  {
+    return theIndices[0] >= 0 && theIndices[0] < theNbNodes && theIndices[1] >= 0 && theIndices[1] < theNbNodes
+           && theIndices[2] >= 0 && theIndices[2] < theNbNodes;
+  }
+
+  //! Appends the tool's grid of S + 1 by K + 1 nodes and its S by K quads.
+  template <class Tool>
+  void fillQuadric(MeshData_Data& theMesh, const Tool& theTool, int theNbSlices, int theNbStacks,
+                   const gp_Trsf& theTrsf, bool theToReverse)
+  {
+    const int aBase = theMesh.Nodes.Length();
+    for (int aSlice = 0; aSlice <= theNbSlices; ++aSlice)
+    {
+      for (int aStack = 0; aStack <= theNbStacks; ++aStack)
+      {
+        const double anU = double(aSlice) / theNbSlices;
+        const double aV = double(aStack) / theNbStacks;
+        gp_Pnt aPnt = theTool.Vertex(anU, aV);
+        aPnt.Transform(theTrsf);
+        gp_Dir aNorm = theTool.Normal(anU, aV);
+        if (theToReverse)
+        {
+          aNorm.Reverse();
+        }
+        aNorm.Transform(theTrsf);
+        theMesh.Nodes.Append(MeshData_Data::Vec3f(float(aPnt.X()), float(aPnt.Y()), float(aPnt.Z())));
+        theMesh.Normals.Append(MeshData_Data::Vec3f(float(aNorm.X()), float(aNorm.Y()), float(aNorm.Z())));
+      }
+    }
+    for (int aSlice = 0; aSlice < theNbSlices; ++aSlice)
+    {
+      for (int aStack = 0; aStack < theNbStacks; ++aStack)
+      {
+        const int aD = (theNbStacks + 1) * (aSlice + 1) + aStack;
+        const MeshData_Data::Vec4i aQuad(aD - theNbStacks - 1 + aBase, aD + aBase, aD + 1 + aBase,
+                                         aD - theNbStacks + aBase);
+        theMesh.Elements.Append(theToReverse ? MeshData_Data::Vec4i(aQuad[0], aQuad[3], aQuad[2], aQuad[1]) : aQuad);
+      }
+    }
+  }
+
+  void setCapacity(MeshData_Data& theMesh, bool theExact, int theNbNodes, int theNbElements)
+  {
+    const int aNodes = theExact ? theNbNodes : 256;
+    theMesh.Nodes.SetIncrement(aNodes);
+    theMesh.Normals.SetIncrement(aNodes);
+    theMesh.Elements.SetIncrement(theExact ? theNbElements : 256);
+  }
+
+  //! Releases a loaded level on every path out of the conversion.
+  struct ReleaseOnExit
+  {
+    JtLateLoaded* Property;
+    ~ReleaseOnExit()
+    {
+      if (Property != nullptr)
+      {
+        Property->Release();
+      }
+    }
+  };
+} // namespace
+
+//! The loading job: each worker converts the faces whose indices it is
+//! handed, reading through its own stream.
+struct JtReaderContext::LoadJob
+{
+  const JtReaderContext* Context;
+  Message_ProgressScope* Scope;
+  //! Guards the scope, the messenger and the opening of streams.
+  std::mutex Mutex;
+  //! One per worker index, opened by the first face the worker takes.
+  NCollection_Array1<Handle(JtStream)> Streams;
+  //! Set once the user broke off: the remaining faces are skipped.
+  std::atomic<bool> IsStopped{false};
+  //! The faces, copied out of the sequence: a sequence caches its last
+  //! position on every read, so workers must not index it.
+  std::vector<TopoDS_Face> Faces;
+
+  LoadJob(const JtReaderContext* theContext, Message_ProgressScope* theScope, int theNbWorkers)
+  : Context(theContext),
+    Scope(theScope),
+    Streams(0, std::max(theNbWorkers, 1) - 1)
+  {
+    Faces.reserve(size_t(theContext->myFaces.Length()));
+    for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theContext->myFaces); aFaceIter.More(); aFaceIter.Next())
+    {
+      Faces.push_back(aFaceIter.Value());
+    }
+  }
+
+  void operator()(int theWorker, int theIndex)
+  {
+    if (IsStopped.load())
+    {
+      return;
+    }
+    Handle(JtStream) aStream;
+    {
+      std::lock_guard<std::mutex> aLock(Mutex);
+      if (Scope->UserBreak())
+      {
+        IsStopped = true;
+        return;
+      }
+      if (Streams(theWorker).IsNull())
+      {
+        Streams(theWorker) = Context->myModel->OpenStream();
+      }
+      aStream = Streams(theWorker);
+    }
+
+    const TopoDS_Face& aFace = Faces[size_t(theIndex)];
+    TopLoc_Location aLoc;
+    const Handle(JtFaceTriangulation) aPlaceholder =
+      Handle(JtFaceTriangulation)::DownCast(BRep_Tool::Triangulation(aFace, aLoc));
+    MessageList aMessages;
+    Handle(MeshData_Data) aMesh;
+    try
+    {
+      aMesh = Context->LoadFaceMesh(aPlaceholder, aStream, aMessages);
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      aMessages.emplace_back(Context->myMessagePrefix + "the mesh of '"
+                               + (aPlaceholder.IsNull() ? TCollection_AsciiString() : aPlaceholder->Name())
+                               + "' cannot be loaded [" + theFailure.GetMessageString() + "]",
+                             Message_Fail);
+    }
+    if (!aMesh.IsNull())
+    {
+      MeshData_Data::UpdateFace(aFace, aMesh);
+    }
+    std::lock_guard<std::mutex> aLock(Mutex);
+    for (const auto& aMessage : aMessages)
+    {
+      CadImport::SendMessage(aMessage.first, aMessage.second);
+    }
+    Scope->Next();
+  }
+};
+
+JtReaderContext::JtReaderContext(double theUnitScale)
+: myLod(0),
+  myNbLods(0),
+  myToParallel(true),
+  myToDeduplicate(true),
+  myToPrim2Brep(false),
+  mySmoothAngle(MeshData_MergeSmoothAngle_0),
+  myLinDeflection(0.0),
+  myAngDeflection(M_PI / 4.0),
+  myMemoryBudget(-1)
+{
+  myUnitScale = theUnitScale;
+}
+
+JtReaderContext::~JtReaderContext() = default;
+
+bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theRange)
+{
+  Message_ProgressScope aScope(theRange, "Transferring JT file", 2);
+  const int aLodOption = myLod;
+  myLod = -1;
+  if (myFileUnitTarget != LengthUnit_UNDEFINED && !myModel.IsNull() && myModel->Unit != LengthUnit_UNDEFINED)
+  {
+    myUnitScale = UnitsTools::UnitsScaleFactor(myModel->Unit, myFileUnitTarget);
+  }
+  if (!JtCafReader::Transfer(theDoc, aScope.Next()))
+  {
+    return false;
+  }
+  myNbLods = NbTriangulationLods();
+  myLod = myNbLods > 0 ? std::min(aLodOption, myNbLods - 1) : aLodOption;
+
+  const int aNbFaces = myFaces.Length();
+  Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbFaces, 1));
+  ThreadPool aPool(-1);
+  LoadJob aJob(this, &aLoadScope, aPool.NbWorkers());
+  aPool.Perform(0, aNbFaces, aJob, !myToParallel || aNbFaces < 1);
+  return !aJob.IsStopped.load() && !aLoadScope.UserBreak();
+}
+
+Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangulation)& theTriangulation,
+                                                    const Handle(JtStream)& theStream, MessageList& theMessages) const
+{
+  if (theTriangulation.IsNull() || myLod < 0 || size_t(myLod) >= theTriangulation->Lods().size())
+  {
+    return Handle(MeshData_Data)();
+  }
+  const Handle(JtShapeNode)& aLevel = theTriangulation->Lods()[size_t(myLod)];
+  if (aLevel.IsNull() || aLevel->LateLoads().size() != 1 || aLevel->LateLoads().front().IsNull())
+  {
+    return Handle(MeshData_Data)();
+  }
+  const Handle(JtLateLoaded)& aProperty = aLevel->LateLoads().front();
+  const ReleaseOnExit aRelease{aProperty.get()};
+  if (aProperty->Object().IsNull() && (theStream.IsNull() || !aProperty->Load(theStream)))
+  {
+    // Without a stream the opening has told the user already.
+    if (!theStream.IsNull())
+    {
+      const TCollection_AsciiString& aWhy = aProperty->LoadError();
+      theMessages.emplace_back(myMessagePrefix + "the mesh of '" + theTriangulation->Name() + "' cannot be loaded ["
+                                 + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
+                               Message_Fail);
+    }
+    return Handle(MeshData_Data)();
+  }
+  const Handle(JtTriStripSet) aSet = Handle(JtTriStripSet)::DownCast(aProperty->Object());
+  if (aSet.IsNull())
+  {
+    return Handle(MeshData_Data)();
+  }
+  int aNbDropped = 0;
+  const Handle(MeshData_Data) aMesh =
+    mySmoothAngle == MeshData_MergeSmoothAngle_0
+      ? MeshFromTriStrips(*aSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped)
+      : MeshFromTriStripsMerged(*aSet, myUnitScale, mySmoothAngle, theTriangulation->Name(), myMemoryBudget,
+                                theMessages, aNbDropped);
+  if (aNbDropped > 0)
+  {
+    theMessages.emplace_back(myMessagePrefix + toText(aNbDropped) + " triangles with invalid nodes are skipped in '"
+                               + theTriangulation->Name() + "'.",
+                             Message_Warning);
+  }
+  if (aMesh.IsNull())
+  {
+    return aMesh;
+  }
+  aMesh->Name = theTriangulation->Name();
+  Graphic3d_MaterialAspect anAspect;
+  if (JtFaceTriangulation::ConvertMaterial(theTriangulation->Material(), anAspect))
+  {
+    SetBsdfFromColors(anAspect);
+    aMesh->Material.MaterialAspect = anAspect;
+    aMesh->Material.TexturePath.Clear();
+  }
+  return aMesh;
+}
+
+Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& theSet, double theScale,
+                                                         const TCollection_AsciiString& theName, int64_t theBudget,
+                                                         MessageList& theMessages, int& theNbDropped)
+{
+  theNbDropped = 0;
+  const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
+  const int64_t aNbTriangles = int64_t(theSet.Indices.size() / 3);
+  if (aNbNodes == 0 || aNbTriangles == 0 || theSet.Indices.size() % 3 != 0)
+  {
+    return Handle(MeshData_Data)();
+  }
+  const bool hasNormals = int64_t(theSet.Normals.size()) == aNbNodes * 3;
+  if (!checkCapacity(aNbNodes, hasNormals ? aNbNodes : 0, aNbTriangles, theBudget, theName, theMessages))
+  {
+    return Handle(MeshData_Data)();
+  }
+  try
+  {
+    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+    aMesh->Nodes.SetIncrement(int(aNbNodes));
+    aMesh->Elements.SetIncrement(int(aNbTriangles));
+    const bool isScaled = std::abs(theScale - 1.0) > DBL_MIN;
+    for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+    {
+      const float* aPos = theSet.Positions.data() + aNode * 3;
+      gp_XYZ aXYZ(aPos[0], aPos[1], aPos[2]);
+      if (isScaled)
+      {
+        aXYZ *= theScale;
+      }
+      aMesh->AddNode(aXYZ, 0.0);
+    }
+    if (hasNormals)
+    {
+      aMesh->Normals.SetIncrement(int(aNbNodes));
+      for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+      {
+        const float* aDir = theSet.Normals.data() + aNode * 3;
+        MeshData_Data::Vec3f aNorm(aDir[0], aDir[1], aDir[2]);
+        const float aLength = aNorm.Modulus();
+        if (!std::isfinite(aLength))
+        {
+          aNorm = MeshData_Data::Vec3f(0.0f, 0.0f, 0.0f);
+        }
+        else if (aLength > 0.0f)
+        {
+          aNorm /= aLength;
+        }
+        aMesh->Normals.Append(aNorm);
+      }
+    }
+    for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
+    {
+      const int* anIndices = theSet.Indices.data() + aTri * 3;
+      if (isValidTriangle(anIndices, aNbNodes))
+      {
+        aMesh->Elements.Append(MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1));
+      }
+      else
+      {
+        ++theNbDropped;
+      }
+    }
+    return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.GetMessageString()), Message_Fail);
+  }
+  catch (const std::bad_alloc& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.what()), Message_Fail);
+  }
+  return Handle(MeshData_Data)();
+}
+
+Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripSet& theSet, double theScale,
+                                                               MeshData_MergeSmoothAngle theAngle,
+                                                               const TCollection_AsciiString& theName,
+                                                               int64_t theBudget, MessageList& theMessages,
+                                                               int& theNbDropped)
+{
+  theNbDropped = 0;
+  const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
+  const int64_t aNbTriangles = int64_t(theSet.Indices.size() / 3);
+  if (aNbNodes == 0 || aNbTriangles == 0 || theSet.Indices.size() % 3 != 0
+      || !checkCapacity(aNbNodes, 0, aNbTriangles, theBudget, theName, theMessages))
+  {
+    return Handle(MeshData_Data)();
+  }
+  try
+  {
+    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+    aMesh->Nodes.SetIncrement(int(aNbNodes));
+    aMesh->Elements.SetIncrement(int(aNbTriangles));
+    MeshData_MergeNodesTool aTool(aMesh.get(), theAngle, int(aNbTriangles));
+    aTool.ScaleFactor = theScale;
+    aTool.MemoryLimit = theBudget < 0 ? UINT64_MAX : uint64_t(theBudget);
+    for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
+    {
+      const int* anIndices = theSet.Indices.data() + aTri * 3;
+      bool isValid = isValidTriangle(anIndices, aNbNodes);
+      for (int aCorner = 0; aCorner < 3 && isValid; ++aCorner)
+      {
+        const float* aPos = theSet.Positions.data() + int64_t(anIndices[aCorner]) * 3;
+        aTool.TriangleNodes[aCorner].SetValues(aPos[0], aPos[1], aPos[2]);
+        isValid = std::isfinite(aPos[0]) && std::isfinite(aPos[1]) && std::isfinite(aPos[2]);
+      }
+      if (!isValid)
+      {
+        ++theNbDropped;
+      }
+      else if (!aTool.PushTriangle())
+      {
+        return Handle(MeshData_Data)();
+      }
+    }
+    return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.GetMessageString()), Message_Fail);
+  }
+  catch (const std::bad_alloc& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.what()), Message_Fail);
+  }
+  return Handle(MeshData_Data)();
+}
+
+void JtReaderContext::SetBsdfFromColors(Graphic3d_MaterialAspect& theAspect)
+{
+  const auto aVec = [](const Quantity_Color& theColor)
+  { return Graphic3d_Vec3(float(theColor.Red()), float(theColor.Green()), float(theColor.Blue())); };
+  Graphic3d_BSDF aBsdf;
+  if (theAspect.Transparency() > 0.01f)
+  {
+    aBsdf = Graphic3d_BSDF::CreateTransparent(Graphic3d_Vec3(1.0f), aVec(theAspect.DiffuseColor()),
+                                              1.0f - theAspect.Transparency());
+  }
+  else
+  {
+    aBsdf = Graphic3d_BSDF::CreateDiffuse(Graphic3d_Vec3(0.8f));
+    aBsdf.Kd = aVec(theAspect.DiffuseColor());
+    aBsdf.Ks = Graphic3d_Vec4(aVec(theAspect.SpecularColor()), aBsdf.Ks.w());
+    aBsdf.Le = aVec(theAspect.EmissiveColor());
+  }
+  aBsdf.Ks.w() = float(std::sqrt(2.0 / (double(theAspect.Shininess()) * 1000.0 + 2.0)));
+  aBsdf.Normalize();
+  theAspect.SetBSDF(aBsdf);
+}
+
+int JtReaderContext::QuadricSlices(double theRadius, double theLinDeflection, double theAngDeflection)
+{
+  double anAngle = M_PI;
+  if (theLinDeflection > 1.0e-7 && theRadius > theLinDeflection)
+  {
+    anAngle = 2.0 * std::acos((theRadius - theLinDeflection) / theRadius);
+  }
+  anAngle = std::min(anAngle, theAngDeflection);
+  anAngle = std::min(std::max(anAngle, 1.0e-10), M_PI / 4.0);
+  int aNb = int(std::min(2.0 * M_PI / anAngle, double(THE_MAX_SLICES)));
+  return aNb - (aNb % 2);
+}
+
+void JtReaderContext::AddCylinder(MeshData_Data& theMesh, const Cylinder& theCylinder, int theNbSlices,
+                                  const gp_Trsf& theTrsf, bool theExactCapacity)
+{
+  setCapacity(theMesh, theExactCapacity, 6 * theNbSlices + 6, 3 * theNbSlices);
+  const QuadricEvaluator<Prs3d_ToolCylinder> aSide(theCylinder.BottomRadius, theCylinder.TopRadius, theCylinder.Height,
+                                                   theNbSlices, 1);
+  fillQuadric(theMesh, aSide, theNbSlices, 1, theTrsf, false);
+  // The disk tool faces -Z, as the bottom must; the top is moved up by the
+  // height and turned to face up.
+  const QuadricEvaluator<Prs3d_ToolDisk> aBottom(0.0, theCylinder.BottomRadius, theNbSlices, 1);
+  fillQuadric(theMesh, aBottom, theNbSlices, 1, theTrsf, false);
+  gp_Trsf aLift;
+  aLift.SetTranslation(gp_Vec(0.0, 0.0, theCylinder.Height));
+  const QuadricEvaluator<Prs3d_ToolDisk> aTop(0.0, theCylinder.TopRadius, theNbSlices, 1);
+  fillQuadric(theMesh, aTop, theNbSlices, 1, theTrsf * aLift, true);
+}
+
+void JtReaderContext::AddSphere(MeshData_Data& theMesh, double theRadius, int theNbSlices, const gp_Trsf& theTrsf,
+                                bool theExactCapacity)
+{
+  setCapacity(theMesh, theExactCapacity, (theNbSlices + 1) * (theNbSlices + 1), theNbSlices * theNbSlices);
+  const QuadricEvaluator<Prs3d_ToolSphere> aSphere(theRadius, theNbSlices, theNbSlices);
+  fillQuadric(theMesh, aSphere, theNbSlices, theNbSlices, theTrsf, false);
+}
+
+int JtReaderContext::CylinderKeyHasher::HashCode(const CylinderKey& theKey, int theUpper)
+{
+  // -0 and +0 compare equal: hash them alike.
+  const double aHeight = theKey.Height == 0.0 ? 0.0 : theKey.Height;
+  const float aRadii[2] = {theKey.BottomRadius == 0.0f ? 0.0f : theKey.BottomRadius,
+                           theKey.TopRadius == 0.0f ? 0.0f : theKey.TopRadius};
+  char aBytes[sizeof(double) + sizeof(aRadii)];
+  std::memcpy(aBytes, &aHeight, sizeof(double));
+  std::memcpy(aBytes + sizeof(double), aRadii, sizeof(aRadii));
+  return ((HashCodes(aBytes, int(sizeof(aBytes))) & 0x7fffffff) % theUpper) + 1;
+}
+
+bool JtReaderContext::CylinderKeyHasher::IsEqual(const CylinderKey& theKey1, const CylinderKey& theKey2)
+{
+  return theKey1.Height == theKey2.Height && theKey1.BottomRadius == theKey2.BottomRadius
+         && theKey1.TopRadius == theKey2.TopRadius;
+}
+
+int JtReaderContext::RadiusHasher::HashCode(float theRadius, int theUpper)
+{
+  return ::HashCode(theRadius == 0.0f ? 0.0f : theRadius, theUpper);
+}
+
+bool JtReaderContext::RadiusHasher::IsEqual(float theRadius1, float theRadius2)
+{
+  return std::abs(theRadius1 - theRadius2) < FLT_MIN;
+}
+
+TopoDS_Shape JtReaderContext::placedCylinder(const Cylinder& theCylinder)
+{
+  const CylinderKey aKey{theCylinder.Height, theCylinder.BottomRadius, theCylinder.TopRadius};
+  TopoDS_Face aFace;
+  if (!myCylinders.Find(aKey, aFace))
+  {
+    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+    const int aNbSlices =
+      QuadricSlices(std::max(theCylinder.BottomRadius, theCylinder.TopRadius), myLinDeflection, myAngDeflection);
+    AddCylinder(*aMesh, theCylinder, aNbSlices, gp_Trsf(), true);
+    aFace = MeshData_Data::MakeFace(aMesh);
+    myCylinders.Bind(aKey, aFace);
+  }
+  gp_Trsf aTrsf;
+  aTrsf.SetTransformation(theCylinder.Position, gp_Ax3());
+  return aTrsf.Form() == gp_Identity ? TopoDS_Shape(aFace) : aFace.Located(TopLoc_Location(aTrsf), false);
+}
+
+TopoDS_Shape JtReaderContext::placedSphere(const gp_Pnt& theCentre, float theRadius)
+{
+  TopoDS_Face aFace;
+  if (!mySpheres.Find(theRadius, aFace))
+  {
+    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+    AddSphere(*aMesh, theRadius, QuadricSlices(theRadius, myLinDeflection, myAngDeflection), gp_Trsf(), true);
+    aFace = MeshData_Data::MakeFace(aMesh);
+    mySpheres.Bind(theRadius, aFace);
+  }
+  if (theCentre.XYZ().Modulus() == 0.0)
+  {
+    return aFace;
+  }
+  gp_Trsf aTrsf;
+  aTrsf.SetTranslation(gp_Vec(theCentre.XYZ()));
+  return aFace.Located(TopLoc_Location(aTrsf), false);
+}
+
+bool JtReaderContext::addPrimitive(const JtPrimitiveSet& theSet, int theIndex, MeshData_Data& theShared,
+                                   bool theIsSingle, TopoDS_Shape& thePlaced)
+{
+  const bool isCylinder = theSet.Types[size_t(theIndex)] == JtPrimitiveSet::Type_Cylinder;
+  try
+  {
+    Cylinder aCyl;
+    gp_Pnt aCentre;
+    float aRadius = 0.0f;
+    if (isCylinder)
+    {
+      if (!ReadCylinder(theSet, theIndex, myUnitScale, aCyl))
+      {
+        return false;
+      }
+      if (myToDeduplicate)
+      {
+        thePlaced = placedCylinder(aCyl);
+        return !thePlaced.IsNull();
+      }
+      gp_Trsf aTrsf;
+      aTrsf.SetTransformation(aCyl.Position, gp_Ax3());
+      const int aNbSlices =
+        QuadricSlices(std::max(aCyl.BottomRadius, aCyl.TopRadius), myLinDeflection, myAngDeflection);
+      AddCylinder(theShared, aCyl, aNbSlices, aTrsf, theIsSingle);
+      return true;
+    }
+    if (!ReadSphere(theSet, theIndex, myUnitScale, aCentre, aRadius))
+    {
+      return false;
+    }
+    if (myToDeduplicate)
+    {
+      thePlaced = placedSphere(aCentre, aRadius);
+      return !thePlaced.IsNull();
+    }
+    gp_Trsf aTrsf;
+    aTrsf.SetTranslation(gp_Vec(aCentre.XYZ()));
+    AddSphere(theShared, aRadius, QuadricSlices(aRadius, myLinDeflection, myAngDeflection), aTrsf, theIsSingle);
+    return true;
+  }
+  catch (const Standard_Failure&)
+  {
+    // Values that pass the checks but still upset the geometry: the same
+    // as invalid ones, not the end of the import.
+    return false;
+  }
+}
+
+bool JtReaderContext::parseShapeSet(TopoDS_Shape& theResult, const Handle(JtPrimitiveSetNode)& theNode)
+{
+  if (myToPrim2Brep)
+  {
+    return JtCafReader::parseShapeSet(theResult, theNode);
+  }
+  if (theNode.IsNull() || theNode->LateLoads().empty())
+  {
+    return false;
+  }
+  const TCollection_AsciiString aShortName = getNodeShortName(theNode);
+  const TCollection_AsciiString aFullName = getNodeFullName(theNode);
+  const Handle(MeshData_Data) aShared = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+  aShared->Name = aShortName;
+  BRep_Builder aBuilder;
+  TopoDS_Compound aCompound;
+  aBuilder.MakeCompound(aCompound);
+  const Handle(JtPrimitiveSet) aSet = loadPrimitiveSet(theNode);
+  if (aSet.IsNull())
+  {
+    return true;
+  }
+  Graphic3d_MaterialAspect anAspect;
+  const Handle(JtMaterial) aMaterial = getNodeMaterial(theNode);
+  const bool hasAspect = JtFaceTriangulation::ConvertMaterial(aMaterial, anAspect);
+
+  const int aNbTypes = int(std::min<size_t>(aSet->Types.size(), INT_MAX));
+  const int aNb = std::min(aNbTypes, aSet->NbParams());
+  if (aNb < aNbTypes)
+  {
+    CadImport::SendMessage(myMessagePrefix + "Primitive Set node '" + aFullName + "' lacks the parameters of "
+                             + toText(aNbTypes - aNb) + " primitives.",
+                           Message_Warning);
+  }
+  const bool isSingle = aNbTypes == 1;
+  for (int anIndex = 0; anIndex < aNb; ++anIndex)
+  {
+    const int aType = aSet->Types[size_t(anIndex)];
+    if (aType == JtPrimitiveSet::Type_Box || aType == JtPrimitiveSet::Type_Pyramid
+        || aType == JtPrimitiveSet::Type_TriPrism)
+    {
+      const char* aWhat = aType == JtPrimitiveSet::Type_Box
+                            ? "Box primitive '"
+                            : (aType == JtPrimitiveSet::Type_Pyramid ? "Pyramid primitive '" : "Tri-prism primitive '");
+      CadImport::SendMessage(TCollection_AsciiString(aWhat) + aFullName + "' is skipped.", Message_Warning);
+      continue;
+    }
+    if (aType != JtPrimitiveSet::Type_Cylinder && aType != JtPrimitiveSet::Type_Sphere)
+    {
+      continue;
+    }
+    const bool isCylinder = aType == JtPrimitiveSet::Type_Cylinder;
+    TopoDS_Shape aPlaced;
+    if (!addPrimitive(*aSet, anIndex, *aShared, isSingle, aPlaced))
+    {
+      CadImport::SendMessage(TCollection_AsciiString(isCylinder ? "Invalid cylinder '" : "Invalid sphere '") + aFullName
+                               + "' is skipped.",
+                             Message_Warning);
+      continue;
+    }
+    if (!aPlaced.IsNull())
+    {
+      aBuilder.Add(aCompound, aPlaced);
+    }
+  }
+  releasePrimitiveSet(theNode);
+
+  if (!aShared->Elements.IsEmpty())
+  {
+    if (hasAspect)
+    {
+      aShared->Material.MaterialAspect = anAspect;
+      aShared->Material.TexturePath.Clear();
+    }
+    aBuilder.Add(aCompound, MeshData_Data::MakeFace(aShared));
+  }
+  int aNbShapes = 0;
+  TopoDS_Shape aFirst;
+  for (TopoDS_Iterator anIter(aCompound, true, true); anIter.More(); anIter.Next(), ++aNbShapes)
+  {
+    aFirst = anIter.Value();
+  }
+  if (aNbShapes > 0)
+  {
+    theResult = aNbShapes == 1 ? aFirst : TopoDS_Shape(aCompound);
+  }
+  if (!aMaterial.IsNull() && !theResult.IsNull())
+  {
+    myShapeAttribs.Bind(theResult, {aShortName, aFullName, aMaterial});
+  }
+  return true;
+}
