@@ -30,10 +30,6 @@ Window {
     // The close button was used; the main window returns to its default state.
     signal closeRequested()
 
-    function hasViewerMethod(theName) {
-        return viewer !== null && viewer !== undefined && typeof viewer[theName] === "function"
-    }
-
     function updateCredits() {
         showCredits = !showCredits
         if (showCredits) {
@@ -46,7 +42,7 @@ Window {
     }
 
     function updateVersionMessage(contactServer) {
-        if (!hasViewerMethod("getUpdatedVersionMessage")) {
+        if (!viewer) {
             return
         }
         serverVersion.text = viewer.getUpdatedVersionMessage(contactServer)
@@ -176,7 +172,7 @@ Window {
                 anchors.left: parent.left
                 anchors.leftMargin: leftTextMargin
                 textFormat: Text.PlainText
-                text: hasViewerMethod("getKisoVersion") ? viewer.getKisoVersion() : ""
+                text: viewer ? viewer.getKisoVersion() : ""
                 color: aLightColor2
                 font: font13
             }
@@ -193,7 +189,7 @@ Window {
                 // window shows is not.
                 onClicked: {
                     firstRun = false
-                    if (hasViewerMethod("setCheckForUpdate")) {
+                    if (viewer) {
                         viewer.setCheckForUpdate(checked)
                     }
                     if (checked) {
