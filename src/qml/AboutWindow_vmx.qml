@@ -30,6 +30,11 @@ Window {
     // The close button was used; the main window returns to its default state.
     signal closeRequested()
 
+    // The update check is the product item's: the bare controller (as in tests) has none of it.
+    function hasViewerMethod(theName) {
+        return viewer !== null && viewer !== undefined && typeof viewer[theName] === "function"
+    }
+
     function updateCredits() {
         showCredits = !showCredits
         if (showCredits) {
@@ -42,7 +47,7 @@ Window {
     }
 
     function updateVersionMessage(contactServer) {
-        if (!viewer) {
+        if (!hasViewerMethod("getUpdatedVersionMessage")) {
             return
         }
         serverVersion.text = viewer.getUpdatedVersionMessage(contactServer)
@@ -172,7 +177,7 @@ Window {
                 anchors.left: parent.left
                 anchors.leftMargin: leftTextMargin
                 textFormat: Text.PlainText
-                text: viewer ? viewer.getKisoVersion() : ""
+                text: hasViewerMethod("getKisoVersion") ? viewer.getKisoVersion() : ""
                 color: aLightColor2
                 font: font13
             }
@@ -189,7 +194,7 @@ Window {
                 // window shows is not.
                 onClicked: {
                     firstRun = false
-                    if (viewer) {
+                    if (hasViewerMethod("setCheckForUpdate")) {
                         viewer.setCheckForUpdate(checked)
                     }
                     if (checked) {

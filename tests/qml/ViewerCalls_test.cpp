@@ -89,7 +89,8 @@ namespace
   // The panels call their "viewer" property. Both windows hand their panels
   // their viewer item, and the second window's is the bare controller: a
   // panel may call only what the controller has. The about window with the
-  // update check is built by the program's window alone.
+  // update check is built by the program's window alone: its calls are the
+  // product item's.
   TEST(ViewerCalls, EveryPanelCallExists)
   {
     const QDir aDir(QStringLiteral(VMX_SOURCE_DIR "/src/qml"));
