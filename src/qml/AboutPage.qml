@@ -70,7 +70,7 @@ Rectangle {
                     anchors.fill: parent
                     enabled: !advancedShown
                     onClicked: {
-                        if (viewer && typeof viewer.unhideAdvancedOptions === "function") {
+                        if (viewer) {
                             viewer.unhideAdvancedOptions()
                         }
                     }

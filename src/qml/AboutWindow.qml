@@ -15,7 +15,7 @@ Rectangle {
     signal closeRequested()
 
     function skipViewerUpdates(theToSkip) {
-        if (viewer && typeof viewer.SkipIncUpdate === "function") {
+        if (viewer) {
             viewer.SkipIncUpdate(theToSkip)
         }
     }

@@ -30,6 +30,7 @@ Window {
     // The close button was used; the main window returns to its default state.
     signal closeRequested()
 
+    // The update check is the product item's: the bare controller (as in tests) has none of it.
     function hasViewerMethod(theName) {
         return viewer !== null && viewer !== undefined && typeof viewer[theName] === "function"
     }

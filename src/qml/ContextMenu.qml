@@ -31,8 +31,7 @@ C2.Menu {
     // Shows the entries that apply to the current selection; whether the
     // menu has anything to offer.
     function fill() {
-        var anIds = viewer && typeof viewer.actionsForContextMenu === "function"
-                  ? viewer.actionsForContextMenu() : []
+        var anIds = viewer ? viewer.actionsForContextMenu() : []
         context_show.visible = contains(anIds, Corvisto.CmdId_CmdShowHide_Show)
         context_hide.visible = contains(anIds, Corvisto.CmdId_CmdShowHide_Hide)
         context_show_all.visible = contains(anIds, Corvisto.CmdId_CmdShowHide_ShowErased)
@@ -41,7 +40,7 @@ C2.Menu {
     }
 
     function run(theId) {
-        if (viewer && typeof viewer.cadRunCommand === "function") {
+        if (viewer) {
             viewer.cadRunCommand(theId)
         }
     }

@@ -89,7 +89,7 @@ Item {
     function closeWindow() {
         root_window.close()
         aeroSnap.close()
-        if (typeof about_window.close === "function") {
+        if (about_window) {
             about_window.close()
         }
         Qt.quit()

@@ -33,7 +33,7 @@ Rectangle {
 
     function openLicense(theIndex) {
         var anUrl = licenseUrl(libraries[theIndex].file)
-        if (anUrl !== "" && viewer && typeof viewer.openUrl === "function") {
+        if (anUrl !== "" && viewer) {
             viewer.openUrl(anUrl)
         }
     }

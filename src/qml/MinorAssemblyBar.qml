@@ -18,7 +18,7 @@ Rectangle {
                                          ? viewer.isModelPartSelected : false
 
     function reportShift() {
-        if (viewer && typeof viewer.setMinorBarShift === "function") {
+        if (viewer) {
             viewer.setMinorBarShift(barIndex, Math.round(width))
         }
     }

@@ -13,6 +13,7 @@ Item {
     property int selectedItem: -1
 
     //! Whether the model holds its drop-downs still (it is refilling them).
+    //! A plain ListModel may stand in for the option list (tests): it has no such method.
     function isIndexBlocked() {
         return myModel !== null && typeof myModel.isCurrentIndexBlocked === "function" && myModel.isCurrentIndexBlocked()
     }

@@ -24,7 +24,7 @@ Rectangle {
     property string selectionPath: ""
 
     function hasViewer() {
-        return viewer !== null && viewer !== undefined && typeof viewer.getShapeProperties === "function"
+        return viewer !== null && viewer !== undefined
     }
 
     function refresh() {

@@ -23,10 +23,6 @@ Window {
     signal shapePropertiesChanged()
     signal massPropertiesComputed(var theResult)
 
-    function hasMethod(theObject, theName) {
-        return theObject !== null && theObject !== undefined && typeof theObject[theName] === "function"
-    }
-
     function placeOverOwner() {
         var anOwner = transientParent
         if (anOwner) {
@@ -51,7 +47,7 @@ Window {
     // selected, else the selected names.
     function componentText(theNames) {
         var aText = cadTr(qsTr("Component name          "))
-        if (theNames.length === 0 && hasMethod(treeModel, "getRootItemName")) {
+        if (theNames.length === 0 && treeModel) {
             aText += treeModel.getRootItemName()
         }
         if (theNames.length > 1) {
@@ -68,7 +64,7 @@ Window {
         if (!visible) {
             return
         }
-        var aNames = hasMethod(selectionModel, "getSelectedObjectName") ? selectionModel.getSelectedObjectName() : []
+        var aNames = selectionModel ? selectionModel.getSelectedObjectName() : []
         var aList = []
         for (var i = 0; i < aNames.length; ++i) {
             aList.push(String(aNames[i]))
@@ -76,7 +72,7 @@ Window {
         propsComp.text = componentText(aList)
         properties.visible = false
         waitText.visible = true
-        if (hasMethod(viewer, "getMassProperties")) {
+        if (viewer) {
             viewer.getMassProperties()
         }
     }
@@ -282,7 +278,7 @@ Window {
                 anchors.fill: parent
                 hoverEnabled: true
                 onClicked: {
-                    if (hasMethod(viewer, "copyTextToClipboard")) {
+                    if (viewer) {
                         viewer.copyTextToClipboard(propsTitle.text + " \n " + propsComp.text)
                     }
                 }

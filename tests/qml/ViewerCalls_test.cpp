@@ -1,6 +1,7 @@
-// Every method the main windows call on their viewer item by name exists on
-// that item's type: the calls are plain QML calls, and a misspelt or renamed
-// method would only fail when the user reaches that line.
+// Every method the main windows call on their viewer item by name, and the
+// panels on the viewer handed to them, exists on that item's type: the calls
+// are plain QML calls, and a misspelt or renamed method would only fail when
+// the user reaches that line.
 #include "app/Corvisto.h"
 #include "product/KisoViewer.h"
 
@@ -25,14 +26,16 @@ namespace
     return aNames;
   }
 
-  //! What the QML text calls on the viewer item ("shape_viewer.name(" and
-  //! "shape_viewer.signal.connect(") that theType does not have.
-  QStringList missingCalls(const QString& theQml, const QMetaObject& theType)
+  //! What the QML text calls on theObject ("theObject.name(" and
+  //! "theObject.signal.connect(") that theType does not have. A member of
+  //! another item ("item.viewer.name(") is not theObject.
+  QStringList missingCalls(const QString& theQml, const QString& theObject, const QMetaObject& theType)
   {
     const QSet<QString> aNames = methodNames(theType);
-    static const QRegularExpression THE_CALL("\\bshape_viewer\\s*\\.\\s*(\\w+)\\s*(?:\\(|\\.\\s*connect\\s*\\()");
+    const QRegularExpression aCall("(?<![\\w.])" + QRegularExpression::escape(theObject)
+                                   + "\\s*\\.\\s*(\\w+)\\s*(?:\\(|\\.\\s*connect\\s*\\()");
     QStringList aMissing;
-    for (auto aMatch = THE_CALL.globalMatch(theQml); aMatch.hasNext();)
+    for (auto aMatch = aCall.globalMatch(theQml); aMatch.hasNext();)
     {
       const QString aName = aMatch.next().captured(1);
       if (!aNames.contains(aName) && !aMissing.contains(aName))
@@ -50,8 +53,14 @@ namespace
                          "onPressed: shape_viewer.mouseButonPressed(Qt.point(1, 2), 0, 0, 0, \"\")\n"
                          "Component.onCompleted: shape_viewer.importFinishd.connect(f)\n"
                          "x: shape_viewer.openedFile\n";
-    EXPECT_EQ(missingCalls(aQml, KisoViewer::staticMetaObject).join(' ').toStdString(),
+    EXPECT_EQ(missingCalls(aQml, "shape_viewer", KisoViewer::staticMetaObject).join(' ').toStdString(),
               "mouseButonPressed importFinishd");
+    // A panel's own property, not another item's nor the window's item.
+    const QString aPanel = "onClicked: viewer.cadRunComand(Corvisto.CmdId_CmdDelete)\n"
+                           "onPressed: viewer.onParentSelection()\n"
+                           "onLoaded: item.viewer.setUp()\n"
+                           "x: shape_viewer.fitAl()\n";
+    EXPECT_EQ(missingCalls(aPanel, "viewer", Corvisto::staticMetaObject).join(' ').toStdString(), "cadRunComand");
   }
 
   // The second window holds the bare controller; the program's window and
@@ -72,8 +81,38 @@ namespace
         ++aCallers;
       }
       const QMetaObject& aType = aName == "main.qml" ? Corvisto::staticMetaObject : KisoViewer::staticMetaObject;
-      EXPECT_EQ(missingCalls(aQml, aType).join(' ').toStdString(), "") << aName.toStdString();
+      EXPECT_EQ(missingCalls(aQml, "shape_viewer", aType).join(' ').toStdString(), "") << aName.toStdString();
     }
     EXPECT_GE(aCallers, 2);
+  }
+
+  // The panels call their "viewer" property. Both windows hand their panels
+  // their viewer item, and the second window's is the bare controller: a
+  // panel may call only what the controller has. The about window with the
+  // update check is built by the program's window alone: its calls are the
+  // product item's.
+  TEST(ViewerCalls, EveryPanelCallExists)
+  {
+    const QDir aDir(QStringLiteral(VMX_SOURCE_DIR "/src/qml"));
+    const QStringList aFiles = aDir.entryList({"*.qml"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(aFiles.isEmpty());
+    static const QRegularExpression THE_ANY_CALL("(?<![\\w.])viewer\\s*\\.\\s*\\w+\\s*\\(");
+    QStringList aCallers;
+    for (const QString& aName : aFiles)
+    {
+      QFile aFile(aDir.filePath(aName));
+      ASSERT_TRUE(aFile.open(QIODevice::ReadOnly | QIODevice::Text)) << aName.toStdString();
+      const QString aQml = QString::fromUtf8(aFile.readAll());
+      if (aQml.contains(THE_ANY_CALL))
+      {
+        aCallers.append(aName);
+      }
+      const QMetaObject& aType = aName == "AboutWindow_vmx.qml" ? KisoViewer::staticMetaObject
+                                                                : Corvisto::staticMetaObject;
+      EXPECT_EQ(missingCalls(aQml, "viewer", aType).join(' ').toStdString(), "") << aName.toStdString();
+    }
+    // The pattern does see the panels' calls.
+    EXPECT_TRUE(aCallers.contains("ContextMenu.qml")) << aCallers.join(' ').toStdString();
+    EXPECT_TRUE(aCallers.contains("AboutWindow_vmx.qml")) << aCallers.join(' ').toStdString();
   }
 }
