@@ -82,38 +82,46 @@ int main(int argc, char** argv)
   aTree.setSelectedTreeItems(aSelection, true);
 
   long aPeerCount = 0;
-  const double aPeer = bestSeconds([&] {
-    aPeerCount = 0;
-    for (const TDF_Label& aLabel : aLabels)
+  const double aPeer = bestSeconds(
+    [&]
     {
-      const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabel);
-      for (TopAbs_ShapeEnum aType : { TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX })
+      aPeerCount = 0;
+      for (const TDF_Label& aLabel : aLabels)
       {
-        for (TopExp_Explorer anExp(aShape, aType); anExp.More(); anExp.Next())
+        const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabel);
+        for (TopAbs_ShapeEnum aType : {TopAbs_FACE, TopAbs_EDGE, TopAbs_VERTEX})
         {
-          ++aPeerCount;
+          for (TopExp_Explorer anExp(aShape, aType); anExp.More(); anExp.Next())
+          {
+            ++aPeerCount;
+          }
         }
+        Quantity_ColorRGBA aColor;
+        aPeerCount += aColors->GetColor(aLabel, XCAFDoc_ColorGen, aColor) ? 1 : 0;
       }
-      Quantity_ColorRGBA aColor;
-      aPeerCount += aColors->GetColor(aLabel, XCAFDoc_ColorGen, aColor) ? 1 : 0;
-    }
-  });
+    });
   std::printf("peer (face, edge, vertex count + one colour per part): %.2f ms (%ld)\n", aPeer * 1000.0, aPeerCount);
 
   bool isOk = true;
-  const struct { const char* Name; int Section; } aReports[] = {
-    { "Statistics", Corvisto::ShapeProperties_Statistics },
-    { "Materials", Corvisto::ShapeProperties_Materials },
+  const struct
+  {
+    const char* Name;
+    int Section;
+  } aReports[] = {
+    {"Statistics", Corvisto::ShapeProperties_Statistics},
+    {"Materials", Corvisto::ShapeProperties_Materials},
   };
   for (const auto& aReport : aReports)
   {
     const opencascade::handle<CmdShapeProperties> aCmd = opencascade::handle<CmdShapeProperties>::DownCast(
       aCtrl.Commands().Command(Corvisto::CmdId_CmdShapeProperties_BasicValidation + aReport.Section));
     int aNbRows = 0;
-    const double aTime = bestSeconds([&] {
-      aCmd->Perform();
-      aNbRows = aCmd->Result().size() / 2;
-    });
+    const double aTime = bestSeconds(
+      [&]
+      {
+        aCmd->Perform();
+        aNbRows = aCmd->Result().size() / 2;
+      });
     const double aRatio = aTime / aPeer;
     std::printf("%-10s %8.2f ms, %d rows, %.2f x peer (limit %.1f)\n", aReport.Name, aTime * 1000.0, aNbRows, aRatio,
                 THE_MAX_PEER_RATIO);

@@ -23,8 +23,7 @@ namespace BenchChild
   //! Runs theBody() in a forked child and hands back the value it returned
   //! (a plain struct). False when the child failed; thePeakMiB, when given,
   //! receives the child's peak resident size.
-  template <class T, class Body>
-  bool RunForked(Body&& theBody, T& theResult, double* thePeakMiB = nullptr)
+  template <class T, class Body> bool RunForked(Body&& theBody, T& theResult, double* thePeakMiB = nullptr)
   {
     static_assert(std::is_trivially_copyable<T>::value, "the result crosses a pipe as bytes");
     int aPipe[2];
@@ -113,8 +112,7 @@ namespace BenchChild
 
   //! Best of theRepeat runs of theRun(): the smallest value of each listed
   //! field (time, memory); the first failed run is returned as it is.
-  template <class T, class Run>
-  T BestOf(int theRepeat, Run theRun, std::initializer_list<double T::*> theFields)
+  template <class T, class Run> T BestOf(int theRepeat, Run theRun, std::initializer_list<double T::*> theFields)
   {
     T aBest = theRun();
     for (int aRun = 1; aRun < theRepeat && aBest.Ok; ++aRun)

@@ -151,9 +151,10 @@ namespace
     {
       return false;
     }
-    std::fprintf(aFile, "ply\nformat binary_little_endian 1.0\nelement vertex %d\n"
-                        "property float x\nproperty float y\nproperty float z\n"
-                        "element face %d\nproperty list uchar int vertex_indices\nend_header\n",
+    std::fprintf(aFile,
+                 "ply\nformat binary_little_endian 1.0\nelement vertex %d\n"
+                 "property float x\nproperty float y\nproperty float z\n"
+                 "element face %d\nproperty list uchar int vertex_indices\nend_header\n",
                  theMesh->NbNodes(), theMesh->NbTriangles());
     std::vector<float> aCoords(size_t(theMesh->NbNodes()) * 3);
     for (int aNode = 1; aNode <= theMesh->NbNodes(); ++aNode)
@@ -175,7 +176,8 @@ namespace
       {
         --aNode; // PLY counts from 0
       }
-      std::copy(reinterpret_cast<const unsigned char*>(aNodes), reinterpret_cast<const unsigned char*>(aNodes) + 12, aRecord + 1);
+      std::copy(reinterpret_cast<const unsigned char*>(aNodes), reinterpret_cast<const unsigned char*>(aNodes) + 12,
+                aRecord + 1);
     }
     std::fwrite(aFaces.data(), 1, aFaces.size(), aFile);
     return std::fclose(aFile) == 0;
@@ -190,9 +192,10 @@ namespace
     {
       return false;
     }
-    std::fprintf(aFile, "ply\nformat ascii 1.0\nelement vertex %d\n"
-                        "property float x\nproperty float y\nproperty float z\n"
-                        "element face %d\nproperty list uchar int vertex_indices\nend_header\n",
+    std::fprintf(aFile,
+                 "ply\nformat ascii 1.0\nelement vertex %d\n"
+                 "property float x\nproperty float y\nproperty float z\n"
+                 "element face %d\nproperty list uchar int vertex_indices\nend_header\n",
                  theMesh->NbNodes(), theMesh->NbTriangles());
     for (int aNode = 1; aNode <= theMesh->NbNodes(); ++aNode)
     {
@@ -249,7 +252,7 @@ int main(int theArgc, char** theArgv)
   }
   if (aSizes.empty())
   {
-    aSizes = { 1, 4 };
+    aSizes = {1, 4};
   }
   bool isOk = true;
   for (int aMillions : aSizes)

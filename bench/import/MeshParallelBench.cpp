@@ -168,8 +168,8 @@ int main(int theArgc, char** theArgv)
     {
       aNbTris += std::max(aCounts[0][anIter], 0);
     }
-    std::printf("%s: pairs=%d serial=%.3f s parallel=%.3f s (medians) ratio=%.3f triangles=%lld %s\n",
-                aFile.c_str(), aNbPairs, median(aSerial), median(aParallel), median(aRatios), aNbTris,
+    std::printf("%s: pairs=%d serial=%.3f s parallel=%.3f s (medians) ratio=%.3f triangles=%lld %s\n", aFile.c_str(),
+                aNbPairs, median(aSerial), median(aParallel), median(aRatios), aNbTris,
                 isSameHere ? "same-per-face" : "FACES DIFFER");
   }
   return isSame ? 0 : 1;

@@ -306,16 +306,17 @@ int main(int theArgc, char** theArgv)
     if (!anOur.Ok || !aPeer.Ok || anOur.Nodes != aPeer.Nodes || anOur.Triangles != aPeer.Triangles)
     {
       std::printf("%-20s counts differ or a read failed: ours ok=%d %lld nodes %lld triangles, "
-                  "occt ok=%d %lld nodes %lld triangles\n", aFile.Name, anOur.Ok ? 1 : 0, anOur.Nodes,
-                  anOur.Triangles, aPeer.Ok ? 1 : 0, aPeer.Nodes, aPeer.Triangles);
+                  "occt ok=%d %lld nodes %lld triangles\n",
+                  aFile.Name, anOur.Ok ? 1 : 0, anOur.Nodes, anOur.Triangles, aPeer.Ok ? 1 : 0, aPeer.Nodes,
+                  aPeer.Triangles);
       aStatus = 1;
       continue;
     }
     const double aTimeRatio = anOur.Seconds / aPeer.Seconds;
     const double aMemRatio = anOur.PeakMiB / aPeer.PeakMiB;
     std::printf("%-20s %10lld %10lld | %9.3f %9.3f %6.2f | %9.1f %9.1f %6.2f  time %s, memory %s\n", aFile.Name,
-                anOur.Nodes, anOur.Triangles, anOur.Seconds, aPeer.Seconds, aTimeRatio, anOur.PeakMiB,
-                aPeer.PeakMiB, aMemRatio, aTimeRatio <= 1.25 ? "met" : "MISSED", aMemRatio <= 1.0 ? "met" : "MISSED");
+                anOur.Nodes, anOur.Triangles, anOur.Seconds, aPeer.Seconds, aTimeRatio, anOur.PeakMiB, aPeer.PeakMiB,
+                aMemRatio, aTimeRatio <= 1.25 ? "met" : "MISSED", aMemRatio <= 1.0 ? "met" : "MISSED");
     std::fflush(stdout);
   }
   std::filesystem::remove_all(aDir);

@@ -19,8 +19,8 @@
 // /proc/self/clear_refs); the absolute peak is printed beside it.
 
 #include "document/CadDocument.h"
-#include "import/mesh/PlyReader.h"
 #include "import/UnitsTools.h"
+#include "import/mesh/PlyReader.h"
 #include "mesh/MeshData_Data.h"
 
 #include <BRep_Tool.hxx>
@@ -63,15 +63,24 @@ namespace
   {
     bool Ok = false;
     double Seconds = 0.0;
-    double PeakMiB = 0.0;  //!< absolute resident peak
-    double OwnMiB = 0.0;   //!< peak growth over the resident size at the start
+    double PeakMiB = 0.0; //!< absolute resident peak
+    double OwnMiB = 0.0;  //!< peak growth over the resident size at the start
     long long Vertices = 0;
     long long Faces = 0;
   };
 
-  enum class Reader { Ours, Assimp };
+  enum class Reader
+  {
+    Ours,
+    Assimp
+  };
 
-  enum class Encoding { BinaryLE, BinaryBE, Text };
+  enum class Encoding
+  {
+    BinaryLE,
+    BinaryBE,
+    Text
+  };
 
   //! An indicator that shows nothing: the reader's progress and break polling
   //! run as they do under the import task.
@@ -103,8 +112,7 @@ namespace
     };
 
     //! Calls theFunc(vertex) row by row.
-    template <class Func>
-    void ForEachVertex(Func theFunc) const
+    template <class Func> void ForEachVertex(Func theFunc) const
     {
       for (int j = 0; j <= myNy; ++j)
       {
@@ -130,8 +138,7 @@ namespace
     }
 
     //! Calls theFunc(a, b, c) with 0-based vertex indices for every triangle.
-    template <class Func>
-    void ForEachFace(Func theFunc) const
+    template <class Func> void ForEachFace(Func theFunc) const
     {
       for (int j = 0; j < myNy; ++j)
       {
@@ -153,7 +160,11 @@ namespace
   class BinaryOut
   {
   public:
-    BinaryOut(FILE* theFile, bool theIsBigEndian) : myFile(theFile), myIsBigEndian(theIsBigEndian) {}
+    BinaryOut(FILE* theFile, bool theIsBigEndian)
+    : myFile(theFile),
+      myIsBigEndian(theIsBigEndian)
+    {
+    }
     ~BinaryOut() { Flush(); }
 
     void Put(const void* theValue, size_t theSize)
@@ -196,8 +207,8 @@ namespace
       return false;
     }
     const char* aFormat = theEncoding == Encoding::Text       ? "ascii"
-                        : theEncoding == Encoding::BinaryBE ? "binary_big_endian"
-                                                             : "binary_little_endian";
+                          : theEncoding == Encoding::BinaryBE ? "binary_big_endian"
+                                                              : "binary_little_endian";
     std::fprintf(aFile,
                  "ply\nformat %s 1.0\ncomment vmx benchmark grid\nelement vertex %lld\n"
                  "property float x\nproperty float y\nproperty float z\n"
@@ -208,26 +219,36 @@ namespace
     bool isOk = true;
     if (theEncoding == Encoding::Text)
     {
-      theGrid.ForEachVertex([&](const Grid::Vertex& theVert) {
-        std::fprintf(aFile, "%g %g %g %g %g %g %d %d %d\n", theVert.Pos[0], theVert.Pos[1], theVert.Pos[2],
-                     theVert.Normal[0], theVert.Normal[1], theVert.Normal[2], theVert.Rgb[0], theVert.Rgb[1],
-                     theVert.Rgb[2]);
-      });
+      theGrid.ForEachVertex(
+        [&](const Grid::Vertex& theVert)
+        {
+          std::fprintf(aFile, "%g %g %g %g %g %g %d %d %d\n", theVert.Pos[0], theVert.Pos[1], theVert.Pos[2],
+                       theVert.Normal[0], theVert.Normal[1], theVert.Normal[2], theVert.Rgb[0], theVert.Rgb[1],
+                       theVert.Rgb[2]);
+        });
       theGrid.ForEachFace([&](int a, int b, int c) { std::fprintf(aFile, "3 %d %d %d\n", a, b, c); });
     }
     else
     {
       BinaryOut anOut(aFile, theEncoding == Encoding::BinaryBE);
-      theGrid.ForEachVertex([&](const Grid::Vertex& theVert) {
-        for (float aValue : theVert.Pos) anOut.Put(&aValue, sizeof(aValue));
-        for (float aValue : theVert.Normal) anOut.Put(&aValue, sizeof(aValue));
-        for (unsigned char aValue : theVert.Rgb) anOut.Put(&aValue, 1);
-      });
+      theGrid.ForEachVertex(
+        [&](const Grid::Vertex& theVert)
+        {
+          for (float aValue : theVert.Pos)
+            anOut.Put(&aValue, sizeof(aValue));
+          for (float aValue : theVert.Normal)
+            anOut.Put(&aValue, sizeof(aValue));
+          for (unsigned char aValue : theVert.Rgb)
+            anOut.Put(&aValue, 1);
+        });
       const unsigned char aThree = 3;
-      theGrid.ForEachFace([&](int a, int b, int c) {
-        anOut.Put(&aThree, 1);
-        for (int32_t anIndex : {a, b, c}) anOut.Put(&anIndex, sizeof(anIndex));
-      });
+      theGrid.ForEachFace(
+        [&](int a, int b, int c)
+        {
+          anOut.Put(&aThree, 1);
+          for (int32_t anIndex : {a, b, c})
+            anOut.Put(&anIndex, sizeof(anIndex));
+        });
       anOut.Flush();
       isOk = anOut.IsOk();
     }

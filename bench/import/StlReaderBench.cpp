@@ -57,7 +57,11 @@ namespace
     long long Elements = 0;  //!< all, degenerate ones included
   };
 
-  enum class Reader { Ours, Peer };
+  enum class Reader
+  {
+    Ours,
+    Peer
+  };
 
   //! Grid of nx x ny quads over a gentle wave, each quad cut into two triangles.
   class WavyGrid
@@ -72,8 +76,7 @@ namespace
     long long NbTriangles() const { return 2LL * myNx * myNy; }
 
     //! Calls theFunc(p0, p1, p2) for every triangle, row by row.
-    template <class Func>
-    void ForEach(Func theFunc) const
+    template <class Func> void ForEach(Func theFunc) const
     {
       for (int j = 0; j < myNy; ++j)
       {
@@ -129,22 +132,25 @@ namespace
     const char aTitle[] = "wavy grid";
     std::memcpy(aBuf.data(), aTitle, sizeof(aTitle) - 1);
     putUint32(aBuf, uint32_t(theGrid.NbTriangles()));
-    theGrid.ForEach([&](const WavyGrid::Point& a, const WavyGrid::Point& b, const WavyGrid::Point& c) {
-      for (int k = 0; k < 3; ++k) putFloat(aBuf, 0.0f);
-      for (const WavyGrid::Point* p : {&a, &b, &c})
+    theGrid.ForEach(
+      [&](const WavyGrid::Point& a, const WavyGrid::Point& b, const WavyGrid::Point& c)
       {
-        putFloat(aBuf, p->X);
-        putFloat(aBuf, p->Y);
-        putFloat(aBuf, p->Z);
-      }
-      aBuf.push_back(0);
-      aBuf.push_back(0);
-      if (aBuf.size() >= (1u << 20))
-      {
-        std::fwrite(aBuf.data(), 1, aBuf.size(), aFile);
-        aBuf.clear();
-      }
-    });
+        for (int k = 0; k < 3; ++k)
+          putFloat(aBuf, 0.0f);
+        for (const WavyGrid::Point* p : {&a, &b, &c})
+        {
+          putFloat(aBuf, p->X);
+          putFloat(aBuf, p->Y);
+          putFloat(aBuf, p->Z);
+        }
+        aBuf.push_back(0);
+        aBuf.push_back(0);
+        if (aBuf.size() >= (1u << 20))
+        {
+          std::fwrite(aBuf.data(), 1, aBuf.size(), aFile);
+          aBuf.clear();
+        }
+      });
     std::fwrite(aBuf.data(), 1, aBuf.size(), aFile);
     return std::fclose(aFile) == 0;
   }
@@ -157,14 +163,16 @@ namespace
       return false;
     }
     std::fprintf(aFile, "solid wavy\n");
-    theGrid.ForEach([&](const WavyGrid::Point& a, const WavyGrid::Point& b, const WavyGrid::Point& c) {
-      std::fprintf(aFile, "  facet normal 0.000000e+00 0.000000e+00 1.000000e+00\n    outer loop\n");
-      for (const WavyGrid::Point* p : {&a, &b, &c})
+    theGrid.ForEach(
+      [&](const WavyGrid::Point& a, const WavyGrid::Point& b, const WavyGrid::Point& c)
       {
-        std::fprintf(aFile, "      vertex %.7e %.7e %.7e\n", p->X, p->Y, p->Z);
-      }
-      std::fprintf(aFile, "    endloop\n  endfacet\n");
-    });
+        std::fprintf(aFile, "  facet normal 0.000000e+00 0.000000e+00 1.000000e+00\n    outer loop\n");
+        for (const WavyGrid::Point* p : {&a, &b, &c})
+        {
+          std::fprintf(aFile, "      vertex %.7e %.7e %.7e\n", p->X, p->Y, p->Z);
+        }
+        std::fprintf(aFile, "    endloop\n  endfacet\n");
+      });
     std::fprintf(aFile, "endsolid wavy\n");
     return std::fclose(aFile) == 0;
   }

@@ -15,96 +15,100 @@
 
 namespace
 {
-constexpr int THE_NB_ITEMS = 1000;
-constexpr int THE_GRID = 51; // 51 x 51 nodes, 50 x 50 x 2 = 5000 triangles
+  constexpr int THE_NB_ITEMS = 1000;
+  constexpr int THE_GRID = 51; // 51 x 51 nodes, 50 x 50 x 2 = 5000 triangles
 
-void fillMesh(int theItem, std::vector<Handle(MeshData_Data)>& theMeshes)
-{
-  Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset);
-  const int aNbNodes = THE_GRID * THE_GRID;
-  const int aNbTris = (THE_GRID - 1) * (THE_GRID - 1) * 2;
-  aMesh->Nodes.SetIncrement(aNbNodes);
-  aMesh->Normals.SetIncrement(aNbNodes);
-  aMesh->Elements.SetIncrement(aNbTris);
-  int aNode = 0;
-  for (int i = 0; i < THE_GRID; ++i)
+  void fillMesh(int theItem, std::vector<Handle(MeshData_Data)>& theMeshes)
   {
-    for (int j = 0; j < THE_GRID; ++j, ++aNode)
+    Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset);
+    const int aNbNodes = THE_GRID * THE_GRID;
+    const int aNbTris = (THE_GRID - 1) * (THE_GRID - 1) * 2;
+    aMesh->Nodes.SetIncrement(aNbNodes);
+    aMesh->Normals.SetIncrement(aNbNodes);
+    aMesh->Elements.SetIncrement(aNbTris);
+    int aNode = 0;
+    for (int i = 0; i < THE_GRID; ++i)
     {
-      const float aZ = float(std::sin(0.1 * i + theItem) * std::cos(0.1 * j));
-      aMesh->Nodes.SetValue(aNode, MeshData_Data::Vec3f(float(i), float(j), aZ));
-      aMesh->Normals.SetValue(aNode, MeshData_Data::Vec3f(0.0f, 0.0f, 1.0f));
+      for (int j = 0; j < THE_GRID; ++j, ++aNode)
+      {
+        const float aZ = float(std::sin(0.1 * i + theItem) * std::cos(0.1 * j));
+        aMesh->Nodes.SetValue(aNode, MeshData_Data::Vec3f(float(i), float(j), aZ));
+        aMesh->Normals.SetValue(aNode, MeshData_Data::Vec3f(0.0f, 0.0f, 1.0f));
+      }
+    }
+    int anElem = 0;
+    for (int i = 0; i + 1 < THE_GRID; ++i)
+    {
+      for (int j = 0; j + 1 < THE_GRID; ++j)
+      {
+        const int a = i * THE_GRID + j, b = a + 1, c = a + THE_GRID, d = c + 1;
+        aMesh->Elements.SetValue(anElem++, MeshData_Data::Vec4i(a, b, d, -1));
+        aMesh->Elements.SetValue(anElem++, MeshData_Data::Vec4i(a, d, c, -1));
+      }
+    }
+    theMeshes[size_t(theItem)] = aMesh;
+  }
+
+  void BM_Serial(benchmark::State& theState)
+  {
+    for (auto _ : theState)
+    {
+      std::vector<Handle(MeshData_Data)> aMeshes(THE_NB_ITEMS);
+      for (int anItem = 0; anItem < THE_NB_ITEMS; ++anItem)
+      {
+        fillMesh(anItem, aMeshes);
+      }
+      benchmark::DoNotOptimize(aMeshes.data());
     }
   }
-  int anElem = 0;
-  for (int i = 0; i + 1 < THE_GRID; ++i)
+
+  void BM_Pool(benchmark::State& theState)
   {
-    for (int j = 0; j + 1 < THE_GRID; ++j)
+    const int aNbItems = int(theState.range(0));
+    ThreadPool aPool;
+    for (auto _ : theState)
     {
-      const int a = i * THE_GRID + j, b = a + 1, c = a + THE_GRID, d = c + 1;
-      aMesh->Elements.SetValue(anElem++, MeshData_Data::Vec4i(a, b, d, -1));
-      aMesh->Elements.SetValue(anElem++, MeshData_Data::Vec4i(a, d, c, -1));
+      std::vector<Handle(MeshData_Data)> aMeshes(static_cast<size_t>(aNbItems));
+      auto aFunctor = [&](int, int theItem) { fillMesh(theItem, aMeshes); };
+      aPool.Perform(0, aNbItems, aFunctor);
+      benchmark::DoNotOptimize(aMeshes.data());
     }
   }
-  theMeshes[size_t(theItem)] = aMesh;
-}
 
-void BM_Serial(benchmark::State& theState)
-{
-  for (auto _ : theState)
+  void BM_Occt(benchmark::State& theState)
   {
-    std::vector<Handle(MeshData_Data)> aMeshes(THE_NB_ITEMS);
-    for (int anItem = 0; anItem < THE_NB_ITEMS; ++anItem)
+    const int aNbItems = int(theState.range(0));
+    const bool aToUseOcctThreads = theState.range(1) != 0;
+    const bool aWasOcct = OSD_Parallel::ToUseOcctThreads();
+    OSD_Parallel::SetUseOcctThreads(aToUseOcctThreads);
+    for (auto _ : theState)
     {
-      fillMesh(anItem, aMeshes);
+      std::vector<Handle(MeshData_Data)> aMeshes(static_cast<size_t>(aNbItems));
+      OSD_Parallel::For(0, aNbItems, [&](int theItem) { fillMesh(theItem, aMeshes); });
+      benchmark::DoNotOptimize(aMeshes.data());
     }
-    benchmark::DoNotOptimize(aMeshes.data());
+    OSD_Parallel::SetUseOcctThreads(aWasOcct);
   }
-}
 
-void BM_Pool(benchmark::State& theState)
-{
-  const int aNbItems = int(theState.range(0));
-  ThreadPool aPool;
-  for (auto _ : theState)
+  void BM_PoolEmptyPerform(benchmark::State& theState)
   {
-    std::vector<Handle(MeshData_Data)> aMeshes(static_cast<size_t>(aNbItems));
-    auto aFunctor = [&](int, int theItem) { fillMesh(theItem, aMeshes); };
-    aPool.Perform(0, aNbItems, aFunctor);
-    benchmark::DoNotOptimize(aMeshes.data());
+    ThreadPool aPool;
+    auto aFunctor = [](int, int) {};
+    for (auto _ : theState)
+    {
+      aPool.Perform(0, 0, aFunctor);
+    }
   }
-}
-
-void BM_Occt(benchmark::State& theState)
-{
-  const int aNbItems = int(theState.range(0));
-  const bool aToUseOcctThreads = theState.range(1) != 0;
-  const bool aWasOcct = OSD_Parallel::ToUseOcctThreads();
-  OSD_Parallel::SetUseOcctThreads(aToUseOcctThreads);
-  for (auto _ : theState)
-  {
-    std::vector<Handle(MeshData_Data)> aMeshes(static_cast<size_t>(aNbItems));
-    OSD_Parallel::For(0, aNbItems, [&](int theItem) { fillMesh(theItem, aMeshes); });
-    benchmark::DoNotOptimize(aMeshes.data());
-  }
-  OSD_Parallel::SetUseOcctThreads(aWasOcct);
-}
-
-void BM_PoolEmptyPerform(benchmark::State& theState)
-{
-  ThreadPool aPool;
-  auto aFunctor = [](int, int) {};
-  for (auto _ : theState)
-  {
-    aPool.Perform(0, 0, aFunctor);
-  }
-}
 } // namespace
 
 BENCHMARK(BM_Serial)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Pool)->Arg(THE_NB_ITEMS)->Arg(200)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_Occt)->Args({THE_NB_ITEMS, 0})->Args({THE_NB_ITEMS, 1})->Args({200, 0})
-  ->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_Occt)
+  ->Args({THE_NB_ITEMS, 0})
+  ->Args({THE_NB_ITEMS, 1})
+  ->Args({200, 0})
+  ->Unit(benchmark::kMillisecond)
+  ->UseRealTime();
 BENCHMARK(BM_PoolEmptyPerform)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -60,299 +60,299 @@
 
 namespace
 {
-//! Keeps the first failure message of the read for the "error" field.
-class FailRecorder : public Message_Printer
-{
-public:
-  mutable std::string FirstFail;
-
-protected:
-  void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
+  //! Keeps the first failure message of the read for the "error" field.
+  class FailRecorder : public Message_Printer
   {
-    if (theGravity >= Message_Fail && FirstFail.empty())
+  public:
+    mutable std::string FirstFail;
+
+  protected:
+    void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
     {
-      FirstFail = theString.ToCString();
-    }
-  }
-};
-
-struct Counts
-{
-  long long Labels = 0;
-  long long Faces = 0;
-  long long Nodes = 0;
-  long long Triangles = 0;
-};
-
-Counts countDocument(const Handle(CadDocument)& theDoc)
-{
-  Counts aCounts;
-  const Handle(XCAFDoc_ShapeTool) aShapeTool = theDoc->ShapeTool();
-  for (TDF_ChildIterator aLabelIter(aShapeTool->Label(), true); aLabelIter.More(); aLabelIter.Next())
-  {
-    ++aCounts.Labels;
-  }
-  TDF_LabelSequence aRoots;
-  aShapeTool->GetFreeShapes(aRoots);
-  for (const TDF_Label& aRoot : aRoots)
-  {
-    const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aRoot);
-    for (TopExp_Explorer aFaceIter(aShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
-    {
-      ++aCounts.Faces;
-      TopLoc_Location aLoc;
-      const Handle(Poly_Triangulation) aTris = BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
-      if (const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(aTris))
+      if (theGravity >= Message_Fail && FirstFail.empty())
       {
-        // The Poly_Triangulation part of a mesh is its bounding box only.
-        int aNbTris = 0, aNbQuads = 0;
-        aMesh->NbElements(aNbTris, aNbQuads);
-        aCounts.Nodes += aMesh->Nodes.Length();
-        aCounts.Triangles += aNbTris + 2LL * aNbQuads;
-      }
-      else if (!aTris.IsNull())
-      {
-        aCounts.Nodes += aTris->NbNodes();
-        aCounts.Triangles += aTris->NbTriangles();
+        FirstFail = theString.ToCString();
       }
     }
-  }
-  return aCounts;
-}
+  };
 
-std::string oneLine(std::string theText)
-{
-  for (char& aChar : theText)
+  struct Counts
   {
-    if (aChar == '\n' || aChar == '\r')
+    long long Labels = 0;
+    long long Faces = 0;
+    long long Nodes = 0;
+    long long Triangles = 0;
+  };
+
+  Counts countDocument(const Handle(CadDocument)& theDoc)
+  {
+    Counts aCounts;
+    const Handle(XCAFDoc_ShapeTool) aShapeTool = theDoc->ShapeTool();
+    for (TDF_ChildIterator aLabelIter(aShapeTool->Label(), true); aLabelIter.More(); aLabelIter.Next())
     {
-      aChar = '|';
+      ++aCounts.Labels;
     }
-  }
-  return theText;
-}
-
-//! Reads one file in this process and prints its line.
-int runChild(const std::string& thePath, bool theIsPeer)
-{
-  OSD::SetSignal(false);
-  const Handle(Message_Messenger)& aMessenger = Message::DefaultMessenger();
-  aMessenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
-  Handle(FailRecorder) aRecorder = new FailRecorder();
-  aMessenger->AddPrinter(aRecorder);
-
-  const TCollection_AsciiString aPath(thePath.c_str());
-  FileFormat aFormat = FileFormatTools::DetectByContent(aPath);
-  if (aFormat == FileFormat::UNKNOWN)
-  {
-    aFormat = FileFormatTools::DetectByExtension(aPath);
-  }
-  // A file that cannot be opened fails detection by content first; the
-  // error field reports the reader's own message, not the detection's.
-  aRecorder->FirstFail.clear();
-  Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
-
-  bool isOk = false;
-  bool hasReader = true;
-  std::string anError;
-  OSD_Timer aTimer;
-  Counts aPeerCounts;
-  const bool isAssimpPeer = theIsPeer && aFormat == FileFormat::PLY;
-  // Declared here so that its scene (the peer's memory) lives until the peak is read.
-  Assimp::Importer anAssimp;
-  try
-  {
-    OCC_CATCH_SIGNALS
-    if (isAssimpPeer)
+    TDF_LabelSequence aRoots;
+    aShapeTool->GetFreeShapes(aRoots);
+    for (const TDF_Label& aRoot : aRoots)
     {
-      aTimer.Start();
-      const aiScene* aScene = anAssimp.ReadFile(thePath, 0);
+      const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aRoot);
+      for (TopExp_Explorer aFaceIter(aShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+      {
+        ++aCounts.Faces;
+        TopLoc_Location aLoc;
+        const Handle(Poly_Triangulation) aTris = BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
+        if (const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(aTris))
+        {
+          // The Poly_Triangulation part of a mesh is its bounding box only.
+          int aNbTris = 0, aNbQuads = 0;
+          aMesh->NbElements(aNbTris, aNbQuads);
+          aCounts.Nodes += aMesh->Nodes.Length();
+          aCounts.Triangles += aNbTris + 2LL * aNbQuads;
+        }
+        else if (!aTris.IsNull())
+        {
+          aCounts.Nodes += aTris->NbNodes();
+          aCounts.Triangles += aTris->NbTriangles();
+        }
+      }
+    }
+    return aCounts;
+  }
+
+  std::string oneLine(std::string theText)
+  {
+    for (char& aChar : theText)
+    {
+      if (aChar == '\n' || aChar == '\r')
+      {
+        aChar = '|';
+      }
+    }
+    return theText;
+  }
+
+  //! Reads one file in this process and prints its line.
+  int runChild(const std::string& thePath, bool theIsPeer)
+  {
+    OSD::SetSignal(false);
+    const Handle(Message_Messenger)& aMessenger = Message::DefaultMessenger();
+    aMessenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
+    Handle(FailRecorder) aRecorder = new FailRecorder();
+    aMessenger->AddPrinter(aRecorder);
+
+    const TCollection_AsciiString aPath(thePath.c_str());
+    FileFormat aFormat = FileFormatTools::DetectByContent(aPath);
+    if (aFormat == FileFormat::UNKNOWN)
+    {
+      aFormat = FileFormatTools::DetectByExtension(aPath);
+    }
+    // A file that cannot be opened fails detection by content first; the
+    // error field reports the reader's own message, not the detection's.
+    aRecorder->FirstFail.clear();
+    Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
+
+    bool isOk = false;
+    bool hasReader = true;
+    std::string anError;
+    OSD_Timer aTimer;
+    Counts aPeerCounts;
+    const bool isAssimpPeer = theIsPeer && aFormat == FileFormat::PLY;
+    // Declared here so that its scene (the peer's memory) lives until the peak is read.
+    Assimp::Importer anAssimp;
+    try
+    {
+      OCC_CATCH_SIGNALS
+      if (isAssimpPeer)
+      {
+        aTimer.Start();
+        const aiScene* aScene = anAssimp.ReadFile(thePath, 0);
+        aTimer.Stop();
+        isOk = aScene != nullptr;
+        for (unsigned int aMesh = 0; isOk && aMesh < aScene->mNumMeshes; ++aMesh)
+        {
+          ++aPeerCounts.Faces;
+          aPeerCounts.Nodes += aScene->mMeshes[aMesh]->mNumVertices;
+          aPeerCounts.Triangles += aScene->mMeshes[aMesh]->mNumFaces;
+        }
+        if (!isOk)
+        {
+          anError = anAssimp.GetErrorString();
+        }
+      }
+      else if (theIsPeer)
+      {
+        aTimer.Start();
+        isOk = ImportPeer_Read(aFormat, aPath, aDoc, hasReader);
+        aTimer.Stop();
+      }
+      else
+      {
+        const Handle(CadImport) aReader = CadImportFactory::CreateReader(aDoc, -1, aFormat);
+        hasReader = !aReader.IsNull();
+        if (hasReader)
+        {
+          aTimer.Start();
+          isOk = aReader->Perform(aPath, Handle(Message_ProgressIndicator)());
+          aTimer.Stop();
+        }
+      }
+    }
+    catch (const Standard_Failure& theFailure)
+    {
       aTimer.Stop();
-      isOk = aScene != nullptr;
-      for (unsigned int aMesh = 0; isOk && aMesh < aScene->mNumMeshes; ++aMesh)
-      {
-        ++aPeerCounts.Faces;
-        aPeerCounts.Nodes += aScene->mMeshes[aMesh]->mNumVertices;
-        aPeerCounts.Triangles += aScene->mMeshes[aMesh]->mNumFaces;
-      }
-      if (!isOk)
-      {
-        anError = anAssimp.GetErrorString();
-      }
+      isOk = false;
+      anError = std::string("exception ") + theFailure.DynamicType()->Name() + ": " + theFailure.GetMessageString();
     }
-    else if (theIsPeer)
+    if (!hasReader)
     {
-      aTimer.Start();
-      isOk = ImportPeer_Read(aFormat, aPath, aDoc, hasReader);
-      aTimer.Stop();
+      anError = "no reader";
+    }
+    else if (!isOk && anError.empty())
+    {
+      anError = aRecorder->FirstFail.empty() ? "failed" : aRecorder->FirstFail;
+    }
+
+    const Counts aCounts = isAssimpPeer ? aPeerCounts : countDocument(aDoc);
+    OSD_MemInfo aMem(false);
+    aMem.SetActive(false);
+    aMem.SetActive(OSD_MemInfo::MemWorkingSetPeak, true);
+    aMem.Update();
+    const double aPeakMib = aMem.ValuePreciseMiB(OSD_MemInfo::MemWorkingSetPeak);
+
+    std::ostringstream aLine;
+    aLine << "file=" << thePath << " reader=" << (theIsPeer ? "peer" : "ours") << " format=" << FileFormat_Name(aFormat)
+          << " ok=" << (isOk ? 1 : 0) << " seconds=" << aTimer.ElapsedTime() << " labels=" << aCounts.Labels
+          << " faces=" << aCounts.Faces << " nodes=" << aCounts.Nodes << " triangles=" << aCounts.Triangles
+          << " peak_mib=" << aPeakMib;
+    if (!anError.empty())
+    {
+      aLine << " error=" << oneLine(anError);
+    }
+    std::cout << aLine.str() << std::endl;
+    return 0;
+  }
+
+  //! Runs one child for the file and returns its line (a line of its own when
+  //! the child died).
+  std::string runProcess(const char* theSelf, const std::string& thePath, bool theIsPeer)
+  {
+    std::vector<std::string> anArgs = {"--child"};
+    if (theIsPeer)
+    {
+      anArgs.push_back("--peer");
+    }
+    anArgs.push_back(thePath);
+    std::string anOutput;
+    int aStatus = -1;
+    BenchChild::RunSelf(theSelf, anArgs, anOutput, &aStatus);
+    if (aStatus == -1)
+    {
+      return "file=" + thePath + " ok=0 error=cannot start a process";
+    }
+    // The child prints exactly one line starting with "file=".
+    const size_t aStart = anOutput.rfind("file=");
+    if (WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0 && aStart != std::string::npos)
+    {
+      std::string aLine = anOutput.substr(aStart);
+      while (!aLine.empty() && (aLine.back() == '\n' || aLine.back() == '\r'))
+      {
+        aLine.pop_back();
+      }
+      return aLine;
+    }
+    std::ostringstream aLine;
+    aLine << "file=" << thePath << " reader=" << (theIsPeer ? "peer" : "ours") << " ok=0 error=";
+    if (WIFSIGNALED(aStatus))
+    {
+      aLine << "killed by signal " << WTERMSIG(aStatus);
     }
     else
     {
-      const Handle(CadImport) aReader = CadImportFactory::CreateReader(aDoc, -1, aFormat);
-      hasReader = !aReader.IsNull();
-      if (hasReader)
+      aLine << "exit code " << WEXITSTATUS(aStatus);
+    }
+    return aLine.str();
+  }
+
+  double fieldValue(const std::string& theLine, const char* theKey)
+  {
+    const std::string aKey = std::string(" ") + theKey + "=";
+    const size_t aPos = theLine.find(aKey);
+    return aPos == std::string::npos ? 0.0 : std::atof(theLine.c_str() + aPos + aKey.size());
+  }
+
+  //! The line of the run with the median time; counts a failed median.
+  std::string medianLine(std::vector<std::string> theRuns, int& theNbFailed)
+  {
+    std::sort(theRuns.begin(), theRuns.end(),
+              [](const std::string& theA, const std::string& theB)
+              { return fieldValue(theA, "seconds") < fieldValue(theB, "seconds"); });
+    const std::string& aMedian = theRuns[theRuns.size() / 2];
+    theNbFailed += aMedian.find(" ok=1") == std::string::npos ? 1 : 0;
+    return aMedian;
+  }
+
+  double median(std::vector<double> theValues)
+  {
+    std::sort(theValues.begin(), theValues.end());
+    const size_t aMid = theValues.size() / 2;
+    return theValues.size() % 2 != 0 ? theValues[aMid] : 0.5 * (theValues[aMid - 1] + theValues[aMid]);
+  }
+
+  //! Medians of the ratios ours/peer of runs made in turns; "nan" when a run
+  //! of the pair failed or measured nothing.
+  std::string ratioLine(const std::string& thePath, const std::vector<std::string>& theOurs,
+                        const std::vector<std::string>& thePeers)
+  {
+    std::vector<double> aTimes, aPeaks;
+    for (size_t aRun = 0; aRun < theOurs.size() && aRun < thePeers.size(); ++aRun)
+    {
+      const std::string& anOurs = theOurs[aRun];
+      const std::string& aPeer = thePeers[aRun];
+      if (anOurs.find(" ok=1") == std::string::npos || aPeer.find(" ok=1") == std::string::npos
+          || fieldValue(aPeer, "seconds") <= 0.0 || fieldValue(aPeer, "peak_mib") <= 0.0)
       {
-        aTimer.Start();
-        isOk = aReader->Perform(aPath, Handle(Message_ProgressIndicator)());
-        aTimer.Stop();
+        continue;
       }
+      aTimes.push_back(fieldValue(anOurs, "seconds") / fieldValue(aPeer, "seconds"));
+      aPeaks.push_back(fieldValue(anOurs, "peak_mib") / fieldValue(aPeer, "peak_mib"));
     }
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    aTimer.Stop();
-    isOk = false;
-    anError = std::string("exception ") + theFailure.DynamicType()->Name() + ": " + theFailure.GetMessageString();
-  }
-  if (!hasReader)
-  {
-    anError = "no reader";
-  }
-  else if (!isOk && anError.empty())
-  {
-    anError = aRecorder->FirstFail.empty() ? "failed" : aRecorder->FirstFail;
-  }
-
-  const Counts aCounts = isAssimpPeer ? aPeerCounts : countDocument(aDoc);
-  OSD_MemInfo aMem(false);
-  aMem.SetActive(false);
-  aMem.SetActive(OSD_MemInfo::MemWorkingSetPeak, true);
-  aMem.Update();
-  const double aPeakMib = aMem.ValuePreciseMiB(OSD_MemInfo::MemWorkingSetPeak);
-
-  std::ostringstream aLine;
-  aLine << "file=" << thePath << " reader=" << (theIsPeer ? "peer" : "ours") << " format=" << FileFormat_Name(aFormat)
-        << " ok=" << (isOk ? 1 : 0) << " seconds=" << aTimer.ElapsedTime() << " labels=" << aCounts.Labels
-        << " faces=" << aCounts.Faces << " nodes=" << aCounts.Nodes << " triangles=" << aCounts.Triangles
-        << " peak_mib=" << aPeakMib;
-  if (!anError.empty())
-  {
-    aLine << " error=" << oneLine(anError);
-  }
-  std::cout << aLine.str() << std::endl;
-  return 0;
-}
-
-//! Runs one child for the file and returns its line (a line of its own when
-//! the child died).
-std::string runProcess(const char* theSelf, const std::string& thePath, bool theIsPeer)
-{
-  std::vector<std::string> anArgs = {"--child"};
-  if (theIsPeer)
-  {
-    anArgs.push_back("--peer");
-  }
-  anArgs.push_back(thePath);
-  std::string anOutput;
-  int aStatus = -1;
-  BenchChild::RunSelf(theSelf, anArgs, anOutput, &aStatus);
-  if (aStatus == -1)
-  {
-    return "file=" + thePath + " ok=0 error=cannot start a process";
-  }
-  // The child prints exactly one line starting with "file=".
-  const size_t aStart = anOutput.rfind("file=");
-  if (WIFEXITED(aStatus) && WEXITSTATUS(aStatus) == 0 && aStart != std::string::npos)
-  {
-    std::string aLine = anOutput.substr(aStart);
-    while (!aLine.empty() && (aLine.back() == '\n' || aLine.back() == '\r'))
+    std::ostringstream aLine;
+    aLine << "file=" << thePath << " compare=ours/peer pairs=" << aTimes.size();
+    if (aTimes.empty())
     {
-      aLine.pop_back();
+      aLine << " time_ratio=nan peak_ratio=nan";
     }
-    return aLine;
-  }
-  std::ostringstream aLine;
-  aLine << "file=" << thePath << " reader=" << (theIsPeer ? "peer" : "ours") << " ok=0 error=";
-  if (WIFSIGNALED(aStatus))
-  {
-    aLine << "killed by signal " << WTERMSIG(aStatus);
-  }
-  else
-  {
-    aLine << "exit code " << WEXITSTATUS(aStatus);
-  }
-  return aLine.str();
-}
-
-double fieldValue(const std::string& theLine, const char* theKey)
-{
-  const std::string aKey = std::string(" ") + theKey + "=";
-  const size_t aPos = theLine.find(aKey);
-  return aPos == std::string::npos ? 0.0 : std::atof(theLine.c_str() + aPos + aKey.size());
-}
-
-//! The line of the run with the median time; counts a failed median.
-std::string medianLine(std::vector<std::string> theRuns, int& theNbFailed)
-{
-  std::sort(theRuns.begin(), theRuns.end(),
-            [](const std::string& theA, const std::string& theB)
-            { return fieldValue(theA, "seconds") < fieldValue(theB, "seconds"); });
-  const std::string& aMedian = theRuns[theRuns.size() / 2];
-  theNbFailed += aMedian.find(" ok=1") == std::string::npos ? 1 : 0;
-  return aMedian;
-}
-
-double median(std::vector<double> theValues)
-{
-  std::sort(theValues.begin(), theValues.end());
-  const size_t aMid = theValues.size() / 2;
-  return theValues.size() % 2 != 0 ? theValues[aMid] : 0.5 * (theValues[aMid - 1] + theValues[aMid]);
-}
-
-//! Medians of the ratios ours/peer of runs made in turns; "nan" when a run
-//! of the pair failed or measured nothing.
-std::string ratioLine(const std::string& thePath, const std::vector<std::string>& theOurs,
-                      const std::vector<std::string>& thePeers)
-{
-  std::vector<double> aTimes, aPeaks;
-  for (size_t aRun = 0; aRun < theOurs.size() && aRun < thePeers.size(); ++aRun)
-  {
-    const std::string& anOurs = theOurs[aRun];
-    const std::string& aPeer = thePeers[aRun];
-    if (anOurs.find(" ok=1") == std::string::npos || aPeer.find(" ok=1") == std::string::npos
-        || fieldValue(aPeer, "seconds") <= 0.0 || fieldValue(aPeer, "peak_mib") <= 0.0)
+    else
     {
-      continue;
+      aLine << " time_ratio=" << median(aTimes) << " peak_ratio=" << median(aPeaks);
     }
-    aTimes.push_back(fieldValue(anOurs, "seconds") / fieldValue(aPeer, "seconds"));
-    aPeaks.push_back(fieldValue(anOurs, "peak_mib") / fieldValue(aPeer, "peak_mib"));
+    return aLine.str();
   }
-  std::ostringstream aLine;
-  aLine << "file=" << thePath << " compare=ours/peer pairs=" << aTimes.size();
-  if (aTimes.empty())
-  {
-    aLine << " time_ratio=nan peak_ratio=nan";
-  }
-  else
-  {
-    aLine << " time_ratio=" << median(aTimes) << " peak_ratio=" << median(aPeaks);
-  }
-  return aLine.str();
-}
 
-int writeBinaryBrep(const char* theInput, const char* theOutput)
-{
-  TopoDS_Shape aShape;
-  if (!BRepTools::Read(aShape, theInput, BRep_Builder()) || aShape.IsNull())
+  int writeBinaryBrep(const char* theInput, const char* theOutput)
   {
-    std::cerr << "cannot read " << theInput << std::endl;
-    return 1;
+    TopoDS_Shape aShape;
+    if (!BRepTools::Read(aShape, theInput, BRep_Builder()) || aShape.IsNull())
+    {
+      std::cerr << "cannot read " << theInput << std::endl;
+      return 1;
+    }
+    if (!BinTools::Write(aShape, theOutput))
+    {
+      std::cerr << "cannot write " << theOutput << std::endl;
+      return 1;
+    }
+    return 0;
   }
-  if (!BinTools::Write(aShape, theOutput))
-  {
-    std::cerr << "cannot write " << theOutput << std::endl;
-    return 1;
-  }
-  return 0;
-}
 
-int usage()
-{
-  std::cerr << "usage: import_bench [--peer] [--repeat N] FILE...\n"
-               "       import_bench --compare [--repeat N] FILE...\n"
-               "       import_bench --write-binbrep IN.brep OUT.brep\n";
-  return 2;
-}
+  int usage()
+  {
+    std::cerr << "usage: import_bench [--peer] [--repeat N] FILE...\n"
+                 "       import_bench --compare [--repeat N] FILE...\n"
+                 "       import_bench --write-binbrep IN.brep OUT.brep\n";
+    return 2;
+  }
 } // namespace
 
 int main(int theArgc, char** theArgv)

@@ -22,7 +22,7 @@
 namespace
 {
   // A UV sphere: 1225 x 1225 quads split into triangles, about 3 M triangles.
-  constexpr int THE_RINGS   = 1225;
+  constexpr int THE_RINGS = 1225;
   constexpr int THE_SECTORS = 1225;
 
   struct Scene
@@ -63,8 +63,7 @@ namespace
     return aBytes / (1024.0 * 1024.0);
   }
 
-  template <class Maker>
-  void arrayBench(benchmark::State& theState, Maker theMaker)
+  template <class Maker> void arrayBench(benchmark::State& theState, Maker theMaker)
   {
     scene();
     Handle(Graphic3d_ArrayOfPrimitives) aKept;
@@ -117,7 +116,8 @@ namespace
     };
     TopoDS_Face aFace = aFreshFace();
     Handle(Graphic3d_ArrayOfPrimitives) aKept;
-    theState.counters["peak_rise_MiB"] = PeakMemory::RiseMiB([&]() { aKept = StdPrs_ShadedShape::FillTriangles(aFace); });
+    theState.counters["peak_rise_MiB"] =
+      PeakMemory::RiseMiB([&]() { aKept = StdPrs_ShadedShape::FillTriangles(aFace); });
     theState.counters["array_MiB"] = arrayMiB(aKept);
     aKept.Nullify();
     for (auto _ : theState)

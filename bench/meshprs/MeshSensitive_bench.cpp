@@ -16,10 +16,10 @@
 
 #include <Graphic3d_Camera.hxx>
 #include <Poly_Triangulation.hxx>
+#include <Select3D_SensitiveTriangulation.hxx>
 #include <SelectBasics_PickResult.hxx>
 #include <SelectMgr_EntityOwner.hxx>
 #include <SelectMgr_SelectingVolumeManager.hxx>
-#include <Select3D_SensitiveTriangulation.hxx>
 
 #include <benchmark/benchmark.h>
 
@@ -32,7 +32,7 @@ namespace
 {
   // An annulus of rings x sectors quads split into triangles, gently waved, so
   // that picks land on it, beside it and in its hole (inside its box).
-  constexpr int THE_RINGS   = 1024;
+  constexpr int THE_RINGS = 1024;
   constexpr int THE_SECTORS = 1024;
   constexpr int THE_NB_PICKS = 1000;
   constexpr int THE_WINDOW = 1000;
@@ -75,7 +75,8 @@ namespace
         aMgr.BuildSelectingVolume();
       }
       const gp_Pnt aNdc = aCamera->Project(gp_Pnt(0.65, 0.0, 0.0));
-      HitPick.InitPointSelectingVolume(gp_Pnt2d((aNdc.X() + 1.0) * 0.5 * THE_WINDOW, (1.0 - aNdc.Y()) * 0.5 * THE_WINDOW));
+      HitPick.InitPointSelectingVolume(
+        gp_Pnt2d((aNdc.X() + 1.0) * 0.5 * THE_WINDOW, (1.0 - aNdc.Y()) * 0.5 * THE_WINDOW));
       HitPick.SetPixelTolerance(2);
       HitPick.SetCamera(aCamera);
       HitPick.SetWindowSize(THE_WINDOW, THE_WINDOW);
@@ -97,19 +98,19 @@ namespace
                             {
                               const double aRadius = 0.3 + 0.7 * theRing / (2 * THE_RINGS);
                               const double anAngle = 2.0 * M_PI * theSector / THE_SECTORS;
-                              thePos = Graphic3d_Vec3(float(aRadius * std::cos(anAngle)),
-                                                      float(aRadius * std::sin(anAngle)),
-                                                      float(0.1 * aRadius * std::sin(5.0 * anAngle)));
+                              thePos =
+                                Graphic3d_Vec3(float(aRadius * std::cos(anAngle)), float(aRadius * std::sin(anAngle)),
+                                               float(0.1 * aRadius * std::sin(5.0 * anAngle)));
                             });
     return theGrid.Mesh;
   }
 
   enum class FirstPick
   {
-    None,         // load only
-    OnDemand,     // the pick builds
-    AfterWorker,  // the worker built first
-    WhileWorker   // the pick waits for the worker
+    None,        // load only
+    OnDemand,    // the pick builds
+    AfterWorker, // the worker built first
+    WhileWorker  // the pick waits for the worker
   };
 
   // Times the load (construction plus BVH()) with deferring on, or one pick
@@ -178,16 +179,16 @@ namespace
     return new Select3D_SensitiveTriangulation(scene().Owner, scene().Grid.Poly, TopLoc_Location(), true);
   }
 
-  template <class Maker>
-  void buildBench(benchmark::State& theState, Maker theMaker)
+  template <class Maker> void buildBench(benchmark::State& theState, Maker theMaker)
   {
     scene();
     // The rise of the peak over one build, measured apart from the timing loop.
-    theState.counters["peak_rise_MiB"] = PeakMemory::RiseMiB([&]()
-    {
-      Handle(Select3D_SensitiveSet) aSet = theMaker();
-      aSet->BVH();
-    });
+    theState.counters["peak_rise_MiB"] = PeakMemory::RiseMiB(
+      [&]()
+      {
+        Handle(Select3D_SensitiveSet) aSet = theMaker();
+        aSet->BVH();
+      });
     for (auto _ : theState)
     {
       Handle(Select3D_SensitiveSet) aSet = theMaker();
@@ -200,8 +201,7 @@ namespace
     theState.counters["triangles"] = double(scene().Grid.Poly->NbTriangles());
   }
 
-  template <class Maker>
-  void pickBench(benchmark::State& theState, Maker theMaker)
+  template <class Maker> void pickBench(benchmark::State& theState, Maker theMaker)
   {
     Handle(Select3D_SensitiveSet) aSet = theMaker();
     aSet->BVH();
@@ -233,7 +233,7 @@ namespace
       benchmark::DoNotOptimize(aPoly->NbNodes());
     }
     const double aNodeBytes = double(aPoly->InternalNodes().Stride()) * aPoly->NbNodes();
-    const double aTriBytes  = double(sizeof(Poly_Triangle)) * aPoly->NbTriangles();
+    const double aTriBytes = double(sizeof(Poly_Triangle)) * aPoly->NbTriangles();
     theState.counters["poly_MiB"] = (aNodeBytes + aTriBytes) / (1024.0 * 1024.0);
   }
 }

@@ -28,8 +28,7 @@ namespace PeakMemory
   }
 
   // Rise of the peak, in MiB, over one call of theFunc.
-  template <class Func>
-  double RiseMiB(Func&& theFunc)
+  template <class Func> double RiseMiB(Func&& theFunc)
   {
     Reset();
     const long aBefore = HighWaterKb();

@@ -58,7 +58,8 @@ struct RingGrid
 // RingGrid: the poles are left out so that no triangle is degenerate.
 inline auto SphereNodes(int theRings, int theSectors, float theRadius = 10.0f)
 {
-  return [=](int theRing, int theSector, Graphic3d_Vec3& thePos, Graphic3d_Vec3& theNormal) {
+  return [=](int theRing, int theSector, Graphic3d_Vec3& thePos, Graphic3d_Vec3& theNormal)
+  {
     const double aLat = M_PI * (0.001 + 0.998 * theRing / theRings);
     const double aLon = 2.0 * M_PI * theSector / theSectors;
     theNormal = Graphic3d_Vec3(float(std::sin(aLat) * std::cos(aLon)), float(std::sin(aLat) * std::sin(aLon)),

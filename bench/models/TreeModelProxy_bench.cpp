@@ -11,9 +11,9 @@
 // Fails (exit code 1) when setPattern takes more than 4 times its peer, or
 // setSelectedObjects more than 3 times its peer.
 
+#include "models/TreeModel.h"
 #include "models/TreeModelProxy.h"
 #include "models/TreeSelectionModel.h"
-#include "models/TreeModel.h"
 
 #include <QCoreApplication>
 
@@ -25,11 +25,11 @@
 
 namespace
 {
-  const int    THE_NB_ROUNDS = 3;
-  const int    THE_NB_CHAINS = 5000;
-  const int    THE_CHAIN_LENGTH = 10;
-  const int    THE_NB_PARTS = 10;
-  const int    THE_NB_PICKED_PER_CHAIN = 4;
+  const int THE_NB_ROUNDS = 3;
+  const int THE_NB_CHAINS = 5000;
+  const int THE_CHAIN_LENGTH = 10;
+  const int THE_NB_PARTS = 10;
+  const int THE_NB_PICKED_PER_CHAIN = 4;
   const double THE_MAX_PATTERN_RATIO = 4.0;
   const double THE_MAX_SELECT_RATIO = 3.0;
 
@@ -44,8 +44,8 @@ namespace
   {
     ++theEntry;
     const QString aName = theEntry % 97 == 0 ? QString("Bolt M%1").arg(theEntry) : QString("Part %1").arg(theEntry);
-    TreeItem* anItem = new TreeItem(aName, QString("0:1:1:%1").arg(theEntry),
-                                    new TCollection_HAsciiString(theEntry), theParent);
+    TreeItem* anItem =
+      new TreeItem(aName, QString("0:1:1:%1").arg(theEntry), new TCollection_HAsciiString(theEntry), theParent);
     theParent->appendChild(anItem);
     return anItem;
   }
@@ -116,8 +116,8 @@ namespace
   {
     const double aRatio = theTime / std::max(thePeer, 1.0e-9);
     const bool isOk = aRatio <= theLimit;
-    std::printf("  %-20s %.4f s, peer %.4f s: ratio %5.2f (limit %.1f)%s\n", theWhat, theTime, thePeer, aRatio, theLimit,
-                isOk ? "" : "  FAILED");
+    std::printf("  %-20s %.4f s, peer %.4f s: ratio %5.2f (limit %.1f)%s\n", theWhat, theTime, thePeer, aRatio,
+                theLimit, isOk ? "" : "  FAILED");
     return isOk;
   }
 }
@@ -151,14 +151,16 @@ int main(int theArgc, char** theArgv)
       aPicked.append(aSource);
       aPrebuilt.append(QItemSelectionRange(aProxy.mapFromSource(aSource)));
     }
-    aSelectPeer = std::min(aSelectPeer, seconds([&] { aSelection.select(aPrebuilt, QItemSelectionModel::ClearAndSelect); }));
+    aSelectPeer =
+      std::min(aSelectPeer, seconds([&] { aSelection.select(aPrebuilt, QItemSelectionModel::ClearAndSelect); }));
     aSelection.clear();
     aSelect = std::min(aSelect, seconds([&] { aSelection.setSelectedObjects(aPicked); }));
     aChecksum += aSelection.selectedIndexes().size();
   }
 
   std::printf("TreeModelProxy_bench: %d items, %d picked (checksum %ld)\n",
-              1 + THE_NB_CHAINS * (THE_CHAIN_LENGTH + THE_NB_PARTS), THE_NB_CHAINS * THE_NB_PICKED_PER_CHAIN, aChecksum);
+              1 + THE_NB_CHAINS * (THE_CHAIN_LENGTH + THE_NB_PARTS), THE_NB_CHAINS * THE_NB_PICKED_PER_CHAIN,
+              aChecksum);
   bool isOk = report("setPattern", aPattern, aPatternPeer, THE_MAX_PATTERN_RATIO);
   isOk = report("setSelectedObjects", aSelect, aSelectPeer, THE_MAX_SELECT_RATIO) && isOk;
   return isOk ? 0 : 1;

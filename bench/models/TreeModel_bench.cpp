@@ -155,7 +155,8 @@ namespace
     {
       TreeModel aModel;
       std::vector<TreeItem*> aLeaves;
-      aTimes.Build = std::min(aTimes.Build, seconds([&] { aModel.setRootItem(buildTree(theNbParts, theShape, aLeaves)); }));
+      aTimes.Build =
+        std::min(aTimes.Build, seconds([&] { aModel.setRootItem(buildTree(theNbParts, theShape, aLeaves)); }));
       aTimes.Expand = std::min(aTimes.Expand, seconds([&] { theChecksum += expandAll(aModel, TreeModel::Role_Comp); }));
       aTimes.Hide = std::min(aTimes.Hide, seconds([&] { aModel.setItemHidden(aModel.index(0, 0), true); }));
 
@@ -165,17 +166,22 @@ namespace
       {
         anIds.push_back(aLeaves[aRandom() % aLeaves.size()]->myPathId);
       }
-      aTimes.FirstLookup = std::min(aTimes.FirstLookup, seconds([&] { theChecksum += aModel.indexForId(anIds.back()).row(); }));
-      aTimes.Lookup = std::min(aTimes.Lookup, seconds([&] {
-        for (const opencascade::handle<TCollection_HAsciiString>& anId : anIds)
-        {
-          theChecksum += aModel.indexForId(anId).row();
-        }
-      }));
+      aTimes.FirstLookup =
+        std::min(aTimes.FirstLookup, seconds([&] { theChecksum += aModel.indexForId(anIds.back()).row(); }));
+      aTimes.Lookup =
+        std::min(aTimes.Lookup, seconds(
+                                  [&]
+                                  {
+                                    for (const opencascade::handle<TCollection_HAsciiString>& anId : anIds)
+                                    {
+                                      theChecksum += aModel.indexForId(anId).row();
+                                    }
+                                  }));
 
       QStandardItemModel aPeer;
       aTimes.PeerBuild = std::min(aTimes.PeerBuild, seconds([&] { buildPeer(aPeer, theNbParts, theShape); }));
-      aTimes.PeerExpand = std::min(aTimes.PeerExpand, seconds([&] { theChecksum += expandAll(aPeer, TreeModel::Role_Name); }));
+      aTimes.PeerExpand =
+        std::min(aTimes.PeerExpand, seconds([&] { theChecksum += expandAll(aPeer, TreeModel::Role_Name); }));
     }
     return aTimes;
   }
@@ -194,8 +200,8 @@ namespace
   {
     const double aRatio = theLarge / std::max(theSmall, 1.0e-6);
     const bool isOk = !theIsEnforced || aRatio <= THE_MAX_SCALE_RATIO;
-    std::printf("    %-16s 100 000 / 10 000 = %5.2f (%s %.0f)%s\n", theWhat, aRatio, theIsEnforced ? "limit" : "shown, not enforced;",
-                THE_MAX_SCALE_RATIO, isOk ? "" : "  FAILED");
+    std::printf("    %-16s 100 000 / 10 000 = %5.2f (%s %.0f)%s\n", theWhat, aRatio,
+                theIsEnforced ? "limit" : "shown, not enforced;", THE_MAX_SCALE_RATIO, isOk ? "" : "  FAILED");
     return isOk;
   }
 
@@ -220,7 +226,8 @@ int main()
     print(100000, aLarge);
     const double aPeerRatio = (aLarge.Build + aLarge.Expand) / (aLarge.PeerBuild + aLarge.PeerExpand);
     const bool isPeerOk = aPeerRatio <= THE_MAX_PEER_RATIO;
-    std::printf("    build+expand / peer = %.2f (limit %.1f)%s\n", aPeerRatio, THE_MAX_PEER_RATIO, isPeerOk ? "" : "  FAILED");
+    std::printf("    build+expand / peer = %.2f (limit %.1f)%s\n", aPeerRatio, THE_MAX_PEER_RATIO,
+                isPeerOk ? "" : "  FAILED");
     isOk = isPeerOk && isOk;
     isOk = checkScale("whole sequence", total(aSmall), total(aLarge)) && isOk;
     isOk = checkScale("build+expand", aSmall.Build + aSmall.Expand, aLarge.Build + aLarge.Expand) && isOk;

@@ -140,7 +140,7 @@ namespace
     double aXmin, aYmin, aZmin, aXmax, aYmax, aZmax;
     aBox.Get(aXmin, aYmin, aZmin, aXmax, aYmax, aZmax);
     IMeshTools_Parameters aParams = aStyle->meshParameters;
-    aParams.Deflection = std::max({ aXmax - aXmin, aYmax - aYmin, aZmax - aZmin }) * aStyle->DeviationCoefficient() * 4.0;
+    aParams.Deflection = std::max({aXmax - aXmin, aYmax - aYmin, aZmax - aZmin}) * aStyle->DeviationCoefficient() * 4.0;
     aParams.Angle = aStyle->DeviationAngle();
     BRepMesh_IncrementalMesh aMesher(aCompound, aParams);
     for (TDF_LabelSequence::Iterator aLabelIter(aFree); aLabelIter.More(); aLabelIter.Next())
@@ -158,9 +158,8 @@ namespace
     TDF_Label aParts[10];
     for (int aPartIter = 0; aPartIter < 10; ++aPartIter)
     {
-      const TopoDS_Shape aShape = aPartIter % 2 == 0
-                                ? BRepPrimAPI_MakeBox(5.0 + aPartIter, 4.0, 3.0).Shape()
-                                : BRepPrimAPI_MakeCylinder(1.0 + 0.1 * aPartIter, 6.0).Shape();
+      const TopoDS_Shape aShape = aPartIter % 2 == 0 ? BRepPrimAPI_MakeBox(5.0 + aPartIter, 4.0, 3.0).Shape()
+                                                     : BRepPrimAPI_MakeCylinder(1.0 + 0.1 * aPartIter, 6.0).Shape();
       aParts[aPartIter] = aShapeTool->AddShape(aShape, false);
       TDataStd_Name::Set(aParts[aPartIter], TCollection_ExtendedString("Part") + aPartIter);
     }
@@ -183,7 +182,8 @@ namespace
   bool writeSampleAssembly(const Handle(TDocStd_Application)& theApp, const std::string& thePath, int theNbGroups,
                            int& theNbFaces)
   {
-    static const char* THE_PARTS[5] = { "Pump_Nut.brep", "Pump_TopCover.brep", "Axis_of_bearing.brep", "Ball.brep", "CrankArm.brep" };
+    static const char* THE_PARTS[5] = {"Pump_Nut.brep", "Pump_TopCover.brep", "Axis_of_bearing.brep", "Ball.brep",
+                                       "CrankArm.brep"};
     const Handle(CadDocument) aDoc = new CadDocument(theApp);
     const Handle(XCAFDoc_ShapeTool) aShapeTool = aDoc->ShapeTool();
     const Handle(XCAFDoc_ColorTool) aColorTool = aDoc->ColorTool();
@@ -204,7 +204,9 @@ namespace
       }
       aParts[aPartIter] = aShapeTool->AddShape(aShape, false);
       TDataStd_Name::Set(aParts[aPartIter], TCollection_ExtendedString(THE_PARTS[aPartIter]));
-      aColorTool->SetColor(aParts[aPartIter], Quantity_Color(0.2 * aPartIter, 0.5, 1.0 - 0.2 * aPartIter, Quantity_TOC_RGB), XCAFDoc_ColorGen);
+      aColorTool->SetColor(aParts[aPartIter],
+                           Quantity_Color(0.2 * aPartIter, 0.5, 1.0 - 0.2 * aPartIter, Quantity_TOC_RGB),
+                           XCAFDoc_ColorGen);
     }
     theNbFaces = 0;
     const TDF_Label aRoot = aShapeTool->NewShape();
@@ -257,7 +259,8 @@ namespace
 
   //! Paired rounds for both paths (peer first, then ours, in turn); prints the
   //! medians and the median of the paired ratios and returns whether it holds.
-  bool compare(const char* theWhat, const Handle(TDocStd_Application)& theApp, const std::string& thePath, double theMaxRatio)
+  bool compare(const char* theWhat, const Handle(TDocStd_Application)& theApp, const std::string& thePath,
+               double theMaxRatio)
   {
     std::vector<double> aPeers, anOurs, aRatios;
     int aNbOwners = 0;
@@ -335,7 +338,7 @@ int main(int theArgc, char** theArgv)
   {
     const char* name;
     int nbGroups;
-  } THE_SAMPLES[] = { { "samples", 20 }, { "samples10k", 200 } };
+  } THE_SAMPLES[] = {{"samples", 20}, {"samples10k", 200}};
   for (const auto& aCase : THE_SAMPLES)
   {
     if (!isRun(aCase.name))
@@ -343,17 +346,17 @@ int main(int theArgc, char** theArgv)
       continue;
     }
     const std::string aName = std::string("sample_assembly_") + std::to_string(aCase.nbGroups * 50) + ".step";
-    const std::string aSamples = aKeep.empty() ? (QDir::tempPath() + "/ImportTool_bench_").toStdString() + aName
-                                               : aKeep + "/" + aName;
+    const std::string aSamples =
+      aKeep.empty() ? (QDir::tempPath() + "/ImportTool_bench_").toStdString() + aName : aKeep + "/" + aName;
     int aNbFaces = 0;
     if (!writeSampleAssembly(aDocApp, aSamples, aCase.nbGroups, aNbFaces))
     {
       std::fprintf(stderr, "cannot write %s\n", aSamples.c_str());
       return 2;
     }
-    const std::string aTitle = "sample parts, 10 x " + std::to_string(aCase.nbGroups) + " x 5 = "
-                             + std::to_string(aCase.nbGroups * 50) + " leaf instances, " + std::to_string(aNbFaces)
-                             + " faces";
+    const std::string aTitle = "sample parts, 10 x " + std::to_string(aCase.nbGroups)
+                               + " x 5 = " + std::to_string(aCase.nbGroups * 50) + " leaf instances, "
+                               + std::to_string(aNbFaces) + " faces";
     isSamplesOk = compare(aTitle.c_str(), aDocApp, aSamples, 2.0) && isSamplesOk;
     if (aKeep.empty())
     {

@@ -60,7 +60,8 @@ int main(int argc, char** argv)
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
 
   STEPControl_Reader aReader;
-  if (aReader.ReadFile("/usr/share/opencascade/data/step/screw.step") != IFSelect_RetDone || aReader.TransferRoots() < 1)
+  if (aReader.ReadFile("/usr/share/opencascade/data/step/screw.step") != IFSelect_RetDone
+      || aReader.TransferRoots() < 1)
   {
     std::fprintf(stderr, "screw.step could not be read\n");
     return 1;
@@ -86,9 +87,8 @@ int main(int argc, char** argv)
     }
     MassPropertiesToolHost aHost;
     aHost.SelectionIds.push_back(new TCollection_HAsciiString("0:1:1"));
-    aHost.CollectParts = [aContext](const MassPropertiesIds& theIds) {
-      return MassPropertiesTool::CollectParts(aContext, theIds);
-    };
+    aHost.CollectParts = [aContext](const MassPropertiesIds& theIds)
+    { return MassPropertiesTool::CollectParts(aContext, theIds); };
     aHost.DocumentFactor = aHost.DisplayFactor = 1000.0;
 
     double aMassOurs = 0.0, aMassPeer = 0.0;
@@ -96,17 +96,21 @@ int main(int argc, char** argv)
     // Rounds alternate, so that neither profits from a warmer cache or a quieter machine.
     for (int aRound = 0; aRound < THE_NB_ROUNDS; ++aRound)
     {
-      aPeer = std::min(aPeer, secondsOf([&] {
-        GProp_GProps aVolume, anArea;
-        BRepGProp::VolumeProperties(aComp, aVolume);
-        BRepGProp::SurfaceProperties(aComp, anArea);
-        aMassPeer = aVolume.Mass();
-      }));
-      anOurs = std::min(anOurs, secondsOf([&] {
-        MassPropertiesTool aTool(aHost, opencascade::handle<ProgressIndicator>());
-        aTool.Perform();
-        aMassOurs = aTool.Result().value("Volume").toDouble();
-      }));
+      aPeer = std::min(aPeer, secondsOf(
+                                [&]
+                                {
+                                  GProp_GProps aVolume, anArea;
+                                  BRepGProp::VolumeProperties(aComp, aVolume);
+                                  BRepGProp::SurfaceProperties(aComp, anArea);
+                                  aMassPeer = aVolume.Mass();
+                                }));
+      anOurs = std::min(anOurs, secondsOf(
+                                  [&]
+                                  {
+                                    MassPropertiesTool aTool(aHost, opencascade::handle<ProgressIndicator>());
+                                    aTool.Perform();
+                                    aMassOurs = aTool.Result().value("Volume").toDouble();
+                                  }));
     }
     const double aRatio = anOurs / aPeer;
     std::printf("MassPropertiesTool, %d parts: %.2f ms; BRepGProp: %.2f ms; ratio %.3f (limit %.2f); volume %g / %g\n",

@@ -28,7 +28,7 @@
 
 namespace
 {
-  constexpr int THE_RINGS   = 512;
+  constexpr int THE_RINGS = 512;
   constexpr int THE_SECTORS = 1024; // 2 x 512 x 1024 = 1 048 576 triangles
 
   struct Scene
@@ -77,7 +77,8 @@ namespace
   void buildHierarchies(const Handle(AIS_InteractiveObject)& theObject, int theSelMode)
   {
     const Handle(SelectMgr_Selection)& aSel = theObject->Selection(theSelMode);
-    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSel->Entities()); anIter.More(); anIter.Next())
+    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSel->Entities()); anIter.More();
+         anIter.Next())
     {
       anIter.Value()->BaseSensitive()->BVH();
     }
@@ -86,8 +87,8 @@ namespace
   Handle(AIS_InteractiveObject) showOurs()
   {
     Scene& aScene = scene();
-    Handle(CafShapePrs) aPrs = new CafShapePrs(aScene.Label->Style, aScene.Label->DataSource,
-                                               CafShapePrs::CafSelMode_Geometry);
+    Handle(CafShapePrs) aPrs =
+      new CafShapePrs(aScene.Label->Style, aScene.Label->DataSource, CafShapePrs::CafSelMode_Geometry);
     aPrs->AddEntity(CafShapeOwner::Create(aScene.Label, aScene.MeshShape));
     aScene.Ctx->Display(aPrs, 3, CafShapePrs::CafSelMode_Geometry, false);
     buildHierarchies(aPrs, CafShapePrs::CafSelMode_Geometry);
@@ -103,15 +104,15 @@ namespace
     return aShape;
   }
 
-  template <class Show>
-  void displayBench(benchmark::State& theState, Show theShow)
+  template <class Show> void displayBench(benchmark::State& theState, Show theShow)
   {
     scene();
-    theState.counters["peak_rise_MiB"] = PeakMemory::RiseMiB([&]()
-    {
-      Handle(AIS_InteractiveObject) anObject = theShow();
-      scene().Ctx->Remove(anObject, false);
-    });
+    theState.counters["peak_rise_MiB"] = PeakMemory::RiseMiB(
+      [&]()
+      {
+        Handle(AIS_InteractiveObject) anObject = theShow();
+        scene().Ctx->Remove(anObject, false);
+      });
     for (auto _ : theState)
     {
       Handle(AIS_InteractiveObject) anObject = theShow();

@@ -34,9 +34,9 @@
 
 namespace
 {
-  constexpr int THE_WIDTH   = 640;
-  constexpr int THE_HEIGHT  = 480;
-  constexpr int THE_RINGS   = 1000;
+  constexpr int THE_WIDTH = 640;
+  constexpr int THE_HEIGHT = 480;
+  constexpr int THE_RINGS = 1000;
   constexpr int THE_SECTORS = 1000; // 2 x 1000 x 1000 = 2 M triangles
 
   //! Pixels of the dump that differ from its corner pixel (the background).

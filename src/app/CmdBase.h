@@ -51,8 +51,8 @@ protected:
   CmdResult performLocked(const std::function<CmdResult()>& theWork);
 
 protected:
-  Corvisto*        myController; //!< not owned; outlives its commands
-  QRecursiveMutex* myMutex;      //!< the controller mutex; not owned
+  Corvisto* myController;   //!< not owned; outlives its commands
+  QRecursiveMutex* myMutex; //!< the controller mutex; not owned
 };
 
 DEFINE_STANDARD_HANDLE(CmdBase, Standard_Transient)

@@ -167,14 +167,15 @@ CmdResult CmdDelete::perform()
       }
 
       std::vector<opencascade::handle<CafShapeOwner>> anOwners;
-      ForEachShapePrsOwner(AllObjects(aCtx),
-                           [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
-                           {
-                             if (!theOwner->label.IsNull() && aLabels.Contains(theOwner->label->Label))
-                             {
-                               anOwners.push_back(theOwner);
-                             }
-                           });
+      ForEachShapePrsOwner(
+        AllObjects(aCtx),
+        [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
+        {
+          if (!theOwner->label.IsNull() && aLabels.Contains(theOwner->label->Label))
+          {
+            anOwners.push_back(theOwner);
+          }
+        });
       for (const opencascade::handle<CafShapeOwner>& anOwner : anOwners)
       {
         aCtx.EntityRemove(anOwner);

@@ -302,17 +302,18 @@ CmdResult CmdShowHide::showErased()
         return CmdResult_Fail;
       }
       OcctContext& aCtx = *myController->context;
-      ForEachShapePrsOwner(AllObjects(aCtx),
-                           [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
-                           {
-                             if (theOwner->label.IsNull())
-                             {
-                               return;
-                             }
-                             aCtx.SetEntityVisibility(theOwner, true);
-                             // The view's selection follows the tree's.
-                             aCtx.SetSelectedState(theOwner, MatchingItem(anIds, theOwner->label->Id) >= 0);
-                           });
+      ForEachShapePrsOwner(
+        AllObjects(aCtx),
+        [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
+        {
+          if (theOwner->label.IsNull())
+          {
+            return;
+          }
+          aCtx.SetEntityVisibility(theOwner, true);
+          // The view's selection follows the tree's.
+          aCtx.SetSelectedState(theOwner, MatchingItem(anIds, theOwner->label->Id) >= 0);
+        });
       aCtx.PendingUpdatePerform();
       return CmdResult_Done;
     });

@@ -11,48 +11,47 @@ namespace
   struct KeyBinding
   {
     unsigned int Key; //!< OcctVKey code ORed with OcctVKeyFlags
-    OcctVKey     Action;
+    OcctVKey Action;
   };
 
   constexpr unsigned int THE_SHIFT = OcctVKeyFlags_SHIFT;
 
   //! The Shift variants keep a held movement key moving while Shift is
   //! pressed (the camera step moves faster with Shift).
-  const KeyBinding THE_KEY_BINDINGS[] =
-  {
-    { OcctVKey_F,                   OcctVKey_NavFitAll },
-    { OcctVKey_F11,                 OcctVKey_NavFullScreen },
-    { OcctVKey_F12,                 OcctVKey_NavPerfCounters },
-    { OcctVKey_W,                   OcctVKey_NavForward },
-    { OcctVKey_W | THE_SHIFT,       OcctVKey_NavForward },
-    { OcctVKey_S,                   OcctVKey_NavBackward },
-    { OcctVKey_S | THE_SHIFT,       OcctVKey_NavBackward },
-    { OcctVKey_A,                   OcctVKey_NavSlideLeft },
-    { OcctVKey_A | THE_SHIFT,       OcctVKey_NavSlideLeft },
-    { OcctVKey_Left | THE_SHIFT,    OcctVKey_NavSlideLeft },
-    { OcctVKey_D,                   OcctVKey_NavSlideRight },
-    { OcctVKey_D | THE_SHIFT,       OcctVKey_NavSlideRight },
-    { OcctVKey_Right | THE_SHIFT,   OcctVKey_NavSlideRight },
-    { OcctVKey_Up | THE_SHIFT,      OcctVKey_NavSlideUp },
-    { OcctVKey_Down | THE_SHIFT,    OcctVKey_NavSlideDown },
-    { OcctVKey_Q,                   OcctVKey_NavRollCCW },
-    { OcctVKey_Q | THE_SHIFT,       OcctVKey_NavRollCCW },
-    { OcctVKey_E,                   OcctVKey_NavRollCW },
-    { OcctVKey_E | THE_SHIFT,       OcctVKey_NavRollCW },
-    { OcctVKey_Left,                OcctVKey_NavYawLeft },
-    { OcctVKey_Right,               OcctVKey_NavYawRight },
-    { OcctVKey_Up,                  OcctVKey_NavPitchUp },
-    { OcctVKey_Down,                OcctVKey_NavPitchDown },
-    { OcctVKey_Z,                   OcctVKey_NavThrustForward },
-    { OcctVKey_Z | THE_SHIFT,       OcctVKey_NavThrustForward },
-    { OcctVKey_X,                   OcctVKey_NavThrustBackward },
-    { OcctVKey_X | THE_SHIFT,       OcctVKey_NavThrustBackward },
-    { OcctVKey_Back,                OcctVKey_NavThrustStop },
-    { OcctVKey_Escape,              OcctVKey_NavThrustStop },
-    { OcctVKey_Plus,                OcctVKey_NavSpeedIncrease },
-    { OcctVKey_Plus | THE_SHIFT,    OcctVKey_NavSpeedIncrease },
-    { OcctVKey_Minus,               OcctVKey_NavSpeedDecrease },
-    { OcctVKey_Minus | THE_SHIFT,   OcctVKey_NavSpeedDecrease },
+  const KeyBinding THE_KEY_BINDINGS[] = {
+    {OcctVKey_F, OcctVKey_NavFitAll},
+    {OcctVKey_F11, OcctVKey_NavFullScreen},
+    {OcctVKey_F12, OcctVKey_NavPerfCounters},
+    {OcctVKey_W, OcctVKey_NavForward},
+    {OcctVKey_W | THE_SHIFT, OcctVKey_NavForward},
+    {OcctVKey_S, OcctVKey_NavBackward},
+    {OcctVKey_S | THE_SHIFT, OcctVKey_NavBackward},
+    {OcctVKey_A, OcctVKey_NavSlideLeft},
+    {OcctVKey_A | THE_SHIFT, OcctVKey_NavSlideLeft},
+    {OcctVKey_Left | THE_SHIFT, OcctVKey_NavSlideLeft},
+    {OcctVKey_D, OcctVKey_NavSlideRight},
+    {OcctVKey_D | THE_SHIFT, OcctVKey_NavSlideRight},
+    {OcctVKey_Right | THE_SHIFT, OcctVKey_NavSlideRight},
+    {OcctVKey_Up | THE_SHIFT, OcctVKey_NavSlideUp},
+    {OcctVKey_Down | THE_SHIFT, OcctVKey_NavSlideDown},
+    {OcctVKey_Q, OcctVKey_NavRollCCW},
+    {OcctVKey_Q | THE_SHIFT, OcctVKey_NavRollCCW},
+    {OcctVKey_E, OcctVKey_NavRollCW},
+    {OcctVKey_E | THE_SHIFT, OcctVKey_NavRollCW},
+    {OcctVKey_Left, OcctVKey_NavYawLeft},
+    {OcctVKey_Right, OcctVKey_NavYawRight},
+    {OcctVKey_Up, OcctVKey_NavPitchUp},
+    {OcctVKey_Down, OcctVKey_NavPitchDown},
+    {OcctVKey_Z, OcctVKey_NavThrustForward},
+    {OcctVKey_Z | THE_SHIFT, OcctVKey_NavThrustForward},
+    {OcctVKey_X, OcctVKey_NavThrustBackward},
+    {OcctVKey_X | THE_SHIFT, OcctVKey_NavThrustBackward},
+    {OcctVKey_Back, OcctVKey_NavThrustStop},
+    {OcctVKey_Escape, OcctVKey_NavThrustStop},
+    {OcctVKey_Plus, OcctVKey_NavSpeedIncrease},
+    {OcctVKey_Plus | THE_SHIFT, OcctVKey_NavSpeedIncrease},
+    {OcctVKey_Minus, OcctVKey_NavSpeedDecrease},
+    {OcctVKey_Minus | THE_SHIFT, OcctVKey_NavSpeedDecrease},
   };
 }
 
@@ -75,10 +74,9 @@ void CommandTable::Fill(Corvisto* theController)
   SetCommand(Corvisto::CmdId_CmdShowHide_ShowOrHide,
              new CmdShowHide(theController, CmdShowHide::ShowAction_ShowOrHide));
   SetCommand(Corvisto::CmdId_CmdDelete, new CmdDelete(theController));
-  const OcctVKey THE_VIEW_ACTIONS[] = { OcctVKey_NavFitAll,   OcctVKey_NavFitSelected, OcctVKey_ViewTop,
-                                        OcctVKey_ViewLeft,    OcctVKey_ViewRight,      OcctVKey_ViewBottom,
-                                        OcctVKey_ViewFront,   OcctVKey_ViewBack,       OcctVKey_ViewIso1,
-                                        OcctVKey_ViewIso2 };
+  const OcctVKey THE_VIEW_ACTIONS[] = {
+    OcctVKey_NavFitAll,  OcctVKey_NavFitSelected, OcctVKey_ViewTop,  OcctVKey_ViewLeft, OcctVKey_ViewRight,
+    OcctVKey_ViewBottom, OcctVKey_ViewFront,      OcctVKey_ViewBack, OcctVKey_ViewIso1, OcctVKey_ViewIso2};
   for (int anIndex = 0; anIndex < 10; ++anIndex)
   {
     SetCommand(Corvisto::CmdId_CmdNavigationAction_FitAll + anIndex,

@@ -30,7 +30,8 @@ static_assert(int(Corvisto::DisplayMode_EdgeShading) == int(::DisplayMode_EdgeSh
 static_assert(int(Corvisto::DisplayMode_Shrink) == int(::DisplayMode_Shrink), "display modes differ");
 static_assert(int(Corvisto::DisplayMode_WireframeHLR) == int(::DisplayMode_WireframeHLR), "display modes differ");
 static_assert(int(Corvisto::DisplayMode_NB) == int(::DisplayMode_NB), "display modes differ");
-static_assert(int(Corvisto::CmdId_NB) == CommandTable::THE_NB_COMMANDS, "the command table has one entry per command id");
+static_assert(int(Corvisto::CmdId_NB) == CommandTable::THE_NB_COMMANDS,
+              "the command table has one entry per command id");
 
 namespace
 {
@@ -78,17 +79,15 @@ Corvisto::Corvisto()
 : QQuickItem(nullptr),
   myExplode(this),
   myTaskManager(new TaskManager()),
-  myMaterials { Graphic3d_NameOfMaterial_Plastered, Graphic3d_NameOfMaterial_Plastified,
-                Graphic3d_NameOfMaterial_ShinyPlastified, Graphic3d_NameOfMaterial_Satin,
-                Graphic3d_NameOfMaterial_Metalized, Graphic3d_NameOfMaterial_Brass,
-                Graphic3d_NameOfMaterial_Bronze, Graphic3d_NameOfMaterial_Copper,
-                Graphic3d_NameOfMaterial_Gold, Graphic3d_NameOfMaterial_Pewter,
-                Graphic3d_NameOfMaterial_Silver, Graphic3d_NameOfMaterial_Steel,
-                Graphic3d_NameOfMaterial_Chrome, Graphic3d_NameOfMaterial_Aluminum,
-                Graphic3d_NameOfMaterial_Stone, Graphic3d_NameOfMaterial_Obsidian,
-                Graphic3d_NameOfMaterial_Charcoal, Graphic3d_NameOfMaterial_Neon,
-                Graphic3d_NameOfMaterial_Jade, Graphic3d_NameOfMaterial_Water,
-                Graphic3d_NameOfMaterial_Glass, Graphic3d_NameOfMaterial_Diamond }
+  myMaterials{
+    Graphic3d_NameOfMaterial_Plastered, Graphic3d_NameOfMaterial_Plastified, Graphic3d_NameOfMaterial_ShinyPlastified,
+    Graphic3d_NameOfMaterial_Satin,     Graphic3d_NameOfMaterial_Metalized,  Graphic3d_NameOfMaterial_Brass,
+    Graphic3d_NameOfMaterial_Bronze,    Graphic3d_NameOfMaterial_Copper,     Graphic3d_NameOfMaterial_Gold,
+    Graphic3d_NameOfMaterial_Pewter,    Graphic3d_NameOfMaterial_Silver,     Graphic3d_NameOfMaterial_Steel,
+    Graphic3d_NameOfMaterial_Chrome,    Graphic3d_NameOfMaterial_Aluminum,   Graphic3d_NameOfMaterial_Stone,
+    Graphic3d_NameOfMaterial_Obsidian,  Graphic3d_NameOfMaterial_Charcoal,   Graphic3d_NameOfMaterial_Neon,
+    Graphic3d_NameOfMaterial_Jade,      Graphic3d_NameOfMaterial_Water,      Graphic3d_NameOfMaterial_Glass,
+    Graphic3d_NameOfMaterial_Diamond}
 {
   myArguments = QCoreApplication::arguments();
   StartupSwitches::SetConsoleOutput(StartupSwitches::Take(myArguments, *this));
@@ -120,15 +119,9 @@ Corvisto::Corvisto()
   initPrinting();
 }
 
-void Corvisto::initMeasure(int theMode)
-{
-  myMeasure->initMeasure(MeasureController::TypeOf(theMode));
-}
+void Corvisto::initMeasure(int theMode) { myMeasure->initMeasure(MeasureController::TypeOf(theMode)); }
 
-void Corvisto::stopMeasure()
-{
-  myMeasure->stopMeasure();
-}
+void Corvisto::stopMeasure() { myMeasure->stopMeasure(); }
 
 QString Corvisto::selectToMeasure(int theMode)
 {
@@ -191,23 +184,17 @@ Corvisto::~Corvisto()
   myTaskManager.reset();
 }
 
-void Corvisto::sendEMail(QString theAttachedFile)
-{
-  myMail.Send(theAttachedFile, this, &Corvisto::onMailToolFinished);
-}
+void Corvisto::sendEMail(QString theAttachedFile) { myMail.Send(theAttachedFile, this, &Corvisto::onMailToolFinished); }
 
-void Corvisto::onMailToolFinished()
-{
-  myMail.Finished(qobject_cast<MailTool*>(sender()));
-}
+void Corvisto::onMailToolFinished() { myMail.Finished(qobject_cast<MailTool*>(sender())); }
 
 opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
 {
   opencascade::handle<ProgressIndicator> anIndicator = new ProgressIndicator(myMemoryLimitMiB);
   // Queued in every case: the indicator emits under OCCT's progress mutex,
   // from the worker or from a display-progress thread.
-  connect(anIndicator->Connector(), &ProgressQtConnector::updated,
-          this, &Corvisto::progressUpdated, Qt::QueuedConnection);
+  connect(anIndicator->Connector(), &ProgressQtConnector::updated, this, &Corvisto::progressUpdated,
+          Qt::QueuedConnection);
   return anIndicator;
 }
 

@@ -15,41 +15,41 @@
 #include "app/SectionState.h"
 #include "app/SelectionState.h"
 #include "document/CadDocument.h"
-#include "services/BackgroundTask.h"
-#include "services/ProgressIndicator.h"
-#include "services/TaskManager.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
+#include "services/BackgroundTask.h"
 #include "services/LangController.h"
+#include "services/ProgressIndicator.h"
+#include "services/TaskManager.h"
 #include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctViewer.h"
 
 #include <Bnd_Box.hxx>
 #include <Graphic3d_NameOfMaterial.hxx>
-#include <gp_Pln.hxx>
 #include <NCollection_Vec2.hxx>
 #include <Quantity_ColorRGBA.hxx>
 #include <TColgp_Array1OfPnt2d.hxx>
+#include <gp_Pln.hxx>
 
 #include <QAbstractNativeEventFilter>
 #include <QImage>
-#include <QRectF>
 #include <QList>
-#include <QPair>
-#include <QVariant>
 #include <QMetaObject>
 #include <QModelIndexList>
+#include <QPair>
 #include <QPointer>
 #include <QQuickItem>
+#include <QRectF>
 #include <QRecursiveMutex>
 #include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
+#include <QVariant>
 
 #include <array>
-#include <map>
 #include <atomic>
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -85,7 +85,8 @@ class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public Oc
   Q_PROPERTY(bool isEmptySelection READ isEmptySelection NOTIFY isEmptySelectionChanged)
   Q_PROPERTY(bool isModelPartSelected READ isModelPartSelected NOTIFY isModelPartSelectionChanged)
   Q_PROPERTY(int selectedMaterial READ getSelectedMaterial WRITE setSelectedMaterial NOTIFY shapePropertiesChanged)
-  Q_PROPERTY(int viewOrientationIndex READ viewOrientationIndex WRITE setViewOrientationIndex NOTIFY viewOrientationChanged)
+  Q_PROPERTY(
+    int viewOrientationIndex READ viewOrientationIndex WRITE setViewOrientationIndex NOTIFY viewOrientationChanged)
   Q_PROPERTY(bool toHideCursor READ toHideCursor WRITE setToHideCursor NOTIFY hideCursorChanged)
   Q_PROPERTY(MeasureController* measure READ measure CONSTANT)
 
@@ -190,7 +191,6 @@ public:
   ~Corvisto() override;
 
 public: //! @name QML: information and value texts
-
   //! Length in the display unit: "2.54 cm".
   Q_INVOKABLE QString FormatLength(double theLength) const;
   //! Area in the display unit: "1 cm²".
@@ -231,19 +231,16 @@ public: //! @name QML: information and value texts
   Q_INVOKABLE void SetExplodePosition(double thePosition);
 
 public: //! @name QML: opening files
-
   //! Requests an import of theFilePaths (local paths or "file:" URLs);
   //! theFileType is a format name, empty for detection; theToAdd keeps the
   //! current scene. True when the import became the pending task; false for
   //! an empty list, an unknown type, the unchanged file that is open already,
   //! and while a task runs (it is aborted and the request waits for its end).
-  Q_INVOKABLE bool onFileListImport(const QStringList& theFilePaths,
-                                    const QString& theFileType = QString(),
+  Q_INVOKABLE bool onFileListImport(const QStringList& theFilePaths, const QString& theFileType = QString(),
                                     bool theToAdd = false);
 
   //! onFileListImport() for one file.
-  Q_INVOKABLE bool OnFileImport(const QString& theFilePath,
-                                const QString& theFileType = QString(),
+  Q_INVOKABLE bool OnFileImport(const QString& theFilePath, const QString& theFileType = QString(),
                                 bool theToAdd = false);
 
   //! Aborts every task: the queued ones at once, the running one at its next poll.
@@ -265,7 +262,6 @@ public: //! @name QML: opening files
   Q_INVOKABLE void closeStudy();
 
 public: //! @name QML: scene commands
-
   //! Runs the command of the table at theCmdId (0 to 19); true exactly when
   //! it ended with result 0. An identifier outside the table is the caller's
   //! error: it is reported at Fail and gives false. GUI thread: the commands
@@ -273,7 +269,6 @@ public: //! @name QML: scene commands
   Q_INVOKABLE bool cadRunCommand(Corvisto::CmdId theCmdId);
 
 public: //! @name QML: rendering
-
   //! An opaque page covers the whole view: the scene is neither synchronised nor drawn.
   Q_INVOKABLE void SetViewerIsOverlapped(bool theIsOverlapped);
 
@@ -281,7 +276,6 @@ public: //! @name QML: rendering
   Q_INVOKABLE void SkipIncUpdate(bool theIsSkip);
 
 public: //! @name QML: selection, context menu and shape properties
-
   //! No model part is selected (annotations and saved views are not parts).
   Q_INVOKABLE bool isEmptySelection() const { return mySelection.isEmpty; }
   //! At least one model part is selected.
@@ -322,7 +316,6 @@ public: //! @name QML: selection, context menu and shape properties
   Q_INVOKABLE QString FormatXYZ(double theX, double theY, double theZ) const;
 
 public: //! @name QML: measuring (MeasureController)
-
   //! The measuring of picked points, edges and faces; a child object.
   MeasureController* measure() const { return myMeasure; }
   //! Forwards to the measuring; any integer is taken as a type (outside 0 to 4: none).
@@ -334,7 +327,6 @@ private:
   MeasureController* myMeasure = nullptr; //!< child object made by construction; its own notes on threads
 
 public: //! @name QML: section plane (Corvisto_Section.cpp)
-
   //! Orients the section plane along +X ("DX"; any unknown name too), +Y
   //! ("DY") or +Z ("DZ"), reversed unless theDirection is 1, or switches it
   //! off ("OFF"). A plane already along that axis flips in place; another
@@ -353,7 +345,6 @@ public: //! @name QML: section plane (Corvisto_Section.cpp)
   Q_INVOKABLE void showClipHelpers(bool theToShow);
 
 public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
-
   //! A UiNavigateMode; other values are ignored. A change drops a pending
   //! mouse rotation.
   Q_INVOKABLE void setNavigationMode(int theMode);
@@ -452,8 +443,8 @@ signals:
   void isModelPartSelectionChanged(bool theIsSelected);
   void showWelcomeDialog();
   //! The node property shown through the colour scale ("" for none) and its range.
-  void propertyTypeChanged(QString theType, double theMin, double theMax, bool theIsInversed,
-                           double theCSRangeFrom, double theCSRangeTo);
+  void propertyTypeChanged(QString theType, double theMin, double theMax, bool theIsInversed, double theCSRangeFrom,
+                           double theCSRangeTo);
   //! The navigation keys held now, as a short text ("" when none).
   void pressedKeysChanged(QString theText);
   //! The window gives no OpenGL context through GLX: nothing can ever be
@@ -498,9 +489,9 @@ public: //! @name used by commands (src/app/Cmd*.cpp)
   //! Objects given by start-up (not owned; null before): the tree, the
   //! screen scale and the options model of the main window
   //! ("mainOptionsModel" in QML). GUI thread.
-  TreeModel*       treeModel() const { return myTreeModel; }
+  TreeModel* treeModel() const { return myTreeModel; }
   ScaleController* scaleController() const { return myScaleController; }
-  QObject*         mainOptionsModel() const { return myMainOptionsModel.data(); }
+  QObject* mainOptionsModel() const { return myMainOptionsModel.data(); }
 
   //! Sets the QML root context's "TreeItemModel" to the tree model again, so
   //! that bindings on it re-evaluate. GUI thread.
@@ -523,10 +514,9 @@ public: //! @name used by commands (src/app/Cmd*.cpp)
   static QString formatColor(const Quantity_ColorRGBA& theColor);
 
 public: //! @name used by the product item, the options and the tests
-
   //! Hasher and map of the key bindings (kept under these names for callers).
   typedef CommandTable::UnsignedIntHasher UnsignedIntHasher;
-  typedef CommandTable::KeyBindingMap     KeyBindingMap;
+  typedef CommandTable::KeyBindingMap KeyBindingMap;
 
   //! Application arguments without the recognised switches.
   const QStringList& Arguments() const { return myArguments; }
@@ -610,8 +600,7 @@ public: //! @name used by the product item, the options and the tests
   //! Connects theTask's finished() to theSlot of this controller and keeps
   //! the connection, so that the destructor can cut it before the worker
   //! aborts the tasks still queued. GUI thread; a null task is ignored.
-  template<typename Slot>
-  void connectTaskFinished(const BackgroundTaskPtr& theTask, Slot theSlot)
+  template <typename Slot> void connectTaskFinished(const BackgroundTaskPtr& theTask, Slot theSlot)
   {
     if (theTask.isNull())
     {
@@ -670,7 +659,7 @@ private:
   void queueCapsAdaptation();
 
   OptionWiring myOptionWiring{*this}; //!< the option pages' side of the controller, see OptionWiring
-  OptionState  myOptionSwitches;      //!< atomics, see OptionState
+  OptionState myOptionSwitches;       //!< atomics, see OptionState
 
 public:
   PersistentSettings* persistentSettings() const { return myPersistentSettings; }
@@ -694,7 +683,7 @@ public:
   //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
   //! applied unless the shown style is a wireframe.
   void setRayTracingMode(int theMode);
-  int  rayTracingMode() const { return myDisplay.RayTracingMode(); }
+  int rayTracingMode() const { return myDisplay.RayTracingMode(); }
 
   //! Makes theMethod (0, 1 or 2; others ignored) the viewer's render method.
   void applyRenderMethod(int theMethod);
@@ -788,27 +777,27 @@ protected:
   //! below unless its own note says otherwise. Taken before the task manager's.
   mutable QRecursiveMutex myMutex;
 
-  ScaleController*    myScaleController    = nullptr; //!< not owned; given by start-up (GUI thread)
-  TreeModel*          myTreeModel          = nullptr; //!< not owned; given by start-up (GUI thread)
+  ScaleController* myScaleController = nullptr;       //!< not owned; given by start-up (GUI thread)
+  TreeModel* myTreeModel = nullptr;                   //!< not owned; given by start-up (GUI thread)
   PersistentSettings* myPersistentSettings = nullptr; //!< not owned; given by start-up (GUI thread)
-  QPointer<FilePropertiesModel> myFileProperties;       //!< not owned; given by start-up (GUI thread)
-  std::atomic<bool>   myIsUnavailableSent { false }; //!< render thread writes; viewerUnavailable sent
-  QPointer<QObject>   myMainOptionsModel;             //!< not owned; given by start-up (GUI thread)
+  QPointer<FilePropertiesModel> myFileProperties;     //!< not owned; given by start-up (GUI thread)
+  std::atomic<bool> myIsUnavailableSent{false};       //!< render thread writes; viewerUnavailable sent
+  QPointer<QObject> myMainOptionsModel;               //!< not owned; given by start-up (GUI thread)
 
-  ImportRequests myImport;     //!< open files, waiting request, pending task
-  FrameState     myFrame;      //!< start-up timing and what QML tells the render hooks
-  CommandTable   myCommands;   //!< commands and key bindings; unchanged after construction
-  SelectionState mySelection;  //!< GUI thread only
-  SectionState   mySection;    //!< section plane as the user interface shows it
-  ExplodeState   myExplode;    //!< exploded view and its factor
+  ImportRequests myImport;    //!< open files, waiting request, pending task
+  FrameState myFrame;         //!< start-up timing and what QML tells the render hooks
+  CommandTable myCommands;    //!< commands and key bindings; unchanged after construction
+  SelectionState mySelection; //!< GUI thread only
+  SectionState mySection;     //!< section plane as the user interface shows it
+  ExplodeState myExplode;     //!< exploded view and its factor
 
-  TaskbarProgress* myTaskbar = nullptr; //!< child object; created with the first window (GUI thread)
+  TaskbarProgress* myTaskbar = nullptr;  //!< child object; created with the first window (GUI thread)
   QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected (GUI thread)
 
   opencascade::handle<CadDocument> myDocument;
-  QStringList                      myArguments;       //!< GUI thread
-  std::unique_ptr<TaskManager>     myTaskManager;
-  QList<QMetaObject::Connection>   myTaskConnections; //!< GUI thread
+  QStringList myArguments; //!< GUI thread
+  std::unique_ptr<TaskManager> myTaskManager;
+  QList<QMetaObject::Connection> myTaskConnections; //!< GUI thread
 
   std::array<Graphic3d_NameOfMaterial, THE_NB_MATERIALS> myMaterials; //!< constant
 
@@ -822,8 +811,8 @@ protected:
   // motion and the cursor kept inside the window (see PointerInput).
   // The gains, the raw-input switch and the twist switch are the options'
   // (myOptionSwitches), read where the input needs them.
-  PointerInput      myPointerInput { *this };  //!< GUI thread (synchronisation step reads it)
-  std::atomic<bool> myToHideCursor { false }; //!< atomic; written by the render thread
+  PointerInput myPointerInput{*this};      //!< GUI thread (synchronisation step reads it)
+  std::atomic<bool> myToHideCursor{false}; //!< atomic; written by the render thread
 
   //! Presses, moves and double clicks of the pointer are dropped while this
   //! holds: the one switch for another device moving the camera (the
@@ -888,7 +877,7 @@ private:
 
 private:
   //! Set by the end of an import, taken by the next drawn frame; atomic.
-  std::atomic<bool> myToPrintStats { false };
+  std::atomic<bool> myToPrintStats{false};
   QString myScreenScaleName = QStringLiteral("@100"); //!< GUI thread writes; controller mutex
 
   // Mass properties, printing and the clipboard (Corvisto_Properties.cpp).
@@ -956,14 +945,14 @@ private:
   //! controller mutex held.
   void dumpRequestedFrame();
 
-  QString myMassPropertiesText;              //!< GUI thread only
+  QString myMassPropertiesText; //!< GUI thread only
   //! Clipboard and print captures (GUI thread sets, render thread takes),
   //! the printer's page (constant after construction) and the preview's
   //! image (GUI thread only).
   CaptureRequests myCapture;
-  int       myRevealClicks = 0;              //!< GUI thread only
-  OSD_Timer myRevealTimer;                   //!< GUI thread only
-  bool      myToShowAdvanced = false;        //!< GUI thread only
+  int myRevealClicks = 0;        //!< GUI thread only
+  OSD_Timer myRevealTimer;       //!< GUI thread only
+  bool myToShowAdvanced = false; //!< GUI thread only
 };
 
 #endif

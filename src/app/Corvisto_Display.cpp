@@ -48,10 +48,7 @@ namespace
   }
 }
 
-QString Corvisto::DisplayModeId(int theMode)
-{
-  return DisplayState::ModeId(theMode);
-}
+QString Corvisto::DisplayModeId(int theMode) { return DisplayState::ModeId(theMode); }
 
 Corvisto::DisplayMode Corvisto::DisplayModeOfId(const QString& theId)
 {
@@ -225,8 +222,7 @@ void Corvisto::saveDisplayMode()
   {
     return;
   }
-  myPersistentSettings->setValue(PersistentSettings::Storage_Local, "displayMode2",
-                                 DisplayModeId(myDisplay.Startup()));
+  myPersistentSettings->setValue(PersistentSettings::Storage_Local, "displayMode2", DisplayModeId(myDisplay.Startup()));
   myPersistentSettings->sync();
 }
 

@@ -39,10 +39,7 @@ namespace
 namespace
 {
   //! Name of a format number as QML sees it.
-  QString formatName(int theFormat)
-  {
-    return QString::fromLatin1(FileFormat_NameOfValue(theFormat));
-  }
+  QString formatName(int theFormat) { return QString::fromLatin1(FileFormat_NameOfValue(theFormat)); }
 }
 
 QString Corvisto::FileExtentionType(const QString& theFilePath) const
@@ -62,10 +59,7 @@ QString Corvisto::FileContentType(const QString& theFilePath) const
   return formatName(int(FileFormatTools::DetectByContent(TCollection_AsciiString(aPath.constData()))));
 }
 
-QString Corvisto::FileUnknownType() const
-{
-  return formatName(int(FileFormat::UNKNOWN));
-}
+QString Corvisto::FileUnknownType() const { return formatName(int(FileFormat::UNKNOWN)); }
 
 QString Corvisto::openedFile() const
 {
@@ -92,10 +86,7 @@ void Corvisto::closeStudy()
   onFileListImport(QStringList(QString()), QString(), false);
 }
 
-void Corvisto::OnProgressAbort()
-{
-  myTaskManager->AbortAll();
-}
+void Corvisto::OnProgressAbort() { myTaskManager->AbortAll(); }
 
 BackgroundTaskPtr Corvisto::createImportTask(const QStringList& theLocalPaths, int theFormat)
 {
@@ -105,13 +96,13 @@ BackgroundTaskPtr Corvisto::createImportTask(const QStringList& theLocalPaths, i
   aHost.MemoryLimitMiB = myMemoryLimitMiB;
   // Asked for on the worker when the display starts; the render thread may
   // release the context at the same time.
-  aHost.Context = [this]() {
+  aHost.Context = [this]()
+  {
     QMutexLocker aLocker(&myMutex);
     return context;
   };
-  aHost.FormatLength = [this](double theLength) {
-    return TCollection_AsciiString(FormatLength(theLength).toUtf8().constData());
-  };
+  aHost.FormatLength = [this](double theLength)
+  { return TCollection_AsciiString(FormatLength(theLength).toUtf8().constData()); };
 
   const opencascade::handle<ProgressIndicator> anIndicator = createProgressIndicator();
   BackgroundTaskPtr aTask(new ImportTool(aHost, theLocalPaths, theFormat, anIndicator,
@@ -262,9 +253,8 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
 
     setClipPlanePosition(mySection.position);
     updateCappingTextureScale();
-    documentLights = myDocument.IsNull() || myDocument->Lights().IsEmpty()
-                   ? opencascade::handle<CadLightsConfig>()
-                   : myDocument->Lights().First();
+    documentLights = myDocument.IsNull() || myDocument->Lights().IsEmpty() ? opencascade::handle<CadLightsConfig>()
+                                                                           : myDocument->Lights().First();
   }
   else if (theStatus != TaskStatus_Done)
   {
@@ -334,7 +324,8 @@ void Corvisto::resetTreeAndSelection()
     // The render thread hands imports over while the GUI thread's views
     // read the tree: the reset is theirs to run. It is posted before the task
     // goes to the worker, so it arrives before the task's end notice.
-    QMetaObject::invokeMethod(this, [this] { resetTreeAndSelection(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      this, [this] { resetTreeAndSelection(); }, Qt::QueuedConnection);
     return;
   }
   if (myTreeModel != nullptr)
@@ -367,20 +358,20 @@ void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
   const bool isWalking = navigation.navigationMode == UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
   switch (theState)
   {
-    case Qt::ApplicationInactive:
+  case Qt::ApplicationInactive:
+  {
+    viewInput.keys.Reset();
+    if (isWalking)
     {
-      viewInput.keys.Reset();
-      if (isWalking)
-      {
-        QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-        aWindow->setMouseGrabEnabled(false);
-      }
-      return;
+      QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
+      aWindow->setMouseGrabEnabled(false);
     }
-    case Qt::ApplicationActive:
-      break;
-    default:
-      return;
+    return;
+  }
+  case Qt::ApplicationActive:
+    break;
+  default:
+    return;
   }
 
   QString aModelPath;
@@ -457,8 +448,8 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
 
   if (view.IsNull() && myPersistentSettings != nullptr)
   {
-    const DisplayMode aStored =
-      DisplayModeOfId(myPersistentSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
+    const DisplayMode aStored = DisplayModeOfId(
+      myPersistentSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
     myDisplay.SetStored(OcctDisplayMode(aStored), false);
   }
 

@@ -13,15 +13,11 @@
 #include <QMutexLocker>
 #include <QSysInfo>
 
-
 namespace
 {
   //! A colour channel 0..1 as 0..255. The tolerance absorbs the float round
   //! trip through OCCT's linear storage, which leaves 255 as 254.99999.
-  int toByte(double theValue)
-  {
-    return int(theValue * 255.0 + 0.001);
-  }
+  int toByte(double theValue) { return int(theValue * 255.0 + 0.001); }
 
   //! theNumber in 6 significant digits, a blank and theUnit.
   QString numberWithUnit(double theNumber, const QString& theUnit)
@@ -73,8 +69,8 @@ QString Corvisto::formatColor(const Quantity_ColorRGBA& theColor)
   theColor.GetRGB().Values(aRed, aGreen, aBlue, Quantity_TOC_sRGB);
   const int anAlpha = toByte(theColor.Alpha());
   QString aText = anAlpha == 255
-                ? QString::asprintf("RGB(%d, %d, %d)", toByte(aRed), toByte(aGreen), toByte(aBlue))
-                : QString::asprintf("RGBA(%d, %d, %d, %d)", toByte(aRed), toByte(aGreen), toByte(aBlue), anAlpha);
+                    ? QString::asprintf("RGB(%d, %d, %d)", toByte(aRed), toByte(aGreen), toByte(aBlue))
+                    : QString::asprintf("RGBA(%d, %d, %d, %d)", toByte(aRed), toByte(aGreen), toByte(aBlue), anAlpha);
   aText += " [" + colorName(unsigned(theColor.GetRGB().Name())).toLower() + "]";
   return aText;
 }
@@ -86,34 +82,21 @@ QString Corvisto::GetBuildDate() const
   return aDate.toString("yyyy-MM-dd");
 }
 
-QString Corvisto::GetArchString() const
-{
-  return QSysInfo::buildCpuArchitecture();
-}
+QString Corvisto::GetArchString() const { return QSysInfo::buildCpuArchitecture(); }
 
-QString Corvisto::GetOcctVersion() const
-{
-  return QString::fromLatin1(OCC_VERSION_STRING_EXT);
-}
+QString Corvisto::GetOcctVersion() const { return QString::fromLatin1(OCC_VERSION_STRING_EXT); }
 
-QString Corvisto::getOpenGLInfo() const
-{
-  return QString::fromUtf8(glCaps.glInfo.ToCString());
-}
+QString Corvisto::getOpenGLInfo() const { return QString::fromUtf8(glCaps.glInfo.ToCString()); }
 
-void Corvisto::openUrl(const QUrl& theUrl)
-{
-  QDesktopServices::openUrl(theUrl);
-}
+void Corvisto::openUrl(const QUrl& theUrl) { QDesktopServices::openUrl(theUrl); }
 
 void Corvisto::SetColorscaleRange(double theFrom, double theTo, bool theIsInversed)
 {
   QMutexLocker aLocker(&myMutex);
   // Node properties shown through a colour scale come with the document's
   // nodal property list.
-  if (myDocument.IsNull()
-   || myDocument->NodalPropertyList().IsEmpty()
-   || !defaultStyle->SetColorScaleRange(theFrom, theTo, theIsInversed))
+  if (myDocument.IsNull() || myDocument->NodalPropertyList().IsEmpty()
+      || !defaultStyle->SetColorScaleRange(theFrom, theTo, theIsInversed))
   {
     return;
   }

@@ -22,7 +22,8 @@ static_assert(int(Corvisto::MouseGesture_None) == int(PointerInput::MouseGesture
                 && int(Corvisto::MouseGesture_Selection_Polygon) == int(PointerInput::MouseGesture_Selection_Polygon),
               "mouse gestures differ");
 static_assert(int(Corvisto::UiNavigateMode_Orbit) == int(PointerInput::UiNavigateMode_Orbit)
-                && int(Corvisto::UiNavigateMode_FirstPersonFlight) == int(PointerInput::UiNavigateMode_FirstPersonFlight)
+                && int(Corvisto::UiNavigateMode_FirstPersonFlight)
+                     == int(PointerInput::UiNavigateMode_FirstPersonFlight)
                 && int(Corvisto::UiNavigateMode_FirstPersonWalk) == int(PointerInput::UiNavigateMode_FirstPersonWalk),
               "navigation modes differ");
 
@@ -42,44 +43,81 @@ OcctVKey Corvisto::KeyFromQt(int theQtKey)
   }
   switch (theQtKey)
   {
-    case Qt::Key_Up:        return OcctVKey_Up;
-    case Qt::Key_Down:      return OcctVKey_Down;
-    case Qt::Key_Left:      return OcctVKey_Left;
-    case Qt::Key_Right:     return OcctVKey_Right;
-    case Qt::Key_Plus:      return OcctVKey_Plus;
-    case Qt::Key_Minus:     return OcctVKey_Minus;
-    case Qt::Key_PageUp:    return OcctVKey_PageUp;
-    case Qt::Key_PageDown:  return OcctVKey_PageDown;
-    case Qt::Key_Home:      return OcctVKey_Home;
-    case Qt::Key_End:       return OcctVKey_End;
-    case Qt::Key_Escape:    return OcctVKey_Escape;
-    case Qt::Key_Back:      return OcctVKey_Back;
-    case Qt::Key_Enter:     return OcctVKey_Enter;
-    case Qt::Key_Backspace: return OcctVKey_Backspace;
-    case Qt::Key_Space:     return OcctVKey_Space;
-    case Qt::Key_Delete:    return OcctVKey_Delete;
-    case Qt::Key_Shift:     return OcctVKey_Shift;
-    case Qt::Key_Control:   return OcctVKey_Control;
-    case Qt::Key_Alt:       return OcctVKey_Alt;
-    case Qt::Key_Menu:      return OcctVKey_Menu;
-    case Qt::Key_Meta:      return OcctVKey_Meta;
-    // Russian layout: the Latin key at the same place.
-    case 0x0424: return OcctVKey_A;
-    case 0x0418: return OcctVKey_B;
-    case 0x0421: return OcctVKey_C;
-    case 0x0412: return OcctVKey_D;
-    case 0x0423: return OcctVKey_E;
-    case 0x0410: return OcctVKey_F;
-    case 0x0426: return OcctVKey_W;
-    case 0x0427: return OcctVKey_X;
-    case 0x0414: return OcctVKey_L;
-    case 0x0419: return OcctVKey_Q;
-    case 0x041A: return OcctVKey_R;
-    case 0x042B: return OcctVKey_S;
-    case 0x0415: return OcctVKey_T;
-    case 0x041C: return OcctVKey_V;
-    case 0x042F: return OcctVKey_Z;
-    default: break;
+  case Qt::Key_Up:
+    return OcctVKey_Up;
+  case Qt::Key_Down:
+    return OcctVKey_Down;
+  case Qt::Key_Left:
+    return OcctVKey_Left;
+  case Qt::Key_Right:
+    return OcctVKey_Right;
+  case Qt::Key_Plus:
+    return OcctVKey_Plus;
+  case Qt::Key_Minus:
+    return OcctVKey_Minus;
+  case Qt::Key_PageUp:
+    return OcctVKey_PageUp;
+  case Qt::Key_PageDown:
+    return OcctVKey_PageDown;
+  case Qt::Key_Home:
+    return OcctVKey_Home;
+  case Qt::Key_End:
+    return OcctVKey_End;
+  case Qt::Key_Escape:
+    return OcctVKey_Escape;
+  case Qt::Key_Back:
+    return OcctVKey_Back;
+  case Qt::Key_Enter:
+    return OcctVKey_Enter;
+  case Qt::Key_Backspace:
+    return OcctVKey_Backspace;
+  case Qt::Key_Space:
+    return OcctVKey_Space;
+  case Qt::Key_Delete:
+    return OcctVKey_Delete;
+  case Qt::Key_Shift:
+    return OcctVKey_Shift;
+  case Qt::Key_Control:
+    return OcctVKey_Control;
+  case Qt::Key_Alt:
+    return OcctVKey_Alt;
+  case Qt::Key_Menu:
+    return OcctVKey_Menu;
+  case Qt::Key_Meta:
+    return OcctVKey_Meta;
+  // Russian layout: the Latin key at the same place.
+  case 0x0424:
+    return OcctVKey_A;
+  case 0x0418:
+    return OcctVKey_B;
+  case 0x0421:
+    return OcctVKey_C;
+  case 0x0412:
+    return OcctVKey_D;
+  case 0x0423:
+    return OcctVKey_E;
+  case 0x0410:
+    return OcctVKey_F;
+  case 0x0426:
+    return OcctVKey_W;
+  case 0x0427:
+    return OcctVKey_X;
+  case 0x0414:
+    return OcctVKey_L;
+  case 0x0419:
+    return OcctVKey_Q;
+  case 0x041A:
+    return OcctVKey_R;
+  case 0x042B:
+    return OcctVKey_S;
+  case 0x0415:
+    return OcctVKey_T;
+  case 0x041C:
+    return OcctVKey_V;
+  case 0x042F:
+    return OcctVKey_Z;
+  default:
+    break;
   }
   return OcctVKey_UNKNOWN;
 }
@@ -141,10 +179,7 @@ void Corvisto::DrawRubberBand(double theAtX, double theAtY, double theToX, doubl
   myPointerInput.DrawRubberBand(theAtX, theAtY, theToX, theToY);
 }
 
-void Corvisto::AddPntForPolySelection(double theX, double theY)
-{
-  myPointerInput.AddPntForPolySelection(theX, theY);
-}
+void Corvisto::AddPntForPolySelection(double theX, double theY) { myPointerInput.AddPntForPolySelection(theX, theY); }
 
 void Corvisto::AddTouchPoint(int theId, double theX, double theY, bool theClearBefore)
 {
@@ -166,22 +201,13 @@ bool Corvisto::nativeEventFilter(const QByteArray& theEventType, void* theMessag
   return myPointerInput.nativeEventFilter(theEventType, theMessage);
 }
 
-void Corvisto::processTouchInput()
-{
-  myPointerInput.processTouchInput();
-}
+void Corvisto::processTouchInput() { myPointerInput.processTouchInput(); }
 
-void Corvisto::processViewInput()
-{
-  myPointerInput.processViewInput();
-}
+void Corvisto::processViewInput() { myPointerInput.processViewInput(); }
 
 // What the pointer input reaches of the controller (PointerInputHost).
 
-bool Corvisto::HasInputWindow() const
-{
-  return window() != nullptr;
-}
+bool Corvisto::HasInputWindow() const { return window() != nullptr; }
 
 double Corvisto::ViewPixelRatio() const
 {
@@ -190,10 +216,7 @@ double Corvisto::ViewPixelRatio() const
   return aWindow != nullptr ? aWindow->effectiveDevicePixelRatio() : 1.0;
 }
 
-void Corvisto::GrabMouse(QQuickItem* theTarget)
-{
-  theTarget->grabMouse();
-}
+void Corvisto::GrabMouse(QQuickItem* theTarget) { theTarget->grabMouse(); }
 
 void Corvisto::ReleaseMouseGrab()
 {
@@ -234,10 +257,7 @@ void Corvisto::FitSelection()
   opencascade::handle<CmdNavigationAction>(new CmdNavigationAction(this, OcctVKey_NavFitSelected))->Perform();
 }
 
-bool Corvisto::UpdateMeasureHover()
-{
-  return myMeasure->isActive() && myMeasure->updateHoverPoint();
-}
+bool Corvisto::UpdateMeasureHover() { return myMeasure->isActive() && myMeasure->updateHoverPoint(); }
 
 void Corvisto::RemoveMeasureHover()
 {
@@ -337,7 +357,7 @@ bool Corvisto::navigationKeyPressed(int theKey, int, uint, bool theIsAutoRepeat)
       // The command runner is looked up by name: without it the key does nothing.
       CmdId anId = CmdId(aCommand);
       bool aResult = false;
-      for (const char* aType : { "Corvisto::CmdId", "CmdId" })
+      for (const char* aType : {"Corvisto::CmdId", "CmdId"})
       {
         const QByteArray aSignature = QByteArray("cadRunCommand(") + aType + ")";
         if (metaObject()->indexOfMethod(aSignature.constData()) >= 0)

@@ -95,7 +95,8 @@ void Corvisto::getMassProperties()
     aHost.SelectionIds = pathIds(*myTreeModel, anIndexes);
   }
   // Run by the worker: the GUI thread may import, delete or close meanwhile.
-  aHost.CollectParts = [this](const MassPropertiesIds& theIds) {
+  aHost.CollectParts = [this](const MassPropertiesIds& theIds)
+  {
     QMutexLocker aLocker(&myMutex);
     return MassPropertiesTool::CollectParts(context, theIds);
   };
@@ -184,10 +185,7 @@ void Corvisto::OnPrintImage(const QImage& theImage)
   aDialog.exec();
 }
 
-void Corvisto::onPaintRequested(QPrinter* thePrinter)
-{
-  myCapture.Paint(thePrinter);
-}
+void Corvisto::onPaintRequested(QPrinter* thePrinter) { myCapture.Paint(thePrinter); }
 
 void Corvisto::makeScreenShot()
 {

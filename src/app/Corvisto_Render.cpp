@@ -18,16 +18,12 @@
 
 namespace
 {
-  void sendTrace(const TCollection_AsciiString& theText)
-  {
-    Message::DefaultMessenger()->Send(theText, Message_Trace);
-  }
+  void sendTrace(const TCollection_AsciiString& theText) { Message::DefaultMessenger()->Send(theText, Message_Trace); }
 
   //! Runs theStep; an exception escaping it is returned as its text (the
   //! type name when it has none). Qt Quick calls the render hooks directly:
   //! an exception leaving them would end the process.
-  template<typename Step>
-  bool runRenderStep(const Step& theStep, TCollection_AsciiString& theError)
+  template <typename Step> bool runRenderStep(const Step& theStep, TCollection_AsciiString& theError)
   {
     try
     {
@@ -74,10 +70,7 @@ void Corvisto::SetViewerIsOverlapped(bool theIsOverlapped)
   updateWindow();
 }
 
-void Corvisto::SkipIncUpdate(bool theIsSkip)
-{
-  myFrame.toSkipIncUpdate = theIsSkip;
-}
+void Corvisto::SkipIncUpdate(bool theIsSkip) { myFrame.toSkipIncUpdate = theIsSkip; }
 
 void Corvisto::beforeSync()
 {
@@ -104,23 +97,27 @@ void Corvisto::renderFailed(const TCollection_AsciiString& theText)
 {
   // Each part on its own: the failure may be a lack of memory that strikes again.
   TCollection_AsciiString anError;
-  runRenderStep([&theText] {
-    Message::DefaultMessenger()->Send(TCollection_AsciiString("Rendering failed: ") + theText, Message_Fail);
-  }, anError);
-  runRenderStep([this] {
-    QMutexLocker aLocker(&myMutex);
-    if (!viewer.IsNull() && view.IsNull())
+  runRenderStep(
+    [&theText]
+    { Message::DefaultMessenger()->Send(TCollection_AsciiString("Rendering failed: ") + theText, Message_Fail); },
+    anError);
+  runRenderStep(
+    [this]
     {
-      // Made in part: nothing would ever add the view. The next frame starts over.
-      release();
-    }
-    // A request that failed would fail again at every frame.
-    OcctViewInputBuffer& aRequests = viewInput.frameBuffer;
-    aRequests.ResetRequests();
-    aRequests.toFitAll = false;
-    aRequests.fitToSelection = false;
-    aRequests.toSetViewPreset = false;
-  }, anError);
+      QMutexLocker aLocker(&myMutex);
+      if (!viewer.IsNull() && view.IsNull())
+      {
+        // Made in part: nothing would ever add the view. The next frame starts over.
+        release();
+      }
+      // A request that failed would fail again at every frame.
+      OcctViewInputBuffer& aRequests = viewInput.frameBuffer;
+      aRequests.ResetRequests();
+      aRequests.toFitAll = false;
+      aRequests.fitToSelection = false;
+      aRequests.toSetViewPreset = false;
+    },
+    anError);
   runRenderStep([this] { viewerRestoreGlState(); }, anError);
   if (QQuickWindow* aWindow = window())
   {
@@ -214,9 +211,10 @@ void Corvisto::renderFrame()
     myFrame.startupTimer.Stop();
     myFrame.isFirstFrame = false;
     const double aToFrame = myFrame.startupTimer.ElapsedTime();
-    sendTrace(TCollection_AsciiString("App initialized in ") + TCollection_AsciiString(aToFrame + myFrame.startupSecondsBefore)
-            + " s (including " + TCollection_AsciiString(aToFrame) + " s to the first frame)\n"
-            + "Available CPU cores: " + TCollection_AsciiString(OSD_Parallel::NbLogicalProcessors()));
+    sendTrace(TCollection_AsciiString("App initialized in ")
+              + TCollection_AsciiString(aToFrame + myFrame.startupSecondsBefore) + " s (including "
+              + TCollection_AsciiString(aToFrame) + " s to the first frame)\n"
+              + "Available CPU cores: " + TCollection_AsciiString(OSD_Parallel::NbLogicalProcessors()));
   }
 
   if (viewer.IsNull() || view.IsNull())
@@ -250,7 +248,7 @@ void Corvisto::renderFrame()
   aParams.NbMsaaSamples = renderSettings.renderParams.NbMsaaSamples;
   aParams.ToShowStats = renderSettings.renderParams.ToShowStats;
   aParams.CollectedStats = renderSettings.renderParams.ToShowStats ? renderSettings.renderParams.CollectedStats
-                                                    : Graphic3d_RenderingParams::PerfCounters_NONE;
+                                                                   : Graphic3d_RenderingParams::PerfCounters_NONE;
 
   viewerUpdatePresentations();
   processViewInput();

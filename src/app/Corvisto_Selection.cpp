@@ -65,9 +65,8 @@ namespace
       const opencascade::handle<SelectMgr_EntityOwner> anOwner = theContext.SelectedOwner();
       // A measuring pick of a vertex, edge or face is no part of the presentation.
       const opencascade::handle<CafShapePrs> aPrs =
-        anOwner.IsNull() || anOwner->IsKind(STANDARD_TYPE(StdSelect_BRepOwner))
-          ? opencascade::handle<CafShapePrs>()
-          : ShapePrsOf(anOwner);
+        anOwner.IsNull() || anOwner->IsKind(STANDARD_TYPE(StdSelect_BRepOwner)) ? opencascade::handle<CafShapePrs>()
+                                                                                : ShapePrsOf(anOwner);
       if (!aPrs.IsNull() && std::find(aList.begin(), aList.end(), aPrs) == aList.end())
       {
         aList.push_back(aPrs);
@@ -455,14 +454,15 @@ QList<int> Corvisto::actionsForContextMenu()
     std::vector<TCollection_AsciiString> aShownIds;
     if (!context.IsNull())
     {
-      ForEachShownShapePrsOwner(*context,
-                                [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
-                                {
-                                  if (isShownWithId(*theOwner))
-                                  {
-                                    aShownIds.push_back(theOwner->label->Id->String());
-                                  }
-                                });
+      ForEachShownShapePrsOwner(
+        *context,
+        [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
+        {
+          if (isShownWithId(*theOwner))
+          {
+            aShownIds.push_back(theOwner->label->Id->String());
+          }
+        });
     }
     for (const TCollection_AsciiString& anId : anIds)
     {

@@ -8,11 +8,14 @@
 class ExplodeState
 {
 public:
-  explicit ExplodeState(OcctViewer* theViewer) : tool(theViewer) {}
+  explicit ExplodeState(OcctViewer* theViewer)
+  : tool(theViewer)
+  {
+  }
 
 public:
   ExplodeTool tool;
-  double      position = 0.0; //!< last factor
+  double position = 0.0; //!< last factor
 };
 
 #endif

@@ -13,40 +13,40 @@ public:
   //! frame, stopped by the first frame after the first activation (render
   //! thread, controller mutex held).
   OSD_Timer startupTimer;
-  double    startupSecondsBefore = 0.0; //!< seconds spent before the timer started
-  bool      isFirstFrame  = true;       //!< render thread, controller mutex held
-  bool      wasActiveOnce = false;      //!< GUI thread, controller mutex held
+  double startupSecondsBefore = 0.0; //!< seconds spent before the timer started
+  bool isFirstFrame = true;          //!< render thread, controller mutex held
+  bool wasActiveOnce = false;        //!< GUI thread, controller mutex held
 
   //! Written by QML on the GUI thread; read by the render hooks without a
   //! lock (the synchronisation step runs while the GUI thread waits).
   bool isNotOverlapped = true;
   bool toSkipIncUpdate = false; //!< read by the redraw step
   //! Written by QML on the GUI thread, read by the render thread's hooks.
-  std::atomic<int> mainMenuHeight { 0 };
+  std::atomic<int> mainMenuHeight{0};
   //! Standard orientation of the camera (0 Top ... 7 Iso2, -1 none): written
   //! by the render thread after each redraw, read by QML on the GUI thread.
-  std::atomic<int> viewOrientationIndex { -1 };
+  std::atomic<int> viewOrientationIndex{-1};
 };
 
 //! What the redraw step finds at the end of a frame.
 struct RedrawInput
 {
   bool isInvalidated = false; //!< the view asks for a full redraw
-  bool isContinuous  = false; //!< continuous redraw option
+  bool isContinuous = false;  //!< continuous redraw option
   bool isCameraMoved = false; //!< the camera step or an animation moved the camera
-  bool toSkipInc     = false; //!< incremental updates suspended
+  bool toSkipInc = false;     //!< incremental updates suspended
   bool isPathTracing = false; //!< ray tracing with global illumination
-  int  counter = 1;           //!< path-tracing frames accumulated so far
-  int  minFrames = 1;         //!< accumulated at least per update
-  int  maxFrames = 100;       //!< accumulation stops here
+  int counter = 1;            //!< path-tracing frames accumulated so far
+  int minFrames = 1;          //!< accumulated at least per update
+  int maxFrames = 100;        //!< accumulation stops here
 };
 
 //! What the redraw step does about it.
 struct RedrawPlan
 {
-  int  nbRedraws      = 0;     //!< full redraws; none means an immediate-layer redraw
+  int nbRedraws = 0;           //!< full redraws; none means an immediate-layer redraw
   bool toRequestFrame = false; //!< ask the window for another frame
-  int  counter        = 1;     //!< path-tracing counter afterwards
+  int counter = 1;             //!< path-tracing counter afterwards
 };
 
 //! The redraw decision: a full redraw when the view is invalidated, or when

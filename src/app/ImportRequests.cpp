@@ -13,9 +13,8 @@ bool ImportRequests::IsOpenedUnchanged(const QStringList& theLocalPaths) const
   const QFileInfo aRequested(theLocalPaths.first());
   const QFileInfo anOpened(openedFiles.first().url);
   const QString aRequestedPath = aRequested.canonicalFilePath();
-  return !aRequestedPath.isEmpty()
-      && aRequestedPath == anOpened.canonicalFilePath()
-      && aRequested.lastModified() == openedFiles.first().modified;
+  return !aRequestedPath.isEmpty() && aRequestedPath == anOpened.canonicalFilePath()
+         && aRequested.lastModified() == openedFiles.first().modified;
 }
 
 QStringList ImportRequests::TakeWaiting(bool& theToAdd)

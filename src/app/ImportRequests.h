@@ -31,14 +31,14 @@ public:
   }
 
 public:
-  QVector<ImportFileInfo> openedFiles;          //!< files of the last successful import
-  QStringList             pendingFiles;         //!< request waiting while the worker is busy
-  bool                    pendingToAdd = false; //!< add flag of the waiting request
-  BackgroundTaskPtr       pendingTask;          //!< handed to the worker by the next frame
-  bool                    importToAdd = false;  //!< the pending task adds to the scene
+  QVector<ImportFileInfo> openedFiles; //!< files of the last successful import
+  QStringList pendingFiles;            //!< request waiting while the worker is busy
+  bool pendingToAdd = false;           //!< add flag of the waiting request
+  BackgroundTaskPtr pendingTask;       //!< handed to the worker by the next frame
+  bool importToAdd = false;            //!< the pending task adds to the scene
   //! False from the hand-over of an import until its end is handled; read
   //! without the lock by the synchronisation step (the GUI thread waits then).
-  bool                    isSceneReady = true;
+  bool isSceneReady = true;
 };
 
 #endif

@@ -177,8 +177,8 @@ void PointerInput::mouseButtonDoubleClicked()
   myHost.FitSelection();
 }
 
-void PointerInput::mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
-                                        MouseSource theSource, QQuickItem* theTarget)
+void PointerInput::mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers, MouseSource theSource,
+                                        QQuickItem* theTarget)
 {
   if (myHost.IsPointerBlocked())
   {
@@ -251,44 +251,44 @@ void PointerInput::continueDrag(const Graphic3d_Vec2i& thePoint, const Graphic3d
   const int aMotion = std::abs(theDelta.x()) + std::abs(theDelta.y());
   switch (myInput.activeGesture)
   {
-    case MouseGesture_Rotate:
-    case MouseGesture_RotateIdle:
+  case MouseGesture_Rotate:
+  case MouseGesture_RotateIdle:
+  {
+    if (myInput.rotationStartPending)
     {
-      if (myInput.rotationStartPending)
-      {
-        aGui.toStartRotation = true;
-        aGui.rotationStart = Graphic3d_Vec2d(myInput.pressPoint.x(), myInput.pressPoint.y());
-        myInput.rotationStartPending = false;
-      }
-      const double aThreshold = isPrecise ? 0.0 : 6.0 * myHost.ThresholdScale();
-      if (double(aMotion) > aThreshold)
-      {
-        const OptionState& anOptions = myHost.InputOptions();
-        const double aGain = isWalk ? anOptions.walkMouseFactor.load() : anOptions.orbitFactor.load();
-        const Graphic3d_Vec2d aFrom(myInput.pressPoint.x(), myInput.pressPoint.y());
-        const Graphic3d_Vec2d aTo(thePoint.x(), thePoint.y());
-        aGui.toRotate = true;
-        aGui.rotationTarget = aFrom + (aTo - aFrom) * aGain;
-        myInput.lastPoint = thePoint;
-        myHost.RequestFrame();
-      }
-      break;
+      aGui.toStartRotation = true;
+      aGui.rotationStart = Graphic3d_Vec2d(myInput.pressPoint.x(), myInput.pressPoint.y());
+      myInput.rotationStartPending = false;
     }
-    case MouseGesture_Pan:
+    const double aThreshold = isPrecise ? 0.0 : 6.0 * myHost.ThresholdScale();
+    if (double(aMotion) > aThreshold)
     {
-      const double aThreshold = isPrecise ? 0.0 : 4.0 * myHost.ThresholdScale();
-      if (double(aMotion) > aThreshold)
-      {
-        myInput.lastPoint = thePoint;
-        const Graphic3d_Vec2i aPan(theDelta.x(), -theDelta.y());
-        aGui.panDelta = aGui.toPan ? aGui.panDelta + aPan : aPan;
-        aGui.toPan = true;
-        myHost.RequestFrame();
-      }
-      break;
+      const OptionState& anOptions = myHost.InputOptions();
+      const double aGain = isWalk ? anOptions.walkMouseFactor.load() : anOptions.orbitFactor.load();
+      const Graphic3d_Vec2d aFrom(myInput.pressPoint.x(), myInput.pressPoint.y());
+      const Graphic3d_Vec2d aTo(thePoint.x(), thePoint.y());
+      aGui.toRotate = true;
+      aGui.rotationTarget = aFrom + (aTo - aFrom) * aGain;
+      myInput.lastPoint = thePoint;
+      myHost.RequestFrame();
     }
-    default:
-      break;
+    break;
+  }
+  case MouseGesture_Pan:
+  {
+    const double aThreshold = isPrecise ? 0.0 : 4.0 * myHost.ThresholdScale();
+    if (double(aMotion) > aThreshold)
+    {
+      myInput.lastPoint = thePoint;
+      const Graphic3d_Vec2i aPan(theDelta.x(), -theDelta.y());
+      aGui.panDelta = aGui.toPan ? aGui.panDelta + aPan : aPan;
+      aGui.toPan = true;
+      myHost.RequestFrame();
+    }
+    break;
+  }
+  default:
+    break;
   }
 }
 
@@ -337,8 +337,8 @@ void PointerInput::DrawRubberBand(double theAtX, double theAtY, double theToX, d
     return;
   }
   const double aRatio = myHost.ViewPixelRatio();
-  int aCoords[4] = { 0, 0, 0, 0 };
-  const double aValues[4] = { theAtX, theAtY, theToX, theToY };
+  int aCoords[4] = {0, 0, 0, 0};
+  const double aValues[4] = {theAtX, theAtY, theToX, theToY};
   for (int anIndex = 0; anIndex < 4; ++anIndex)
   {
     if (!toPixel(aValues[anIndex] * aRatio, aCoords[anIndex]))
@@ -383,7 +383,7 @@ void PointerInput::AddTouchPoint(int theId, double theX, double theY, bool theCl
     myHost.RequestFrame();
   }
   const Graphic3d_Vec2d aPnt(theX, theY);
-  myInput.touchPoints[theId] = TouchPoint { aPnt, aPnt };
+  myInput.touchPoints[theId] = TouchPoint{aPnt, aPnt};
   if (myInput.touchPoints.size() == 1)
   {
     myInput.touchStart = aPnt;
@@ -442,8 +442,7 @@ void PointerInput::dragClipPlane(const Graphic3d_Vec2i& thePoint)
       return;
     }
     Standard_Real anEye[3], aDir[3];
-    aViewer.view->ConvertWithProj(thePoint.x(), thePoint.y(), anEye[0], anEye[1], anEye[2], aDir[0], aDir[1],
-                                  aDir[2]);
+    aViewer.view->ConvertWithProj(thePoint.x(), thePoint.y(), anEye[0], anEye[1], anEye[2], aDir[0], aDir[1], aDir[2]);
     const gp_XYZ aE(anEye[0], anEye[1], anEye[2]);
     const gp_XYZ aV(aDir[0], aDir[1], aDir[2]);
     const gp_XYZ aN = aViewer.clipPlanes->First()->ToPlane().Axis().Direction().XYZ();

@@ -140,26 +140,29 @@ public:
   };
   struct InputState
   {
-    MouseGesture    activeGesture = MouseGesture_None;
-    int             pressedButtons = 0;   //!< Qt buttons of the last button update
-    int             pressedModifiers = 0; //!< Qt modifiers of the last button update
-    Graphic3d_Vec2i pressPoint { 0, 0 };  //!< where the drag started
-    Graphic3d_Vec2i lastPoint { 0, 0 };   //!< last position that produced a request
-    Graphic3d_Vec2i cursorOffset { 0, 0 };//!< cursor jumps while held inside the window
-    int             rawDevice = -1;       //!< device whose raw reports drive RotateRawInput; -1 none
-    Graphic3d_Vec2d rawAccumulated { 0.0, 0.0 }; //!< raw motion since the raw rotation started
-    bool            rawInputRegistered = false;
+    MouseGesture activeGesture = MouseGesture_None;
+    int pressedButtons = 0;                   //!< Qt buttons of the last button update
+    int pressedModifiers = 0;                 //!< Qt modifiers of the last button update
+    Graphic3d_Vec2i pressPoint{0, 0};         //!< where the drag started
+    Graphic3d_Vec2i lastPoint{0, 0};          //!< last position that produced a request
+    Graphic3d_Vec2i cursorOffset{0, 0};       //!< cursor jumps while held inside the window
+    int rawDevice = -1;                       //!< device whose raw reports drive RotateRawInput; -1 none
+    Graphic3d_Vec2d rawAccumulated{0.0, 0.0}; //!< raw motion since the raw rotation started
+    bool rawInputRegistered = false;
     std::map<int, TouchPoint> touchPoints;
-    Graphic3d_Vec2d touchStart { 0.0, 0.0 };
-    bool            rotationStartPending = true;
-    bool            clipDragActive = false;
-    gp_Pnt          clipDragPoint;
-    double          clipDragOffset = 0.0;
+    Graphic3d_Vec2d touchStart{0.0, 0.0};
+    bool rotationStartPending = true;
+    bool clipDragActive = false;
+    gp_Pnt clipDragPoint;
+    double clipDragOffset = 0.0;
   };
 
 public:
   //! theHost outlives the input (the controller holds the input by value).
-  explicit PointerInput(PointerInputHost& theHost) : myHost(theHost) {}
+  explicit PointerInput(PointerInputHost& theHost)
+  : myHost(theHost)
+  {
+  }
 
   PointerInput(const PointerInput&) = delete;
   PointerInput& operator=(const PointerInput&) = delete;
@@ -241,9 +244,9 @@ private:
                   const TColgp_Array1OfPnt2d& thePolygon);
 
 private:
-  PointerInputHost& myHost;     //!< the controller; outlives the input
-  InputState        myInput;    //!< GUI thread (synchronisation step reads it)
-  RawMouseInput     myRawInput; //!< GUI thread only
+  PointerInputHost& myHost; //!< the controller; outlives the input
+  InputState myInput;       //!< GUI thread (synchronisation step reads it)
+  RawMouseInput myRawInput; //!< GUI thread only
 };
 
 #endif

@@ -48,8 +48,8 @@ void PointerInput::evaluateTouch()
     if (std::abs(aMove.x()) + std::abs(aMove.y()) > 6.0 * aScale)
     {
       const double aGain = aViewer.navigation.navigationMode == UiNavigateMode_FirstPersonWalk
-                           ? myHost.InputOptions().walkMouseFactor.load()
-                           : myHost.InputOptions().orbitFactor.load();
+                             ? myHost.InputOptions().walkMouseFactor.load()
+                             : myHost.InputOptions().orbitFactor.load();
       aFrame.toRotate = true;
       aFrame.rotationTarget = aFrame.rotationStart + (aTouch.to - aFrame.rotationStart) * aGain;
       aTouch.from = aTouch.to;
@@ -195,8 +195,8 @@ void PointerInput::processViewInput()
   processRubberBand();
 }
 
-void PointerInput::selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, const Graphic3d_Vec2i& theTo, bool theToOverlap,
-                              const TColgp_Array1OfPnt2d& thePolygon)
+void PointerInput::selectArea(bool theIsRectangle, const Graphic3d_Vec2i& theFrom, const Graphic3d_Vec2i& theTo,
+                              bool theToOverlap, const TColgp_Array1OfPnt2d& thePolygon)
 {
   const opencascade::handle<OcctContext>& aCtx = myHost.InputViewer().context;
   const opencascade::handle<OcctView>& aView = myHost.InputViewer().view;
@@ -281,10 +281,10 @@ void PointerInput::processRubberBand()
   aCtx->Remove(aRubber, false);
   const NCollection_Sequence<Graphic3d_Vec2i>& aBand = aRubber->Points();
   const bool isRectangle = aBand.Length() == 4
-                        && ((aBand(1).x() == aBand(2).x() && aBand(2).y() == aBand(3).y() && aBand(3).x() == aBand(4).x()
-                             && aBand(4).y() == aBand(1).y())
-                            || (aBand(1).y() == aBand(2).y() && aBand(2).x() == aBand(3).x()
-                                && aBand(3).y() == aBand(4).y() && aBand(4).x() == aBand(1).x()));
+                           && ((aBand(1).x() == aBand(2).x() && aBand(2).y() == aBand(3).y()
+                                && aBand(3).x() == aBand(4).x() && aBand(4).y() == aBand(1).y())
+                               || (aBand(1).y() == aBand(2).y() && aBand(2).x() == aBand(3).x()
+                                   && aBand(3).y() == aBand(4).y() && aBand(4).x() == aBand(1).x()));
   // Band points are (x, -y); its first and third points are the drawn corners.
   std::vector<Graphic3d_Vec2i> aDistinct;
   for (int anIndex = 1; anIndex <= aBand.Length(); ++anIndex)

@@ -14,16 +14,19 @@ class SectionState
 {
 public:
   //! Its own empty plane sequence keeps the section from cutting it away.
-  SectionState() : planePrs(new ClipPlanePrs()) {}
+  SectionState()
+  : planePrs(new ClipPlanePrs())
+  {
+  }
 
 public:
-  opencascade::handle<ClipPlanePrs> planePrs;      //!< the plane's own presentation
-  QString normalName;                              //!< name of the chosen normal; empty before a choice
-  QString flipName      = QStringLiteral("OFF");   //!< name of the flip state
-  int     flipDirection = 1;                       //!< 1 or -1
-  double  position      = 0.0;                     //!< position along the normal, -1 to 1
+  opencascade::handle<ClipPlanePrs> planePrs; //!< the plane's own presentation
+  QString normalName;                         //!< name of the chosen normal; empty before a choice
+  QString flipName = QStringLiteral("OFF");   //!< name of the flip state
+  int flipDirection = 1;                      //!< 1 or -1
+  double position = 0.0;                      //!< position along the normal, -1 to 1
   //! The presentations re-evaluate capping at the next presentation update.
-  bool    cappingRefreshPending = false;
+  bool cappingRefreshPending = false;
 };
 
 #endif

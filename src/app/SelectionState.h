@@ -8,10 +8,7 @@ class SelectionState
 public:
   //! Back to an empty selection; each flag
   //! tells whether that value changed (its signal is due).
-  void Reset(bool& theIsEmptyChanged, bool& theIsPartChanged)
-  {
-    Set(true, false, theIsEmptyChanged, theIsPartChanged);
-  }
+  void Reset(bool& theIsEmptyChanged, bool& theIsPartChanged) { Set(true, false, theIsEmptyChanged, theIsPartChanged); }
 
   //! New values; each flag tells whether that value changed.
   void Set(bool theIsEmpty, bool theIsPartSelected, bool& theIsEmptyChanged, bool& theIsPartChanged)

@@ -16,12 +16,10 @@ namespace
 {
   //! OCCT resource variables emptied at start-up, so that OCCT never reads
   //! resource files named by the environment and keeps its built-in defaults.
-  const char* const THE_OCCT_RESOURCE_VARIABLES[] =
-  {
-    "CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
-    "CSF_PluginDefaults", "CSF_XCAFDefaults", "CSF_TObjDefaults", "CSF_StandardLiteDefaults",
-    "CSF_IGESDefaults", "CSF_STEPDefaults", "CSF_XmlOcafResource", "CSF_MIGRATION_TYPES"
-  };
+  const char* const THE_OCCT_RESOURCE_VARIABLES[] = {
+    "CSF_ShadersDirectory", "CSF_SHMessage",    "CSF_XSMessage",       "CSF_StandardDefaults",
+    "CSF_PluginDefaults",   "CSF_XCAFDefaults", "CSF_TObjDefaults",    "CSF_StandardLiteDefaults",
+    "CSF_IGESDefaults",     "CSF_STEPDefaults", "CSF_XmlOcafResource", "CSF_MIGRATION_TYPES"};
 
   //! A plain stream printer writing to standard output. Subclasses (the log
   //! printer writes to its file, or to the console when the file fails) are

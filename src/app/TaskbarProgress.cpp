@@ -11,7 +11,4 @@ TaskbarProgress::TaskbarProgress(QObject* theParent)
 
 TaskbarProgress::~TaskbarProgress() = default;
 
-void TaskbarProgress::setValue(int theValue)
-{
-  myValue = std::clamp(theValue, 0, 100);
-}
+void TaskbarProgress::setValue(int theValue) { myValue = std::clamp(theValue, 0, 100); }

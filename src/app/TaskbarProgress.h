@@ -31,8 +31,8 @@ public:
 
 private:
   QPointer<QWindow> myWindow;
-  int               myValue;
-  bool              myIsVisible;
+  int myValue;
+  bool myIsVisible;
 };
 
 #endif

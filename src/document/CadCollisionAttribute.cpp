@@ -34,10 +34,7 @@ void CadCollisionAttribute::Restore(const opencascade::handle<TDF_Attribute>& th
   }
 }
 
-opencascade::handle<TDF_Attribute> CadCollisionAttribute::NewEmpty() const
-{
-  return new CadCollisionAttribute();
-}
+opencascade::handle<TDF_Attribute> CadCollisionAttribute::NewEmpty() const { return new CadCollisionAttribute(); }
 
 void CadCollisionAttribute::Paste(const opencascade::handle<TDF_Attribute>& theInto,
                                   const opencascade::handle<TDF_RelocationTable>&) const

@@ -2,13 +2,13 @@
 
 #include "document/CadDocumentApplication.h"
 
-#include <BinDrivers.hxx>
 #include <BRep_Tool.hxx>
-#include <TDataStd_Integer.hxx>
-#include <TDataStd_Name.hxx>
+#include <BinDrivers.hxx>
 #include <TDF_ChildIterator.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDF_Tool.hxx>
+#include <TDataStd_Integer.hxx>
+#include <TDataStd_Name.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <XCAFDoc.hxx>
@@ -49,18 +49,10 @@ namespace
 
 const char* CadDocument::MetadataKeyName(MetadataKey theKey)
 {
-  static const char* const THE_NAMES[MetadataKey_NB] =
-  {
-    "File path",
-    "Author",
-    "Originating system",
-    "Organization",
-    "Pre-processor",
-    "Comments",
-    "Overall nodes number",
-    "Overall elements number",
-    "Nb. LODs"
-  };
+  static const char* const THE_NAMES[MetadataKey_NB] = {
+    "File path",     "Author",   "Originating system",   "Organization",
+    "Pre-processor", "Comments", "Overall nodes number", "Overall elements number",
+    "Nb. LODs"};
   return theKey >= 0 && theKey < MetadataKey_NB ? THE_NAMES[theKey] : "";
 }
 
@@ -109,10 +101,7 @@ CadDocument::CadDocument(const opencascade::handle<TDocStd_Application>& theApp)
 
 // The application and the document hold each other, and the label tree's
 // attributes hold handles in cycles: only closing frees them.
-CadDocument::~CadDocument()
-{
-  closeDocument(myApp, myDoc);
-}
+CadDocument::~CadDocument() { closeDocument(myApp, myDoc); }
 
 void CadDocument::NewDocument()
 {
@@ -140,26 +129,22 @@ void CadDocument::SetMeshData()
 
 opencascade::handle<XCAFDoc_ShapeTool> CadDocument::ShapeTool() const
 {
-  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_ShapeTool>()
-                        : XCAFDoc_DocumentTool::ShapeTool(myDoc->Main());
+  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_ShapeTool>() : XCAFDoc_DocumentTool::ShapeTool(myDoc->Main());
 }
 
 opencascade::handle<XCAFDoc_ColorTool> CadDocument::ColorTool() const
 {
-  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_ColorTool>()
-                        : XCAFDoc_DocumentTool::ColorTool(myDoc->Main());
+  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_ColorTool>() : XCAFDoc_DocumentTool::ColorTool(myDoc->Main());
 }
 
 opencascade::handle<XCAFDoc_DimTolTool> CadDocument::DimTolTool() const
 {
-  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_DimTolTool>()
-                        : XCAFDoc_DocumentTool::DimTolTool(myDoc->Main());
+  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_DimTolTool>() : XCAFDoc_DocumentTool::DimTolTool(myDoc->Main());
 }
 
 opencascade::handle<XCAFDoc_ViewTool> CadDocument::ViewTool() const
 {
-  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_ViewTool>()
-                        : XCAFDoc_DocumentTool::ViewTool(myDoc->Main());
+  return myDoc.IsNull() ? opencascade::handle<XCAFDoc_ViewTool>() : XCAFDoc_DocumentTool::ViewTool(myDoc->Main());
 }
 
 TCollection_AsciiString CadDocument::DimTolEntry() const
@@ -191,8 +176,7 @@ bool CadDocument::HasShapes() const
   for (TDF_ChildIterator aChildIt(ShapeTool()->BaseLabel(), false); aChildIt.More(); aChildIt.Next())
   {
     TopoDS_Shape aShape;
-    if (XCAFDoc_ShapeTool::GetShape(aChildIt.Value(), aShape)
-     && XCAFDoc_ShapeTool::IsFree(aChildIt.Value()))
+    if (XCAFDoc_ShapeTool::GetShape(aChildIt.Value(), aShape) && XCAFDoc_ShapeTool::IsFree(aChildIt.Value()))
     {
       return true;
     }
@@ -223,15 +207,12 @@ TCollection_AsciiString CadDocument::ReadNameAttribute(const TDF_Label& theLabel
   return TCollection_AsciiString(aName->Get(), 0);
 }
 
-bool CadDocument::IsMeshShape(const TDF_Label& theLabel,
-                              TopoDS_Shape& theShape,
+bool CadDocument::IsMeshShape(const TDF_Label& theLabel, TopoDS_Shape& theShape,
                               opencascade::handle<MeshData_Data>& theMesh)
 {
   theMesh.Nullify();
   theShape.Nullify();
-  if (theLabel.IsNull()
-  || !XCAFDoc_ShapeTool::GetShape(theLabel, theShape)
-  ||  theShape.IsNull())
+  if (theLabel.IsNull() || !XCAFDoc_ShapeTool::GetShape(theLabel, theShape) || theShape.IsNull())
   {
     return false;
   }
@@ -242,8 +223,8 @@ bool CadDocument::IsMeshShape(const TDF_Label& theLabel,
     return false;
   }
   TopLoc_Location aLoc;
-  theMesh = opencascade::handle<MeshData_Data>::DownCast(
-    BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
+  theMesh =
+    opencascade::handle<MeshData_Data>::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
   return !theMesh.IsNull();
 }
 
@@ -267,8 +248,8 @@ bool CadDocument::SetColor(const TDF_Label& theLabel, const Quantity_Color& theC
         isChanged = forgetColors(aSubLabel, true, true, true) || isChanged;
       }
       TopLoc_Location aLoc;
-      opencascade::handle<MeshData_Data> aMesh = opencascade::handle<MeshData_Data>::DownCast(
-        BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
+      opencascade::handle<MeshData_Data> aMesh =
+        opencascade::handle<MeshData_Data>::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
       if (!aMesh.IsNull())
       {
         // the mesh's own material would otherwise keep overriding the label colour
@@ -364,7 +345,7 @@ void CadDocument::removeSubtree(const TDF_Label& theLabel, TDF_LabelMap& theVisi
   {
     TDF_LabelSequence Components;
     TDF_LabelSequence Referred;
-    int               NextReferred = 1;
+    int NextReferred = 1;
   };
   const opencascade::handle<XCAFDoc_ShapeTool> aShapeTool = ShapeTool();
   std::vector<Frame> aStack;

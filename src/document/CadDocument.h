@@ -41,7 +41,8 @@ class CadDocument : public Standard_Transient
 {
   DEFINE_STANDARD_RTTIEXT(CadDocument, Standard_Transient)
 public:
-  typedef NCollection_IndexedDataMap<TCollection_AsciiString, opencascade::handle<TCollection_HAsciiString>> MetadataMap;
+  typedef NCollection_IndexedDataMap<TCollection_AsciiString, opencascade::handle<TCollection_HAsciiString>>
+    MetadataMap;
   typedef NCollection_Shared<MetadataMap> SharedMetadataMap;
   typedef NCollection_Vector<opencascade::handle<MeshData_ScalarProperty>> PropertyList;
 
@@ -119,8 +120,7 @@ public:
 
   //! Path id of a node: "entry." for an empty parent id, else
   //! parent id + "\n" + entry + ".".
-  static TCollection_AsciiString DefineChildId(const TDF_Label& theLabel,
-                                               const TCollection_AsciiString& theParentId);
+  static TCollection_AsciiString DefineChildId(const TDF_Label& theLabel, const TCollection_AsciiString& theParentId);
 
   //! The label's TDataStd_Name in UTF-8; empty when none (or a null label).
   static TCollection_AsciiString ReadNameAttribute(const TDF_Label& theLabel);
@@ -128,8 +128,7 @@ public:
   //! theShape receives the label's shape (null when none); theMesh the
   //! MeshData_Data triangulation of the shape's first face, or null.
   //! True exactly when a mesh was found.
-  static bool IsMeshShape(const TDF_Label& theLabel,
-                          TopoDS_Shape& theShape,
+  static bool IsMeshShape(const TDF_Label& theLabel, TopoDS_Shape& theShape,
                           opencascade::handle<MeshData_Data>& theMesh);
 
   //! Gives the label one generic colour (theToSet) or none, removing every
@@ -154,13 +153,13 @@ private:
 
 private:
   opencascade::handle<TDocStd_Application> myApp;
-  opencascade::handle<TDocStd_Document>    myDoc;
-  CafShapeStyle                            myDefaultStyle;
-  bool                                     myHasMeshSummary = false;
-  PropertyList                             myNodalProps;
-  PropertyList                             myElementalProps;
-  std::array<bool, 3>                      myMeshSummaryFlags = {{false, false, false}};
-  opencascade::handle<SharedMetadataMap>   myMetadata;
+  opencascade::handle<TDocStd_Document> myDoc;
+  CafShapeStyle myDefaultStyle;
+  bool myHasMeshSummary = false;
+  PropertyList myNodalProps;
+  PropertyList myElementalProps;
+  std::array<bool, 3> myMeshSummaryFlags = {{false, false, false}};
+  opencascade::handle<SharedMetadataMap> myMetadata;
   NCollection_Sequence<opencascade::handle<CadLightsConfig>> myLights;
 };
 

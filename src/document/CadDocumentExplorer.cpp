@@ -18,8 +18,7 @@ CadDocumentExplorer::CadDocumentExplorer()
 {
 }
 
-CadDocumentExplorer::CadDocumentExplorer(const NCollection_Sequence<TDF_Label>& theRoots,
-                                         bool theToStopAtAssemblies,
+CadDocumentExplorer::CadDocumentExplorer(const NCollection_Sequence<TDF_Label>& theRoots, bool theToStopAtAssemblies,
                                          const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
                                          const CafShapeStyle& theDefaultStyle)
 : CadDocumentExplorer()
@@ -27,8 +26,7 @@ CadDocumentExplorer::CadDocumentExplorer(const NCollection_Sequence<TDF_Label>& 
   Init(theRoots, theToStopAtAssemblies, theColorTool, theDefaultStyle);
 }
 
-CadDocumentExplorer::CadDocumentExplorer(const TDF_Label& theRoot,
-                                         bool theToStopAtAssemblies,
+CadDocumentExplorer::CadDocumentExplorer(const TDF_Label& theRoot, bool theToStopAtAssemblies,
                                          const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
                                          const CafShapeStyle& theDefaultStyle)
 : CadDocumentExplorer()
@@ -36,8 +34,7 @@ CadDocumentExplorer::CadDocumentExplorer(const TDF_Label& theRoot,
   Init(theRoot, theToStopAtAssemblies, theColorTool, theDefaultStyle);
 }
 
-void CadDocumentExplorer::Init(const NCollection_Sequence<TDF_Label>& theRoots,
-                               bool theToStopAtAssemblies,
+void CadDocumentExplorer::Init(const NCollection_Sequence<TDF_Label>& theRoots, bool theToStopAtAssemblies,
                                const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
                                const CafShapeStyle& theDefaultStyle)
 {
@@ -49,8 +46,7 @@ void CadDocumentExplorer::Init(const NCollection_Sequence<TDF_Label>& theRoots,
   initRoot();
 }
 
-void CadDocumentExplorer::Init(const TDF_Label& theRoot,
-                               bool theToStopAtAssemblies,
+void CadDocumentExplorer::Init(const TDF_Label& theRoot, bool theToStopAtAssemblies,
                                const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
                                const CafShapeStyle& theDefaultStyle)
 {
@@ -211,9 +207,7 @@ void CadDocumentExplorer::Next()
   if (myTop < 0)
   {
     // the walk is at a root that has not been opened
-    const bool isDone = XCAFDoc_ShapeTool::IsAssembly(referred(myRoots.Value(myRootIndex)))
-                      ? openRoot()
-                      : nextRoot();
+    const bool isDone = XCAFDoc_ShapeTool::IsAssembly(referred(myRoots.Value(myRootIndex))) ? openRoot() : nextRoot();
     if (isDone)
     {
       return;
@@ -272,8 +266,8 @@ void CadDocumentExplorer::Next()
       TCollection_AsciiString anEntry, aRefEntry;
       TDF_Tool::Entry(aLabel, anEntry);
       TDF_Tool::Entry(aRef, aRefEntry);
-      Message::SendWarning(TCollection_AsciiString("Assembly component ") + anEntry + " refers to "
-                         + aRefEntry + ", which contains it; the component is skipped");
+      Message::SendWarning(TCollection_AsciiString("Assembly component ") + anEntry + " refers to " + aRefEntry
+                           + ", which contains it; the component is skipped");
       aTop.ChildIterator.Next();
       continue;
     }
@@ -287,8 +281,7 @@ void CadDocumentExplorer::Next()
   }
 }
 
-CafShapeStyle CadDocumentExplorer::mergeStyle(const CafShapeStyle& theParent,
-                                              const TDF_Label& theLabel,
+CafShapeStyle CadDocumentExplorer::mergeStyle(const CafShapeStyle& theParent, const TDF_Label& theLabel,
                                               const TDF_Label& theRef) const
 {
   if (myColorTool.IsNull())

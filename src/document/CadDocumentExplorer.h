@@ -24,28 +24,20 @@ public:
   //! An explorer with no roots: More() is false.
   CadDocumentExplorer();
 
-  CadDocumentExplorer(const NCollection_Sequence<TDF_Label>& theRoots,
-                      bool theToStopAtAssemblies,
-                      const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
-                      const CafShapeStyle& theDefaultStyle);
+  CadDocumentExplorer(const NCollection_Sequence<TDF_Label>& theRoots, bool theToStopAtAssemblies,
+                      const opencascade::handle<XCAFDoc_ColorTool>& theColorTool, const CafShapeStyle& theDefaultStyle);
 
-  CadDocumentExplorer(const TDF_Label& theRoot,
-                      bool theToStopAtAssemblies,
-                      const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
-                      const CafShapeStyle& theDefaultStyle);
+  CadDocumentExplorer(const TDF_Label& theRoot, bool theToStopAtAssemblies,
+                      const opencascade::handle<XCAFDoc_ColorTool>& theColorTool, const CafShapeStyle& theDefaultStyle);
 
   //! Restarts the walk on the given roots. A null colour tool disables style
   //! resolution (every node gets the default style).
-  void Init(const NCollection_Sequence<TDF_Label>& theRoots,
-            bool theToStopAtAssemblies,
-            const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
-            const CafShapeStyle& theDefaultStyle);
+  void Init(const NCollection_Sequence<TDF_Label>& theRoots, bool theToStopAtAssemblies,
+            const opencascade::handle<XCAFDoc_ColorTool>& theColorTool, const CafShapeStyle& theDefaultStyle);
 
   //! Same as Init() with a one-element sequence.
-  void Init(const TDF_Label& theRoot,
-            bool theToStopAtAssemblies,
-            const opencascade::handle<XCAFDoc_ColorTool>& theColorTool,
-            const CafShapeStyle& theDefaultStyle);
+  void Init(const TDF_Label& theRoot, bool theToStopAtAssemblies,
+            const opencascade::handle<XCAFDoc_ColorTool>& theColorTool, const CafShapeStyle& theDefaultStyle);
 
   //! A current node exists.
   bool More() const { return myHasMore; }
@@ -77,9 +69,7 @@ protected:
 
   //! Parent style overridden by the colours and collision flag of theRef and
   //! then of theLabel when it is a different label.
-  CafShapeStyle mergeStyle(const CafShapeStyle& theParent,
-                           const TDF_Label& theLabel,
-                           const TDF_Label& theRef) const;
+  CafShapeStyle mergeStyle(const CafShapeStyle& theParent, const TDF_Label& theLabel, const TDF_Label& theRef) const;
 
 private:
   //! Resets the stack, skips null roots and sets the current root.
@@ -108,15 +98,15 @@ private:
   static TDF_Label referred(const TDF_Label& theLabel);
 
 private:
-  opencascade::handle<XCAFDoc_ColorTool>   myColorTool;
-  NCollection_Sequence<TDF_Label>          myRoots;
-  int                                      myRootIndex; // 1-based position in myRoots; past the end when done
-  NCollection_Vector<CadDocumentNode>      myStack;
-  int                                      myTop;
-  bool                                     myHasMore;
-  CafShapeStyle                            myDefaultStyle;
-  CadDocumentNode                          myCurrent;
-  bool                                     myToStopAtAssemblies;
+  opencascade::handle<XCAFDoc_ColorTool> myColorTool;
+  NCollection_Sequence<TDF_Label> myRoots;
+  int myRootIndex; // 1-based position in myRoots; past the end when done
+  NCollection_Vector<CadDocumentNode> myStack;
+  int myTop;
+  bool myHasMore;
+  CafShapeStyle myDefaultStyle;
+  CadDocumentNode myCurrent;
+  bool myToStopAtAssemblies;
 };
 
 #endif

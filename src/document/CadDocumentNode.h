@@ -12,14 +12,14 @@
 //! A default-constructed node is the empty node.
 struct CadDocumentNode
 {
-  TCollection_AsciiString Id;            //!< path id (CadDocument::DefineChildId)
-  TDF_Label               Label;         //!< the visited root or component (instance) label
-  TDF_Label               RefLabel;      //!< the label that Label refers to, or Label itself
-  CafShapeStyle           Style;         //!< the resolved style
-  TopLoc_Location         Location;      //!< accumulated location: parent Location * LocalLocation
-  TopLoc_Location         LocalLocation; //!< location of Label itself
-  TDF_ChildIterator       ChildIterator; //!< direct children of RefLabel (stack entries only)
-  bool                    IsAssembly = false; //!< the node is an open assembly (a stack entry)
+  TCollection_AsciiString Id;      //!< path id (CadDocument::DefineChildId)
+  TDF_Label Label;                 //!< the visited root or component (instance) label
+  TDF_Label RefLabel;              //!< the label that Label refers to, or Label itself
+  CafShapeStyle Style;             //!< the resolved style
+  TopLoc_Location Location;        //!< accumulated location: parent Location * LocalLocation
+  TopLoc_Location LocalLocation;   //!< location of Label itself
+  TDF_ChildIterator ChildIterator; //!< direct children of RefLabel (stack entries only)
+  bool IsAssembly = false;         //!< the node is an open assembly (a stack entry)
 };
 
 #endif

@@ -19,8 +19,8 @@ namespace
 
   TCollection_AsciiString colorText(const Quantity_Color& theColor)
   {
-    return triple(theColor.Red(), theColor.Green(), theColor.Blue())
-         + " [" + Quantity_Color::StringName(theColor.Name()) + "]";
+    return triple(theColor.Red(), theColor.Green(), theColor.Blue()) + " ["
+           + Quantity_Color::StringName(theColor.Name()) + "]";
   }
 
   TCollection_AsciiString positionText(const Graphic3d_CLight& theLight)
@@ -40,29 +40,28 @@ namespace
   TCollection_AsciiString attenuationText(const Graphic3d_CLight& theLight)
   {
     return TCollection_AsciiString("\n Const Attenuation: ") + num(theLight.ConstAttenuation())
-         + "\n Linear Attenuation: " + num(theLight.LinearAttenuation());
+           + "\n Linear Attenuation: " + num(theLight.LinearAttenuation());
   }
 }
 
 TCollection_AsciiString CadLightsConfig::LightToString(const Graphic3d_CLight& theLight)
 {
   const TCollection_AsciiString aHead = theLight.IsHeadlight() ? "Head " : "";
-  const TCollection_AsciiString aCommon = TCollection_AsciiString("\n Color: ") + colorText(theLight.Color())
-                                        + "\n Intensity: " + num(theLight.Intensity());
+  const TCollection_AsciiString aCommon =
+    TCollection_AsciiString("\n Color: ") + colorText(theLight.Color()) + "\n Intensity: " + num(theLight.Intensity());
   switch (theLight.Type())
   {
-    case Graphic3d_TypeOfLightSource_Ambient:
-      return TCollection_AsciiString("Ambient Light") + aCommon;
-    case Graphic3d_TypeOfLightSource_Directional:
-      return TCollection_AsciiString("Directional ") + aHead + "Light" + aCommon + positionText(theLight) + directionText(theLight)
-           + "\n Smooth Angle: " + degrees(theLight.Smoothness()) + " deg";
-    case Graphic3d_TypeOfLightSource_Positional:
-      return TCollection_AsciiString("Point ") + aHead + "Light" + aCommon + positionText(theLight) + attenuationText(theLight)
-           + "\n Smooth Radius: " + num(theLight.Smoothness());
-    case Graphic3d_TypeOfLightSource_Spot:
-      return TCollection_AsciiString("Spot ") + aHead + "Light" + aCommon + positionText(theLight) + directionText(theLight)
-           + attenuationText(theLight)
-           + "\n Angle: " + degrees(theLight.Angle())
+  case Graphic3d_TypeOfLightSource_Ambient:
+    return TCollection_AsciiString("Ambient Light") + aCommon;
+  case Graphic3d_TypeOfLightSource_Directional:
+    return TCollection_AsciiString("Directional ") + aHead + "Light" + aCommon + positionText(theLight)
+           + directionText(theLight) + "\n Smooth Angle: " + degrees(theLight.Smoothness()) + " deg";
+  case Graphic3d_TypeOfLightSource_Positional:
+    return TCollection_AsciiString("Point ") + aHead + "Light" + aCommon + positionText(theLight)
+           + attenuationText(theLight) + "\n Smooth Radius: " + num(theLight.Smoothness());
+  case Graphic3d_TypeOfLightSource_Spot:
+    return TCollection_AsciiString("Spot ") + aHead + "Light" + aCommon + positionText(theLight)
+           + directionText(theLight) + attenuationText(theLight) + "\n Angle: " + degrees(theLight.Angle())
            + "\n Exponent: " + num(theLight.Concentration());
   }
   return TCollection_AsciiString("Light source of unknown type ") + int(theLight.Type());

@@ -33,7 +33,7 @@ public:
 
 private:
   TCollection_AsciiString myName;
-  Graphic3d_LightSet      myLightSet; // a transient held by value: never handed out in a handle
+  Graphic3d_LightSet myLightSet; // a transient held by value: never handed out in a handle
 };
 
 #endif

@@ -4,7 +4,7 @@ int CafShapeStyle::HashCode(const CafShapeStyle& theStyle, int theUpperBound)
 {
   // unsigned: adding the selection bit must not overflow a signed value
   unsigned int aHash = unsigned(XCAFPrs_Style::HashCode(theStyle, theUpperBound))
-                     ^ unsigned(::HashCode(theStyle.material.StringName().ToCString(), theUpperBound));
+                       ^ unsigned(::HashCode(theStyle.material.StringName().ToCString(), theUpperBound));
   if (theStyle.isDrawnSelected)
   {
     aHash += 1u;
@@ -14,9 +14,7 @@ int CafShapeStyle::HashCode(const CafShapeStyle& theStyle, int theUpperBound)
 
 bool CafShapeStyle::IsEqual(const CafShapeStyle& theA, const CafShapeStyle& theB)
 {
-  return theA.isDrawnSelected == theB.isDrawnSelected
-      && theA.hasMeshProperties == theB.hasMeshProperties
-      && theA.material.StringName().IsEqual(theB.material.StringName())
-      && theA.material.IsEqual(theB.material)
-      && XCAFPrs_Style::IsEqual(theA, theB);
+  return theA.isDrawnSelected == theB.isDrawnSelected && theA.hasMeshProperties == theB.hasMeshProperties
+         && theA.material.StringName().IsEqual(theB.material.StringName()) && theA.material.IsEqual(theB.material)
+         && XCAFPrs_Style::IsEqual(theA, theB);
 }

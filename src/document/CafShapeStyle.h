@@ -30,11 +30,11 @@ public:
   bool operator!=(const CafShapeStyle& theOther) const { return !IsEqual(*this, theOther); }
 
 public:
-  Graphic3d_MaterialAspect material;                  //!< material; for meshes the mesh's material
-  TCollection_AsciiString  texturePath;               //!< texture image path; for meshes the mesh's
-  bool                     isDrawnSelected   = false; //!< group drawn in the selected look
-  bool                     hasCollision      = true;  //!< collision flag of the label
-  bool                     hasMeshProperties = false; //!< the label's mesh has scalar properties
+  Graphic3d_MaterialAspect material;   //!< material; for meshes the mesh's material
+  TCollection_AsciiString texturePath; //!< texture image path; for meshes the mesh's
+  bool isDrawnSelected = false;        //!< group drawn in the selected look
+  bool hasCollision = true;            //!< collision flag of the label
+  bool hasMeshProperties = false;      //!< the label's mesh has scalar properties
 };
 
 #endif

@@ -8,13 +8,12 @@
 #include <algorithm>
 #include <cstring>
 
-
 namespace
 {
-// Read-ahead block: lines are cut out of it, so the file is read in large
-// requests whatever the line lengths.
-const size_t THE_BLOCK_SIZE = 64 * 1024;
-const int THE_MIN_CHUNK = 16;
+  // Read-ahead block: lines are cut out of it, so the file is read in large
+  // requests whatever the line lengths.
+  const size_t THE_BLOCK_SIZE = 64 * 1024;
+  const int THE_MIN_CHUNK = 16;
 } // namespace
 
 BufferedFileReader::BufferedFileReader(const TCollection_AsciiString& thePath, int theChunk)
@@ -154,8 +153,7 @@ bool BufferedFileReader::ReadLine()
     }
 
     int aLast = myLength - 1;
-    while (aLast >= aPieceStart
-        && (myBuffer[aLast] == '\0' || myBuffer[aLast] == '\n' || myBuffer[aLast] == '\r'))
+    while (aLast >= aPieceStart && (myBuffer[aLast] == '\0' || myBuffer[aLast] == '\n' || myBuffer[aLast] == '\r'))
     {
       --aLast;
     }

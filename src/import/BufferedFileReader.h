@@ -74,16 +74,16 @@ private:
 
 private:
   FILE* myFile = nullptr;
-  char* myBuffer = nullptr;   //!< line buffer
-  int myCapacity = 0;         //!< size of the line buffer in bytes
-  int myChunk = 256;          //!< growth step of the line buffer
-  int myLength = 0;           //!< length of the last line returned
+  char* myBuffer = nullptr; //!< line buffer
+  int myCapacity = 0;       //!< size of the line buffer in bytes
+  int myChunk = 256;        //!< growth step of the line buffer
+  int myLength = 0;         //!< length of the last line returned
   int myMaxLength = THE_MAX_LINE_LENGTH;
   int64_t myPosition = 0;
   int64_t mySize = 0;
   TCollection_AsciiString myPath;
 
-  char* myBlock = nullptr;    //!< read-ahead block
+  char* myBlock = nullptr; //!< read-ahead block
   size_t myBlockPos = 0;
   size_t myBlockEnd = 0;
   bool myIsEof = false;

@@ -10,9 +10,7 @@
 
 IMPLEMENT_STANDARD_RTTIEXT(CadImport, Standard_Transient)
 
-CadImport::CadImport(const opencascade::handle<CadDocument>& theDoc,
-                     int theMemoryBudget,
-                     FileFormat theFormat)
+CadImport::CadImport(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
 : myFormat(theFormat),
   myDoc(theDoc),
   myMemoryBudget(theMemoryBudget)
@@ -28,8 +26,7 @@ bool CadImport::Perform(const TCollection_AsciiString& thePath,
   return Perform(thePath, aRange);
 }
 
-bool CadImport::AddMetadata(const TCollection_AsciiString& theKey,
-                            const TCollection_AsciiString& theValue) const
+bool CadImport::AddMetadata(const TCollection_AsciiString& theKey, const TCollection_AsciiString& theValue) const
 {
   if (myDoc.IsNull() || myDoc->Metadata().IsNull() || myDoc->Metadata()->Contains(theKey))
   {
@@ -49,8 +46,7 @@ bool CadImport::IsOutOfMemory(const Standard_Failure& theFailure)
   return theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
 }
 
-void CadImport::SendReadFailure(const TCollection_AsciiString& theDetail,
-                                const TCollection_AsciiString& thePath,
+void CadImport::SendReadFailure(const TCollection_AsciiString& theDetail, const TCollection_AsciiString& thePath,
                                 bool theIsOutOfMemory)
 {
   SendMessage(theDetail, Message_Warning);

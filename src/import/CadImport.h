@@ -21,9 +21,7 @@ class CadImport : public Standard_Transient
   DEFINE_STANDARD_RTTIEXT(CadImport, Standard_Transient)
 public:
   //! theMemoryBudget is in MiB; any negative value means no limit.
-  CadImport(const opencascade::handle<CadDocument>& theDoc,
-            int theMemoryBudget,
-            FileFormat theFormat);
+  CadImport(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat);
 
   ~CadImport() override;
 
@@ -37,8 +35,7 @@ public:
   //! Same, reporting progress on a range of the caller's own progress scope
   //! (for example one step of an import task's per-file scope) and polling
   //! user breaks through it. An empty range means no progress.
-  virtual bool Perform(const TCollection_AsciiString& thePath,
-                       const Message_ProgressRange& theRange) = 0;
+  virtual bool Perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) = 0;
 
   FileFormat Format() const { return myFormat; }
 
@@ -53,8 +50,7 @@ public:
   //! technical text, goes to the log only (gravity warning); the user reads
   //! the fail "Not enough memory to read <path>" when memory ran out, else
   //! "The reader failed on '<path>' (internal error)".
-  static void SendReadFailure(const TCollection_AsciiString& theDetail,
-                              const TCollection_AsciiString& thePath,
+  static void SendReadFailure(const TCollection_AsciiString& theDetail, const TCollection_AsciiString& thePath,
                               bool theIsOutOfMemory);
 
   //! The user's words for a read ended by a fault, an exception or memory
@@ -94,16 +90,12 @@ public:
   int MemoryBudget() const { return myMemoryBudget; }
 
   //! Memory budget in bytes; -1 when there is no limit.
-  int64_t MemoryBudgetBytes() const
-  {
-    return myMemoryBudget < 0 ? -1 : int64_t(myMemoryBudget) * 1024 * 1024;
-  }
+  int64_t MemoryBudgetBytes() const { return myMemoryBudget < 0 ? -1 : int64_t(myMemoryBudget) * 1024 * 1024; }
 
   //! Adds a metadata entry to the document unless the key is present
   //! already (entries are never replaced, so the first file's value wins).
   //! False when the key existed.
-  bool AddMetadata(const TCollection_AsciiString& theKey,
-                   const TCollection_AsciiString& theValue) const;
+  bool AddMetadata(const TCollection_AsciiString& theKey, const TCollection_AsciiString& theValue) const;
 
 protected:
   FileFormat myFormat;

@@ -43,8 +43,7 @@ void CadImportFactory::StaticInit()
 }
 
 opencascade::handle<CadImport> CadImportFactory::CreateReader(const opencascade::handle<CadDocument>& theDoc,
-                                                              int theMemoryBudget,
-                                                              FileFormat theFormat)
+                                                              int theMemoryBudget, FileFormat theFormat)
 {
   const FileFormatRow* aRow = FileFormatTable::Find(theFormat);
   if (aRow == nullptr || aRow->CreateReader == nullptr)

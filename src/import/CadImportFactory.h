@@ -22,8 +22,7 @@ public:
   //! A new reader for one file of the format, or null when the format has
   //! no reader.
   static opencascade::handle<CadImport> CreateReader(const opencascade::handle<CadDocument>& theDoc,
-                                                     int theMemoryBudget,
-                                                     FileFormat theFormat);
+                                                     int theMemoryBudget, FileFormat theFormat);
 };
 
 #endif

@@ -12,8 +12,7 @@
 struct FileFormatRow
 {
   typedef opencascade::handle<CadImport> (*ReaderFactory)(const opencascade::handle<CadDocument>& theDoc,
-                                                          int theMemoryBudget,
-                                                          FileFormat theFormat);
+                                                          int theMemoryBudget, FileFormat theFormat);
   typedef void (*OptionsInitialiser)();
 
   FileFormat Format;

@@ -16,138 +16,138 @@
 
 namespace
 {
-const char THE_XML_DECL[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
-const char THE_COLLADA_ROOT[] = "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\"";
-const char THE_X3D_DOCTYPE[] = "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.0//EN\"";
+  const char THE_XML_DECL[] = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>";
+  const char THE_COLLADA_ROOT[] = "<COLLADA xmlns=\"http://www.collada.org/2005/11/COLLADASchema\"";
+  const char THE_X3D_DOCTYPE[] = "<!DOCTYPE X3D PUBLIC \"ISO//Web3D//DTD X3D 3.0//EN\"";
 
-//! The leading bytes of a file, zero-terminated and zero-padded, so that
-//! every fixed-offset test stays inside the buffer.
-class ContentBuffer
-{
-public:
-  ContentBuffer(const char* theData, size_t theSize)
+  //! The leading bytes of a file, zero-terminated and zero-padded, so that
+  //! every fixed-offset test stays inside the buffer.
+  class ContentBuffer
   {
-    std::memset(myData, 0, sizeof(myData));
-    if (theData != nullptr)
+  public:
+    ContentBuffer(const char* theData, size_t theSize)
     {
-      std::memcpy(myData, theData, std::min(theSize, size_t(FileFormatTools::THE_CONTENT_SIZE)));
+      std::memset(myData, 0, sizeof(myData));
+      if (theData != nullptr)
+      {
+        std::memcpy(myData, theData, std::min(theSize, size_t(FileFormatTools::THE_CONTENT_SIZE)));
+      }
     }
+
+    //! Exact comparison of the first strlen(thePrefix) bytes.
+    bool StartsWith(const char* thePrefix, size_t theOffset = 0) const
+    {
+      const size_t aLen = std::strlen(thePrefix);
+      return theOffset + aLen <= size_t(FileFormatTools::THE_CONTENT_SIZE)
+             && std::memcmp(myData + theOffset, thePrefix, aLen) == 0;
+    }
+
+    //! Search in the text up to the first zero byte.
+    bool Contains(const char* theText) const { return std::strstr(myData, theText) != nullptr; }
+
+    char At(size_t theIndex) const { return theIndex < sizeof(myData) ? myData[theIndex] : '\0'; }
+
+    bool IsSpaceAt(size_t theIndex) const { return std::isspace(static_cast<unsigned char>(At(theIndex))) != 0; }
+
+    //! XML declaration, a LF or CR LF line end, then theRoot.
+    bool StartsWithXml(const char* theRoot) const
+    {
+      const size_t aDeclLen = sizeof(THE_XML_DECL) - 1;
+      if (!StartsWith(THE_XML_DECL))
+      {
+        return false;
+      }
+      if (At(aDeclLen) == '\n')
+      {
+        return StartsWith(theRoot, aDeclLen + 1);
+      }
+      return At(aDeclLen) == '\r' && At(aDeclLen + 1) == '\n' && StartsWith(theRoot, aDeclLen + 2);
+    }
+
+  private:
+    char myData[FileFormatTools::THE_CONTENT_SIZE + 1];
+  };
+
+  //! The three lines that open a Parasolid text file, with the given line end.
+  std::string parasolidHeader(const char* theLineEnd)
+  {
+    std::string aLine1 = "**";
+    for (char aChar = 'A'; aChar <= 'Z'; ++aChar)
+    {
+      aLine1 += aChar;
+    }
+    for (char aChar = 'a'; aChar <= 'z'; ++aChar)
+    {
+      aLine1 += aChar;
+    }
+    aLine1 += std::string(26, '*');
+
+    std::string aLine2 = "**PARASOLID ";
+    for (char aChar = '!'; aChar <= '~'; ++aChar)
+    {
+      if (!std::isalnum(static_cast<unsigned char>(aChar)))
+      {
+        aLine2 += aChar;
+      }
+    }
+    aLine2 += "0123456789";
+    aLine2 += std::string(26, '*');
+    return aLine1 + theLineEnd + aLine2 + theLineEnd + "**PART1;" + theLineEnd;
   }
 
-  //! Exact comparison of the first strlen(thePrefix) bytes.
-  bool StartsWith(const char* thePrefix, size_t theOffset = 0) const
+  //! "V" followed by a digit at the offset: any version of OCCT's BREP files.
+  bool hasBrepVersion(const ContentBuffer& theBuf, size_t theOffset)
   {
-    const size_t aLen = std::strlen(thePrefix);
-    return theOffset + aLen <= size_t(FileFormatTools::THE_CONTENT_SIZE)
-        && std::memcmp(myData + theOffset, thePrefix, aLen) == 0;
+    return theBuf.At(theOffset) == 'V' && std::isdigit(static_cast<unsigned char>(theBuf.At(theOffset + 1))) != 0;
   }
 
-  //! Search in the text up to the first zero byte.
-  bool Contains(const char* theText) const { return std::strstr(myData, theText) != nullptr; }
-
-  char At(size_t theIndex) const { return theIndex < sizeof(myData) ? myData[theIndex] : '\0'; }
-
-  bool IsSpaceAt(size_t theIndex) const { return std::isspace(static_cast<unsigned char>(At(theIndex))) != 0; }
-
-  //! XML declaration, a LF or CR LF line end, then theRoot.
-  bool StartsWithXml(const char* theRoot) const
+  bool isIgesStartLine(const ContentBuffer& theBuf)
   {
-    const size_t aDeclLen = sizeof(THE_XML_DECL) - 1;
-    if (!StartsWith(THE_XML_DECL))
+    if (theBuf.At(72) != 'S')
     {
       return false;
     }
-    if (At(aDeclLen) == '\n')
+    size_t aPos = 73;
+    while (aPos < 80 && (theBuf.At(aPos) == ' ' || theBuf.At(aPos) == '0'))
     {
-      return StartsWith(theRoot, aDeclLen + 1);
+      ++aPos;
     }
-    return At(aDeclLen) == '\r' && At(aDeclLen + 1) == '\n' && StartsWith(theRoot, aDeclLen + 2);
+    return theBuf.At(aPos) == '1' && std::isalnum(static_cast<unsigned char>(theBuf.At(aPos + 1))) == 0;
   }
 
-private:
-  char myData[FileFormatTools::THE_CONTENT_SIZE + 1];
-};
-
-//! The three lines that open a Parasolid text file, with the given line end.
-std::string parasolidHeader(const char* theLineEnd)
-{
-  std::string aLine1 = "**";
-  for (char aChar = 'A'; aChar <= 'Z'; ++aChar)
+  bool isRegularFile(const TCollection_AsciiString& thePath)
   {
-    aLine1 += aChar;
+    struct stat aStat;
+    return ::stat(thePath.ToCString(), &aStat) == 0 && S_ISREG(aStat.st_mode);
   }
-  for (char aChar = 'a'; aChar <= 'z'; ++aChar)
-  {
-    aLine1 += aChar;
-  }
-  aLine1 += std::string(26, '*');
 
-  std::string aLine2 = "**PARASOLID ";
-  for (char aChar = '!'; aChar <= '~'; ++aChar)
+  //! The two kinds of JSON point-cloud projects, told apart by their data files.
+  FileFormat detectJson(const TCollection_AsciiString& thePath)
   {
-    if (!std::isalnum(static_cast<unsigned char>(aChar)))
+    TCollection_AsciiString aFolder, aName;
+    FileFormatTools::SplitPath(thePath, aFolder, aName);
+    if (isRegularFile(aFolder + "data/r/r.occ"))
     {
-      aLine2 += aChar;
+      return FileFormat::PCRJSON;
     }
+    if (isRegularFile(aFolder + "data/r/r.vol"))
+    {
+      return FileFormat::TKVRJSON;
+    }
+    return FileFormat::UNKNOWN;
   }
-  aLine2 += "0123456789";
-  aLine2 += std::string(26, '*');
-  return aLine1 + theLineEnd + aLine2 + theLineEnd + "**PART1;" + theLineEnd;
-}
 
-//! "V" followed by a digit at the offset: any version of OCCT's BREP files.
-bool hasBrepVersion(const ContentBuffer& theBuf, size_t theOffset)
-{
-  return theBuf.At(theOffset) == 'V' && std::isdigit(static_cast<unsigned char>(theBuf.At(theOffset + 1))) != 0;
-}
-
-bool isIgesStartLine(const ContentBuffer& theBuf)
-{
-  if (theBuf.At(72) != 'S')
+  bool isOneOf(const TCollection_AsciiString& theExt, const std::vector<const char*>& theList)
   {
+    for (const char* anItem : theList)
+    {
+      if (theExt.IsEqual(anItem))
+      {
+        return true;
+      }
+    }
     return false;
   }
-  size_t aPos = 73;
-  while (aPos < 80 && (theBuf.At(aPos) == ' ' || theBuf.At(aPos) == '0'))
-  {
-    ++aPos;
-  }
-  return theBuf.At(aPos) == '1' && std::isalnum(static_cast<unsigned char>(theBuf.At(aPos + 1))) == 0;
-}
-
-bool isRegularFile(const TCollection_AsciiString& thePath)
-{
-  struct stat aStat;
-  return ::stat(thePath.ToCString(), &aStat) == 0 && S_ISREG(aStat.st_mode);
-}
-
-//! The two kinds of JSON point-cloud projects, told apart by their data files.
-FileFormat detectJson(const TCollection_AsciiString& thePath)
-{
-  TCollection_AsciiString aFolder, aName;
-  FileFormatTools::SplitPath(thePath, aFolder, aName);
-  if (isRegularFile(aFolder + "data/r/r.occ"))
-  {
-    return FileFormat::PCRJSON;
-  }
-  if (isRegularFile(aFolder + "data/r/r.vol"))
-  {
-    return FileFormat::TKVRJSON;
-  }
-  return FileFormat::UNKNOWN;
-}
-
-bool isOneOf(const TCollection_AsciiString& theExt, const std::vector<const char*>& theList)
-{
-  for (const char* anItem : theList)
-  {
-    if (theExt.IsEqual(anItem))
-    {
-      return true;
-    }
-  }
-  return false;
-}
 } // namespace
 
 FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePath)
@@ -164,9 +164,7 @@ FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePa
   return DetectByContent(thePath, aData, aSize);
 }
 
-FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePath,
-                                            const char* theData,
-                                            size_t theSize)
+FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePath, const char* theData, size_t theSize)
 {
   const TCollection_AsciiString anExt = ExtensionOf(thePath);
   const ContentBuffer aBuf(theData, theSize);
@@ -188,7 +186,7 @@ FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePa
     return FileFormat::glTF;
   }
   if (aBuf.StartsWith("Version ")
-   && ((aBuf.At(12) == 'J' && aBuf.At(13) == 'T') || (aBuf.At(13) == 'J' && aBuf.At(14) == 'T')))
+      && ((aBuf.At(12) == 'J' && aBuf.At(13) == 'T') || (aBuf.At(13) == 'J' && aBuf.At(14) == 'T')))
   {
     return FileFormat::JT;
   }
@@ -212,7 +210,10 @@ FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePa
   {
     return FileFormat::_3DS;
   }
-  if ((aBuf.StartsWith("AC3Db") || aBuf.StartsWith("\xEF\xBB\xBF" "AC3Db")) && anExt.IsEqual("ac"))
+  if ((aBuf.StartsWith("AC3Db")
+       || aBuf.StartsWith("\xEF\xBB\xBF"
+                          "AC3Db"))
+      && anExt.IsEqual("ac"))
   {
     return FileFormat::AC3D;
   }
@@ -240,8 +241,7 @@ FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePa
   }
   // OCCT writes "V1" to "V3" text and "V4" binary files today; accept any
   // version digit so that newer files are not sent to the wrong reader.
-  if (aBuf.StartsWith("DBRep_DrawableShape")
-   || (aBuf.StartsWith("CASCADE Topology ") && hasBrepVersion(aBuf, 17)))
+  if (aBuf.StartsWith("DBRep_DrawableShape") || (aBuf.StartsWith("CASCADE Topology ") && hasBrepVersion(aBuf, 17)))
   {
     return FileFormat::BREP;
   }
@@ -297,8 +297,7 @@ TCollection_AsciiString FileFormatTools::ExtensionOf(const TCollection_AsciiStri
   return anExt;
 }
 
-void FileFormatTools::SplitName(const TCollection_AsciiString& theName,
-                                TCollection_AsciiString& theNameOut,
+void FileFormatTools::SplitName(const TCollection_AsciiString& theName, TCollection_AsciiString& theNameOut,
                                 TCollection_AsciiString& theExtOut)
 {
   // Copies first: the outputs may alias the input.
@@ -330,8 +329,7 @@ void FileFormatTools::SplitName(const TCollection_AsciiString& theName,
   theExtOut.LowerCase();
 }
 
-void FileFormatTools::SplitPath(const TCollection_AsciiString& thePath,
-                                TCollection_AsciiString& theFolder,
+void FileFormatTools::SplitPath(const TCollection_AsciiString& thePath, TCollection_AsciiString& theFolder,
                                 TCollection_AsciiString& theFileName)
 {
   const TCollection_AsciiString aSource = thePath;
@@ -360,8 +358,7 @@ void FileFormatTools::SplitPath(const TCollection_AsciiString& thePath,
 }
 
 bool FileFormatTools::FindRelativeFile(const TCollection_AsciiString& thePath,
-                                       const TCollection_AsciiString& theBaseFolder,
-                                       TCollection_AsciiString& theTail)
+                                       const TCollection_AsciiString& theBaseFolder, TCollection_AsciiString& theTail)
 {
   TCollection_AsciiString aBase = theBaseFolder;
   if (!aBase.EndsWith("\\") && !aBase.EndsWith("/"))

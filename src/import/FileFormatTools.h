@@ -20,8 +20,7 @@ public:
   //! Classifies the given leading bytes of a file (at most THE_CONTENT_SIZE
   //! are examined); thePath gives the extension and the folder for the
   //! checks that need them. The file itself is not opened.
-  static FileFormat DetectByContent(const TCollection_AsciiString& thePath,
-                                    const char* theData, size_t theSize);
+  static FileFormat DetectByContent(const TCollection_AsciiString& thePath, const char* theData, size_t theSize);
 
   //! Classifies the path by its lower-case extension.
   static FileFormat DetectByExtension(const TCollection_AsciiString& thePath);
@@ -31,13 +30,11 @@ public:
 
   //! Splits at the last "." among the last 20 characters (the final one not
   //! counted); the extension is returned in lower case without the dot.
-  static void SplitName(const TCollection_AsciiString& theName,
-                        TCollection_AsciiString& theNameOut,
+  static void SplitName(const TCollection_AsciiString& theName, TCollection_AsciiString& theNameOut,
                         TCollection_AsciiString& theExtOut);
 
   //! Splits a path into its folder (ending with the separator) and file name.
-  static void SplitPath(const TCollection_AsciiString& thePath,
-                        TCollection_AsciiString& theFolder,
+  static void SplitPath(const TCollection_AsciiString& thePath, TCollection_AsciiString& theFolder,
                         TCollection_AsciiString& theFileName);
 
   //! Looks for the file named by thePath below theBaseFolder, trying ever
@@ -45,8 +42,7 @@ public:
   //! Both "/" and "\" separate folders in thePath, so paths written on
   //! Windows are found as well. On success theTail receives the tail found
   //! (with "/" separators), relative to theBaseFolder.
-  static bool FindRelativeFile(const TCollection_AsciiString& thePath,
-                               const TCollection_AsciiString& theBaseFolder,
+  static bool FindRelativeFile(const TCollection_AsciiString& thePath, const TCollection_AsciiString& theBaseFolder,
                                TCollection_AsciiString& theTail);
 };
 

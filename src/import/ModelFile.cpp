@@ -10,21 +10,21 @@ ModelFile::Access ModelFile::AccessOfError(int theErrno)
 {
   switch (theErrno)
   {
-    case 0:
-      return Access::Readable;
-    case ENOENT:
-    case ENOTDIR:
-      return Access::Missing;
-    case EACCES:
-    case EPERM:
-      return Access::PermissionDenied;
-    case EISDIR:
-      return Access::Folder;
-    case ENXIO:
-    case ENODEV:
-      return Access::NotRegular;
-    default:
-      return Access::Unreadable;
+  case 0:
+    return Access::Readable;
+  case ENOENT:
+  case ENOTDIR:
+    return Access::Missing;
+  case EACCES:
+  case EPERM:
+    return Access::PermissionDenied;
+  case EISDIR:
+    return Access::Folder;
+  case ENXIO:
+  case ENODEV:
+    return Access::NotRegular;
+  default:
+    return Access::Unreadable;
   }
 }
 

@@ -71,9 +71,7 @@ public:
 
   //! Convenience: theStream opened in binary mode on the file; false when it
   //! is not a readable regular file. theSize (when given) receives its size.
-  static bool OpenStream(std::ifstream& theStream,
-                         const TCollection_AsciiString& thePath,
-                         int64_t* theSize = nullptr);
+  static bool OpenStream(std::ifstream& theStream, const TCollection_AsciiString& thePath, int64_t* theSize = nullptr);
 
 private:
   int myFd = -1;

@@ -11,19 +11,15 @@ namespace
   inline bool isBlank(char theChar)
   {
     return theChar == ' ' || theChar == '\t' || theChar == '\n' || theChar == '\r' || theChar == '\v'
-        || theChar == '\f';
+           || theChar == '\f';
   }
 
-  inline bool isDigit(char theChar)
-  {
-    return theChar >= '0' && theChar <= '9';
-  }
+  inline bool isDigit(char theChar) { return theChar >= '0' && theChar <= '9'; }
 
   //! Characters a decimal number may be made of after its sign.
   inline bool isDecimalChar(char theChar)
   {
-    return isDigit(theChar) || theChar == '.' || theChar == 'e' || theChar == 'E' || theChar == '+'
-        || theChar == '-';
+    return isDigit(theChar) || theChar == '.' || theChar == 'e' || theChar == 'E' || theChar == '+' || theChar == '-';
   }
 
   //! Tries the fast path on [theFirst, theLast) (blanks already skipped):

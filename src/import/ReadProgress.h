@@ -15,23 +15,15 @@ class ReadProgress
 public:
   //! A scope named theName over the file's MiB (at least one step) on theRange.
   //! A poll interval of 0 or less polls at every call.
-  ReadProgress(const Message_ProgressRange& theRange, const char* theName, int64_t theFileSize,
-               double thePollSeconds);
+  ReadProgress(const Message_ProgressRange& theRange, const char* theName, int64_t theFileSize, double thePollSeconds);
 
   //! Called as the reader goes, with the file offset reached: false when the
   //! user asked to stop.
-  bool Poll(int64_t thePosition)
-  {
-    return !isDue() || update(thePosition);
-  }
+  bool Poll(int64_t thePosition) { return !isDue() || update(thePosition); }
 
   //! Same for a reader whose offset costs a call to get: theTell() gives it
   //! and is called only when the indicator is updated.
-  template <class TellFunc>
-  bool PollLazily(TellFunc theTell)
-  {
-    return !isDue() || update(theTell());
-  }
+  template <class TellFunc> bool PollLazily(TellFunc theTell) { return !isDue() || update(theTell()); }
 
   //! The whole file is read: the scope advances to its end.
   void Finish();
@@ -39,10 +31,7 @@ public:
 private:
   //! True once per poll interval, the clock being read once per
   //! THE_CALLS_PER_CLOCK_CHECK calls.
-  bool isDue()
-  {
-    return --myCallsToClockCheck <= 0 && isIntervalOver();
-  }
+  bool isDue() { return --myCallsToClockCheck <= 0 && isIntervalOver(); }
 
   bool isIntervalOver();
 

@@ -91,21 +91,21 @@ void ThreadPool::keepFirstError(std::exception_ptr theError)
 
 namespace
 {
-//! The job under a last-resort guard. Jobs guard their own OCCT calls; a
-//! fault that still reaches this guard long-jumps over the job's frames
-//! (their destructors do not run), so nothing of the pool is built here.
-void runGuarded(ThreadPool::JobInterface& theJob, int theIndex, std::exception_ptr& theError)
-{
-  try
+  //! The job under a last-resort guard. Jobs guard their own OCCT calls; a
+  //! fault that still reaches this guard long-jumps over the job's frames
+  //! (their destructors do not run), so nothing of the pool is built here.
+  void runGuarded(ThreadPool::JobInterface& theJob, int theIndex, std::exception_ptr& theError)
   {
-    OCC_CATCH_SIGNALS
-    theJob.Perform(theIndex);
+    try
+    {
+      OCC_CATCH_SIGNALS
+      theJob.Perform(theIndex);
+    }
+    catch (...)
+    {
+      theError = std::current_exception();
+    }
   }
-  catch (...)
-  {
-    theError = std::current_exception();
-  }
-}
 } // namespace
 
 Standard_Address ThreadPool::workerEntry(Standard_Address theData)

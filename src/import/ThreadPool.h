@@ -23,17 +23,21 @@ public:
   {
   public:
     virtual void Perform(int theWorkerIndex) = 0;
+
   protected:
     ~JobInterface() = default;
   };
 
   //! Hands out the items of [first, end) one at a time, in increasing order.
-  template <typename Functor>
-  class Job : public JobInterface
+  template <typename Functor> class Job : public JobInterface
   {
   public:
     Job(Functor& theFunctor, const int& theFirst, const int& theEnd)
-      : myFunctor(theFunctor), myEnd(theEnd), myNext(theFirst) {}
+    : myFunctor(theFunctor),
+      myEnd(theEnd),
+      myNext(theFirst)
+    {
+    }
 
     void Perform(int theWorkerIndex) override
     {
@@ -63,8 +67,7 @@ public:
   //! Runs functor(workerIndex, item) for every item of [theFirst, theEnd).
   //! An exception raised on a worker is rethrown here after all have joined.
   //! Not re-entrant: Standard_ProgramError while a job is running.
-  template <typename Functor>
-  void Perform(int theFirst, int theEnd, Functor& theFunctor, bool theToForceSerial = false)
+  template <typename Functor> void Perform(int theFirst, int theEnd, Functor& theFunctor, bool theToForceSerial = false)
   {
     // Each worker takes one index past the end before it stops: keep that in range.
     const int anEnd = theEnd > INT_MAX - NbWorkers() ? INT_MAX - NbWorkers() : theEnd;
@@ -78,10 +81,10 @@ public:
 private:
   struct Worker
   {
-    OSD_Thread  thread;
+    OSD_Thread thread;
     ThreadPool* pool = nullptr;
-    int         index = 0;
-    bool        isRunning = false;
+    int index = 0;
+    bool isRunning = false;
   };
 
   void perform(JobInterface& theJob, bool theToForceSerial);
@@ -92,9 +95,9 @@ private:
 
 private:
   NCollection_Array1<Worker> myWorkers;
-  JobInterface*              myJob = nullptr;
-  std::mutex                 myErrorMutex;
-  std::exception_ptr         myFirstError;
+  JobInterface* myJob = nullptr;
+  std::mutex myErrorMutex;
+  std::exception_ptr myFirstError;
 };
 
 DEFINE_STANDARD_HANDLE(ThreadPool, Standard_Transient)

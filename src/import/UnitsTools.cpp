@@ -13,30 +13,24 @@
 
 namespace
 {
-struct UnitRow
-{
-  int Code;
-  const char* OptionText;
-  const char* ShortName;
-};
+  struct UnitRow
+  {
+    int Code;
+    const char* OptionText;
+    const char* ShortName;
+  };
 
-// In code order: row i holds code i + 1.
-const UnitRow THE_UNITS[] = {
-  {1, "INCH", "in"},   {2, "MM", "mm"}, {3, "??", ""},  {4, "FT", "ft"},
-  {5, "MI", "mille"},  {6, "M", "m"},   {7, "KM", "km"}, {8, "MIL", ""},
-  {9, "UM", "micron"}, {10, "CM", "cm"}, {11, "UIN", ""}};
+  // In code order: row i holds code i + 1.
+  const UnitRow THE_UNITS[] = {{1, "INCH", "in"},   {2, "MM", "mm"},  {3, "??", ""},   {4, "FT", "ft"},
+                               {5, "MI", "mille"},  {6, "M", "m"},    {7, "KM", "km"}, {8, "MIL", ""},
+                               {9, "UM", "micron"}, {10, "CM", "cm"}, {11, "UIN", ""}};
 
-const int THE_NB_UNITS = int(sizeof(THE_UNITS) / sizeof(THE_UNITS[0]));
+  const int THE_NB_UNITS = int(sizeof(THE_UNITS) / sizeof(THE_UNITS[0]));
 
-bool isValidUnit(int theUnit)
-{
-  return theUnit >= 1 && theUnit <= THE_NB_UNITS;
-}
+  bool isValidUnit(int theUnit) { return theUnit >= 1 && theUnit <= THE_NB_UNITS; }
 } // namespace
 
-void UnitsTools::DefineStaticUnitsOption(const char* theFamily,
-                                         const char* theName,
-                                         LengthUnit theDefault)
+void UnitsTools::DefineStaticUnitsOption(const char* theFamily, const char* theName, LengthUnit theDefault)
 {
   if (Interface_Static::IsPresent(theName))
   {
@@ -57,10 +51,7 @@ void UnitsTools::DefineStaticUnitsOption(const char* theFamily,
   Interface_Static::SetCVal(theName, UnitsToOption(theDefault));
 }
 
-void UnitsTools::InitStatic()
-{
-  DefineStaticUnitsOption("XGUI", ImportOptionIds::XstepGuiUnit, LengthUnit_MM);
-}
+void UnitsTools::InitStatic() { DefineStaticUnitsOption("XGUI", ImportOptionIds::XstepGuiUnit, LengthUnit_MM); }
 
 LengthUnit UnitsTools::OptionToUnits(const char* theText)
 {
@@ -100,8 +91,7 @@ bool UnitsTools::SetStaticOptionUnits(const char* theOptionName, LengthUnit theU
 
 double UnitsTools::UnitsScaleFactor(LengthUnit theFrom, LengthUnit theTo)
 {
-  if (theFrom == LengthUnit_UNDEFINED || theTo == LengthUnit_UNDEFINED
-   || !isValidUnit(theFrom) || !isValidUnit(theTo))
+  if (theFrom == LengthUnit_UNDEFINED || theTo == LengthUnit_UNDEFINED || !isValidUnit(theFrom) || !isValidUnit(theTo))
   {
     return 1.0;
   }

@@ -26,9 +26,7 @@ public:
   //! Declares the enumerated unit option theName in theFamily with the given
   //! default, unless an option of that name exists already (then the
   //! existing declaration and value stay).
-  static void DefineStaticUnitsOption(const char* theFamily,
-                                      const char* theName,
-                                      LengthUnit theDefault);
+  static void DefineStaticUnitsOption(const char* theFamily, const char* theName, LengthUnit theDefault);
 
   //! Declares the display unit option "xstep.gui.unit" (default MM).
   static void InitStatic();

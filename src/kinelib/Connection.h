@@ -3,8 +3,8 @@
 // One connection of an application: its accessor table, the values it wrote
 // and the thread on which the module calls its accessors.
 
-#include "kinelib/Motion.h"
 #include "kinelib/KinelibWire.h"
+#include "kinelib/Motion.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -10,8 +10,8 @@
 #include <NCollection_Vec3.hxx>
 #include <NCollection_Vec4.hxx>
 #include <Poly_Triangulation.hxx>
-#include <TCollection_AsciiString.hxx>
 #include <TColStd_PackedMapOfInteger.hxx>
+#include <TCollection_AsciiString.hxx>
 
 class Bnd_Box;
 class gp_Trsf;
@@ -64,19 +64,19 @@ public:
 
   //! Creates an empty mesh; with-properties gives both property vectors a
   //! block size of 4, otherwise 0 (the mesh holds no properties).
-  Standard_EXPORT explicit MeshData_Data (AllocStrategy theStrategy = AllocStrategy_Append,
-                                          bool theWithProperties = false);
+  Standard_EXPORT explicit MeshData_Data(AllocStrategy theStrategy = AllocStrategy_Append,
+                                         bool theWithProperties = false);
 
   Standard_EXPORT ~MeshData_Data() override;
 
   //! A new face whose triangulation is the mesh; the base part is set from the nodes.
-  Standard_EXPORT static TopoDS_Face MakeFace (const Handle(MeshData_Data)& theMesh);
+  Standard_EXPORT static TopoDS_Face MakeFace(const Handle(MeshData_Data)& theMesh);
 
   //! The face's triangulation becomes the mesh; the base part is set from the nodes.
-  Standard_EXPORT static void UpdateFace (const TopoDS_Face& theFace, const Handle(MeshData_Data)& theMesh);
+  Standard_EXPORT static void UpdateFace(const TopoDS_Face& theFace, const Handle(MeshData_Data)& theMesh);
 
   //! Adds the shape to the box using triangulations (for mesh faces: the corners).
-  Standard_EXPORT static void AddBoundingBox (Bnd_Box& theBox, const TopoDS_Shape& theShape);
+  Standard_EXPORT static void AddBoundingBox(Bnd_Box& theBox, const TopoDS_Shape& theShape);
 
   //! Recomputes the base part (eight corners, triangle (1, 2, 1)) from Nodes;
   //! empties it when there is no node with finite coordinates.
@@ -84,10 +84,10 @@ public:
 
   //! Adds every node with finite coordinates, transformed unless the form is
   //! gp_Identity, to the box.
-  Standard_EXPORT void addTransformedBox (Bnd_Box& theBox, const gp_Trsf& theTrsf) const;
+  Standard_EXPORT void addTransformedBox(Bnd_Box& theBox, const gp_Trsf& theTrsf) const;
 
   //! Counts triangles (fourth index -1) and quads (any other).
-  Standard_EXPORT void NbElements (int& theNbTriangles, int& theNbQuads) const;
+  Standard_EXPORT void NbElements(int& theNbTriangles, int& theNbQuads) const;
 
   //! Recomputes FreeNodes when ToUpdateFreeNodes is set; otherwise does nothing.
   Standard_EXPORT void InitFreeNodes();
@@ -97,23 +97,23 @@ public:
   Standard_EXPORT void Clear() override;
 
   //! Adds the node indices used by the elements to the map.
-  Standard_EXPORT virtual void collectUsedNodes (TColStd_PackedMapOfInteger& theUsed) const;
+  Standard_EXPORT virtual void collectUsedNodes(TColStd_PackedMapOfInteger& theUsed) const;
 
   //! Appends a node converted to float; a coordinate that is NaN, or not finite
   //! once converted to float, is replaced by theNanValue.
   //! @return true when no coordinate had to be replaced
-  Standard_EXPORT bool AddNode (const gp_XYZ& thePoint, double theNanValue);
+  Standard_EXPORT bool AddNode(const gp_XYZ& thePoint, double theNanValue);
 
   //! Appends a value to NodeProperties(theIndex); see MeshData_ScalarProperty::AddValue.
-  Standard_EXPORT void AddNodePropertyValue (int theIndex, double theValue);
+  Standard_EXPORT void AddNodePropertyValue(int theIndex, double theValue);
 
   //! Appends a value to ElementProperties(theIndex).
-  Standard_EXPORT void AddElementPropertyValue (int theIndex, double theValue);
+  Standard_EXPORT void AddElementPropertyValue(int theIndex, double theValue);
 
   //! Per-node vectors count as present only when as long as Nodes and not empty.
-  bool HasNormals() const { return isPerNode (Normals.Length()); }
-  bool HasTexCoords() const { return isPerNode (TexCoords.Length()); }
-  bool HasColors() const { return isPerNode (Colors.Length()); }
+  bool HasNormals() const { return isPerNode(Normals.Length()); }
+  bool HasTexCoords() const { return isPerNode(TexCoords.Length()); }
+  bool HasColors() const { return isPerNode(Colors.Length()); }
 
 public:
   //! 0-based indices of the nodes no element references; filled only by InitFreeNodes.
@@ -133,7 +133,7 @@ public:
   TCollection_AsciiString Name;
 
 private:
-  bool isPerNode (int theLength) const { return theLength != 0 && theLength == Nodes.Length(); }
+  bool isPerNode(int theLength) const { return theLength != 0 && theLength == Nodes.Length(); }
 };
 
 DEFINE_STANDARD_HANDLE(MeshData_Data, Poly_Triangulation)

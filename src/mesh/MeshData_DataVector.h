@@ -18,58 +18,58 @@
 //! still 0) so that the whole array is one block. OCCT's vector divides by the
 //! block size when it grows, copies or assigns, which kills the process when it
 //! is 0: this vector falls back to DefaultBlockSize() in those cases instead.
-template <class TheItemType>
-class MeshData_DataVector : public NCollection_Vector<TheItemType>
+template <class TheItemType> class MeshData_DataVector : public NCollection_Vector<TheItemType>
 {
 public:
   typedef NCollection_Vector<TheItemType> base_type;
 
   static constexpr int DefaultBlockSize() { return 256; }
 
-  explicit MeshData_DataVector (const int theBlockSize = DefaultBlockSize(),
-                                const Handle(NCollection_BaseAllocator)& theAlloc = nullptr)
-  : base_type (theBlockSize, theAlloc) {}
+  explicit MeshData_DataVector(const int theBlockSize = DefaultBlockSize(),
+                               const Handle(NCollection_BaseAllocator)& theAlloc = nullptr)
+  : base_type(theBlockSize, theAlloc)
+  {
+  }
 
-  MeshData_DataVector (const MeshData_DataVector& theOther)
-  : base_type (theOther.BlockSize() > 0 ? theOther.BlockSize() : DefaultBlockSize(),
-               theOther.Allocator())
+  MeshData_DataVector(const MeshData_DataVector& theOther)
+  : base_type(theOther.BlockSize() > 0 ? theOther.BlockSize() : DefaultBlockSize(), theOther.Allocator())
   {
     if (!theOther.IsEmpty())
     {
-      base_type::Assign (theOther, Standard_False);
+      base_type::Assign(theOther, Standard_False);
     }
   }
 
-  MeshData_DataVector& operator= (const MeshData_DataVector& theOther)
+  MeshData_DataVector& operator=(const MeshData_DataVector& theOther)
   {
-    Assign (theOther, Standard_False);
+    Assign(theOther, Standard_False);
     return *this;
   }
 
   //! Copies the items of another vector; an unset block size becomes the default.
-  void Assign (const base_type& theOther, const Standard_Boolean theOwnAllocator = Standard_True)
+  void Assign(const base_type& theOther, const Standard_Boolean theOwnAllocator = Standard_True)
   {
-    if (static_cast<const base_type*> (this) == &theOther)
+    if (static_cast<const base_type*>(this) == &theOther)
     {
       return;
     }
-    if (blockSizeOf (theOther) > 0)
+    if (blockSizeOf(theOther) > 0)
     {
-      base_type::Assign (theOther, theOwnAllocator);
+      base_type::Assign(theOther, theOwnAllocator);
       return;
     }
     // A vector without block size holds no item.
-    const base_type anEmpty (DefaultBlockSize(), theOther.Allocator());
-    base_type::Assign (anEmpty, theOwnAllocator);
+    const base_type anEmpty(DefaultBlockSize(), theOther.Allocator());
+    base_type::Assign(anEmpty, theOwnAllocator);
   }
 
   //! The number of items per block; 0 while none has been chosen.
   int BlockSize() const { return this->myIncrement; }
 
-  TheItemType& Append (const TheItemType& theValue)
+  TheItemType& Append(const TheItemType& theValue)
   {
     ensureBlockSize();
-    return base_type::Append (theValue);
+    return base_type::Append(theValue);
   }
 
   TheItemType& Appended()
@@ -159,10 +159,10 @@ public:
   }
 
   //! Sets or appends a value; setting past the end creates all entries in between.
-  TheItemType& SetValue (const Standard_Integer theIndex, const TheItemType& theValue)
+  TheItemType& SetValue(const Standard_Integer theIndex, const TheItemType& theValue)
   {
     ensureBlockSize();
-    return base_type::SetValue (theIndex, theValue);
+    return base_type::SetValue(theIndex, theValue);
   }
 
 private:
@@ -260,7 +260,7 @@ private:
     }
   }
 
-  static int blockSizeOf (const base_type& theVec)
+  static int blockSizeOf(const base_type& theVec)
   {
     // A pointer to the protected member, formed inside a derived class, reads
     // it from any vector without a cast.

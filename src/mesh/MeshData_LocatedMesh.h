@@ -10,9 +10,7 @@ class Poly_Triangulation;
 //! Poly_Triangulation) is not owned.
 struct MeshData_LocatedMesh
 {
-  Standard_EXPORT MeshData_LocatedMesh (const Poly_Triangulation* theMesh,
-                                        const gp_Trsf& theTrsf,
-                                        bool theIsReversed);
+  Standard_EXPORT MeshData_LocatedMesh(const Poly_Triangulation* theMesh, const gp_Trsf& theTrsf, bool theIsReversed);
 
   const Poly_Triangulation* Mesh;
   gp_Trsf Trsf;

@@ -41,69 +41,61 @@ public:
   //! does not depend on this function (equal keys always share a bucket and
   //! keep their order in it), only the speed does: a multiplicative mix,
   //! mapped to 1..theUpper by its high bits instead of a division.
-  static int HashPosition (const Vec3f& thePos, const int theUpper)
+  static int HashPosition(const Vec3f& thePos, const int theUpper)
   {
-    const uint64_t aMix = (uint64_t (floatBits (thePos.x())) * 0x9E3779B97F4A7C15ull)
-                        ^ (uint64_t (floatBits (thePos.y())) * 0xC2B2AE3D27D4EB4Full)
-                        ^ (uint64_t (floatBits (thePos.z())) * 0x165667B19E3779F9ull);
+    const uint64_t aMix = (uint64_t(floatBits(thePos.x())) * 0x9E3779B97F4A7C15ull)
+                          ^ (uint64_t(floatBits(thePos.y())) * 0xC2B2AE3D27D4EB4Full)
+                          ^ (uint64_t(floatBits(thePos.z())) * 0x165667B19E3779F9ull);
     uint64_t aHash = (aMix ^ (aMix >> 31)) * 0xBF58476D1CE4E5B9ull;
     aHash ^= aHash >> 29;
-    return int (((aHash >> 32) * uint64_t (theUpper)) >> 32) + 1;
+    return int(((aHash >> 32) * uint64_t(theUpper)) >> 32) + 1;
   }
 
   //! Bits of a coordinate, +0 for -0.
-  static uint32_t floatBits (const float theValue)
+  static uint32_t floatBits(const float theValue)
   {
     const float aValue = theValue == 0.0f ? 0.0f : theValue;
     uint32_t aBits = 0;
-    std::memcpy (&aBits, &aValue, sizeof (aBits));
+    std::memcpy(&aBits, &aValue, sizeof(aBits));
     return aBits;
   }
 
   //! Equal when the positions are equal and the normals are close, whatever their sense.
-  template <int Mode>
-  struct Vec3AndNormalHasher
+  template <int Mode> struct Vec3AndNormalHasher
   {
-    static int HashCode (const Vec3AndNormal& theKey, const int theUpper)
-    {
-      return HashPosition (theKey.Pos, theUpper);
-    }
+    static int HashCode(const Vec3AndNormal& theKey, const int theUpper) { return HashPosition(theKey.Pos, theUpper); }
 
-    static bool IsEqual (const Vec3AndNormal& theKey1, const Vec3AndNormal& theKey2)
+    static bool IsEqual(const Vec3AndNormal& theKey1, const Vec3AndNormal& theKey2)
     {
       if (!(theKey1.Pos == theKey2.Pos))
       {
         return false;
       }
-      const float aDot = theKey1.Norm.Dot (theKey2.Norm);
+      const float aDot = theKey1.Norm.Dot(theKey2.Norm);
       return aDot <= -threshold() || aDot >= threshold();
     }
 
-    static constexpr float threshold()
-    {
-      return Mode == 1 ? 0.94f : (Mode == 2 ? 0.70710677f : 0.5f);
-    }
+    static constexpr float threshold() { return Mode == 1 ? 0.94f : (Mode == 2 ? 0.70710677f : 0.5f); }
   };
 
   //! Equal when the positions are equal.
   struct Vec3Hasher
   {
-    static int HashCode (const Vec3f& theKey, const int theUpper) { return HashPosition (theKey, theUpper); }
-    static bool IsEqual (const Vec3f& theKey1, const Vec3f& theKey2) { return theKey1 == theKey2; }
+    static int HashCode(const Vec3f& theKey, const int theUpper) { return HashPosition(theKey, theUpper); }
+    static bool IsEqual(const Vec3f& theKey1, const Vec3f& theKey2) { return theKey1 == theKey2; }
   };
 
   //! One mesh with the merged triangles of all triangulated faces of the
   //! shape, placed by each face's location, wound by its orientation;
   //! null when the shape holds fewer than 3 nodes or no element.
   //! The result's base bounding-box part is empty until MakeFace binds it.
-  Standard_EXPORT static Handle(MeshData_Data) MergeNodes (const TopoDS_Shape& theShape,
-                                                           MeshData_MergeSmoothAngle theMode);
+  Standard_EXPORT static Handle(MeshData_Data) MergeNodes(const TopoDS_Shape& theShape,
+                                                          MeshData_MergeSmoothAngle theMode);
 
   //! @param theTarget mesh that receives nodes and elements, not owned
   //! @param theNbExpectedElements expected number of triangles; -1 or 0 when unknown
-  Standard_EXPORT MeshData_MergeNodesTool (MeshData_Data* theTarget,
-                                           MeshData_MergeSmoothAngle theMode,
-                                           int theNbExpectedElements);
+  Standard_EXPORT MeshData_MergeNodesTool(MeshData_Data* theTarget, MeshData_MergeSmoothAngle theMode,
+                                          int theNbExpectedElements);
 
   Standard_EXPORT ~MeshData_MergeNodesTool() override;
 
@@ -115,26 +107,35 @@ public:
   //! Pushes every element of a located MeshData_Data (a quad as two
   //! triangles), placed by Trsf and wound the other way when ToFlip.
   //! Does nothing when the located mesh is not a MeshData_Data.
-  Standard_EXPORT void AddMeshFace (const MeshData_LocatedMesh& theMesh);
+  Standard_EXPORT void AddMeshFace(const MeshData_LocatedMesh& theMesh);
 
   //! Pushes every triangle of a located plain Poly_Triangulation, placed and
   //! wound as AddMeshFace does.
-  Standard_EXPORT void AddTriangulationFace (const MeshData_LocatedMesh& theMesh);
+  Standard_EXPORT void AddTriangulationFace(const MeshData_LocatedMesh& theMesh);
 
   MeshData_MergeSmoothAngle Mode() const { return myMode; }
 
   //! Starts loading into the cache the bucket where a vertex at thePos will
   //! be looked up: a reader that knows its next triangles calls it a few
   //! vertices ahead, so that the lookups wait less for memory.
-  void Prefetch (const Vec3f& thePos) const
+  void Prefetch(const Vec3f& thePos) const
   {
     switch (myMode)
     {
-      case MeshData_MergeSmoothAngle_20: myMap1.PrefetchBucket (HashPosition (thePos, myMap1.NbBuckets())); break;
-      case MeshData_MergeSmoothAngle_45: myMap2.PrefetchBucket (HashPosition (thePos, myMap2.NbBuckets())); break;
-      case MeshData_MergeSmoothAngle_60: myMap3.PrefetchBucket (HashPosition (thePos, myMap3.NbBuckets())); break;
-      case MeshData_MergeSmoothAngle_90: myMap4.PrefetchBucket (HashPosition (thePos, myMap4.NbBuckets())); break;
-      case MeshData_MergeSmoothAngle_0: break;
+    case MeshData_MergeSmoothAngle_20:
+      myMap1.PrefetchBucket(HashPosition(thePos, myMap1.NbBuckets()));
+      break;
+    case MeshData_MergeSmoothAngle_45:
+      myMap2.PrefetchBucket(HashPosition(thePos, myMap2.NbBuckets()));
+      break;
+    case MeshData_MergeSmoothAngle_60:
+      myMap3.PrefetchBucket(HashPosition(thePos, myMap3.NbBuckets()));
+      break;
+    case MeshData_MergeSmoothAngle_90:
+      myMap4.PrefetchBucket(HashPosition(thePos, myMap4.NbBuckets()));
+      break;
+    case MeshData_MergeSmoothAngle_0:
+      break;
     }
   }
 
@@ -156,10 +157,9 @@ public:
 private:
   template <class TableType, class KeyType>
   int findOrAddNode(TableType& theTable, const KeyType& theKey, int theVertex);
-  int addNode (int theVertex);
+  int addNode(int theVertex);
   void prepareMap();
-  void pushLocated (const MeshData_LocatedMesh& theMesh, const Vec3f& theP0, const Vec3f& theP1,
-                    const Vec3f& theP2);
+  void pushLocated(const MeshData_LocatedMesh& theMesh, const Vec3f& theP0, const Vec3f& theP1, const Vec3f& theP2);
 
 private:
   MeshData_Data* myTarget;

@@ -29,11 +29,9 @@ public:
   //! inertia about the reference point. Triangles with a non-finite corner
   //! once placed are left out (see NbSkippedTriangles).
   //! Raises Standard_OutOfRange for an element naming a node outside the mesh.
-  Standard_EXPORT MeshData_MeshGProps (int theObjectType,
-                                       const Handle(MeshData_Data)& theMesh,
-                                       const TopLoc_Location& theLocation,
-                                       TopAbs_Orientation theOrientation,
-                                       const gp_Pnt& theRefPoint);
+  Standard_EXPORT MeshData_MeshGProps(int theObjectType, const Handle(MeshData_Data)& theMesh,
+                                      const TopLoc_Location& theLocation, TopAbs_Orientation theOrientation,
+                                      const gp_Pnt& theRefPoint);
 
   int ObjectType() const { return myObjectType; }
 

@@ -10,22 +10,22 @@ IMPLEMENT_STANDARD_RTTIEXT(MeshData_Property, Standard_Transient)
 IMPLEMENT_STANDARD_RTTIEXT(MeshData_ScalarProperty, MeshData_Property)
 IMPLEMENT_STANDARD_RTTIEXT(MeshData_Vec3Property, MeshData_ScalarProperty)
 
-MeshData_Property::MeshData_Property (const TCollection_AsciiString& theName, int theKind)
-: Name (theName),
-  Kind (theKind)
+MeshData_Property::MeshData_Property(const TCollection_AsciiString& theName, int theKind)
+: Name(theName),
+  Kind(theKind)
 {
 }
 
-MeshData_ScalarProperty::MeshData_ScalarProperty (const TCollection_AsciiString& theName, int theKind)
-: MeshData_Property (theName, theKind),
-  Values (256, NCollection_BaseAllocator::CommonBaseAllocator())
+MeshData_ScalarProperty::MeshData_ScalarProperty(const TCollection_AsciiString& theName, int theKind)
+: MeshData_Property(theName, theKind),
+  Values(256, NCollection_BaseAllocator::CommonBaseAllocator())
 {
 }
 
-void MeshData_ScalarProperty::AddValue (double theValue)
+void MeshData_ScalarProperty::AddValue(double theValue)
 {
-  Values.Append (static_cast<float> (theValue));
-  if (std::isnan (theValue))
+  Values.Append(static_cast<float>(theValue));
+  if (std::isnan(theValue))
   {
     return;
   }
@@ -39,7 +39,7 @@ void MeshData_ScalarProperty::AddValue (double theValue)
   }
 }
 
-MeshData_Vec3Property::MeshData_Vec3Property (const TCollection_AsciiString& theName, int theKind)
-: MeshData_ScalarProperty (theName, theKind)
+MeshData_Vec3Property::MeshData_Vec3Property(const TCollection_AsciiString& theName, int theKind)
+: MeshData_ScalarProperty(theName, theKind)
 {
 }

@@ -14,9 +14,13 @@ class MeshData_Property : public Standard_Transient
 public:
   //! Kind 0: one value per node (belongs in NodeProperties);
   //! kind 1: one value per element (belongs in ElementProperties).
-  enum { Kind_Node = 0, Kind_Element = 1 };
+  enum
+  {
+    Kind_Node = 0,
+    Kind_Element = 1
+  };
 
-  Standard_EXPORT MeshData_Property (const TCollection_AsciiString& theName, int theKind);
+  Standard_EXPORT MeshData_Property(const TCollection_AsciiString& theName, int theKind);
 
 public:
   TCollection_AsciiString Name;

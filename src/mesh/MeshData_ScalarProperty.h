@@ -10,11 +10,11 @@ class MeshData_ScalarProperty : public MeshData_Property
 {
   DEFINE_STANDARD_RTTIEXT(MeshData_ScalarProperty, MeshData_Property)
 public:
-  Standard_EXPORT MeshData_ScalarProperty (const TCollection_AsciiString& theName, int theKind);
+  Standard_EXPORT MeshData_ScalarProperty(const TCollection_AsciiString& theName, int theKind);
 
   //! Appends the value as a float; a value that is not NaN widens [Min, Max]
   //! (compared in double).
-  Standard_EXPORT void AddValue (double theValue);
+  Standard_EXPORT void AddValue(double theValue);
 
   //! True once a non-NaN value has been appended (Min <= Max).
   bool HasRange() const { return Min <= Max; }

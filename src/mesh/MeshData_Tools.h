@@ -22,17 +22,15 @@ public:
   //! winding. Falls back to the fan when that yields nothing or fails (with a
   //! warning on failure).
   //! @return the number of triangles appended to mesh.Elements; 0 below 3 nodes
-  Standard_EXPORT static int TriangulatePolygon (MeshData_Data& theMesh,
-                                                 const NCollection_Array1<int>& thePolygon);
+  Standard_EXPORT static int TriangulatePolygon(MeshData_Data& theMesh, const NCollection_Array1<int>& thePolygon);
 
   //! Appends (i0, i(k+1), i(k+2), -1) for k = 0 .. n - 3.
   //! @return n - 2; 0 below 3 nodes
-  Standard_EXPORT static int TriangulatePolygonFan (MeshData_Data& theMesh,
-                                                    const NCollection_Array1<int>& thePolygon);
+  Standard_EXPORT static int TriangulatePolygonFan(MeshData_Data& theMesh, const NCollection_Array1<int>& thePolygon);
 
   //! Mean of the points of every vertex occurrence the explorer visits;
   //! the origin for a shape without vertices.
-  Standard_EXPORT static gp_Pnt VertexBarycentre (const TopoDS_Shape& theShape);
+  Standard_EXPORT static gp_Pnt VertexBarycentre(const TopoDS_Shape& theShape);
 };
 
 #endif

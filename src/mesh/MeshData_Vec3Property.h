@@ -11,7 +11,7 @@ class MeshData_Vec3Property : public MeshData_ScalarProperty
 {
   DEFINE_STANDARD_RTTIEXT(MeshData_Vec3Property, MeshData_ScalarProperty)
 public:
-  Standard_EXPORT MeshData_Vec3Property (const TCollection_AsciiString& theName, int theKind);
+  Standard_EXPORT MeshData_Vec3Property(const TCollection_AsciiString& theName, int theKind);
 
 public:
   NCollection_Vector<NCollection_Vec3<float>> Vectors;

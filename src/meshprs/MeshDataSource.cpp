@@ -18,10 +18,8 @@ namespace
   // Colours are screen (sRGB) colours; OCCT's RGB is linear.
   Quantity_Color toColor(const Graphic3d_Vec3d& theRgb)
   {
-    return Quantity_Color(std::clamp(theRgb.r(), 0.0, 1.0),
-                          std::clamp(theRgb.g(), 0.0, 1.0),
-                          std::clamp(theRgb.b(), 0.0, 1.0),
-                          Quantity_TOC_sRGB);
+    return Quantity_Color(std::clamp(theRgb.r(), 0.0, 1.0), std::clamp(theRgb.g(), 0.0, 1.0),
+                          std::clamp(theRgb.b(), 0.0, 1.0), Quantity_TOC_sRGB);
   }
 
   // Three-stop ramp of the colour-scale texture over one property's values.
@@ -35,17 +33,17 @@ namespace
     {
       if (theProperty.Name == "intensity")
       {
-        Low    = Graphic3d_Vec3d(0.0, 0.0, 0.0);
+        Low = Graphic3d_Vec3d(0.0, 0.0, 0.0);
         Middle = Graphic3d_Vec3d(0.5, 0.5, 0.5);
-        High   = Graphic3d_Vec3d(1.0, 1.0, 1.0);
+        High = Graphic3d_Vec3d(1.0, 1.0, 1.0);
       }
       else
       {
-        Low    = Graphic3d_Vec3d(0.0, 0.0, 1.0);
+        Low = Graphic3d_Vec3d(0.0, 0.0, 1.0);
         Middle = Graphic3d_Vec3d(0.0, 1.0, 0.0);
-        High   = Graphic3d_Vec3d(1.0, 0.0, 0.0);
+        High = Graphic3d_Vec3d(1.0, 0.0, 0.0);
         Minimum = theProperty.Min;
-        Range   = theProperty.Max - theProperty.Min;
+        Range = theProperty.Max - theProperty.Min;
       }
     }
 
@@ -116,10 +114,8 @@ bool MeshDataSource::elementNodes(int theId, int theNodes[4], int& theNbNodes) c
   return true;
 }
 
-Standard_Boolean MeshDataSource::GetGeom(const Standard_Integer theId,
-                                         const Standard_Boolean theIsElement,
-                                         TColStd_Array1OfReal& theCoords,
-                                         Standard_Integer& theNbNodes,
+Standard_Boolean MeshDataSource::GetGeom(const Standard_Integer theId, const Standard_Boolean theIsElement,
+                                         TColStd_Array1OfReal& theCoords, Standard_Integer& theNbNodes,
                                          MeshVS_EntityType& theType) const
 {
   int aNodes[4] = {0, 0, 0, 0};
@@ -162,27 +158,21 @@ Standard_Boolean MeshDataSource::GetGeom(const Standard_Integer theId,
   return Standard_True;
 }
 
-Standard_Boolean MeshDataSource::GetGeomType(const Standard_Integer,
-                                             const Standard_Boolean theIsElement,
+Standard_Boolean MeshDataSource::GetGeomType(const Standard_Integer, const Standard_Boolean theIsElement,
                                              MeshVS_EntityType& theType) const
 {
   theType = theIsElement ? MeshVS_ET_Face : MeshVS_ET_Node;
   return Standard_True;
 }
 
-Standard_Address MeshDataSource::GetAddr(const Standard_Integer, const Standard_Boolean) const
-{
-  return nullptr;
-}
+Standard_Address MeshDataSource::GetAddr(const Standard_Integer, const Standard_Boolean) const { return nullptr; }
 
-Standard_Boolean MeshDataSource::GetNodesByElement(const Standard_Integer theId,
-                                                   TColStd_Array1OfInteger& theNodeIds,
+Standard_Boolean MeshDataSource::GetNodesByElement(const Standard_Integer theId, TColStd_Array1OfInteger& theNodeIds,
                                                    Standard_Integer& theNbNodes) const
 {
   int aNodes[4] = {0, 0, 0, 0};
   int aNbNodes = 0;
-  if (!elementNodes(theId, aNodes, aNbNodes)
-   || theNodeIds.Length() < aNbNodes)
+  if (!elementNodes(theId, aNodes, aNbNodes) || theNodeIds.Length() < aNbNodes)
   {
     return Standard_False;
   }
@@ -194,19 +184,13 @@ Standard_Boolean MeshDataSource::GetNodesByElement(const Standard_Integer theId,
   return Standard_True;
 }
 
-Standard_Boolean MeshDataSource::GetNodeNormal(const Standard_Integer theRankNode,
-                                               const Standard_Integer theElementId,
-                                               Standard_Real& theNx,
-                                               Standard_Real& theNy,
-                                               Standard_Real& theNz) const
+Standard_Boolean MeshDataSource::GetNodeNormal(const Standard_Integer theRankNode, const Standard_Integer theElementId,
+                                               Standard_Real& theNx, Standard_Real& theNy, Standard_Real& theNz) const
 {
   int aNodes[4] = {0, 0, 0, 0};
   int aNbNodes = 0;
-  if (myMesh.IsNull()
-  || !myMesh->HasNormals()
-  || !elementNodes(theElementId, aNodes, aNbNodes)
-  ||  theRankNode < 1
-  ||  theRankNode > aNbNodes)
+  if (myMesh.IsNull() || !myMesh->HasNormals() || !elementNodes(theElementId, aNodes, aNbNodes) || theRankNode < 1
+      || theRankNode > aNbNodes)
   {
     return Standard_False;
   }
@@ -219,18 +203,15 @@ Standard_Boolean MeshDataSource::GetNodeNormal(const Standard_Integer theRankNod
 
 void MeshDataSource::FillNodalColorsBuilder(const Handle(MeshVS_NodalColorPrsBuilder)& theBuilder) const
 {
-  if (theBuilder.IsNull()
-   || myMesh.IsNull()
-   || !myMesh->HasColors())
+  if (theBuilder.IsNull() || myMesh.IsNull() || !myMesh->HasColors())
   {
     return;
   }
   for (int aNodeIter = 0; aNodeIter < myMesh->Colors.Length(); ++aNodeIter)
   {
     const MeshData_Data::Vec4ub& aColor = myMesh->Colors.Value(aNodeIter);
-    theBuilder->SetColor(aNodeIter, toColor(Graphic3d_Vec3d(aColor.r() / 255.0,
-                                                            aColor.g() / 255.0,
-                                                            aColor.b() / 255.0)));
+    theBuilder->SetColor(aNodeIter,
+                         toColor(Graphic3d_Vec3d(aColor.r() / 255.0, aColor.g() / 255.0, aColor.b() / 255.0)));
   }
 }
 

@@ -28,24 +28,19 @@ public:
   // Coordinates of the element's nodes (in element order) or of the node,
   // written from the array's lower bound; false for an unknown id or an array
   // shorter than 3 x nbNodes.
-  Standard_Boolean GetGeom(const Standard_Integer theId,
-                           const Standard_Boolean theIsElement,
-                           TColStd_Array1OfReal& theCoords,
-                           Standard_Integer& theNbNodes,
+  Standard_Boolean GetGeom(const Standard_Integer theId, const Standard_Boolean theIsElement,
+                           TColStd_Array1OfReal& theCoords, Standard_Integer& theNbNodes,
                            MeshVS_EntityType& theType) const override;
 
   // MeshVS_ET_Face for elements, MeshVS_ET_Node for nodes, whatever the id.
-  Standard_Boolean GetGeomType(const Standard_Integer theId,
-                               const Standard_Boolean theIsElement,
+  Standard_Boolean GetGeomType(const Standard_Integer theId, const Standard_Boolean theIsElement,
                                MeshVS_EntityType& theType) const override;
 
-  Standard_Address GetAddr(const Standard_Integer theId,
-                           const Standard_Boolean theIsElement) const override;
+  Standard_Address GetAddr(const Standard_Integer theId, const Standard_Boolean theIsElement) const override;
 
   // Node ids of the element from the array's lower bound; false for an unknown
   // element or an array with fewer slots than its nodes.
-  Standard_Boolean GetNodesByElement(const Standard_Integer theId,
-                                     TColStd_Array1OfInteger& theNodeIds,
+  Standard_Boolean GetNodesByElement(const Standard_Integer theId, TColStd_Array1OfInteger& theNodeIds,
                                      Standard_Integer& theNbNodes) const override;
 
   // Every node id (not only the free nodes): MeshVS's bounding box, and so the
@@ -56,11 +51,8 @@ public:
 
   // Stored normal of the element's node number theRankNode (1-based); false
   // without normals, for an unknown element or a rank outside its nodes.
-  Standard_Boolean GetNodeNormal(const Standard_Integer theRankNode,
-                                 const Standard_Integer theElementId,
-                                 Standard_Real& theNx,
-                                 Standard_Real& theNy,
-                                 Standard_Real& theNz) const override;
+  Standard_Boolean GetNodeNormal(const Standard_Integer theRankNode, const Standard_Integer theElementId,
+                                 Standard_Real& theNx, Standard_Real& theNy, Standard_Real& theNz) const override;
 
   // One colour per node from the mesh's colours (alpha ignored); nothing for a
   // null builder or a mesh without colours.

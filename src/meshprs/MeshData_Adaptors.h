@@ -35,8 +35,7 @@ struct MeshData_ElementGroup
   // Every bound set and at least one node.
   bool IsValid() const
   {
-    return NodeLower >= 0 && NodeUpper >= 0 && ElemLower >= 0 && ElemUpper >= 0
-        && NodeUpper - NodeLower + 1 >= 1;
+    return NodeLower >= 0 && NodeUpper >= 0 && ElemLower >= 0 && ElemUpper >= 0 && NodeUpper - NodeLower + 1 >= 1;
   }
   int NbNodes() const { return NodeUpper - NodeLower + 1; }
 };
@@ -117,7 +116,8 @@ public:
   MeshData_AdaptorData(const MeshData_Data* theMesh, const gp_Trsf& theTrsf, bool theIsReversed)
   : MeshData_AdaptorNodes(theMesh, theTrsf, theIsReversed),
     myElements(theMesh->Elements)
-  {}
+  {
+  }
 
   MeshData_ElementGroup Group() const
   {
@@ -154,8 +154,8 @@ public:
   // The group spans the whole mesh, so the mesh's own counts serve.
   bool isFullRange(const MeshData_ElementGroup& theGroup) const
   {
-    return theGroup.ElemLower == 0 && theGroup.ElemUpper + 1 == myElements.Length()
-        && theGroup.NodeLower == 0 && theGroup.NodeUpper + 1 == myNodes.Length();
+    return theGroup.ElemLower == 0 && theGroup.ElemUpper + 1 == myElements.Length() && theGroup.NodeLower == 0
+           && theGroup.NodeUpper + 1 == myNodes.Length();
   }
 
 private:
@@ -163,19 +163,18 @@ private:
 };
 
 // The element faces of one volume element type of a volume mesh.
-template <class Elem>
-class MeshData_AdaptorVolumeData : public MeshData_AdaptorNodes
+template <class Elem> class MeshData_AdaptorVolumeData : public MeshData_AdaptorNodes
 {
 public:
   static constexpr int FacesPerElement = Elem::NbFaces;
 
   // Volume sources are never reversed: only a mirroring location flips them.
-  MeshData_AdaptorVolumeData(const MeshData_VolumeData* theMesh,
-                             const MeshData_DataVector<Elem>& theElements,
+  MeshData_AdaptorVolumeData(const MeshData_VolumeData* theMesh, const MeshData_DataVector<Elem>& theElements,
                              const gp_Trsf& theTrsf)
   : MeshData_AdaptorNodes(theMesh, theTrsf, false),
     myVolume(theElements)
-  {}
+  {
+  }
 
   MeshData_ElementGroup Group() const
   {
@@ -197,8 +196,8 @@ public:
 
   int NbTriangles(const MeshData_ElementGroup& theGroup) const
   {
-    if (theGroup.ElemLower == 0 && theGroup.ElemUpper + 1 == NbElements()
-     && theGroup.NodeLower == 0 && theGroup.NodeUpper + 1 == myNodes.Length())
+    if (theGroup.ElemLower == 0 && theGroup.ElemUpper + 1 == NbElements() && theGroup.NodeLower == 0
+        && theGroup.NodeUpper + 1 == myNodes.Length())
     {
       // Tetrahedron 4 triangles, pyramid 4 + 1 quad, prism 2 + 3 quads, hexahedron 6 quads.
       const int aPerElem = Elem::NbNodes == 4 ? 4 : (Elem::NbNodes == 5 ? 6 : (Elem::NbNodes == 6 ? 8 : 12));
@@ -226,7 +225,8 @@ public:
   MeshData_AdaptorTriangulation(const Poly_Triangulation* theTris, const gp_Trsf& theTrsf, bool theIsReversed)
   : MeshData_LocatedMesh(theTris, theTrsf, theIsReversed),
     myTris(theTris)
-  {}
+  {
+  }
 
   MeshData_ElementGroup Group() const
   {
@@ -245,10 +245,7 @@ public:
     return Graphic3d_Vec4i(aNodes[0], aNodes[1], aNodes[2], -1);
   }
 
-  int NbTriangles(const MeshData_ElementGroup& theGroup) const
-  {
-    return theGroup.ElemUpper - theGroup.ElemLower + 1;
-  }
+  int NbTriangles(const MeshData_ElementGroup& theGroup) const { return theGroup.ElemUpper - theGroup.ElemLower + 1; }
 
   gp_Pnt NodePos(int theNode) const { return myTris->Node(theNode); }
   gp_Pnt NodePnt(int theNode) const { return myTris->Node(theNode); }
@@ -300,8 +297,7 @@ void MeshData_ForEachVolumeSource(const MeshData_VolumeData& theMesh, const gp_T
 
 // Calls theFunc(triangulation, location transformation, face is reversed) for
 // every face of the shape that carries a triangulation, in explorer order.
-template <class Func>
-void MeshData_ForEachTriangulation(const TopoDS_Shape& theShape, Func&& theFunc)
+template <class Func> void MeshData_ForEachTriangulation(const TopoDS_Shape& theShape, Func&& theFunc)
 {
   for (TopExp_Explorer anExp(theShape, TopAbs_FACE); anExp.More(); anExp.Next())
   {
@@ -318,8 +314,8 @@ void MeshData_ForEachTriangulation(const TopoDS_Shape& theShape, Func&& theFunc)
 // Calls theFunc with the adaptor of the surface elements of a face
 // triangulation: its surface mesh (a volume mesh's too) or the plain triangulation.
 template <class Func>
-void MeshData_VisitSurfaceSource(const Handle(Poly_Triangulation)& theTris, const gp_Trsf& theTrsf,
-                                 bool theIsReversed, Func&& theFunc)
+void MeshData_VisitSurfaceSource(const Handle(Poly_Triangulation)& theTris, const gp_Trsf& theTrsf, bool theIsReversed,
+                                 Func&& theFunc)
 {
   if (const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(theTris.get()))
   {

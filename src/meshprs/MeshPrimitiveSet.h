@@ -7,10 +7,10 @@
 #include "meshprs/MeshPrsBlockView.h"
 
 #include <BVH_LinearBuilder.hxx>
-#include <SelectBasics_PickResult.hxx>
-#include <SelectBasics_SelectingVolumeManager.hxx>
 #include <Select3D_SensitiveSet.hxx>
 #include <Select3D_TypeOfSensitivity.hxx>
+#include <SelectBasics_PickResult.hxx>
+#include <SelectBasics_SelectingVolumeManager.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_GTrsf.hxx>
@@ -45,15 +45,13 @@
 // While MeshBvhQueue defers, a big set asked for its hierarchy when loaded
 // queues itself instead of building it; a pick builds it first (or waits for
 // the queue's worker), under a lock of the set.
-template <class Adaptor>
-class MeshPrimitiveSet : public Select3D_SensitiveSet, public MeshBvhDeferrable
+template <class Adaptor> class MeshPrimitiveSet : public Select3D_SensitiveSet, public MeshBvhDeferrable
 {
 public:
   typedef MeshData_Data::Vec3f Vec3f;
   typedef MeshData_Data::Vec4i Vec4i;
 
-  MeshPrimitiveSet(const opencascade::handle<SelectMgr_EntityOwner>& theOwner,
-                   Adaptor theSource,
+  MeshPrimitiveSet(const opencascade::handle<SelectMgr_EntityOwner>& theOwner, Adaptor theSource,
                    const TopLoc_Location& theLocation)
   : Select3D_SensitiveSet(theOwner),
     mySource(std::move(theSource)),
@@ -130,8 +128,7 @@ public:
   }
 
   // The hierarchy is complete before it is traversed.
-  Standard_Boolean Matches(SelectBasics_SelectingVolumeManager& theMgr,
-                           SelectBasics_PickResult& thePickResult) override
+  Standard_Boolean Matches(SelectBasics_SelectingVolumeManager& theMgr, SelectBasics_PickResult& thePickResult) override
   {
     BuildBvhNow();
     return Select3D_SensitiveSet::Matches(theMgr, thePickResult);
@@ -157,8 +154,7 @@ public:
     Select3D_BndBox3d aBox;
     for (int aCorner = 0; aCorner < 8; ++aCorner)
     {
-      gp_Pnt aPnt((aCorner & 1) ? aMax.x() : aMin.x(),
-                  (aCorner & 2) ? aMax.y() : aMin.y(),
+      gp_Pnt aPnt((aCorner & 1) ? aMax.x() : aMin.x(), (aCorner & 2) ? aMax.y() : aMin.y(),
                   (aCorner & 4) ? aMax.z() : aMin.z());
       aPnt.Transform(aTrsf);
       aBox.Add(Select3D_Vec3(aPnt.X(), aPnt.Y(), aPnt.Z()));
@@ -250,10 +246,8 @@ public:
   }
 
 protected:
-  Standard_Boolean overlapsElement(SelectBasics_PickResult& thePickResult,
-                                   SelectBasics_SelectingVolumeManager& theMgr,
-                                   Standard_Integer theElemIdx,
-                                   Standard_Boolean theIsFullInside) override
+  Standard_Boolean overlapsElement(SelectBasics_PickResult& thePickResult, SelectBasics_SelectingVolumeManager& theMgr,
+                                   Standard_Integer theElemIdx, Standard_Boolean theIsFullInside) override
   {
     Vec3f aNodes[4];
     int aNbNodes = 0;
@@ -271,11 +265,10 @@ protected:
       return Standard_True;
     }
     return aNbNodes == 4
-        && theMgr.OverlapsTriangle(aPnt0, toPnt(aNodes[2]), toPnt(aNodes[3]), Select3D_TOS_INTERIOR, thePickResult);
+           && theMgr.OverlapsTriangle(aPnt0, toPnt(aNodes[2]), toPnt(aNodes[3]), Select3D_TOS_INTERIOR, thePickResult);
   }
 
-  Standard_Boolean elementIsInside(SelectBasics_SelectingVolumeManager& theMgr,
-                                   Standard_Integer theElemIdx,
+  Standard_Boolean elementIsInside(SelectBasics_SelectingVolumeManager& theMgr, Standard_Integer theElemIdx,
                                    Standard_Boolean theIsFullInside) override
   {
     Vec3f aNodes[4];
@@ -403,10 +396,10 @@ private:
   opencascade::handle<TColStd_HArray1OfInteger> myOrder;
   Select3D_BndBox3d myLocalBox;
   bool myHasLocation;
-  bool myHasFinitePrimitive = false; // at least one primitive has only finite nodes
-  bool myIsAllValid = false;         // every primitive has only finite nodes
-  std::mutex myBvhMutex;             // held while the hierarchy is built
-  std::atomic<bool> myIsQueued { false }; // handed to MeshBvhQueue once
+  bool myHasFinitePrimitive = false;   // at least one primitive has only finite nodes
+  bool myIsAllValid = false;           // every primitive has only finite nodes
+  std::mutex myBvhMutex;               // held while the hierarchy is built
+  std::atomic<bool> myIsQueued{false}; // handed to MeshBvhQueue once
 };
 
 #endif

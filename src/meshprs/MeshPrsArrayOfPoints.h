@@ -10,7 +10,9 @@ class MeshPrsArrayOfPoints : public Graphic3d_ArrayOfPrimitives
   DEFINE_STANDARD_RTTIEXT(MeshPrsArrayOfPoints, Graphic3d_ArrayOfPrimitives)
 public:
   MeshPrsArrayOfPoints(int theMaxVertices, Graphic3d_ArrayFlags theFlags)
-  : Graphic3d_ArrayOfPrimitives(Graphic3d_TOPA_POINTS, theMaxVertices, 0, 0, theFlags) {}
+  : Graphic3d_ArrayOfPrimitives(Graphic3d_TOPA_POINTS, theMaxVertices, 0, 0, theFlags)
+  {
+  }
 };
 
 DEFINE_STANDARD_HANDLE(MeshPrsArrayOfPoints, Graphic3d_ArrayOfPrimitives)

@@ -30,8 +30,8 @@ bool MeshPrsArrays::IsAllocated(const Graphic3d_ArrayOfPrimitives& theArray, int
 
 void MeshPrsArrays::ReportNoMemory(const char* theWhat, Standard_Size theCount, const char* theUnit)
 {
-  const std::string aText = std::string("Not enough memory to display ") + theWhat
-                          + " (" + std::to_string(theCount) + " " + theUnit + ")";
+  const std::string aText =
+    std::string("Not enough memory to display ") + theWhat + " (" + std::to_string(theCount) + " " + theUnit + ")";
   Message::DefaultMessenger()->Send(TCollection_AsciiString(aText.c_str()), Message_Fail);
 }
 

@@ -11,8 +11,7 @@
 //
 // The view sees the items present when it was made; the vector must not be
 // cleared while the view is used (blocks never move while the vector grows).
-template <class T>
-class MeshPrsBlockView
+template <class T> class MeshPrsBlockView
 {
 public:
   MeshPrsBlockView() = default;
@@ -28,7 +27,7 @@ public:
     if (myLength <= aBlockSize)
     {
       myShift = 31; // any valid index is in block 0
-      myMask  = 0x7fffffff;
+      myMask = 0x7fffffff;
       myBlocks.push_back(&theVec.Value(0));
       return;
     }
@@ -65,10 +64,10 @@ public:
 
 private:
   std::vector<const T*> myBlocks;
-  int myLength    = 0;
+  int myLength = 0;
   int myBlockSize = 0;
-  int myShift     = -1; // -1: block size is not a power of two
-  int myMask      = 0;
+  int myShift = -1; // -1: block size is not a power of two
+  int myMask = 0;
 };
 
 #endif

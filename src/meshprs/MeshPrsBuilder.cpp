@@ -54,10 +54,8 @@ namespace
 
   inline Graphic3d_Vec4ub darkened(const Graphic3d_Vec4ub& theColor)
   {
-    return Graphic3d_Vec4ub(Standard_Byte(float(theColor.r()) * 0.7f),
-                            Standard_Byte(float(theColor.g()) * 0.7f),
-                            Standard_Byte(float(theColor.b()) * 0.7f),
-                            theColor.a());
+    return Graphic3d_Vec4ub(Standard_Byte(float(theColor.r()) * 0.7f), Standard_Byte(float(theColor.g()) * 0.7f),
+                            Standard_Byte(float(theColor.b()) * 0.7f), theColor.a());
   }
 
   // Reverses the winding of an element: a triangle swaps its 2nd and 3rd node, a quad its 2nd and 4th.
@@ -172,15 +170,13 @@ namespace
     return true;
   }
 
-  template <class Adaptor>
-  constexpr bool isPlain()
+  template <class Adaptor> constexpr bool isPlain()
   {
     return std::is_same<Adaptor, MeshData_AdaptorTriangulation>::value;
   }
 
   // The property of a face mesh, or null for plain triangulations.
-  template <class Adaptor>
-  inline const MeshData_Data* meshOf(const Adaptor& theAdaptor)
+  template <class Adaptor> inline const MeshData_Data* meshOf(const Adaptor& theAdaptor)
   {
     if constexpr (isPlain<Adaptor>())
     {
@@ -194,13 +190,21 @@ namespace
   }
 
   // The vertex attributes a counting pass asked for.
-  template <class Counts>
-  Graphic3d_ArrayFlags attributeFlags(const Counts& theCounts)
+  template <class Counts> Graphic3d_ArrayFlags attributeFlags(const Counts& theCounts)
   {
     Graphic3d_ArrayFlags aFlags = Graphic3d_ArrayFlags_None;
-    if (theCounts.HasNormals) { aFlags |= Graphic3d_ArrayFlags_VertexNormal; }
-    if (theCounts.HasColors)  { aFlags |= Graphic3d_ArrayFlags_VertexColor; }
-    if (theCounts.HasTexels)  { aFlags |= Graphic3d_ArrayFlags_VertexTexel; }
+    if (theCounts.HasNormals)
+    {
+      aFlags |= Graphic3d_ArrayFlags_VertexNormal;
+    }
+    if (theCounts.HasColors)
+    {
+      aFlags |= Graphic3d_ArrayFlags_VertexColor;
+    }
+    if (theCounts.HasTexels)
+    {
+      aFlags |= Graphic3d_ArrayFlags_VertexTexel;
+    }
     return aFlags;
   }
 
@@ -215,9 +219,8 @@ namespace
     }
     // Indexed arrays hold three indices per triangle, unindexed ones three vertices.
     const Standard_Size aNbTriangles = (theCounts.NbEdges > 0 ? theCounts.NbEdges : theCounts.NbVertices) / 3;
-    return MeshPrsArrays::Allocate<Graphic3d_ArrayOfTriangles>(theWhat, aNbTriangles, "triangles",
-                                                               int(theCounts.NbVertices), int(theCounts.NbEdges),
-                                                               attributeFlags(theCounts));
+    return MeshPrsArrays::Allocate<Graphic3d_ArrayOfTriangles>(
+      theWhat, aNbTriangles, "triangles", int(theCounts.NbVertices), int(theCounts.NbEdges), attributeFlags(theCounts));
   }
 }
 
@@ -262,8 +265,8 @@ Graphic3d_Vec2 MeshPrsBuilder::propertyTexel(const MeshData_ScalarProperty& theP
 
 template <class Adaptor>
 void MeshPrsBuilder::addGroupNodes(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
-                                   Graphic3d_ArrayOfPrimitives& theArray, bool theToAddNormals,
-                                   bool theToAddTexCoords, bool theToFlipY)
+                                   Graphic3d_ArrayOfPrimitives& theArray, bool theToAddNormals, bool theToAddTexCoords,
+                                   bool theToFlipY)
 {
   const bool isIdentity = theAdaptor.Trsf.Form() == gp_Identity;
   ArraySlots aSlots(theArray);
@@ -545,9 +548,8 @@ void MeshPrsBuilder::addGroupTriangles(const Adaptor& theAdaptor, const MeshData
           Graphic3d_Vec2 aTexel(0.25f, 0.25f);
           if (theProperty != nullptr)
           {
-            const float aValue = theProperty->Kind == MeshData_Property::Kind_Element
-                               ? anElemValue
-                               : theProperty->Values.Value(aNode);
+            const float aValue =
+              theProperty->Kind == MeshData_Property::Kind_Element ? anElemValue : theProperty->Values.Value(aNode);
             aTexel = propertyTexel(*theProperty, aValue, theProps.NbColors, true);
           }
           theArray.SetVertexTexel(aVertex, aTexel.x(), aTexel.y());
@@ -611,10 +613,8 @@ void MeshPrsBuilder::addShadedGroup(const Adaptor& theAdaptor, const MeshData_El
     return;
   }
   const int aFirst = theArray->VertexNumber() + 1;
-  addGroupNodes(theAdaptor, theGroup, *theArray,
-                theAdaptor.HasNormals() && theArray->HasVertexNormals(),
-                theProps.ToUseNodalTexCoords && theAdaptor.HasTexCoords() && !isOwned,
-                theProps.ToFlipY);
+  addGroupNodes(theAdaptor, theGroup, *theArray, theAdaptor.HasNormals() && theArray->HasVertexNormals(),
+                theProps.ToUseNodalTexCoords && theAdaptor.HasTexCoords() && !isOwned, theProps.ToFlipY);
   if (theArray->HasVertexColors() && theAdaptor.HasColors())
   {
     setGroupNodeColors(theAdaptor, theGroup, *theArray, aFirst);
@@ -631,32 +631,29 @@ void MeshPrsBuilder::addShadedGroup(const Adaptor& theAdaptor, const MeshData_El
 }
 
 Handle(Graphic3d_ArrayOfTriangles) MeshPrsBuilder::createShaded(const TopoDS_Shape& theShape,
-                                                                const PrsProperties& theProps,
-                                                                bool theIsVolume)
+                                                                const PrsProperties& theProps, bool theIsVolume)
 {
   theProps.ToFlipY = MeshTexture::ToFlipY();
   ArrayCounts aCounts;
   Handle(Graphic3d_ArrayOfTriangles) anArray;
   for (int aPass = 0; aPass < 2; ++aPass)
   {
-    MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris,
-                                                const gp_Trsf& theTrsf, bool theIsReversed)
-    {
-      auto anAddGroup = [&](const auto& theAdaptor)
+    MeshData_ForEachTriangulation(
+      theShape,
+      [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf& theTrsf, bool theIsReversed)
       {
-        addShadedGroup(theAdaptor, theAdaptor.Group(), theProps, aCounts, anArray.get());
-      };
-      if (theIsVolume)
-      {
-        MeshData_VisitVolumeSources(theTris, theTrsf, anAddGroup);
-      }
-      else
-      {
-        MeshData_VisitSurfaceSource(theTris, theTrsf, theIsReversed, anAddGroup);
-      }
-    });
-    if (aPass == 0
-     && (anArray = allocateTriangles(aCounts, theIsVolume ? "volume mesh" : "mesh")).IsNull())
+        auto anAddGroup = [&](const auto& theAdaptor)
+        { addShadedGroup(theAdaptor, theAdaptor.Group(), theProps, aCounts, anArray.get()); };
+        if (theIsVolume)
+        {
+          MeshData_VisitVolumeSources(theTris, theTrsf, anAddGroup);
+        }
+        else
+        {
+          MeshData_VisitSurfaceSource(theTris, theTrsf, theIsReversed, anAddGroup);
+        }
+      });
+    if (aPass == 0 && (anArray = allocateTriangles(aCounts, theIsVolume ? "volume mesh" : "mesh")).IsNull())
     {
       break;
     }
@@ -681,17 +678,18 @@ Handle(Graphic3d_ArrayOfPrimitives) MeshPrsBuilder::CreateFreeNodes(const TopoDS
 {
   ArrayCounts aCounts;
   aCounts.HasNormals = false;
-  MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf&, bool)
-  {
-    if (const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(theTris.get()))
-    {
-      aCounts.NbVertices += Standard_Size(aMesh->FreeNodes.Extent());
-      aCounts.HasNormals |= aMesh->HasNormals();
-      aCounts.HasColors  |= theProps.ToUseNodalColors && aMesh->HasColors();
-      aCounts.HasTexels  |= (theProps.ToUseNodalTexCoords && aMesh->HasTexCoords())
-                         || hasMeshProperty(*aMesh, theProps.Property);
-    }
-  });
+  MeshData_ForEachTriangulation(theShape,
+                                [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf&, bool)
+                                {
+                                  if (const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(theTris.get()))
+                                  {
+                                    aCounts.NbVertices += Standard_Size(aMesh->FreeNodes.Extent());
+                                    aCounts.HasNormals |= aMesh->HasNormals();
+                                    aCounts.HasColors |= theProps.ToUseNodalColors && aMesh->HasColors();
+                                    aCounts.HasTexels |= (theProps.ToUseNodalTexCoords && aMesh->HasTexCoords())
+                                                         || hasMeshProperty(*aMesh, theProps.Property);
+                                  }
+                                });
   if (!aCounts.IsDrawable())
   {
     return Handle(Graphic3d_ArrayOfPrimitives)();
@@ -704,56 +702,57 @@ Handle(Graphic3d_ArrayOfPrimitives) MeshPrsBuilder::CreateFreeNodes(const TopoDS
     return Handle(Graphic3d_ArrayOfPrimitives)();
   }
 
-  MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris,
-                                              const gp_Trsf& theTrsf, bool theIsReversed)
-  {
-    const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(theTris.get());
-    if (aMesh == nullptr || aMesh->FreeNodes.IsEmpty())
+  MeshData_ForEachTriangulation(
+    theShape,
+    [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf& theTrsf, bool theIsReversed)
     {
-      return;
-    }
-    const int aFirst = anArray->VertexNumber() + 1;
-    const MeshData_AdaptorData anAdaptor(aMesh, theTrsf, theIsReversed);
-    if (aMesh->FreeNodes.Extent() == aMesh->Nodes.Length())
-    {
-      // A point cloud: its nodes in order, with what the mesh has per node.
-      const MeshData_ElementGroup aGroup = anAdaptor.Group();
-      const bool isOwned = hasMeshProperty(*aMesh, theProps.Property);
-      addGroupNodes(anAdaptor, aGroup, *anArray,
-                    aMesh->HasNormals() && anArray->HasVertexNormals(),
-                    theProps.ToUseNodalTexCoords && aMesh->HasTexCoords() && !isOwned,
-                    theProps.ToFlipY);
+      const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(theTris.get());
+      if (aMesh == nullptr || aMesh->FreeNodes.IsEmpty())
+      {
+        return;
+      }
+      const int aFirst = anArray->VertexNumber() + 1;
+      const MeshData_AdaptorData anAdaptor(aMesh, theTrsf, theIsReversed);
+      if (aMesh->FreeNodes.Extent() == aMesh->Nodes.Length())
+      {
+        // A point cloud: its nodes in order, with what the mesh has per node.
+        const MeshData_ElementGroup aGroup = anAdaptor.Group();
+        const bool isOwned = hasMeshProperty(*aMesh, theProps.Property);
+        addGroupNodes(anAdaptor, aGroup, *anArray, aMesh->HasNormals() && anArray->HasVertexNormals(),
+                      theProps.ToUseNodalTexCoords && aMesh->HasTexCoords() && !isOwned, theProps.ToFlipY);
+        if (anArray->HasVertexColors() && aMesh->HasColors())
+        {
+          setGroupNodeColors(anAdaptor, aGroup, *anArray, aFirst);
+        }
+        if (isOwned)
+        {
+          setGroupPropertyTexels(anAdaptor, aGroup, theProps, *anArray, aFirst);
+        }
+        return;
+      }
+
+      const bool isIdentity = theTrsf.Form() == gp_Identity;
+      for (TColStd_PackedMapOfInteger::Iterator aNodeIter(aMesh->FreeNodes); aNodeIter.More(); aNodeIter.Next())
+      {
+        const int aNode = aNodeIter.Key();
+        const int aVertex = anArray->AddVertex(placedPosition(anAdaptor.NodePos(aNode), theTrsf, isIdentity));
+        if (anArray->HasVertexNormals())
+        {
+          const Graphic3d_Vec3 aStored =
+            aMesh->HasNormals() ? anAdaptor.NodeNormal(aNode) : Graphic3d_Vec3(0.0f, 0.0f, 1.0f);
+          const Graphic3d_Vec3 aNormal = placedNormal(aStored, theTrsf, isIdentity);
+          anArray->SetVertexNormal(aVertex, aNormal.x(), aNormal.y(), aNormal.z());
+        }
+      }
       if (anArray->HasVertexColors() && aMesh->HasColors())
       {
-        setGroupNodeColors(anAdaptor, aGroup, *anArray, aFirst);
+        int aVertex = aFirst;
+        for (TColStd_PackedMapOfInteger::Iterator aNodeIter(aMesh->FreeNodes); aNodeIter.More();
+             aNodeIter.Next(), ++aVertex)
+        {
+          anArray->SetVertexColor(aVertex, darkened(anAdaptor.NodeColor(aNodeIter.Key())));
+        }
       }
-      if (isOwned)
-      {
-        setGroupPropertyTexels(anAdaptor, aGroup, theProps, *anArray, aFirst);
-      }
-      return;
-    }
-
-    const bool isIdentity = theTrsf.Form() == gp_Identity;
-    for (TColStd_PackedMapOfInteger::Iterator aNodeIter(aMesh->FreeNodes); aNodeIter.More(); aNodeIter.Next())
-    {
-      const int aNode = aNodeIter.Key();
-      const int aVertex = anArray->AddVertex(placedPosition(anAdaptor.NodePos(aNode), theTrsf, isIdentity));
-      if (anArray->HasVertexNormals())
-      {
-        const Graphic3d_Vec3 aStored = aMesh->HasNormals() ? anAdaptor.NodeNormal(aNode) : Graphic3d_Vec3(0.0f, 0.0f, 1.0f);
-        const Graphic3d_Vec3 aNormal = placedNormal(aStored, theTrsf, isIdentity);
-        anArray->SetVertexNormal(aVertex, aNormal.x(), aNormal.y(), aNormal.z());
-      }
-    }
-    if (anArray->HasVertexColors() && aMesh->HasColors())
-    {
-      int aVertex = aFirst;
-      for (TColStd_PackedMapOfInteger::Iterator aNodeIter(aMesh->FreeNodes); aNodeIter.More(); aNodeIter.Next(), ++aVertex)
-      {
-        anArray->SetVertexColor(aVertex, darkened(anAdaptor.NodeColor(aNodeIter.Key())));
-      }
-    }
-  });
+    });
   return anArray;
 }

@@ -9,9 +9,9 @@
 #include <Graphic3d_Texture2D.hxx>
 #include <Graphic3d_Vec.hxx>
 #include <NCollection_Vec2.hxx>
-#include <TCollection_AsciiString.hxx>
-#include <TColStd_HPackedMapOfInteger.hxx>
 #include <NCollection_Vector.hxx>
+#include <TColStd_HPackedMapOfInteger.hxx>
+#include <TCollection_AsciiString.hxx>
 #include <TopoDS_Shape.hxx>
 
 #include <climits>
@@ -56,7 +56,7 @@ public:
     static bool IsEqual(const NCollection_Vec2<int>& theSeg1, const NCollection_Vec2<int>& theSeg2)
     {
       return (theSeg1.x() == theSeg2.x() && theSeg1.y() == theSeg2.y())
-          || (theSeg1.x() == theSeg2.y() && theSeg1.y() == theSeg2.x());
+             || (theSeg1.x() == theSeg2.y() && theSeg1.y() == theSeg2.x());
     }
   };
 
@@ -82,18 +82,14 @@ public:
   // at its tip. Both handles stay untouched when there is nothing to scale or
   // either array cannot be allocated.
   static void CreateVec3Field(Handle(Graphic3d_ArrayOfSegments)& theSegments,
-                              Handle(Graphic3d_ArrayOfTriangles)& theHeads,
-                              const TopoDS_Shape& theShape,
+                              Handle(Graphic3d_ArrayOfTriangles)& theHeads, const TopoDS_Shape& theShape,
                               const Handle(MeshData_Vec3Property)& theProperty);
 
   // Colour-scale texture: theNbColors texels wide, a colour row (v in [0.5, 1])
   // over a grey row (v in [0, 0.5)). theLower..theUpper is the coloured part of
   // the normalised range. Null below 2 colours or when the pixmap cannot be made.
-  static Handle(Graphic3d_Texture2D) CreateColorscaleTexture(int theNbColors,
-                                                             bool theIsIntensity,
-                                                             double theLower,
-                                                             double theUpper,
-                                                             bool theIsInverted);
+  static Handle(Graphic3d_Texture2D) CreateColorscaleTexture(int theNbColors, bool theIsIntensity, double theLower,
+                                                             double theUpper, bool theIsInverted);
 
   // Image-file texture (a MeshTexture); nothing is read yet.
   static Handle(Graphic3d_Texture2D) CreateImageTexture(const TCollection_AsciiString& thePath,
@@ -116,15 +112,15 @@ private:
   };
 
   // The two shaded builders: surface sources, or volume sources when theIsVolume.
-  static Handle(Graphic3d_ArrayOfTriangles) createShaded(const TopoDS_Shape& theShape,
-                                                         const PrsProperties& theProps, bool theIsVolume);
+  static Handle(Graphic3d_ArrayOfTriangles) createShaded(const TopoDS_Shape& theShape, const PrsProperties& theProps,
+                                                         bool theIsVolume);
 
   // theProperty is one of the mesh's node (or, for kind 1, element) properties.
   static bool hasMeshProperty(const MeshData_Data& theMesh, const Handle(MeshData_ScalarProperty)& theProperty);
 
   // Colour-scale texture coordinate of a property value (see CreateColorscaleTexture).
-  static Graphic3d_Vec2 propertyTexel(const MeshData_ScalarProperty& theProperty, float theValue,
-                                      int theNbColors, bool theIsUnindexed);
+  static Graphic3d_Vec2 propertyTexel(const MeshData_ScalarProperty& theProperty, float theValue, int theNbColors,
+                                      bool theIsUnindexed);
 
   template <class Adaptor>
   static void addShadedGroup(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
@@ -133,8 +129,8 @@ private:
 
   template <class Adaptor>
   static void addGroupNodes(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
-                            Graphic3d_ArrayOfPrimitives& theArray, bool theToAddNormals,
-                            bool theToAddTexCoords, bool theToFlipY);
+                            Graphic3d_ArrayOfPrimitives& theArray, bool theToAddNormals, bool theToAddTexCoords,
+                            bool theToFlipY);
 
   template <class Adaptor>
   static void addGroupTriangleEdges(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
@@ -159,8 +155,8 @@ private:
                                 Graphic3d_ArrayOfPrimitives& theArray);
 
   template <class Adaptor>
-  static void addGroupEdges(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,
-                            ArrayCounts& theCounts, Graphic3d_ArrayOfSegments* theArray);
+  static void addGroupEdges(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup, ArrayCounts& theCounts,
+                            Graphic3d_ArrayOfSegments* theArray);
 
   template <class Adaptor>
   static void addGroupBoundaries(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup,

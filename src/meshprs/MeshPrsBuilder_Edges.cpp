@@ -15,8 +15,7 @@ namespace
   const size_t THE_MAP_BLOCK_SIZE = 24600;
 
   // Calls theFunc(a, b) for each side of an element, in order around it.
-  template <class Func>
-  inline void forEachSide(const Graphic3d_Vec4i& theNodes, Func&& theFunc)
+  template <class Func> inline void forEachSide(const Graphic3d_Vec4i& theNodes, Func&& theFunc)
   {
     const int aNbNodes = theNodes[3] < 0 ? 3 : 4;
     for (int aCorner = 0; aCorner < aNbNodes; ++aCorner)
@@ -27,15 +26,15 @@ namespace
 
   // Visits the sources of every triangulated face in the order both segment
   // builders share: the volume element types first, then the surface part.
-  template <class Func>
-  void forEachEdgeSource(const TopoDS_Shape& theShape, Func&& theFunc)
+  template <class Func> void forEachEdgeSource(const TopoDS_Shape& theShape, Func&& theFunc)
   {
-    MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris,
-                                                const gp_Trsf& theTrsf, bool theIsReversed)
-    {
-      MeshData_VisitVolumeSources(theTris, theTrsf, theFunc);
-      MeshData_VisitSurfaceSource(theTris, theTrsf, theIsReversed, theFunc);
-    });
+    MeshData_ForEachTriangulation(
+      theShape,
+      [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf& theTrsf, bool theIsReversed)
+      {
+        MeshData_VisitVolumeSources(theTris, theTrsf, theFunc);
+        MeshData_VisitSurfaceSource(theTris, theTrsf, theIsReversed, theFunc);
+      });
   }
 
   // Indices per element when a group covers its whole source.
@@ -96,13 +95,14 @@ void MeshPrsBuilder::addGroupEdges(const Adaptor& theAdaptor, const MeshData_Ele
   NCollection_Map<Segment, SegmentsHasher> aDone(theGroup.ElemUpper - theGroup.ElemLower + 1, anAlloc);
   for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
   {
-    forEachSide(theAdaptor.ElementNodes(anElem), [&](int theNode1, int theNode2)
-    {
-      if (aDone.Add(Segment(theNode1, theNode2)))
-      {
-        theArray->AddEdges(theNode1 + anOffset, theNode2 + anOffset);
-      }
-    });
+    forEachSide(theAdaptor.ElementNodes(anElem),
+                [&](int theNode1, int theNode2)
+                {
+                  if (aDone.Add(Segment(theNode1, theNode2)))
+                  {
+                    theArray->AddEdges(theNode1 + anOffset, theNode2 + anOffset);
+                  }
+                });
   }
 }
 
@@ -119,25 +119,26 @@ void MeshPrsBuilder::addGroupBoundaries(const Adaptor& theAdaptor, const MeshDat
   int aNbOnce = 0;
   for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
   {
-    forEachSide(theAdaptor.ElementNodes(anElem), [&](int theNode1, int theNode2)
-    {
-      const Segment aSegment(theNode1, theNode2);
-      int anIndex = aUses.FindIndex(aSegment);
-      if (anIndex == 0)
-      {
-        anIndex = aUses.Add(aSegment, 0);
-      }
-      int& aCount = aUses.ChangeFromIndex(anIndex);
-      ++aCount;
-      if (aCount == 1)
-      {
-        ++aNbOnce;
-      }
-      else if (aCount == 2)
-      {
-        --aNbOnce;
-      }
-    });
+    forEachSide(theAdaptor.ElementNodes(anElem),
+                [&](int theNode1, int theNode2)
+                {
+                  const Segment aSegment(theNode1, theNode2);
+                  int anIndex = aUses.FindIndex(aSegment);
+                  if (anIndex == 0)
+                  {
+                    anIndex = aUses.Add(aSegment, 0);
+                  }
+                  int& aCount = aUses.ChangeFromIndex(anIndex);
+                  ++aCount;
+                  if (aCount == 1)
+                  {
+                    ++aNbOnce;
+                  }
+                  else if (aCount == 2)
+                  {
+                    --aNbOnce;
+                  }
+                });
   }
   if (aNbOnce <= 0)
   {
@@ -163,10 +164,8 @@ Handle(Graphic3d_ArrayOfSegments) MeshPrsBuilder::CreateMeshEdges(const TopoDS_S
 {
   ArrayCounts aCounts;
   aCounts.HasNormals = false;
-  forEachEdgeSource(theShape, [&](const auto& theAdaptor)
-  {
-    addGroupEdges(theAdaptor, theAdaptor.Group(), aCounts, nullptr);
-  });
+  forEachEdgeSource(theShape,
+                    [&](const auto& theAdaptor) { addGroupEdges(theAdaptor, theAdaptor.Group(), aCounts, nullptr); });
   if (!aCounts.IsDrawable())
   {
     return Handle(Graphic3d_ArrayOfSegments)();
@@ -181,19 +180,15 @@ Handle(Graphic3d_ArrayOfSegments) MeshPrsBuilder::CreateMeshEdges(const TopoDS_S
     return anArray;
   }
   forEachEdgeSource(theShape, [&](const auto& theAdaptor)
-  {
-    addGroupEdges(theAdaptor, theAdaptor.Group(), aCounts, anArray.get());
-  });
+                    { addGroupEdges(theAdaptor, theAdaptor.Group(), aCounts, anArray.get()); });
   return anArray;
 }
 
 Handle(Graphic3d_ArrayOfSegments) MeshPrsBuilder::CreateFaceBoundaries(const TopoDS_Shape& theShape)
 {
   NCollection_Vector<Graphic3d_Vec3> aPoints(256);
-  forEachEdgeSource(theShape, [&](const auto& theAdaptor)
-  {
-    addGroupBoundaries(theAdaptor, theAdaptor.Group(), aPoints);
-  });
+  forEachEdgeSource(theShape,
+                    [&](const auto& theAdaptor) { addGroupBoundaries(theAdaptor, theAdaptor.Group(), aPoints); });
   if (aPoints.IsEmpty())
   {
     return Handle(Graphic3d_ArrayOfSegments)();

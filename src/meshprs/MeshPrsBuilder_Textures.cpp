@@ -18,10 +18,8 @@ namespace
   }
 }
 
-Handle(Graphic3d_Texture2D) MeshPrsBuilder::CreateColorscaleTexture(int theNbColors,
-                                                                    bool theIsIntensity,
-                                                                    double theLower,
-                                                                    double theUpper,
+Handle(Graphic3d_Texture2D) MeshPrsBuilder::CreateColorscaleTexture(int theNbColors, bool theIsIntensity,
+                                                                    double theLower, double theUpper,
                                                                     bool theIsInverted)
 {
   // With fewer than two texels the ramp position i / (n - 1) is undefined.
@@ -33,8 +31,8 @@ Handle(Graphic3d_Texture2D) MeshPrsBuilder::CreateColorscaleTexture(int theNbCol
   Graphic3d_Vec3d aLow(0.0, 0.0, 1.0), aMid(0.0, 1.0, 0.0), aHigh(1.0, 0.0, 0.0);
   if (theIsIntensity)
   {
-    aLow  = Graphic3d_Vec3d(0.0, 0.0, 0.0);
-    aMid  = Graphic3d_Vec3d(0.5, 0.5, 0.5);
+    aLow = Graphic3d_Vec3d(0.0, 0.0, 0.0);
+    aMid = Graphic3d_Vec3d(0.5, 0.5, 0.5);
     aHigh = Graphic3d_Vec3d(1.0, 1.0, 1.0);
   }
   if (theIsInverted)
@@ -42,7 +40,7 @@ Handle(Graphic3d_Texture2D) MeshPrsBuilder::CreateColorscaleTexture(int theNbCol
     std::swap(aLow, aHigh);
   }
 
-  const double aRange  = std::max(theUpper - theLower, 0.01);
+  const double aRange = std::max(theUpper - theLower, 0.01);
   const double aCentre = theLower + aRange * 0.5;
 
   Handle(Image_PixMap) anImage = new Image_PixMap();
@@ -55,7 +53,7 @@ Handle(Graphic3d_Texture2D) MeshPrsBuilder::CreateColorscaleTexture(int theNbCol
 
   const Graphic3d_Vec3d aGrey(0.5, 0.5, 0.5);
   Standard_Byte* aColourRow = anImage->ChangeRow(0);
-  Standard_Byte* aGreyRow   = anImage->ChangeRow(1);
+  Standard_Byte* aGreyRow = anImage->ChangeRow(1);
   for (int i = 0; i < theNbColors; ++i)
   {
     const double h = double(i) / double(theNbColors - 1);

@@ -21,8 +21,8 @@ namespace
   Graphic3d_Vec4ub arrowColour(double theValue, double theMin, double theMax)
   {
     Quantity_Color aColour;
-    AIS_ColorScale::FindColor(theValue, theMin, theMax, 4096,
-                              Graphic3d_Vec3d(230.0, 1.0, 1.0), Graphic3d_Vec3d(0.0, 1.0, 1.0), aColour);
+    AIS_ColorScale::FindColor(theValue, theMin, theMax, 4096, Graphic3d_Vec3d(230.0, 1.0, 1.0),
+                              Graphic3d_Vec3d(0.0, 1.0, 1.0), aColour);
     // FindColor gives a linear colour; the bytes are screen (sRGB) values.
     double aRgb[3] = {0.0, 0.0, 0.0};
     aColour.Values(aRgb[0], aRgb[1], aRgb[2], Quantity_TOC_sRGB);
@@ -32,8 +32,7 @@ namespace
 }
 
 void MeshPrsBuilder::CreateVec3Field(Handle(Graphic3d_ArrayOfSegments)& theSegments,
-                                     Handle(Graphic3d_ArrayOfTriangles)& theHeads,
-                                     const TopoDS_Shape& theShape,
+                                     Handle(Graphic3d_ArrayOfTriangles)& theHeads, const TopoDS_Shape& theShape,
                                      const Handle(MeshData_Vec3Property)& theProperty)
 {
   if (theProperty.IsNull())
@@ -70,69 +69,69 @@ void MeshPrsBuilder::CreateVec3Field(Handle(Graphic3d_ArrayOfSegments)& theSegme
   theHeads = aHeads;
 
   const Handle(MeshData_ScalarProperty) aScalar(theProperty.get());
-  MeshData_ForEachTriangulation(theShape, [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf&, bool)
-  {
-    const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(theTris.get());
-    if (aMesh == nullptr || !hasMeshProperty(*aMesh, aScalar)
-     || theProperty->Kind == MeshData_Property::Kind_Element)
+  MeshData_ForEachTriangulation(
+    theShape,
+    [&](const Handle(Poly_Triangulation)& theTris, const gp_Trsf&, bool)
     {
-      return;
-    }
-    // A property shorter than the nodes of this mesh cannot be drawn on it.
-    const int aNbNodes = aMesh->Nodes.Length();
-    if (theProperty->Values.Length() < aNbNodes || theProperty->Vectors.Length() < aNbNodes)
-    {
-      return;
-    }
-    Bnd_Box aBox;
-    aMesh->addTransformedBox(aBox, gp_Trsf());
-    if (aBox.IsVoid())
-    {
-      return;
-    }
-    const double aDiagonal = aBox.CornerMax().Distance(aBox.CornerMin());
-    const double aScale = aDiagonal * 100.0 / aNbNodes / aRange;
-
-    const MeshData_AdaptorNodes aNodes(aMesh, gp_Trsf(), false);
-    int aNode = 0;
-    NCollection_Vector<float>::Iterator aValueIter(theProperty->Values);
-    NCollection_Vector<NCollection_Vec3<float>>::Iterator aVecIter(theProperty->Vectors);
-    for (; aNode < aNbNodes; ++aNode, aValueIter.Next(), aVecIter.Next())
-    {
-      const double aMagnitude = aValueIter.Value();
-      const NCollection_Vec3<float>& aVec = aVecIter.Value();
-      const gp_Vec aDir(aVec.x(), aVec.y(), aVec.z());
-      // No arrow for a NaN or non-positive magnitude, nor for a direction that
-      // cannot be placed (zero or not finite).
-      if (!(aMagnitude > DBL_MIN)
-       || !std::isfinite(aDir.X()) || !std::isfinite(aDir.Y()) || !std::isfinite(aDir.Z())
-       || aDir.SquareMagnitude() <= gp::Resolution())
-      {
-        continue;
-      }
-      // Arrays sized for one property: a second mesh owning it gets what is left.
-      if (theSegments->VertexNumber() + 2 > theSegments->VertexNumberAllocated()
-       || theHeads->VertexNumber() + THE_HEAD_VERTICES > theHeads->VertexNumberAllocated())
+      const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(theTris.get());
+      if (aMesh == nullptr || !hasMeshProperty(*aMesh, aScalar) || theProperty->Kind == MeshData_Property::Kind_Element)
       {
         return;
       }
-
-      const Graphic3d_Vec4ub aColour = arrowColour(aMagnitude, theProperty->Min, theProperty->Max);
-      const gp_Pnt aBase = aNodes.NodePnt(aNode);
-      const gp_Pnt aTip = aBase.Translated(aDir * aScale);
-      theSegments->AddVertex(aBase, aColour);
-      theSegments->AddVertex(aTip, aColour);
-
-      const double aLength = aMagnitude * aScale;
-      const Prs3d_ToolCylinder aCone(aLength * 0.15, 0.0, aLength * 0.25, THE_CONE_SLICES, 1);
-      gp_Trsf aPlace;
-      aPlace.SetTransformation(gp_Ax3(aBase.Translated(aDir * aScale * 0.75), gp_Dir(aDir)), gp::XOY());
-      const int aFirst = theHeads->VertexNumber() + 1;
-      aCone.FillArray(theHeads, aPlace);
-      for (int aVertex = aFirst; aVertex <= theHeads->VertexNumber(); ++aVertex)
+      // A property shorter than the nodes of this mesh cannot be drawn on it.
+      const int aNbNodes = aMesh->Nodes.Length();
+      if (theProperty->Values.Length() < aNbNodes || theProperty->Vectors.Length() < aNbNodes)
       {
-        theHeads->SetVertexColor(aVertex, aColour);
+        return;
       }
-    }
-  });
+      Bnd_Box aBox;
+      aMesh->addTransformedBox(aBox, gp_Trsf());
+      if (aBox.IsVoid())
+      {
+        return;
+      }
+      const double aDiagonal = aBox.CornerMax().Distance(aBox.CornerMin());
+      const double aScale = aDiagonal * 100.0 / aNbNodes / aRange;
+
+      const MeshData_AdaptorNodes aNodes(aMesh, gp_Trsf(), false);
+      int aNode = 0;
+      NCollection_Vector<float>::Iterator aValueIter(theProperty->Values);
+      NCollection_Vector<NCollection_Vec3<float>>::Iterator aVecIter(theProperty->Vectors);
+      for (; aNode < aNbNodes; ++aNode, aValueIter.Next(), aVecIter.Next())
+      {
+        const double aMagnitude = aValueIter.Value();
+        const NCollection_Vec3<float>& aVec = aVecIter.Value();
+        const gp_Vec aDir(aVec.x(), aVec.y(), aVec.z());
+        // No arrow for a NaN or non-positive magnitude, nor for a direction that
+        // cannot be placed (zero or not finite).
+        if (!(aMagnitude > DBL_MIN) || !std::isfinite(aDir.X()) || !std::isfinite(aDir.Y()) || !std::isfinite(aDir.Z())
+            || aDir.SquareMagnitude() <= gp::Resolution())
+        {
+          continue;
+        }
+        // Arrays sized for one property: a second mesh owning it gets what is left.
+        if (theSegments->VertexNumber() + 2 > theSegments->VertexNumberAllocated()
+            || theHeads->VertexNumber() + THE_HEAD_VERTICES > theHeads->VertexNumberAllocated())
+        {
+          return;
+        }
+
+        const Graphic3d_Vec4ub aColour = arrowColour(aMagnitude, theProperty->Min, theProperty->Max);
+        const gp_Pnt aBase = aNodes.NodePnt(aNode);
+        const gp_Pnt aTip = aBase.Translated(aDir * aScale);
+        theSegments->AddVertex(aBase, aColour);
+        theSegments->AddVertex(aTip, aColour);
+
+        const double aLength = aMagnitude * aScale;
+        const Prs3d_ToolCylinder aCone(aLength * 0.15, 0.0, aLength * 0.25, THE_CONE_SLICES, 1);
+        gp_Trsf aPlace;
+        aPlace.SetTransformation(gp_Ax3(aBase.Translated(aDir * aScale * 0.75), gp_Dir(aDir)), gp::XOY());
+        const int aFirst = theHeads->VertexNumber() + 1;
+        aCone.FillArray(theHeads, aPlace);
+        for (int aVertex = aFirst; aVertex <= theHeads->VertexNumber(); ++aVertex)
+        {
+          theHeads->SetVertexColor(aVertex, aColour);
+        }
+      }
+    });
 }

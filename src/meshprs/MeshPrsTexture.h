@@ -11,7 +11,9 @@ class MeshPrsTexture : public Graphic3d_Texture2D
   DEFINE_STANDARD_RTTIEXT(MeshPrsTexture, Graphic3d_Texture2D)
 public:
   MeshPrsTexture(const Handle(Image_PixMap)& thePixMap, Graphic3d_TypeOfTexture theType)
-  : Graphic3d_Texture2D(thePixMap, theType) {}
+  : Graphic3d_Texture2D(thePixMap, theType)
+  {
+  }
 };
 
 DEFINE_STANDARD_HANDLE(MeshPrsTexture, Graphic3d_Texture2D)

@@ -16,8 +16,7 @@ namespace
   }
 }
 
-MeshSensitive::MeshSensitive(const Handle(SelectMgr_EntityOwner)& theOwner,
-                             const Handle(MeshData_Data)& theMesh,
+MeshSensitive::MeshSensitive(const Handle(SelectMgr_EntityOwner)& theOwner, const Handle(MeshData_Data)& theMesh,
                              const TopLoc_Location& theLocation)
 : MeshPrimitiveSet<MeshData_AdaptorData>(theOwner, surfaceSource(theMesh, theLocation), theLocation),
   myMesh(theMesh)

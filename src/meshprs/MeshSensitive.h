@@ -26,8 +26,7 @@ public:
   const Handle(Standard_Type)& DynamicType() const override;
 
   // A null mesh gives an empty set.
-  MeshSensitive(const Handle(SelectMgr_EntityOwner)& theOwner,
-                const Handle(MeshData_Data)& theMesh,
+  MeshSensitive(const Handle(SelectMgr_EntityOwner)& theOwner, const Handle(MeshData_Data)& theMesh,
                 const TopLoc_Location& theLocation);
 
   const Handle(MeshData_Data)& Mesh() const { return myMesh; }

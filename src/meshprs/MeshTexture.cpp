@@ -9,8 +9,7 @@
 
 IMPLEMENT_STANDARD_RTTIEXT(MeshTexture, Graphic3d_Texture2Dmanual)
 
-MeshTexture::MeshTexture(const TCollection_AsciiString& thePath,
-                         const Handle(TColStd_HPackedMapOfInteger)& theFormats)
+MeshTexture::MeshTexture(const TCollection_AsciiString& thePath, const Handle(TColStd_HPackedMapOfInteger)& theFormats)
 : Graphic3d_Texture2Dmanual(thePath),
   myImagePath(thePath),
   myFormats(theFormats)
@@ -62,8 +61,7 @@ Handle(Image_PixMap) MeshTexture::loadImage(const Handle(Image_SupportedFormats)
   }
   catch (const std::bad_alloc&)
   {
-    Message::SendFail(TCollection_AsciiString("Error: image file '") + myImagePath
-                      + "' is too large to be loaded");
+    Message::SendFail(TCollection_AsciiString("Error: image file '") + myImagePath + "' is too large to be loaded");
     anImage.Nullify();
   }
   if (anImage.IsNull())

@@ -4,8 +4,8 @@
 #include <Graphic3d_Texture2Dmanual.hxx>
 #include <Image_PixMap.hxx>
 #include <Image_SupportedFormats.hxx>
-#include <TCollection_AsciiString.hxx>
 #include <TColStd_HPackedMapOfInteger.hxx>
+#include <TCollection_AsciiString.hxx>
 
 // Image-file texture of a mesh style. Its id follows the file path, so that
 // every mesh naming the same image shares one texture on the GPU; the image can
@@ -15,8 +15,7 @@ class MeshTexture : public Graphic3d_Texture2Dmanual
   DEFINE_STANDARD_RTTIEXT(MeshTexture, Graphic3d_Texture2Dmanual)
 public:
   // theFormats: the Image_Format values the renderer takes as they are; may be null.
-  MeshTexture(const TCollection_AsciiString& thePath,
-              const Handle(TColStd_HPackedMapOfInteger)& theFormats);
+  MeshTexture(const TCollection_AsciiString& thePath, const Handle(TColStd_HPackedMapOfInteger)& theFormats);
 
   // The renderer's image source. A probed image is handed over (and released
   // here); otherwise the file is read again. BGR-ordered 32-bit images whose

@@ -24,9 +24,10 @@ namespace
 FilePropertiesModel::FilePropertiesModel(QObject* theParent)
 : QAbstractListModel(theParent)
 {
-  for (CadDocument::MetadataKey aKey : {CadDocument::MetadataKey_FilePath, CadDocument::MetadataKey_PreProcessor,
-                                        CadDocument::MetadataKey_OverallNodesNumber,
-                                        CadDocument::MetadataKey_OverallElementsNumber, CadDocument::MetadataKey_NbLods})
+  for (CadDocument::MetadataKey aKey :
+       {CadDocument::MetadataKey_FilePath, CadDocument::MetadataKey_PreProcessor,
+        CadDocument::MetadataKey_OverallNodesNumber, CadDocument::MetadataKey_OverallElementsNumber,
+        CadDocument::MetadataKey_NbLods})
   {
     myReadOnlyTitles.Add(TCollection_AsciiString(CadDocument::MetadataKeyName(aKey)));
   }
@@ -54,17 +55,17 @@ QVariant FilePropertiesModel::data(const QModelIndex& theIndex, int theRole) con
   const TCollection_AsciiString& aKey = myMap->FindKey(theIndex.row() + 1);
   switch (theRole)
   {
-    case NameRole:
-      return tr(aKey.ToCString());
-    case ValueRole:
-    {
-      const opencascade::handle<TCollection_HAsciiString>& aValue = myMap->FindFromIndex(theIndex.row() + 1);
-      return aValue.IsNull() ? QString() : QString::fromUtf8(aValue->ToCString(), aValue->Length());
-    }
-    case ReadOnlyRole:
-      return myReadOnlyTitles.Contains(aKey);
-    default:
-      return QVariant();
+  case NameRole:
+    return tr(aKey.ToCString());
+  case ValueRole:
+  {
+    const opencascade::handle<TCollection_HAsciiString>& aValue = myMap->FindFromIndex(theIndex.row() + 1);
+    return aValue.IsNull() ? QString() : QString::fromUtf8(aValue->ToCString(), aValue->Length());
+  }
+  case ReadOnlyRole:
+    return myReadOnlyTitles.Contains(aKey);
+  default:
+    return QVariant();
   }
 }
 

@@ -47,7 +47,7 @@ private:
 
 private:
   opencascade::handle<CadDocument::SharedMetadataMap> myMap;
-  NCollection_Map<TCollection_AsciiString>           myReadOnlyTitles;
+  NCollection_Map<TCollection_AsciiString> myReadOnlyTitles;
 };
 
 #endif

@@ -99,33 +99,33 @@ namespace OptionIds
 
   // Import page: the names of the readers' static parameters.
   inline constexpr char GroupGeneralXde[] = "groupGeneralXde";
-  using ImportOptionIds::XstepGuiUnit;
   using ImportOptionIds::XstepCascadeUnit;
+  using ImportOptionIds::XstepGuiUnit;
   inline constexpr char GroupStepImport[] = "groupStepImport";
-  using ImportOptionIds::ReadStepProductMode;
-  using ImportOptionIds::ReadStepProductContext;
-  using ImportOptionIds::ReadStepShapeRepr;
   using ImportOptionIds::ReadStepAssemblyLevel;
-  using ImportOptionIds::ReadStepShapeRelationship;
+  using ImportOptionIds::ReadStepProductContext;
+  using ImportOptionIds::ReadStepProductMode;
   using ImportOptionIds::ReadStepShapeAspect;
+  using ImportOptionIds::ReadStepShapeRelationship;
+  using ImportOptionIds::ReadStepShapeRepr;
   inline constexpr char GroupIgesImport[] = "groupIgesImport";
   using ImportOptionIds::ReadIgesBsplineContinuity;
-  using ImportOptionIds::ReadSurfacecurveMode;
   using ImportOptionIds::ReadIgesOnlyvisible;
+  using ImportOptionIds::ReadSurfacecurveMode;
   inline constexpr char GroupJtImport[] = "groupJtImport";
-  using ImportOptionIds::ReadJtUnit;
   using ImportOptionIds::ReadJtLod0;
   using ImportOptionIds::ReadJtPrim2brep;
   using ImportOptionIds::ReadJtPrimdedupl;
   using ImportOptionIds::ReadJtSmoothangle2;
+  using ImportOptionIds::ReadJtUnit;
   inline constexpr char GroupPlyImport[] = "groupPlyImport";
   using ImportOptionIds::ReadPlyUnit;
   inline constexpr char GroupStlImport[] = "groupStlImport";
   using ImportOptionIds::ReadStlSmoothangle2;
   using ImportOptionIds::ReadStlUnit;
   inline constexpr char GroupObjImport[] = "groupObjImport";
-  using ImportOptionIds::ReadObjUnit;
   using ImportOptionIds::ReadObjCs0;
+  using ImportOptionIds::ReadObjUnit;
 
   // The product's page (its other rows share the ids above).
   inline constexpr char QualityOptions[] = "QualityOptions";

@@ -57,10 +57,7 @@ const OptionItem* OptionListModel::itemAt(int theRow) const
   return theRow >= 0 && theRow < myOptions.Extent() ? &myOptions.FindFromIndex(theRow + 1) : nullptr;
 }
 
-int OptionListModel::rowOf(const QString& theID) const
-{
-  return myOptions.FindIndex(theID) - 1;
-}
+int OptionListModel::rowOf(const QString& theID) const { return myOptions.FindIndex(theID) - 1; }
 
 QVariant OptionListModel::data(const QModelIndex& theIndex, int theRole) const
 {
@@ -71,29 +68,40 @@ QVariant OptionListModel::data(const QModelIndex& theIndex, int theRole) const
   }
   switch (theRole)
   {
-    case IDRole:           return anItem->myId;
-    case NameRole:         return translateText(anItem->myTitle);
-    case ValueRole:        return anItem->myValue;
-    case DefaultValueRole: return anItem->myDefaultValue;
-    case MinValueRole:     return anItem->myMinValue;
-    case MaxValueRole:     return anItem->myMaxValue;
-    case ValuesListRole:
+  case IDRole:
+    return anItem->myId;
+  case NameRole:
+    return translateText(anItem->myTitle);
+  case ValueRole:
+    return anItem->myValue;
+  case DefaultValueRole:
+    return anItem->myDefaultValue;
+  case MinValueRole:
+    return anItem->myMinValue;
+  case MaxValueRole:
+    return anItem->myMaxValue;
+  case ValuesListRole:
+  {
+    QStringList aList;
+    if (!anItem->myValueTitles.IsNull())
     {
-      QStringList aList;
-      if (!anItem->myValueTitles.IsNull())
+      for (const TCollection_AsciiString& aTitle : *anItem->myValueTitles)
       {
-        for (const TCollection_AsciiString& aTitle : *anItem->myValueTitles)
-        {
-          aList.append(translateText(aTitle));
-        }
+        aList.append(translateText(aTitle));
       }
-      return aList;
     }
-    case CtrlRole:    return anItem->myCtrl;
-    case VisibleRole: return anItem->myIsVisible;
-    case EnabledRole: return anItem->myIsEnabled;
-    case DescrRole:   return anItem->myDescription;
-    default:          return QVariant();
+    return aList;
+  }
+  case CtrlRole:
+    return anItem->myCtrl;
+  case VisibleRole:
+    return anItem->myIsVisible;
+  case EnabledRole:
+    return anItem->myIsEnabled;
+  case DescrRole:
+    return anItem->myDescription;
+  default:
+    return QVariant();
   }
 }
 
@@ -188,70 +196,76 @@ bool OptionListModel::setData(const QModelIndex& theIndex, const QVariant& theVa
   }
   switch (theRole)
   {
-    case ValueRole:
+  case ValueRole:
+  {
+    const QString anId = anItem->myId;
+    if (!setItemValue(theIndex.row(), theValue))
     {
-      const QString anId = anItem->myId;
-      if (!setItemValue(theIndex.row(), theValue))
-      {
-        return false;
-      }
-      applyDependencies(anId, data(theIndex, ValueRole));
-      return true;
-    }
-    case NameRole:
-    {
-      const TCollection_AsciiString aTitle = toUtf8(theValue.toString());
-      if (aTitle == anItem->myTitle)
-      {
-        return false;
-      }
-      anItem->myTitle = aTitle;
-      break;
-    }
-    case DefaultValueRole:
-      anItem->myDefaultValue = theValue;
-      break;
-    case MinValueRole:
-    case MaxValueRole:
-    {
-      int& aBound = theRole == MinValueRole ? anItem->myMinValue : anItem->myMaxValue;
-      const int aValue = theValue.toInt();
-      if (aValue == aBound)
-      {
-        return false;
-      }
-      aBound = aValue;
-      break;
-    }
-    case ValuesListRole:
-    {
-      const QStringList aList = theValue.toStringList();
-      anItem->myValueTitles.Nullify();
-      if (!aList.isEmpty())
-      {
-        anItem->myValueTitles = new OptionValueTitles(0, aList.size() - 1);
-        for (int anIter = 0; anIter < aList.size(); ++anIter)
-        {
-          anItem->myValueTitles->ChangeValue(anIter) = toUtf8(aList.at(anIter));
-        }
-      }
-      break;
-    }
-    case CtrlRole:
-    {
-      const QString aCtrl = theValue.toString();
-      if (aCtrl == anItem->myCtrl)
-      {
-        return false;
-      }
-      anItem->myCtrl = aCtrl;
-      break;
-    }
-    case VisibleRole: anItem->myIsVisible = theValue.toBool(); break;
-    case EnabledRole: anItem->myIsEnabled = theValue.toBool(); break;
-    case DescrRole:   anItem->myDescription = theValue.toString(); break;
-    default:
       return false;
+    }
+    applyDependencies(anId, data(theIndex, ValueRole));
+    return true;
+  }
+  case NameRole:
+  {
+    const TCollection_AsciiString aTitle = toUtf8(theValue.toString());
+    if (aTitle == anItem->myTitle)
+    {
+      return false;
+    }
+    anItem->myTitle = aTitle;
+    break;
+  }
+  case DefaultValueRole:
+    anItem->myDefaultValue = theValue;
+    break;
+  case MinValueRole:
+  case MaxValueRole:
+  {
+    int& aBound = theRole == MinValueRole ? anItem->myMinValue : anItem->myMaxValue;
+    const int aValue = theValue.toInt();
+    if (aValue == aBound)
+    {
+      return false;
+    }
+    aBound = aValue;
+    break;
+  }
+  case ValuesListRole:
+  {
+    const QStringList aList = theValue.toStringList();
+    anItem->myValueTitles.Nullify();
+    if (!aList.isEmpty())
+    {
+      anItem->myValueTitles = new OptionValueTitles(0, aList.size() - 1);
+      for (int anIter = 0; anIter < aList.size(); ++anIter)
+      {
+        anItem->myValueTitles->ChangeValue(anIter) = toUtf8(aList.at(anIter));
+      }
+    }
+    break;
+  }
+  case CtrlRole:
+  {
+    const QString aCtrl = theValue.toString();
+    if (aCtrl == anItem->myCtrl)
+    {
+      return false;
+    }
+    anItem->myCtrl = aCtrl;
+    break;
+  }
+  case VisibleRole:
+    anItem->myIsVisible = theValue.toBool();
+    break;
+  case EnabledRole:
+    anItem->myIsEnabled = theValue.toBool();
+    break;
+  case DescrRole:
+    anItem->myDescription = theValue.toString();
+    break;
+  default:
+    return false;
   }
   emit dataChanged(theIndex, theIndex, {theRole});
   return true;
@@ -340,10 +354,7 @@ OptionItem* OptionListModel::hideOption(const QString& theID)
   return anItem;
 }
 
-OptionItem* OptionListModel::findOption(const QString& theID)
-{
-  return myOptions.ChangeSeek(theID);
-}
+OptionItem* OptionListModel::findOption(const QString& theID) { return myOptions.ChangeSeek(theID); }
 
 bool OptionListModel::hasStoredValue(const OptionItem& theItem) const
 {
@@ -430,7 +441,8 @@ void OptionListModel::addColor(PersistentSettings::Storage theStorage, const QSt
 void OptionListModel::readStoredValue(OptionItem& theItem) const
 {
   const QVariant& aDefault = theItem.myDefaultValue;
-  const QVariant aStored = mySettings != nullptr ? mySettings->value(theItem.myStorage, theItem.myId, aDefault) : aDefault;
+  const QVariant aStored =
+    mySettings != nullptr ? mySettings->value(theItem.myStorage, theItem.myId, aDefault) : aDefault;
   if (!toItemValue(theItem, aStored, theItem.myValue))
   {
     theItem.myValue = aDefault;
@@ -450,8 +462,8 @@ int OptionListModel::readBoundedInt(PersistentSettings::Storage theStorage, cons
   {
     return aValue;
   }
-  const TCollection_AsciiString aMessage = TCollection_AsciiString("Error: ") + theKind + " option "
-                                         + toUtf8(theId) + " was set out of range; switch to default value!";
+  const TCollection_AsciiString aMessage = TCollection_AsciiString("Error: ") + theKind + " option " + toUtf8(theId)
+                                           + " was set out of range; switch to default value!";
   Message::DefaultMessenger()->Send(aMessage, Message_Trace);
   mySettings->setValue(theStorage, theId, QVariant(theDefault));
   return theDefault;
@@ -474,8 +486,8 @@ void OptionListModel::addEnum(PersistentSettings::Storage theStorage, const QStr
 }
 
 void OptionListModel::addRange(PersistentSettings::Storage theStorage, const QString& theId,
-                               const TCollection_AsciiString& theTitle, int theDefault, int theMinimum,
-                               int theMaximum, int theDisabled, int theAdvancedMode)
+                               const TCollection_AsciiString& theTitle, int theDefault, int theMinimum, int theMaximum,
+                               int theDisabled, int theAdvancedMode)
 {
   OptionItem anItem = newOptionItem(theStorage, theId, theTitle, "slider");
   anItem.myMinValue = theMinimum;
@@ -501,7 +513,7 @@ opencascade::handle<OptionValueTitles> OptionListModel::MakeTitles(std::initiali
 void OptionListModel::addDependency(const char* theController, std::initializer_list<const char*> theDependents,
                                     EnableRule theRule)
 {
-  Dependency aDependency { QString::fromLatin1(theController), {}, theRule };
+  Dependency aDependency{QString::fromLatin1(theController), {}, theRule};
   for (const char* aDependent : theDependents)
   {
     aDependency.Dependents.push_back(QString::fromLatin1(aDependent));

@@ -26,19 +26,19 @@ typedef NCollection_Shared<NCollection_Array1<TCollection_AsciiString>> OptionVa
 //! kept under its id, which is also its settings key.
 struct OptionItem
 {
-  QString                 myId;
-  TCollection_AsciiString myTitle;        //!< untranslated UTF-8 source text
-  QVariant                myValue;
-  QVariant                myDefaultValue;
-  int                     myMinValue = 0; //!< bounds of a slider; 0 otherwise
-  int                     myMaxValue = 0;
-  bool                    myIsVisible = true;
-  bool                    myIsEnabled = true;
-  bool                    myIsAdvanced = false;
+  QString myId;
+  TCollection_AsciiString myTitle; //!< untranslated UTF-8 source text
+  QVariant myValue;
+  QVariant myDefaultValue;
+  int myMinValue = 0; //!< bounds of a slider; 0 otherwise
+  int myMaxValue = 0;
+  bool myIsVisible = true;
+  bool myIsEnabled = true;
+  bool myIsAdvanced = false;
   opencascade::handle<OptionValueTitles> myValueTitles; //!< null but for combos
-  QString                 myCtrl;         //!< "group", "switch", "color", "combo" or "slider"
+  QString myCtrl;                                       //!< "group", "switch", "color", "combo" or "slider"
   PersistentSettings::Storage myStorage = PersistentSettings::Storage_Roaming;
-  QString                 myDescription;
+  QString myDescription;
 
   //! Hasher of the option store (OCCT's interface: codes 1..upper).
   struct Hasher
@@ -142,8 +142,7 @@ protected:
   //! theDependents are enabled while theController's value passes theRule;
   //! told in this order at every stored change of theController, after the
   //! rules declared before for it.
-  void addDependency(const char* theController, std::initializer_list<const char*> theDependents,
-                     EnableRule theRule);
+  void addDependency(const char* theController, std::initializer_list<const char*> theDependents, EnableRule theRule);
 
   //! Disabled argument for a dependent declared now: 0 when theController's
   //! current value passes theRule, else 1.
@@ -155,8 +154,8 @@ protected:
   void addColor(PersistentSettings::Storage theStorage, const QString& theId, const TCollection_AsciiString& theTitle,
                 const QColor& theDefault);
   void addEnum(PersistentSettings::Storage theStorage, const QString& theId, const TCollection_AsciiString& theTitle,
-               const opencascade::handle<OptionValueTitles>& theValueTitles, int theDefaultIndex,
-               int theDisabled = 0, int theAdvancedMode = 0);
+               const opencascade::handle<OptionValueTitles>& theValueTitles, int theDefaultIndex, int theDisabled = 0,
+               int theAdvancedMode = 0);
   void addRange(PersistentSettings::Storage theStorage, const QString& theId, const TCollection_AsciiString& theTitle,
                 int theDefault, int theMinimum, int theMaximum, int theDisabled = 0, int theAdvancedMode = 0);
 
@@ -170,8 +169,8 @@ private:
 
   //! A stored integer within [theMin, theMax], else the default, which is
   //! then written back with a message naming the kind and the option.
-  int readBoundedInt(PersistentSettings::Storage theStorage, const QString& theId, int theDefault,
-                     int theMin, int theMax, const char* theKind);
+  int readBoundedInt(PersistentSettings::Storage theStorage, const QString& theId, int theDefault, int theMin,
+                     int theMax, const char* theKind);
 
   //! theValue converted to the type of the item's kind; false when it has
   //! none or lies outside the item's range.
@@ -186,18 +185,18 @@ private:
   //! Rows enabled by a controlling option's value.
   struct Dependency
   {
-    QString              Controller;
+    QString Controller;
     std::vector<QString> Dependents;
-    EnableRule           IsEnabled;
+    EnableRule IsEnabled;
   };
 
   //! Enables or disables the dependents of theId by its new value.
   void applyDependencies(const QString& theId, const QVariant& theValue);
 
-  PersistentSettings* mySettings;              //!< not owned; the QObject parent
-  std::vector<Dependency> myDependencies;      //!< declared by the constructors
-  OptionMap           myOptions;
-  bool                myIsCurrentIndexBlocked;
+  PersistentSettings* mySettings;         //!< not owned; the QObject parent
+  std::vector<Dependency> myDependencies; //!< declared by the constructors
+  OptionMap myOptions;
+  bool myIsCurrentIndexBlocked;
 };
 
 #endif

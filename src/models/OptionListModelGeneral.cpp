@@ -108,4 +108,3 @@ OptionListModelGeneral::OptionListModelGeneral(PersistentSettings* theSettings, 
     QT_TRANSLATE_NOOP("OptionListModelGeneral", "[Advanced] Continuous rendering without immediate buffer caching"),
     false, 0, 1);
 }
-

@@ -16,7 +16,6 @@ public:
   //! Declares the page; the language list and the current language come
   //! from theLang, which may be null (English alone).
   OptionListModelGeneral(PersistentSettings* theSettings, const LangController* theLang);
-
 };
 
 #endif

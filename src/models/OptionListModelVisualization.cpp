@@ -181,4 +181,3 @@ OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* t
             QT_TRANSLATE_NOOP("OptionListModelVisualization", "Path-tracing adaptive screen sampling"), false,
             isNoPathTracing);
 }
-

@@ -13,7 +13,6 @@ class OptionListModelVisualization : public OptionListModel
   Q_OBJECT
 public:
   explicit OptionListModelVisualization(PersistentSettings* theSettings);
-
 };
 
 #endif

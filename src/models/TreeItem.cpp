@@ -2,10 +2,8 @@
 
 #include <vector>
 
-TreeItem::TreeItem(const QString& theName,
-                   const QString& theEntry,
-                   const opencascade::handle<TCollection_HAsciiString>& thePathId,
-                   TreeItem* theParent)
+TreeItem::TreeItem(const QString& theName, const QString& theEntry,
+                   const opencascade::handle<TCollection_HAsciiString>& thePathId, TreeItem* theParent)
 : myParent(theParent),
   myName(theName),
   myEntry(theEntry),

@@ -22,10 +22,8 @@ class TreeItem
 public:
   //! Does not add itself to theParent: call appendChild() on the parent, or
   //! append to its myChildren directly.
-  TreeItem(const QString& theName,
-           const QString& theEntry,
-           const opencascade::handle<TCollection_HAsciiString>& thePathId,
-           TreeItem* theParent);
+  TreeItem(const QString& theName, const QString& theEntry,
+           const opencascade::handle<TCollection_HAsciiString>& thePathId, TreeItem* theParent);
 
   //! Deletes the whole subtree.
   ~TreeItem();
@@ -55,13 +53,13 @@ public:
 public:
   // Read by the model, the controller and the commands; the import task's
   // builder fills them. Write the flags through the setters above.
-  TreeItem*                                     myParent;
-  QList<TreeItem*>                              myChildren;
-  QString                                       myName;
-  QString                                       myEntry;
+  TreeItem* myParent;
+  QList<TreeItem*> myChildren;
+  QString myName;
+  QString myEntry;
   opencascade::handle<TCollection_HAsciiString> myPathId;
-  std::atomic<bool>                             myIsHidden;
-  std::atomic<bool>                             myIsSelected;
+  std::atomic<bool> myIsHidden;
+  std::atomic<bool> myIsSelected;
 
 private:
   //! Which flag the shared propagation works on.

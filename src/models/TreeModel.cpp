@@ -13,7 +13,7 @@ namespace
   bool startsWith(const TCollection_HAsciiString& theText, const TCollection_HAsciiString& thePrefix)
   {
     return theText.Length() >= thePrefix.Length()
-        && std::memcmp(theText.ToCString(), thePrefix.ToCString(), size_t(thePrefix.Length())) == 0;
+           && std::memcmp(theText.ToCString(), thePrefix.ToCString(), size_t(thePrefix.Length())) == 0;
   }
 
   //! Same object, or both non-null with equal texts.
@@ -25,7 +25,7 @@ namespace
       return true;
     }
     return !theLeft.IsNull() && !theRight.IsNull() && theLeft->Length() == theRight->Length()
-        && startsWith(*theLeft, *theRight);
+           && startsWith(*theLeft, *theRight);
   }
 }
 
@@ -37,10 +37,7 @@ TreeModel::TreeModel(QObject* theParent)
 {
 }
 
-TreeModel::~TreeModel()
-{
-  delete myRoot;
-}
+TreeModel::~TreeModel() { delete myRoot; }
 
 TreeItem* TreeModel::itemForIndex(const QModelIndex& theIndex) const
 {
@@ -88,10 +85,7 @@ int TreeModel::rowCount(const QModelIndex& theParent) const
   return anItem != nullptr ? anItem->myChildren.size() : 0;
 }
 
-int TreeModel::columnCount(const QModelIndex&) const
-{
-  return 2;
-}
+int TreeModel::columnCount(const QModelIndex&) const { return 2; }
 
 QVariant TreeModel::data(const QModelIndex& theIndex, int theRole) const
 {
@@ -102,19 +96,19 @@ QVariant TreeModel::data(const QModelIndex& theIndex, int theRole) const
   }
   switch (theRole)
   {
-    case Role_Name:
-      return anItem->myName;
-    case Role_Ocaf:
-      return anItem->myEntry;
-    case Role_Comp:
-    {
-      QVariantMap aMap;
-      aMap.insert(QStringLiteral("name"), anItem->myName);
-      aMap.insert(QStringLiteral("visible"), !anItem->isHidden());
-      return aMap;
-    }
-    default:
-      return QVariant();
+  case Role_Name:
+    return anItem->myName;
+  case Role_Ocaf:
+    return anItem->myEntry;
+  case Role_Comp:
+  {
+    QVariantMap aMap;
+    aMap.insert(QStringLiteral("name"), anItem->myName);
+    aMap.insert(QStringLiteral("visible"), !anItem->isHidden());
+    return aMap;
+  }
+  default:
+    return QVariant();
   }
 }
 
@@ -156,12 +150,12 @@ QVariant TreeModel::headerData(int, Qt::Orientation, int theRole) const
 {
   switch (theRole)
   {
-    case Role_Name:
-      return myRoot->myName;
-    case Role_Ocaf:
-      return myRoot->myEntry;
-    default:
-      return QVariant();
+  case Role_Name:
+    return myRoot->myName;
+  case Role_Ocaf:
+    return myRoot->myEntry;
+  default:
+    return QVariant();
   }
 }
 

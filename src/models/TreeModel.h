@@ -112,17 +112,17 @@ private:
   const TreeItem* itemHoldingId(const TCollection_HAsciiString* theId) const;
 
 private:
-  TreeItem*       myRoot;
+  TreeItem* myRoot;
   //! Item by path id object (first in row order), so that the usual lookup
   //! (the id object shared with the presentation) costs no walk along
   //! thousands of siblings on the render thread. Filled lazily: a tree that
   //! is never searched costs nothing.
   mutable QHash<const TCollection_HAsciiString*, TreeItem*> myItemsById; //!< guarded by myIdsMutex
-  mutable bool                                              myHasIds;    //!< guarded by myIdsMutex
-  mutable QMutex                                            myIdsMutex;  //!< leaf lock
-  QModelIndexList mySelectedItems;      //!< guarded by mySelectionMutex
-  bool            myHasSelectedItems;   //!< guarded by mySelectionMutex
-  mutable QMutex  mySelectionMutex;     //!< leaf lock
+  mutable bool myHasIds;                                                 //!< guarded by myIdsMutex
+  mutable QMutex myIdsMutex;                                             //!< leaf lock
+  QModelIndexList mySelectedItems;                                       //!< guarded by mySelectionMutex
+  bool myHasSelectedItems;                                               //!< guarded by mySelectionMutex
+  mutable QMutex mySelectionMutex;                                       //!< leaf lock
 };
 
 #endif

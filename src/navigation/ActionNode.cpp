@@ -15,7 +15,10 @@ namespace Vmr
   } // namespace
 
   CActionNode::CActionNode(const char* id, const char* label, const char* description, uint32_t type)
-    : siActionNodeEx_s{}, m_id(id ? id : ""), m_label(label ? label : ""), m_description(description ? description : "")
+  : siActionNodeEx_s{},
+    m_id(id ? id : ""),
+    m_label(label ? label : ""),
+    m_description(description ? description : "")
   {
     size = sizeof(siActionNodeEx_s);
     this->type = type;
@@ -25,8 +28,10 @@ namespace Vmr
   }
 
   CActionNode::CActionNode(CActionNode&& other) noexcept
-    : siActionNodeEx_s(static_cast<const siActionNodeEx_s&>(other)), m_id(std::move(other.m_id)),
-      m_label(std::move(other.m_label)), m_description(std::move(other.m_description))
+  : siActionNodeEx_s(static_cast<const siActionNodeEx_s&>(other)),
+    m_id(std::move(other.m_id)),
+    m_label(std::move(other.m_label)),
+    m_description(std::move(other.m_description))
   {
     // Short strings move their characters: the text pointers follow them.
     repoint();

@@ -62,20 +62,26 @@ namespace Vmr
     class CCommandSet : public CCommandTree
     {
     public:
-      CCommandSet(const char* id, const char* label) : CCommandTree(id, label, nullptr, CommandSet) {}
+      CCommandSet(const char* id, const char* label)
+      : CCommandTree(id, label, nullptr, CommandSet)
+      {
+      }
     };
 
     class CCategory : public CCommandTree
     {
     public:
-      CCategory(const char* id, const char* label) : CCommandTree(id, label, nullptr, Category) {}
+      CCategory(const char* id, const char* label)
+      : CCommandTree(id, label, nullptr, Category)
+      {
+      }
     };
 
     class CCommand : public CCommandTree
     {
     public:
       CCommand(const char* id, const char* label, const char* description = nullptr)
-        : CCommandTree(id, label, description, Command)
+      : CCommandTree(id, label, description, Command)
       {
       }
     };

@@ -8,7 +8,8 @@
 namespace Vmr
 {
 
-  KinelibImage::KinelibImage() : siImage_s{}
+  KinelibImage::KinelibImage()
+  : siImage_s{}
   {
     size = sizeof(siImage_s);
     type = FromFileType;
@@ -28,14 +29,17 @@ namespace Vmr
   }
 
   KinelibImage::KinelibImage(const KinelibImage& other)
-    : siImage_s(static_cast<const siImage_s&>(other)), m_commandId(other.m_commandId), m_path(other.m_path)
+  : siImage_s(static_cast<const siImage_s&>(other)),
+    m_commandId(other.m_commandId),
+    m_path(other.m_path)
   {
     repoint();
   }
 
   KinelibImage::KinelibImage(KinelibImage&& other) noexcept
-    : siImage_s(static_cast<const siImage_s&>(other)), m_commandId(std::move(other.m_commandId)),
-      m_path(std::move(other.m_path))
+  : siImage_s(static_cast<const siImage_s&>(other)),
+    m_commandId(std::move(other.m_commandId)),
+    m_path(std::move(other.m_path))
   {
     repoint();
     other.repoint();

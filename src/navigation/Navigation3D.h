@@ -3,8 +3,8 @@
 // Client side of the navigation library: the accessor interfaces the
 // application implements, the connection and the base class of the viewer.
 
-#include "navigation/KinelibError.h"
 #include "kinelib/KinelibWire.h"
+#include "navigation/KinelibError.h"
 
 #include <array>
 #include <atomic>

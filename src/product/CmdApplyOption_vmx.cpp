@@ -94,7 +94,8 @@ struct CmdApplyOption_vmx::Handlers
     // Values come from the settings file and from QML: only a choice of the
     // option becomes an enumeration value (any other would be undefined).
     const int aQuality = theCmd.myValue.toInt();
-    if (aQuality >= OptionListModel_vmx::GraphicalQuality_Auto && aQuality <= OptionListModel_vmx::GraphicalQuality_Best)
+    if (aQuality >= OptionListModel_vmx::GraphicalQuality_Auto
+        && aQuality <= OptionListModel_vmx::GraphicalQuality_Best)
     {
       setGraphicalQuality(theCmd.myController, OptionListModel_vmx::GraphicalQuality(aQuality));
     }

@@ -14,7 +14,10 @@
 class DragEnterRepair : public QObject
 {
 public:
-  explicit DragEnterRepair(QObject* theParent = nullptr) : QObject(theParent) {}
+  explicit DragEnterRepair(QObject* theParent = nullptr)
+  : QObject(theParent)
+  {
+  }
 
   bool eventFilter(QObject* theWatched, QEvent* theEvent) override;
 

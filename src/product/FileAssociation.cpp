@@ -11,10 +11,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMessageBox>
-#include <QWindow>
 #include <QProcess>
 #include <QSaveFile>
 #include <QStandardPaths>
+#include <QWindow>
 
 #include <cstring>
 #include <deque>
@@ -48,10 +48,7 @@ namespace
     return theLine;
   }
 
-  bool isGroupHeader(const QByteArray& theBody)
-  {
-    return theBody.trimmed().startsWith('[');
-  }
+  bool isGroupHeader(const QByteArray& theBody) { return theBody.trimmed().startsWith('['); }
 
   //! The key of a "key=value" line; empty for comments and other lines.
   QByteArray keyOf(const QByteArray& theBody, QByteArray* theValue = nullptr)
@@ -96,10 +93,10 @@ namespace
 namespace
 {
   //! Globs of our types that shared-mime-info (2.2) declares itself.
-  const char* const THE_SHARED_GLOBS[] = { "igs", "iges", "stl", "obj", "gltf", "glb" };
+  const char* const THE_SHARED_GLOBS[] = {"igs", "iges", "stl", "obj", "gltf", "glb"};
   //! Extensions the shared database gives to other kinds of file: claiming
   //! them would make the viewer the program of, say, RLE bitmaps.
-  const char* const THE_FOREIGN_EXTENSIONS[] = { "rle" };
+  const char* const THE_FOREIGN_EXTENSIONS[] = {"rle"};
 
   bool isIn(const char* theExtension, const char* const* theBegin, const char* const* theEnd)
   {
@@ -132,7 +129,7 @@ namespace
         }
         THE_EXTENSIONS.push_back(std::string(".") + anExt);
         const bool isShared = isIn(anExt, std::begin(THE_SHARED_GLOBS), std::end(THE_SHARED_GLOBS));
-        aTypes.append({ THE_EXTENSIONS.back().c_str(), aRow.MimeType, !isShared });
+        aTypes.append({THE_EXTENSIONS.back().c_str(), aRow.MimeType, !isShared});
       }
     }
     return aTypes;
@@ -152,30 +149,15 @@ FileAssociation::FileAssociation(QObject* theParent)
 {
 }
 
-void FileAssociation::setSettings(PersistentSettings* theSettings)
-{
-  mySettings = theSettings;
-}
+void FileAssociation::setSettings(PersistentSettings* theSettings) { mySettings = theSettings; }
 
-void FileAssociation::setOptionModel(OptionListModel* theModel)
-{
-  myOptionModel = theModel;
-}
+void FileAssociation::setOptionModel(OptionListModel* theModel) { myOptionModel = theModel; }
 
-QString FileAssociation::desktopFilePath() const
-{
-  return myDataHome + "/applications/" + ProgramId() + ".desktop";
-}
+QString FileAssociation::desktopFilePath() const { return myDataHome + "/applications/" + ProgramId() + ".desktop"; }
 
-QString FileAssociation::mimePackagePath() const
-{
-  return myDataHome + "/mime/packages/" + ProgramId() + ".xml";
-}
+QString FileAssociation::mimePackagePath() const { return myDataHome + "/mime/packages/" + ProgramId() + ".xml"; }
 
-QString FileAssociation::mimeAppsPath() const
-{
-  return myConfigHome + "/mimeapps.list";
-}
+QString FileAssociation::mimeAppsPath() const { return myConfigHome + "/mimeapps.list"; }
 
 void FileAssociation::setApplicationPath(const QString& thePath, bool theIsOptionOn)
 {
@@ -285,10 +267,12 @@ void FileAssociation::ask()
   // window is closed.
   aBox->setAttribute(Qt::WA_QuitOnClose, false);
   myQuestionBox = aBox;
-  connect(aBox, &QMessageBox::finished, this, [this, aBox](int) {
-    // Escape and the window's close button count as the escape button, No.
-    answer(aBox->clickedButton() == aBox->button(QMessageBox::Yes));
-  });
+  connect(aBox, &QMessageBox::finished, this,
+          [this, aBox](int)
+          {
+            // Escape and the window's close button count as the escape button, No.
+            answer(aBox->clickedButton() == aBox->button(QMessageBox::Yes));
+          });
   if (QWindow* aParent = myQuestionParent.data())
   {
     // Above the main window and counted with it, placed over its middle
@@ -387,7 +371,7 @@ void FileAssociation::removeAssociation()
     aListFile.close();
     isOk = writeFile(mimeAppsPath(), EditDefaults(aList, aTypes, aDesktopId, false));
   }
-  for (const QString& aPath : { desktopFilePath(), mimePackagePath() })
+  for (const QString& aPath : {desktopFilePath(), mimePackagePath()})
   {
     if (!QFileInfo::exists(aPath))
     {
@@ -438,7 +422,7 @@ bool FileAssociation::updateMimeDatabase() const
   aProcess.setProcessChannelMode(QProcess::MergedChannels);
   if (!aProgram.isEmpty())
   {
-    aProcess.start(aProgram, QStringList { myDataHome + "/mime" });
+    aProcess.start(aProgram, QStringList{myDataHome + "/mime"});
   }
   if (aProgram.isEmpty() || !aProcess.waitForFinished(60000) || aProcess.exitStatus() != QProcess::NormalExit
       || aProcess.exitCode() != 0)
@@ -510,11 +494,16 @@ QByteArray FileAssociation::DesktopFile(const QString& theAppPath)
                         "Type=Application\n"
                         "Name=Velmora Viewer\n"
                         "Comment=Viewer for 3D CAD models and meshes\n"
-                        "Exec=" + ExecValue(theAppPath) + "\n"
-                        "Icon=" + anIcon + "\n"
-                        "Terminal=false\n"
-                        "NoDisplay=true\n"
-                        "MimeType=" + aTypes + "\n";
+                        "Exec="
+                        + ExecValue(theAppPath)
+                        + "\n"
+                          "Icon="
+                        + anIcon
+                        + "\n"
+                          "Terminal=false\n"
+                          "NoDisplay=true\n"
+                          "MimeType="
+                        + aTypes + "\n";
   return aText.toUtf8();
 }
 
@@ -605,8 +594,8 @@ QByteArray FileAssociation::EditDefaults(const QByteArray& theContent, const QSt
 
   QStringList aMissing = theTypes;
   aMissing.removeDuplicates();
-  int anInsertAt = -1;        //!< after the last filled line of the first defaults group
-  int aGroupsSeen = 0;        //!< defaults groups met so far
+  int anInsertAt = -1; //!< after the last filled line of the first defaults group
+  int aGroupsSeen = 0; //!< defaults groups met so far
   bool isInGroup = false;
   for (int anIndex = 0; anIndex < aLines.size(); ++anIndex)
   {

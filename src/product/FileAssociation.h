@@ -36,7 +36,7 @@ public:
   {
     const char* extension; //!< with the dot
     const char* mimeType;
-    bool        isOurs;    //!< not in shared-mime-info 2.2: our package declares it
+    bool isOurs; //!< not in shared-mime-info 2.2: our package declares it
   };
 
   //! The program identifier, also the desktop file's name without ".desktop".
@@ -102,8 +102,8 @@ public:
 
   //! theContent of a mimeapps.list with theTypes' defaults set to theDesktopId
   //! first (theToSet) or without theDesktopId; other lines unchanged.
-  static QByteArray EditDefaults(const QByteArray& theContent, const QStringList& theTypes,
-                                 const QString& theDesktopId, bool theToSet);
+  static QByteArray EditDefaults(const QByteArray& theContent, const QStringList& theTypes, const QString& theDesktopId,
+                                 bool theToSet);
   //! The first default of theType in theContent's "[Default Applications]".
   static QString DefaultOf(const QByteArray& theContent, const QString& theType);
 
@@ -121,15 +121,15 @@ private:
   void log(const QString& theText) const;
 
 private:
-  QString myAppPath;                    //!< GUI thread
-  QString myDataHome;                   //!< GUI thread
-  QString myConfigHome;                 //!< GUI thread
-  QPointer<PersistentSettings> mySettings;  //!< not owned; GUI thread
-  QPointer<OptionListModel>    myOptionModel; //!< not owned; GUI thread
-  std::function<bool()> myAsk;          //!< GUI thread; null: the message box
-  QPointer<QMessageBox> myQuestionBox;  //!< owned while open; GUI thread
-  QPointer<QWindow>     myQuestionParent; //!< not owned; GUI thread
-  bool myIsQuestionPending = true;      //!< GUI thread
+  QString myAppPath;                       //!< GUI thread
+  QString myDataHome;                      //!< GUI thread
+  QString myConfigHome;                    //!< GUI thread
+  QPointer<PersistentSettings> mySettings; //!< not owned; GUI thread
+  QPointer<OptionListModel> myOptionModel; //!< not owned; GUI thread
+  std::function<bool()> myAsk;             //!< GUI thread; null: the message box
+  QPointer<QMessageBox> myQuestionBox;     //!< owned while open; GUI thread
+  QPointer<QWindow> myQuestionParent;      //!< not owned; GUI thread
+  bool myIsQuestionPending = true;         //!< GUI thread
 };
 
 #endif

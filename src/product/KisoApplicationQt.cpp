@@ -15,45 +15,45 @@ namespace
   bool hasTopPart(int theEdge)
   {
     return theEdge == KisoApplicationQt::EdgeTop || theEdge == KisoApplicationQt::EdgeTopLeft
-        || theEdge == KisoApplicationQt::EdgeTopRight;
+           || theEdge == KisoApplicationQt::EdgeTopRight;
   }
 
   bool hasBottomPart(int theEdge)
   {
     return theEdge == KisoApplicationQt::EdgeBottom || theEdge == KisoApplicationQt::EdgeBottomLeft
-        || theEdge == KisoApplicationQt::EdgeBottomRight;
+           || theEdge == KisoApplicationQt::EdgeBottomRight;
   }
 
   bool hasLeftPart(int theEdge)
   {
     return theEdge == KisoApplicationQt::EdgeLeft || theEdge == KisoApplicationQt::EdgeTopLeft
-        || theEdge == KisoApplicationQt::EdgeBottomLeft;
+           || theEdge == KisoApplicationQt::EdgeBottomLeft;
   }
 
   bool hasRightPart(int theEdge)
   {
     return theEdge == KisoApplicationQt::EdgeRight || theEdge == KisoApplicationQt::EdgeTopRight
-        || theEdge == KisoApplicationQt::EdgeBottomRight;
+           || theEdge == KisoApplicationQt::EdgeBottomRight;
   }
 
   Qt::CursorShape cursorShapeOf(int theEdge)
   {
     switch (theEdge)
     {
-      case KisoApplicationQt::EdgeTop:
-      case KisoApplicationQt::EdgeBottom:
-        return Qt::SizeVerCursor;
-      case KisoApplicationQt::EdgeLeft:
-      case KisoApplicationQt::EdgeRight:
-        return Qt::SizeHorCursor;
-      case KisoApplicationQt::EdgeTopLeft:
-      case KisoApplicationQt::EdgeBottomRight:
-        return Qt::SizeFDiagCursor;
-      case KisoApplicationQt::EdgeTopRight:
-      case KisoApplicationQt::EdgeBottomLeft:
-        return Qt::SizeBDiagCursor;
-      default:
-        return Qt::ArrowCursor;
+    case KisoApplicationQt::EdgeTop:
+    case KisoApplicationQt::EdgeBottom:
+      return Qt::SizeVerCursor;
+    case KisoApplicationQt::EdgeLeft:
+    case KisoApplicationQt::EdgeRight:
+      return Qt::SizeHorCursor;
+    case KisoApplicationQt::EdgeTopLeft:
+    case KisoApplicationQt::EdgeBottomRight:
+      return Qt::SizeFDiagCursor;
+    case KisoApplicationQt::EdgeTopRight:
+    case KisoApplicationQt::EdgeBottomLeft:
+      return Qt::SizeBDiagCursor;
+    default:
+      return Qt::ArrowCursor;
     }
   }
 
@@ -61,21 +61,21 @@ namespace
   int edgeAt(const QPoint& theLocal, int theWidth, int theHeight)
   {
     const int aBand = KisoApplicationQt::EdgeBand;
-    const bool isLeft   = theLocal.x() < aBand;
-    const bool isRight  = theWidth - aBand < theLocal.x() && theLocal.x() <= theWidth;
-    const bool isTop    = theLocal.y() < aBand;
+    const bool isLeft = theLocal.x() < aBand;
+    const bool isRight = theWidth - aBand < theLocal.x() && theLocal.x() <= theWidth;
+    const bool isTop = theLocal.y() < aBand;
     const bool isBottom = theHeight - aBand < theLocal.y() && theLocal.y() <= theHeight;
     if (isTop)
     {
-      return isLeft ? KisoApplicationQt::EdgeTopLeft
-           : isRight ? KisoApplicationQt::EdgeTopRight
-           : KisoApplicationQt::EdgeTop;
+      return isLeft    ? KisoApplicationQt::EdgeTopLeft
+             : isRight ? KisoApplicationQt::EdgeTopRight
+                       : KisoApplicationQt::EdgeTop;
     }
     if (isBottom)
     {
-      return isLeft ? KisoApplicationQt::EdgeBottomLeft
-           : isRight ? KisoApplicationQt::EdgeBottomRight
-           : KisoApplicationQt::EdgeBottom;
+      return isLeft    ? KisoApplicationQt::EdgeBottomLeft
+             : isRight ? KisoApplicationQt::EdgeBottomRight
+                       : KisoApplicationQt::EdgeBottom;
     }
     if (isLeft)
     {
@@ -94,9 +94,7 @@ KisoApplicationQt::KisoApplicationQt(int& theArgc, char** theArgv)
 {
 }
 
-KisoApplicationQt::~KisoApplicationQt()
-{
-}
+KisoApplicationQt::~KisoApplicationQt() {}
 
 void KisoApplicationQt::setWindows(QWindow* theMainWindow, QWindow* theSnapPreviewWindow)
 {
@@ -104,10 +102,7 @@ void KisoApplicationQt::setWindows(QWindow* theMainWindow, QWindow* theSnapPrevi
   snapPreviewWindow = theSnapPreviewWindow;
 }
 
-bool KisoApplicationQt::event(QEvent* theEvent)
-{
-  return QApplication::event(theEvent);
-}
+bool KisoApplicationQt::event(QEvent* theEvent) { return QApplication::event(theEvent); }
 
 bool KisoApplicationQt::notify(QObject* theReceiver, QEvent* theEvent)
 {
@@ -120,50 +115,50 @@ bool KisoApplicationQt::notify(QObject* theReceiver, QEvent* theEvent)
   // A mouse event passes here once for the window and again for each item
   // it reaches: only the window's own delivery counts.
   if (theReceiver == nullptr || theEvent == nullptr || rootWindow.isNull() || snapPreviewWindow.isNull()
-   || theReceiver != rootWindow.data())
+      || theReceiver != rootWindow.data())
   {
     return QApplication::notify(theReceiver, theEvent);
   }
 
   switch (theEvent->type())
   {
-    case QEvent::MouseButtonPress:
+  case QEvent::MouseButtonPress:
+  {
+    if (onMousePress(static_cast<QMouseEvent*>(theEvent)))
     {
-      if (onMousePress(static_cast<QMouseEvent*>(theEvent)))
-      {
-        return true;
-      }
-      break;
+      return true;
     }
-    case QEvent::MouseButtonRelease:
+    break;
+  }
+  case QEvent::MouseButtonRelease:
+  {
+    if (lastEventType != QEvent::MouseButtonRelease)
     {
-      if (lastEventType != QEvent::MouseButtonRelease)
-      {
-        onMouseRelease();
-      }
-      break;
+      onMouseRelease();
     }
-    case QEvent::MouseMove:
+    break;
+  }
+  case QEvent::MouseMove:
+  {
+    if (onMouseMove(static_cast<QMouseEvent*>(theEvent)))
     {
-      if (onMouseMove(static_cast<QMouseEvent*>(theEvent)))
-      {
-        return true;
-      }
-      break;
+      return true;
     }
-    case QEvent::Leave:
+    break;
+  }
+  case QEvent::Leave:
+  {
+    // Presses synthesised from touch come without a hover move: an edge
+    // classified before the cursor left must not start a resize later.
+    if (!mousePressed)
     {
-      // Presses synthesised from touch come without a hover move: an edge
-      // classified before the cursor left must not start a resize later.
-      if (!mousePressed)
-      {
-        dropCursor();
-        resizeEdge = EdgeNone;
-      }
-      break;
+      dropCursor();
+      resizeEdge = EdgeNone;
     }
-    default:
-      break;
+    break;
+  }
+  default:
+    break;
   }
   return passOn(theReceiver, theEvent);
 }
@@ -264,8 +259,8 @@ bool KisoApplicationQt::onDragMove(QMouseEvent* theEvent)
     return false;
   }
   const QRect anArea = QGuiApplication::screens().at(aScreenIndex)->availableGeometry();
-  const int aLeft  = anArea.left();
-  const int aTop   = anArea.top();
+  const int aLeft = anArea.left();
+  const int aTop = anArea.top();
   const int aRight = aLeft + anArea.width() - 1;
 
   int aZone = SnapNone;
@@ -337,7 +332,7 @@ bool KisoApplicationQt::onResizeMove(QMouseEvent* theEvent)
   // Each part is applied under its own limit, so a corner still moves along
   // the axis that is not at its limit.
   QRect aGeometry = rootWindow->geometry();
-  const int aWidth  = aGeometry.width();
+  const int aWidth = aGeometry.width();
   const int aHeight = aGeometry.height();
   bool isChanged = false;
   if (hasTopPart(resizeEdge) && aHeight - aDy > MinHeightLimit)

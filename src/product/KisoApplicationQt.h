@@ -36,9 +36,9 @@ public:
   enum SnapZone
   {
     SnapNone = 0,
-    SnapTop,   //!< the whole available area of the screen
-    SnapLeft,  //!< the left half
-    SnapRight  //!< the right half
+    SnapTop,  //!< the whole available area of the screen
+    SnapLeft, //!< the left half
+    SnapRight //!< the right half
   };
 
   //! Width of the edge bands, in pixels.
@@ -120,20 +120,20 @@ private:
   bool passOn(QObject* theReceiver, QEvent* theEvent);
 
 private:
-  Corvisto*         viewer = nullptr;     //!< never read here
+  Corvisto* viewer = nullptr; //!< never read here
   QPointer<QWindow> rootWindow;
   QPointer<QWindow> snapPreviewWindow;
-  bool              mousePressed = false;
-  int               lastGlobalX = 0;
-  int               lastGlobalY = 0;
-  QPoint            lastWindowTopLeft;
-  int               resizeEdge = EdgeNone;
-  int               snapZone = SnapNone;
-  int               lastEventType = 0;
+  bool mousePressed = false;
+  int lastGlobalX = 0;
+  int lastGlobalY = 0;
+  QPoint lastWindowTopLeft;
+  int resizeEdge = EdgeNone;
+  int snapZone = SnapNone;
+  int lastEventType = 0;
   //! Set while the resize cursor this object pushed is on Qt's
   //! override-cursor stack: it is pushed once and popped once, so that
   //! cursors pushed by others stay.
-  bool              cursorPushed = false;
+  bool cursorPushed = false;
 };
 
 #endif

@@ -35,7 +35,7 @@
 namespace
 {
   const char* const THE_SAMPLE_MODEL = "Turbine4.obj";
-  const char* const THE_PIVOT_ICON   = ":/icons/vmx/vmx_pivot.png";
+  const char* const THE_PIVOT_ICON = ":/icons/vmx/vmx_pivot.png";
 
   //! The image marker at thePoint, drawn above the scene; a plain marker
   //! when the icon cannot be read.
@@ -51,8 +51,8 @@ namespace
     }
     else
     {
-      Message::DefaultMessenger()->Send(TCollection_AsciiString("Pivot icon ") + THE_PIVOT_ICON
-                                          + " cannot be read: plain marker", Message_Trace);
+      Message::DefaultMessenger()->Send(
+        TCollection_AsciiString("Pivot icon ") + THE_PIVOT_ICON + " cannot be read: plain marker", Message_Trace);
     }
     aMarker->SetZLayer(Graphic3d_ZLayerId_Top);
     return aMarker;
@@ -150,7 +150,7 @@ opencascade::handle<Image_PixMap> KisoViewer::LoadMarkerImage(const QString& the
   const QImage aPixels = anImage.convertToFormat(QImage::Format_ARGB32);
   opencascade::handle<PixMapQt> aPixMap = new PixMapQt();
   if (aPixels.isNull()
-   || !aPixMap->InitTrash(Image_Format_BGRA, Standard_Size(aPixels.width()), Standard_Size(aPixels.height())))
+      || !aPixMap->InitTrash(Image_Format_BGRA, Standard_Size(aPixels.width()), Standard_Size(aPixels.height())))
   {
     return opencascade::handle<Image_PixMap>();
   }
@@ -179,13 +179,14 @@ void KisoViewer::showImportDialog()
 {
   // Built from the format table: every file a reader takes is offered.
   QStringList aFilters;
-  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters(Corvisto::tr("All supported formats").toStdString()))
+  for (const std::string& aFilter :
+       FileFormatTable::OpenDialogFilters(Corvisto::tr("All supported formats").toStdString()))
   {
     aFilters << QString::fromStdString(aFilter);
   }
   QString aSelected = aFilters.first();
-  const QUrl anUrl = QFileDialog::getOpenFileUrl(nullptr, QString(), QUrl(), aFilters.join(QStringLiteral(";;")),
-                                                 &aSelected);
+  const QUrl anUrl =
+    QFileDialog::getOpenFileUrl(nullptr, QString(), QUrl(), aFilters.join(QStringLiteral(";;")), &aSelected);
   if (anUrl.isEmpty())
   {
     return;
@@ -373,8 +374,9 @@ void KisoViewer::viewerCameraActions()
 {
   if (myIsModelLoaded.load())
   {
-    PutFrameTime(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                   std::chrono::steady_clock::now().time_since_epoch()).count());
+    PutFrameTime(
+      std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+        .count());
     fpsTimerRule();
     navigationCameraStep();
     Corvisto::viewerCameraActions();
@@ -458,8 +460,8 @@ void KisoViewer::setApplicationPath(const QString& thePath)
 
 void KisoViewer::onWindowChanged(QQuickWindow*)
 {
-  OptionListModel_vmx* aPage = qobject_cast<OptionListModel_vmx*>(
-    CmdApplyOption_vmx::contextOptionModel(this, QmlContextNames::ProductOptions));
+  OptionListModel_vmx* aPage =
+    qobject_cast<OptionListModel_vmx*>(CmdApplyOption_vmx::contextOptionModel(this, QmlContextNames::ProductOptions));
   if (aPage == nullptr)
   {
     return;
@@ -512,13 +514,21 @@ void KisoViewer::MessageHandler(QtMsgType theType, const QMessageLogContext& the
   const char* aKind = nullptr;
   switch (theType)
   {
-    case QtDebugMsg:
-      std::fprintf(stderr, "%s\n", aText.constData());
-      return;
-    case QtWarningMsg:  aKind = "Warning";  break;
-    case QtCriticalMsg: aKind = "Critical"; break;
-    case QtFatalMsg:    aKind = "Fatal";    break;
-    case QtInfoMsg:     aKind = "Info";     break;
+  case QtDebugMsg:
+    std::fprintf(stderr, "%s\n", aText.constData());
+    return;
+  case QtWarningMsg:
+    aKind = "Warning";
+    break;
+  case QtCriticalMsg:
+    aKind = "Critical";
+    break;
+  case QtFatalMsg:
+    aKind = "Fatal";
+    break;
+  case QtInfoMsg:
+    aKind = "Info";
+    break;
   }
   if (aKind == nullptr)
   {
@@ -527,7 +537,4 @@ void KisoViewer::MessageHandler(QtMsgType theType, const QMessageLogContext& the
   std::fprintf(stderr, "%s: %s (%s:%u, %s)\n", aKind, aText.constData(), aFile, aLine, aFunction);
 }
 
-void KisoViewer::InstallMessageHandler()
-{
-  qInstallMessageHandler(&KisoViewer::MessageHandler);
-}
+void KisoViewer::InstallMessageHandler() { qInstallMessageHandler(&KisoViewer::MessageHandler); }

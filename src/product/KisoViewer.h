@@ -34,16 +34,16 @@ class QTimer;
 //! Camera requests of the navigation library, applied by the next frame.
 struct NavigationFrame
 {
-  bool    HasMatrix = false;  //!< one-shot: camera transform
+  bool HasMatrix = false; //!< one-shot: camera transform
   gp_Trsf Matrix;
-  bool    HasScale = false;   //!< one-shot: camera scale
-  double  Scale = 0.0;
-  bool    HasCenter = false;  //!< one-shot: camera centre (target)
-  gp_Pnt  Center;
-  bool    HasFov = false;     //!< one-shot: vertical field of view, degrees
-  double  FovDegrees = 45.0;
-  bool    PivotVisible = false;  //!< level
-  bool    ClearDetected = false; //!< one-shot
+  bool HasScale = false; //!< one-shot: camera scale
+  double Scale = 0.0;
+  bool HasCenter = false; //!< one-shot: camera centre (target)
+  gp_Pnt Center;
+  bool HasFov = false; //!< one-shot: vertical field of view, degrees
+  double FovDegrees = 45.0;
+  bool PivotVisible = false;  //!< level
+  bool ClearDetected = false; //!< one-shot
 };
 
 //! What the library's threads may read: copies made by the frame, never the
@@ -53,20 +53,20 @@ struct NavigationSnapshot
   bool IsValid = false;
   opencascade::handle<Graphic3d_Camera> Camera; //!< a copy
   Bnd_Box ViewBox;                              //!< displayed structures, without auxiliary ones
-  gp_Pnt  RotationCenter;
-  bool    IsPivotShown = false;
-  int     WindowWidth = 0;      //!< device pixels
-  int     WindowHeight = 0;     //!< device pixels
-  double  DevicePixelRatio = 1.0;
+  gp_Pnt RotationCenter;
+  bool IsPivotShown = false;
+  int WindowWidth = 0;  //!< device pixels
+  int WindowHeight = 0; //!< device pixels
+  double DevicePixelRatio = 1.0;
 };
 
 //! Requests written by the library's threads and the copies they read.
 struct NavigationState
 {
-  NavigationFrame    Pending;  //!< written by setters; under Lock
-  NavigationFrame    Applied;  //!< committed, taken by the frame; under Lock
+  NavigationFrame Pending;     //!< written by setters; under Lock
+  NavigationFrame Applied;     //!< committed, taken by the frame; under Lock
   NavigationSnapshot Snapshot; //!< refreshed by the frame; under Lock
-  std::mutex         Lock;     //!< a leaf: never held while calling the library or OCCT drawing
+  std::mutex Lock;             //!< a leaf: never held while calling the library or OCCT drawing
 
   //! Moves the pending one-shot requests into the applied frame. Lock held.
   void commitFrame();
@@ -106,7 +106,6 @@ public:
   ~KisoViewer() override;
 
 public: //! @name QML interface
-
   //! The product's version text, "0.7.1".
   Q_INVOKABLE QString getKisoVersion() const { return UpdateCheck::getKisoVersion(); }
 
@@ -141,18 +140,16 @@ public: //! @name QML interface
 
   //! Sets *middle button held* for a middle press; reaches the controller
   //! unless the 3D mouse is moving.
-  void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers,
-                          Corvisto::MouseSource theSource, const QString& theMainAction) override;
+  void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theSource,
+                          const QString& theMainAction) override;
   //! Always reaches the controller, with the model navigation active while
   //! the 3D mouse moves (the caller's flag is not used).
-  void mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
-                           Corvisto::MouseSource theSource, const QString& theMainAction,
-                           bool theIsModelNavigationActive = false) override;
+  void mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theSource,
+                           const QString& theMainAction, bool theIsModelNavigationActive = false) override;
   //! Keeps the pointer position and whether it moved with the middle button
   //! held; reaches the controller unless the 3D mouse is moving.
-  void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
-                            Corvisto::MouseSource theSource, const QString& theMainAction,
-                            QQuickItem* theTarget) override;
+  void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theSource,
+                            const QString& theMainAction, QQuickItem* theTarget) override;
   //! The wheel: a positive delta zooms out. Orthographic cameras take the
   //! controller's zoom step with the negated delta; perspective ones change
   //! their scale here, within THE_MIN_SCALE to THE_MAX_SCALE. Nothing while
@@ -201,7 +198,6 @@ public slots:
   void onWindowChanged(QQuickWindow* theWindow);
 
 public: //! @name 3D-mouse connection
-
   using KlResult = Vmr::Orbitrax::Navigation3D::KlResult;
 
   //! Opens the connection to the navigation library and hands it the
@@ -301,7 +297,6 @@ private:
   NavigationState myNavigation; //!< see NavigationState for its lock
 
 public: //! @name state shared with the render thread and the 3D-mouse client
-
   //! The 3D-mouse client reports that it is moving the camera (any thread).
   void set3dMouseMoving(bool theIsMoving) { myIs3dMouseMoving.store(theIsMoving); }
   bool is3dMouseMoving() const { return myIs3dMouseMoving.load(); }
@@ -312,7 +307,6 @@ protected:
   bool IsPointerBlocked() const override { return myIs3dMouseMoving.load(); }
 
 public:
-
   //! A model is open and the 3D mouse may navigate it.
   bool isModelLoaded() const { return myIsModelLoaded.load(); }
   bool isMiddleButtonHeld() const { return myIsMiddleButtonHeld.load(); }
@@ -339,7 +333,6 @@ public:
   QSettings& productSettings() { return myProductSettings; }
 
 public: //! @name rules and resources, usable alone
-
   //! The camera step: the FPS timer rule while a model is loaded, the
   //! controller's camera step, then the frame counted for the frame rate.
   //! Render thread, controller mutex held.
@@ -400,22 +393,22 @@ private:
   void countFrame();
 
 protected:
-  std::atomic<bool>     myIsMiddleButtonHeld { false }; //!< atomic; GUI thread writes
-  std::atomic<bool>     myIsMovedWhileHeld { false };   //!< atomic; GUI thread sets, render thread clears
-  std::atomic<uint64_t> myLastPointer { 0 };            //!< atomic; x and y packed; GUI thread writes
-  std::atomic<bool>     myIs3dMouseMoving { false };    //!< atomic; the 3D-mouse client writes
-  QTimer*               myFpsTimer = nullptr;           //!< child; GUI thread only
-  std::atomic<bool>     myIsFpsTimerActive { false };   //!< atomic; render thread writes
-  std::atomic<uint32_t> myFrameCount { 0 };             //!< atomic; render thread counts, GUI thread resets
-  double                myAverageFrameRate = 60.0;      //!< GUI thread only
-  int                   myQualityLevel = 1;             //!< GUI thread only
-  std::atomic<int>      myQualityOption { 4 };          //!< atomic; GUI thread writes, render thread reads
-  std::atomic<bool>     myIsModelLoaded { false };      //!< atomic; GUI thread writes
-  opencascade::handle<AIS_Point> myPivotMarker;         //!< made by the constructor; controller mutex
-  bool                  myIsPivotMarkerShown = false;   //!< render thread, controller mutex
-  QSettings             myProductSettings;              //!< GUI thread only
-  UpdateCheck*          myUpdateCheck = nullptr;        //!< child; GUI thread only
-  FileAssociation*      myAssociation = nullptr;        //!< child; GUI thread only
+  std::atomic<bool> myIsMiddleButtonHeld{false}; //!< atomic; GUI thread writes
+  std::atomic<bool> myIsMovedWhileHeld{false};   //!< atomic; GUI thread sets, render thread clears
+  std::atomic<uint64_t> myLastPointer{0};        //!< atomic; x and y packed; GUI thread writes
+  std::atomic<bool> myIs3dMouseMoving{false};    //!< atomic; the 3D-mouse client writes
+  QTimer* myFpsTimer = nullptr;                  //!< child; GUI thread only
+  std::atomic<bool> myIsFpsTimerActive{false};   //!< atomic; render thread writes
+  std::atomic<uint32_t> myFrameCount{0};         //!< atomic; render thread counts, GUI thread resets
+  double myAverageFrameRate = 60.0;              //!< GUI thread only
+  int myQualityLevel = 1;                        //!< GUI thread only
+  std::atomic<int> myQualityOption{4};           //!< atomic; GUI thread writes, render thread reads
+  std::atomic<bool> myIsModelLoaded{false};      //!< atomic; GUI thread writes
+  opencascade::handle<AIS_Point> myPivotMarker;  //!< made by the constructor; controller mutex
+  bool myIsPivotMarkerShown = false;             //!< render thread, controller mutex
+  QSettings myProductSettings;                   //!< GUI thread only
+  UpdateCheck* myUpdateCheck = nullptr;          //!< child; GUI thread only
+  FileAssociation* myAssociation = nullptr;      //!< child; GUI thread only
 };
 
 #endif

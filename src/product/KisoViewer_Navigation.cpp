@@ -33,15 +33,9 @@ namespace
   const char* const THE_PROFILE = "KisoViewer";
 }
 
-std::string KisoViewer::CommandImageFolder()
-{
-  return QCoreApplication::applicationDirPath().toStdString();
-}
+std::string KisoViewer::CommandImageFolder() { return QCoreApplication::applicationDirPath().toStdString(); }
 
-bool KisoViewer::setWindowHandle(quintptr)
-{
-  return startNavigation();
-}
+bool KisoViewer::setWindowHandle(quintptr) { return startNavigation(); }
 
 bool KisoViewer::startNavigation()
 {
@@ -136,8 +130,8 @@ namespace
   void fillBox(KinelibBox& theBox, double theXmin, double theYmin, double theZmin, double theXmax, double theYmax,
                double theZmax)
   {
-    theBox.min = KinelibPoint{ theXmin, theYmin, theZmin };
-    theBox.max = KinelibPoint{ theXmax, theYmax, theZmax };
+    theBox.min = KinelibPoint{theXmin, theYmin, theZmin};
+    theBox.max = KinelibPoint{theXmax, theYmax, theZmax};
   }
 
   //! Extents of the view volume in view space, as the library expects them.
@@ -161,8 +155,8 @@ namespace
 bool KisoViewer::isNavigationReady() const
 {
   return myIsModelLoaded.load() && (!myIsMiddleButtonHeld.load() || myIs3dMouseMoving.load())
-      && myNavigation.Snapshot.IsValid && !myNavigation.Snapshot.Camera.IsNull()
-      && !myNavigation.Snapshot.ViewBox.IsVoid();
+         && myNavigation.Snapshot.IsValid && !myNavigation.Snapshot.Camera.IsNull()
+         && !myNavigation.Snapshot.ViewBox.IsVoid();
 }
 
 bool KisoViewer::hasWholeCameraPending()
@@ -220,8 +214,8 @@ KisoViewer::KlResult KisoViewer::GetViewFrustum(KinelibFrustum& theFrustum)
     return THE_NO_DATA;
   const Graphic3d_Camera& aCamera = *myNavigation.Snapshot.Camera;
   const gp_XYZ aSize = aCamera.ViewDimensions(aCamera.ZNear());
-  theFrustum = KinelibFrustum{ -aSize.X() / 2.0, aSize.X() / 2.0, -aSize.Y() / 2.0,
-                               aSize.Y() / 2.0,  aCamera.ZNear(), aCamera.ZFar() };
+  theFrustum = KinelibFrustum{-aSize.X() / 2.0, aSize.X() / 2.0, -aSize.Y() / 2.0,
+                              aSize.Y() / 2.0,  aCamera.ZNear(), aCamera.ZFar()};
   return 0;
 }
 
@@ -251,7 +245,7 @@ KisoViewer::KlResult KisoViewer::GetPivotPosition(KinelibPoint& thePoint)
   if (!isNavigationReady())
     return THE_NO_DATA;
   const gp_Pnt& aCenter = myNavigation.Snapshot.RotationCenter;
-  thePoint = KinelibPoint{ aCenter.X(), aCenter.Y(), aCenter.Z() };
+  thePoint = KinelibPoint{aCenter.X(), aCenter.Y(), aCenter.Z()};
   return 0;
 }
 
@@ -273,7 +267,7 @@ KisoViewer::KlResult KisoViewer::GetCameraTarget(KinelibPoint& thePoint)
       return THE_NO_DATA;
     aCenter = myNavigation.Snapshot.Camera->Center();
   }
-  thePoint = KinelibPoint{ aCenter.X(), aCenter.Y(), aCenter.Z() };
+  thePoint = KinelibPoint{aCenter.X(), aCenter.Y(), aCenter.Z()};
   qDebug() << "GetCameraTarget - x=" << aCenter.X() << "y=" << aCenter.Y() << "z=" << aCenter.Z();
   return 0;
 }
@@ -290,7 +284,8 @@ KisoViewer::KlResult KisoViewer::SetCameraTarget(const KinelibPoint& thePoint)
     myNavigation.Pending.Center = gp_Pnt(thePoint.x, thePoint.y, thePoint.z);
     myNavigation.commitFrame();
   }
-  QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this] { updateWindow(); }, Qt::QueuedConnection);
   return 0;
 }
 
@@ -304,10 +299,10 @@ KisoViewer::KlResult KisoViewer::GetPointerPosition(KinelibPoint& thePoint)
   if (aSnap.WindowWidth <= 0 || aSnap.WindowHeight <= 0)
     return THE_NO_DATA;
   // The pointer is in item pixels, the window in device pixels.
-  const gp_Pnt aPoint = aSnap.Camera->UnProject(deviceToNdc(aPointer.x() * aSnap.DevicePixelRatio,
-                                                            aPointer.y() * aSnap.DevicePixelRatio,
-                                                            aSnap.WindowWidth, aSnap.WindowHeight, -1.0));
-  thePoint = KinelibPoint{ aPoint.X(), aPoint.Y(), aPoint.Z() };
+  const gp_Pnt aPoint =
+    aSnap.Camera->UnProject(deviceToNdc(aPointer.x() * aSnap.DevicePixelRatio, aPointer.y() * aSnap.DevicePixelRatio,
+                                        aSnap.WindowWidth, aSnap.WindowHeight, -1.0));
+  thePoint = KinelibPoint{aPoint.X(), aPoint.Y(), aPoint.Z()};
   return 0;
 }
 
@@ -334,7 +329,7 @@ KisoViewer::KlResult KisoViewer::GetHitLookAt(KinelibPoint& thePoint)
     const gp_Pnt& anEye = aCamera.Eye();
     aLookAt = anEye.Translated(aRay.Normalized() * anEye.Distance(aSnap.RotationCenter));
   }
-  thePoint = KinelibPoint{ aLookAt.X(), aLookAt.Y(), aLookAt.Z() };
+  thePoint = KinelibPoint{aLookAt.X(), aLookAt.Y(), aLookAt.Z()};
   return 0;
 }
 
@@ -370,7 +365,8 @@ KisoViewer::KlResult KisoViewer::SetCameraMatrix(const KinelibMatrix& theMatrix)
     myNavigation.Pending.Matrix = aTrsf;
     myNavigation.commitFrame();
   }
-  QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this] { updateWindow(); }, Qt::QueuedConnection);
   return 0;
 }
 
@@ -396,7 +392,8 @@ KisoViewer::KlResult KisoViewer::SetViewExtents(const KinelibBox& theBox)
     myNavigation.Pending.Scale = aScale;
     myNavigation.commitFrame();
   }
-  QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this] { updateWindow(); }, Qt::QueuedConnection);
   return 0;
 }
 
@@ -413,7 +410,8 @@ KisoViewer::KlResult KisoViewer::SetViewFOV(double theRadians)
     myNavigation.Pending.FovDegrees = aDegrees;
     myNavigation.commitFrame();
   }
-  QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this] { updateWindow(); }, Qt::QueuedConnection);
   return 0;
 }
 
@@ -436,7 +434,8 @@ KisoViewer::KlResult KisoViewer::SetPivotPosition(const KinelibPoint& thePoint)
       return THE_NO_DATA;
   }
   // The pivot stays the viewer's own rotation centre ("pivot.user").
-  QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this] { updateWindow(); }, Qt::QueuedConnection);
   return 0;
 }
 
@@ -450,7 +449,8 @@ KisoViewer::KlResult KisoViewer::SetPivotVisible(bool theIsVisible)
     myNavigation.commitFrame();
   }
   qDebug() << "SetPivotVisible: " << theIsVisible;
-  QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+    this, [this] { updateWindow(); }, Qt::QueuedConnection);
   return 0;
 }
 
@@ -486,8 +486,8 @@ KisoViewer::KlResult KisoViewer::SetHitSelectionOnly(bool) { return 0; }
 KisoViewer::KlResult KisoViewer::SetHitDirection(const KinelibVector& theDirection)
 {
   // Thrown: the trampoline answers 0x80040005.
-  const double aLength = std::sqrt(theDirection.x * theDirection.x + theDirection.y * theDirection.y
-                                   + theDirection.z * theDirection.z);
+  const double aLength =
+    std::sqrt(theDirection.x * theDirection.x + theDirection.y * theDirection.y + theDirection.z * theDirection.z);
   if (!std::isfinite(aLength) || aLength <= 0.0)
   {
     throw std::invalid_argument("hit direction is zero or not finite");
@@ -512,7 +512,8 @@ KisoViewer::KlResult KisoViewer::SetTransaction(int32_t theTransaction)
       return THE_NO_DATA;
   }
   if (theTransaction == 0)
-    QMetaObject::invokeMethod(this, [this] { updateWindow(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      this, [this] { updateWindow(); }, Qt::QueuedConnection);
   return 0;
 }
 
@@ -671,7 +672,7 @@ void KisoViewer::updatePivot(bool theToForce)
   }
   KinelibValue aValue{};
   aValue.type = point_type;
-  aValue.point = KinelibPoint{ aCenter.X(), aCenter.Y(), aCenter.Z() };
+  aValue.point = KinelibPoint{aCenter.X(), aCenter.Y(), aCenter.Z()};
   writeProperty("pivot.position", aValue);
 }
 

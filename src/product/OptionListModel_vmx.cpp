@@ -67,4 +67,3 @@ OptionListModel_vmx::OptionListModel_vmx(PersistentSettings* theSettings)
   addSwitch(L, OptionIds::OsdPerfCpu, QT_TRANSLATE_NOOP("OptionListModel_vmx", "CPU (rendering thread)"), true,
             isNoCounters);
 }
-

@@ -27,7 +27,6 @@ public:
   //! Declares the page, reading each value from theSettings. Without a store
   //! (a model made by QML) the page stays empty.
   explicit OptionListModel_vmx(PersistentSettings* theSettings = nullptr);
-
 };
 
 #endif

@@ -11,7 +11,7 @@
 
 namespace
 {
-  int THE_PIPE[2] = { -1, -1 };
+  int THE_PIPE[2] = {-1, -1};
 
   void onQuitSignal(int)
   {
@@ -35,7 +35,9 @@ SignalQuitter::SignalQuitter(QObject* theParent)
     ::fcntl(aFd, F_SETFL, ::fcntl(aFd, F_GETFL) | O_NONBLOCK);
   }
 
-  struct sigaction anAction {};
+  struct sigaction anAction
+  {
+  };
   anAction.sa_handler = onQuitSignal;
   sigemptyset(&anAction.sa_mask);
   anAction.sa_flags = SA_RESTART;

@@ -32,8 +32,12 @@ private slots:
 
 private:
   QSocketNotifier* myNotifier = nullptr;
-  struct sigaction myOldInt {};
-  struct sigaction myOldTerm {};
+  struct sigaction myOldInt
+  {
+  };
+  struct sigaction myOldTerm
+  {
+  };
   bool myIsQuitRequested = false;
 };
 

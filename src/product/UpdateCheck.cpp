@@ -17,9 +17,9 @@
 
 namespace
 {
-  const char* const THE_KEY_CHECK  = "CheckForUpdate";
-  const char* const THE_KEY_COUNT  = "AppLaunchCount";
-  const char* const THE_KEY_DATE   = "LastDateLaunch";
+  const char* const THE_KEY_CHECK = "CheckForUpdate";
+  const char* const THE_KEY_COUNT = "AppLaunchCount";
+  const char* const THE_KEY_DATE = "LastDateLaunch";
   const char* const THE_KEY_SERVER = "UpdateServer";
 
   //! A reply still being received after this long is abandoned: a server
@@ -30,18 +30,18 @@ namespace
   {
     switch (theKind)
     {
-      case UpdateCheck::Kind_Auto:  return "auto";
-      case UpdateCheck::Kind_Model: return "model";
-      case UpdateCheck::Kind_Manual: break;
+    case UpdateCheck::Kind_Auto:
+      return "auto";
+    case UpdateCheck::Kind_Model:
+      return "model";
+    case UpdateCheck::Kind_Manual:
+      break;
     }
     return "manual";
   }
 
   //! The wait cursor exists only with a GUI application.
-  bool hasCursor()
-  {
-    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
-  }
+  bool hasCursor() { return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr; }
 }
 
 UpdateCheck::UpdateCheck(const QString& theSettingsPath, QObject* theParent)
@@ -78,10 +78,7 @@ QString UpdateCheck::DefaultSettingsPath()
   return QSettings(QSettings::IniFormat, QSettings::UserScope, "Velmora", "VmxViewer").fileName();
 }
 
-QString UpdateCheck::getKisoVersion()
-{
-  return QStringLiteral("0.7.1");
-}
+QString UpdateCheck::getKisoVersion() { return QStringLiteral("0.7.1"); }
 
 void UpdateCheck::readSettings()
 {
@@ -130,21 +127,20 @@ QString UpdateCheck::getUpdatedVersionMessage(bool theToContactServer)
   }
   switch (myState)
   {
-    case State_Pending:
-      return tr("Contacting the server, please wait...");
-    case State_Answered:
-      if (IsNewer(myServerVersion, myOwnVersion))
-      {
-        return tr("New version available: ") + QString("%1.%2.%3").arg(myServerVersion[0])
-                                                    .arg(myServerVersion[1]).arg(myServerVersion[2]);
-      }
-      return tr("Software is up-to-date");
-    case State_Failed:
-      return myErrorKind == ErrorKind_NoVersion
-           ? tr("Unable to retrieve the application version from the update server!")
-           : tr("Unable to reach the update server!");
-    default:
-      return QString();
+  case State_Pending:
+    return tr("Contacting the server, please wait...");
+  case State_Answered:
+    if (IsNewer(myServerVersion, myOwnVersion))
+    {
+      return tr("New version available: ")
+             + QString("%1.%2.%3").arg(myServerVersion[0]).arg(myServerVersion[1]).arg(myServerVersion[2]);
+    }
+    return tr("Software is up-to-date");
+  case State_Failed:
+    return myErrorKind == ErrorKind_NoVersion ? tr("Unable to retrieve the application version from the update server!")
+                                              : tr("Unable to reach the update server!");
+  default:
+    return QString();
   }
 }
 
@@ -178,7 +174,7 @@ void UpdateCheck::sendRequest(Kind theKind)
 
   const QString anUrl = myUrlPrefix + aQuery;
   log("Update server request: " + anUrl);
-  QNetworkRequest aNetRequest { QUrl(anUrl) };
+  QNetworkRequest aNetRequest{QUrl(anUrl)};
   aNetRequest.setTransferTimeout(THE_TRANSFER_TIMEOUT_MS);
   const int anId = ++myLastId;
   Request& aRequest = myRequests[anId];
@@ -292,7 +288,7 @@ void UpdateCheck::onUpdateServerReply(QNetworkReply* theReply)
   }
 
   // Each reply is read from zero: parts it leaves out are not the last reply's.
-  myServerVersion = Version {{ 0, 0, 0 }};
+  myServerVersion = Version{{0, 0, 0}};
   const bool isTooLarge = anIter->isTooLarge || theReply->bytesAvailable() > THE_MAX_REPLY_BYTES;
   if (!isTooLarge && readVersion(theReply->readAll(), myServerVersion))
   {
@@ -301,7 +297,7 @@ void UpdateCheck::onUpdateServerReply(QNetworkReply* theReply)
   }
   else
   {
-    myServerVersion = Version {{ 0, 0, 0 }};
+    myServerVersion = Version{{0, 0, 0}};
     myState = State_Failed;
     myErrorKind = ErrorKind_NoVersion;
   }
@@ -331,8 +327,7 @@ bool UpdateCheck::readVersion(const QByteArray& theXml, Version& theVersion)
       {
         continue;
       }
-      if (aReader.name() == QLatin1String("Id")
-          && aReader.readElementText() == QLatin1String("VmxViewer")
+      if (aReader.name() == QLatin1String("Id") && aReader.readElementText() == QLatin1String("VmxViewer")
           && aReader.readNextStartElement())
       {
         ParseVersion(aReader.readElementText(), theVersion);
@@ -367,10 +362,7 @@ void UpdateCheck::ParseVersion(const QString& theText, Version& theVersion)
   theVersion[2] = toNumber(aSecond >= 0 ? theText.mid(aSecond + 1) : theText);
 }
 
-bool UpdateCheck::IsNewer(const Version& theVersion, const Version& theOther)
-{
-  return theVersion > theOther;
-}
+bool UpdateCheck::IsNewer(const Version& theVersion, const Version& theOther) { return theVersion > theOther; }
 
 void UpdateCheck::log(const QString& theText) const
 {

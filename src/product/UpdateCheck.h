@@ -30,17 +30,17 @@ class UpdateCheck : public QObject
 public:
   enum State
   {
-    State_Idle     = 0,
-    State_Pending  = 1,
+    State_Idle = 0,
+    State_Pending = 1,
     State_Answered = 2,
-    State_Failed   = 3
+    State_Failed = 3
   };
 
   enum ErrorKind
   {
-    ErrorKind_None      = 0,
+    ErrorKind_None = 0,
     ErrorKind_NoVersion = 1, //!< the reply named no version of the viewer
-    ErrorKind_NoReply   = 2  //!< no reply in time, or no server to ask
+    ErrorKind_NoReply = 2    //!< no reply in time, or no server to ask
   };
 
   enum Kind
@@ -124,10 +124,10 @@ private:
   //! One request under way.
   struct Request
   {
-    QTimer*        timer = nullptr;    //!< its time-out; child of this object
-    QNetworkReply* reply = nullptr;    //!< null once its reply has been handled
-    bool           isEnded = false;    //!< timed out or answered: its cursor is back
-    bool           isTooLarge = false; //!< the reply passed THE_MAX_REPLY_BYTES
+    QTimer* timer = nullptr;        //!< its time-out; child of this object
+    QNetworkReply* reply = nullptr; //!< null once its reply has been handled
+    bool isEnded = false;           //!< timed out or answered: its cursor is back
+    bool isTooLarge = false;        //!< the reply passed THE_MAX_REPLY_BYTES
   };
 
   //! The time-out of request theId.
@@ -142,20 +142,20 @@ private:
   void log(const QString& theText) const;
 
 private:
-  QSettings*             mySettings = nullptr; //!< child; GUI thread
-  QNetworkAccessManager* myNetwork = nullptr;  //!< child; GUI thread
-  QHash<int, Request>    myRequests;           //!< requests not yet forgotten, by id; GUI thread
-  int                    myLastId = 0;         //!< GUI thread
-  std::function<QDate()> myToday;              //!< GUI thread
-  QString myUrlPrefix;                         //!< constant after construction
-  QString myLastLaunchDate;                    //!< GUI thread
-  Version myOwnVersion {{ 0, 0, 0 }};          //!< constant after construction
-  Version myServerVersion {{ 0, 0, 0 }};       //!< GUI thread
-  int     myState = State_Idle;                //!< GUI thread
-  int     myErrorKind = ErrorKind_None;        //!< GUI thread
-  int     myLaunchCount = 0;                   //!< GUI thread
-  int     myTimeoutMs = 5000;                  //!< GUI thread
-  bool    myIsEnabled = false;                 //!< GUI thread
+  QSettings* mySettings = nullptr;            //!< child; GUI thread
+  QNetworkAccessManager* myNetwork = nullptr; //!< child; GUI thread
+  QHash<int, Request> myRequests;             //!< requests not yet forgotten, by id; GUI thread
+  int myLastId = 0;                           //!< GUI thread
+  std::function<QDate()> myToday;             //!< GUI thread
+  QString myUrlPrefix;                        //!< constant after construction
+  QString myLastLaunchDate;                   //!< GUI thread
+  Version myOwnVersion{{0, 0, 0}};            //!< constant after construction
+  Version myServerVersion{{0, 0, 0}};         //!< GUI thread
+  int myState = State_Idle;                   //!< GUI thread
+  int myErrorKind = ErrorKind_None;           //!< GUI thread
+  int myLaunchCount = 0;                      //!< GUI thread
+  int myTimeoutMs = 5000;                     //!< GUI thread
+  bool myIsEnabled = false;                   //!< GUI thread
 };
 
 #endif

@@ -7,10 +7,7 @@
 namespace
 {
   //! Programs the viewer starts (mail client, browser) choose their own platform.
-  void forgetPlatformChoice()
-  {
-    qunsetenv("QT_QPA_PLATFORM");
-  }
+  void forgetPlatformChoice() { qunsetenv("QT_QPA_PLATFORM"); }
 }
 
 //! The program's main, in the library the small starter (main.cpp) loads.

@@ -35,12 +35,12 @@
 #include <TCollection_AsciiString.hxx>
 
 #include <QApplication>
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QModelIndexList>
 #include <QMessageBox>
+#include <QModelIndexList>
 #include <QPushButton>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
@@ -76,7 +76,7 @@ namespace
   const char* const THE_LOADING_FAILS = "QML Engine script loading fails";
 
   //! QWindow::Visibility values stored under "windowVisibility".
-  const int THE_MAXIMIZED  = 4;
+  const int THE_MAXIMIZED = 4;
   const int THE_FULLSCREEN = 5;
 
   //! Without an application object no box can be shown: standard error.
@@ -105,8 +105,7 @@ namespace
     Message::DefaultMessenger()->Send(
       TCollection_AsciiString(ViewerStartup::CriticalLogText(theError).toUtf8().constData()), Message_Fail);
 
-    const QString aText = ViewerStartup::CriticalBoxText(
-      theError, QString::fromStdString(StorageData::logFilePath()));
+    const QString aText = ViewerStartup::CriticalBoxText(theError, QString::fromStdString(StorageData::logFilePath()));
     // Nobody could see or close a box on a platform without a screen: the
     // log and the console have the text.
     const QString aPlatform = QGuiApplication::platformName();
@@ -142,8 +141,7 @@ namespace
       if (QScreen* aScreen = QGuiApplication::primaryScreen())
       {
         theScale.updateScale(aScreen);
-        aRect = ViewerStartup::DefaultWindowRect(aScreen->availableGeometry(), aScreen->size(),
-                                                 theScale.scaleRatio());
+        aRect = ViewerStartup::DefaultWindowRect(aScreen->availableGeometry(), aScreen->size(), theScale.scaleRatio());
       }
     }
     return theScale.AdjustedWindowPosition(aRect);
@@ -151,9 +149,9 @@ namespace
 
   //! The guarded part of start-up and the event loop; returns the loop's
   //! result, or 1 with theCritical set.
-  int runGuarded(KisoApplicationQt& theApp, QQmlApplicationEngine& theEngine, const ViewerStartup::ContextObjects& theObjects,
-                 OSD_Timer& theStartupTimer, const SignalQuitter& theQuitter, const ViewerStartup::Options& theOptions,
-                 QString& theCritical)
+  int runGuarded(KisoApplicationQt& theApp, QQmlApplicationEngine& theEngine,
+                 const ViewerStartup::ContextObjects& theObjects, OSD_Timer& theStartupTimer,
+                 const SignalQuitter& theQuitter, const ViewerStartup::Options& theOptions, QString& theCritical)
   {
     try
     {
@@ -161,12 +159,14 @@ namespace
       if (QGuiApplication::platformName() != QLatin1String("xcb"))
       {
         theCritical = QString("OpenGL through GLX is not available on the Qt platform '%1'; "
-                              "the viewer needs X11 (QT_QPA_PLATFORM=xcb)").arg(QGuiApplication::platformName());
+                              "the viewer needs X11 (QT_QPA_PLATFORM=xcb)")
+                        .arg(QGuiApplication::platformName());
         return 1;
       }
       ViewerStartup::RegisterTypes<KisoViewer>();
 
-      const int aVisibility = theObjects.Settings->value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
+      const int aVisibility =
+        theObjects.Settings->value(PersistentSettings::Storage_Local, "windowVisibility", 2).toInt();
       theObjects.Placement->setStartRect(startWindowRect(*theObjects.Settings, *theObjects.Scale));
       ViewerStartup::PublishContext(*theEngine.rootContext(), theObjects);
 
@@ -179,7 +179,7 @@ namespace
       const QList<QObject*> aRoots = theEngine.rootObjects();
       QQuickItem* aRootItem = aRoots.isEmpty() ? nullptr : qobject_cast<QQuickItem*>(aRoots.first());
       QQuickWindow* anAeroWindow = aRootItem != nullptr ? aRootItem->findChild<QQuickWindow*>("aeroWindow") : nullptr;
-      QQuickWindow* aMainWindow  = aRootItem != nullptr ? aRootItem->findChild<QQuickWindow*>("rootWindow") : nullptr;
+      QQuickWindow* aMainWindow = aRootItem != nullptr ? aRootItem->findChild<QQuickWindow*>("rootWindow") : nullptr;
       if (anAeroWindow != nullptr)
       {
         // A visible window without a transient parent keeps the event loop
@@ -245,10 +245,14 @@ namespace
       // critical error instead of an empty window.
       // Shared: a late notice may still be delivered by the critical box's loop.
       const auto anUnavailable = std::make_shared<QString>();
-      QObject::connect(aViewer, &Corvisto::viewerUnavailable, &theApp, [anUnavailable](const QString& theReason) {
-        *anUnavailable = theReason;
-        QCoreApplication::exit(1);
-      }, Qt::QueuedConnection);
+      QObject::connect(
+        aViewer, &Corvisto::viewerUnavailable, &theApp,
+        [anUnavailable](const QString& theReason)
+        {
+          *anUnavailable = theReason;
+          QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
 
       if (theQuitter.isQuitRequested())
       {
@@ -301,8 +305,8 @@ namespace
       QCoreApplication::addLibraryPath(anAppDir + "/QtPlugins");
     }
 
-    auto aStorage   = std::make_unique<StorageData>();
-    auto aScale     = std::make_unique<ScaleController>();
+    auto aStorage = std::make_unique<StorageData>();
+    auto aScale = std::make_unique<ScaleController>();
     auto aPlacement = std::make_unique<WindowRect>();
 
     auto anApp = std::make_unique<KisoApplicationQt>(theArgc, theArgv);
@@ -321,8 +325,8 @@ namespace
     }
 
     // Lives until the process ends: QML and the viewer may reach it to the last.
-    PersistentSettings* aSettings = new PersistentSettings(QCoreApplication::organizationName(),
-                                                           QCoreApplication::applicationName());
+    PersistentSettings* aSettings =
+      new PersistentSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
 
     // Chosen before anything is loaded: every text comes up in its language.
     auto aLang = std::make_unique<LangController>(aSettings);
@@ -347,22 +351,22 @@ namespace
     // process ends); each reads its stored values now, before any QML,
     // after the printer, which logs a stored value that is out of range.
     OptionListModel* aMainOptions = new OptionListModelGeneral(aSettings, aLang.get());
-    OptionListModel* aVisOptions  = new OptionListModelVisualization(aSettings);
+    OptionListModel* aVisOptions = new OptionListModelVisualization(aSettings);
     OptionListModel* anImportExportOptions = new OptionListModelImportExport(aSettings);
 
     ViewerStartup::ContextObjects anObjects;
-    anObjects.Storage   = aStorage.get();
-    anObjects.Scale     = aScale.get();
-    anObjects.Settings  = aSettings;
+    anObjects.Storage = aStorage.get();
+    anObjects.Scale = aScale.get();
+    anObjects.Settings = aSettings;
     anObjects.Placement = aPlacement.get();
-    anObjects.Tree      = aTreeModel;
-    anObjects.Printer   = aPrinter->Connector();
-    anObjects.Lang          = aLang.get();
-    anObjects.TreeProxy     = aTreeProxy;
+    anObjects.Tree = aTreeModel;
+    anObjects.Printer = aPrinter->Connector();
+    anObjects.Lang = aLang.get();
+    anObjects.TreeProxy = aTreeProxy;
     anObjects.TreeSelection = aTreeSelection;
-    anObjects.FileProps     = aFileProps.get();
-    anObjects.MainOptions   = aMainOptions;
-    anObjects.VisOptions    = aVisOptions;
+    anObjects.FileProps = aFileProps.get();
+    anObjects.MainOptions = aMainOptions;
+    anObjects.VisOptions = aVisOptions;
     anObjects.ImportExportOptions = anImportExportOptions;
     // The product's page, over the same store and likewise its child.
     anObjects.ProductOptions = new OptionListModel_vmx(aSettings);
@@ -399,43 +403,45 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
   // A second registration of a name would not replace the first one: QML
   // keeps resolving the name to the type registered first.
   static std::once_flag THE_ONCE;
-  std::call_once(THE_ONCE, [theRegisterViewer]() {
-    // The view's selection reaches the tree queued, as a QModelIndexList
-    // signal argument: the typedef name must be known before any delivery
-    // (the QML engine registers it too, but only once an engine exists).
-    qRegisterMetaType<QModelIndexList>("QModelIndexList");
-    qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
-    qmlRegisterType<FilePropertiesModel>("OCCT", 1, 0, "FilePropertiesModel");
-    qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
-    qmlRegisterType<OptionListModel>("OCCT", 1, 0, "OptionListModel");
-    qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
-    qmlRegisterAnonymousType<LangController>("OCCT", 1);
-    qmlRegisterType<FileFormatModel>("OCCT", 1, 0, "FileFormatModel");
-    qmlRegisterType<OptionListModel_vmx>("_Velmora", 1, 0, "OptionListModel_vmx");
-    qmlRegisterUncreatableType<MeasureController>("OCCT", 1, 0, "MeasureController", "To be used as a property of the Corvisto");
-    theRegisterViewer();
-  });
+  std::call_once(THE_ONCE,
+                 [theRegisterViewer]()
+                 {
+                   // The view's selection reaches the tree queued, as a QModelIndexList
+                   // signal argument: the typedef name must be known before any delivery
+                   // (the QML engine registers it too, but only once an engine exists).
+                   qRegisterMetaType<QModelIndexList>("QModelIndexList");
+                   qmlRegisterType<Corvisto>("OCCT", 1, 0, "Corvisto");
+                   qmlRegisterType<FilePropertiesModel>("OCCT", 1, 0, "FilePropertiesModel");
+                   qmlRegisterType<PersistentSettings>("OCCT", 1, 0, "PersistentSettings");
+                   qmlRegisterType<OptionListModel>("OCCT", 1, 0, "OptionListModel");
+                   qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
+                   qmlRegisterAnonymousType<LangController>("OCCT", 1);
+                   qmlRegisterType<FileFormatModel>("OCCT", 1, 0, "FileFormatModel");
+                   qmlRegisterType<OptionListModel_vmx>("_Velmora", 1, 0, "OptionListModel_vmx");
+                   qmlRegisterUncreatableType<MeasureController>("OCCT", 1, 0, "MeasureController",
+                                                                 "To be used as a property of the Corvisto");
+                   theRegisterViewer();
+                 });
 }
 
 void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects& theObjects)
 {
   const std::pair<const char*, QObject*> anObjects[] = {
-    { QmlContextNames::StorageData,         theObjects.Storage },
-    { QmlContextNames::ScaleController,     theObjects.Scale },
-    { QmlContextNames::PersistentSettings,  theObjects.Settings },
-    { QmlContextNames::RootWindowPlacement, theObjects.Placement },
-    { QmlContextNames::MessagePrinter,      theObjects.Printer },
-    { QmlContextNames::TreeModel,           theObjects.Tree },
-    { QmlContextNames::TreeItemModel,       theObjects.Tree },
-    { QmlContextNames::TreeModelProxy,      theObjects.TreeProxy },
-    { QmlContextNames::TreeSelectionModel,  theObjects.TreeSelection },
-    { QmlContextNames::LangController,      theObjects.Lang },
-    { QmlContextNames::FileProperties,      theObjects.FileProps },
-    { QmlContextNames::MainOptions,         theObjects.MainOptions },
-    { QmlContextNames::VisOptions,          theObjects.VisOptions },
-    { QmlContextNames::ImportExportOptions, theObjects.ImportExportOptions },
-    { QmlContextNames::ProductOptions,      theObjects.ProductOptions }
-  };
+    {QmlContextNames::StorageData, theObjects.Storage},
+    {QmlContextNames::ScaleController, theObjects.Scale},
+    {QmlContextNames::PersistentSettings, theObjects.Settings},
+    {QmlContextNames::RootWindowPlacement, theObjects.Placement},
+    {QmlContextNames::MessagePrinter, theObjects.Printer},
+    {QmlContextNames::TreeModel, theObjects.Tree},
+    {QmlContextNames::TreeItemModel, theObjects.Tree},
+    {QmlContextNames::TreeModelProxy, theObjects.TreeProxy},
+    {QmlContextNames::TreeSelectionModel, theObjects.TreeSelection},
+    {QmlContextNames::LangController, theObjects.Lang},
+    {QmlContextNames::FileProperties, theObjects.FileProps},
+    {QmlContextNames::MainOptions, theObjects.MainOptions},
+    {QmlContextNames::VisOptions, theObjects.VisOptions},
+    {QmlContextNames::ImportExportOptions, theObjects.ImportExportOptions},
+    {QmlContextNames::ProductOptions, theObjects.ProductOptions}};
   for (const auto& anObject : anObjects)
   {
     if (anObject.second == nullptr)
@@ -455,10 +461,7 @@ void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects
   theContext.setContextProperty(QmlContextNames::VersionOfBullet, QStringLiteral("2.86"));
 }
 
-int ViewerStartup::Run(int& theArgc, char** theArgv)
-{
-  return Run(theArgc, theArgv, Options());
-}
+int ViewerStartup::Run(int& theArgc, char** theArgv) { return Run(theArgc, theArgv, Options()); }
 
 int ViewerStartup::Run(int& theArgc, char** theArgv, const Options& theOptions)
 {
@@ -509,21 +512,19 @@ QString ViewerStartup::CriticalLogText(const QString& theError)
 
 QString ViewerStartup::CriticalBoxText(const QString& theError, const QString& theLogPath)
 {
-  return QCoreApplication::translate("Velmora Viewer", "Velmora Viewer detected an unrecoverable error and now will exit")
-       + ".\n"
-       + QCoreApplication::translate("Velmora Viewer", "Try to start the application again")
-       + ".\n\n"
-       + QCoreApplication::translate("Velmora Viewer", "See log file %1 for details").arg(theLogPath)
-       + ".\n[" + theError + "]";
+  return QCoreApplication::translate("Velmora Viewer",
+                                     "Velmora Viewer detected an unrecoverable error and now will exit")
+         + ".\n" + QCoreApplication::translate("Velmora Viewer", "Try to start the application again") + ".\n\n"
+         + QCoreApplication::translate("Velmora Viewer", "See log file %1 for details").arg(theLogPath) + ".\n["
+         + theError + "]";
 }
 
 QRect ViewerStartup::DefaultWindowRect(const QRect& theAvailable, const QSize& theScreenSize, double theScaleRatio)
 {
-  const int aWidth  = std::min(theAvailable.width(), int(1000.0 * theScaleRatio));
+  const int aWidth = std::min(theAvailable.width(), int(1000.0 * theScaleRatio));
   const int aHeight = std::min(theAvailable.height(), int(600.0 * theScaleRatio));
   return QRect(theAvailable.left() + (theScreenSize.width() - aWidth) / 2,
-               theAvailable.top() + (theScreenSize.height() - aHeight) / 2,
-               aWidth, aHeight);
+               theAvailable.top() + (theScreenSize.height() - aHeight) / 2, aWidth, aHeight);
 }
 
 QString ViewerStartup::ExecutablePath()

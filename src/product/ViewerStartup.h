@@ -37,7 +37,7 @@ public:
   struct Options
   {
     //! The main QML file.
-    QUrl mainQml { QStringLiteral("qrc:///main_vmx.qml") };
+    QUrl mainQml{QStringLiteral("qrc:///main_vmx.qml")};
 
     //! Shows the critical-error box with the given text and waits for the
     //! user; null shows a modal QMessageBox.
@@ -52,21 +52,21 @@ public:
   //! is owned, every one must outlive the engine's scene.
   struct ContextObjects
   {
-    StorageData*         Storage    = nullptr;
-    ScaleController*     Scale      = nullptr;
-    PersistentSettings*  Settings   = nullptr;
-    WindowRect*          Placement  = nullptr;
-    TreeModel*           Tree       = nullptr;
-    MsgPrinterConnector* Printer    = nullptr;
-    LangController*      Lang          = nullptr;
-    TreeModelProxy*      TreeProxy     = nullptr;
-    TreeSelectionModel*  TreeSelection = nullptr;
-    FilePropertiesModel* FileProps     = nullptr;
-    OptionListModel*     MainOptions   = nullptr;
-    OptionListModel*     VisOptions    = nullptr;
-    OptionListModel*     ImportExportOptions = nullptr;
+    StorageData* Storage = nullptr;
+    ScaleController* Scale = nullptr;
+    PersistentSettings* Settings = nullptr;
+    WindowRect* Placement = nullptr;
+    TreeModel* Tree = nullptr;
+    MsgPrinterConnector* Printer = nullptr;
+    LangController* Lang = nullptr;
+    TreeModelProxy* TreeProxy = nullptr;
+    TreeSelectionModel* TreeSelection = nullptr;
+    FilePropertiesModel* FileProps = nullptr;
+    OptionListModel* MainOptions = nullptr;
+    OptionListModel* VisOptions = nullptr;
+    OptionListModel* ImportExportOptions = nullptr;
     //! The product's settings page ("OptionModelvmx").
-    OptionListModel*     ProductOptions = nullptr;
+    OptionListModel* ProductOptions = nullptr;
   };
 
   //! Publishes every root-context property of the user interface (the names
@@ -78,8 +78,7 @@ public:
   //! Registers the QML types of the user interface, with Viewer as the
   //! product's viewer item ("KisoViewer"). Only the first call in a process
   //! registers anything: it decides the viewer type.
-  template<class Viewer = Corvisto>
-  static void RegisterTypes()
+  template <class Viewer = Corvisto> static void RegisterTypes()
   {
     registerTypes([]() { qmlRegisterType<Viewer>("_Velmora", 1, 0, "KisoViewer"); });
   }

@@ -61,7 +61,7 @@ bool BackgroundTask::IsOutOfMemory(const std::exception_ptr& theError)
   {
     // std::thread reports a thread it could not create this way
     return theFailure.code() == std::errc::resource_unavailable_try_again
-        || theFailure.code() == std::errc::not_enough_memory;
+           || theFailure.code() == std::errc::not_enough_memory;
   }
   catch (const std::runtime_error& theFailure)
   {

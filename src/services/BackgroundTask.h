@@ -16,8 +16,8 @@
 enum TaskStatus
 {
   TaskStatus_Aborted = 2, //!< cancelled before it ran, or its indicator reported a break
-  TaskStatus_Done    = 3, //!< Perform completed and reported success
-  TaskStatus_Failed  = 4  //!< Perform reported failure, or an exception escaped it
+  TaskStatus_Done = 3,    //!< Perform completed and reported success
+  TaskStatus_Failed = 4   //!< Perform reported failure, or an exception escaped it
 };
 Q_DECLARE_METATYPE(TaskStatus)
 
@@ -63,9 +63,9 @@ signals:
   void finished(BackgroundTaskPtr theTask, TaskStatus theStatus);
 
 protected:
-  TCollection_AsciiString   myName;
+  TCollection_AsciiString myName;
   Handle(ProgressIndicator) myIndicator;
-  bool                      myIsExclusive;
+  bool myIsExclusive;
 };
 
 #endif

@@ -10,12 +10,12 @@
 //! was given and copied by the controller for each file that was read.
 struct ImportFileInfo
 {
-  QString                 url;      //!< the entry as given: a URL text or a plain path
-  QDateTime               modified; //!< last modification, taken when the task reads the file; invalid until then
-  TCollection_AsciiString path;     //!< local file path, UTF-8
-  TCollection_AsciiString name;     //!< file name without folders, UTF-8
-  int                     format = 0;     //!< FileFormat value, given or detected
-  bool                    loaded = false; //!< the file's reader succeeded
+  QString url;                  //!< the entry as given: a URL text or a plain path
+  QDateTime modified;           //!< last modification, taken when the task reads the file; invalid until then
+  TCollection_AsciiString path; //!< local file path, UTF-8
+  TCollection_AsciiString name; //!< file name without folders, UTF-8
+  int format = 0;               //!< FileFormat value, given or detected
+  bool loaded = false;          //!< the file's reader succeeded
 
   //! A record for one entry of a file list: a local-file URL gives its local
   //! path, anything else is taken as a path. theFormat 0 (UNKNOWN) asks for

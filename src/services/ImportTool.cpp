@@ -63,8 +63,7 @@ namespace
   //! alone, with its inputs and results owned by the caller, so the task's own
   //! objects (scopes, handles, the display-progress thread) are unwound as
   //! for any exception.
-  template <class Call>
-  void guarded(const Call& theCall)
+  template <class Call> void guarded(const Call& theCall)
   {
     OCC_CATCH_SIGNALS
     theCall();
@@ -86,7 +85,10 @@ namespace
   class BreakOnlyIndicator : public Message_ProgressIndicator
   {
   public:
-    explicit BreakOnlyIndicator(const Handle(ProgressIndicator)& theTarget) : myTarget(theTarget) {}
+    explicit BreakOnlyIndicator(const Handle(ProgressIndicator)& theTarget)
+    : myTarget(theTarget)
+    {
+    }
 
   protected:
     Standard_Boolean UserBreak() override { return !myTarget.IsNull() && myTarget->UserBreak(); }
@@ -102,8 +104,7 @@ namespace
   class DisplayProgress
   {
   public:
-    DisplayProgress(const Handle(ProgressIndicator)& theIndicator,
-                    const Message_ProgressRange& theRange,
+    DisplayProgress(const Handle(ProgressIndicator)& theIndicator, const Message_ProgressRange& theRange,
                     double theExpectedSeconds)
     : myThread(new QThread()),
       mySentry(new TimedProgressSentry(theIndicator, theRange, theExpectedSeconds))
@@ -126,16 +127,13 @@ namespace
     DisplayProgress& operator=(const DisplayProgress&) = delete;
 
   private:
-    QThread*             myThread;
+    QThread* myThread;
     TimedProgressSentry* mySentry;
   };
 }
 
-ImportTool::ImportTool(const ImportToolHost& theHost,
-                       const QStringList& theFiles,
-                       int theFormat,
-                       const Handle(ProgressIndicator)& theIndicator,
-                       std::unique_ptr<ImportToolTree> theTree)
+ImportTool::ImportTool(const ImportToolHost& theHost, const QStringList& theFiles, int theFormat,
+                       const Handle(ProgressIndicator)& theIndicator, std::unique_ptr<ImportToolTree> theTree)
 : BackgroundTask(theIndicator),
   myHost(theHost),
   myTree(std::move(theTree))
@@ -171,22 +169,23 @@ TCollection_AsciiString ImportTool::AccessFailure(const TCollection_AsciiString&
   const TCollection_AsciiString aQuoted = TCollection_AsciiString("Import failed - '") + thePath + "'";
   switch (ModelFile::Check(thePath, &anErrno))
   {
-    case ModelFile::Access::Readable:
-      return TCollection_AsciiString();
-    case ModelFile::Access::Missing:
-      return TCollection_AsciiString("Import failed - file '") + thePath + "' does not exist!";
-    case ModelFile::Access::Folder:
-      return aQuoted + " is a folder";
-    case ModelFile::Access::NotRegular:
-      return aQuoted + " is not a regular file";
-    case ModelFile::Access::PermissionDenied:
-      return aQuoted + " cannot be read: permission denied";
-    case ModelFile::Access::Unreadable:
-      break;
+  case ModelFile::Access::Readable:
+    return TCollection_AsciiString();
+  case ModelFile::Access::Missing:
+    return TCollection_AsciiString("Import failed - file '") + thePath + "' does not exist!";
+  case ModelFile::Access::Folder:
+    return aQuoted + " is a folder";
+  case ModelFile::Access::NotRegular:
+    return aQuoted + " is not a regular file";
+  case ModelFile::Access::PermissionDenied:
+    return aQuoted + " cannot be read: permission denied";
+  case ModelFile::Access::Unreadable:
+    break;
   }
   // The system's own words, as a sentence goes on: "too many levels of symbolic links".
   TCollection_AsciiString aReason(std::strerror(anErrno));
-  if (aReason.Length() > 1 && std::isupper((unsigned char)aReason.Value(1)) && !std::isupper((unsigned char)aReason.Value(2)))
+  if (aReason.Length() > 1 && std::isupper((unsigned char)aReason.Value(1))
+      && !std::isupper((unsigned char)aReason.Value(2)))
   {
     aReason.SetValue(1, char(std::tolower((unsigned char)aReason.Value(1))));
   }
@@ -195,7 +194,8 @@ TCollection_AsciiString ImportTool::AccessFailure(const TCollection_AsciiString&
 
 void ImportTool::reportReadError(const ImportFileInfo& theInfo, const std::exception_ptr& theError) const
 {
-  send(TCollection_AsciiString("Exception raised during ") + myName + "\n[" + ErrorText(theError) + "]", Message_Warning);
+  send(TCollection_AsciiString("Exception raised during ") + myName + "\n[" + ErrorText(theError) + "]",
+       Message_Warning);
   send(CadImport::ReadFailureText(theInfo.path, IsOutOfMemory(theError)), Message_Fail);
 }
 
@@ -308,10 +308,7 @@ int ImportTool::MemoryBudget(int theLimitMiB, long long theHeapUsageMiB)
   return int(std::max(aBudget, 1LL));
 }
 
-bool ImportTool::isAborted() const
-{
-  return !myIndicator.IsNull() && myIndicator->UserBreak();
-}
+bool ImportTool::isAborted() const { return !myIndicator.IsNull() && myIndicator->UserBreak(); }
 
 TCollection_AsciiString ImportTool::formatLength(double theLength) const
 {
@@ -433,7 +430,8 @@ TaskStatus ImportTool::readFiles(const Message_ProgressRange& theRange, int theB
     }
     const QFileInfo aFileInfo(QString::fromUtf8(anInfo.path.ToCString()));
 
-    const Handle(CadImport) aReader = CadImportFactory::CreateReader(myHost.Document, theBudget, FileFormat(anInfo.format));
+    const Handle(CadImport) aReader =
+      CadImportFactory::CreateReader(myHost.Document, theBudget, FileFormat(anInfo.format));
     anInfo.modified = aFileInfo.lastModified();
     if (!aReader.IsNull())
     {
@@ -491,10 +489,12 @@ TDF_LabelSequence ImportTool::freeShapes() const
   }
   TopoDS_Iterator aSubIter;
   bool isOfParts = false;
-  guarded([&] {
-    aSubIter.Initialize(aShape, true, true);
-    isOfParts = aSubIter.More() && aSubIter.Value().ShapeType() != TopAbs_VERTEX;
-  });
+  guarded(
+    [&]
+    {
+      aSubIter.Initialize(aShape, true, true);
+      isOfParts = aSubIter.More() && aSubIter.Value().ShapeType() != TopAbs_VERTEX;
+    });
   if (!isOfParts)
   {
     return aFreeShapes;
@@ -506,8 +506,7 @@ TDF_LabelSequence ImportTool::freeShapes() const
   return aFreeShapes;
 }
 
-void ImportTool::displayShapes(const TDF_LabelSequence& theFreeShapes,
-                               const Message_ProgressRange& theRange,
+void ImportTool::displayShapes(const TDF_LabelSequence& theFreeShapes, const Message_ProgressRange& theRange,
                                double theExpectedSeconds)
 {
   // Every OCCT call below is guarded on its own: a fault there becomes an
@@ -524,13 +523,15 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
   for (TDF_LabelSequence::Iterator aLabelIter(theFreeShapes); aLabelIter.More(); aLabelIter.Next())
   {
     TopoDS_Shape aShape;
-    guarded([&] {
-      aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
-      if (!aShape.IsNull())
+    guarded(
+      [&]
       {
-        aBuilder.Add(aCompound, aShape);
-      }
-    });
+        aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
+        if (!aShape.IsNull())
+        {
+          aBuilder.Add(aCompound, aShape);
+        }
+      });
   }
 
   const bool isRelative = theStyle.TypeOfDeflection() == Aspect_TOD_RELATIVE;
@@ -569,12 +570,10 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
   {
     aTrace += TCollection_AsciiString(" (rel.: ") + realText(theStyle.DeviationCoefficient()) + ")";
   }
-  aTrace += TCollection_AsciiString(" Angle: ") + realText(aParams.Angle * 180.0 / M_PI) + "\xC2\xB0"
-          + " Parallel: " + flagText(aParams.InParallel)
-          + " MinSize: " + formatLength(aParams.MinSize)
-          + " AdaptiveMin: " + flagText(aParams.AdjustMinSize)
-          + " InternalVerticesMode: " + flagText(aParams.InternalVerticesMode)
-          + " ControlSurfaceDeflection: " + flagText(aParams.ControlSurfaceDeflection) + "]";
+  aTrace += TCollection_AsciiString(" Angle: ") + realText(aParams.Angle * 180.0 / M_PI) + "\xC2\xB0" + " Parallel: "
+            + flagText(aParams.InParallel) + " MinSize: " + formatLength(aParams.MinSize) + " AdaptiveMin: "
+            + flagText(aParams.AdjustMinSize) + " InternalVerticesMode: " + flagText(aParams.InternalVerticesMode)
+            + " ControlSurfaceDeflection: " + flagText(aParams.ControlSurfaceDeflection) + "]";
   send(aTrace, Message_Trace);
 
   const Handle(Message_ProgressIndicator) aBreak = new BreakOnlyIndicator(myIndicator);
@@ -621,14 +620,14 @@ void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
     {
       TCollection_AsciiString anEntry;
       TCollection_AsciiString aName;
-      guarded([&] {
-        TDF_Tool::Entry(aNode.Label, anEntry);
-        aName = CadDocument::ReadNameAttribute(aNode.RefLabel);
-      });
-      anItem = myTree->AddItem(aParent,
-                               QString::fromUtf8(aName.ToCString()),
-                               QString::fromLatin1(anEntry.ToCString()),
-                               anId);
+      guarded(
+        [&]
+        {
+          TDF_Tool::Entry(aNode.Label, anEntry);
+          aName = CadDocument::ReadNameAttribute(aNode.RefLabel);
+        });
+      anItem =
+        myTree->AddItem(aParent, QString::fromUtf8(aName.ToCString()), QString::fromLatin1(anEntry.ToCString()), anId);
     }
 
     if (aNode.IsAssembly)
@@ -644,17 +643,20 @@ void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
     const Handle(CafLabel) aLabel = new CafLabel();
     TopoDS_Shape aShape;
     Handle(CafShapeOwner) anOwner;
-    guarded([&] {
-      aShape = aLabel->Fill(aNode, anId, aDefaultStyle);
-      anOwner = CafShapeOwner::Create(aLabel, aShape);
-    });
+    guarded(
+      [&]
+      {
+        aShape = aLabel->Fill(aNode, anId, aDefaultStyle);
+        anOwner = CafShapeOwner::Create(aLabel, aShape);
+      });
     if (!anOwner.IsNull())
     {
       anOwners.Append(anOwner);
     }
   }
 
-  for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(anOwners); anOwnerIter.More(); anOwnerIter.Next())
+  for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(anOwners); anOwnerIter.More();
+       anOwnerIter.Next())
   {
     const Handle(CafShapeOwner)& anOwner = anOwnerIter.Value();
     guarded([&] { myContext->EntityDisplay(anOwner); });

@@ -51,9 +51,7 @@ public:
   //! Builds the records and the task name ("Import from a.stp, b.stl");
   //! theFormat 0 asks for detection, file by file, here on the calling thread.
   //! @param theTree receiver of the assembly tree; null: no tree is built
-  ImportTool(const ImportToolHost& theHost,
-             const QStringList& theFiles,
-             int theFormat,
+  ImportTool(const ImportToolHost& theHost, const QStringList& theFiles, int theFormat,
              const opencascade::handle<ProgressIndicator>& theIndicator,
              std::unique_ptr<ImportToolTree> theTree = std::unique_ptr<ImportToolTree>());
 
@@ -71,8 +69,7 @@ public:
 
   //! Hands over the tree built of Item nodes: the caller owns it; null when
   //! the receiver is not an ImportToolTreeOf<Item> and on a second call.
-  template <class Item>
-  Item* TakeObjectTree()
+  template <class Item> Item* TakeObjectTree()
   {
     ImportToolTreeOf<Item>* aTree = dynamic_cast<ImportToolTreeOf<Item>*>(myTree.get());
     return aTree != nullptr ? aTree->TakeRoot() : nullptr;
@@ -118,8 +115,7 @@ private:
 
   //! The display phase with its time-driven progress on theRange; the
   //! progress thread is joined on every exit, signals included.
-  void displayShapes(const TDF_LabelSequence& theFreeShapes,
-                     const Message_ProgressRange& theRange,
+  void displayShapes(const TDF_LabelSequence& theFreeShapes, const Message_ProgressRange& theRange,
                      double theExpectedSeconds);
 
   //! Meshes, walks the assembly, displays; the work of displayShapes.
@@ -135,10 +131,10 @@ private:
   bool isAborted() const;
 
 private:
-  ImportToolHost                     myHost;
-  opencascade::handle<OcctContext>   myContext; //!< held only while Perform displays
+  ImportToolHost myHost;
+  opencascade::handle<OcctContext> myContext; //!< held only while Perform displays
   NCollection_Vector<ImportFileInfo> myFiles;
-  std::unique_ptr<ImportToolTree>    myTree;
+  std::unique_ptr<ImportToolTree> myTree;
   std::vector<TCollection_AsciiString> myDamageWarnings; //!< of every file read, in order
 };
 

@@ -20,17 +20,14 @@ public:
   //! item's index, to be given as the parent of its own children.
   //! @param theParent index returned earlier, or -1 for the tree root
   //! @param thePathId id object shared with the shown label (kept, not copied)
-  virtual int AddItem(int theParent,
-                      const QString& theName,
-                      const QString& theEntry,
+  virtual int AddItem(int theParent, const QString& theName, const QString& theEntry,
                       const opencascade::handle<TCollection_HAsciiString>& thePathId) = 0;
 };
 
 //! The tree built of Item nodes, owned here until TakeRoot() hands it over.
 //! Item needs a constructor (name, entry, path id handle, parent pointer),
 //! appendChild(Item*) and a destructor that deletes its children.
-template <class Item>
-class ImportToolTreeOf : public ImportToolTree
+template <class Item> class ImportToolTreeOf : public ImportToolTree
 {
 public:
   //! The root: empty name, empty entry, a path id holding an empty text, no parent.
@@ -47,9 +44,7 @@ public:
 
   //! An unknown parent index appends to the root; after TakeRoot() nothing is
   //! added and -1 is returned.
-  int AddItem(int theParent,
-              const QString& theName,
-              const QString& theEntry,
+  int AddItem(int theParent, const QString& theName, const QString& theEntry,
               const opencascade::handle<TCollection_HAsciiString>& thePathId) override
   {
     if (myRoot == nullptr)
@@ -76,7 +71,7 @@ public:
   }
 
 private:
-  Item*              myRoot;
+  Item* myRoot;
   std::vector<Item*> myItems; //!< every item added, by index; owned through the root
 };
 

@@ -102,8 +102,8 @@ LangController::~LangController()
 void LangController::applyStartLanguage()
 {
   const QString aSaved = mySettings != nullptr
-                       ? mySettings->value(PersistentSettings::Storage_Roaming, "langStr", QString()).toString()
-                       : QString();
+                           ? mySettings->value(PersistentSettings::Storage_Roaming, "langStr", QString()).toString()
+                           : QString();
   const int aSavedIndex = aSaved.isEmpty() ? -1 : languages().indexOf(aSaved);
   setLanguage(aSavedIndex >= 0 ? aSavedIndex : systemLanguageIndex(), false);
 }
@@ -148,8 +148,8 @@ QVector<LangController::Language> LangController::scanFolder(const QString& theF
     {
       continue;
     }
-    const QString aName = aFileName.mid(int(qstrlen(THE_PREFIX)),
-                                        aFileName.size() - int(qstrlen(THE_PREFIX)) - int(qstrlen(THE_SUFFIX)));
+    const QString aName =
+      aFileName.mid(int(qstrlen(THE_PREFIX)), aFileName.size() - int(qstrlen(THE_PREFIX)) - int(qstrlen(THE_SUFFIX)));
     if (!aName.isEmpty())
     {
       aList.append({aName, anInfo.absoluteFilePath()});
@@ -160,8 +160,8 @@ QVector<LangController::Language> LangController::scanFolder(const QString& theF
 
 int LangController::systemLanguageIndex() const
 {
-  const QInputMethod* anInput = qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr
-                              ? QGuiApplication::inputMethod() : nullptr;
+  const QInputMethod* anInput =
+    qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr ? QGuiApplication::inputMethod() : nullptr;
   return anInput != nullptr ? languageIndex(anInput->locale()) : 0;
 }
 
@@ -224,7 +224,4 @@ LangController* LangController::fromContext(QObject* theObject)
   return qobject_cast<LangController*>(aContext->contextProperty("langController").value<QObject*>());
 }
 
-void LangController::setWarningHandler(const WarningHandler& theHandler)
-{
-  warningHandler() = theHandler;
-}
+void LangController::setWarningHandler(const WarningHandler& theHandler) { warningHandler() = theHandler; }

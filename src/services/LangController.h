@@ -87,11 +87,11 @@ private:
   void applyStartLanguage();
 
 private:
-  PersistentSettings* mySettings;    // not owned
-  QVector<Language>   myLanguages;
-  QTranslator         myTranslator;
-  QTranslator         myQtTranslator; // Qt's own texts, in the same language
-  int                 myCurrentIndex;
+  PersistentSettings* mySettings; // not owned
+  QVector<Language> myLanguages;
+  QTranslator myTranslator;
+  QTranslator myQtTranslator; // Qt's own texts, in the same language
+  int myCurrentIndex;
 };
 
 #endif

@@ -24,20 +24,14 @@ MailClient::~MailClient()
   }
 }
 
-QString MailClient::DefaultProgram()
-{
-  return QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
-}
+QString MailClient::DefaultProgram() { return QStandardPaths::findExecutable(QStringLiteral("xdg-email")); }
 
 QStringList MailClient::Arguments(const QString& theSubject, const QString& theFile)
 {
   return QStringList() << QStringLiteral("--subject") << theSubject << QStringLiteral("--attach") << theFile;
 }
 
-bool MailClient::isRunning() const
-{
-  return myProcess != nullptr && myProcess->state() != QProcess::NotRunning;
-}
+bool MailClient::isRunning() const { return myProcess != nullptr && myProcess->state() != QProcess::NotRunning; }
 
 void MailClient::send(const QString& theSubject, const QString& theFile, const QString& theProgram)
 {
@@ -51,7 +45,8 @@ void MailClient::send(const QString& theSubject, const QString& theFile, const Q
   if (aProgram.isEmpty())
   {
     // The notice follows from the event loop, as for a started program.
-    QMetaObject::invokeMethod(this, [this]() { finish(Result_Unavailable); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+      this, [this]() { finish(Result_Unavailable); }, Qt::QueuedConnection);
     return;
   }
 

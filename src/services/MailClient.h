@@ -19,13 +19,13 @@ public:
   //! Exit codes of xdg-email 1.1.3, and ours below zero.
   enum Result
   {
-    Result_Crashed       = -2, //!< the program ended by a signal
-    Result_Unavailable   = -1, //!< no program to run, or it could not be started
-    Result_Done          = 0,  //!< the client took the message (sent and cancelled are alike)
-    Result_Syntax        = 1,
-    Result_FileMissing   = 2,
-    Result_NoClient      = 3,
-    Result_ClientFailed  = 4,
+    Result_Crashed = -2,     //!< the program ended by a signal
+    Result_Unavailable = -1, //!< no program to run, or it could not be started
+    Result_Done = 0,         //!< the client took the message (sent and cancelled are alike)
+    Result_Syntax = 1,
+    Result_FileMissing = 2,
+    Result_NoClient = 3,
+    Result_ClientFailed = 4,
     Result_FileUnreadable = 5
   };
   Q_ENUM(Result)
@@ -60,8 +60,8 @@ private:
 
 private:
   QProcess* myProcess = nullptr; //!< owned while it runs; this object's thread only
-  bool      myIsSent = false;    //!< this object's thread only
-  bool      myIsFinished = false;//!< this object's thread only
+  bool myIsSent = false;         //!< this object's thread only
+  bool myIsFinished = false;     //!< this object's thread only
 };
 
 #endif

@@ -100,16 +100,16 @@ QString MailTool::FailText(int theResult, const QString& theFile)
 {
   switch (theResult)
   {
-    case MailClient::Result_Done:
-      return QString();
-    case MailClient::Result_FileMissing:
-    case MailClient::Result_FileUnreadable:
-      return QStringLiteral("Error: Broken file attachment '") + theFile + QStringLiteral("'!");
-    case MailClient::Result_NoClient:
-      return QStringLiteral("Error: No e-mail client is available on the system!");
-    case MailClient::Result_Unavailable:
-      return QStringLiteral("Error: xdg-email is unavailable on the system!");
-    default:
-      return QStringLiteral("Error: xdg-email error #") + QString::number(theResult) + QStringLiteral("!");
+  case MailClient::Result_Done:
+    return QString();
+  case MailClient::Result_FileMissing:
+  case MailClient::Result_FileUnreadable:
+    return QStringLiteral("Error: Broken file attachment '") + theFile + QStringLiteral("'!");
+  case MailClient::Result_NoClient:
+    return QStringLiteral("Error: No e-mail client is available on the system!");
+  case MailClient::Result_Unavailable:
+    return QStringLiteral("Error: xdg-email is unavailable on the system!");
+  default:
+    return QStringLiteral("Error: xdg-email error #") + QString::number(theResult) + QStringLiteral("!");
   }
 }

@@ -54,11 +54,11 @@ private slots:
   void onClientFinished(int theResult);
 
 private:
-  QString     myFile;              //!< constant after construction
-  QString     myProgram;           //!< written before start(), read on the tool's thread after
-  QThread*    myThread = nullptr;  //!< owned; goes by itself once it has ended after start()
-  MailClient* myClient = nullptr;  //!< child; made and used on the tool's thread
-  bool        myIsStarted = false; //!< GUI thread writes in start(); read by the destructor after
+  QString myFile;                 //!< constant after construction
+  QString myProgram;              //!< written before start(), read on the tool's thread after
+  QThread* myThread = nullptr;    //!< owned; goes by itself once it has ended after start()
+  MailClient* myClient = nullptr; //!< child; made and used on the tool's thread
+  bool myIsStarted = false;       //!< GUI thread writes in start(); read by the destructor after
 };
 
 #endif

@@ -43,7 +43,10 @@ namespace
   class PlacedGProps : public GProp_GProps
   {
   public:
-    explicit PlacedGProps(const gp_Pnt& theRefPoint) : GProp_GProps(theRefPoint) {}
+    explicit PlacedGProps(const gp_Pnt& theRefPoint)
+    : GProp_GProps(theRefPoint)
+    {
+    }
 
     //! Moves the properties by a rigid motion. The centre is kept as an
     //! offset from the reference point and the matrix about that point: the
@@ -84,7 +87,11 @@ namespace
   //! volume holds only the shape's closed bodies; Size is the diagonal of its box.
   struct ShapeProps
   {
-    explicit ShapeProps(const gp_Pnt& theRefPoint) : Surface(theRefPoint), Volume(theRefPoint) {}
+    explicit ShapeProps(const gp_Pnt& theRefPoint)
+    : Surface(theRefPoint),
+      Volume(theRefPoint)
+    {
+    }
     PlacedGProps Surface;
     PlacedGProps Volume;
     bool HasClosed = false;
@@ -157,11 +164,13 @@ namespace
       }
       if (theIsVolume)
       {
-        theProps.Add(isBounded ? BRepGProp_Vinert(aGFace, aDomain, theRefPoint) : BRepGProp_Vinert(aGFace, theRefPoint));
+        theProps.Add(isBounded ? BRepGProp_Vinert(aGFace, aDomain, theRefPoint)
+                               : BRepGProp_Vinert(aGFace, theRefPoint));
       }
       else
       {
-        theProps.Add(isBounded ? BRepGProp_Sinert(aGFace, aDomain, theRefPoint) : BRepGProp_Sinert(aGFace, theRefPoint));
+        theProps.Add(isBounded ? BRepGProp_Sinert(aGFace, aDomain, theRefPoint)
+                               : BRepGProp_Sinert(aGFace, theRefPoint));
       }
     }
   }
@@ -467,29 +476,52 @@ double MassPropertiesTool::Density(Graphic3d_NameOfMaterial theMaterial)
 {
   switch (theMaterial)
   {
-    case Graphic3d_NameOfMaterial_Brass: return 8600.0;
-    case Graphic3d_NameOfMaterial_Bronze: return 8700.0;
-    case Graphic3d_NameOfMaterial_Copper: return 8940.0;
-    case Graphic3d_NameOfMaterial_Gold: return 19320.0;
-    case Graphic3d_NameOfMaterial_Pewter: return 7200.0;
-    case Graphic3d_NameOfMaterial_Plastered: return 849.0;
-    case Graphic3d_NameOfMaterial_Plastified: return 1175.0;
-    case Graphic3d_NameOfMaterial_Silver: return 10500.0;
-    case Graphic3d_NameOfMaterial_Steel: return 7750.0;
-    case Graphic3d_NameOfMaterial_Stone: return 2400.0;
-    case Graphic3d_NameOfMaterial_ShinyPlastified: return 1175.0;
-    case Graphic3d_NameOfMaterial_Satin: return 1685.0;
-    case Graphic3d_NameOfMaterial_Ionized: return 0.9002;
-    case Graphic3d_NameOfMaterial_Chrome: return 7200.0;
-    case Graphic3d_NameOfMaterial_Aluminum: return 2698.9;
-    case Graphic3d_NameOfMaterial_Obsidian: return 2300.0;
-    case Graphic3d_NameOfMaterial_Neon: return 0.9002;
-    case Graphic3d_NameOfMaterial_Jade: return 2950.0;
-    case Graphic3d_NameOfMaterial_Charcoal: return 208.0;
-    case Graphic3d_NameOfMaterial_Water: return 1000.0;
-    case Graphic3d_NameOfMaterial_Glass: return 2580.0;
-    case Graphic3d_NameOfMaterial_Diamond: return 3500.0;
-    default: return -1.0;
+  case Graphic3d_NameOfMaterial_Brass:
+    return 8600.0;
+  case Graphic3d_NameOfMaterial_Bronze:
+    return 8700.0;
+  case Graphic3d_NameOfMaterial_Copper:
+    return 8940.0;
+  case Graphic3d_NameOfMaterial_Gold:
+    return 19320.0;
+  case Graphic3d_NameOfMaterial_Pewter:
+    return 7200.0;
+  case Graphic3d_NameOfMaterial_Plastered:
+    return 849.0;
+  case Graphic3d_NameOfMaterial_Plastified:
+    return 1175.0;
+  case Graphic3d_NameOfMaterial_Silver:
+    return 10500.0;
+  case Graphic3d_NameOfMaterial_Steel:
+    return 7750.0;
+  case Graphic3d_NameOfMaterial_Stone:
+    return 2400.0;
+  case Graphic3d_NameOfMaterial_ShinyPlastified:
+    return 1175.0;
+  case Graphic3d_NameOfMaterial_Satin:
+    return 1685.0;
+  case Graphic3d_NameOfMaterial_Ionized:
+    return 0.9002;
+  case Graphic3d_NameOfMaterial_Chrome:
+    return 7200.0;
+  case Graphic3d_NameOfMaterial_Aluminum:
+    return 2698.9;
+  case Graphic3d_NameOfMaterial_Obsidian:
+    return 2300.0;
+  case Graphic3d_NameOfMaterial_Neon:
+    return 0.9002;
+  case Graphic3d_NameOfMaterial_Jade:
+    return 2950.0;
+  case Graphic3d_NameOfMaterial_Charcoal:
+    return 208.0;
+  case Graphic3d_NameOfMaterial_Water:
+    return 1000.0;
+  case Graphic3d_NameOfMaterial_Glass:
+    return 2580.0;
+  case Graphic3d_NameOfMaterial_Diamond:
+    return 3500.0;
+  default:
+    return -1.0;
   }
 }
 

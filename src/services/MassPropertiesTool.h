@@ -20,9 +20,9 @@
 //! interactive context so that the worker never walks the context itself.
 struct MassPropertiesPart
 {
-  opencascade::handle<TCollection_HAsciiString> Id; //!< id of the part's tree item
-  TopoDS_Shape             Shape;    //!< the part's shape without its placement
-  TopLoc_Location          Location; //!< the placement
+  opencascade::handle<TCollection_HAsciiString> Id;                     //!< id of the part's tree item
+  TopoDS_Shape Shape;                                                   //!< the part's shape without its placement
+  TopLoc_Location Location;                                             //!< the placement
   Graphic3d_NameOfMaterial Material = Graphic3d_NameOfMaterial_DEFAULT; //!< material shown on the part
 };
 
@@ -104,7 +104,7 @@ protected:
 
 private:
   MassPropertiesToolHost myHost;
-  int                    myNbIntegrated = 0;
+  int myNbIntegrated = 0;
   double mySize = 0.0; //!< diagonal of the counted parts' box, document units
 };
 

@@ -64,8 +64,8 @@ MsgPrinter::~MsgPrinter()
 
 void MsgPrinter::SetVerbose(bool theIsVerbose)
 {
-  for (Message_SequenceOfPrinters::Iterator aPrinterIter(Message::DefaultMessenger()->Printers());
-       aPrinterIter.More(); aPrinterIter.Next())
+  for (Message_SequenceOfPrinters::Iterator aPrinterIter(Message::DefaultMessenger()->Printers()); aPrinterIter.More();
+       aPrinterIter.Next())
   {
     aPrinterIter.Value()->SetTraceLevel(theIsVerbose ? Message_Trace : Message_Info);
   }
@@ -74,8 +74,8 @@ void MsgPrinter::SetVerbose(bool theIsVerbose)
 Handle(MsgPrinter) MsgPrinter::Find()
 {
   Handle(MsgPrinter) aFound;
-  for (Message_SequenceOfPrinters::Iterator aPrinterIter(Message::DefaultMessenger()->Printers());
-       aPrinterIter.More(); aPrinterIter.Next())
+  for (Message_SequenceOfPrinters::Iterator aPrinterIter(Message::DefaultMessenger()->Printers()); aPrinterIter.More();
+       aPrinterIter.Next())
   {
     const Handle(Message_Printer)& aPrinter = aPrinterIter.Value();
     if (!aPrinter.IsNull() && aPrinter->DynamicType() == STANDARD_TYPE(MsgPrinter))
@@ -111,8 +111,7 @@ void MsgPrinter::SendObject(const Handle(Standard_Transient)& theObject, const M
 {
   if (!theObject.IsNull())
   {
-    send(TCollection_AsciiString(theObject->DynamicType()->Name()) + ": "
-           + Standard_Dump::GetPointerInfo(theObject),
+    send(TCollection_AsciiString(theObject->DynamicType()->Name()) + ": " + Standard_Dump::GetPointerInfo(theObject),
          theGravity);
   }
 }

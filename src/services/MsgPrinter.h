@@ -102,10 +102,10 @@ protected:
   void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override;
 
 private:
-  std::string                 myFilePath;
-  bool                        myIsOwnFile = false;
-  std::atomic<bool>           myToWriteLogFile { true };
-  mutable std::mutex          myFileMutex;
+  std::string myFilePath;
+  bool myIsOwnFile = false;
+  std::atomic<bool> myToWriteLogFile{true};
+  mutable std::mutex myFileMutex;
   mutable MsgPrinterConnector myConnector;
 };
 

@@ -11,7 +11,9 @@ void OcctSignals::Install()
   // restore would keep OCCT's handler as the one before.
   static std::mutex THE_MUTEX;
   std::lock_guard<std::mutex> aLock(THE_MUTEX);
-  struct sigaction aBefore {};
+  struct sigaction aBefore
+  {
+  };
   const bool isSaved = ::sigaction(SIGINT, nullptr, &aBefore) == 0;
   OSD::SetSignal(false);
   if (isSaved)

@@ -38,8 +38,8 @@ namespace
 
   qint64 steadyMs()
   {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch()).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
   }
 
   // What the program itself stores, in one place: add every new top-level key
@@ -47,15 +47,15 @@ namespace
   // keys that every save would write back). Qt writes top-level keys under a
   // "[General]" section, and each array of setArray as a section of its own
   // with a numeric "size" entry.
-  const char* const THE_KNOWN_KEYS[] = { "windowPosition", "windowVisibility", LogOptionIds::IsVerboseOutput,
-                                         LogOptionIds::ToWriteLogFile };
-  const char* const THE_KNOWN_SECTIONS[] = { "General" };
+  const char* const THE_KNOWN_KEYS[] = {"windowPosition", "windowVisibility", LogOptionIds::IsVerboseOutput,
+                                        LogOptionIds::ToWriteLogFile};
+  const char* const THE_KNOWN_SECTIONS[] = {"General"};
 
   enum class FileContent
   {
-    Blank,   //!< nothing but blanks: a fresh file
-    Ours,    //!< at least one known section, key or array
-    Foreign  //!< something, but nothing the program wrote
+    Blank,  //!< nothing but blanks: a fresh file
+    Ours,   //!< at least one known section, key or array
+    Foreign //!< something, but nothing the program wrote
   };
 
   template <size_t N>
@@ -125,7 +125,7 @@ namespace
     if (aTarget.exists())
     {
       return aTarget.isFile() && isWritablePath(aTarget.absoluteFilePath(), false)
-          && isWritablePath(aTarget.absolutePath(), true);
+             && isWritablePath(aTarget.absolutePath(), true);
     }
     QFileInfo aFolder(aTarget.absolutePath());
     while (!aFolder.exists() && !aFolder.isRoot())
@@ -200,8 +200,8 @@ void PersistentSettings::open(const QString& theOrganization, const QString& the
   // original: a writable file in a read-only folder could never be saved.
   const QString aPortablePath = theAppDirPath + QDir::separator() + theApplication + ".ini";
   const QFileInfo aPortable(aPortablePath);
-  myIsPortable = !theAppDirPath.isEmpty() && aPortable.isFile() && aPortable.isWritable()
-              && QFileInfo(theAppDirPath).isWritable();
+  myIsPortable =
+    !theAppDirPath.isEmpty() && aPortable.isFile() && aPortable.isWritable() && QFileInfo(theAppDirPath).isWritable();
 
   if (myIsPortable)
   {
@@ -264,12 +264,14 @@ void PersistentSettings::open(const QString& theOrganization, const QString& the
     myPendingFailure = myFileName;
     if (QCoreApplication::instance() != nullptr)
     {
-      QTimer::singleShot(0, this, [this] {
-        if (!myPendingFailure.isEmpty())
-        {
-          reportSaveFailure(myPendingFailure);
-        }
-      });
+      QTimer::singleShot(0, this,
+                         [this]
+                         {
+                           if (!myPendingFailure.isEmpty())
+                           {
+                             reportSaveFailure(myPendingFailure);
+                           }
+                         });
     }
     else
     {
@@ -338,10 +340,7 @@ QString PersistentSettings::fileName(Storage theStorage) const
   return myFileName;
 }
 
-void PersistentSettings::sync()
-{
-  syncWithin(THE_LOCK_WAIT_MS);
-}
+void PersistentSettings::sync() { syncWithin(THE_LOCK_WAIT_MS); }
 
 void PersistentSettings::syncAtQuit()
 {
@@ -399,7 +398,7 @@ bool PersistentSettings::syncWithin(int theWaitMs)
     myRoaming->sync();
   }
   myIsDirty = false;
-  for (QSettings* aStore : { myLocal, myRoaming })
+  for (QSettings* aStore : {myLocal, myRoaming})
   {
     if (aStore->status() == QSettings::AccessError)
     {
@@ -438,7 +437,8 @@ void PersistentSettings::reportLockedSave()
   }
   myIsLockFailReported = true;
   sendMessage(QString("Settings cannot be saved to '%1': '%1.lock' is held by another program; "
-                      "changes are kept until it is released").arg(myFileName),
+                      "changes are kept until it is released")
+                .arg(myFileName),
               Message_Fail);
 }
 

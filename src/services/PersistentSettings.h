@@ -30,7 +30,7 @@ public:
   enum Storage
   {
     Storage_Roaming = 0,
-    Storage_Local   = 1
+    Storage_Local = 1
   };
   Q_ENUM(Storage)
 
@@ -42,8 +42,8 @@ public:
   PersistentSettings(const QString& theOrganization, const QString& theApplication, QObject* theParent = nullptr);
 
   // Opens the stores with the portable file looked up in the given folder.
-  PersistentSettings(const QString& theOrganization, const QString& theApplication,
-                     const QString& theAppDirPath, QObject* theParent = nullptr);
+  PersistentSettings(const QString& theOrganization, const QString& theApplication, const QString& theAppDirPath,
+                     QObject* theParent = nullptr);
 
   ~PersistentSettings() override;
 
@@ -81,15 +81,15 @@ private:
 private:
   QSettings* myLocal = nullptr;
   QSettings* myRoaming = nullptr;
-  QString    myFileName;           //!< the file behind both scopes, also when it is refused
-  QString    myPendingFailure;     //!< file found unsaveable at opening, not yet reported
-  bool       myIsPortable = false;
-  bool       myIsRefused = false;  //!< the path is no regular file: nothing is read or written
-  bool       myIsSaveFailReported = false;
-  bool       myIsLockFailReported = false;
-  bool       myIsDirty = false;       //!< values set since the last save
-  QTimer*    myRetryTimer = nullptr;  //!< a later pass of a save the lock kept out
-  qint64     myLockedSinceMs = -1;    //!< steady time of the first save the lock kept out; -1: none
+  QString myFileName;       //!< the file behind both scopes, also when it is refused
+  QString myPendingFailure; //!< file found unsaveable at opening, not yet reported
+  bool myIsPortable = false;
+  bool myIsRefused = false; //!< the path is no regular file: nothing is read or written
+  bool myIsSaveFailReported = false;
+  bool myIsLockFailReported = false;
+  bool myIsDirty = false;         //!< values set since the last save
+  QTimer* myRetryTimer = nullptr; //!< a later pass of a save the lock kept out
+  qint64 myLockedSinceMs = -1;    //!< steady time of the first save the lock kept out; -1: none
 };
 
 #endif

@@ -43,13 +43,13 @@ bool PixMapQt::InitTrash(Image_Format thePixelFormat, const Standard_Size theSiz
   Clear();
   switch (thePixelFormat)
   {
-    case Image_Format_RGB32:
-    case Image_Format_BGR32:
-    case Image_Format_RGBA:
-    case Image_Format_BGRA:
-      break;
-    default:
-      return false;
+  case Image_Format_RGB32:
+  case Image_Format_BGR32:
+  case Image_Format_RGBA:
+  case Image_Format_BGRA:
+    break;
+  default:
+    return false;
   }
   if (theSizeX > Standard_Size(0x7fffffff) || theSizeY > Standard_Size(0x7fffffff))
   {
@@ -77,11 +77,20 @@ bool PixMapQt::Load(const QString& thePath)
   Image_Format aFormat = Image_Format_UNKNOWN;
   switch (anImage.format())
   {
-    case QImage::Format_RGB32:      aFormat = Image_Format_BGR32; break;
-    case QImage::Format_ARGB32:     aFormat = Image_Format_BGRA;  break;
-    case QImage::Format_Alpha8:     aFormat = Image_Format_Alpha; break;
-    case QImage::Format_Grayscale8: aFormat = Image_Format_Gray;  break;
-    default: return false;
+  case QImage::Format_RGB32:
+    aFormat = Image_Format_BGR32;
+    break;
+  case QImage::Format_ARGB32:
+    aFormat = Image_Format_BGRA;
+    break;
+  case QImage::Format_Alpha8:
+    aFormat = Image_Format_Alpha;
+    break;
+  case QImage::Format_Grayscale8:
+    aFormat = Image_Format_Gray;
+    break;
+  default:
+    return false;
   }
   return wrapImage(anImage, aFormat);
 }

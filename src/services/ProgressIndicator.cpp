@@ -25,10 +25,7 @@ ProgressIndicator::ProgressIndicator(int theMemoryLimitMiB)
   myClock.start();
 }
 
-void ProgressIndicator::abort()
-{
-  myConnector.abort();
-}
+void ProgressIndicator::abort() { myConnector.abort(); }
 
 Standard_Boolean ProgressIndicator::UserBreak()
 {
@@ -43,8 +40,7 @@ bool ProgressIndicator::Show(bool theToForce)
   // Plain read first: almost every step keeps the percent. The exchange then
   // lets only one of two threads reporting the same new percent emit it.
   if (!theToForce
-   && (myLastPercent.load(std::memory_order_relaxed) == aPercent
-    || myLastPercent.exchange(aPercent) == aPercent))
+      && (myLastPercent.load(std::memory_order_relaxed) == aPercent || myLastPercent.exchange(aPercent) == aPercent))
   {
     return false;
   }
@@ -95,13 +91,11 @@ void ProgressIndicator::checkMemory()
     return;
   }
   myIsMemAbortSent.store(true);
-  const TCollection_AsciiString aText = TCollection_AsciiString()
-    + "The system is running low on memory...\n"
-    + "The operation has been aborted!\n"
-    + "[" + TCollection_AsciiString(std::to_string(aHeap).c_str())
-    + " / " + TCollection_AsciiString(std::to_string(aThreshold).c_str())
-    + " (" + TCollection_AsciiString(myMemoryLimit) + ")]\n"
-    + myMemInfo.ToString();
+  const TCollection_AsciiString aText = TCollection_AsciiString() + "The system is running low on memory...\n"
+                                        + "The operation has been aborted!\n" + "["
+                                        + TCollection_AsciiString(std::to_string(aHeap).c_str()) + " / "
+                                        + TCollection_AsciiString(std::to_string(aThreshold).c_str()) + " ("
+                                        + TCollection_AsciiString(myMemoryLimit) + ")]\n" + myMemInfo.ToString();
   // abort and report outside the guard: it stays a leaf lock
   myMemGuard.unlock();
 

@@ -47,14 +47,14 @@ private:
   void checkMemory();
 
 private:
-  ProgressQtConnector   myConnector;
-  std::atomic<int>      myLastPercent;
-  OSD_MemInfo           myMemInfo;
-  QElapsedTimer         myClock;
-  std::atomic<qint64>   myNextMemCheck;   //!< ms on myClock
-  int                   myMemoryLimit;    //!< MiB
-  std::atomic<bool>     myIsMemAbortSent;
-  QMutex                myMemGuard;       //!< one watchdog check at a time; a leaf
+  ProgressQtConnector myConnector;
+  std::atomic<int> myLastPercent;
+  OSD_MemInfo myMemInfo;
+  QElapsedTimer myClock;
+  std::atomic<qint64> myNextMemCheck; //!< ms on myClock
+  int myMemoryLimit;                  //!< MiB
+  std::atomic<bool> myIsMemAbortSent;
+  QMutex myMemGuard; //!< one watchdog check at a time; a leaf
 };
 
 DEFINE_STANDARD_HANDLE(ProgressIndicator, Message_ProgressIndicator)

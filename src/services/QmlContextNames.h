@@ -7,40 +7,39 @@
 namespace QmlContextNames
 {
   // Objects.
-  constexpr char StorageData[]         = "storageData";
-  constexpr char ScaleController[]     = "scaleController";
-  constexpr char PersistentSettings[]  = "persistentSettings";
+  constexpr char StorageData[] = "storageData";
+  constexpr char ScaleController[] = "scaleController";
+  constexpr char PersistentSettings[] = "persistentSettings";
   constexpr char RootWindowPlacement[] = "rootWindowPlacement";
-  constexpr char MessagePrinter[]      = "messagePrinter";
-  constexpr char TreeModel[]           = "TreeModel";
+  constexpr char MessagePrinter[] = "messagePrinter";
+  constexpr char TreeModel[] = "TreeModel";
   //! The same tree model, under the name the tree view binds to.
-  constexpr char TreeItemModel[]       = "TreeItemModel";
-  constexpr char TreeModelProxy[]      = "TreeModelProxy";
-  constexpr char TreeSelectionModel[]  = "TreeSelectionModel";
-  constexpr char LangController[]      = "langController";
-  constexpr char FileProperties[]      = "filePropertiesModel";
-  constexpr char MainOptions[]         = "mainOptionsModel";
-  constexpr char VisOptions[]          = "visOptionsModel";
+  constexpr char TreeItemModel[] = "TreeItemModel";
+  constexpr char TreeModelProxy[] = "TreeModelProxy";
+  constexpr char TreeSelectionModel[] = "TreeSelectionModel";
+  constexpr char LangController[] = "langController";
+  constexpr char FileProperties[] = "filePropertiesModel";
+  constexpr char MainOptions[] = "mainOptionsModel";
+  constexpr char VisOptions[] = "visOptionsModel";
   constexpr char ImportExportOptions[] = "importExportOptionsModel";
   //! The product's settings page.
-  constexpr char ProductOptions[]      = "OptionModelvmx";
+  constexpr char ProductOptions[] = "OptionModelvmx";
 
   // Texts of the about window.
-  constexpr char ProductName[]         = "KISOVIEWER_PRODUCT";
-  constexpr char VersionOfQt[]         = "TheVersionOfQt";
-  constexpr char VersionOfFreeType[]   = "TheVersionOfFreeType";
-  constexpr char VersionOfRPly[]       = "TheVersionOfRPly";
-  constexpr char VersionOfFreeImage[]  = "TheVersionOfFreeImage";
-  constexpr char VersionOfBullet[]     = "TheVersionOfBullet";
+  constexpr char ProductName[] = "KISOVIEWER_PRODUCT";
+  constexpr char VersionOfQt[] = "TheVersionOfQt";
+  constexpr char VersionOfFreeType[] = "TheVersionOfFreeType";
+  constexpr char VersionOfRPly[] = "TheVersionOfRPly";
+  constexpr char VersionOfFreeImage[] = "TheVersionOfFreeImage";
+  constexpr char VersionOfBullet[] = "TheVersionOfBullet";
 
   //! Every name above: start-up publishes each of them before the main
   //! window is loaded.
   constexpr const char* All[] = {
-    StorageData, ScaleController, PersistentSettings, RootWindowPlacement, MessagePrinter,
-    TreeModel, TreeItemModel, TreeModelProxy, TreeSelectionModel, LangController, FileProperties,
-    MainOptions, VisOptions, ImportExportOptions, ProductOptions,
-    ProductName, VersionOfQt, VersionOfFreeType, VersionOfRPly, VersionOfFreeImage, VersionOfBullet
-  };
+    StorageData,   ScaleController,     PersistentSettings, RootWindowPlacement, MessagePrinter, TreeModel,
+    TreeItemModel, TreeModelProxy,      TreeSelectionModel, LangController,      FileProperties, MainOptions,
+    VisOptions,    ImportExportOptions, ProductOptions,     ProductName,         VersionOfQt,    VersionOfFreeType,
+    VersionOfRPly, VersionOfFreeImage,  VersionOfBullet};
 }
 
 #endif

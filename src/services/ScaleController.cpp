@@ -71,10 +71,7 @@ QRect ScaleController::AdjustedWindowPosition(const QRect& theRect, const std::v
   return fitOversize(aRect, aPrimary.available);
 }
 
-QString ScaleController::iconPath32(const QString& theIconName) const
-{
-  return iconPath(theIconName, 32);
-}
+QString ScaleController::iconPath32(const QString& theIconName) const { return iconPath(theIconName, 32); }
 
 QString ScaleController::iconPath(const QString& theIconName, int theBaseHeightPx, const QString& thePrefix) const
 {
@@ -102,10 +99,7 @@ QString ScaleController::imageSVGPath(const QString& theImageName) const
   return "qrc:///images/" + theImageName + ".svg";
 }
 
-int ScaleController::iconScaledSize32() const
-{
-  return iconScaledSize(32);
-}
+int ScaleController::iconScaledSize32() const { return iconScaledSize(32); }
 
 int ScaleController::iconScaledSize(int theBaseHeightPx) const
 {

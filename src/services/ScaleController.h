@@ -19,8 +19,8 @@ public:
   // What placement needs to know of one screen.
   struct ScreenArea
   {
-    QRect  geometry;    // whole screen, logical pixels
-    QRect  available;   // without panels and docks
+    QRect geometry;  // whole screen, logical pixels
+    QRect available; // without panels and docks
     double logicalDpi = 96.0;
     double pixelRatio = 1.0;
   };
@@ -56,8 +56,8 @@ public:
   QRect AdjustedWindowPosition(const QRect& theRect, const std::vector<ScreenArea>& theScreens);
 
 private:
-  double  myScaleRatio = 1.0;
-  double  myDpRatio = 1.0;
+  double myScaleRatio = 1.0;
+  double myDpRatio = 1.0;
   QString myScaleName = "@100";
 };
 

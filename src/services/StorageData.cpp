@@ -70,45 +70,21 @@ StorageData::StorageData(QObject* theParent)
 {
 }
 
-QString StorageData::urlPrefix() const
-{
-  return THE_FILE_URL_PREFIX;
-}
+QString StorageData::urlPrefix() const { return THE_FILE_URL_PREFIX; }
 
-QString StorageData::packageName() const
-{
-  return QFileInfo(QCoreApplication::applicationFilePath()).baseName();
-}
+QString StorageData::packageName() const { return QFileInfo(QCoreApplication::applicationFilePath()).baseName(); }
 
-QString StorageData::deviceStorage() const
-{
-  return QDir::rootPath();
-}
+QString StorageData::deviceStorage() const { return QDir::rootPath(); }
 
-QString StorageData::resourcesStorage() const
-{
-  return programFolder("resources");
-}
+QString StorageData::resourcesStorage() const { return programFolder("resources"); }
 
-QString StorageData::translationsStorage() const
-{
-  return resourcesStorage() + "/translations";
-}
+QString StorageData::translationsStorage() const { return resourcesStorage() + "/translations"; }
 
-QUrl StorageData::licenseStorage() const
-{
-  return QUrl::fromLocalFile(resourcesStorage());
-}
+QUrl StorageData::licenseStorage() const { return QUrl::fromLocalFile(resourcesStorage()); }
 
-QString StorageData::placeInSharedFolder(const QString&) const
-{
-  return QString();
-}
+QString StorageData::placeInSharedFolder(const QString&) const { return QString(); }
 
-QString StorageData::samplesStorage() const
-{
-  return programFolder("samples");
-}
+QString StorageData::samplesStorage() const { return programFolder("samples"); }
 
 QString StorageData::downloadStorage() const
 {
@@ -155,8 +131,8 @@ QVariantList StorageData::storageMapList() const
 
 QList<StorageInfo> StorageData::shortcurtStorageList() const
 {
-  return { userFolder(QStandardPaths::DesktopLocation, "Desktop"),
-           userFolder(QStandardPaths::DownloadLocation, "Downloads") };
+  return {userFolder(QStandardPaths::DesktopLocation, "Desktop"),
+          userFolder(QStandardPaths::DownloadLocation, "Downloads")};
 }
 
 QStringList StorageData::shortcurtStorageListInStr() const
@@ -169,10 +145,7 @@ QStringList StorageData::shortcurtStorageListInStr() const
   return aList;
 }
 
-QString StorageData::baseName(const QString& theFilePath) const
-{
-  return QFileInfo(theFilePath).baseName();
-}
+QString StorageData::baseName(const QString& theFilePath) const { return QFileInfo(theFilePath).baseName(); }
 
 QString StorageData::fileName(const QString& theFilePath) const
 {
@@ -190,10 +163,7 @@ QString StorageData::fileDirectory(const QString& theFilePath) const
   return aDir == "." ? QString() : aDir;
 }
 
-QString StorageData::fileExtension(const QString& theFilePath) const
-{
-  return QFileInfo(theFilePath).suffix();
-}
+QString StorageData::fileExtension(const QString& theFilePath) const { return QFileInfo(theFilePath).suffix(); }
 
 QString StorageData::fileSize(const QString& theFilePath) const
 {
@@ -208,7 +178,7 @@ QString StorageData::fileSize(const QString& theFilePath) const
 
 QString StorageData::sizeAsStr(qlonglong theSize) const
 {
-  QStringList aUnits = { tr("b"), tr("KiB"), tr("MiB"), tr("GiB") };
+  QStringList aUnits = {tr("b"), tr("KiB"), tr("MiB"), tr("GiB")};
   QString aUnit = aUnits.takeFirst();
   while (theSize > 1024 && !aUnits.isEmpty())
   {
@@ -225,15 +195,9 @@ bool StorageData::isNumber(const QString& theSize) const
   return isOk;
 }
 
-bool StorageData::fileIsDir(const QString& theFilePath) const
-{
-  return QFileInfo(theFilePath).isDir();
-}
+bool StorageData::fileIsDir(const QString& theFilePath) const { return QFileInfo(theFilePath).isDir(); }
 
-bool StorageData::fileIsExist(const QString& theFilePath) const
-{
-  return QFileInfo::exists(theFilePath);
-}
+bool StorageData::fileIsExist(const QString& theFilePath) const { return QFileInfo::exists(theFilePath); }
 
 QStringList StorageData::parseItem(const QString& theSettingItem) const
 {
@@ -275,8 +239,7 @@ bool StorageData::isRelative(const QString& theRoot, const QString& theFilePath)
     return false;
   }
   // "/data2/x" shares the text "/data" with the root but does not lie under it.
-  return aRoot.isEmpty() || aRoot.endsWith('/') || aPath.size() == aRoot.size()
-      || aPath.at(aRoot.size()) == '/';
+  return aRoot.isEmpty() || aRoot.endsWith('/') || aPath.size() == aRoot.size() || aPath.at(aRoot.size()) == '/';
 }
 
 QString StorageData::toNativeSeparators(const QString& theFilePath) const
@@ -331,9 +294,7 @@ QString StorageData::insertProtoPrefix(const QString& theFilePath, const QString
   return aJoin.arg(thePrefix, theFilePath);
 }
 
-void StorageData::rescanFile(const QString&) const
-{
-}
+void StorageData::rescanFile(const QString&) const {}
 
 QString StorageData::encodePath(const QString& aPath) const
 {
@@ -359,8 +320,9 @@ QString StorageData::decodePath(const QString& aPath) const
 
 std::string StorageData::logFilePath()
 {
-  static const std::string THE_PATH = QDir::toNativeSeparators(
-    QDir::tempPath() + QDir::separator() + QString("Kiso_%1.log").arg(OSD_Process().ProcessId())).toStdString();
+  static const std::string THE_PATH = QDir::toNativeSeparators(QDir::tempPath() + QDir::separator()
+                                                               + QString("Kiso_%1.log").arg(OSD_Process().ProcessId()))
+                                        .toStdString();
   return THE_PATH;
 }
 

@@ -41,13 +41,15 @@ namespace
     const auto anEnd = std::chrono::steady_clock::now() + std::chrono::seconds(2);
     try
     {
-      OSD_Parallel::For(0, aNbThreads, [&](int) {
-        ++aNbStarted;
-        while (aNbStarted.load() < aNbThreads && std::chrono::steady_clock::now() < anEnd)
-        {
-          std::this_thread::yield();
-        }
-      });
+      OSD_Parallel::For(0, aNbThreads,
+                        [&](int)
+                        {
+                          ++aNbStarted;
+                          while (aNbStarted.load() < aNbThreads && std::chrono::steady_clock::now() < anEnd)
+                          {
+                            std::this_thread::yield();
+                          }
+                        });
     }
     catch (...)
     {

@@ -49,11 +49,11 @@ private:
 
 private:
   QList<BackgroundTaskPtr> myQueue;
-  BackgroundTaskPtr        myCurrentTask;
-  mutable QMutex           myMutex;     //!< recursive; guards queue, current task, stop flag
-  QWaitCondition           myWaitCond;
-  QMutex                   myWaitMutex; //!< plain: QWaitCondition refuses a recursive mutex
-  bool                     myToStop;
+  BackgroundTaskPtr myCurrentTask;
+  mutable QMutex myMutex; //!< recursive; guards queue, current task, stop flag
+  QWaitCondition myWaitCond;
+  QMutex myWaitMutex; //!< plain: QWaitCondition refuses a recursive mutex
+  bool myToStop;
 };
 
 #endif

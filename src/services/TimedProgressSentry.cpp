@@ -29,8 +29,7 @@ namespace
 }
 
 TimedProgressSentry::TimedProgressSentry(const Handle(Message_ProgressIndicator)& theIndicator,
-                                         const Message_ProgressRange& theRange,
-                                         double theExpectedSeconds)
+                                         const Message_ProgressRange& theRange, double theExpectedSeconds)
 : QObject(nullptr),
   myIndicator(theIndicator),
   myRange(theRange),

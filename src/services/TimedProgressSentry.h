@@ -21,8 +21,7 @@ public:
   //! @param theIndicator       indicator to advance (kept alive while running); may be null
   //! @param theRange           part of the owner's progress that the sentry fills
   //! @param theExpectedSeconds expected duration; one scope step per second
-  TimedProgressSentry(const Handle(Message_ProgressIndicator)& theIndicator,
-                      const Message_ProgressRange& theRange,
+  TimedProgressSentry(const Handle(Message_ProgressIndicator)& theIndicator, const Message_ProgressRange& theRange,
                       double theExpectedSeconds);
 
   //! Asks run() to return; any thread. run() wakes up for it at once: the
@@ -36,11 +35,11 @@ public slots:
 
 private:
   Handle(Message_ProgressIndicator) myIndicator;
-  Message_ProgressRange             myRange;
-  double                            myExpectedSeconds;
-  std::atomic<bool>                 myToStop;
-  std::mutex                        myStopMutex;
-  std::condition_variable           myStopWake; //!< notified by Stop()
+  Message_ProgressRange myRange;
+  double myExpectedSeconds;
+  std::atomic<bool> myToStop;
+  std::mutex myStopMutex;
+  std::condition_variable myStopWake; //!< notified by Stop()
 };
 
 #endif

@@ -41,22 +41,10 @@ void WindowRect::updateLast(void (QRect::*theSetter)(int), int (QRect::*theGette
   (myLast.*theSetter)(theValue);
 }
 
-void WindowRect::updateLastX(int theValue)
-{
-  updateLast(&QRect::moveLeft, &QRect::left, theValue);
-}
+void WindowRect::updateLastX(int theValue) { updateLast(&QRect::moveLeft, &QRect::left, theValue); }
 
-void WindowRect::updateLastY(int theValue)
-{
-  updateLast(&QRect::moveTop, &QRect::top, theValue);
-}
+void WindowRect::updateLastY(int theValue) { updateLast(&QRect::moveTop, &QRect::top, theValue); }
 
-void WindowRect::updateLastWidth(int theValue)
-{
-  updateLast(&QRect::setWidth, &QRect::width, theValue);
-}
+void WindowRect::updateLastWidth(int theValue) { updateLast(&QRect::setWidth, &QRect::width, theValue); }
 
-void WindowRect::updateLastHeight(int theValue)
-{
-  updateLast(&QRect::setHeight, &QRect::height, theValue);
-}
+void WindowRect::updateLastHeight(int theValue) { updateLast(&QRect::setHeight, &QRect::height, theValue); }

@@ -37,7 +37,7 @@ private:
   QRect myWindowed;
   QRect myLast;
   QRect myPrevious;
-  int   myLastVisibility = THE_WINDOWED;
+  int myLastVisibility = THE_WINDOWED;
 };
 
 #endif

@@ -11,7 +11,9 @@ class ArrowOwner : public SelectMgr_EntityOwner
   DEFINE_STANDARD_RTTIEXT(ArrowOwner, SelectMgr_EntityOwner)
 public:
   ArrowOwner(const opencascade::handle<SelectMgr_SelectableObject>& theSelObj, int thePriority)
-  : SelectMgr_EntityOwner(theSelObj, thePriority) {}
+  : SelectMgr_EntityOwner(theSelObj, thePriority)
+  {
+  }
 
   ~ArrowOwner() override;
 };

@@ -30,7 +30,8 @@ namespace
   }
 
   //! A length-prefixed text of at most theMaxLength bytes.
-  bool readText(std::istream& theStream, std::int64_t theMaxLength, TCollection_AsciiString& theText, std::int64_t& theConsumed)
+  bool readText(std::istream& theStream, std::int64_t theMaxLength, TCollection_AsciiString& theText,
+                std::int64_t& theConsumed)
   {
     std::int32_t aLength = 0;
     if (!CadReaderContext::ReadInt32(theStream, aLength))
@@ -66,10 +67,8 @@ void CadWriterContext::AppendDouble(std::string& theBytes, double theValue)
   appendLittleEndian(theBytes, aBits, 8);
 }
 
-bool CadWriterContext::WriteRecord(std::ostream& theStream,
-                                   const TCollection_AsciiString& theType,
-                                   const TCollection_AsciiString& theName,
-                                   const std::string& thePayload)
+bool CadWriterContext::WriteRecord(std::ostream& theStream, const TCollection_AsciiString& theType,
+                                   const TCollection_AsciiString& theName, const std::string& thePayload)
 {
   // Built whole in memory: the length is known before anything is written,
   // and the stream need not be seekable.
@@ -122,6 +121,5 @@ bool CadReaderContext::ReadRecordHeader(std::istream& theStream)
   }
   myLength = aLength;
   myConsumed = 4;
-  return readText(theStream, myLength, myType, myConsumed)
-      && readText(theStream, myLength, myName, myConsumed);
+  return readText(theStream, myLength, myType, myConsumed) && readText(theStream, myLength, myName, myConsumed);
 }

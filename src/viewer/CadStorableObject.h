@@ -14,10 +14,8 @@ class CadWriterContext
 {
 public:
   //! Writes one whole record; false when the stream failed.
-  static bool WriteRecord(std::ostream& theStream,
-                          const TCollection_AsciiString& theType,
-                          const TCollection_AsciiString& theName,
-                          const std::string& thePayload);
+  static bool WriteRecord(std::ostream& theStream, const TCollection_AsciiString& theType,
+                          const TCollection_AsciiString& theName, const std::string& thePayload);
 
   static void AppendInt32(std::string& theBytes, std::int32_t theValue);
   static void AppendDouble(std::string& theBytes, double theValue);

@@ -7,8 +7,7 @@ IMPLEMENT_STANDARD_RTTIEXT(CafLabel, Standard_Transient)
 
 CafLabel::~CafLabel() = default;
 
-TopoDS_Shape CafLabel::Fill(const CadDocumentNode& theNode,
-                            const Handle(TCollection_HAsciiString)& theId,
+TopoDS_Shape CafLabel::Fill(const CadDocumentNode& theNode, const Handle(TCollection_HAsciiString)& theId,
                             const CafShapeStyle& theDefaultStyle)
 {
   Id = theId;
@@ -29,8 +28,8 @@ TopoDS_Shape CafLabel::Fill(const CadDocumentNode& theNode,
   Handle(MeshData_Data) aMesh;
   if (CadDocument::IsMeshShape(Label, aShape, aMesh))
   {
-    DataSource = aMesh->IsKind(STANDARD_TYPE(MeshData_VolumeData)) ? OcctPrsDataSource_VolumeMesh
-                                                                  : OcctPrsDataSource_Mesh;
+    DataSource =
+      aMesh->IsKind(STANDARD_TYPE(MeshData_VolumeData)) ? OcctPrsDataSource_VolumeMesh : OcctPrsDataSource_Mesh;
     Style.material = aMesh->Material.MaterialAspect;
     Style.texturePath = aMesh->Material.TexturePath;
     Style.hasMeshProperties = !aMesh->NodeProperties.IsEmpty() || !aMesh->ElementProperties.IsEmpty();

@@ -27,15 +27,14 @@ public:
   //! mesh's material and texture path, and hasMeshProperties from the
   //! mesh's scalar properties.
   //! @return the label's shape, null when the label has none
-  TopoDS_Shape Fill(const CadDocumentNode& theNode,
-                    const opencascade::handle<TCollection_HAsciiString>& theId,
+  TopoDS_Shape Fill(const CadDocumentNode& theNode, const opencascade::handle<TCollection_HAsciiString>& theId,
                     const CafShapeStyle& theDefaultStyle);
 
 public:
   opencascade::handle<TCollection_HAsciiString> Id; //!< id of the tree item showing this node
-  TDF_Label         Label;      //!< the label whose shape is shown (the referred one)
-  TopLoc_Location   Location;   //!< location accumulated down the assembly
-  CafShapeStyle     Style;      //!< resolved style; its visibility is the shown flag
+  TDF_Label Label;                                  //!< the label whose shape is shown (the referred one)
+  TopLoc_Location Location;                         //!< location accumulated down the assembly
+  CafShapeStyle Style;                              //!< resolved style; its visibility is the shown flag
   OcctPrsDataSource DataSource = OcctPrsDataSource_Shape;
 };
 

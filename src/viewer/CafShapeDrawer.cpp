@@ -24,15 +24,19 @@ namespace
     double r = 0.0, g = 0.0, b = 0.0;
 
     explicit Srgb(const Quantity_Color& theColor) { theColor.Values(r, g, b, Quantity_TOC_sRGB); }
-    Srgb(double theR, double theG, double theB) : r(theR), g(theG), b(theB) {}
+    Srgb(double theR, double theG, double theB)
+    : r(theR),
+      g(theG),
+      b(theB)
+    {
+    }
 
     Quantity_Color ToColor() const { return Quantity_Color(r, g, b, Quantity_TOC_sRGB); }
 
     double SquareDistance(const Srgb& theOther) const
     {
-      return (r - theOther.r) * (r - theOther.r)
-           + (g - theOther.g) * (g - theOther.g)
-           + (b - theOther.b) * (b - theOther.b);
+      return (r - theOther.r) * (r - theOther.r) + (g - theOther.g) * (g - theOther.g)
+             + (b - theOther.b) * (b - theOther.b);
     }
   };
 
@@ -42,9 +46,8 @@ namespace
   {
     const Srgb aSrc(theColor);
     const double aWhite = 0.7;
-    const double aKeep  = 1.0 - aWhite;
-    const Srgb aBlend(std::clamp(aSrc.r * aKeep + aWhite, 0.0, 1.0),
-                      std::clamp(aSrc.g * aKeep + aWhite, 0.0, 1.0),
+    const double aKeep = 1.0 - aWhite;
+    const Srgb aBlend(std::clamp(aSrc.r * aKeep + aWhite, 0.0, 1.0), std::clamp(aSrc.g * aKeep + aWhite, 0.0, 1.0),
                       std::clamp(aSrc.b * aKeep + aWhite, 0.0, 1.0));
     if (aBlend.SquareDistance(aSrc) < 0.01)
     {
@@ -58,16 +61,16 @@ namespace
   {
     switch (theFormat)
     {
-      case Image_Format_Alpha:
-      case Image_Format_RGBA:
-      case Image_Format_BGRA:
-      case Image_Format_AlphaF:
-      case Image_Format_RGBAF:
-      case Image_Format_BGRAF:
-      case Image_Format_RGBAF_half:
-        return true;
-      default:
-        return false;
+    case Image_Format_Alpha:
+    case Image_Format_RGBA:
+    case Image_Format_BGRA:
+    case Image_Format_AlphaF:
+    case Image_Format_RGBAF:
+    case Image_Format_BGRAF:
+    case Image_Format_RGBAF_half:
+      return true;
+    default:
+      return false;
     }
   }
 
@@ -129,20 +132,15 @@ CafShapeDrawer::CafShapeDrawer(const Handle(Prs3d_Drawer)& theParent, const CafS
 
 CafShapeDrawer::~CafShapeDrawer() = default;
 
-Handle(OcctDefaultStyle) CafShapeDrawer::defaultStyle() const
-{
-  return OcctDefaultStyle::FromChain(myLink);
-}
+Handle(OcctDefaultStyle) CafShapeDrawer::defaultStyle() const { return OcctDefaultStyle::FromChain(myLink); }
 
 Quantity_Color CafShapeDrawer::contrastColor(const Quantity_Color& theColor, double theStep)
 {
   const Srgb aSrc(theColor);
   const Srgb aLighter(std::min(aSrc.r + theStep, 1.0), std::min(aSrc.g + theStep, 1.0),
                       std::min(aSrc.b + theStep, 1.0));
-  const Srgb aDarker(std::max(aSrc.r - theStep, 0.0), std::max(aSrc.g - theStep, 0.0),
-                     std::max(aSrc.b - theStep, 0.0));
-  return aDarker.SquareDistance(aSrc) > aLighter.SquareDistance(aSrc) ? aDarker.ToColor()
-                                                                       : aLighter.ToColor();
+  const Srgb aDarker(std::max(aSrc.r - theStep, 0.0), std::max(aSrc.g - theStep, 0.0), std::max(aSrc.b - theStep, 0.0));
+  return aDarker.SquareDistance(aSrc) > aLighter.SquareDistance(aSrc) ? aDarker.ToColor() : aLighter.ToColor();
 }
 
 void CafShapeDrawer::Init()
@@ -152,12 +150,11 @@ void CafShapeDrawer::Init()
   if (!aDefStyle.IsNull() && !aDefStyle->colorScaleProperty.IsNull())
   {
     const Handle(MeshData_Property)& aProp = aDefStyle->colorScaleProperty;
-    aTexture = MeshPrsBuilder::CreateColorscaleTexture(128, aProp->Name.IsEqual("intensity"),
-                                                       aProp->ColorRangeLower, aProp->ColorRangeUpper,
-                                                       aProp->IsInverted);
+    aTexture = MeshPrsBuilder::CreateColorscaleTexture(128, aProp->Name.IsEqual("intensity"), aProp->ColorRangeLower,
+                                                       aProp->ColorRangeUpper, aProp->IsInverted);
   }
-  else if (!aDefStyle.IsNull() && aDefStyle->toShowNodalAttributes
-        && !style.texturePath.IsEmpty() && isRegularFile(style.texturePath))
+  else if (!aDefStyle.IsNull() && aDefStyle->toShowNodalAttributes && !style.texturePath.IsEmpty()
+           && isRegularFile(style.texturePath))
   {
     aTexture = MeshPrsBuilder::CreateImageTexture(style.texturePath, aDefStyle->textureFormats);
     if (!aTexture.IsNull())
@@ -198,8 +195,8 @@ void CafShapeDrawer::Update()
   const bool toUseStyleColors = aDefStyle.IsNull() || aDefStyle->toUseStyleColors;
 
   Graphic3d_MaterialAspect aMat = !myLink.IsNull() && !myLink->ShadingAspect().IsNull()
-                                ? myLink->ShadingAspect()->Aspect()->FrontMaterial()
-                                : myShadingAspect->Aspect()->FrontMaterial();
+                                    ? myLink->ShadingAspect()->Aspect()->FrontMaterial()
+                                    : myShadingAspect->Aspect()->FrontMaterial();
   const Quantity_Color& aSurf = style.GetColorSurf();
   const float anAlpha = style.GetColorSurfRGBA().Alpha();
   const Quantity_Color& aCurv = style.GetColorCurv();

@@ -37,7 +37,7 @@ public:
   static Quantity_Color contrastColor(const Quantity_Color& theColor, double theStep);
 
 public:
-  CafShapeStyle style;      //!< the style drawn
+  CafShapeStyle style; //!< the style drawn
   //! Alpha probe of the image texture: 0 not probed, 1 probed, 3 the image carries alpha.
   int textureAlpha = 0;
   bool isDrawnSelected = false; //!< draw in the selected look

@@ -10,7 +10,9 @@ class CafShapeEmptySensitive : public Select3D_SensitiveEntity
   DEFINE_STANDARD_RTTIEXT(CafShapeEmptySensitive, Select3D_SensitiveEntity)
 public:
   explicit CafShapeEmptySensitive(const opencascade::handle<SelectMgr_EntityOwner>& theOwner)
-  : Select3D_SensitiveEntity(theOwner) {}
+  : Select3D_SensitiveEntity(theOwner)
+  {
+  }
 
   //! Never hit.
   Standard_Boolean Matches(SelectBasics_SelectingVolumeManager&, SelectBasics_PickResult&) override

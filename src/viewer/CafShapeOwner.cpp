@@ -38,12 +38,18 @@ int CafShapeOwner::PriorityOf(TopAbs_ShapeEnum theType)
 {
   switch (theType)
   {
-    case TopAbs_SHELL:  return 5;
-    case TopAbs_FACE:   return 6;
-    case TopAbs_WIRE:   return 7;
-    case TopAbs_EDGE:   return 8;
-    case TopAbs_VERTEX: return 9;
-    default:            return 4;
+  case TopAbs_SHELL:
+    return 5;
+  case TopAbs_FACE:
+    return 6;
+  case TopAbs_WIRE:
+    return 7;
+  case TopAbs_EDGE:
+    return 8;
+  case TopAbs_VERTEX:
+    return 9;
+  default:
+    return 4;
   }
 }
 
@@ -76,7 +82,7 @@ void CafShapeOwner::Statistics(CafShapeStats& theStats) const
     if (const MeshData_VolumeData* aVolume = dynamic_cast<const MeshData_VolumeData*>(aTris.get()))
     {
       theStats.NbTriangles += 4 * aVolume->Tetrahedra.Length() + 6 * aVolume->Pyramids.Length()
-                            + 8 * aVolume->Prisms.Length() + 12 * aVolume->Hexahedra.Length();
+                              + 8 * aVolume->Prisms.Length() + 12 * aVolume->Hexahedra.Length();
     }
     if (const MeshData_Data* aMesh = dynamic_cast<const MeshData_Data*>(aTris.get()))
     {
@@ -94,8 +100,8 @@ void CafShapeOwner::Statistics(CafShapeStats& theStats) const
 bool CafShapeOwner::requestHighlightUpdate()
 {
   const Handle(CafShapePrs) aPrs = ShapePrsOf(*this);
-  const Handle(OcctContext) aCtx = aPrs.IsNull() ? Handle(OcctContext)()
-                                                 : Handle(OcctContext)::DownCast(aPrs->GetContext());
+  const Handle(OcctContext) aCtx =
+    aPrs.IsNull() ? Handle(OcctContext)() : Handle(OcctContext)::DownCast(aPrs->GetContext());
   if (aCtx.IsNull())
   {
     return false;
@@ -105,8 +111,7 @@ bool CafShapeOwner::requestHighlightUpdate()
 }
 
 void CafShapeOwner::HilightWithColor(const Handle(PrsMgr_PresentationManager)& thePrsMgr,
-                                     const Handle(Prs3d_Drawer)& theStyle,
-                                     const Standard_Integer)
+                                     const Handle(Prs3d_Drawer)& theStyle, const Standard_Integer)
 {
   if (thePrsMgr->IsImmediateModeOn())
   {
@@ -136,8 +141,8 @@ void CafShapeOwner::hilightDynamic(const Handle(PrsMgr_PresentationManager)& the
     Message::SendFail("Internal Error within CafShapeOwner::HilightWithColor()!");
     return;
   }
-  const Graphic3d_ZLayerId aLayer = theStyle->ZLayer() != Graphic3d_ZLayerId_UNKNOWN ? theStyle->ZLayer()
-                                                                                   : Graphic3d_ZLayerId_Top;
+  const Graphic3d_ZLayerId aLayer =
+    theStyle->ZLayer() != Graphic3d_ZLayerId_UNKNOWN ? theStyle->ZLayer() : Graphic3d_ZLayerId_Top;
   int aMode = theStyle->DisplayMode();
   if (aMode < 0 || aMode > 7)
   {

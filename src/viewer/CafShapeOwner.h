@@ -40,8 +40,7 @@ public:
   //! asks the context to redraw the presentation's selection highlight at
   //! its next pass.
   void HilightWithColor(const opencascade::handle<PrsMgr_PresentationManager>& thePrsMgr,
-                        const opencascade::handle<Prs3d_Drawer>& theStyle,
-                        const Standard_Integer theMode) override;
+                        const opencascade::handle<Prs3d_Drawer>& theStyle, const Standard_Integer theMode) override;
 
   //! Asks the context to redraw the presentation's selection highlight.
   void Unhilight(const opencascade::handle<PrsMgr_PresentationManager>& thePrsMgr,
@@ -58,12 +57,12 @@ protected:
 
 public:
   opencascade::handle<CafLabel> label; //!< the shown node
-  TopoDS_Shape shape;             //!< the label's shape at the label's location
-  Bnd_Box      box;               //!< box of shape, triangulations included
-  int          nbTriangles = 0;   //!< triangle count of Statistics() at construction
-  bool isShownAtDispatch = false; //!< the label was shown at the presentation's last style dispatch
-  bool isSelectionDrawn  = false; //!< part of the drawn selection highlight
-  bool hasMeshProperties = false; //!< copy of the label style's flag
+  TopoDS_Shape shape;                  //!< the label's shape at the label's location
+  Bnd_Box box;                         //!< box of shape, triangulations included
+  int nbTriangles = 0;                 //!< triangle count of Statistics() at construction
+  bool isShownAtDispatch = false;      //!< the label was shown at the presentation's last style dispatch
+  bool isSelectionDrawn = false;       //!< part of the drawn selection highlight
+  bool hasMeshProperties = false;      //!< copy of the label style's flag
 };
 
 DEFINE_STANDARD_HANDLE(CafShapeOwner, SelectMgr_EntityOwner)

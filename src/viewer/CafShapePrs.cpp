@@ -38,8 +38,8 @@ namespace
   {
     static int HashCode(const CafShapeStyle& theStyle, int theUpperBound)
     {
-      const int aCode = CafShapeStyle::HashCode(theStyle, INT_MAX)
-                      ^ TCollection_AsciiString::HashCode(theStyle.texturePath, INT_MAX);
+      const int aCode =
+        CafShapeStyle::HashCode(theStyle, INT_MAX) ^ TCollection_AsciiString::HashCode(theStyle.texturePath, INT_MAX);
       return ::HashCode(aCode & 0x7fffffff, theUpperBound);
     }
     static bool IsEqual(const CafShapeStyle& theA, const CafShapeStyle& theB)
@@ -57,8 +57,7 @@ namespace
 
   //! Appends an array under its own aspect to a group that may already hold
   //! arrays of other drawers.
-  void addArray(const Handle(Graphic3d_Group)& theGroup,
-                const Handle(Graphic3d_Aspects)& theAspect,
+  void addArray(const Handle(Graphic3d_Group)& theGroup, const Handle(Graphic3d_Aspects)& theAspect,
                 const Handle(Graphic3d_ArrayOfPrimitives)& theArray)
   {
     if (theGroup->Aspects().IsNull())
@@ -111,10 +110,7 @@ CafShapePrs::~CafShapePrs()
   }
 }
 
-Handle(OcctDefaultStyle) CafShapePrs::defaultStyle() const
-{
-  return OcctDefaultStyle::FromChain(myDrawer);
-}
+Handle(OcctDefaultStyle) CafShapePrs::defaultStyle() const { return OcctDefaultStyle::FromChain(myDrawer); }
 
 bool CafShapePrs::AddEntity(const Handle(CafShapeOwner)& theOwner)
 {
@@ -190,10 +186,8 @@ void CafShapePrs::dispatchStyles()
     const Handle(CafShapeOwner)& anOwner = anIter.Value();
     anOwner->isShownAtDispatch = isShown(*anOwner);
     TopoDS_Shape aShape;
-    if (!anOwner->isShownAtDispatch
-     || anOwner->label->Label.IsNull() // XCAF raises on a null label
-     || !XCAFDoc_ShapeTool::GetShape(anOwner->label->Label, aShape)
-     || aShape.IsNull())
+    if (!anOwner->isShownAtDispatch || anOwner->label->Label.IsNull() // XCAF raises on a null label
+        || !XCAFDoc_ShapeTool::GetShape(anOwner->label->Label, aShape) || aShape.IsNull())
     {
       continue;
     }
@@ -215,8 +209,8 @@ void CafShapePrs::dispatchStyles()
       for (TopExp_Explorer aFaceIt(aShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
       {
         TopLoc_Location aLoc;
-        const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(
-          BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
+        const Handle(MeshData_Data) aMesh =
+          Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
         if (aMesh.IsNull())
         {
           continue;
@@ -284,8 +278,7 @@ void CafShapePrs::dispatchStyles()
   }
 }
 
-void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
-                          const Handle(Prs3d_Presentation)& thePrs,
+void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& thePrs,
                           const Standard_Integer theMode)
 {
   if (toHilightSelected())
@@ -328,16 +321,16 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
   Handle(AIS_ColoredDrawer) aBaseDrawer;
   myShapeColors.Find(myshape, aBaseDrawer);
   const bool toSplitClosed = theMode == DisplayMode_Shading || theMode == DisplayMode_SmoothShading
-                          || theMode == DisplayMode_EdgeShading || theMode == DisplayMode_WireframeHLR;
+                             || theMode == DisplayMode_EdgeShading || theMode == DisplayMode_WireframeHLR;
   DataMapOfDrawerCompd anOpened[(size_t)TopAbs_SHAPE];
   DataMapOfDrawerCompd aClosed;
-  dispatchColors(aBaseDrawer, myshape, aSubDrawers, TopAbs_COMPOUND, false,
-                 anOpened, toSplitClosed ? aClosed : anOpened[TopAbs_FACE]);
+  dispatchColors(aBaseDrawer, myshape, aSubDrawers, TopAbs_COMPOUND, false, anOpened,
+                 toSplitClosed ? aClosed : anOpened[TopAbs_FACE]);
 
   const bool isMesh = dataSource != OcctPrsDataSource_Shape;
   Handle(Graphic3d_Group) anOpenGroup, aClosedGroup, aVolumeGroup, anEdgeGroup;
-  const auto drawCompound = [&](const Handle(AIS_ColoredDrawer)& theCustom, const TopoDS_Compound& theShapes,
-                                int theType, bool isClosedSolids)
+  const auto drawCompound =
+    [&](const Handle(AIS_ColoredDrawer)& theCustom, const TopoDS_Compound& theShapes, int theType, bool isClosedSolids)
   {
     if (!theCustom.IsNull() && theCustom->IsHidden())
     {
@@ -346,8 +339,8 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
     const Handle(Prs3d_Drawer) aDrawer = !theCustom.IsNull() ? Handle(Prs3d_Drawer)(theCustom) : myDrawer;
     if (theMode >= DisplayMode_Shading && theMode <= DisplayMode_WireframeHLR && theType <= TopAbs_FACE)
     {
-      computeShadedPrs(isClosedSolids ? aClosedGroup : anOpenGroup, aVolumeGroup, anEdgeGroup, aProps,
-                       thePrs, theMode, theShapes, aDrawer, isClosedSolids, *aDefStyle);
+      computeShadedPrs(isClosedSolids ? aClosedGroup : anOpenGroup, aVolumeGroup, anEdgeGroup, aProps, thePrs, theMode,
+                       theShapes, aDrawer, isClosedSolids, *aDefStyle);
     }
     else if (theMode == DisplayMode_MeshWireframe)
     {
@@ -403,15 +396,10 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
 }
 
 void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup,
-                                   Handle(Graphic3d_Group)& theVolumeGroup,
-                                   Handle(Graphic3d_Group)& theEdgeGroup,
-                                   MeshPrsBuilder::PrsProperties& theProps,
-                                   const Handle(Prs3d_Presentation)& thePrs,
-                                   int theMode,
-                                   const TopoDS_Shape& theShape,
-                                   const Handle(Prs3d_Drawer)& theDrawer,
-                                   bool theIsClosed,
-                                   const OcctDefaultStyle& theDefStyle)
+                                   Handle(Graphic3d_Group)& theVolumeGroup, Handle(Graphic3d_Group)& theEdgeGroup,
+                                   MeshPrsBuilder::PrsProperties& theProps, const Handle(Prs3d_Presentation)& thePrs,
+                                   int theMode, const TopoDS_Shape& theShape, const Handle(Prs3d_Drawer)& theDrawer,
+                                   bool theIsClosed, const OcctDefaultStyle& theDefStyle)
 {
   const bool isMesh = dataSource != OcctPrsDataSource_Shape;
   const Handle(Graphic3d_AspectFillArea3d)& aDrawerFill = theDrawer->ShadingAspect()->Aspect();
@@ -461,8 +449,8 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
     if (theOpenOrClosedGroup.IsNull())
     {
       theOpenOrClosedGroup = thePrs->NewGroup();
-      theOpenOrClosedGroup->SetClosed(theIsClosed
-        || (dataSource == OcctPrsDataSource_Mesh && theDefStyle.isClosed && theMode != DisplayMode_Shrink));
+      theOpenOrClosedGroup->SetClosed(
+        theIsClosed || (dataSource == OcctPrsDataSource_Mesh && theDefStyle.isClosed && theMode != DisplayMode_Shrink));
     }
     return theOpenOrClosedGroup;
   };
@@ -496,9 +484,8 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
 
   if (theMode == DisplayMode_EdgeShading || theMode == DisplayMode_WireframeHLR)
   {
-    const Handle(Graphic3d_ArrayOfSegments) anEdges = isMesh
-      ? MeshPrsBuilder::CreateMeshEdges(theShape)
-      : StdPrs_ShadedShape::FillFaceBoundaries(theShape, GeomAbs_C1);
+    const Handle(Graphic3d_ArrayOfSegments) anEdges =
+      isMesh ? MeshPrsBuilder::CreateMeshEdges(theShape) : StdPrs_ShadedShape::FillFaceBoundaries(theShape, GeomAbs_C1);
     if (isDrawable(anEdges))
     {
       Handle(Graphic3d_AspectLine3d) aLine = new Graphic3d_AspectLine3d(*theDrawer->FaceBoundaryAspect()->Aspect());
@@ -530,8 +517,8 @@ void CafShapePrs::checkNodalAttributes(int& theNbColors, int& theNbTexCoords, co
   for (TopExp_Explorer aFaceIt(theShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
   {
     TopLoc_Location aLoc;
-    const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(
-      BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
+    const Handle(MeshData_Data) aMesh =
+      Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
     if (aMesh.IsNull())
     {
       continue;
@@ -560,7 +547,7 @@ void CafShapePrs::UpdateClosed()
   {
     const Handle(PrsMgr_Presentation)& aPrs = aPrsIt.Value();
     if (aPrs->Mode() == DisplayMode_Wireframe || aPrs->Mode() == DisplayMode_MeshWireframe
-     || aPrs->Mode() == DisplayMode_Shrink)
+        || aPrs->Mode() == DisplayMode_Shrink)
     {
       continue;
     }

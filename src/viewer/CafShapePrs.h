@@ -10,8 +10,8 @@
 
 #include <AIS_ColoredShape.hxx>
 #include <Graphic3d_Group.hxx>
-#include <SelectMgr_SequenceOfOwner.hxx>
 #include <NCollection_Sequence.hxx>
+#include <SelectMgr_SequenceOfOwner.hxx>
 
 //! Interactive object showing a set of document labels, each entering as a
 //! CafShapeOwner. The shown labels' shapes form one compound whose sub-shapes
@@ -29,8 +29,8 @@ public:
   //! Selection modes added to OCCT's shape modes.
   enum CafSelMode
   {
-    CafSelMode_Owner    = 100, //!< one geometry-less sensitive per owner: selectable from outside only
-    CafSelMode_Geometry = 101  //!< owners picked through their geometry
+    CafSelMode_Owner = 100,   //!< one geometry-less sensitive per owner: selectable from outside only
+    CafSelMode_Geometry = 101 //!< owners picked through their geometry
   };
 
   //! An empty presentation of labels of style theStyle and geometry kind
@@ -85,8 +85,7 @@ public:
   //! the owner's dynamic highlight). Wireframe hovers keep the line colour
   //! and a width of 1.0 of the first hover style met.
   void computeDynHighlighting(const opencascade::handle<Prs3d_Presentation>& thePrs,
-                              const opencascade::handle<Prs3d_Drawer>& theStyle,
-                              const CafShapeOwner& theOwner,
+                              const opencascade::handle<Prs3d_Drawer>& theStyle, const CafShapeOwner& theOwner,
                               int theMode);
 
   //! The owners shown, in the order they were added.
@@ -110,8 +109,7 @@ public:
 
 protected:
   void Compute(const opencascade::handle<PrsMgr_PresentationManager>& thePrsMgr,
-               const opencascade::handle<Prs3d_Presentation>& thePrs,
-               const Standard_Integer theMode) override;
+               const opencascade::handle<Prs3d_Presentation>& thePrs, const Standard_Integer theMode) override;
 
   //! Modes 100 and 101 from the owners; other modes as OCCT's shape.
   void ComputeSelection(const opencascade::handle<SelectMgr_Selection>& theSelection,
@@ -124,14 +122,10 @@ protected:
   //! handles are made on first use and shared by all calls of one Compute.
   void computeShadedPrs(opencascade::handle<Graphic3d_Group>& theOpenOrClosedGroup,
                         opencascade::handle<Graphic3d_Group>& theVolumeGroup,
-                        opencascade::handle<Graphic3d_Group>& theEdgeGroup,
-                        MeshPrsBuilder::PrsProperties& theProps,
-                        const opencascade::handle<Prs3d_Presentation>& thePrs,
-                        int theMode,
-                        const TopoDS_Shape& theShape,
-                        const opencascade::handle<Prs3d_Drawer>& theDrawer,
-                        bool theIsClosed,
-                        const OcctDefaultStyle& theDefStyle);
+                        opencascade::handle<Graphic3d_Group>& theEdgeGroup, MeshPrsBuilder::PrsProperties& theProps,
+                        const opencascade::handle<Prs3d_Presentation>& thePrs, int theMode,
+                        const TopoDS_Shape& theShape, const opencascade::handle<Prs3d_Drawer>& theDrawer,
+                        bool theIsClosed, const OcctDefaultStyle& theDefStyle);
 
   //! Whether the meshes of theShape carry texture coordinates (checked
   //! first) or node colours: the first found is set to 1, at most one.
@@ -144,11 +138,11 @@ protected:
 
 protected:
   NCollection_Sequence<opencascade::handle<CafShapeOwner>> owners; //!< the entities shown
-  CafShapeStyle prsStyle;         //!< style the presentation was created for
-  int nbTriangles = 0;            //!< sum of the owners' triangle counts
-  bool toDispatchStyles = true;   //!< owners or styles changed since the last dispatch
-  OcctPrsDataSource dataSource;   //!< geometry kind of all owners
-  opencascade::handle<Prs3d_Drawer> dynHilightDrawer; //!< hover drawer, made on first use
+  CafShapeStyle prsStyle;                                          //!< style the presentation was created for
+  int nbTriangles = 0;                                             //!< sum of the owners' triangle counts
+  bool toDispatchStyles = true;                                    //!< owners or styles changed since the last dispatch
+  OcctPrsDataSource dataSource;                                    //!< geometry kind of all owners
+  opencascade::handle<Prs3d_Drawer> dynHilightDrawer;              //!< hover drawer, made on first use
 };
 
 DEFINE_STANDARD_HANDLE(CafShapePrs, AIS_ColoredShape)

@@ -13,8 +13,8 @@
 #include <BRep_Tool.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Prs3d_ShadingAspect.hxx>
-#include <SelectMgr_Selection.hxx>
 #include <Select3D_SensitiveTriangulation.hxx>
+#include <SelectMgr_Selection.hxx>
 #include <StdPrs_ShadedShape.hxx>
 #include <StdPrs_ToolTriangulatedShape.hxx>
 #include <StdPrs_WFShape.hxx>
@@ -42,8 +42,7 @@ namespace
   }
 
   //! Picking sets of the meshes of one face.
-  void addMeshSensitives(const Handle(SelectMgr_Selection)& theSelection,
-                         const Handle(CafShapeOwner)& theOwner,
+  void addMeshSensitives(const Handle(SelectMgr_Selection)& theSelection, const Handle(CafShapeOwner)& theOwner,
                          const TopoDS_Face& theFace)
   {
     TopLoc_Location aLoc;
@@ -71,13 +70,13 @@ namespace
       }
       if (!aVolume->Pyramids.IsEmpty())
       {
-        theSelection->Add(new MeshAdaptorSensitive<MeshData_AdaptorVolumeData<MeshData_VolumeData::Pyramid>>(
-          theOwner, aLocated, aLoc));
+        theSelection->Add(
+          new MeshAdaptorSensitive<MeshData_AdaptorVolumeData<MeshData_VolumeData::Pyramid>>(theOwner, aLocated, aLoc));
       }
       if (!aVolume->Prisms.IsEmpty())
       {
-        theSelection->Add(new MeshAdaptorSensitive<MeshData_AdaptorVolumeData<MeshData_VolumeData::Prism>>(
-          theOwner, aLocated, aLoc));
+        theSelection->Add(
+          new MeshAdaptorSensitive<MeshData_AdaptorVolumeData<MeshData_VolumeData::Prism>>(theOwner, aLocated, aLoc));
       }
       if (!aVolume->Hexahedra.IsEmpty())
       {
@@ -92,10 +91,7 @@ namespace
   }
 }
 
-Handle(SelectMgr_EntityOwner) CafShapePrs::GlobalSelOwner() const
-{
-  return Handle(SelectMgr_EntityOwner)();
-}
+Handle(SelectMgr_EntityOwner) CafShapePrs::GlobalSelOwner() const { return Handle(SelectMgr_EntityOwner)(); }
 
 bool CafShapePrs::toHilightSelected() const
 {
@@ -135,9 +131,9 @@ void CafShapePrs::ComputeSelection(const Handle(SelectMgr_Selection)& theSelecti
     }
     else if (dataSource == OcctPrsDataSource_Shape)
     {
-      StdSelect_BRepSelectionTool::ComputeSensitive(anOwner->shape, anOwner, theSelection,
-                                                    StdPrs_ToolTriangulatedShape::GetDeflection(anOwner->shape, myDrawer),
-                                                    myDrawer->DeviationAngle(), 9, 500.0, false);
+      StdSelect_BRepSelectionTool::ComputeSensitive(
+        anOwner->shape, anOwner, theSelection, StdPrs_ToolTriangulatedShape::GetDeflection(anOwner->shape, myDrawer),
+        myDrawer->DeviationAngle(), 9, 500.0, false);
     }
     else
     {
@@ -150,8 +146,8 @@ void CafShapePrs::ComputeSelection(const Handle(SelectMgr_Selection)& theSelecti
 
   // Big sets build their hierarchy now rather than on the first pick; mesh
   // sets may leave it to MeshBvhQueue, after the model is first drawn.
-  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(theSelection->Entities());
-       anIter.More(); anIter.Next())
+  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(theSelection->Entities()); anIter.More();
+       anIter.Next())
   {
     const Handle(Select3D_SensitiveSet) aSet = Handle(Select3D_SensitiveSet)::DownCast(anIter.Value()->BaseSensitive());
     if (!aSet.IsNull() && aSet->Size() >= 100000)
@@ -168,8 +164,8 @@ void CafShapePrs::UpdateEntitySelectability()
   {
     return;
   }
-  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSelection->Entities());
-       anIter.More(); anIter.Next())
+  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSelection->Entities()); anIter.More();
+       anIter.Next())
   {
     const Handle(SelectMgr_SensitiveEntity)& anEntity = anIter.Value();
     const Handle(CafShapeOwner) anOwner = Handle(CafShapeOwner)::DownCast(anEntity->BaseSensitive()->OwnerId());
@@ -188,8 +184,7 @@ void CafShapePrs::UpdateEntitySelectability()
   }
 }
 
-void CafShapePrs::HilightSelected(const Handle(PrsMgr_PresentationManager)& thePrsMgr,
-                                  const SelectMgr_SequenceOfOwner&)
+void CafShapePrs::HilightSelected(const Handle(PrsMgr_PresentationManager)& thePrsMgr, const SelectMgr_SequenceOfOwner&)
 {
   bool isChanged = false;
   for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anIter(owners); anIter.More(); anIter.Next())
@@ -205,8 +200,8 @@ void CafShapePrs::HilightSelected(const Handle(PrsMgr_PresentationManager)& theP
 
   const Handle(Prs3d_Presentation) aSelPrs = GetSelectPresentation(thePrsMgr);
   const AIS_InteractiveContext* aCtx = InteractiveContext();
-  const Handle(Prs3d_Drawer) aStyle = aCtx != nullptr ? aCtx->HighlightStyle(Prs3d_TypeOfHighlight_Selected)
-                                                      : Handle(Prs3d_Drawer)(myDrawer);
+  const Handle(Prs3d_Drawer) aStyle =
+    aCtx != nullptr ? aCtx->HighlightStyle(Prs3d_TypeOfHighlight_Selected) : Handle(Prs3d_Drawer)(myDrawer);
   aSelPrs->SetMutable(true);
   aSelPrs->SetClipPlanes(myClipPlanes);
   aSelPrs->SetZLayer(aStyle->ZLayer() != Graphic3d_ZLayerId_UNKNOWN ? aStyle->ZLayer() : ZLayer());
@@ -256,7 +251,8 @@ void CafShapePrs::HilightSelected(const Handle(PrsMgr_PresentationManager)& theP
     else
     {
       StdPrs_ShadedShape::Add(aSelPrs, aSelected, withoutMeshing(aStyle), StdPrs_Volume_Autodetection);
-      const Handle(Graphic3d_ArrayOfSegments) aBoundaries = StdPrs_ShadedShape::FillFaceBoundaries(aSelected, GeomAbs_C1);
+      const Handle(Graphic3d_ArrayOfSegments) aBoundaries =
+        StdPrs_ShadedShape::FillFaceBoundaries(aSelected, GeomAbs_C1);
       if (isDrawable(aBoundaries))
       {
         addGroup(aSelPrs, aStyle->LineAspect()->Aspect(), aBoundaries);
@@ -314,10 +310,8 @@ void CafShapePrs::SetContext(const Handle(AIS_InteractiveContext)& theCtx)
   AIS_ColoredShape::SetContext(theCtx);
 }
 
-void CafShapePrs::computeDynHighlighting(const Handle(Prs3d_Presentation)& thePrs,
-                                         const Handle(Prs3d_Drawer)& theStyle,
-                                         const CafShapeOwner& theOwner,
-                                         int theMode)
+void CafShapePrs::computeDynHighlighting(const Handle(Prs3d_Presentation)& thePrs, const Handle(Prs3d_Drawer)& theStyle,
+                                         const CafShapeOwner& theOwner, int theMode)
 {
   if (dynHilightDrawer.IsNull())
   {
@@ -334,7 +328,7 @@ void CafShapePrs::computeDynHighlighting(const Handle(Prs3d_Presentation)& thePr
 
   const bool isMesh = dataSource != OcctPrsDataSource_Shape;
   if (theMode >= DisplayMode_Shading && theMode <= DisplayMode_WireframeHLR
-   && theOwner.shape.ShapeType() <= TopAbs_FACE)
+      && theOwner.shape.ShapeType() <= TopAbs_FACE)
   {
     if (!isMesh && theMode != DisplayMode_Shrink)
     {

@@ -4,8 +4,8 @@
 //! Triangulation statistics of one shown label.
 struct CafShapeStats
 {
-  int    NbFaces       = 0;   //!< faces that carry a triangulation
-  int    NbTriangles   = 0;   //!< triangles shown (a quad counts two)
+  int NbFaces = 0;            //!< faces that carry a triangulation
+  int NbTriangles = 0;        //!< triangles shown (a quad counts two)
   double MaxDeflection = 0.0; //!< largest deflection of those triangulations
 };
 

@@ -3,8 +3,8 @@
 #include "meshprs/MeshPrsArrays.h"
 #include "viewer/ArrowOwner.h"
 
-#include <Geom_Plane.hxx>
 #include <GeomLProp_SLProps.hxx>
+#include <Geom_Plane.hxx>
 #include <Graphic3d_ArrayOfQuadrangles.hxx>
 #include <Graphic3d_ArrayOfSegments.hxx>
 #include <Graphic3d_ArrayOfTriangles.hxx>
@@ -30,7 +30,7 @@ namespace
   const double THE_TUBE_RADIUS = 0.02;
   const double THE_CONE_RADIUS = 0.05;
   const double THE_CONE_LENGTH = 1.0 / 4.5;
-  const int    THE_NB_FACETS   = 30;
+  const int THE_NB_FACETS = 30;
 
   //! A plastered fill aspect of one colour.
   Handle(Graphic3d_AspectFillArea3d) arrowAspect(const Quantity_Color& theColor)
@@ -47,8 +47,8 @@ namespace
   void addShadedArrow(const Handle(Graphic3d_Group)& theGroup, const gp_Ax1& theAxis, double theLength)
   {
     Handle(Graphic3d_ArrayOfTriangles) aTris =
-      Prs3d_Arrow::DrawShaded(theAxis, THE_TUBE_RADIUS * theLength, theLength,
-                              THE_CONE_RADIUS * theLength, THE_CONE_LENGTH * theLength, THE_NB_FACETS);
+      Prs3d_Arrow::DrawShaded(theAxis, THE_TUBE_RADIUS * theLength, theLength, THE_CONE_RADIUS * theLength,
+                              THE_CONE_LENGTH * theLength, THE_NB_FACETS);
     if (!aTris.IsNull())
     {
       theGroup->AddPrimitiveArray(aTris);
@@ -89,8 +89,7 @@ void ClipPlanePrs::halfSizes(double& theHX, double& theHY) const
   }
 }
 
-void ClipPlanePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
-                           const Handle(Prs3d_Presentation)& thePrs,
+void ClipPlanePrs::Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)& thePrs,
                            const Standard_Integer)
 {
   thePrs->Clear();
@@ -137,7 +136,7 @@ void ClipPlanePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
     Prs3d_Arrow::Draw(aBlueGroup, aTail, aNorm.Reversed(), 0.0, aJ);
   }
   myArrowBase = aP0;
-  myArrowTip  = aTail;
+  myArrowTip = aTail;
 
   // Black arrow on the kept side: the one the user clicks to flip.
   Handle(Graphic3d_Group) aBlackGroup = thePrs->NewGroup();
@@ -152,9 +151,8 @@ void ClipPlanePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
   // aspect: the drawer itself is shared with the plane's other uses.
   Handle(Graphic3d_Group) aLineGroup = thePrs->NewGroup();
   const Handle(Prs3d_LineAspect)& aDrawerLine = myDrawer->LineAspect();
-  Handle(Graphic3d_AspectLine3d) aLineAspect = !aDrawerLine.IsNull()
-                                             ? new Graphic3d_AspectLine3d(*aDrawerLine->Aspect())
-                                             : new Graphic3d_AspectLine3d();
+  Handle(Graphic3d_AspectLine3d) aLineAspect =
+    !aDrawerLine.IsNull() ? new Graphic3d_AspectLine3d(*aDrawerLine->Aspect()) : new Graphic3d_AspectLine3d();
   Handle(Prs3d_LineAspect) aDashed = new Prs3d_LineAspect(aLineAspect);
   aDashed->SetTypeOfLine(Aspect_TOL_DASH);
   aDashed->SetColor(Quantity_NOC_LIGHTSKYBLUE1);
@@ -174,8 +172,7 @@ void ClipPlanePrs::Compute(const Handle(PrsMgr_PresentationManager)&,
   SetInfiniteState(true);
 }
 
-void ClipPlanePrs::ComputeSelection(const Handle(SelectMgr_Selection)& theSelection,
-                                    const Standard_Integer)
+void ClipPlanePrs::ComputeSelection(const Handle(SelectMgr_Selection)& theSelection, const Standard_Integer)
 {
   theSelection->Clear();
   Handle(SelectMgr_EntityOwner) aPlaneOwner = new SelectMgr_EntityOwner(this, 10);

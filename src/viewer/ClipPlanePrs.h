@@ -42,17 +42,16 @@ protected:
   //! Draws the quad, both arrows and the dashed normal; nothing while the
   //! plane is off. The mode is not looked at.
   void Compute(const opencascade::handle<PrsMgr_PresentationManager>& thePrsMgr,
-               const opencascade::handle<Prs3d_Presentation>& thePrs,
-               const Standard_Integer theMode) override;
+               const opencascade::handle<Prs3d_Presentation>& thePrs, const Standard_Integer theMode) override;
 
 private:
   //! Half lengths of the quad from the drawer's plane aspect.
   void halfSizes(double& theHX, double& theHY) const;
 
 private:
-  gp_Pnt myArrowBase;          //!< plane origin of the last drawing
-  gp_Pnt myArrowTip;           //!< light-blue arrow tip of the last drawing
-  bool   myIsPlaneOn = false;  //!< off: nothing is drawn
+  gp_Pnt myArrowBase;       //!< plane origin of the last drawing
+  gp_Pnt myArrowTip;        //!< light-blue arrow tip of the last drawing
+  bool myIsPlaneOn = false; //!< off: nothing is drawn
 };
 
 DEFINE_STANDARD_HANDLE(ClipPlanePrs, AIS_Plane)

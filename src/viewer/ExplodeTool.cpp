@@ -53,8 +53,7 @@ Handle(Graphic3d_ClipPlane) ExplodeTool::sectionPlane() const
   return myViewer->clipPlanes->First();
 }
 
-void ExplodeTool::apply(const Handle(OcctView)& theView,
-                        const Handle(AIS_InteractiveContext)& theContext,
+void ExplodeTool::apply(const Handle(OcctView)& theView, const Handle(AIS_InteractiveContext)& theContext,
                         double theFactor)
 {
   if (theView.IsNull() || theContext.IsNull() || !std::isfinite(theFactor))
@@ -95,8 +94,7 @@ void ExplodeTool::apply(const Handle(OcctView)& theView,
   }
 }
 
-void ExplodeTool::computeVectors(const Handle(OcctView)& theView,
-                                 const Handle(AIS_InteractiveContext)& theContext)
+void ExplodeTool::computeVectors(const Handle(OcctView)& theView, const Handle(AIS_InteractiveContext)& theContext)
 {
   if (myIsComputed)
   {
@@ -122,8 +120,7 @@ void ExplodeTool::computeVectors(const Handle(OcctView)& theView,
   myIsComputed = true;
 }
 
-void ExplodeTool::updateSectionCopy(const Handle(CafShapePrs)& thePrs,
-                                    const Handle(Graphic3d_ClipPlane)& theSection,
+void ExplodeTool::updateSectionCopy(const Handle(CafShapePrs)& thePrs, const Handle(Graphic3d_ClipPlane)& theSection,
                                     const gp_Vec& theOffset)
 {
   if (theSection.IsNull())
@@ -158,8 +155,7 @@ void ExplodeTool::updateSectionCopy(const Handle(CafShapePrs)& thePrs,
   aCopy->SetCapping(theSection->IsCapping());
 }
 
-void ExplodeTool::restorePart(const Handle(AIS_InteractiveContext)& theContext,
-                              const Handle(CafShapePrs)& thePrs)
+void ExplodeTool::restorePart(const Handle(AIS_InteractiveContext)& theContext, const Handle(CafShapePrs)& thePrs)
 {
   theContext->ResetLocation(thePrs);
   thePrs->SetClipPlanes(Handle(Graphic3d_SequenceOfHClipPlane)());

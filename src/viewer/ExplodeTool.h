@@ -34,8 +34,7 @@ public:
   //! for what is displayed then. A factor below 0.001 resets after moving.
   //! Nothing for a null view or context or a non-finite factor.
   void apply(const opencascade::handle<OcctView>& theView,
-             const opencascade::handle<AIS_InteractiveContext>& theContext,
-             double theFactor);
+             const opencascade::handle<AIS_InteractiveContext>& theContext, double theFactor);
 
   //! Whether explode vectors exist.
   bool IsComputed() const { return myIsComputed; }
@@ -63,16 +62,15 @@ private:
   //! with the section's on and capping flags; makes the copy when the
   //! section is on and the part has none.
   static void updateSectionCopy(const opencascade::handle<CafShapePrs>& thePrs,
-                                const opencascade::handle<Graphic3d_ClipPlane>& theSection,
-                                const gp_Vec& theOffset);
+                                const opencascade::handle<Graphic3d_ClipPlane>& theSection, const gp_Vec& theOffset);
 
   //! The first plane of the viewer's clip planes; null when there is none.
   opencascade::handle<Graphic3d_ClipPlane> sectionPlane() const;
 
 private:
-  OcctViewer* myViewer;        //!< gives the section plane; not owned
-  bool myIsComputed = false;   //!< explode vectors exist
-  VectorMap myVectors;         //!< one vector per part presentation
+  OcctViewer* myViewer;      //!< gives the section plane; not owned
+  bool myIsComputed = false; //!< explode vectors exist
+  VectorMap myVectors;       //!< one vector per part presentation
 };
 
 #endif

@@ -7,11 +7,9 @@
 #include "meshprs/MeshPrimitiveSet.h"
 
 //! The element type and element vector of a volume-mesh adaptor.
-template <class Adaptor>
-struct MeshVolumeAdaptorTraits;
+template <class Adaptor> struct MeshVolumeAdaptorTraits;
 
-template <class Elem>
-struct MeshVolumeAdaptorTraits<MeshData_AdaptorVolumeData<Elem>>
+template <class Elem> struct MeshVolumeAdaptorTraits<MeshData_AdaptorVolumeData<Elem>>
 {
   typedef Elem Element;
   static const MeshData_DataVector<Elem>& Elements(const MeshData_VolumeData& theMesh);
@@ -53,15 +51,14 @@ MeshVolumeAdaptorTraits<MeshData_AdaptorVolumeData<MeshData_VolumeData::Hexahedr
 //! (Adaptor = MeshData_AdaptorVolumeData<VolumeElementT<N>>): primitive i is
 //! face i mod F of element i div F; a face of four nodes is tested as the
 //! triangles (1st, 2nd, 3rd), (1st, 3rd, 4th).
-template <class Adaptor>
-class MeshAdaptorSensitive : public MeshPrimitiveSet<Adaptor>
+template <class Adaptor> class MeshAdaptorSensitive : public MeshPrimitiveSet<Adaptor>
 {
   typedef MeshPrimitiveSet<Adaptor> base_type;
   typedef MeshVolumeAdaptorTraits<Adaptor> traits;
+
 public:
   //! theMesh.Mesh should be a MeshData_VolumeData; anything else gives an empty set.
-  MeshAdaptorSensitive(const opencascade::handle<SelectMgr_EntityOwner>& theOwner,
-                       const MeshData_LocatedMesh& theMesh,
+  MeshAdaptorSensitive(const opencascade::handle<SelectMgr_EntityOwner>& theOwner, const MeshData_LocatedMesh& theMesh,
                        const TopLoc_Location& theLocation)
   : MeshAdaptorSensitive(theOwner, theMesh, theLocation, volumeOf(theMesh))
   {
@@ -76,10 +73,8 @@ public:
   }
 
 private:
-  MeshAdaptorSensitive(const opencascade::handle<SelectMgr_EntityOwner>& theOwner,
-                       const MeshData_LocatedMesh& theMesh,
-                       const TopLoc_Location& theLocation,
-                       const opencascade::handle<MeshData_VolumeData>& theVolume)
+  MeshAdaptorSensitive(const opencascade::handle<SelectMgr_EntityOwner>& theOwner, const MeshData_LocatedMesh& theMesh,
+                       const TopLoc_Location& theLocation, const opencascade::handle<MeshData_VolumeData>& theVolume)
   : base_type(theOwner, Adaptor(theVolume.get(), traits::Elements(*theVolume), theMesh.Trsf), theLocation),
     myLocatedMesh(theMesh),
     myMesh(theVolume)

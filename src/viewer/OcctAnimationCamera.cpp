@@ -23,14 +23,14 @@ namespace
 
   void putXyz(NCollection_Array1<double>& theValues, int theIndex, const gp_XYZ& theXyz)
   {
-    theValues(theIndex)     = theXyz.X();
+    theValues(theIndex) = theXyz.X();
     theValues(theIndex + 1) = theXyz.Y();
     theValues(theIndex + 2) = theXyz.Z();
   }
 
   void putCamera(NCollection_Array1<double>& theValues, int theIndex, const Handle(Graphic3d_Camera)& theCamera)
   {
-    putXyz(theValues, theIndex,     theCamera->Center().XYZ());
+    putXyz(theValues, theIndex, theCamera->Center().XYZ());
     putXyz(theValues, theIndex + 3, theCamera->Eye().XYZ());
     putXyz(theValues, theIndex + 6, theCamera->Up().XYZ());
   }
@@ -39,8 +39,8 @@ namespace
   bool isCameraValid(const NCollection_Array1<double>& theValues, int theIndex)
   {
     const gp_XYZ aCenter = xyzAt(theValues, theIndex);
-    const gp_XYZ anEye   = xyzAt(theValues, theIndex + 3);
-    const gp_XYZ anUp    = xyzAt(theValues, theIndex + 6);
+    const gp_XYZ anEye = xyzAt(theValues, theIndex + 3);
+    const gp_XYZ anUp = xyzAt(theValues, theIndex + 6);
     return (anEye - aCenter).Modulus() > gp::Resolution() && anUp.Modulus() > gp::Resolution();
   }
 
@@ -58,7 +58,7 @@ OcctAnimationCamera::OcctAnimationCamera(const TCollection_AsciiString& theName,
 {
   // The base leaves both cameras null.
   myCamStart = new Graphic3d_Camera();
-  myCamEnd   = new Graphic3d_Camera();
+  myCamEnd = new Graphic3d_Camera();
 }
 
 void OcctAnimationCamera::Store(NCollection_Array1<double>& theValues) const
@@ -70,7 +70,7 @@ void OcctAnimationCamera::Store(NCollection_Array1<double>& theValues) const
   theValues(4) = extraParam1;
   theValues(5) = extraParam2;
   const Handle(Graphic3d_Camera) aDefault = new Graphic3d_Camera();
-  putCamera(theValues, 6,  myCamStart.IsNull() ? aDefault : myCamStart);
+  putCamera(theValues, 6, myCamStart.IsNull() ? aDefault : myCamStart);
   putCamera(theValues, 15, myCamEnd.IsNull() ? aDefault : myCamEnd);
 }
 
@@ -212,10 +212,10 @@ void OcctAnimationCamera::normalizeCamera(Graphic3d_Camera& theCamera, const Han
   {
     return;
   }
-  const double aScale  = theCamera.Scale();
+  const double aScale = theCamera.Scale();
   const gp_Pnt aCenter = theCamera.Center();
-  const gp_Pnt anEye   = theCamera.Eye();
-  const gp_Dir anUp    = theCamera.Up();
+  const gp_Pnt anEye = theCamera.Eye();
+  const gp_Dir anUp = theCamera.Up();
   theCamera.Copy(theReference);
   theCamera.SetEyeAndCenter(anEye, aCenter);
   theCamera.SetUp(anUp);

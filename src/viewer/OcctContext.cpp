@@ -6,17 +6,14 @@
 #include <Graphic3d_CView.hxx>
 #include <Message.hxx>
 #include <SelectMgr_SequenceOfOwner.hxx>
-#include <StdSelect_ViewerSelector3d.hxx>
 #include <Standard_ProgramError.hxx>
+#include <StdSelect_ViewerSelector3d.hxx>
 
 IMPLEMENT_STANDARD_RTTIEXT(OcctContext, AIS_InteractiveContext)
 
 namespace
 {
-  bool isShown(const CafShapeOwner& theOwner)
-  {
-    return !theOwner.label.IsNull() && theOwner.label->Style.IsVisible();
-  }
+  bool isShown(const CafShapeOwner& theOwner) { return !theOwner.label.IsNull() && theOwner.label->Style.IsVisible(); }
 }
 
 OcctContext::OcctContext(const Handle(V3d_Viewer)& theViewer, const Handle(Prs3d_Drawer)& theDefaultDrawer)
@@ -64,7 +61,8 @@ void OcctContext::PendingUpdatePerform()
     {
       int aNbShown = 0;
       bool isChanged = false;
-      for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIt(aShapePrs->Owners()); anOwnerIt.More(); anOwnerIt.Next())
+      for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIt(aShapePrs->Owners()); anOwnerIt.More();
+           anOwnerIt.Next())
       {
         const bool isOwnerShown = isShown(*anOwnerIt.Value());
         aNbShown += isOwnerShown ? 1 : 0;
@@ -169,12 +167,12 @@ bool OcctContext::isSameStyleKey(const CafShapeOwner& theOwner, const CafShapePr
   const CafShapeStyle& anOwnerStyle = theOwner.label->Style;
   const CafShapeStyle& aPrsStyle = thePrs.PrsStyle();
   return anOwnerStyle.GetColorSurf().IsEqual(aPrsStyle.GetColorSurf())
-      && std::abs(anOwnerStyle.GetColorSurfRGBA().Alpha() - aPrsStyle.GetColorSurfRGBA().Alpha()) <= Quantity_Color::Epsilon()
-      && anOwnerStyle.GetColorCurv().IsEqual(aPrsStyle.GetColorCurv())
-      && theOwner.label->DataSource == thePrs.DataSource()
-      && theOwner.IsMutable() == bool(thePrs.IsMutable())
-      && anOwnerStyle.material.Name() == aPrsStyle.material.Name()
-      && anOwnerStyle.material.IsEqual(aPrsStyle.material);
+         && std::abs(anOwnerStyle.GetColorSurfRGBA().Alpha() - aPrsStyle.GetColorSurfRGBA().Alpha())
+              <= Quantity_Color::Epsilon()
+         && anOwnerStyle.GetColorCurv().IsEqual(aPrsStyle.GetColorCurv())
+         && theOwner.label->DataSource == thePrs.DataSource() && theOwner.IsMutable() == bool(thePrs.IsMutable())
+         && anOwnerStyle.material.Name() == aPrsStyle.material.Name()
+         && anOwnerStyle.material.IsEqual(aPrsStyle.material);
 }
 
 void OcctContext::entityDisplay(const Handle(CafShapeOwner)& theOwner)
@@ -194,8 +192,8 @@ void OcctContext::entityDisplay(const Handle(CafShapeOwner)& theOwner)
     EntityRemove(theOwner);
   }
 
-  Handle(CafShapePrs) aPrs = new CafShapePrs(theOwner->label->Style, theOwner->label->DataSource,
-                                             CafShapePrs::CafSelMode_Geometry);
+  Handle(CafShapePrs) aPrs =
+    new CafShapePrs(theOwner->label->Style, theOwner->label->DataSource, CafShapePrs::CafSelMode_Geometry);
   if (theOwner->IsMutable())
   {
     aPrs->SetMutable(true);
@@ -232,7 +230,7 @@ void OcctContext::entityRemove(const Handle(CafShapeOwner)& theOwner)
   if (aPrs->Owners().Length() != 0)
   {
     PendingUpdateAdd(aPrs, OcctUpdateFlags_RecomputePrs | OcctUpdateFlags_UpdateHighlight
-                         | OcctUpdateFlags_RecomputeSelection);
+                             | OcctUpdateFlags_RecomputeSelection);
   }
   else
   {
@@ -281,10 +279,7 @@ bool OcctContext::SetSelectedState(const Handle(SelectMgr_EntityOwner)& theOwner
   return aStatus == AIS_SS_Removed;
 }
 
-void OcctContext::ClearDetected()
-{
-  AIS_InteractiveContext::ClearDetected(false);
-}
+void OcctContext::ClearDetected() { AIS_InteractiveContext::ClearDetected(false); }
 
 void OcctContext::ClearDocument()
 {
@@ -354,8 +349,8 @@ void OcctContext::FitAllAuto(const Handle(OcctView)& theView, int theTopMarginPx
     theView->FitMinMax(aFitted, aBox, 0.01, 0.0, true);
     const double anEps = aDiagonal * 1e-6;
     const bool isSame = aFitted->Center().Distance(aCamera->Center()) <= anEps
-                     && std::abs(aFitted->Scale() - aCamera->Scale()) < anEps
-                     && std::abs(aFitted->Distance() - aCamera->Distance()) < anEps;
+                        && std::abs(aFitted->Scale() - aCamera->Scale()) < anEps
+                        && std::abs(aFitted->Distance() - aCamera->Distance()) < anEps;
     aCamera->Copy(isSame ? anUnchanged : aFitted);
   }
 
@@ -372,8 +367,8 @@ void OcctContext::FitAllAuto(const Handle(OcctView)& theView, int theTopMarginPx
     return;
   }
   const double aRatio = double(aHeight - theTopMarginPx) / double(aHeight);
-  theView->WindowFit(0, int(-(double(theTopMarginPx) / aRatio)),
-                     aWidth, int(double(aHeight - theTopMarginPx) / aRatio));
+  theView->WindowFit(0, int(-(double(theTopMarginPx) / aRatio)), aWidth,
+                     int(double(aHeight - theTopMarginPx) / aRatio));
 }
 
 gp_Pnt OcctContext::GravityPoint(const Handle(V3d_View)& theView) const
@@ -390,8 +385,7 @@ gp_Pnt OcctContext::GravityPoint(const Handle(V3d_View)& theView) const
     const gp_Pnt aMin = theBox.CornerMin(), aMax = theBox.CornerMax();
     for (int aCorner = 0; aCorner < 8; ++aCorner)
     {
-      const gp_Pnt aPnt((aCorner & 1) ? aMax.X() : aMin.X(),
-                        (aCorner & 2) ? aMax.Y() : aMin.Y(),
+      const gp_Pnt aPnt((aCorner & 1) ? aMax.X() : aMin.X(), (aCorner & 2) ? aMax.Y() : aMin.Y(),
                         (aCorner & 4) ? aMax.Z() : aMin.Z());
       if (theToCheckVisible)
       {
@@ -407,8 +401,9 @@ gp_Pnt OcctContext::GravityPoint(const Handle(V3d_View)& theView) const
   };
   const auto addOwner = [&](const Handle(SelectMgr_EntityOwner)& theOwner)
   {
-    const Handle(AIS_InteractiveObject) anObject =
-      theOwner.IsNull() ? Handle(AIS_InteractiveObject)() : Handle(AIS_InteractiveObject)::DownCast(theOwner->Selectable());
+    const Handle(AIS_InteractiveObject) anObject = theOwner.IsNull()
+                                                     ? Handle(AIS_InteractiveObject)()
+                                                     : Handle(AIS_InteractiveObject)::DownCast(theOwner->Selectable());
     if (anObject.IsNull() || !anObject->TransformPersistence().IsNull())
     {
       return;

@@ -24,7 +24,8 @@ public:
   typedef NCollection_DataMap<opencascade::handle<AIS_InteractiveObject>, int, TColStd_MapTransientHasher> PendingMap;
 
   //! theDefaultDrawer (the viewer's OcctDefaultStyle) replaces the base's default drawer.
-  OcctContext(const opencascade::handle<V3d_Viewer>& theViewer, const opencascade::handle<Prs3d_Drawer>& theDefaultDrawer);
+  OcctContext(const opencascade::handle<V3d_Viewer>& theViewer,
+              const opencascade::handle<Prs3d_Drawer>& theDefaultDrawer);
   ~OcctContext() override;
 
   //! ORs theFlags into the object's pending entry (a new entry gets theFlags).
@@ -100,7 +101,8 @@ public:
 
   //! The point where theOwner was last picked and the picking ray (far minus
   //! near point); false when it is not among the picked results.
-  bool SelectedPoint(gp_Pnt& thePoint, gp_Vec& theDirection, const opencascade::handle<SelectMgr_EntityOwner>& theOwner);
+  bool SelectedPoint(gp_Pnt& thePoint, gp_Vec& theDirection,
+                     const opencascade::handle<SelectMgr_EntityOwner>& theOwner);
 
   //! Rebuilds the textures of every shape presentation; false when there is none.
   bool UpdateTextureMaps();
@@ -118,8 +120,8 @@ protected:
   static bool isSameStyleKey(const CafShapeOwner& theOwner, const CafShapePrs& thePrs);
 
 protected:
-  PendingMap myPendingUpdates;       //!< deferred updates, one entry per object
-  bool       myIsTopLayerImmediate;  //!< the Top layer is drawn in the immediate pass
+  PendingMap myPendingUpdates; //!< deferred updates, one entry per object
+  bool myIsTopLayerImmediate;  //!< the Top layer is drawn in the immediate pass
 };
 
 DEFINE_STANDARD_HANDLE(OcctContext, AIS_InteractiveContext)

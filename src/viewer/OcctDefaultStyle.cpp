@@ -61,16 +61,16 @@ void OcctDefaultStyle::SetFreeNodesStyle(MarkerStyle theStyle)
 {
   switch (theStyle)
   {
-    case MarkerStyle_Plus:
-      freeNodesAspect->SetType(Aspect_TOM_PLUS);
-      freeNodesAspect->SetScale(1.0f);
-      break;
-    case MarkerStyle_Point:
-      freeNodesAspect->SetType(Aspect_TOM_POINT);
-      freeNodesAspect->SetScale(1.0f);
-      break;
-    default:
-      break;
+  case MarkerStyle_Plus:
+    freeNodesAspect->SetType(Aspect_TOM_PLUS);
+    freeNodesAspect->SetScale(1.0f);
+    break;
+  case MarkerStyle_Point:
+    freeNodesAspect->SetType(Aspect_TOM_POINT);
+    freeNodesAspect->SetScale(1.0f);
+    break;
+  default:
+    break;
   }
   freeNodesStyle = theStyle;
 }
@@ -78,8 +78,7 @@ void OcctDefaultStyle::SetFreeNodesStyle(MarkerStyle theStyle)
 bool OcctDefaultStyle::SetColorScaleRange(double theFrom, double theTo, bool theIsInversed)
 {
   // Written so that NaN fails as well.
-  if (!(0.0 <= theFrom && theFrom <= theTo && theTo <= 1.0)
-   || colorScaleProperty.IsNull())
+  if (!(0.0 <= theFrom && theFrom <= theTo && theTo <= 1.0) || colorScaleProperty.IsNull())
   {
     return false;
   }
@@ -88,8 +87,7 @@ bool OcctDefaultStyle::SetColorScaleRange(double theFrom, double theTo, bool the
   const double anUpper = theIsInversed ? 1.0 - theFrom : theTo;
   MeshData_Property& aMapping = *colorScaleProperty;
   if (std::abs(aLower - aMapping.ColorRangeLower) < THE_COLOR_RANGE_STEP
-   && std::abs(anUpper - aMapping.ColorRangeUpper) < THE_COLOR_RANGE_STEP
-   && theIsInversed == aMapping.IsInverted)
+      && std::abs(anUpper - aMapping.ColorRangeUpper) < THE_COLOR_RANGE_STEP && theIsInversed == aMapping.IsInverted)
   {
     return false;
   }

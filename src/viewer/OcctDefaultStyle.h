@@ -22,9 +22,9 @@ public:
   //! Free-node marker choices.
   enum MarkerStyle
   {
-    MarkerStyle_Plus  = 0, //!< red plus
+    MarkerStyle_Plus = 0,  //!< red plus
     MarkerStyle_Point = 1, //!< point
-    MarkerStyle_Keep  = 2  //!< stored, the marker stays as it is
+    MarkerStyle_Keep = 2   //!< stored, the marker stays as it is
   };
 
   OcctDefaultStyle();
@@ -43,9 +43,8 @@ public:
   //! property other than "intensity" asks for edges.
   bool toDrawMeshEdges(int theCount, int theLimit) const
   {
-    if (colorScaleProperty.IsNull()
-     || colorScaleProperty->Name.IsEqual("intensity")
-     || colorScaleProperty->Kind == MeshData_Property::Kind_Element)
+    if (colorScaleProperty.IsNull() || colorScaleProperty->Name.IsEqual("intensity")
+        || colorScaleProperty->Kind == MeshData_Property::Kind_Element)
     {
       return false;
     }

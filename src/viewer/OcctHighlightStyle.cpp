@@ -6,19 +6,17 @@
 
 IMPLEMENT_STANDARD_RTTIEXT(OcctHighlightStyle, Prs3d_Drawer)
 
-OcctHighlightStyle::OcctHighlightStyle(const opencascade::handle<OcctDefaultStyle>& theDefaultStyle,
-                                       bool theIsDynamic)
+OcctHighlightStyle::OcctHighlightStyle(const opencascade::handle<OcctDefaultStyle>& theDefaultStyle, bool theIsDynamic)
 {
   SetDisplayMode(-1);
   // Set directly: the aspects that SetZLayer re-derives do not exist yet.
   myZLayer = theIsDynamic ? Graphic3d_ZLayerId_Top : Graphic3d_ZLayerId_UNKNOWN;
   Link(theDefaultStyle);
-  myBasicColor.ChangeRGB() = theIsDynamic ? Quantity_Color(196.0, 1.0, 0.651, Quantity_TOC_HLS)
-                                          : Quantity_Color(Quantity_NOC_GRAY80);
+  myBasicColor.ChangeRGB() =
+    theIsDynamic ? Quantity_Color(196.0, 1.0, 0.651, Quantity_TOC_HLS) : Quantity_Color(Quantity_NOC_GRAY80);
 
   Handle(Graphic3d_AspectFillArea3d) aFill =
-    new Graphic3d_AspectFillArea3d(Aspect_IS_SOLID, Quantity_NOC_WHITE, Quantity_NOC_WHITE,
-                                   Aspect_TOL_SOLID, 1.0,
+    new Graphic3d_AspectFillArea3d(Aspect_IS_SOLID, Quantity_NOC_WHITE, Quantity_NOC_WHITE, Aspect_TOL_SOLID, 1.0,
                                    Graphic3d_NOM_PLASTIC, Graphic3d_NOM_PLASTIC);
   Handle(Prs3d_ShadingAspect) aShading = new Prs3d_ShadingAspect(aFill);
   SetShadingAspect(aShading);

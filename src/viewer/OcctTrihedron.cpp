@@ -13,8 +13,8 @@ namespace
   {
     Graphic3d_MaterialAspect aMat = theAspect->Aspect()->FrontMaterial();
     const Quantity_Color& aColor = aMat.Color();
-    aMat.SetAmbientColor(Quantity_Color(aColor.Red() * theFactor, aColor.Green() * theFactor,
-                                        aColor.Blue() * theFactor, Quantity_TOC_RGB));
+    aMat.SetAmbientColor(Quantity_Color(aColor.Red() * theFactor, aColor.Green() * theFactor, aColor.Blue() * theFactor,
+                                        Quantity_TOC_RGB));
     theAspect->Aspect()->SetFrontMaterial(aMat);
   }
 }
@@ -59,8 +59,7 @@ void OcctTrihedron::Place(const Handle(V3d_View)& theView, double theScale)
   SetScale(0.12 * theScale);
   const Handle(Graphic3d_TransformPers) aPers = TransformPersistence();
   aPers->SetCorner2d(Aspect_TOTP_RIGHT_LOWER);
-  aPers->SetOffset2d(Graphic3d_Vec2i(int(double(offsetX) * theScale) + int(Scale() * 800.0),
-                                     int(Scale() * 550.0)));
+  aPers->SetOffset2d(Graphic3d_Vec2i(int(double(offsetX) * theScale) + int(Scale() * 800.0), int(Scale() * 550.0)));
   if (theView.IsNull())
   {
     return;

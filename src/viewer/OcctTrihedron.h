@@ -34,8 +34,8 @@ public:
 
 public:
   Graphic3d_ZLayerId zLayer = Graphic3d_ZLayerId_Topmost; //!< layer of the trihedron
-  int  offsetX = 0;     //!< extra horizontal offset in pixels at display scale 1
-  bool isShown = true;  //!< option "toShowTrihedron"
+  int offsetX = 0;                                        //!< extra horizontal offset in pixels at display scale 1
+  bool isShown = true;                                    //!< option "toShowTrihedron"
 };
 
 DEFINE_STANDARD_HANDLE(OcctTrihedron, V3d_Trihedron)

@@ -6,12 +6,18 @@ int OcctVKeySet::modifierBit(OcctVKey theKey)
 {
   switch (theKey)
   {
-    case OcctVKey_Shift:   return OcctVKeyFlags_SHIFT;
-    case OcctVKey_Control: return OcctVKeyFlags_CTRL;
-    case OcctVKey_Alt:     return OcctVKeyFlags_ALT;
-    case OcctVKey_Menu:    return OcctVKeyFlags_MENU;
-    case OcctVKey_Meta:    return OcctVKeyFlags_META;
-    default:               return 0;
+  case OcctVKey_Shift:
+    return OcctVKeyFlags_SHIFT;
+  case OcctVKey_Control:
+    return OcctVKeyFlags_CTRL;
+  case OcctVKey_Alt:
+    return OcctVKeyFlags_ALT;
+  case OcctVKey_Menu:
+    return OcctVKeyFlags_MENU;
+  case OcctVKey_Meta:
+    return OcctVKeyFlags_META;
+  default:
+    return 0;
   }
 }
 
@@ -25,7 +31,7 @@ void OcctVKeySet::KeyDown(OcctVKey theKey, double theTime)
   Slot& aSlot = mySlots[theKey];
   if (aSlot.State != KeyState_Held)
   {
-    aSlot.State     = KeyState_Held;
+    aSlot.State = KeyState_Held;
     aSlot.PressTime = theTime;
   }
   myModifiers |= modifierBit(theKey);
@@ -41,7 +47,7 @@ void OcctVKeySet::KeyUp(OcctVKey theKey, double theTime)
   Slot& aSlot = mySlots[theKey];
   if (aSlot.State == KeyState_Held)
   {
-    aSlot.State       = KeyState_Released;
+    aSlot.State = KeyState_Released;
     aSlot.ReleaseTime = theTime;
   }
   myModifiers &= ~modifierBit(theKey);
@@ -58,22 +64,22 @@ bool OcctVKeySet::HoldDuration(OcctVKey theKey, double theNow, double& theDurati
   Slot& aSlot = mySlots[theKey];
   switch (aSlot.State)
   {
-    case KeyState_Held:
-    {
-      // A press stamped after the caller read its clock is not a negative hold.
-      theDuration = std::max(0.0, theNow - aSlot.PressTime);
-      return true;
-    }
-    case KeyState_Released:
-    {
-      theDuration = std::max(0.0, aSlot.ReleaseTime - aSlot.PressTime);
-      aSlot.State = KeyState_Free;
-      return true;
-    }
-    default:
-    {
-      return false;
-    }
+  case KeyState_Held:
+  {
+    // A press stamped after the caller read its clock is not a negative hold.
+    theDuration = std::max(0.0, theNow - aSlot.PressTime);
+    return true;
+  }
+  case KeyState_Released:
+  {
+    theDuration = std::max(0.0, aSlot.ReleaseTime - aSlot.PressTime);
+    aSlot.State = KeyState_Free;
+    return true;
+  }
+  default:
+  {
+    return false;
+  }
   }
 }
 

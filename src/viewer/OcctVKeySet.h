@@ -41,16 +41,16 @@ public:
 private:
   enum KeyState
   {
-    KeyState_Free     = 0,
-    KeyState_Held     = 1,
+    KeyState_Free = 0,
+    KeyState_Held = 1,
     KeyState_Released = 2
   };
 
   struct Slot
   {
-    double PressTime   = 0.0;
+    double PressTime = 0.0;
     double ReleaseTime = 0.0;
-    int    State       = KeyState_Free;
+    int State = KeyState_Free;
   };
 
   static bool isValid(OcctVKey theKey) { return unsigned(theKey) < unsigned(OcctVKey_NB); }
@@ -58,9 +58,9 @@ private:
   static int modifierBit(OcctVKey theKey);
 
 private:
-  Slot                  mySlots[OcctVKey_NB];
+  Slot mySlots[OcctVKey_NB];
   mutable Standard_Mutex myMutex;
-  int                   myModifiers = 0;
+  int myModifiers = 0;
 };
 
 #endif

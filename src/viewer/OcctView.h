@@ -9,8 +9,7 @@ class OcctView : public V3d_View
 {
   DEFINE_STANDARD_RTTIEXT(OcctView, V3d_View)
 public:
-  explicit OcctView(const opencascade::handle<V3d_Viewer>& theViewer,
-                    V3d_TypeOfView theType = V3d_ORTHOGRAPHIC);
+  explicit OcctView(const opencascade::handle<V3d_Viewer>& theViewer, V3d_TypeOfView theType = V3d_ORTHOGRAPHIC);
   ~OcctView() override;
 };
 

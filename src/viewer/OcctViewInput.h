@@ -13,12 +13,17 @@
 //! negative (-1, -1); delta in wheel units (50 = one notch).
 struct ZoomParameters
 {
-  int    x     = -1;
-  int    y     = -1;
+  int x = -1;
+  int y = -1;
   double delta = 0.0;
 
   ZoomParameters() = default;
-  ZoomParameters(int theX, int theY, double theDelta) : x(theX), y(theY), delta(theDelta) {}
+  ZoomParameters(int theX, int theY, double theDelta)
+  : x(theX),
+    y(theY),
+    delta(theDelta)
+  {
+  }
 };
 
 //! Pending view requests. The item fills one buffer on the GUI thread and the
@@ -26,29 +31,35 @@ struct ZoomParameters
 //! with y downwards unless said otherwise.
 struct OcctViewInputBuffer
 {
-  bool                  toMoveTo = false;          //!< hover detection requested
-  Graphic3d_Vec2i       moveToPoint;               //!< cursor for the hover detection
-  int                   selectionKind = 0;         //!< 0 none, 1 pick, 2 rectangle, 3 polygon
-  bool                  toAddToSelection = false;  //!< pick adds instead of replacing
-  std::vector<Graphic3d_Vec2i> selectionPoints;    //!< pick point, corners or polygon
-  bool                  toCommitSelection = false; //!< finish a rectangle or polygon selection
-  bool                  toFitAll = false;          //!< fit request
-  bool                  fitToSelection = false;    //!< the fit uses the selection's box
-  bool                  toSetViewPreset = false;   //!< apply a standard orientation
-  int                   viewPresetKey = OcctVKey_ViewIso1; //!< OcctVKey of the orientation
-  std::vector<ZoomParameters> zoomSteps;           //!< pending zoom steps
-  bool                  toPan = false;             //!< pan request
-  Graphic3d_Vec2i       panDelta;                  //!< pan in pixels, x right, y up
-  bool                  toStartRotation = false;   //!< orbit: start a drag; first person: mouse-look starts
-  Graphic3d_Vec2d       rotationStart;             //!< pixel where the drag started
-  bool                  toRotate = false;          //!< a drag is in progress
-  Graphic3d_Vec2d       rotationTarget;            //!< current pixel of the drag
-  bool                  toRotateZ = false;         //!< twist about the view axis
-  Graphic3d_Vec2i       zRotationPoint;            //!< copied with the twist
-  double                zRotationAngle = 0.0;      //!< twist in radians; positive turns the image clockwise
+  bool toMoveTo = false;                        //!< hover detection requested
+  Graphic3d_Vec2i moveToPoint;                  //!< cursor for the hover detection
+  int selectionKind = 0;                        //!< 0 none, 1 pick, 2 rectangle, 3 polygon
+  bool toAddToSelection = false;                //!< pick adds instead of replacing
+  std::vector<Graphic3d_Vec2i> selectionPoints; //!< pick point, corners or polygon
+  bool toCommitSelection = false;               //!< finish a rectangle or polygon selection
+  bool toFitAll = false;                        //!< fit request
+  bool fitToSelection = false;                  //!< the fit uses the selection's box
+  bool toSetViewPreset = false;                 //!< apply a standard orientation
+  int viewPresetKey = OcctVKey_ViewIso1;        //!< OcctVKey of the orientation
+  std::vector<ZoomParameters> zoomSteps;        //!< pending zoom steps
+  bool toPan = false;                           //!< pan request
+  Graphic3d_Vec2i panDelta;                     //!< pan in pixels, x right, y up
+  bool toStartRotation = false;                 //!< orbit: start a drag; first person: mouse-look starts
+  Graphic3d_Vec2d rotationStart;                //!< pixel where the drag started
+  bool toRotate = false;                        //!< a drag is in progress
+  Graphic3d_Vec2d rotationTarget;               //!< current pixel of the drag
+  bool toRotateZ = false;                       //!< twist about the view axis
+  Graphic3d_Vec2i zRotationPoint;               //!< copied with the twist
+  double zRotationAngle = 0.0;                  //!< twist in radians; positive turns the image clockwise
 
   OcctViewInputBuffer()
-  : moveToPoint(0, 0), panDelta(0, 0), rotationStart(0.0, 0.0), rotationTarget(0.0, 0.0), zRotationPoint(0, 0) {}
+  : moveToPoint(0, 0),
+    panDelta(0, 0),
+    rotationStart(0.0, 0.0),
+    rotationTarget(0.0, 0.0),
+    zRotationPoint(0, 0)
+  {
+  }
 
   //! End of a rendering step: clears the one-shot requests (hover,
   //! selection, commit, zoom, pan, rotation, twist); positions stay, and so
@@ -78,15 +89,15 @@ public:
   void Flush();
 
 public:
-  OcctViewInputBuffer guiBuffer;   //!< written by the item on the GUI thread
-  OcctViewInputBuffer frameBuffer; //!< consumed by the camera step
-  OcctVKeySet         keys;        //!< navigation key states
-  std::atomic<float>  walkSpeed { 0.1f }; //!< fraction of the scene size per second of holding
-  bool                isCameraMoved = false;   //!< the camera step moved the camera
-  OSD_Timer           timer;       //!< input clock, running since construction
-  std::atomic<float>  thrust { 0.0f };     //!< continuous forward speed, same unit as walkSpeed
-  bool                isThrustArmed = false;   //!< a non-zero thrust has had its first frame
-  double              prevFrameTime = 0.0;     //!< clock time of the previous camera step
+  OcctViewInputBuffer guiBuffer;      //!< written by the item on the GUI thread
+  OcctViewInputBuffer frameBuffer;    //!< consumed by the camera step
+  OcctVKeySet keys;                   //!< navigation key states
+  std::atomic<float> walkSpeed{0.1f}; //!< fraction of the scene size per second of holding
+  bool isCameraMoved = false;         //!< the camera step moved the camera
+  OSD_Timer timer;                    //!< input clock, running since construction
+  std::atomic<float> thrust{0.0f};    //!< continuous forward speed, same unit as walkSpeed
+  bool isThrustArmed = false;         //!< a non-zero thrust has had its first frame
+  double prevFrameTime = 0.0;         //!< clock time of the previous camera step
 };
 
 #endif

@@ -28,14 +28,11 @@ namespace
   OcctViewer::CriticalBoxFunc THE_CRITICAL_BOX = &OcctViewer::DefaultCriticalBox;
 
   //! Ambient light plus one directional headlight along the default direction.
-  void addDefaultLights(Graphic3d_LightSet& theSet,
-                        Quantity_NameOfColor theDirColor,
-                        double theSmoothAngle,
+  void addDefaultLights(Graphic3d_LightSet& theSet, Quantity_NameOfColor theDirColor, double theSmoothAngle,
                         float theIntensity)
   {
     Handle(V3d_AmbientLight) anAmbient = new V3d_AmbientLight(Quantity_NOC_GRAY70);
-    Handle(V3d_DirectionalLight) aDir =
-      new V3d_DirectionalLight(gp_Dir(0.098, -0.2, -0.98), theDirColor, true);
+    Handle(V3d_DirectionalLight) aDir = new V3d_DirectionalLight(gp_Dir(0.098, -0.2, -0.98), theDirColor, true);
     if (theSmoothAngle > 0.0)
     {
       aDir->SetSmoothAngle(theSmoothAngle);
@@ -48,8 +45,7 @@ namespace
     theSet.Add(aDir);
   }
 
-  Handle(CadLightsConfig) newLightsConfig(Quantity_NameOfColor theDirColor,
-                                          double theSmoothAngle = 0.0,
+  Handle(CadLightsConfig) newLightsConfig(Quantity_NameOfColor theDirColor, double theSmoothAngle = 0.0,
                                           float theIntensity = 0.0f)
   {
     Handle(CadLightsConfig) aConfig = new CadLightsConfig();
@@ -67,8 +63,7 @@ namespace
   //! here; false with the exception's text. A fault jumps straight back to
   //! this frame and skips the destructors of whatever theCall made after
   //! the guard: our own objects (strings, handles kept) live in the caller.
-  template<typename Call>
-  bool callGuarded(const Call& theCall, TCollection_AsciiString& theError)
+  template <typename Call> bool callGuarded(const Call& theCall, TCollection_AsciiString& theError)
   {
     try
     {
@@ -118,7 +113,7 @@ OcctViewer::OcctViewer()
   winSize(0, 0)
 {
   addDefaultLights(*overlayLights, Quantity_NOC_GRAY80, 0.0, 0.0f);
-  dynamicStyle   = new OcctHighlightStyle(defaultStyle, true);
+  dynamicStyle = new OcctHighlightStyle(defaultStyle, true);
   selectionStyle = new OcctHighlightStyle(defaultStyle, false);
 
   // One text aspect for the statistics overlay and the trihedron labels.
@@ -134,9 +129,9 @@ OcctViewer::OcctViewer()
 
   renderSettings.renderParams.StatsTextAspect = aTextAspect->Aspect();
   renderSettings.renderParams.StatsTextHeight = 12;
-  renderSettings.renderParams.StatsPosition   = new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_RIGHT,
-                                                             Graphic3d_Vec2i(0, 0));
-  renderSettings.renderParams.ShadingModel    = shadingModel(renderSettings.toUseFragmentShading);
+  renderSettings.renderParams.StatsPosition =
+    new Graphic3d_TransformPers(Graphic3d_TMF_2d, Aspect_TOTP_RIGHT, Graphic3d_Vec2i(0, 0));
+  renderSettings.renderParams.ShadingModel = shadingModel(renderSettings.toUseFragmentShading);
 
   trihedron = new OcctTrihedron(aTextAspect);
 }
@@ -202,28 +197,30 @@ bool OcctViewer::initViewer(void* theNativeWindow)
     return initFailed(anError);
   }
   OpenGl_Caps& aCaps = aDriver->ChangeOptions();
-  aCaps.ffpEnable        = glCaps.toUseFfp;
-  aCaps.buffersNoSwap    = true;
-  aCaps.contextDebug     = glCaps.toDebugGl;
+  aCaps.ffpEnable = glCaps.toUseFfp;
+  aCaps.buffersNoSwap = true;
+  aCaps.contextDebug = glCaps.toDebugGl;
   aCaps.contextSyncDebug = glCaps.toDebugGl;
-  aCaps.glslWarnings     = glCaps.toDebugGlsl;
-  aCaps.swapInterval     = renderSettings.swapIntervalSetting;
+  aCaps.glslWarnings = glCaps.toDebugGlsl;
+  aCaps.swapInterval = renderSettings.swapIntervalSetting;
 
-  if (!callGuarded([&] { createV3dViewer(aDriver); }, anError)
-   || !callGuarded([&] { createAisContext(); }, anError))
+  if (!callGuarded([&] { createV3dViewer(aDriver); }, anError) || !callGuarded([&] { createAisContext(); }, anError))
   {
     return initFailed(anError);
   }
 
   const Handle(Aspect_Window) aWindow = newWindow(theNativeWindow);
-  if (!callGuarded([&] {
-        view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
-        view->SetImmediateUpdate(false);
-        view->SetClipPlanes(clipPlanes);
-      }, anError)
-   || !callGuarded([&] { applySettings(); }, anError)
-   || !callGuarded([&] { trihedron->Place(view, displayScale); }, anError)
-   || !callGuarded([&] { view->SetWindow(aWindow, aRenderingContext); }, anError))
+  if (!callGuarded(
+        [&]
+        {
+          view = new OcctView(viewer, V3d_ORTHOGRAPHIC);
+          view->SetImmediateUpdate(false);
+          view->SetClipPlanes(clipPlanes);
+        },
+        anError)
+      || !callGuarded([&] { applySettings(); }, anError)
+      || !callGuarded([&] { trihedron->Place(view, displayScale); }, anError)
+      || !callGuarded([&] { view->SetWindow(aWindow, aRenderingContext); }, anError))
   {
     return initFailed(anError);
   }
@@ -238,8 +235,7 @@ bool OcctViewer::initViewer(void* theNativeWindow)
   return true;
 }
 
-void OcctViewer::syncViewer(void* theNativeWindow,
-                            const NCollection_Vec2<int>& thePos,
+void OcctViewer::syncViewer(void* theNativeWindow, const NCollection_Vec2<int>& thePos,
                             const NCollection_Vec2<int>& theSize)
 {
   const NCollection_Vec2<int> anOldPos = winPos;
@@ -276,8 +272,8 @@ void OcctViewer::syncViewer(void* theNativeWindow,
     dumpGlInfo(false);
   }
   else if (!view.IsNull()
-        && ((thePos.y() != anOldPos.y() && (renderSettings.stereoMode == 1 || renderSettings.stereoMode == 3))
-         || (thePos.x() != anOldPos.x() && (renderSettings.stereoMode == 2 || renderSettings.stereoMode == 3))))
+           && ((thePos.y() != anOldPos.y() && (renderSettings.stereoMode == 1 || renderSettings.stereoMode == 3))
+               || (thePos.x() != anOldPos.x() && (renderSettings.stereoMode == 2 || renderSettings.stereoMode == 3))))
   {
     // Interlaced stereo depends on the window's position on the screen.
     view->MustBeResized();
@@ -302,7 +298,7 @@ void OcctViewer::release()
     // fresh trihedron with the same settings goes to the next viewer.
     trihedron->Erase();
     Handle(OcctTrihedron) aNew = new OcctTrihedron(trihedron->LabelAspect(V3d_X));
-    aNew->zLayer  = trihedron->zLayer;
+    aNew->zLayer = trihedron->zLayer;
     aNew->offsetX = trihedron->offsetX;
     aNew->isShown = trihedron->isShown;
     trihedron = aNew;
@@ -330,10 +326,10 @@ void OcctViewer::updateGlCaps()
     return;
   }
   glCaps.maxMsaaSamples = aCtx->MaxMsaaSamples();
-  glCaps.maxAnisotropy  = aCtx->MaxDegreeOfAnisotropy();
+  glCaps.maxAnisotropy = aCtx->MaxDegreeOfAnisotropy();
   glCaps.hasGlsl = aCtx->core20fwd != nullptr && aCtx->IsGlGreaterEqual(2, 0);
   if ((aCtx->IsGlGreaterEqual(3, 1) && aCtx->CheckExtension("GL_ARB_texture_buffer_object_rgb32"))
-   || aCtx->IsGlGreaterEqual(4, 0))
+      || aCtx->IsGlGreaterEqual(4, 0))
   {
     glCaps.raytraceCaps |= 1;
     if (aCtx->CheckExtension("GL_ARB_bindless_texture"))
@@ -390,11 +386,12 @@ void OcctViewer::dumpGlInfo(bool theToPrint)
   const Handle(OpenGl_Context) aCtx = sharedContextOf(viewer);
   if (!aCtx.IsNull() && !aCtx->IsGlGreaterEqual(2, 1))
   {
-    const CriticalAnswer anAnswer = THE_CRITICAL_BOX(
-      "Critical error",
-      TCollection_AsciiString("Corvisto requires OpenGL 2.1 or higher!\n"
-                              "Please check that GPU drivers are properly installed in the system.\n\n"
-                              "Current OpenGL info:\n") + glCaps.glInfo);
+    const CriticalAnswer anAnswer =
+      THE_CRITICAL_BOX("Critical error",
+                       TCollection_AsciiString("Corvisto requires OpenGL 2.1 or higher!\n"
+                                               "Please check that GPU drivers are properly installed in the system.\n\n"
+                                               "Current OpenGL info:\n")
+                         + glCaps.glInfo);
     if (anAnswer != CriticalAnswer_Ignore)
     {
       std::exit(-1);
@@ -435,14 +432,14 @@ void OcctViewer::createV3dViewer(const opencascade::handle<Graphic3d_GraphicDriv
   const Handle(OpenGl_GraphicDriver) aDriver = Handle(OpenGl_GraphicDriver)::DownCast(theDriver);
   if (!aDriver.IsNull() && aDriver->Options().useSystemBuffer)
   {
-    for (Graphic3d_ZLayerId aLayer : { Graphic3d_ZLayerId_Top, Graphic3d_ZLayerId_Topmost })
+    for (Graphic3d_ZLayerId aLayer : {Graphic3d_ZLayerId_Top, Graphic3d_ZLayerId_Topmost})
     {
       Graphic3d_ZLayerSettings aSettings = viewer->ZLayerSettings(aLayer);
       aSettings.SetImmediate(false);
       viewer->SetZLayerSettings(aLayer, aSettings);
     }
   }
-  for (Graphic3d_ZLayerId aLayer : { Graphic3d_ZLayerId_Topmost, Graphic3d_ZLayerId_TopOSD })
+  for (Graphic3d_ZLayerId aLayer : {Graphic3d_ZLayerId_Topmost, Graphic3d_ZLayerId_TopOSD})
   {
     Graphic3d_ZLayerSettings aSettings = viewer->ZLayerSettings(aLayer);
     aSettings.SetLights(overlayLights);

@@ -6,10 +6,10 @@
 #include "viewer/OcctDefaultStyle.h"
 #include "viewer/OcctHighlightStyle.h"
 #include "viewer/OcctTrihedron.h"
+#include "viewer/OcctVKey.h"
 #include "viewer/OcctView.h"
 #include "viewer/OcctViewInput.h"
 #include "viewer/OcctViewerSettings.h"
-#include "viewer/OcctVKey.h"
 
 #include <AIS_Animation.hxx>
 #include <AIS_Point.hxx>
@@ -36,14 +36,14 @@ class OcctViewer
 public:
   //! Background of the view.
   typedef OcctBackgroundMode BackgroundMode;
-  static constexpr BackgroundMode BackgroundMode_Gray     = OcctBackgroundMode_Gray;
+  static constexpr BackgroundMode BackgroundMode_Gray = OcctBackgroundMode_Gray;
   static constexpr BackgroundMode BackgroundMode_Gradient = OcctBackgroundMode_Gradient;
 
   //! Answers of the critical box shown when OpenGL is too old.
   enum CriticalAnswer
   {
-    CriticalAnswer_Abort  = 0,
-    CriticalAnswer_Retry  = 1,
+    CriticalAnswer_Abort = 0,
+    CriticalAnswer_Retry = 1,
     CriticalAnswer_Ignore = 2
   };
 
@@ -73,9 +73,7 @@ public:
 
   //! Per-frame set-up: creates everything at the first call, then follows
   //! the window size (and the position in row, column and chessboard stereo).
-  void syncViewer(void* theNativeWindow,
-                  const NCollection_Vec2<int>& thePos,
-                  const NCollection_Vec2<int>& theSize);
+  void syncViewer(void* theNativeWindow, const NCollection_Vec2<int>& thePos, const NCollection_Vec2<int>& theSize);
 
   //! Drops context, view and viewer; the GL context must be current. A later
   //! syncViewer creates them again.
@@ -133,7 +131,6 @@ public:
   static void setViewOrientation(const opencascade::handle<Graphic3d_Camera>& theCamera, OcctVKey theKey);
 
 public: //! @name per-frame steps, called by the item in its render hooks
-
   virtual void createV3dViewer(const opencascade::handle<Graphic3d_GraphicDriver>& theDriver);
   virtual void createAisContext();
   //! Drains glGetError, logging each code as a trace.
@@ -159,50 +156,50 @@ public: //! @name per-frame steps, called by the item in its render hooks
   virtual void viewerSetupLights();
 
 public:
-  opencascade::handle<V3d_Viewer>  viewer;
-  opencascade::handle<OcctView>    view;
+  opencascade::handle<V3d_Viewer> viewer;
+  opencascade::handle<OcctView> view;
   opencascade::handle<OcctContext> context;
 
-  opencascade::handle<Graphic3d_LightSet> overlayLights;   //!< lights of the Topmost and TopOSD layers
-  opencascade::handle<CadLightsConfig>    rasterLights;    //!< default lights for rasterization
-  opencascade::handle<CadLightsConfig>    pathTraceLights; //!< default lights for path tracing
-  opencascade::handle<CadLightsConfig>    documentLights;  //!< the document's lights; they win when set
-  opencascade::handle<CadLightsConfig>    installedLights; //!< configuration the viewer holds now
+  opencascade::handle<Graphic3d_LightSet> overlayLights; //!< lights of the Topmost and TopOSD layers
+  opencascade::handle<CadLightsConfig> rasterLights;     //!< default lights for rasterization
+  opencascade::handle<CadLightsConfig> pathTraceLights;  //!< default lights for path tracing
+  opencascade::handle<CadLightsConfig> documentLights;   //!< the document's lights; they win when set
+  opencascade::handle<CadLightsConfig> installedLights;  //!< configuration the viewer holds now
 
-  opencascade::handle<OcctDefaultStyle>   defaultStyle;
+  opencascade::handle<OcctDefaultStyle> defaultStyle;
   opencascade::handle<OcctHighlightStyle> dynamicStyle;
   opencascade::handle<OcctHighlightStyle> selectionStyle;
-  opencascade::handle<OcctTrihedron>      trihedron;
+  opencascade::handle<OcctTrihedron> trihedron;
   opencascade::handle<Graphic3d_SequenceOfHClipPlane> clipPlanes; //!< section planes of the view
-  opencascade::handle<AIS_Point>          walkMarker;       //!< screen-centre marker in walk navigation
+  opencascade::handle<AIS_Point> walkMarker;                      //!< screen-centre marker in walk navigation
 
-  OcctRenderSettings  renderSettings; //!< settings edited by the options
-  OcctGlCaps          glCaps;         //!< context asked for and its capabilities
-  OcctNavigationState navigation;     //!< navigation modes and camera-step state
-  OcctViewInput       viewInput;      //!< navigation requests and key states shared with the GUI thread
-  OcctRedrawState     redraw;         //!< continuous redraw and path-tracing accumulation
+  OcctRenderSettings renderSettings; //!< settings edited by the options
+  OcctGlCaps glCaps;                 //!< context asked for and its capabilities
+  OcctNavigationState navigation;    //!< navigation modes and camera-step state
+  OcctViewInput viewInput;           //!< navigation requests and key states shared with the GUI thread
+  OcctRedrawState redraw;            //!< continuous redraw and path-tracing accumulation
 
   //! Capping of the first clip plane in effect at the previous presentation
   //! update (render thread, controller mutex).
   bool lastCappingState = false;
   //! Bits of the display styles the document offers (controller mutex).
-  int  displayModeMask  = 0;
+  int displayModeMask = 0;
 
   //! Camera animation of the animated fits, advanced by every frame while it
   //! runs; null until the first one and after release(). Controller mutex.
   opencascade::handle<AIS_Animation> currentAnimation;
   double animationDuration = 0.1; //!< seconds of an animated camera move; controller mutex
 
-  NCollection_Vec2<int>   winPos;          //!< last window position given to syncViewer
-  NCollection_Vec2<int>   winSize;         //!< last window size given to syncViewer
-  int                     sceneNeeds = 0;  //!< 2 the scene has textures, 4 per-node colours
-  double                  displayScale = 1.0; //!< device pixel ratio of the window
+  NCollection_Vec2<int> winPos;  //!< last window position given to syncViewer
+  NCollection_Vec2<int> winSize; //!< last window size given to syncViewer
+  int sceneNeeds = 0;            //!< 2 the scene has textures, 4 per-node colours
+  double displayScale = 1.0;     //!< device pixel ratio of the window
   //! Scale ratio of the screen showing the window (its logical resolution
   //! over 96 dpi, to a tenth); GUI thread writes, controller mutex.
-  double                  screenScale = 1.0;
+  double screenScale = 1.0;
   //! Restarted at the start of each frame; read by the statistics report.
   //! Render thread only.
-  OSD_Timer               frameTimer;
+  OSD_Timer frameTimer;
 
   //! Picking tolerance and text resolution for a screen scale ratio and a
   //! device pixel ratio: both follow their product f, as trunc(6 f) pixels
@@ -212,14 +209,14 @@ public:
     const double aFactor = theScaleRatio * thePixelRatio;
     return NCollection_Vec2<int>(static_cast<int>(aFactor * 6.0), static_cast<int>(aFactor * 96.0 + 0.5));
   }
-  Graphic3d_Vec2i         lastHoverPoint { -1, -1 }; //!< last hover detection, view pixels (render thread)
-  opencascade::handle<AIS_RubberBand> rubberBand;    //!< band of area selections; made on first use (render thread)
-  TCollection_AsciiString resourcesDir;    //!< folder of the program's resources
+  Graphic3d_Vec2i lastHoverPoint{-1, -1};         //!< last hover detection, view pixels (render thread)
+  opencascade::handle<AIS_RubberBand> rubberBand; //!< band of area selections; made on first use (render thread)
+  TCollection_AsciiString resourcesDir;           //!< folder of the program's resources
 
   //! Fallback notices of the ray tracer, each shown once.
   bool rtUnsupportedShown = false;
-  bool rtTexturesShown    = false;
-  bool rtNodalShown       = false;
+  bool rtTexturesShown = false;
+  bool rtNodalShown = false;
 
 protected:
   //! Display connection, drawable and context current on this thread; false

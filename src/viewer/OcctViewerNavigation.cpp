@@ -22,10 +22,7 @@ namespace
   //! small enough to truncate to an int.
   const double THE_MAX_ZOOM_DELTA = 1.0e4;
 
-  bool isSet(double theValue)
-  {
-    return std::abs(theValue) > DBL_MIN;
-  }
+  bool isSet(double theValue) { return std::abs(theValue) > DBL_MIN; }
 
   //! Pixel size of the view's window; false without a window or with an empty one
   //! (every pixel-based operation divides by it).
@@ -68,15 +65,40 @@ void OcctViewer::setViewOrientation(const Handle(Graphic3d_Camera)& theCamera, O
   const double aSqrt2_4 = std::sqrt(2.0) / 4.0, aSqrt3_2 = std::sqrt(3.0) / 2.0;
   switch (theKey)
   {
-    case OcctVKey_ViewLeft:   aV.SetCoord(-1.0, 0.0, 0.0); anUp.SetCoord(0.0, 1.0, 0.0);  break;
-    case OcctVKey_ViewRight:  aV.SetCoord(1.0, 0.0, 0.0);  anUp.SetCoord(0.0, 1.0, 0.0);  break;
-    case OcctVKey_ViewTop:    aV.SetCoord(0.0, 1.0, 0.0);  anUp.SetCoord(0.0, 0.0, -1.0); break;
-    case OcctVKey_ViewBottom: aV.SetCoord(0.0, -1.0, 0.0); anUp.SetCoord(0.0, 0.0, 1.0);  break;
-    case OcctVKey_ViewFront:  aV.SetCoord(0.0, 0.0, 1.0);  anUp.SetCoord(0.0, 1.0, 0.0);  break;
-    case OcctVKey_ViewBack:   aV.SetCoord(0.0, 0.0, -1.0); anUp.SetCoord(0.0, 1.0, 0.0);  break;
-    case OcctVKey_ViewIso1:   aV.SetCoord(1.0, 1.0, 1.0);  anUp.SetCoord(-aSqrt2_4, aSqrt3_2, -aSqrt2_4); break;
-    case OcctVKey_ViewIso2:   aV.SetCoord(-1.0, 1.0, -1.0); anUp.SetCoord(aSqrt2_4, aSqrt3_2, aSqrt2_4); break;
-    default: return;
+  case OcctVKey_ViewLeft:
+    aV.SetCoord(-1.0, 0.0, 0.0);
+    anUp.SetCoord(0.0, 1.0, 0.0);
+    break;
+  case OcctVKey_ViewRight:
+    aV.SetCoord(1.0, 0.0, 0.0);
+    anUp.SetCoord(0.0, 1.0, 0.0);
+    break;
+  case OcctVKey_ViewTop:
+    aV.SetCoord(0.0, 1.0, 0.0);
+    anUp.SetCoord(0.0, 0.0, -1.0);
+    break;
+  case OcctVKey_ViewBottom:
+    aV.SetCoord(0.0, -1.0, 0.0);
+    anUp.SetCoord(0.0, 0.0, 1.0);
+    break;
+  case OcctVKey_ViewFront:
+    aV.SetCoord(0.0, 0.0, 1.0);
+    anUp.SetCoord(0.0, 1.0, 0.0);
+    break;
+  case OcctVKey_ViewBack:
+    aV.SetCoord(0.0, 0.0, -1.0);
+    anUp.SetCoord(0.0, 1.0, 0.0);
+    break;
+  case OcctVKey_ViewIso1:
+    aV.SetCoord(1.0, 1.0, 1.0);
+    anUp.SetCoord(-aSqrt2_4, aSqrt3_2, -aSqrt2_4);
+    break;
+  case OcctVKey_ViewIso2:
+    aV.SetCoord(-1.0, 1.0, -1.0);
+    anUp.SetCoord(aSqrt2_4, aSqrt3_2, aSqrt2_4);
+    break;
+  default:
+    return;
   }
   if (theCamera.IsNull())
   {
@@ -95,19 +117,21 @@ struct OcctViewer::CameraStep
 {
   OcctViewInputBuffer& Req;
   double Now = 0.0;
-  double Dt  = 0.0;
+  double Dt = 0.0;
   double Forward = 0.0, Side = 0.0, Vertical = 0.0, Yaw = 0.0, Pitch = 0.0, Roll = 0.0;
-  bool   IsFirstPerson = false;
-  bool   HasPixels = false;
-  int    WinW = 0, WinH = 0;
+  bool IsFirstPerson = false;
+  bool HasPixels = false;
+  int WinW = 0, WinH = 0;
 
-  explicit CameraStep(OcctViewInputBuffer& theReq) : Req(theReq) {}
+  explicit CameraStep(OcctViewInputBuffer& theReq)
+  : Req(theReq)
+  {
+  }
 
   //! Pixels dragged since the drag started; NaN from the GUI moves nothing.
   bool DragOffset(gp_XY& theOffset) const
   {
-    theOffset.SetCoord(Req.rotationTarget.x() - Req.rotationStart.x(),
-                       Req.rotationTarget.y() - Req.rotationStart.y());
+    theOffset.SetCoord(Req.rotationTarget.x() - Req.rotationStart.x(), Req.rotationTarget.y() - Req.rotationStart.y());
     return std::isfinite(theOffset.X()) && std::isfinite(theOffset.Y());
   }
 };
@@ -147,9 +171,9 @@ void OcctViewer::cameraPresetAndFit(CameraStep& theStep)
   if (aReq.toSetViewPreset)
   {
     setViewOrientation(view->Camera(), OcctVKey(aReq.viewPresetKey));
-    aReq.fitToSelection  = true;
+    aReq.fitToSelection = true;
     aReq.toSetViewPreset = false;
-    aReq.toFitAll        = true;
+    aReq.toFitAll = true;
   }
   if (aReq.toFitAll)
   {
@@ -158,7 +182,7 @@ void OcctViewer::cameraPresetAndFit(CameraStep& theStep)
       context->FitAllAuto(view, navigation.fitTopMargin, aReq.fitToSelection);
     }
     view->Invalidate();
-    aReq.toFitAll       = false;
+    aReq.toFitAll = false;
     aReq.fitToSelection = false;
   }
 }
@@ -167,7 +191,7 @@ void OcctViewer::cameraThrust(CameraStep& theStep)
 {
   // A clock set back (tests, a reset) gives no negative motion.
   theStep.Now = viewInput.Time();
-  theStep.Dt  = std::max(0.0, theStep.Now - viewInput.prevFrameTime);
+  theStep.Dt = std::max(0.0, theStep.Now - viewInput.prevFrameTime);
   viewInput.prevFrameTime = theStep.Now;
 
   const float aThrust = viewInput.thrust.load();
@@ -205,39 +229,74 @@ void OcctViewer::cameraKeyMotion(CameraStep& theStep)
     return true;
   };
   double aTime = 0.0;
-  if (heldFor(OcctVKey_NavForward, aTime))    { theStep.Forward += aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavBackward, aTime))   { theStep.Forward -= aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavSlideLeft, aTime))  { theStep.Side = -aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavSlideRight, aTime)) { theStep.Side = aTime * aSpeedFactor; }
-  if (heldFor(OcctVKey_NavSlideUp, aTime))    { theStep.Vertical = aTime; }
-  if (heldFor(OcctVKey_NavSlideDown, aTime))  { theStep.Vertical = -aTime; }
-  if (heldFor(OcctVKey_NavRollCCW, aTime))    { theStep.Roll = -aTime; }
-  if (heldFor(OcctVKey_NavRollCW, aTime))     { theStep.Roll = aTime; }
-  if (heldFor(OcctVKey_NavYawLeft, aTime))    { theStep.Yaw = aTime; }
-  if (heldFor(OcctVKey_NavYawRight, aTime))   { theStep.Yaw = -aTime; }
-  if (heldFor(OcctVKey_NavPitchUp, aTime))    { theStep.Pitch = -aTime; }
-  if (heldFor(OcctVKey_NavPitchDown, aTime))  { theStep.Pitch = aTime; }
+  if (heldFor(OcctVKey_NavForward, aTime))
+  {
+    theStep.Forward += aTime * aSpeedFactor;
+  }
+  if (heldFor(OcctVKey_NavBackward, aTime))
+  {
+    theStep.Forward -= aTime * aSpeedFactor;
+  }
+  if (heldFor(OcctVKey_NavSlideLeft, aTime))
+  {
+    theStep.Side = -aTime * aSpeedFactor;
+  }
+  if (heldFor(OcctVKey_NavSlideRight, aTime))
+  {
+    theStep.Side = aTime * aSpeedFactor;
+  }
+  if (heldFor(OcctVKey_NavSlideUp, aTime))
+  {
+    theStep.Vertical = aTime;
+  }
+  if (heldFor(OcctVKey_NavSlideDown, aTime))
+  {
+    theStep.Vertical = -aTime;
+  }
+  if (heldFor(OcctVKey_NavRollCCW, aTime))
+  {
+    theStep.Roll = -aTime;
+  }
+  if (heldFor(OcctVKey_NavRollCW, aTime))
+  {
+    theStep.Roll = aTime;
+  }
+  if (heldFor(OcctVKey_NavYawLeft, aTime))
+  {
+    theStep.Yaw = aTime;
+  }
+  if (heldFor(OcctVKey_NavYawRight, aTime))
+  {
+    theStep.Yaw = -aTime;
+  }
+  if (heldFor(OcctVKey_NavPitchUp, aTime))
+  {
+    theStep.Pitch = -aTime;
+  }
+  if (heldFor(OcctVKey_NavPitchDown, aTime))
+  {
+    theStep.Pitch = aTime;
+  }
 
   const OcctViewInputBuffer& aReq = theStep.Req;
   const float aSpeed = viewInput.walkSpeed.load();
   const bool hasTranslation = isSet(theStep.Forward) || isSet(theStep.Side) || isSet(theStep.Vertical);
-  if (!(hasTranslation || isSet(theStep.Yaw) || isSet(theStep.Pitch) || isSet(theStep.Roll))
-   || !std::isfinite(aSpeed)
-   || (!theStep.IsFirstPerson && (aReq.toRotate || aReq.toStartRotation)))
+  if (!(hasTranslation || isSet(theStep.Yaw) || isSet(theStep.Pitch) || isSet(theStep.Roll)) || !std::isfinite(aSpeed)
+      || (!theStep.IsFirstPerson && (aReq.toRotate || aReq.toStartRotation)))
   {
     return;
   }
 
   const Handle(Graphic3d_Camera)& aCam = view->Camera();
   const double aStepSize = sceneSize(view) * double(aSpeed);
-  const gp_Dir aDir  = aCam->Direction();
-  const gp_Dir anUp  = aCam->OrthogonalizedUp();
+  const gp_Dir aDir = aCam->Direction();
+  const gp_Dir anUp = aCam->OrthogonalizedUp();
   const gp_Dir aRight = aDir.Crossed(anUp);
   if (hasTranslation)
   {
     gp_Trsf aMove;
-    aMove.SetTranslation((gp_Vec(aDir) * theStep.Forward + gp_Vec(aRight) * theStep.Side
-                        + gp_Vec(anUp) * theStep.Vertical) * aStepSize);
+    aMove.SetTranslation(
+      (gp_Vec(aDir) * theStep.Forward + gp_Vec(aRight) * theStep.Side + gp_Vec(anUp) * theStep.Vertical) * aStepSize);
     aCam->Transform(aMove);
   }
   if (aMode == 0)
@@ -290,7 +349,7 @@ void OcctViewer::cameraFirstPersonLook(CameraStep& theStep)
   if (hasKeyLook && navigation.navigationMode == 1)
   {
     aReq.toStartRotation = true;
-    aReq.rotationTarget  = aReq.rotationStart;
+    aReq.rotationTarget = aReq.rotationStart;
   }
   if (aReq.toStartRotation)
   {
@@ -304,7 +363,7 @@ void OcctViewer::cameraFirstPersonLook(CameraStep& theStep)
   }
   if (hasKeyLook)
   {
-    navigation.firstPersonYaw   += theStep.Yaw;
+    navigation.firstPersonYaw += theStep.Yaw;
     navigation.firstPersonPitch += theStep.Pitch;
     aReq.toRotate = true;
   }
@@ -312,12 +371,12 @@ void OcctViewer::cameraFirstPersonLook(CameraStep& theStep)
   if (aReq.toRotate && theStep.HasPixels && theStep.DragOffset(aDrag))
   {
     const double aYawNew = -aDrag.X() / theStep.WinW * (M_PI * 0.5) + navigation.firstPersonYaw;
-    const double aPitchNew = std::min(THE_MAX_PITCH, std::max(-THE_MAX_PITCH,
-                               -aDrag.Y() / theStep.WinH * (-M_PI * 0.5) + navigation.firstPersonPitch));
+    const double aPitchNew = std::min(
+      THE_MAX_PITCH, std::max(-THE_MAX_PITCH, -aDrag.Y() / theStep.WinH * (-M_PI * 0.5) + navigation.firstPersonPitch));
     gp_Quaternion aRot;
     aRot.SetEulerAngles(gp_YawPitchRoll, aYawNew, aPitchNew, 0.0);
     const gp_Vec anUpNew = aRot.Multiply(gp_Vec(0.0, 0.0, 1.0));
-    const gp_Vec aLook   = aRot.Multiply(gp_Vec(1.0, 0.0, 0.0));
+    const gp_Vec aLook = aRot.Multiply(gp_Vec(1.0, 0.0, 0.0));
     aCam->SetUp(gp_Dir(anUpNew));
     // Not SetCenter(eye + look * distance): in 7.6 it does nothing when the
     // distance stays the same, which it does here.
@@ -362,8 +421,8 @@ void OcctViewer::cameraOrbit(CameraStep& theStep)
     const int aPixH = view->Convert(aViewH);
     if (aPixW > 0 && aPixH > 0)
     {
-      view->Rotate(aDrag.X() * M_PI / aPixW, -aDrag.Y() * M_PI / aPixH, 0.0,
-                   aCenter.X(), aCenter.Y(), aCenter.Z(), false);
+      view->Rotate(aDrag.X() * M_PI / aPixW, -aDrag.Y() * M_PI / aPixH, 0.0, aCenter.X(), aCenter.Y(), aCenter.Z(),
+                   false);
       view->Invalidate();
     }
   }
@@ -404,55 +463,55 @@ void OcctViewer::pickRotationCenter(const OcctViewInputBuffer& theReq, bool theH
 {
   switch (navigation.rotationCenterMode)
   {
-    case 0:
+  case 0:
+  {
+    if (!context.IsNull())
     {
-      if (!context.IsNull())
-      {
-        navigation.rotationCenter = context->GravityPoint(view);
-      }
+      navigation.rotationCenter = context->GravityPoint(view);
+    }
+    break;
+  }
+  case 1:
+  case 2:
+  {
+    navigation.lastPickedIndex = -1;
+    if (context.IsNull() || !theHasPixels)
+    {
       break;
     }
-    case 1:
-    case 2:
+    const bool isAtDrag = navigation.rotationCenterMode == 1;
+    const double aX = isAtDrag ? theReq.rotationStart.x() : theWidth / 2;
+    const double aY = isAtDrag ? theReq.rotationStart.y() : theHeight / 2;
+    if (!std::isfinite(aX) || !std::isfinite(aY) || std::abs(aX) > INT_MAX || std::abs(aY) > INT_MAX)
     {
-      navigation.lastPickedIndex = -1;
-      if (context.IsNull() || !theHasPixels)
-      {
-        break;
-      }
-      const bool isAtDrag = navigation.rotationCenterMode == 1;
-      const double aX = isAtDrag ? theReq.rotationStart.x() : theWidth / 2;
-      const double aY = isAtDrag ? theReq.rotationStart.y() : theHeight / 2;
-      if (!std::isfinite(aX) || !std::isfinite(aY) || std::abs(aX) > INT_MAX || std::abs(aY) > INT_MAX)
-      {
-        break;
-      }
-      // Picking clips at the camera's depth range, which may predate a
-      // camera change earlier in this step.
-      view->AutoZFit();
-      const Handle(StdSelect_ViewerSelector3d)& aSelector = context->MainSelector();
-      aSelector->Pick(int(aX), int(aY), view);
-      // Nothing under the cursor keeps the previous centre.
-      if (aSelector->NbPicked() > 0)
-      {
-        navigation.rotationCenter  = aSelector->PickedPoint(1);
-        navigation.lastPickedIndex = 1;
-      }
       break;
     }
-    case 3:
+    // Picking clips at the camera's depth range, which may predate a
+    // camera change earlier in this step.
+    view->AutoZFit();
+    const Handle(StdSelect_ViewerSelector3d)& aSelector = context->MainSelector();
+    aSelector->Pick(int(aX), int(aY), view);
+    // Nothing under the cursor keeps the previous centre.
+    if (aSelector->NbPicked() > 0)
     {
-      navigation.rotationCenter = view->Camera()->Center();
-      break;
+      navigation.rotationCenter = aSelector->PickedPoint(1);
+      navigation.lastPickedIndex = 1;
     }
-    case 4:
-    {
-      const Bnd_Box aBox = view->View()->MinMaxValues(false);
-      navigation.rotationCenter = aBox.IsVoid() ? gp::Origin()
-                                     : gp_Pnt((aBox.CornerMin().XYZ() + aBox.CornerMax().XYZ()) * 0.5);
-      break;
-    }
-    default:
-      break;
+    break;
+  }
+  case 3:
+  {
+    navigation.rotationCenter = view->Camera()->Center();
+    break;
+  }
+  case 4:
+  {
+    const Bnd_Box aBox = view->View()->MinMaxValues(false);
+    navigation.rotationCenter =
+      aBox.IsVoid() ? gp::Origin() : gp_Pnt((aBox.CornerMin().XYZ() + aBox.CornerMax().XYZ()) * 0.5);
+    break;
+  }
+  default:
+    break;
   }
 }

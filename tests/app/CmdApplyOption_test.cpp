@@ -477,41 +477,37 @@ TEST_F(CmdApplyOptionTest, VisualizationPageFollowsTheContextCapabilities)
   struct Case
   {
     const char* Name;
-    QByteArray  Ini;
-    int         MaxMsaa, RaytraceCaps;
-    bool        HasAdaptiveSampling, IsGl33;
-    int         MaxAnisotropy;
-    int         AaChoices;     //!< "Off" and the MSAA levels offered
-    bool        IsAaEnabled;
-    int         AaValue;
-    bool        IsRtSupported; //!< no " [unsupported by hardware]" and rows enabled
-    int         RtValue;
-    bool        IsScreenSamplingEnabled;
-    bool        IsAnisoEnabled;
-    bool        HqValue;
-    int         Preset = -1;   //!< anti-aliasing of a quality preset made before the limits were known
-    int         Told = 0;      //!< messages to the user about a reset choice
+    QByteArray Ini;
+    int MaxMsaa, RaytraceCaps;
+    bool HasAdaptiveSampling, IsGl33;
+    int MaxAnisotropy;
+    int AaChoices; //!< "Off" and the MSAA levels offered
+    bool IsAaEnabled;
+    int AaValue;
+    bool IsRtSupported; //!< no " [unsupported by hardware]" and rows enabled
+    int RtValue;
+    bool IsScreenSamplingEnabled;
+    bool IsAnisoEnabled;
+    bool HqValue;
+    int Preset = -1; //!< anti-aliasing of a quality preset made before the limits were known
+    int Told = 0;    //!< messages to the user about a reset choice
   };
   const Case aCases[] = {
-    { "MSAA 4, stored 8x",    "antialiasingMode=3\n", 4, 1, true, true, 16, 3, true, 0, true, 0, false, true, true,
-      -1, 1 },
-    { "MSAA 4, stored 4x",    "antialiasingMode=2\n", 4, 1, true, true, 16, 3, true, 2, true, 0, false, true, true },
+    {"MSAA 4, stored 8x", "antialiasingMode=3\n", 4, 1, true, true, 16, 3, true, 0, true, 0, false, true, true, -1, 1},
+    {"MSAA 4, stored 4x", "antialiasingMode=2\n", 4, 1, true, true, 16, 3, true, 2, true, 0, false, true, true},
     // "Best" applied at start, before the limits: the best the context has, silently.
-    { "MSAA 4, preset 8x",    "antialiasingMode=2\n", 4, 1, true, true, 16, 3, true, 2, true, 0, false, true, true,
-      3, 0 },
-    { "MSAA 8, preset 2x",    "antialiasingMode=3\n", 8, 1, true, true, 16, 4, true, 1, true, 0, false, true, true,
-      1, 0 },
-    { "MSAA 8, stored 8x",    "antialiasingMode=3\n", 8, 1, true, true, 16, 4, true, 3, true, 0, false, true, true },
-    { "no MSAA",              "", 1, 1, true, true, 16, 1, false, 0, true, 0, false, true, true },
-    { "no ray tracing",       "raytracingRender=2\n", 8, 0, true, true, 16, 4, true, 0, false, 0, false, true, true,
-      -1, 1 },
-    { "path tracing, no adaptive sampling", "raytracingRender=2\n", 8, 1, false, true, 16, 4, true, 0, true, 2,
-      false, true, true },
-    { "path tracing with it", "raytracingRender=2\n", 8, 1, true, true, 16, 4, true, 0, true, 2, true, true, true },
-    { "low anisotropy",       "", 8, 1, true, true, 2, 4, true, 0, true, 0, false, false, true },
-    { "GL below 3.3",         "", 8, 1, true, false, 16, 4, true, 0, true, 0, false, true, false },
-    { "GL 3.3, stored off",   "isHighLightQuality2=false\n", 8, 1, true, true, 16, 4, true, 0, true, 0, false, true,
-      false },
+    {"MSAA 4, preset 8x", "antialiasingMode=2\n", 4, 1, true, true, 16, 3, true, 2, true, 0, false, true, true, 3, 0},
+    {"MSAA 8, preset 2x", "antialiasingMode=3\n", 8, 1, true, true, 16, 4, true, 1, true, 0, false, true, true, 1, 0},
+    {"MSAA 8, stored 8x", "antialiasingMode=3\n", 8, 1, true, true, 16, 4, true, 3, true, 0, false, true, true},
+    {"no MSAA", "", 1, 1, true, true, 16, 1, false, 0, true, 0, false, true, true},
+    {"no ray tracing", "raytracingRender=2\n", 8, 0, true, true, 16, 4, true, 0, false, 0, false, true, true, -1, 1},
+    {"path tracing, no adaptive sampling", "raytracingRender=2\n", 8, 1, false, true, 16, 4, true, 0, true, 2, false,
+     true, true},
+    {"path tracing with it", "raytracingRender=2\n", 8, 1, true, true, 16, 4, true, 0, true, 2, true, true, true},
+    {"low anisotropy", "", 8, 1, true, true, 2, 4, true, 0, true, 0, false, false, true},
+    {"GL below 3.3", "", 8, 1, true, false, 16, 4, true, 0, true, 0, false, true, false},
+    {"GL 3.3, stored off", "isHighLightQuality2=false\n", 8, 1, true, true, 16, 4, true, 0, true, 0, false, true,
+     false},
   };
   for (const Case& aCase : aCases)
   {
@@ -529,9 +525,9 @@ TEST_F(CmdApplyOptionTest, VisualizationPageFollowsTheContextCapabilities)
     myLog->SetTraceLevel(MsgPrinter::PopupGravity());
     const size_t aNbTold = myLog->Texts(MsgPrinter::PopupGravity()).size();
     QSignalSpy aChanged(&aVis, &QAbstractItemModel::dataChanged);
-    ASSERT_TRUE(QMetaObject::invokeMethod(&aCtrl, "adaptOptionsToCaps", Qt::DirectConnection,
-                                          Q_ARG(int, aCase.MaxMsaa), Q_ARG(int, aCase.RaytraceCaps),
-                                          Q_ARG(bool, aCase.HasAdaptiveSampling), Q_ARG(bool, aCase.IsGl33)))
+    ASSERT_TRUE(QMetaObject::invokeMethod(&aCtrl, "adaptOptionsToCaps", Qt::DirectConnection, Q_ARG(int, aCase.MaxMsaa),
+                                          Q_ARG(int, aCase.RaytraceCaps), Q_ARG(bool, aCase.HasAdaptiveSampling),
+                                          Q_ARG(bool, aCase.IsGl33)))
       << aCase.Name;
 
     const OptionItem* anAa = aVis.findOption(QStringLiteral("antialiasingMode"));
@@ -551,14 +547,13 @@ TEST_F(CmdApplyOptionTest, VisualizationPageFollowsTheContextCapabilities)
     EXPECT_EQ(aCtrl.rayTracingMode(), aCase.RtValue) << aCase.Name;
     if (!aCase.IsRtSupported)
     {
-      for (const char* anId : { "isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender", "raytracingDepth",
-                                "pathTracingMin", "pathTracingMax", "isTwoSidedBsdf" })
+      for (const char* anId : {"isAdaptiveRayTraceAA", "isReflectionRender", "isShadowRender", "raytracingDepth",
+                               "pathTracingMin", "pathTracingMax", "isTwoSidedBsdf"})
       {
         EXPECT_FALSE(aVis.findOption(QLatin1String(anId))->myIsEnabled) << aCase.Name << " " << anId;
       }
     }
-    EXPECT_EQ(aVis.findOption(QStringLiteral("isAdaptiveScreenSampling"))->myIsEnabled,
-              aCase.IsScreenSamplingEnabled)
+    EXPECT_EQ(aVis.findOption(QStringLiteral("isAdaptiveScreenSampling"))->myIsEnabled, aCase.IsScreenSamplingEnabled)
       << aCase.Name;
     EXPECT_EQ(aVis.findOption(QStringLiteral("textureAnisoFilter"))->myIsEnabled, aCase.IsAnisoEnabled) << aCase.Name;
     // Without a context the driver reports no blended order-independent transparency.

@@ -59,7 +59,11 @@ namespace
   class ScopedRecorder
   {
   public:
-    ScopedRecorder() : myRecorder(new FailRecorder()) { Message::DefaultMessenger()->AddPrinter(myRecorder); }
+    ScopedRecorder()
+    : myRecorder(new FailRecorder())
+    {
+      Message::DefaultMessenger()->AddPrinter(myRecorder);
+    }
     ~ScopedRecorder() { Message::DefaultMessenger()->RemovePrinter(myRecorder); }
     std::vector<std::string> Texts() const { return myRecorder->Texts(); }
 
@@ -75,7 +79,11 @@ namespace
   {
     DEFINE_STANDARD_RTTIEXT(TestCommand, CmdBase)
   public:
-    TestCommand(QRecursiveMutex* theMutex, const Work& theWork) : CmdBase(nullptr, theMutex), myWork(theWork) {}
+    TestCommand(QRecursiveMutex* theMutex, const Work& theWork)
+    : CmdBase(nullptr, theMutex),
+      myWork(theWork)
+    {
+    }
 
     //! The locking helper, for the test's work.
     CmdResult Locked(const std::function<CmdResult()>& theWork) { return performLocked(theWork); }
@@ -106,7 +114,6 @@ namespace
     return CmdResult_Done;
   }
 
-
   struct CommandCase
   {
     const char* Name;
@@ -129,8 +136,8 @@ namespace
     {"OcctFailureInsideLock", true,
      [](TestCommand& theCmd) { return theCmd.Locked([]() -> CmdResult { throw Standard_DomainError("locked"); }); },
      CmdResult_Fail, "Exception raised within TestCommand\n[locked]", false},
-    {"StandardException", true, [](TestCommand&) -> CmdResult { throw std::runtime_error("bad input"); }, CmdResult_Fail,
-     "Exception raised within TestCommand\n[bad input]", false},
+    {"StandardException", true, [](TestCommand&) -> CmdResult { throw std::runtime_error("bad input"); },
+     CmdResult_Fail, "Exception raised within TestCommand\n[bad input]", false},
     {"OutOfMemory", true, [](TestCommand&) -> CmdResult { throw std::bad_alloc(); }, CmdResult_Fail,
      "Exception raised within TestCommand\n[std::bad_alloc]", false},
     {"FaultInsideLock", true, [](TestCommand& theCmd) { return theCmd.Locked(touchNull); }, CmdResult_Fail,
@@ -141,7 +148,9 @@ namespace
      CmdResult_Fail, "Exception raised within TestCommand\n[inherited]", false},
   };
 
-  class CmdBasePerform : public ::testing::TestWithParam<CommandCase> {};
+  class CmdBasePerform : public ::testing::TestWithParam<CommandCase>
+  {
+  };
 }
 
 IMPLEMENT_STANDARD_RTTIEXT(TestCommand, CmdBase)
@@ -152,9 +161,8 @@ TEST_P(CmdBasePerform, ResultMessageAndFreeMutex)
 {
   const CommandCase& aCase = GetParam();
   QRecursiveMutex aMutex;
-  const opencascade::handle<TestCommand> aCommand = aCase.HasOwnType
-    ? new TestCommand(&aMutex, aCase.Perform)
-    : new TestCommandWithoutOwnType(&aMutex, aCase.Perform);
+  const opencascade::handle<TestCommand> aCommand =
+    aCase.HasOwnType ? new TestCommand(&aMutex, aCase.Perform) : new TestCommandWithoutOwnType(&aMutex, aCase.Perform);
   ScopedRecorder aRecorder;
 
   EXPECT_EQ(aCase.Result, aCommand->Perform());
@@ -182,7 +190,8 @@ TEST_P(CmdBasePerform, ResultMessageAndFreeMutex)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, CmdBasePerform, ::testing::ValuesIn(THE_CASES),
-                         [](const ::testing::TestParamInfo<CommandCase>& theInfo) { return std::string(theInfo.param.Name); });
+                         [](const ::testing::TestParamInfo<CommandCase>& theInfo)
+                         { return std::string(theInfo.param.Name); });
 
 // A fault does not leave the thread unable to catch the next one.
 TEST(CmdBase, RepeatedFaultsAreEachCaught)
@@ -216,10 +225,12 @@ TEST(CmdBase, PerformWhileHoldingControllerMutex)
   // On a thread of its own; a deadlock shows as a time-out, not a hang.
   auto aResult = std::make_shared<std::promise<CmdResult>>();
   std::future<CmdResult> aFuture = aResult->get_future();
-  std::thread aWorker([aResult, aCommand, aMutex] {
-    QMutexLocker aHeld(aMutex.get());
-    aResult->set_value(aCommand->Perform());
-  });
+  std::thread aWorker(
+    [aResult, aCommand, aMutex]
+    {
+      QMutexLocker aHeld(aMutex.get());
+      aResult->set_value(aCommand->Perform());
+    });
   if (aFuture.wait_for(std::chrono::seconds(10)) != std::future_status::ready)
   {
     aWorker.detach();
@@ -245,12 +256,11 @@ TEST(CmdBase, LockingHelperWithoutMutex)
 TEST(CmdBase, PerformWhileHoldingTheRealControllersMutex)
 {
   AppTest::App();
-  AppTest::SetArguments({ "app_tests" });
+  AppTest::SetArguments({"app_tests"});
   Corvisto aController;
   QRecursiveMutex& aMutex = aController.Mutex();
-  const opencascade::handle<TestCommand> aCommand = new TestCommand(&aMutex, [](TestCommand& theCmd) {
-    return theCmd.Locked([] { return CmdResult_Done; });
-  });
+  const opencascade::handle<TestCommand> aCommand =
+    new TestCommand(&aMutex, [](TestCommand& theCmd) { return theCmd.Locked([] { return CmdResult_Done; }); });
   {
     QMutexLocker aHeld(&aMutex);
     EXPECT_EQ(CmdResult_Done, aCommand->Perform());
@@ -258,10 +268,12 @@ TEST(CmdBase, PerformWhileHoldingTheRealControllersMutex)
 
   std::promise<CmdResult> aResult;
   std::future<CmdResult> aFuture = aResult.get_future();
-  std::thread aWorker([&aResult, &aMutex, aCommand] {
-    QMutexLocker aHeld(&aMutex);
-    aResult.set_value(aCommand->Perform());
-  });
+  std::thread aWorker(
+    [&aResult, &aMutex, aCommand]
+    {
+      QMutexLocker aHeld(&aMutex);
+      aResult.set_value(aCommand->Perform());
+    });
   const bool isReady = aFuture.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
   if (!isReady)
   {

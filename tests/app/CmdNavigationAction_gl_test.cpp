@@ -2,18 +2,18 @@
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
 
+#include "common/TaskTestSupport.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
-#include "common/TaskTestSupport.h"
 
 #include <Graphic3d_Camera.hxx>
 
 #include <QApplication>
 #include <QImage>
+#include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQuickWindow>
-#include <QMutexLocker>
 #include <QSignalSpy>
 #include <QtTest/QTest>
 
@@ -53,7 +53,8 @@ Window {
       {
         const QRgb aPixA = theA.pixel(aCol, aRow), aPixB = theB.pixel(aCol, aRow);
         if (std::abs(qRed(aPixA) - qRed(aPixB)) + std::abs(qGreen(aPixA) - qGreen(aPixB))
-          + std::abs(qBlue(aPixA) - qBlue(aPixB)) > 30)
+              + std::abs(qBlue(aPixA) - qBlue(aPixB))
+            > 30)
         {
           ++aCount;
         }

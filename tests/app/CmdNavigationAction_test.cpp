@@ -1,8 +1,8 @@
 #include "app/CmdNavigationAction.h"
 #include "app/Corvisto.h"
 
-#include "support/AppTestEnvironment.h"
 #include "common/TaskTestSupport.h"
+#include "support/AppTestEnvironment.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -53,7 +53,7 @@ namespace
   class CmdNavigationActionTest : public ::testing::Test
   {
   protected:
-    void SetUp() override { AppTest::SetArguments({ "navigation" }); }
+    void SetUp() override { AppTest::SetArguments({"navigation"}); }
   };
 }
 
@@ -61,52 +61,51 @@ TEST_F(CmdNavigationActionTest, ResultThrustSpeedAndKeyText)
 {
   struct Case
   {
-    int    Code;
-    bool   IsOrthographic;
-    float  Thrust, Speed;       // before
-    int    Result;
-    float  NewThrust, NewSpeed; // after
-    bool   IsExact;             // compared exactly (the snaps), else within 1e-6
+    int Code;
+    bool IsOrthographic;
+    float Thrust, Speed; // before
+    int Result;
+    float NewThrust, NewSpeed; // after
+    bool IsExact;              // compared exactly (the snaps), else within 1e-6
   };
-  const Case THE_CASES[] =
-  {
+  const Case THE_CASES[] = {
     // thrust, perspective only, snapped to 0 near it, refused beyond 1000
-    { 98, false, 0.0f,      0.1f, 0, 0.1f,      0.1f, false },
-    { 99, false, 0.05f,     0.1f, 0, -0.05f,    0.1f, false },
-    { 99, false, -0.05f,    0.1f, 0, -0.15f,    0.1f, false },
-    { 99, false, 0.1f,      0.1f, 0, 0.0f,      0.1f, true },
-    { 99, false, 0.1005f,   0.1f, 0, 0.0f,      0.1f, true },
-    { 98, false, 999.95f,   0.1f, 0, 999.95f,   0.1f, true },
-    { 99, false, -999.95f,  0.1f, 0, -999.95f,  0.1f, true },
-    { 98, true,  0.5f,      0.1f, 0, 0.5f,      0.1f, true },
-    { 99, true,  0.5f,      0.1f, 0, 0.5f,      0.1f, true },
-    { 100, true, 5.0f,      0.1f, 0, 0.0f,      0.1f, true },
-    { 100, false, -3.0f,    0.1f, 0, 0.0f,      0.1f, true },
+    {98, false, 0.0f, 0.1f, 0, 0.1f, 0.1f, false},
+    {99, false, 0.05f, 0.1f, 0, -0.05f, 0.1f, false},
+    {99, false, -0.05f, 0.1f, 0, -0.15f, 0.1f, false},
+    {99, false, 0.1f, 0.1f, 0, 0.0f, 0.1f, true},
+    {99, false, 0.1005f, 0.1f, 0, 0.0f, 0.1f, true},
+    {98, false, 999.95f, 0.1f, 0, 999.95f, 0.1f, true},
+    {99, false, -999.95f, 0.1f, 0, -999.95f, 0.1f, true},
+    {98, true, 0.5f, 0.1f, 0, 0.5f, 0.1f, true},
+    {99, true, 0.5f, 0.1f, 0, 0.5f, 0.1f, true},
+    {100, true, 5.0f, 0.1f, 0, 0.0f, 0.1f, true},
+    {100, false, -3.0f, 0.1f, 0, 0.0f, 0.1f, true},
     // speed within [1e-5, 10], snapped to 0.1 near it
-    { 101, true, 0.0f,      8.0f,   0, 0.0f,    8.0f,    true },
-    { 101, true, 0.0f,      5.0f,   0, 0.0f,    10.0f,   true },
-    { 101, true, 0.0f,      0.4f,   0, 0.0f,    0.8f,    false },
-    { 102, true, 0.0f,      0.2f,   0, 0.0f,    0.1f,    true },
-    { 102, true, 0.0f,      0.2008f, 0, 0.0f,   0.1f,    true },
-    { 101, true, 0.0f,      0.0502f, 0, 0.0f,   0.1f,    true },
-    { 102, true, 0.0f,      2.0e-5f, 0, 0.0f,   1.0e-5f, false },
-    { 102, true, 0.0f,      1.5e-5f, 0, 0.0f,   1.5e-5f, true },
+    {101, true, 0.0f, 8.0f, 0, 0.0f, 8.0f, true},
+    {101, true, 0.0f, 5.0f, 0, 0.0f, 10.0f, true},
+    {101, true, 0.0f, 0.4f, 0, 0.0f, 0.8f, false},
+    {102, true, 0.0f, 0.2f, 0, 0.0f, 0.1f, true},
+    {102, true, 0.0f, 0.2008f, 0, 0.0f, 0.1f, true},
+    {101, true, 0.0f, 0.0502f, 0, 0.0f, 0.1f, true},
+    {102, true, 0.0f, 2.0e-5f, 0, 0.0f, 1.0e-5f, false},
+    {102, true, 0.0f, 1.5e-5f, 0, 0.0f, 1.5e-5f, true},
     // nothing to act on: no view, no window, no options model
-    { 70, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true },
-    { 71, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true },
-    { 72, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true },
-    { 73, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true },
-    { 76, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true },
-    { 83, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true },
+    {70, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true},
+    {71, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true},
+    {72, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true},
+    {73, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true},
+    {76, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true},
+    {83, false, 0.0f, 0.1f, 1, 0.0f, 0.1f, true},
     // not actions
-    { 0,   false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
-    { 69,  false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
-    { 74,  false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
-    { 75,  false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
-    { 84,  false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
-    { 97,  false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
-    { 103, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
-    { -1,  false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true },
+    {0, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
+    {69, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
+    {74, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
+    {75, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
+    {84, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
+    {97, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
+    {103, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
+    {-1, false, 0.3f, 0.1f, 1, 0.3f, 0.1f, true},
   };
 
   Corvisto aController;
@@ -115,8 +114,8 @@ TEST_F(CmdNavigationActionTest, ResultThrustSpeedAndKeyText)
   TaskTestSupport::ScopedPrinter aMessages;
   for (const Case& aCase : THE_CASES)
   {
-    SCOPED_TRACE("code " + std::to_string(aCase.Code) + " from thrust " + std::to_string(aCase.Thrust)
-                 + ", speed " + std::to_string(aCase.Speed));
+    SCOPED_TRACE("code " + std::to_string(aCase.Code) + " from thrust " + std::to_string(aCase.Thrust) + ", speed "
+                 + std::to_string(aCase.Speed));
     aController.renderSettings.isOrthographic = aCase.IsOrthographic;
     aController.viewInput.thrust = aCase.Thrust;
     aController.viewInput.walkSpeed = aCase.Speed;
@@ -155,8 +154,8 @@ TEST_F(CmdNavigationActionTest, ResultThrustSpeedAndKeyText)
 
 TEST_F(CmdNavigationActionTest, WithoutControllerEveryActionFails)
 {
-  for (OcctVKey anAction : { OcctVKey_NavFitAll, OcctVKey_NavFullScreen, OcctVKey_NavThrustStop,
-                             OcctVKey_NavSpeedIncrease, OcctVKey_ViewTop })
+  for (OcctVKey anAction : {OcctVKey_NavFitAll, OcctVKey_NavFullScreen, OcctVKey_NavThrustStop,
+                            OcctVKey_NavSpeedIncrease, OcctVKey_ViewTop})
   {
     EXPECT_EQ(run(nullptr, anAction), CmdResult_Fail) << int(anAction);
   }
@@ -181,30 +180,32 @@ TEST_F(CmdNavigationActionTest, HeldKeysText)
   {
     std::initializer_list<int> Held;
     std::initializer_list<int> Released; // pressed, then let go
-    float       Thrust;
-    float       Speed;
+    float Thrust;
+    float Speed;
     const char* Text;
   };
-  const Case THE_CASES[] =
-  {
-    { {}, {}, 0.0f, 0.1f, "" },
-    { { 84, 86, 93 }, {}, 0.0f, 0.1f, "Move ahead, left\nYaw clockwise" },
-    { { 87, 85 }, {}, 0.0f, 0.1f, "Move back, right" },
-    { { 86 }, { 84 }, 0.0f, 0.1f, "Move left" },
-    { {}, { 84, 93, 101 }, 0.0f, 0.1f, "" },
-    { { 92 }, {}, 0.0f, 0.1f, "Yaw counter-clockwise" },
-    { { 92, 93 }, {}, 0.0f, 0.1f, "Yaw clockwise" },
-    { { 94 }, {}, 0.0f, 0.1f, "Pitch clockwise" },
-    { { 95 }, {}, 0.0f, 0.1f, "Pitch counter-clockwise" },
-    { { 94, 95 }, {}, 0.0f, 0.1f, "Pitch counter-clockwise" },
-    { { 90, 91 }, {}, 0.0f, 0.1f, "Roll counter-clockwise" },
-    { { 91 }, {}, 0.0f, 0.1f, "Roll clockwise" },
-    { { 101 }, {}, 0.0f, 0.1f, "Movement speed 0.1" },
-    { { 102 }, {}, 0.0f, 6.4f, "Movement speed 6.4" },
-    { {}, {}, -0.3f, 0.1f, "Thrust -0.3" },
-    { { 85, 92, 94, 91, 102 }, {}, 0.2f, 0.025f,
-      "Move back\nYaw counter-clockwise\nPitch clockwise\nRoll clockwise\nMovement speed 0.025\nThrust 0.2" },
-    { { 88, 89, 96, 97, 70 }, {}, 0.0f, 0.1f, "" }, // keys without a text
+  const Case THE_CASES[] = {
+    {{}, {}, 0.0f, 0.1f, ""},
+    {{84, 86, 93}, {}, 0.0f, 0.1f, "Move ahead, left\nYaw clockwise"},
+    {{87, 85}, {}, 0.0f, 0.1f, "Move back, right"},
+    {{86}, {84}, 0.0f, 0.1f, "Move left"},
+    {{}, {84, 93, 101}, 0.0f, 0.1f, ""},
+    {{92}, {}, 0.0f, 0.1f, "Yaw counter-clockwise"},
+    {{92, 93}, {}, 0.0f, 0.1f, "Yaw clockwise"},
+    {{94}, {}, 0.0f, 0.1f, "Pitch clockwise"},
+    {{95}, {}, 0.0f, 0.1f, "Pitch counter-clockwise"},
+    {{94, 95}, {}, 0.0f, 0.1f, "Pitch counter-clockwise"},
+    {{90, 91}, {}, 0.0f, 0.1f, "Roll counter-clockwise"},
+    {{91}, {}, 0.0f, 0.1f, "Roll clockwise"},
+    {{101}, {}, 0.0f, 0.1f, "Movement speed 0.1"},
+    {{102}, {}, 0.0f, 6.4f, "Movement speed 6.4"},
+    {{}, {}, -0.3f, 0.1f, "Thrust -0.3"},
+    {{85, 92, 94, 91, 102},
+     {},
+     0.2f,
+     0.025f,
+     "Move back\nYaw counter-clockwise\nPitch clockwise\nRoll clockwise\nMovement speed 0.025\nThrust 0.2"},
+    {{88, 89, 96, 97, 70}, {}, 0.0f, 0.1f, ""}, // keys without a text
   };
 
   Corvisto aController;
@@ -245,10 +246,14 @@ TEST_F(CmdNavigationActionTest, KeyTextIsTranslatedInTheCommandsContext)
         return QString();
       }
       const std::string aSource(theSource);
-      if (aSource == "Move")      return "Gehe";
-      if (aSource == "ahead")     return "vor";
-      if (aSource == "left")      return "links";
-      if (aSource == "Thrust %1") return "Schub %1";
+      if (aSource == "Move")
+        return "Gehe";
+      if (aSource == "ahead")
+        return "vor";
+      if (aSource == "left")
+        return "links";
+      if (aSource == "Thrust %1")
+        return "Schub %1";
       return QString();
     }
     bool isEmpty() const override { return false; }
@@ -279,7 +284,7 @@ TEST_F(CmdNavigationActionTest, PerformanceCountersToggleThroughTheOptionsModel)
 
   FakeOptions anOptions;
   aController.setMainOptionsModel(&anOptions);
-  for (bool anExpected : { true, false, true })
+  for (bool anExpected : {true, false, true})
   {
     EXPECT_EQ(run(&aController, OcctVKey_NavPerfCounters), CmdResult_Done);
     EXPECT_EQ(anOptions.myShowsCounters, anExpected);

@@ -74,7 +74,8 @@ namespace
       for (const TDF_Label& aLabel : theLabels)
       {
         const QString anEntry = entryOf(aLabel);
-        aRoot->appendChild(new TreeItem(anEntry, anEntry, new TCollection_HAsciiString(anEntry.toLatin1().constData()), aRoot));
+        aRoot->appendChild(
+          new TreeItem(anEntry, anEntry, new TCollection_HAsciiString(anEntry.toLatin1().constData()), aRoot));
       }
       myTree.setRootItem(aRoot);
       QModelIndexList aList;
@@ -119,7 +120,8 @@ namespace
   QString valueOf(const QStringList& theRows, const QString& theName)
   {
     const int anIndex = theRows.indexOf(theName);
-    return anIndex >= 0 && anIndex % 2 == 0 && anIndex + 1 < theRows.size() ? theRows.at(anIndex + 1) : QString("<missing>");
+    return anIndex >= 0 && anIndex % 2 == 0 && anIndex + 1 < theRows.size() ? theRows.at(anIndex + 1)
+                                                                            : QString("<missing>");
   }
 }
 
@@ -129,7 +131,8 @@ TEST(ShapePropertiesFormat, FloatAndCoordinates)
   EXPECT_EQ(Corvisto::FormatFloat(1234567.0), QString("1.23457e+06"));
   EXPECT_EQ(Corvisto::FormatFloat(0.5), QString("0.5"));
   Corvisto aCtrl;
-  EXPECT_EQ(aCtrl.FormatXYZ(1, 2, 3), aCtrl.FormatLength(1) + ", " + aCtrl.FormatLength(2) + ", " + aCtrl.FormatLength(3));
+  EXPECT_EQ(aCtrl.FormatXYZ(1, 2, 3),
+            aCtrl.FormatLength(1) + ", " + aCtrl.FormatLength(2) + ", " + aCtrl.FormatLength(3));
 }
 
 TEST_F(ShapeProperties, EmptySelectionGivesNothingInEverySection)
@@ -143,11 +146,11 @@ TEST_F(ShapeProperties, EmptySelectionGivesNothingInEverySection)
   TreeItem* aRoot = new TreeItem(QString(), QString(), new TCollection_HAsciiString(""), nullptr);
   aRoot->appendChild(new TreeItem("x", "0:1:1:999", new TCollection_HAsciiString("0:1:1:999."), aRoot));
   myTree.setRootItem(aRoot);
-  myTree.setSelectedTreeItems({ myTree.index(0, 0) }, true);
+  myTree.setSelectedTreeItems({myTree.index(0, 0)}, true);
   EXPECT_TRUE(Report(CmdShapeProperties::Section_Statistics, CmdResult_Fail).isEmpty());
 
   // While an import fills the document, a valid selection reports nothing either.
-  Select({ Shapes().AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), false) });
+  Select({Shapes().AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), false)});
   myCtrl->SetSceneReady(false);
   EXPECT_TRUE(Report(CmdShapeProperties::Section_Statistics, CmdResult_Fail).isEmpty());
   myCtrl->SetSceneReady(true);
@@ -157,9 +160,9 @@ TEST_F(ShapeProperties, EmptySelectionGivesNothingInEverySection)
 TEST_F(ShapeProperties, ComputedFromTheExactBox)
 {
   const TDF_Label aBox = Shapes().AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false);
-  Select({ aBox });
+  Select({aBox});
   const QStringList aRows = Report(CmdShapeProperties::Section_BasicComputed);
-  EXPECT_EQ(namesOf(aRows), QStringList({ "Centroid", "Area", "Volume", "Inertia" }));
+  EXPECT_EQ(namesOf(aRows), QStringList({"Centroid", "Area", "Volume", "Inertia"}));
   EXPECT_EQ(valueOf(aRows, "Centroid"), XYZ(5, 10, 15));
   EXPECT_EQ(valueOf(aRows, "Area"), myCtrl->FormatArea(2200));
   EXPECT_EQ(valueOf(aRows, "Volume"), myCtrl->FormatVolume(6000));
@@ -179,9 +182,9 @@ TEST_F(ShapeProperties, ComputedWithoutFacesIsOnlyAZeroInertia)
     anEdge = anExp.Current();
     break;
   }
-  Select({ Shapes().AddShape(anEdge, false) });
+  Select({Shapes().AddShape(anEdge, false)});
   EXPECT_EQ(Report(CmdShapeProperties::Section_BasicComputed),
-            QStringList({ "Inertia", "[ 0, 0, 0 ]\n[ 0, 0, 0 ]\n[ 0, 0, 0 ]" }));
+            QStringList({"Inertia", "[ 0, 0, 0 ]\n[ 0, 0, 0 ]\n[ 0, 0, 0 ]"}));
 }
 
 TEST_F(ShapeProperties, ValidationPropertiesStoredInTheDocument)
@@ -192,7 +195,8 @@ TEST_F(ShapeProperties, ValidationPropertiesStoredInTheDocument)
     std::function<std::vector<TDF_Label>(XCAFDoc_ShapeTool&)> Make;
     std::function<QStringList(ShapeProperties&)> Expected;
   };
-  const auto aBoxWith = [](XCAFDoc_ShapeTool& theTool, bool theWithAreaVolume) {
+  const auto aBoxWith = [](XCAFDoc_ShapeTool& theTool, bool theWithAreaVolume)
+  {
     const TDF_Label aLabel = theTool.AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false);
     XCAFDoc_Centroid::Set(aLabel, gp_Pnt(5, 10, 15));
     if (theWithAreaVolume)
@@ -203,21 +207,32 @@ TEST_F(ShapeProperties, ValidationPropertiesStoredInTheDocument)
     return aLabel;
   };
   const std::vector<Case> aCases = {
-    { "single part with all three",
-      [&](XCAFDoc_ShapeTool& theTool) { return std::vector<TDF_Label>{ aBoxWith(theTool, true) }; },
-      [](ShapeProperties& theTest) { return QStringList({ "Centroid", theTest.XYZ(5, 10, 15),
-                                                          "Area", theTest.myCtrl->FormatArea(2200),
-                                                          "Volume", theTest.myCtrl->FormatVolume(6000) }); } },
-    { "single part with a centroid only",
-      [&](XCAFDoc_ShapeTool& theTool) { return std::vector<TDF_Label>{ aBoxWith(theTool, false) }; },
-      [](ShapeProperties& theTest) { return QStringList({ "Centroid", theTest.XYZ(5, 10, 15) }); } },
-    { "two parts with centroids only",
-      [&](XCAFDoc_ShapeTool& theTool) { return std::vector<TDF_Label>{ aBoxWith(theTool, false), aBoxWith(theTool, false) }; },
-      [](ShapeProperties&) { return QStringList({ "None", "" }); } },
-    { "two parts: sums, no centroid",
-      [&](XCAFDoc_ShapeTool& theTool) { return std::vector<TDF_Label>{ aBoxWith(theTool, true), aBoxWith(theTool, true) }; },
-      [](ShapeProperties& theTest) { return QStringList({ "Area", theTest.myCtrl->FormatArea(4400),
-                                                          "Volume", theTest.myCtrl->FormatVolume(12000) }); } },
+    {"single part with all three",
+     [&](XCAFDoc_ShapeTool& theTool) { return std::vector<TDF_Label>{aBoxWith(theTool, true)}; },
+     [](ShapeProperties& theTest)
+     {
+       return QStringList({"Centroid", theTest.XYZ(5, 10, 15), "Area", theTest.myCtrl->FormatArea(2200), "Volume",
+                           theTest.myCtrl->FormatVolume(6000)});
+     }},
+    {"single part with a centroid only",
+     [&](XCAFDoc_ShapeTool& theTool) { return std::vector<TDF_Label>{aBoxWith(theTool, false)}; },
+     [](ShapeProperties& theTest) {
+       return QStringList({"Centroid", theTest.XYZ(5, 10, 15)});
+     }},
+    {"two parts with centroids only",
+     [&](XCAFDoc_ShapeTool& theTool) {
+       return std::vector<TDF_Label>{aBoxWith(theTool, false), aBoxWith(theTool, false)};
+     },
+     [](ShapeProperties&) {
+       return QStringList({"None", ""});
+     }},
+    {"two parts: sums, no centroid",
+     [&](XCAFDoc_ShapeTool& theTool) {
+       return std::vector<TDF_Label>{aBoxWith(theTool, true), aBoxWith(theTool, true)};
+     },
+     [](ShapeProperties& theTest) {
+       return QStringList({"Area", theTest.myCtrl->FormatArea(4400), "Volume", theTest.myCtrl->FormatVolume(12000)});
+     }},
   };
   for (const Case& aCase : aCases)
   {
@@ -233,43 +248,55 @@ TEST_F(ShapeProperties, StatisticsOfSolidsAndMeshes)
   {
     const char* Name;
     std::function<TopoDS_Shape()> Make;
-    QStringList Names;                //!< every row name, in order
+    QStringList Names; //!< every row name, in order
     std::vector<std::pair<const char*, const char*>> Counts;
   };
-  const QStringList aBoxTopology = { "Vertex", "Edge", "Wire", "Face", "Shell", "Solid", "Shape",
-                                     "Max. tolerance", "Min. tolerance" };
-  const QStringList aBndBox = { "BndBox Min", "BndBox Max", "BndBox Delta" };
+  const QStringList aBoxTopology = {"Vertex", "Edge",  "Wire",           "Face",          "Shell",
+                                    "Solid",  "Shape", "Max. tolerance", "Min. tolerance"};
+  const QStringList aBndBox = {"BndBox Min", "BndBox Max", "BndBox Delta"};
   const std::vector<Case> aCases = {
-    { "exact box", [] { return BRepPrimAPI_MakeBox(10, 20, 30).Shape(); },
-      aBoxTopology + aBndBox,
-      { { "Vertex", "8" }, { "Edge", "12" }, { "Wire", "6" }, { "Face", "6" }, { "Shell", "1" }, { "Solid", "1" }, { "Shape", "34" } } },
-    { "meshed box", [] {
-        const TopoDS_Shape aBox = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
-        BRepMesh_IncrementalMesh(aBox, 1.0);
-        return aBox; },
-      aBoxTopology + QStringList({ "Nodes", "Triangles", "Max. deflection" }) + aBndBox,
-      { { "Nodes", "24" }, { "Triangles", "12" } } },
-    { "surface mesh", [] { return TopoDS_Shape(MeshData_Data::MakeFace(fillMesh(new MeshData_Data()))); },
-      QStringList({ "Face", "Shape", "Max. tolerance", "Min. tolerance", "Nodes", "Triangles", "Quads" }) + aBndBox,
-      { { "Face", "1" }, { "Shape", "1" }, { "Nodes", "4" }, { "Triangles", "1" }, { "Quads", "1" } } },
-    { "volume mesh", [] {
-        opencascade::handle<MeshData_VolumeData> aMesh = new MeshData_VolumeData();
-        fillMesh(aMesh);
-        MeshData_VolumeData::Tetrahedron aTet;
-        aTet[0] = 0; aTet[1] = 1; aTet[2] = 2; aTet[3] = 3;
-        aMesh->Tetrahedra.Append(aTet);
-        aMesh->Tetrahedra.Append(aTet);
-        MeshData_VolumeData::Hexahedron aHex;
-        aMesh->Hexahedra.Append(aHex);
-        return TopoDS_Shape(MeshData_Data::MakeFace(aMesh)); },
-      QStringList({ "Face", "Shape", "Max. tolerance", "Min. tolerance", "Nodes", "Triangles", "Quads",
-                    "Tetrahedrons", "Hexahedrons" }) + aBndBox,
-      { { "Nodes", "4" }, { "Tetrahedrons", "2" }, { "Hexahedrons", "1" } } },
+    {"exact box",
+     [] { return BRepPrimAPI_MakeBox(10, 20, 30).Shape(); },
+     aBoxTopology + aBndBox,
+     {{"Vertex", "8"}, {"Edge", "12"}, {"Wire", "6"}, {"Face", "6"}, {"Shell", "1"}, {"Solid", "1"}, {"Shape", "34"}}},
+    {"meshed box",
+     []
+     {
+       const TopoDS_Shape aBox = BRepPrimAPI_MakeBox(10, 20, 30).Shape();
+       BRepMesh_IncrementalMesh(aBox, 1.0);
+       return aBox;
+     },
+     aBoxTopology + QStringList({"Nodes", "Triangles", "Max. deflection"}) + aBndBox,
+     {{"Nodes", "24"}, {"Triangles", "12"}}},
+    {"surface mesh",
+     [] { return TopoDS_Shape(MeshData_Data::MakeFace(fillMesh(new MeshData_Data()))); },
+     QStringList({"Face", "Shape", "Max. tolerance", "Min. tolerance", "Nodes", "Triangles", "Quads"}) + aBndBox,
+     {{"Face", "1"}, {"Shape", "1"}, {"Nodes", "4"}, {"Triangles", "1"}, {"Quads", "1"}}},
+    {"volume mesh",
+     []
+     {
+       opencascade::handle<MeshData_VolumeData> aMesh = new MeshData_VolumeData();
+       fillMesh(aMesh);
+       MeshData_VolumeData::Tetrahedron aTet;
+       aTet[0] = 0;
+       aTet[1] = 1;
+       aTet[2] = 2;
+       aTet[3] = 3;
+       aMesh->Tetrahedra.Append(aTet);
+       aMesh->Tetrahedra.Append(aTet);
+       MeshData_VolumeData::Hexahedron aHex;
+       aMesh->Hexahedra.Append(aHex);
+       return TopoDS_Shape(MeshData_Data::MakeFace(aMesh));
+     },
+     QStringList({"Face", "Shape", "Max. tolerance", "Min. tolerance", "Nodes", "Triangles", "Quads", "Tetrahedrons",
+                  "Hexahedrons"})
+       + aBndBox,
+     {{"Nodes", "4"}, {"Tetrahedrons", "2"}, {"Hexahedrons", "1"}}},
   };
   for (const Case& aCase : aCases)
   {
     myCtrl->Document()->NewDocument();
-    Select({ Shapes().AddShape(aCase.Make(), false) });
+    Select({Shapes().AddShape(aCase.Make(), false)});
     const QStringList aRows = Report(CmdShapeProperties::Section_Statistics);
     EXPECT_EQ(namesOf(aRows), aCase.Names) << aCase.Name;
     for (const auto& aCount : aCase.Counts)
@@ -279,15 +306,15 @@ TEST_F(ShapeProperties, StatisticsOfSolidsAndMeshes)
   }
   // The surface mesh's box is the one of its nodes.
   myCtrl->Document()->NewDocument();
-  Select({ Shapes().AddShape(MeshData_Data::MakeFace(fillMesh(new MeshData_Data())), false) });
+  Select({Shapes().AddShape(MeshData_Data::MakeFace(fillMesh(new MeshData_Data())), false)});
   const QStringList aRows = Report(CmdShapeProperties::Section_Statistics);
   EXPECT_EQ(valueOf(aRows, "BndBox Delta"), XYZ(1, 2, 3));
 }
 
 TEST_F(ShapeProperties, ColoursOfInstanceReferenceAndFaces)
 {
-  const Quantity_ColorRGBA aRed { Quantity_Color(Quantity_NOC_RED) };
-  const Quantity_ColorRGBA aBlue { Quantity_Color(Quantity_NOC_BLUE1) };
+  const Quantity_ColorRGBA aRed{Quantity_Color(Quantity_NOC_RED)};
+  const Quantity_ColorRGBA aBlue{Quantity_Color(Quantity_NOC_BLUE1)};
   const Quantity_ColorRGBA aGreen(Quantity_Color(Quantity_NOC_GREEN), 0.5f);
 
   // An assembly holding one instance of a red box, the instance red as well;
@@ -318,12 +345,13 @@ TEST_F(ShapeProperties, ColoursOfInstanceReferenceAndFaces)
     QStringList Expected;
   };
   const std::vector<Case> aCases = {
-    { "the instance alone", { anInstance },
-      { "Ref. Color", aRedText, "Ins. Color", aRedText, "Subcolor", aBlueText } },
-    { "the textured mesh alone", { aMeshLabel },
-      { "Ref. Color (curve)", aGreenText, "Ins. Color (curve)", aGreenText, "Texture", "wood.png" } },
-    { "both: each colour once", { anInstance, aMeshLabel },
-      { "Subcolor", aRedText, "Subcolor", aBlueText, "Subcolor", aGreenText, "Texture", "wood.png" } },
+    {"the instance alone", {anInstance}, {"Ref. Color", aRedText, "Ins. Color", aRedText, "Subcolor", aBlueText}},
+    {"the textured mesh alone",
+     {aMeshLabel},
+     {"Ref. Color (curve)", aGreenText, "Ins. Color (curve)", aGreenText, "Texture", "wood.png"}},
+    {"both: each colour once",
+     {anInstance, aMeshLabel},
+     {"Subcolor", aRedText, "Subcolor", aBlueText, "Subcolor", aGreenText, "Texture", "wood.png"}},
   };
   for (const Case& aCase : aCases)
   {
@@ -335,9 +363,9 @@ TEST_F(ShapeProperties, ColoursOfInstanceReferenceAndFaces)
 
 TEST_F(ShapeProperties, ControllerEntryPointsFollowTheSelection)
 {
-  Select({ Shapes().AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false) });
+  Select({Shapes().AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false)});
   // Out of range: nothing, no change.
-  for (int aSection : { -1, 4 })
+  for (int aSection : {-1, 4})
   {
     EXPECT_FALSE(myCtrl->hasShapeProperties(aSection));
     EXPECT_TRUE(myCtrl->getShapeProperties(aSection).isEmpty());
@@ -345,7 +373,7 @@ TEST_F(ShapeProperties, ControllerEntryPointsFollowTheSelection)
   }
   // The validation report is computed when read; the others once performed.
   EXPECT_TRUE(myCtrl->hasShapeProperties(Corvisto::ShapeProperties_BasicValidation));
-  EXPECT_EQ(myCtrl->getShapeProperties(Corvisto::ShapeProperties_BasicValidation), QStringList({ "None", "" }));
+  EXPECT_EQ(myCtrl->getShapeProperties(Corvisto::ShapeProperties_BasicValidation), QStringList({"None", ""}));
   EXPECT_FALSE(myCtrl->hasShapeProperties(Corvisto::ShapeProperties_Statistics));
   Report(CmdShapeProperties::Section_Statistics);
   EXPECT_TRUE(myCtrl->hasShapeProperties(Corvisto::ShapeProperties_Statistics));
@@ -357,7 +385,7 @@ TEST_F(ShapeProperties, ControllerEntryPointsFollowTheSelection)
 
 TEST_F(ShapeProperties, AfterAFrameAFollowedReportIsComputedOnce)
 {
-  Select({ Shapes().AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false) });
+  Select({Shapes().AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false)});
   int aNbChanges = 0;
   QObject::connect(myCtrl.get(), &Corvisto::shapePropertiesChanged, [&aNbChanges] { ++aNbChanges; });
   myCtrl->afterRender();

@@ -1,7 +1,7 @@
 #include "app/Corvisto.h"
+#include "common/TaskTestSupport.h"
 #include "models/FilePropertiesModel.h"
 #include "support/AppTestEnvironment.h"
-#include "common/TaskTestSupport.h"
 
 #include "viewer/OcctContext.h"
 

@@ -67,22 +67,31 @@ TEST(CorvistoInputKeys, QtKeysConvertToNavigationCodes)
 {
   struct Case
   {
-    int      QtKey;
+    int QtKey;
     OcctVKey Code;
   };
   const Case aCases[] = {
-    { Qt::Key_A, OcctVKey_A },           { Qt::Key_Z, OcctVKey_Z },
-    { Qt::Key_0, OcctVKey_0 },           { Qt::Key_9, OcctVKey_9 },
-    { Qt::Key_F1, OcctVKey_F1 },         { Qt::Key_F12, OcctVKey_F12 },
-    { Qt::Key_F13, OcctVKey_UNKNOWN },   { Qt::Key_Enter, OcctVKey_Enter },
-    { Qt::Key_Return, OcctVKey_UNKNOWN },{ Qt::Key_Tab, OcctVKey_UNKNOWN },
-    { Qt::Key_Space, OcctVKey_Space },   { Qt::Key_Delete, OcctVKey_Delete },
-    { Qt::Key_Shift, OcctVKey_Shift },   { Qt::Key_Meta, OcctVKey_Meta },
-    { Qt::Key_PageDown, OcctVKey_PageDown },
+    {Qt::Key_A, OcctVKey_A},
+    {Qt::Key_Z, OcctVKey_Z},
+    {Qt::Key_0, OcctVKey_0},
+    {Qt::Key_9, OcctVKey_9},
+    {Qt::Key_F1, OcctVKey_F1},
+    {Qt::Key_F12, OcctVKey_F12},
+    {Qt::Key_F13, OcctVKey_UNKNOWN},
+    {Qt::Key_Enter, OcctVKey_Enter},
+    {Qt::Key_Return, OcctVKey_UNKNOWN},
+    {Qt::Key_Tab, OcctVKey_UNKNOWN},
+    {Qt::Key_Space, OcctVKey_Space},
+    {Qt::Key_Delete, OcctVKey_Delete},
+    {Qt::Key_Shift, OcctVKey_Shift},
+    {Qt::Key_Meta, OcctVKey_Meta},
+    {Qt::Key_PageDown, OcctVKey_PageDown},
     // Russian layout: the Latin key at the same place.
-    { 0x0424, OcctVKey_A },              { 0x0426, OcctVKey_W },
-    { 0x042F, OcctVKey_Z },              { 0x0414, OcctVKey_L },
-    { 0x0444, OcctVKey_UNKNOWN }, // small letters are not key values
+    {0x0424, OcctVKey_A},
+    {0x0426, OcctVKey_W},
+    {0x042F, OcctVKey_Z},
+    {0x0414, OcctVKey_L},
+    {0x0444, OcctVKey_UNKNOWN}, // small letters are not key values
   };
   for (const Case& aCase : aCases)
   {
@@ -93,17 +102,21 @@ TEST(CorvistoInputKeys, QtKeysConvertToNavigationCodes)
 TEST_F(CorvistoInput, HandlersReturnWhileAnotherThreadHoldsTheMutex)
 {
   std::promise<void> aLocked, aDone;
-  std::thread aHolder([&] {
-    QMutexLocker aLocker(&myCtrl->Mutex());
-    aLocked.set_value();
-    aDone.get_future().wait();
-  });
+  std::thread aHolder(
+    [&]
+    {
+      QMutexLocker aLocker(&myCtrl->Mutex());
+      aLocked.set_value();
+      aDone.get_future().wait();
+    });
   aLocked.get_future().wait();
-  auto aCalls = std::async(std::launch::async, [&] {
-    myCtrl->mousePositionChanged(QPoint(5, 5), 0, 0, THE_PRECISE, QString(), nullptr);
-    myCtrl->UpdateZoom(5.0, 5.0, 10.0);
-    myCtrl->AddTouchPoint(0, 1.0, 1.0);
-  });
+  auto aCalls = std::async(std::launch::async,
+                           [&]
+                           {
+                             myCtrl->mousePositionChanged(QPoint(5, 5), 0, 0, THE_PRECISE, QString(), nullptr);
+                             myCtrl->UpdateZoom(5.0, 5.0, 10.0);
+                             myCtrl->AddTouchPoint(0, 1.0, 1.0);
+                           });
   const bool isReturned = aCalls.wait_for(std::chrono::seconds(5)) == std::future_status::ready;
   aDone.set_value();
   aHolder.join();
@@ -160,7 +173,7 @@ TEST_F(CorvistoInput, ShiftControlAClearsOnlyAnExistingSelection)
   myCtrl->setParentItem(aWindow.contentItem());
   QSignalSpy aSelected(myCtrl.get(), &Corvisto::objectsSelected);
 
-  for (const bool hasSelection : { false, true })
+  for (const bool hasSelection : {false, true})
   {
     aSelected.clear();
     aTree.setSelectedTreeItems(QModelIndexList(), hasSelection);
@@ -181,8 +194,8 @@ TEST_F(CorvistoInput, GeneralOptionsSetTheGainsAndTheTwist)
 {
   auto anApply = [this](const char* theId, const QVariant& theValue)
   {
-    opencascade::handle<CmdApplyOption>(new CmdApplyOption(myCtrl.get(), QString::fromLatin1(theId), theValue,
-                                                           CmdApplyOption::OptionGroup_General))
+    opencascade::handle<CmdApplyOption>(
+      new CmdApplyOption(myCtrl.get(), QString::fromLatin1(theId), theValue, CmdApplyOption::OptionGroup_General))
       ->Perform();
   };
   anApply("orbitAccel", 200);
@@ -203,7 +216,7 @@ TEST_F(CorvistoInput, GeneralOptionsSetTheGainsAndTheTwist)
   myCtrl->RemoveTouchPoint(-1);
 
   // The twist follows "zRotation".
-  for (const bool isOn : { true, false })
+  for (const bool isOn : {true, false})
   {
     anApply("zRotation", isOn);
     myCtrl->AddTouchPoint(1, 100.0, 100.0);

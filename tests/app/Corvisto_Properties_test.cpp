@@ -1,29 +1,29 @@
 #include "app/Corvisto.h"
 #include "import/FileFormatTable.h"
 #include "models/OptionListModel.h"
-#include "viewer/CafShapeOwner.h"
-#include "viewer/CafShapePrs.h"
-#include "viewer/OcctDefaultStyle.h"
 #include "models/TreeItem.h"
 #include "models/TreeModel.h"
 #include "services/MassPropertiesTool.h"
 #include "services/MsgPrinter.h"
 #include "services/PersistentSettings.h"
+#include "viewer/CafShapeOwner.h"
+#include "viewer/CafShapePrs.h"
+#include "viewer/OcctDefaultStyle.h"
 
 #include "common/TaskTestSupport.h"
 #include "support/AppTestEnvironment.h"
 
 #include <Aspect_DisplayConnection.hxx>
-#include <Interface_Static.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <Interface_Static.hxx>
 #include <OpenGl_GraphicDriver.hxx>
 
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
+#include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
-#include <QFile>
 #include <QMimeData>
 #include <QMutexLocker>
 #include <QPrinter>
@@ -118,13 +118,15 @@ namespace
   {
     ModalCloser()
     {
-      QObject::connect(&timer, &QTimer::timeout, [this] {
-        if (QWidget* aModal = QApplication::activeModalWidget())
-        {
-          ++closed;
-          aModal->close();
-        }
-      });
+      QObject::connect(&timer, &QTimer::timeout,
+                       [this]
+                       {
+                         if (QWidget* aModal = QApplication::activeModalWidget())
+                         {
+                           ++closed;
+                           aModal->close();
+                         }
+                       });
       timer.start(50);
     }
     QTimer timer;
@@ -384,13 +386,15 @@ TEST_F(CorvistoProperties, ACancelledImportDialogImportsNothing)
   QSignalSpy aStarted(&aController, &Corvisto::importExportProcessStarted);
   QStringList aFilters;
   QTimer aDriver;
-  QObject::connect(&aDriver, &QTimer::timeout, [&] {
-    if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-    {
-      aFilters = aDialog->nameFilters();
-      aDialog->reject();
-    }
-  });
+  QObject::connect(&aDriver, &QTimer::timeout,
+                   [&]
+                   {
+                     if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                     {
+                       aFilters = aDialog->nameFilters();
+                       aDialog->reject();
+                     }
+                   });
   aDriver.start(50);
   aController.showImportDialog();
   aDriver.stop();
@@ -401,7 +405,8 @@ TEST_F(CorvistoProperties, ACancelledImportDialogImportsNothing)
     anExpected.append(QString::fromStdString(aFilter));
   }
   EXPECT_EQ(aFilters, anExpected);
-  EXPECT_TRUE(aFilters.first().contains("*.brep") && aFilters.first().contains("*.glb")) << aFilters.first().toStdString();
+  EXPECT_TRUE(aFilters.first().contains("*.brep") && aFilters.first().contains("*.glb"))
+    << aFilters.first().toStdString();
   EXPECT_TRUE(aFilters.contains("GLB (*.glb *.GLB)"));
   EXPECT_EQ(aStarted.count(), 0);
   EXPECT_TRUE(aController.PendingTask().isNull());
@@ -413,14 +418,16 @@ TEST_F(CorvistoProperties, ThePropertiesBoxShowsTheVolume)
   aController.MakeViewer();
   QString aTitle, aText;
   QTimer aCloser;
-  QObject::connect(&aCloser, &QTimer::timeout, [&] {
-    if (QMessageBox* aBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
-    {
-      aTitle = aBox->windowTitle();
-      aText = aBox->text();
-      aBox->accept();
-    }
-  });
+  QObject::connect(&aCloser, &QTimer::timeout,
+                   [&]
+                   {
+                     if (QMessageBox* aBox = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()))
+                     {
+                       aTitle = aBox->windowTitle();
+                       aText = aBox->text();
+                       aBox->accept();
+                     }
+                   });
   aCloser.start(50);
   aController.showProperties();
   EXPECT_EQ(aTitle, "Volume");

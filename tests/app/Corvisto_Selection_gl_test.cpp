@@ -88,8 +88,8 @@ Window {
     aShapes->UpdateAssemblies();
 
     STEPCAFControl_Writer aWriter;
-    const bool isDone = aWriter.Transfer(aDoc, STEPControl_AsIs)
-                     && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
+    const bool isDone =
+      aWriter.Transfer(aDoc, STEPControl_AsIs) && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
     XCAFApp_Application::GetApplication()->Close(aDoc);
     return isDone;
   }
@@ -160,7 +160,8 @@ Window {
       {
         if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value()))
         {
-          for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More(); anOwner.Next())
+          for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners());
+               anOwner.More(); anOwner.Next())
           {
             if (anOwner.Value()->label->Id->String().StartsWith(anId))
             {
@@ -198,15 +199,15 @@ Window {
     }
 
   protected:
-    QTemporaryDir    myTemp;
-    QModelIndex      myTable;
-    QModelIndex      myTop;
+    QTemporaryDir myTemp;
+    QModelIndex myTable;
+    QModelIndex myTop;
   };
 }
 
 TEST_F(SelectionGl, TreeItemsSelectExactlyThePartsBelowThem)
 {
-  SelectInTree({ myTable });
+  SelectInTree({myTable});
   const std::multiset<std::string> aTableIds = SelectedIds();
   ASSERT_EQ(aTableIds.size(), 3u);
   for (int aRow = 0; aRow < 3; ++aRow)
@@ -216,16 +217,16 @@ TEST_F(SelectionGl, TreeItemsSelectExactlyThePartsBelowThem)
   EXPECT_TRUE(myViewer->isModelPartSelected());
   EXPECT_FALSE(myViewer->isEmptySelection());
 
-  SelectInTree({ myTop });
-  EXPECT_EQ(SelectedIds(), std::multiset<std::string>({ IdOf(myTop) }));
+  SelectInTree({myTop});
+  EXPECT_EQ(SelectedIds(), std::multiset<std::string>({IdOf(myTop)}));
 
   // One leg, then its parent: the whole table, announced to the tree.
-  SelectInTree({ myTree->index(1, 0, myTable) });
+  SelectInTree({myTree->index(1, 0, myTable)});
   EXPECT_EQ(SelectedIds().size(), 1u);
   QSignalSpy aSpy(myViewer, &Corvisto::objectsSelected);
   myViewer->onParentSelection();
   ASSERT_EQ(aSpy.count(), 1);
-  EXPECT_EQ(aSpy.first().first().value<QModelIndexList>(), QModelIndexList({ myTable }));
+  EXPECT_EQ(aSpy.first().first().value<QModelIndexList>(), QModelIndexList({myTable}));
   EXPECT_EQ(SelectedIds(), aTableIds);
 
   SelectInTree({});
@@ -236,14 +237,14 @@ TEST_F(SelectionGl, TreeItemsSelectExactlyThePartsBelowThem)
 TEST_F(SelectionGl, ViewSelectionReachesTheTreeAsIndexes)
 {
   const QModelIndex aLeg = myTree->index(2, 0, myTable);
-  EXPECT_EQ(PublishPick(OwnerOf(myTop), false), QModelIndexList({ myTop }));
+  EXPECT_EQ(PublishPick(OwnerOf(myTop), false), QModelIndexList({myTop}));
   EXPECT_TRUE(myViewer->isModelPartSelected());
 
   // A hidden leg selected in the tree stays selected through an added pick only.
   myTree->setItemHidden(aLeg, true);
-  myTree->setSelectedTreeItems({ aLeg }, true);
-  EXPECT_EQ(PublishPick(OwnerOf(myTop), true), QModelIndexList({ myTop, aLeg }));
-  EXPECT_EQ(PublishPick(OwnerOf(myTop), false), QModelIndexList({ myTop }));
+  myTree->setSelectedTreeItems({aLeg}, true);
+  EXPECT_EQ(PublishPick(OwnerOf(myTop), true), QModelIndexList({myTop, aLeg}));
+  EXPECT_EQ(PublishPick(OwnerOf(myTop), false), QModelIndexList({myTop}));
 
   // The tree is reset between publishing and delivery: no stale index.
   EXPECT_TRUE(PublishPick(OwnerOf(myTop), false, [this] { myTree->setRootItem(nullptr); }).isEmpty());
@@ -254,50 +255,51 @@ TEST_F(SelectionGl, PathOfTheSelectedItem)
 {
   const QModelIndex aLeg = myTree->index(0, 0, myTable);
   const QString aLegName = aLeg.data(TreeModel::Role_Name).toString();
-  myTree->setSelectedTreeItems({ aLeg }, true);
-  EXPECT_EQ(myViewer->getSelectedTreeItemPath(), QStringList({ "Table", aLegName }));
+  myTree->setSelectedTreeItems({aLeg}, true);
+  EXPECT_EQ(myViewer->getSelectedTreeItemPath(), QStringList({"Table", aLegName}));
 
   ASSERT_TRUE(myTree->setData(myTable, QString("Side\n\ntable"), TreeModel::Role_Name));
-  EXPECT_EQ(myViewer->getSelectedTreeItemPath(), QStringList({ "Side table", aLegName }));
+  EXPECT_EQ(myViewer->getSelectedTreeItemPath(), QStringList({"Side table", aLegName}));
 
-  myTree->setSelectedTreeItems({ aLeg, myTop }, true);
+  myTree->setSelectedTreeItems({aLeg, myTop}, true);
   EXPECT_TRUE(myViewer->getSelectedTreeItemPath().isEmpty());
 }
 
 TEST_F(SelectionGl, ContextMenuOffersTheShowHideActionsThatApply)
 {
-  const QList<int> anAlways = { Corvisto::CmdId_CmdShowHide_ShowErased, Corvisto::CmdId_CmdShowHide_ShowOnly };
+  const QList<int> anAlways = {Corvisto::CmdId_CmdShowHide_ShowErased, Corvisto::CmdId_CmdShowHide_ShowOnly};
   myTree->setSelectedTreeItems({}, false);
   EXPECT_EQ(myViewer->actionsForContextMenu(), anAlways);
 
-  myTree->setSelectedTreeItems({ myTop }, true);
+  myTree->setSelectedTreeItems({myTop}, true);
   EXPECT_EQ(myViewer->actionsForContextMenu(),
-            QList<int>({ Corvisto::CmdId_CmdShowHide_Hide, Corvisto::CmdId_CmdShowHide_ShowOnly }) + anAlways);
+            QList<int>({Corvisto::CmdId_CmdShowHide_Hide, Corvisto::CmdId_CmdShowHide_ShowOnly}) + anAlways);
 
   // An instance below an assembly is shown through its own id.
-  myTree->setSelectedTreeItems({ myTree->index(1, 0, myTable) }, true);
+  myTree->setSelectedTreeItems({myTree->index(1, 0, myTable)}, true);
   EXPECT_EQ(myViewer->actionsForContextMenu(),
-            QList<int>({ Corvisto::CmdId_CmdShowHide_Hide, Corvisto::CmdId_CmdShowHide_ShowOnly }) + anAlways);
+            QList<int>({Corvisto::CmdId_CmdShowHide_Hide, Corvisto::CmdId_CmdShowHide_ShowOnly}) + anAlways);
 
   {
     QMutexLocker aLocker(&myViewer->Mutex());
     myViewer->context->SetEntityVisibility(OwnerOf(myTop), false);
   }
-  myTree->setSelectedTreeItems({ myTop, myTable }, true);
+  myTree->setSelectedTreeItems({myTop, myTable}, true);
   EXPECT_EQ(myViewer->actionsForContextMenu(),
-            QList<int>({ Corvisto::CmdId_CmdShowHide_Show, Corvisto::CmdId_CmdShowHide_Hide,
-                         Corvisto::CmdId_CmdShowHide_ShowOnly }) + anAlways);
+            QList<int>({Corvisto::CmdId_CmdShowHide_Show, Corvisto::CmdId_CmdShowHide_Hide,
+                        Corvisto::CmdId_CmdShowHide_ShowOnly})
+              + anAlways);
 }
 
 TEST_F(SelectionGl, MaterialOfTheSelection)
 {
   SelectInTree({});
   EXPECT_EQ(myViewer->getSelectedMaterial(), -2);
-  SelectInTree({ myTop });
+  SelectInTree({myTop});
   EXPECT_EQ(myViewer->getSelectedMaterial(), 0);
 
   QSignalSpy aChanged(myViewer, &Corvisto::shapePropertiesChanged);
-  for (int anInvalid : { -1, Corvisto::THE_NB_MATERIALS })
+  for (int anInvalid : {-1, Corvisto::THE_NB_MATERIALS})
   {
     myViewer->setSelectedMaterial(anInvalid);
     EXPECT_EQ(myViewer->getSelectedMaterial(), 0) << anInvalid;
@@ -307,10 +309,10 @@ TEST_F(SelectionGl, MaterialOfTheSelection)
   myViewer->setSelectedMaterial(7);
   EXPECT_EQ(myViewer->getSelectedMaterial(), 7);
   EXPECT_EQ(aChanged.count(), 1);
-  SelectInTree({ myTop, myTable });
+  SelectInTree({myTop, myTable});
   EXPECT_EQ(myViewer->getSelectedMaterial(), -1) << "the top and the legs differ";
 
-  SelectInTree({ myTop });
+  SelectInTree({myTop});
   myViewer->setSelectedMaterial(0);
   EXPECT_EQ(myViewer->getSelectedMaterial(), 0);
 }
@@ -322,7 +324,7 @@ TEST_F(SelectionGl, FilterShowsOnlyTheKeptItemsAndTheSectionPlane)
     myViewer->context->Display(myViewer->SectionPlanePrs(), false);
   }
   const QModelIndex aLeg = myTree->index(1, 0, myTable);
-  myViewer->filterItems({ myTop, aLeg });
+  myViewer->filterItems({myTop, aLeg});
   // The tree view's binding is given the model again.
   EXPECT_EQ(myEngine->rootContext()->contextProperty("TreeItemModel").value<QObject*>(), myTree.get());
   myWindow->grabWindow();
@@ -337,10 +339,13 @@ TEST_F(SelectionGl, FilterShowsOnlyTheKeptItemsAndTheSectionPlane)
   struct Case
   {
     QModelIndex Item;
-    bool        IsShown;
+    bool IsShown;
   };
   const Case aCases[] = {
-    { myTop, true }, { aLeg, true }, { myTree->index(0, 0, myTable), false }, { myTree->index(2, 0, myTable), false },
+    {myTop, true},
+    {aLeg, true},
+    {myTree->index(0, 0, myTable), false},
+    {myTree->index(2, 0, myTable), false},
   };
   for (const Case& aCase : aCases)
   {
@@ -349,7 +354,8 @@ TEST_F(SelectionGl, FilterShowsOnlyTheKeptItemsAndTheSectionPlane)
     EXPECT_EQ(anOwner->label->Style.IsVisible(), aCase.IsShown) << IdOf(aCase.Item);
     if (aCase.IsShown)
     {
-      EXPECT_TRUE(myViewer->context->IsDisplayed(opencascade::handle<AIS_InteractiveObject>::DownCast(anOwner->Selectable())))
+      EXPECT_TRUE(
+        myViewer->context->IsDisplayed(opencascade::handle<AIS_InteractiveObject>::DownCast(anOwner->Selectable())))
         << IdOf(aCase.Item);
     }
   }
@@ -369,7 +375,7 @@ namespace
         const QRgb anA = theA.pixel(aCol, aRow), aB = theB.pixel(aCol, aRow);
         if (std::abs(qRed(anA) - qRed(aB)) + std::abs(qGreen(anA) - qGreen(aB)) + std::abs(qBlue(anA) - qBlue(aB)) > 60)
         {
-          aChanged.insert({ aCol, aRow });
+          aChanged.insert({aCol, aRow});
         }
       }
     }
@@ -380,7 +386,8 @@ namespace
 TEST_F(SelectionGl, ClickedTreeRowHighlightsOnlyItsParts)
 {
   const QImage aNone = myWindow->grabWindow();
-  const auto clickRow = [this](int theRow) {
+  const auto clickRow = [this](int theRow)
+  {
     QQuickItem* aButton = myWindow->findChild<QQuickItem*>(QString("row%1").arg(theRow));
     EXPECT_NE(aButton, nullptr);
     if (aButton != nullptr)
@@ -392,7 +399,7 @@ TEST_F(SelectionGl, ClickedTreeRowHighlightsOnlyItsParts)
   };
   const QImage aTop = clickRow(myTop.row());
   const QImage aTable = clickRow(myTable.row());
-  EXPECT_EQ(myTree->selectedItems(), QModelIndexList({ myTable }));
+  EXPECT_EQ(myTree->selectedItems(), QModelIndexList({myTable}));
 
   const std::set<std::pair<int, int>> aTopPixels = changedPixels(aNone, aTop);
   const std::set<std::pair<int, int>> aTablePixels = changedPixels(aNone, aTable);

@@ -21,7 +21,14 @@ namespace
     void SetTreeModel(TreeModel* theModel) { myTreeModel = theModel; }
   };
 
-  enum Kind { Part, Dimension, SavedView, NoId, Invalid };
+  enum Kind
+  {
+    Part,
+    Dimension,
+    SavedView,
+    NoId,
+    Invalid
+  };
 }
 
 TEST(SelectionFlags, FollowTheKindsOfTheSelectedItems)
@@ -47,19 +54,19 @@ TEST(SelectionFlags, FollowTheKindsOfTheSelectedItems)
   QSignalSpy aPartSpy(&aCtrl, &Corvisto::isModelPartSelectionChanged);
   struct Case
   {
-    const char*       Name;
+    const char* Name;
     std::vector<Kind> Kinds;
-    bool              IsEmpty;
-    bool              IsPart;
+    bool IsEmpty;
+    bool IsPart;
   };
   const Case aCases[] = {
-    { "empty",                 {},                           true,  false },
-    { "a part",                { Part },                     false, true },
-    { "a dimension only",      { Dimension },                true,  false },
-    { "a dimension and a view", { Dimension, SavedView },    true,  false },
-    { "mixed",                 { Dimension, Part },          false, true },
-    { "an item without id",    { NoId },                     false, true },
-    { "invalid index only",    { Invalid },                  true,  false },
+    {"empty", {}, true, false},
+    {"a part", {Part}, false, true},
+    {"a dimension only", {Dimension}, true, false},
+    {"a dimension and a view", {Dimension, SavedView}, true, false},
+    {"mixed", {Dimension, Part}, false, true},
+    {"an item without id", {NoId}, false, true},
+    {"invalid index only", {Invalid}, true, false},
   };
   bool aWasEmpty = true, aWasPart = false;
   for (const Case& aCase : aCases)

@@ -3,9 +3,9 @@
 #include "models/TreeModel.h"
 #include "services/MsgPrinter.h"
 
+#include "common/TaskTestSupport.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
-#include "common/TaskTestSupport.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -88,8 +88,8 @@ Window {
   //! The middle of the image, away from the trihedron in its corner.
   QRect centre(const QImage& theImage)
   {
-    return QRect(theImage.width() * 3 / 10, theImage.height() * 3 / 10,
-                 theImage.width() * 4 / 10, theImage.height() * 4 / 10);
+    return QRect(theImage.width() * 3 / 10, theImage.height() * 3 / 10, theImage.width() * 4 / 10,
+                 theImage.height() * 4 / 10);
   }
 
   //! Share of the centre's pixels that differ between two images of one size.
@@ -133,19 +133,27 @@ Window {
   //! Fails the running test when the tree model is reset off its own thread.
   void watchTreeThread(TreeModel& theModel, std::atomic<int>& theForeignResets)
   {
-    QObject::connect(&theModel, &QAbstractItemModel::modelAboutToBeReset, &theModel, [&theModel, &theForeignResets] {
-      if (QThread::currentThread() != theModel.thread())
+    QObject::connect(
+      &theModel, &QAbstractItemModel::modelAboutToBeReset, &theModel,
+      [&theModel, &theForeignResets]
       {
-        ++theForeignResets;
-      }
-    }, Qt::DirectConnection);
+        if (QThread::currentThread() != theModel.thread())
+        {
+          ++theForeignResets;
+        }
+      },
+      Qt::DirectConnection);
   }
 
   //! Blocks the worker until released; exclusive like an import.
   class BlockingTask : public BackgroundTask
   {
   public:
-    BlockingTask() : BackgroundTask(opencascade::handle<ProgressIndicator>()) { myName = "Blocking task"; }
+    BlockingTask()
+    : BackgroundTask(opencascade::handle<ProgressIndicator>())
+    {
+      myName = "Blocking task";
+    }
     QSemaphore Started;
     QSemaphore Release;
     TaskStatus Perform() override
@@ -214,9 +222,9 @@ Window {
     double Ratio() const { return myWindow->effectiveDevicePixelRatio(); }
 
   protected:
-    std::atomic<int> myForeignResets { 0 };
-    QImage           myEmpty;
-    QTemporaryDir    myTemp;
+    std::atomic<int> myForeignResets{0};
+    QImage myEmpty;
+    QTemporaryDir myTemp;
   };
 }
 
@@ -306,7 +314,7 @@ TEST(CorvistoGlThreaded, OpensDrawsFittedModelOnTheThreadedLoop)
   aChild.setProcessChannelMode(QProcess::MergedChannels);
   AppTest::GlApp();
   aChild.start(QCoreApplication::applicationFilePath(),
-               { "--gtest_filter=CorvistoGl.OpensDrawsFittedModelUnderTheQmlContent" });
+               {"--gtest_filter=CorvistoGl.OpensDrawsFittedModelUnderTheQmlContent"});
   ASSERT_TRUE(aChild.waitForFinished(100000)) << "the threaded run did not end";
   const std::string anOutput = aChild.readAll().toStdString();
   EXPECT_EQ(aChild.exitStatus(), QProcess::NormalExit) << anOutput;
@@ -317,7 +325,7 @@ TEST(CorvistoGlThreaded, OpensDrawsFittedModelOnTheThreadedLoop)
 TEST_F(CorvistoGl, UnchangedOpenFileIsRefusedUntilItChanges)
 {
   const QString aPath = CopyOfScrew("screw copy #1.step");
-  ASSERT_TRUE(Open({ aPath }));
+  ASSERT_TRUE(Open({aPath}));
   ASSERT_EQ(myViewer->openedFile(), aPath);
 
   const opencascade::handle<MsgPrinter> aPrinter = new MsgPrinter(myTemp.filePath("log.txt").toStdString());
@@ -326,7 +334,7 @@ TEST_F(CorvistoGl, UnchangedOpenFileIsRefusedUntilItChanges)
   QSignalSpy aStarted(myViewer, &Corvisto::importExportProcessStarted);
   const QString anUrl = QUrl::fromLocalFile(aPath).toString(QUrl::FullyEncoded);
   ASSERT_TRUE(anUrl.contains("%20") && anUrl.contains("%23")) << anUrl.toStdString();
-  for (const QString& anEntry : { aPath, anUrl })
+  for (const QString& anEntry : {aPath, anUrl})
   {
     SCOPED_TRACE(anEntry.toStdString());
     anInfo.clear();
@@ -345,18 +353,18 @@ TEST_F(CorvistoGl, UnchangedOpenFileIsRefusedUntilItChanges)
     ASSERT_TRUE(anUpperFile.open(QIODevice::ReadWrite));
     ASSERT_TRUE(anUpperFile.setFileTime(QFileInfo(aPath).lastModified(), QFileDevice::FileModificationTime));
   }
-  EXPECT_TRUE(Open({ anUpper }));
+  EXPECT_TRUE(Open({anUpper}));
   EXPECT_EQ(myViewer->openedFile(), anUpper);
 
   // Two paths, or the file saved again, are imported.
-  EXPECT_TRUE(Open({ anUpper, anUpper }));
+  EXPECT_TRUE(Open({anUpper, anUpper}));
   EXPECT_EQ(myViewer->OpenedFiles().size(), 2);
-  ASSERT_TRUE(Open({ aPath }));
+  ASSERT_TRUE(Open({aPath}));
   QFile aFile(aPath);
   ASSERT_TRUE(aFile.open(QIODevice::ReadWrite));
   ASSERT_TRUE(aFile.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
   aFile.close();
-  EXPECT_TRUE(Open({ aPath }));
+  EXPECT_TRUE(Open({aPath}));
   EXPECT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
 }
 
@@ -415,7 +423,8 @@ TEST_F(CorvistoGl, RequestDuringAnImportAbortsItAndRunsAfterIt)
   EXPECT_EQ(aFinished.count(), 1) << "the aborted import announced an end of its own";
   EXPECT_EQ(myViewer->openedFile(), aScrew);
   const std::vector<std::string> aWarnings = aMessages->Texts(Message_Warning);
-  EXPECT_NE(std::find(aWarnings.begin(), aWarnings.end(), "Import from linkrods.step has been aborted"), aWarnings.end());
+  EXPECT_NE(std::find(aWarnings.begin(), aWarnings.end(), "Import from linkrods.step has been aborted"),
+            aWarnings.end());
   EXPECT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
 }
 
@@ -438,19 +447,18 @@ TEST_F(CorvistoGl, FailedAbortedAndClosedImportsLeaveAnEmptyScene)
     bool IsReported; //!< a failure or an abort the user is told of
   };
   const QString aMissing = myTemp.filePath("missing.step");
-  const Case THE_CASES[] =
-  {
-    { "truncated", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aTruncated)); }, false, true },
-    { "missing", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aMissing)); }, false, true },
-    { "aborted", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(THE_STEP_DIR + "linkrods.step")); }, true,
-      true },
+  const Case THE_CASES[] = {
+    {"truncated", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aTruncated)); }, false, true},
+    {"missing", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(aMissing)); }, false, true},
+    {"aborted", [&](Corvisto& theViewer) { EXPECT_TRUE(theViewer.OnFileImport(THE_STEP_DIR + "linkrods.step")); }, true,
+     true},
     // Closing is no failure: the user asked for the empty scene.
-    { "closed", [](Corvisto& theViewer) { theViewer.closeStudy(); }, false, false },
+    {"closed", [](Corvisto& theViewer) { theViewer.closeStudy(); }, false, false},
   };
   for (const Case& aCase : THE_CASES)
   {
     SCOPED_TRACE(aCase.Name);
-    ASSERT_TRUE(Open({ CopyOfScrew() }));
+    ASSERT_TRUE(Open({CopyOfScrew()}));
     ASSERT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
 
     ScopedPrinter aMessages;
@@ -473,7 +481,7 @@ TEST_F(CorvistoGl, FailedAbortedAndClosedImportsLeaveAnEmptyScene)
     EXPECT_LT(centreDifference(myEmpty, GrabAfterImport()), 0.01) << "the scene was not emptied";
   }
   // and the program goes on opening files
-  EXPECT_TRUE(Open({ THE_STEP_DIR + "screw.step" }));
+  EXPECT_TRUE(Open({THE_STEP_DIR + "screw.step"}));
   EXPECT_GT(centreDifference(myEmpty, GrabAfterImport()), 0.15);
 }
 
@@ -481,7 +489,7 @@ TEST_F(CorvistoGl, FailedAbortedAndClosedImportsLeaveAnEmptyScene)
 // with the QML content drawn over it; the model comes back afterwards.
 TEST_F(CorvistoGl, FramesDuringAnExclusiveTaskOnlyClearTheView)
 {
-  ASSERT_TRUE(Open({ THE_STEP_DIR + "screw.step" }));
+  ASSERT_TRUE(Open({THE_STEP_DIR + "screw.step"}));
   const QImage aModel = GrabAfterImport();
   ASSERT_GT(centreDifference(myEmpty, aModel), 0.15);
 
@@ -513,13 +521,29 @@ namespace
   class ThrowingController : public Corvisto
   {
   public:
-    std::atomic<int> Armed { FailingStep_None };
+    std::atomic<int> Armed{FailingStep_None};
     std::function<void()> Thrower;
 
-    void createAisContext() override { fireAt(FailingStep_Creation); Corvisto::createAisContext(); }
-    void viewerUpdatePresentations() override { fireAt(FailingStep_Presentations); Corvisto::viewerUpdatePresentations(); }
-    void viewerSetProjection() override { fireAt(FailingStep_Projection); Corvisto::viewerSetProjection(); }
-    void viewerCameraActions() override { fireAt(FailingStep_Camera); Corvisto::viewerCameraActions(); }
+    void createAisContext() override
+    {
+      fireAt(FailingStep_Creation);
+      Corvisto::createAisContext();
+    }
+    void viewerUpdatePresentations() override
+    {
+      fireAt(FailingStep_Presentations);
+      Corvisto::viewerUpdatePresentations();
+    }
+    void viewerSetProjection() override
+    {
+      fireAt(FailingStep_Projection);
+      Corvisto::viewerSetProjection();
+    }
+    void viewerCameraActions() override
+    {
+      fireAt(FailingStep_Camera);
+      Corvisto::viewerCameraActions();
+    }
 
   private:
     void fireAt(FailingStep theStep)
@@ -541,7 +565,7 @@ TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
 {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
   AppTest::GlApp();
-  AppTest::SetArguments({ "app_gl_tests" });
+  AppTest::SetArguments({"app_gl_tests"});
 
   struct Case
   {
@@ -550,16 +574,14 @@ TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
     std::function<void()> Thrower;
     const char* Message;
   };
-  const Case THE_CASES[] =
-  {
-    { "OCCT out of memory while drawing", FailingStep_Presentations,
-      [] { throw Standard_OutOfMemory("no memory for the frame"); }, "Rendering failed: no memory for the frame" },
-    { "OCCT failure without text", FailingStep_Camera,
-      [] { throw Standard_OutOfMemory(); }, "Rendering failed: Standard_OutOfMemory" },
-    { "standard exception while drawing", FailingStep_Projection,
-      [] { throw std::runtime_error("bad projection"); }, "Rendering failed: bad projection" },
-    { "anything else while drawing", FailingStep_Presentations,
-      [] { throw 42; }, "Rendering failed: unknown exception" },
+  const Case THE_CASES[] = {
+    {"OCCT out of memory while drawing", FailingStep_Presentations,
+     [] { throw Standard_OutOfMemory("no memory for the frame"); }, "Rendering failed: no memory for the frame"},
+    {"OCCT failure without text", FailingStep_Camera, [] { throw Standard_OutOfMemory(); },
+     "Rendering failed: Standard_OutOfMemory"},
+    {"standard exception while drawing", FailingStep_Projection, [] { throw std::runtime_error("bad projection"); },
+     "Rendering failed: bad projection"},
+    {"anything else while drawing", FailingStep_Presentations, [] { throw 42; }, "Rendering failed: unknown exception"},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -581,7 +603,7 @@ TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
     aController.Armed = aCase.Step;
     aWindow.grabWindow();
     EXPECT_EQ(aController.Armed.load(), int(FailingStep_None)) << "the step never ran";
-    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>({ aCase.Message }));
+    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>({aCase.Message}));
     EXPECT_TRUE(TaskTestSupport::IsFreeForOtherThreads(aController.Mutex()));
 
     // the next frame draws the empty scene's grey background
@@ -598,7 +620,7 @@ TEST(CorvistoGlFailures, FailureWhileMakingTheViewerIsReported)
 {
   ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "no X display: the drawing tests run under xvfb-run";
   AppTest::GlApp();
-  AppTest::SetArguments({ "app_gl_tests" });
+  AppTest::SetArguments({"app_gl_tests"});
   ScopedPrinter aPrinter;
   ThrowingController aController;
   QQuickWindow aWindow;

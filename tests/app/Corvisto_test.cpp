@@ -6,8 +6,8 @@
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
 
-#include "support/AppTestEnvironment.h"
 #include "common/TaskTestSupport.h"
+#include "support/AppTestEnvironment.h"
 
 #include <Interface_Static.hxx>
 #include <Message.hxx>
@@ -19,13 +19,13 @@
 #include <QApplication>
 #include <QDate>
 #include <QDir>
-#include <QSignalSpy>
-#include <QSemaphore>
-#include <QSurfaceFormat>
 #include <QMetaEnum>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickWindow>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QSurfaceFormat>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -60,16 +60,16 @@ namespace
 
   //! Sends theEvent as a trace message, so that a recording printer keeps
   //! the order of events from several threads.
-  void logEvent(const char* theEvent)
-  {
-    Message::DefaultMessenger()->Send(theEvent, Message_Trace);
-  }
+  void logEvent(const char* theEvent) { Message::DefaultMessenger()->Send(theEvent, Message_Trace); }
 
   //! A document that notes its destruction.
   class LoggedDocument : public CadDocument
   {
   public:
-    LoggedDocument() : CadDocument(CadDocument::CreateXCAFApp()) {}
+    LoggedDocument()
+    : CadDocument(CadDocument::CreateXCAFApp())
+    {
+    }
     ~LoggedDocument() override { logEvent("document destroyed"); }
   };
 
@@ -100,7 +100,11 @@ namespace
   class QueuedTask : public BackgroundTask
   {
   public:
-    QueuedTask() : BackgroundTask(opencascade::handle<ProgressIndicator>()) { myName = "Queued task"; }
+    QueuedTask()
+    : BackgroundTask(opencascade::handle<ProgressIndicator>())
+    {
+      myName = "Queued task";
+    }
     TaskStatus Perform() override { return TaskStatus_Done; }
   };
 
@@ -123,7 +127,8 @@ namespace
     Message_SequenceOfPrinters& aPrinters = Message::DefaultMessenger()->ChangePrinters();
     for (Message_SequenceOfPrinters::Iterator anIter(aPrinters); anIter.More();)
     {
-      if (anIter.Value()->IsKind(STANDARD_TYPE(Message_PrinterOStream)) && anIter.Value()->GetTraceLevel() == Message_Info)
+      if (anIter.Value()->IsKind(STANDARD_TYPE(Message_PrinterOStream))
+          && anIter.Value()->GetTraceLevel() == Message_Info)
       {
         aPrinters.Remove(anIter);
       }
@@ -137,7 +142,7 @@ namespace
   class CorvistoTest : public ::testing::Test
   {
   protected:
-    void SetUp() override { AppTest::SetArguments({ "corvisto" }); }
+    void SetUp() override { AppTest::SetArguments({"corvisto"}); }
   };
 }
 
@@ -152,18 +157,23 @@ TEST(CorvistoSwitches, TakesRecognisedSwitchesInAnyCaseAndKeepsTheRest)
     QStringList Remaining;
     bool DebugGl, DebugGlsl, Core, Ffp, Cout;
   };
-  const Case THE_CASES[] =
-  {
-    { { "prog", "--GLCORE", "a.stp" },             { "prog", "a.stp" }, false, false, true,  false, false },
-    { { "prog", "--debug", "--GlDebug", "x" },      { "prog", "x" },     true,  false, false, false, false },
-    { { "prog", "--debuggl" },                      { "prog" },          true,  false, false, false, false },
-    { { "prog", "--glsldebug", "--DEBUGGLSL" },     { "prog" },          false, true,  false, false, false },
-    { { "prog", "--coregl", "--compatgl" },         { "prog" },          false, false, false, false, false },
-    { { "prog", "--glcompat", "--coregl" },         { "prog" },          false, false, true,  false, false },
-    { { "prog", "--glcore", "--glffp" },            { "prog" },          false, false, false, true,  false },
-    { { "prog", "--cout", "b.stl", "--Cout" },      { "prog", "b.stl" }, false, false, false, false, true  },
+  const Case THE_CASES[] = {
+    {{"prog", "--GLCORE", "a.stp"}, {"prog", "a.stp"}, false, false, true, false, false},
+    {{"prog", "--debug", "--GlDebug", "x"}, {"prog", "x"}, true, false, false, false, false},
+    {{"prog", "--debuggl"}, {"prog"}, true, false, false, false, false},
+    {{"prog", "--glsldebug", "--DEBUGGLSL"}, {"prog"}, false, true, false, false, false},
+    {{"prog", "--coregl", "--compatgl"}, {"prog"}, false, false, false, false, false},
+    {{"prog", "--glcompat", "--coregl"}, {"prog"}, false, false, true, false, false},
+    {{"prog", "--glcore", "--glffp"}, {"prog"}, false, false, false, true, false},
+    {{"prog", "--cout", "b.stl", "--Cout"}, {"prog", "b.stl"}, false, false, false, false, true},
     // unknown switches and near misses stay where they are
-    { { "prog", "--glcore2", "-glcore", "--other" }, { "prog", "--glcore2", "-glcore", "--other" }, false, false, false, false, false },
+    {{"prog", "--glcore2", "-glcore", "--other"},
+     {"prog", "--glcore2", "-glcore", "--other"},
+     false,
+     false,
+     false,
+     false,
+     false},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -182,12 +192,12 @@ TEST(CorvistoSwitches, TakesRecognisedSwitchesInAnyCaseAndKeepsTheRest)
 
 TEST_F(CorvistoTest, ConstructionTakesSwitchesFromTheApplicationArguments)
 {
-  AppTest::SetArguments({ "prog", "--GLCORE", "a.stp" });
+  AppTest::SetArguments({"prog", "--GLCORE", "a.stp"});
   ScopedPrinter aPrinter;
   Corvisto aController;
 
   EXPECT_TRUE(aController.glCaps.isCoreProfile);
-  EXPECT_EQ(aController.Arguments(), QStringList({ "prog", "a.stp" }));
+  EXPECT_EQ(aController.Arguments(), QStringList({"prog", "a.stp"}));
   EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
   ASSERT_FALSE(aController.Document().IsNull());
   EXPECT_FALSE(aController.Document()->Document().IsNull());
@@ -200,14 +210,14 @@ TEST_F(CorvistoTest, CoutSwitchAddsAnInfoPrinter)
 {
   removeInfoStreamPrinters();
   {
-    AppTest::SetArguments({ "prog" });
+    AppTest::SetArguments({"prog"});
     Corvisto aController;
     EXPECT_EQ(countInfoStreamPrinters(), 0);
   }
-  AppTest::SetArguments({ "prog", "--COUT" });
+  AppTest::SetArguments({"prog", "--COUT"});
   Corvisto aController;
   EXPECT_EQ(countInfoStreamPrinters(), 1);
-  EXPECT_EQ(aController.Arguments(), QStringList({ "prog" }));
+  EXPECT_EQ(aController.Arguments(), QStringList({"prog"}));
   removeInfoStreamPrinters();
 }
 
@@ -222,13 +232,12 @@ TEST_F(CorvistoTest, ConsoleGetsEachMessageOnceWithTheSwitchAndNoneWithout)
     std::vector<QStringList> Controllers; //!< arguments of controllers alive at the same time
     int Lines;                            //!< lines of each message on standard output
   };
-  const Case THE_CASES[] =
-  {
-    { "without the switch", { { "prog" } }, 0 },
-    { "with the switch", { { "prog", "--cout" } }, 1 },
-    { "two controllers with it", { { "prog", "--cout" }, { "prog", "--COUT" } }, 1 },
-    { "without, then with it", { { "prog" }, { "prog", "--cout" } }, 1 },
-    { "with, then without it", { { "prog", "--cout" }, { "prog" } }, 0 },
+  const Case THE_CASES[] = {
+    {"without the switch", {{"prog"}}, 0},
+    {"with the switch", {{"prog", "--cout"}}, 1},
+    {"two controllers with it", {{"prog", "--cout"}, {"prog", "--COUT"}}, 1},
+    {"without, then with it", {{"prog"}, {"prog", "--cout"}}, 1},
+    {"with, then without it", {{"prog", "--cout"}, {"prog"}}, 0},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -251,7 +260,8 @@ TEST_F(CorvistoTest, ConsoleGetsEachMessageOnceWithTheSwitchAndNoneWithout)
     std::cout.rdbuf(aPrevious);
 
     const std::string anOutput = aCaptured.str();
-    const auto countOf = [&anOutput](const std::string& theText) {
+    const auto countOf = [&anOutput](const std::string& theText)
+    {
       int aCount = 0;
       for (size_t aPos = anOutput.find(theText); aPos != std::string::npos; aPos = anOutput.find(theText, aPos + 1))
       {
@@ -281,9 +291,9 @@ TEST_F(CorvistoTest, EnvironmentPointsTexturesAtResourcesOnlyWhenTheFolderExists
   StartupSwitches::InitEnvironment(aBare.path(), aViewer);
   EXPECT_FALSE(qEnvironmentVariableIsSet("CSF_MDTVTexturesDirectory"));
   EXPECT_TRUE(aViewer.resourcesDir.IsEmpty());
-  for (const char* aName : { "CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
-                             "CSF_PluginDefaults", "CSF_XCAFDefaults", "CSF_TObjDefaults", "CSF_StandardLiteDefaults",
-                             "CSF_IGESDefaults", "CSF_STEPDefaults", "CSF_XmlOcafResource", "CSF_MIGRATION_TYPES" })
+  for (const char* aName : {"CSF_ShadersDirectory", "CSF_SHMessage", "CSF_XSMessage", "CSF_StandardDefaults",
+                            "CSF_PluginDefaults", "CSF_XCAFDefaults", "CSF_TObjDefaults", "CSF_StandardLiteDefaults",
+                            "CSF_IGESDefaults", "CSF_STEPDefaults", "CSF_XmlOcafResource", "CSF_MIGRATION_TYPES"})
   {
     EXPECT_TRUE(qEnvironmentVariableIsSet(aName)) << aName;
     EXPECT_TRUE(qEnvironmentVariableIsEmpty(aName)) << aName;
@@ -321,20 +331,19 @@ TEST(CorvistoEnums, NamesAndValuesThroughTheMetaObject)
     const char* Key;
     int Value;
   };
-  const Case THE_CASES[] =
-  {
-    { "CmdId", 22, "CmdId_UNKNOWN", -1 },
-    { "CmdId", 22, "CmdId_CmdDelete", 5 },
-    { "CmdId", 22, "CmdId_CmdShapeProperties_Materials", 19 },
-    { "CmdId", 22, "CmdId_NB", 20 },
-    { "DisplayMode", 8, "DisplayMode_Wireframe", 0 },
-    { "DisplayMode", 8, "DisplayMode_WireframeHLR", 6 },
-    { "DisplayMode", 8, "DisplayMode_NB", 7 },
-    { "MouseSource", 2, "MouseSource_PreciseDevice", 1 },
-    { "MouseGesture", 9, "MouseGesture_RotateRawInput", 3 },
-    { "MouseGesture", 9, "MouseGesture_Selection_Polygon", 8 },
-    { "UiNavigateMode", 3, "UiNavigateMode_FirstPersonWalk", 2 },
-    { "ShapeProperties", 4, "ShapeProperties_Materials", 3 },
+  const Case THE_CASES[] = {
+    {"CmdId", 22, "CmdId_UNKNOWN", -1},
+    {"CmdId", 22, "CmdId_CmdDelete", 5},
+    {"CmdId", 22, "CmdId_CmdShapeProperties_Materials", 19},
+    {"CmdId", 22, "CmdId_NB", 20},
+    {"DisplayMode", 8, "DisplayMode_Wireframe", 0},
+    {"DisplayMode", 8, "DisplayMode_WireframeHLR", 6},
+    {"DisplayMode", 8, "DisplayMode_NB", 7},
+    {"MouseSource", 2, "MouseSource_PreciseDevice", 1},
+    {"MouseGesture", 9, "MouseGesture_RotateRawInput", 3},
+    {"MouseGesture", 9, "MouseGesture_Selection_Polygon", 8},
+    {"UiNavigateMode", 3, "UiNavigateMode_FirstPersonWalk", 2},
+    {"ShapeProperties", 4, "ShapeProperties_Materials", 3},
   };
   const QMetaObject& aMeta = Corvisto::staticMetaObject;
   for (const Case& aCase : THE_CASES)
@@ -366,13 +375,12 @@ TEST_F(CorvistoTest, LengthsAreaAndVolumeInTheDisplayUnit)
     const char* AreaText;
     const char* VolumeText;
   };
-  const Case THE_CASES[] =
-  {
-    { "MM", "MM", 25.4, 100.0, 1000.0, "25.4 mm", "100 mm²", "1000 mm³" },
-    { "MM", "CM", 25.4, 100.0, 1000.0, "2.54 cm", "1 cm²",   "1 cm³"    },
-    { "M",  "MM", 1.5,  2.0,   1.0,    "1500 mm", "2e+06 mm²", "1e+09 mm³" },
+  const Case THE_CASES[] = {
+    {"MM", "MM", 25.4, 100.0, 1000.0, "25.4 mm", "100 mm²", "1000 mm³"},
+    {"MM", "CM", 25.4, 100.0, 1000.0, "2.54 cm", "1 cm²", "1 cm³"},
+    {"M", "MM", 1.5, 2.0, 1.0, "1500 mm", "2e+06 mm²", "1e+09 mm³"},
     // no display unit: the document's unit is shown
-    { "CM", "??", 1.0 / 3.0, 4.0, 8.0, "0.333333 cm", "4 cm²", "8 cm³" },
+    {"CM", "??", 1.0 / 3.0, 4.0, 8.0, "0.333333 cm", "4 cm²", "8 cm³"},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -395,15 +403,14 @@ TEST(CorvistoFormatColor, SrgbChannelsAlphaAndNearestName)
     Quantity_ColorRGBA Color;
     const char* Text;
   };
-  const Case THE_CASES[] =
-  {
-    { Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED)), "RGB(255, 0, 0) [red]" },
-    { Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_WHITE)), "RGB(255, 255, 255) [white]" },
-    { Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED), 128.0f / 255.0f), "RGBA(255, 0, 0, 128) [red]" },
-    { Quantity_ColorRGBA(Quantity_Color(128.0 / 255.0, 64.0 / 255.0, 1.0, Quantity_TOC_sRGB), 0.0f),
-      "RGBA(128, 64, 255, 0) [purple2]" },
-    { Quantity_ColorRGBA(Quantity_Color(0.0, 0.0, 0.0, Quantity_TOC_sRGB)), "RGB(0, 0, 0) [black]" },
-    { Quantity_ColorRGBA(Quantity_Color(0.0, 0.0, 1.0, Quantity_TOC_sRGB)), "RGB(0, 0, 255) [blue1]" },
+  const Case THE_CASES[] = {
+    {Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED)), "RGB(255, 0, 0) [red]"},
+    {Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_WHITE)), "RGB(255, 255, 255) [white]"},
+    {Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED), 128.0f / 255.0f), "RGBA(255, 0, 0, 128) [red]"},
+    {Quantity_ColorRGBA(Quantity_Color(128.0 / 255.0, 64.0 / 255.0, 1.0, Quantity_TOC_sRGB), 0.0f),
+     "RGBA(128, 64, 255, 0) [purple2]"},
+    {Quantity_ColorRGBA(Quantity_Color(0.0, 0.0, 0.0, Quantity_TOC_sRGB)), "RGB(0, 0, 0) [black]"},
+    {Quantity_ColorRGBA(Quantity_Color(0.0, 0.0, 1.0, Quantity_TOC_sRGB)), "RGB(0, 0, 255) [blue1]"},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -439,10 +446,10 @@ TEST_F(CorvistoTest, GlobalObjectsMissingOneIsAnInternalError)
     bool isError;
   };
   const Case aCases[] = {
-    { "all given", &aScale, &aTreeModel, &aSettings, false },
-    { "no scale", nullptr, &aTreeModel, &aSettings, true },
-    { "no tree", &aScale, nullptr, &aSettings, true },
-    { "no settings", &aScale, &aTreeModel, nullptr, true },
+    {"all given", &aScale, &aTreeModel, &aSettings, false},
+    {"no scale", nullptr, &aTreeModel, &aSettings, true},
+    {"no tree", &aScale, nullptr, &aSettings, true},
+    {"no settings", &aScale, &aTreeModel, nullptr, true},
   };
   for (const Case& aCase : aCases)
   {
@@ -455,7 +462,7 @@ TEST_F(CorvistoTest, GlobalObjectsMissingOneIsAnInternalError)
     EXPECT_EQ(aController.persistentSettings(), aCase.settings);
     const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
     const std::vector<std::string> anExpected =
-      aCase.isError ? std::vector<std::string> { "Internal Error. Global properties are not set!" }
+      aCase.isError ? std::vector<std::string>{"Internal Error. Global properties are not set!"}
                     : std::vector<std::string>();
     EXPECT_EQ(aFails, anExpected);
   }
@@ -469,7 +476,7 @@ TEST(TaskbarProgress, KeepsVisibilityAndAValueFrom0To100)
   TaskbarProgress aProgress;
   EXPECT_FALSE(aProgress.isVisible());
   EXPECT_EQ(aProgress.value(), 0);
-  const int THE_VALUES[][2] = { { 50, 50 }, { 100, 100 }, { 101, 100 }, { -5, 0 }, { 0, 0 } };
+  const int THE_VALUES[][2] = {{50, 50}, {100, 100}, {101, 100}, {-5, 0}, {0, 0}};
   for (const auto& aValue : THE_VALUES)
   {
     aProgress.setValue(aValue[0]);
@@ -531,17 +538,13 @@ TEST(CorvistoColorScale, RangeIsCheckedMirroredAndAppliedAboveATexel)
   };
   const double aNan = std::nan("");
   // each case starts from the mapping [0, 1], not inverted
-  const Case THE_CASES[] =
-  {
-    { 0.2, 0.6, false, true, 0.2, 0.6 },
-    { 0.2, 0.6, true, true, 0.4, 0.8 },
-    { 0.0, 1.0, true, true, 0.0, 1.0 },     // only the inversion changes
-    { 0.0005, 0.9995, false, false, 0.0, 1.0 }, // below a texel
-    { 0.5, 0.5, false, true, 0.5, 0.5 },
-    { 0.6, 0.2, false, false, 0.0, 1.0 },   // from above to
-    { -0.1, 0.5, false, false, 0.0, 1.0 },
-    { 0.5, 1.1, false, false, 0.0, 1.0 },
-    { aNan, 0.5, false, false, 0.0, 1.0 },
+  const Case THE_CASES[] = {
+    {0.2, 0.6, false, true, 0.2, 0.6},        {0.2, 0.6, true, true, 0.4, 0.8},
+    {0.0, 1.0, true, true, 0.0, 1.0},                                             // only the inversion changes
+    {0.0005, 0.9995, false, false, 0.0, 1.0},                                     // below a texel
+    {0.5, 0.5, false, true, 0.5, 0.5},        {0.6, 0.2, false, false, 0.0, 1.0}, // from above to
+    {-0.1, 0.5, false, false, 0.0, 1.0},      {0.5, 1.1, false, false, 0.0, 1.0},
+    {aNan, 0.5, false, false, 0.0, 1.0},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -567,20 +570,23 @@ TEST_F(CorvistoTest, RenderSettingsAreStoredAndTheirChangesReported)
     std::function<void(OcctRenderSettings&)> Change;
     int Changes;
   };
-  const Case THE_CASES[] =
-  {
-    { "nothing", [](OcctRenderSettings&) {}, OcctRenderChange_None },
-    { "background", [](OcctRenderSettings& theSet) { theSet.backgroundMode = OcctBackgroundMode_Gradient; },
-      OcctRenderChange_Background },
-    { "shading", [](OcctRenderSettings& theSet) { theSet.toUseFragmentShading = true; }, OcctRenderChange_Shading },
-    { "culling", [](OcctRenderSettings& theSet) { theSet.cullingSize = 4; }, OcctRenderChange_Culling },
-    { "swap interval", [](OcctRenderSettings& theSet) { theSet.swapIntervalSetting = 0; }, OcctRenderChange_Driver },
-    { "stereo", [](OcctRenderSettings& theSet) { theSet.stereoMode = 4; }, OcctRenderChange_Frame },
-    { "ray tracing", [](OcctRenderSettings& theSet) { theSet.raytraceMode = 1; }, OcctRenderChange_Frame },
-    { "samples", [](OcctRenderSettings& theSet) { theSet.renderParams.NbMsaaSamples = 4; }, OcctRenderChange_Frame },
-    { "perspective and culling",
-      [](OcctRenderSettings& theSet) { theSet.isOrthographic = false; theSet.cullingDistance = 0.5f; },
-      OcctRenderChange_Frame | OcctRenderChange_Culling },
+  const Case THE_CASES[] = {
+    {"nothing", [](OcctRenderSettings&) {}, OcctRenderChange_None},
+    {"background", [](OcctRenderSettings& theSet) { theSet.backgroundMode = OcctBackgroundMode_Gradient; },
+     OcctRenderChange_Background},
+    {"shading", [](OcctRenderSettings& theSet) { theSet.toUseFragmentShading = true; }, OcctRenderChange_Shading},
+    {"culling", [](OcctRenderSettings& theSet) { theSet.cullingSize = 4; }, OcctRenderChange_Culling},
+    {"swap interval", [](OcctRenderSettings& theSet) { theSet.swapIntervalSetting = 0; }, OcctRenderChange_Driver},
+    {"stereo", [](OcctRenderSettings& theSet) { theSet.stereoMode = 4; }, OcctRenderChange_Frame},
+    {"ray tracing", [](OcctRenderSettings& theSet) { theSet.raytraceMode = 1; }, OcctRenderChange_Frame},
+    {"samples", [](OcctRenderSettings& theSet) { theSet.renderParams.NbMsaaSamples = 4; }, OcctRenderChange_Frame},
+    {"perspective and culling",
+     [](OcctRenderSettings& theSet)
+     {
+       theSet.isOrthographic = false;
+       theSet.cullingDistance = 0.5f;
+     },
+     OcctRenderChange_Frame | OcctRenderChange_Culling},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -610,19 +616,23 @@ TEST_F(CorvistoTest, ProgressArrivesQueuedOnTheGuiThread)
 {
   Corvisto aController;
   std::vector<int> aReceived;
-  QObject::connect(&aController, &Corvisto::progressUpdated, [&aReceived](int thePercent) {
-    EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-    aReceived.push_back(thePercent);
-  });
+  QObject::connect(&aController, &Corvisto::progressUpdated,
+                   [&aReceived](int thePercent)
+                   {
+                     EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
+                     aReceived.push_back(thePercent);
+                   });
 
   opencascade::handle<ProgressIndicator> anIndicator = aController.createProgressIndicator();
   anIndicator->Show(true); // on this thread: still queued
   EXPECT_TRUE(aReceived.empty());
 
-  std::thread aWorker([&anIndicator] {
-    Message_ProgressScope aScope(anIndicator->Start(), "Reading", 4);
-    aScope.Next(2);
-  });
+  std::thread aWorker(
+    [&anIndicator]
+    {
+      Message_ProgressScope aScope(anIndicator->Start(), "Reading", 4);
+      aScope.Next(2);
+    });
   aWorker.join();
   EXPECT_TRUE(aReceived.empty());
   // the scope's end closes the range at 100
@@ -641,8 +651,10 @@ TEST_F(CorvistoTest, DestroyedDuringATaskStopsTheWorkerBeforeTheDocumentGoes)
 
     QSharedPointer<PollingTask> aTask(new PollingTask(aController.createProgressIndicator()));
     BackgroundTaskPtr aQueued(new QueuedTask());
-    aController.connectTaskFinished(aTask, [&isNoticeDelivered](BackgroundTaskPtr, TaskStatus) { isNoticeDelivered = true; });
-    aController.connectTaskFinished(aQueued, [&isNoticeDelivered](BackgroundTaskPtr, TaskStatus) { isNoticeDelivered = true; });
+    aController.connectTaskFinished(aTask,
+                                    [&isNoticeDelivered](BackgroundTaskPtr, TaskStatus) { isNoticeDelivered = true; });
+    aController.connectTaskFinished(aQueued,
+                                    [&isNoticeDelivered](BackgroundTaskPtr, TaskStatus) { isNoticeDelivered = true; });
     aController.Tasks().AddTask(aTask);
     aController.Tasks().AddTask(aQueued);
     ASSERT_TRUE(aTask->Started.Wait());
@@ -655,7 +667,7 @@ TEST_F(CorvistoTest, DestroyedDuringATaskStopsTheWorkerBeforeTheDocumentGoes)
       anEvents.push_back(aText);
     }
   }
-  EXPECT_EQ(anEvents, std::vector<std::string>({ "task stopped", "document destroyed" }));
+  EXPECT_EQ(anEvents, std::vector<std::string>({"task stopped", "document destroyed"}));
   EXPECT_FALSE(isNoticeDelivered);
   QCoreApplication::processEvents();
   EXPECT_FALSE(isNoticeDelivered);
@@ -688,31 +700,30 @@ TEST_F(CorvistoTest, KeyBindings)
     unsigned int Key;
     OcctVKey Action;
   };
-  const Case THE_CASES[] =
-  {
-    { OcctVKey_F, OcctVKey_NavFitAll },
-    { OcctVKey_F11, OcctVKey_NavFullScreen },
-    { OcctVKey_F12, OcctVKey_NavPerfCounters },
-    { OcctVKey_W, OcctVKey_NavForward },
-    { OcctVKey_W | aShift, OcctVKey_NavForward },
-    { OcctVKey_W | OcctVKeyFlags_CTRL, OcctVKey_UNKNOWN },
-    { OcctVKey_F | aShift, OcctVKey_UNKNOWN },
-    { OcctVKey_Left, OcctVKey_NavYawLeft },
-    { OcctVKey_Left | aShift, OcctVKey_NavSlideLeft },
-    { OcctVKey_Right | aShift, OcctVKey_NavSlideRight },
-    { OcctVKey_Up, OcctVKey(94) },
-    { OcctVKey_Down, OcctVKey(95) },
-    { OcctVKey_Up | aShift, OcctVKey_NavSlideUp },
-    { OcctVKey_Down | aShift, OcctVKey_NavSlideDown },
-    { OcctVKey_Q | aShift, OcctVKey_NavRollCCW },
-    { OcctVKey_E, OcctVKey_NavRollCW },
-    { OcctVKey_Z, OcctVKey_NavThrustForward },
-    { OcctVKey_X | aShift, OcctVKey_NavThrustBackward },
-    { OcctVKey_Back, OcctVKey_NavThrustStop },
-    { OcctVKey_Escape, OcctVKey_NavThrustStop },
-    { OcctVKey_Plus | aShift, OcctVKey_NavSpeedIncrease },
-    { OcctVKey_Minus, OcctVKey_NavSpeedDecrease },
-    { 0x80000000u | OcctVKey_W, OcctVKey_UNKNOWN }, // same hash as W, another key
+  const Case THE_CASES[] = {
+    {OcctVKey_F, OcctVKey_NavFitAll},
+    {OcctVKey_F11, OcctVKey_NavFullScreen},
+    {OcctVKey_F12, OcctVKey_NavPerfCounters},
+    {OcctVKey_W, OcctVKey_NavForward},
+    {OcctVKey_W | aShift, OcctVKey_NavForward},
+    {OcctVKey_W | OcctVKeyFlags_CTRL, OcctVKey_UNKNOWN},
+    {OcctVKey_F | aShift, OcctVKey_UNKNOWN},
+    {OcctVKey_Left, OcctVKey_NavYawLeft},
+    {OcctVKey_Left | aShift, OcctVKey_NavSlideLeft},
+    {OcctVKey_Right | aShift, OcctVKey_NavSlideRight},
+    {OcctVKey_Up, OcctVKey(94)},
+    {OcctVKey_Down, OcctVKey(95)},
+    {OcctVKey_Up | aShift, OcctVKey_NavSlideUp},
+    {OcctVKey_Down | aShift, OcctVKey_NavSlideDown},
+    {OcctVKey_Q | aShift, OcctVKey_NavRollCCW},
+    {OcctVKey_E, OcctVKey_NavRollCW},
+    {OcctVKey_Z, OcctVKey_NavThrustForward},
+    {OcctVKey_X | aShift, OcctVKey_NavThrustBackward},
+    {OcctVKey_Back, OcctVKey_NavThrustStop},
+    {OcctVKey_Escape, OcctVKey_NavThrustStop},
+    {OcctVKey_Plus | aShift, OcctVKey_NavSpeedIncrease},
+    {OcctVKey_Minus, OcctVKey_NavSpeedDecrease},
+    {0x80000000u | OcctVKey_W, OcctVKey_UNKNOWN}, // same hash as W, another key
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -733,12 +744,11 @@ TEST(CorvistoRender, DeviceSizeRoundsEachSide)
     double Ratio;
     int Width, Height;
   };
-  const Case THE_CASES[] =
-  {
-    { QSize(801, 601), 1.5, 1202, 902 },
-    { QSize(800, 600), 1.0, 800, 600 },
-    { QSize(101, 33), 1.25, 126, 41 },
-    { QSize(0, 0), 2.0, 0, 0 },
+  const Case THE_CASES[] = {
+    {QSize(801, 601), 1.5, 1202, 902},
+    {QSize(800, 600), 1.0, 800, 600},
+    {QSize(101, 33), 1.25, 126, 41},
+    {QSize(0, 0), 2.0, 0, 0},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -758,13 +768,13 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
   aGui.toMoveTo = true;
   aGui.moveToPoint = Graphic3d_Vec2i(5, 6);
   aGui.selectionKind = 2;
-  aGui.selectionPoints = { Graphic3d_Vec2i(1, 2), Graphic3d_Vec2i(3, 4) };
+  aGui.selectionPoints = {Graphic3d_Vec2i(1, 2), Graphic3d_Vec2i(3, 4)};
   aGui.toCommitSelection = true;
   aGui.toFitAll = true;
   aGui.fitToSelection = true;
   aGui.toSetViewPreset = true;
   aGui.viewPresetKey = OcctVKey_ViewTop;
-  aGui.zoomSteps = { ZoomParameters(10, 20, 50.0) };
+  aGui.zoomSteps = {ZoomParameters(10, 20, 50.0)};
   aGui.toPan = true;
   aGui.panDelta = Graphic3d_Vec2i(7, -3);
   aGui.toStartRotation = true;
@@ -792,8 +802,8 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
   EXPECT_DOUBLE_EQ(aFrame.zRotationAngle, 0.25);
 
   // every request left the GUI side
-  EXPECT_FALSE(aGui.toMoveTo || aGui.toCommitSelection || aGui.toFitAll || aGui.toSetViewPreset
-            || aGui.toPan || aGui.toStartRotation || aGui.toRotate || aGui.toRotateZ);
+  EXPECT_FALSE(aGui.toMoveTo || aGui.toCommitSelection || aGui.toFitAll || aGui.toSetViewPreset || aGui.toPan
+               || aGui.toStartRotation || aGui.toRotate || aGui.toRotateZ);
   EXPECT_EQ(aGui.selectionKind, 0);
   EXPECT_TRUE(aGui.selectionPoints.empty());
   EXPECT_TRUE(aGui.zoomSteps.empty());
@@ -805,7 +815,7 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
 
   aFrame.ResetRequests();
   EXPECT_FALSE(aFrame.toMoveTo || aFrame.toAddToSelection || aFrame.toCommitSelection || aFrame.toPan
-            || aFrame.toStartRotation || aFrame.toRotate || aFrame.toRotateZ);
+               || aFrame.toStartRotation || aFrame.toRotate || aFrame.toRotateZ);
   EXPECT_EQ(aFrame.selectionKind, 0);
   // the camera step clears its own fit and preset; positions stay
   EXPECT_TRUE(aFrame.toFitAll && aFrame.toSetViewPreset);
@@ -835,7 +845,7 @@ TEST_F(CorvistoTest, FileTypesAndRequestsByTypeName)
     const char* Type;
     bool IsAccepted;
   };
-  const Case THE_CASES[] = { { "step", false }, { "XYZ", false }, { "UNKNOWN", false }, { "STEP", true }, { "", true } };
+  const Case THE_CASES[] = {{"step", false}, {"XYZ", false}, {"UNKNOWN", false}, {"STEP", true}, {"", true}};
   for (const Case& aCase : THE_CASES)
   {
     SCOPED_TRACE(aCase.Type);
@@ -871,14 +881,13 @@ TEST_F(CorvistoTest, FileTypeOfUrlsAndPaths)
     const char* ByContent;
     const char* ByExtension;
   };
-  const Case THE_CASES[] =
-  {
-    { aPath, "STEP", "STEP" },
-    { anUrl, "STEP", "STEP" },
-    { aRelative, "STEP", "STEP" },
-    { aNoExtension, "STEP", "UNKNOWN" },
-    { aDir.filePath("missing.stl"), "UNKNOWN", "STL" },
-    { QString(), "UNKNOWN", "UNKNOWN" },
+  const Case THE_CASES[] = {
+    {aPath, "STEP", "STEP"},
+    {anUrl, "STEP", "STEP"},
+    {aRelative, "STEP", "STEP"},
+    {aNoExtension, "STEP", "UNKNOWN"},
+    {aDir.filePath("missing.stl"), "UNKNOWN", "STL"},
+    {QString(), "UNKNOWN", "UNKNOWN"},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -894,7 +903,7 @@ TEST_F(CorvistoTest, FirstActivationTakesTheModelFromTheCommandLineOnce)
     ASSERT_TRUE(QMetaObject::invokeMethod(&theController, "onAppStateChanged", Q_ARG(Qt::ApplicationState, theState)));
   };
   {
-    AppTest::SetArguments({ "prog", "--glcore", "model.step" });
+    AppTest::SetArguments({"prog", "--glcore", "model.step"});
     Corvisto aController;
     QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
     activate(aController, Qt::ApplicationInactive);
@@ -906,7 +915,7 @@ TEST_F(CorvistoTest, FirstActivationTakesTheModelFromTheCommandLineOnce)
     EXPECT_EQ(aWelcome.count(), 0);
   }
   {
-    AppTest::SetArguments({ "prog" });
+    AppTest::SetArguments({"prog"});
     Corvisto aController;
     QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
     activate(aController, Qt::ApplicationActive);
@@ -923,10 +932,9 @@ TEST_F(CorvistoTest, WindowGetsHooksAndFormat)
     QStringList Args;
     QSurfaceFormat::OpenGLContextProfile Profile;
   };
-  const Case THE_CASES[] =
-  {
-    { { "prog" }, QSurfaceFormat::CompatibilityProfile },
-    { { "prog", "--coregl", "--debug" }, QSurfaceFormat::CoreProfile },
+  const Case THE_CASES[] = {
+    {{"prog"}, QSurfaceFormat::CompatibilityProfile},
+    {{"prog", "--coregl", "--debug"}, QSurfaceFormat::CoreProfile},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -964,7 +972,11 @@ TEST_F(CorvistoTest, RequestWhileAnImportIsQueuedWaitsAndIsIssuedAfterwards)
 {
   struct BlockingTask : public BackgroundTask
   {
-    BlockingTask() : BackgroundTask(opencascade::handle<ProgressIndicator>()) { myName = "Blocking"; }
+    BlockingTask()
+    : BackgroundTask(opencascade::handle<ProgressIndicator>())
+    {
+      myName = "Blocking";
+    }
     QSemaphore Started, Release;
     TaskStatus Perform() override
     {
@@ -1005,17 +1017,22 @@ TEST_F(CorvistoTest, TreeResetFromAnotherThreadRunsOnTheModelsThread)
   ProbeController aController;
   TreeModel aModel;
   aModel.setRootItem(new TreeItem("root", "0:1", new TCollection_HAsciiString("0:1."), nullptr));
-  aModel.rootItem()->appendChild(new TreeItem("part", "0:1:1", new TCollection_HAsciiString("0:1:1."), aModel.rootItem()));
+  aModel.rootItem()->appendChild(
+    new TreeItem("part", "0:1:1", new TCollection_HAsciiString("0:1:1."), aModel.rootItem()));
   aController.SetTreeModel(&aModel);
   std::atomic<int> aForeignResets(0);
   int aResets = 0;
-  QObject::connect(&aModel, &QAbstractItemModel::modelReset, &aModel, [&] {
-    ++aResets;
-    if (QThread::currentThread() != aModel.thread())
+  QObject::connect(
+    &aModel, &QAbstractItemModel::modelReset, &aModel,
+    [&]
     {
-      ++aForeignResets;
-    }
-  }, Qt::DirectConnection);
+      ++aResets;
+      if (QThread::currentThread() != aModel.thread())
+      {
+        ++aForeignResets;
+      }
+    },
+    Qt::DirectConnection);
 
   ASSERT_TRUE(aController.OnFileImport("a.step"));
   std::thread aRenderThread([&aController] { aController.HandOver(); });

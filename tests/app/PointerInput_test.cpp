@@ -66,24 +66,24 @@ namespace
     void MoveSectionPlane(double) override { ++PlaneMoves; }
     void ClickedOnEmptySpace() override { ++Clicks; }
     void FitSelection() override { ++Fits; }
-    void PublishSelection(bool theIsAdded, bool theIsArea) override { Published.push_back({ theIsAdded, theIsArea }); }
+    void PublishSelection(bool theIsAdded, bool theIsArea) override { Published.push_back({theIsAdded, theIsArea}); }
     bool UpdateMeasureHover() override { return IsMeasuring; }
     void RemoveMeasureHover() override { ++MeasureRemovals; }
     void SectionPlaneHovered(bool theIsHovered) override { PlaneHovers.push_back(theIsHovered); }
     void SetCursorHidden(bool theToHide) override { IsCursorHidden = theToHide; }
 
-    OcctViewer      Viewer;
+    OcctViewer Viewer;
     QRecursiveMutex Mutex;
-    OptionState     Options;
+    OptionState Options;
     opencascade::handle<ClipPlanePrs> Plane = new ClipPlanePrs();
-    bool   IsBlocked = false;
-    bool   HasWindow = false; // as a controller before its window comes
+    bool IsBlocked = false;
+    bool HasWindow = false; // as a controller before its window comes
     double Ratio = 1.0;
     double Threshold = 1.0;
-    QRect  WindowRect { 0, 0, 640, 480 };
-    QPoint Cursor { 320, 240 };
-    bool   IsMeasuring = false;
-    bool   IsCursorHidden = false;
+    QRect WindowRect{0, 0, 640, 480};
+    QPoint Cursor{320, 240};
+    bool IsMeasuring = false;
+    bool IsCursorHidden = false;
 
     int Frames = 0, GrabReleases = 0, Flips = 0, PlaneMoves = 0, Clicks = 0, Fits = 0, MeasureRemovals = 0;
     std::vector<QQuickItem*> Grabbed;
@@ -131,7 +131,7 @@ namespace
       return aFrame;
     }
 
-    std::unique_ptr<FakeHost>     myHost;
+    std::unique_ptr<FakeHost> myHost;
     std::unique_ptr<PointerInput> myInput;
   };
 }
@@ -141,14 +141,14 @@ TEST_F(PointerInputTest, ButtonsChooseGesturePickAndClick)
   struct Case
   {
     const char* Name;
-    int         Buttons;
-    int         Modifiers;
+    int Buttons;
+    int Modifiers;
     PointerInput::MouseSource Source;
-    int         Mode;
+    int Mode;
     PointerInput::MouseGesture Gesture;
-    int         SelectionKind;
-    bool        IsAdd;
-    int         Clicks;
+    int SelectionKind;
+    bool IsAdd;
+    int Clicks;
   };
   const int L = Qt::LeftButton, R = Qt::RightButton, M = Qt::MiddleButton;
   const int S = Qt::ShiftModifier, C = Qt::ControlModifier;
@@ -156,15 +156,15 @@ TEST_F(PointerInputTest, ButtonsChooseGesturePickAndClick)
   const PointerInput::MouseGesture Rot = PointerInput::MouseGesture_Rotate;
   const PointerInput::MouseGesture Pan = PointerInput::MouseGesture_Pan;
   const Case aCases[] = {
-    { "middle rotates",           M, 0, THE_PRECISE,  0, Rot,  0, false, 0 },
-    { "middle from touch",        M, 0, THE_EMULATED, 0, Rot,  0, false, 0 },
-    { "shift middle pans",        M, S, THE_PRECISE,  0, Pan,  0, false, 0 },
-    { "shift middle in flight",   M, S, THE_PRECISE,  1, Rot,  0, false, 0 },
-    { "middle in walk",           M, 0, THE_PRECISE,  2, None, 0, false, 0 },
-    { "control middle",           M, C, THE_PRECISE,  0, None, 0, false, 0 },
-    { "left picks and clicks",    L, 0, THE_PRECISE,  0, None, 1, false, 1 },
-    { "control left adds",        L, C, THE_PRECISE,  0, None, 1, true,  1 },
-    { "right picks, no click",    R, 0, THE_PRECISE,  0, None, 1, false, 0 },
+    {"middle rotates", M, 0, THE_PRECISE, 0, Rot, 0, false, 0},
+    {"middle from touch", M, 0, THE_EMULATED, 0, Rot, 0, false, 0},
+    {"shift middle pans", M, S, THE_PRECISE, 0, Pan, 0, false, 0},
+    {"shift middle in flight", M, S, THE_PRECISE, 1, Rot, 0, false, 0},
+    {"middle in walk", M, 0, THE_PRECISE, 2, None, 0, false, 0},
+    {"control middle", M, C, THE_PRECISE, 0, None, 0, false, 0},
+    {"left picks and clicks", L, 0, THE_PRECISE, 0, None, 1, false, 1},
+    {"control left adds", L, C, THE_PRECISE, 0, None, 1, true, 1},
+    {"right picks, no click", R, 0, THE_PRECISE, 0, None, 1, false, 0},
   };
   for (const Case& aCase : aCases)
   {
@@ -189,22 +189,22 @@ TEST_F(PointerInputTest, DragsRotateAndPanPastTheirThresholds)
   struct Case
   {
     const char* Name;
-    int         Modifiers;
+    int Modifiers;
     PointerInput::MouseSource Source;
-    double      OrbitAccel;
-    QPoint      Move;
-    bool        ToRotate;
+    double OrbitAccel;
+    QPoint Move;
+    bool ToRotate;
     Graphic3d_Vec2d Target;
-    bool        ToPan;
+    bool ToPan;
   };
   const Case aCases[] = {
     // T is 1 here: touch needs more than 6 pixels to turn, a mouse none.
-    { "emulated 5 px",     0, THE_EMULATED, 1.0, QPoint(105, 100), false, Graphic3d_Vec2d(0, 0), false },
-    { "emulated 7 px",     0, THE_EMULATED, 1.0, QPoint(107, 100), true,  Graphic3d_Vec2d(107, 100), false },
-    { "precise 5 px",      0, THE_PRECISE,  1.0, QPoint(105, 100), true,  Graphic3d_Vec2d(105, 100), false },
-    { "precise with gain", 0, THE_PRECISE,  2.0, QPoint(105, 90),  true,  Graphic3d_Vec2d(110, 80), false },
-    { "emulated pan 3 px", Qt::ShiftModifier, THE_EMULATED, 1.0, QPoint(103, 100), false, Graphic3d_Vec2d(0, 0), false },
-    { "precise pan",       Qt::ShiftModifier, THE_PRECISE,  1.0, QPoint(103, 100), false, Graphic3d_Vec2d(0, 0), true },
+    {"emulated 5 px", 0, THE_EMULATED, 1.0, QPoint(105, 100), false, Graphic3d_Vec2d(0, 0), false},
+    {"emulated 7 px", 0, THE_EMULATED, 1.0, QPoint(107, 100), true, Graphic3d_Vec2d(107, 100), false},
+    {"precise 5 px", 0, THE_PRECISE, 1.0, QPoint(105, 100), true, Graphic3d_Vec2d(105, 100), false},
+    {"precise with gain", 0, THE_PRECISE, 2.0, QPoint(105, 90), true, Graphic3d_Vec2d(110, 80), false},
+    {"emulated pan 3 px", Qt::ShiftModifier, THE_EMULATED, 1.0, QPoint(103, 100), false, Graphic3d_Vec2d(0, 0), false},
+    {"precise pan", Qt::ShiftModifier, THE_PRECISE, 1.0, QPoint(103, 100), false, Graphic3d_Vec2d(0, 0), true},
   };
   for (const Case& aCase : aCases)
   {
@@ -246,11 +246,11 @@ TEST_F(PointerInputTest, HoverIsRequestedOnlyWithoutButtonsOutsideWalk)
 {
   struct Case
   {
-    int  Buttons;
-    int  Mode;
+    int Buttons;
+    int Mode;
     bool ToMoveTo;
   };
-  const Case aCases[] = { { 0, 0, true }, { 0, 1, true }, { Qt::LeftButton, 0, false }, { 0, 2, false } };
+  const Case aCases[] = {{0, 0, true}, {0, 1, true}, {Qt::LeftButton, 0, false}, {0, 2, false}};
   for (const Case& aCase : aCases)
   {
     Reset();
@@ -319,22 +319,22 @@ TEST_F(PointerInputTest, TwoFingersPinchPanAndTwist)
   struct Case
   {
     const char* Name;
-    double      AngleDeg;   //!< both fingers turn about their centre
-    double      Spread;     //!< distance gained
-    double      Shift;      //!< both fingers move right
-    bool        ZRotation;
-    bool        ToTwist;
-    bool        ToZoom;
-    bool        ToPan;
+    double AngleDeg; //!< both fingers turn about their centre
+    double Spread;   //!< distance gained
+    double Shift;    //!< both fingers move right
+    bool ZRotation;
+    bool ToTwist;
+    bool ToZoom;
+    bool ToPan;
   };
   const Case aCases[] = {
-    { "pinch only",          0.0, 10.0, 0.0, true,  false, true,  false },
-    { "small spread",        0.0,  5.0, 0.0, true,  false, false, false },
-    { "1 degree, pinch",     1.0, 10.0, 0.0, true,  false, true,  false },
-    { "3 degrees",           3.0,  0.0, 0.0, true,  true,  false, false },
-    { "3 degrees, disabled", 3.0,  0.0, 0.0, false, false, false, false },
-    { "pan",                 0.0,  0.0, 5.0, false, false, false, true },
-    { "pan below 4",         0.0,  0.0, 3.0, false, false, false, false },
+    {"pinch only", 0.0, 10.0, 0.0, true, false, true, false},
+    {"small spread", 0.0, 5.0, 0.0, true, false, false, false},
+    {"1 degree, pinch", 1.0, 10.0, 0.0, true, false, true, false},
+    {"3 degrees", 3.0, 0.0, 0.0, true, true, false, false},
+    {"3 degrees, disabled", 3.0, 0.0, 0.0, false, false, false, false},
+    {"pan", 0.0, 0.0, 5.0, false, false, false, true},
+    {"pan below 4", 0.0, 0.0, 3.0, false, false, false, false},
   };
   for (const Case& aCase : aCases)
   {
@@ -378,15 +378,15 @@ TEST_F(PointerInputTest, OnlyTheLastRemovedTouchPointCommitsOnRequest)
   {
     const char* Name;
     std::vector<std::pair<int, bool>> Removals;
-    bool        ToCommit;
-    size_t      Left;
+    bool ToCommit;
+    size_t Left;
   };
   const Case aCases[] = {
-    { "unknown id",                { { 5, true } },              false, 2 },
-    { "first of two",              { { 0, true } },              false, 1 },
-    { "both, last with commit",    { { 0, false }, { 1, true } }, true,  0 },
-    { "both, last without commit", { { 0, true }, { 1, false } }, false, 0 },
-    { "all at once",               { { -1, true } },             true,  0 },
+    {"unknown id", {{5, true}}, false, 2},
+    {"first of two", {{0, true}}, false, 1},
+    {"both, last with commit", {{0, false}, {1, true}}, true, 0},
+    {"both, last without commit", {{0, true}, {1, false}}, false, 0},
+    {"all at once", {{-1, true}}, true, 0},
   };
   for (const Case& aCase : aCases)
   {
@@ -416,84 +416,223 @@ TEST_F(PointerInputTest, GesturesFillTheGuiBufferAndCallTheController)
   struct Case
   {
     const char* Name;
-    bool        HasWindow;
-    double      Ratio;
-    bool        IsBlocked;
+    bool HasWindow;
+    double Ratio;
+    bool IsBlocked;
     std::function<void(PointerInput&)> Drive;
-    int         SelectionKind;
+    int SelectionKind;
     std::vector<Graphic3d_Vec2i> Points;
-    size_t      ZoomSteps;
-    bool        ToRotate;
-    bool        ToMoveTo;
-    bool        ToCommit;
-    int         Clicks;
-    int         Fits;
-    bool        AsksForFrame;
+    size_t ZoomSteps;
+    bool ToRotate;
+    bool ToMoveTo;
+    bool ToCommit;
+    int Clicks;
+    int Fits;
+    bool AsksForFrame;
   };
   const int L = Qt::LeftButton, M = Qt::MiddleButton;
   using V = Graphic3d_Vec2i;
   const Case aCases[] = {
-    { "left click", false, 1.0, false,
-      [L](PointerInput& theIn) {
-        theIn.mouseButtonPressed(QPoint(7, 8), L, 0, THE_PRECISE);
-        theIn.mouseButtonReleased(QPoint(7, 8), 0, 0, THE_PRECISE, false);
-      },
-      1, { V(7, 8) }, 0, false, false, false, 1, 0, true },
-    { "left click at ratio 2", true, 2.0, false,
-      [L](PointerInput& theIn) { theIn.mouseButtonPressed(QPoint(7, 8), L, 0, THE_PRECISE); },
-      1, { V(14, 16) }, 0, false, false, false, 1, 0, true },
-    { "middle drag", false, 1.0, false,
-      [M](PointerInput& theIn) {
-        theIn.mouseButtonPressed(QPoint(10, 10), M, 0, THE_PRECISE);
-        theIn.mousePositionChanged(QPoint(30, 10), M, 0, THE_PRECISE, nullptr);
-      },
-      0, {}, 0, true, false, false, 0, 0, true },
-    { "press, move and release while blocked", false, 1.0, true,
-      [M](PointerInput& theIn) {
-        theIn.mouseButtonPressed(QPoint(10, 10), M, 0, THE_PRECISE);
-        theIn.mousePositionChanged(QPoint(30, 10), M, 0, THE_PRECISE, nullptr);
-        theIn.mousePositionChanged(QPoint(40, 10), 0, 0, THE_PRECISE, nullptr);
-        theIn.mouseButtonDoubleClicked();
-        theIn.mouseButtonReleased(QPoint(30, 10), 0, 0, THE_PRECISE, true);
-      },
-      0, {}, 0, false, false, false, 0, 0, false },
-    { "double click off the plane fits", false, 1.0, false,
-      [](PointerInput& theIn) { theIn.mouseButtonDoubleClicked(); },
-      0, {}, 0, false, false, false, 0, 1, false },
-    { "hover", true, 1.5, false,
-      [](PointerInput& theIn) { theIn.mousePositionChanged(QPoint(10, 20), 0, 0, THE_PRECISE, nullptr); },
-      0, {}, 0, false, true, false, 0, 0, true },
-    { "wheel", false, 1.0, false,
-      [](PointerInput& theIn) {
-        theIn.UpdateZoom(5.0, 5.0, 50.0);
-        theIn.UpdateZoom(6.0, 5.0, 50.0);
-      },
-      0, {}, 2, false, false, false, 0, 0, true },
-    { "rubber band and its end", true, 2.0, false,
-      [](PointerInput& theIn) {
-        theIn.DrawRubberBand(10.0, 20.0, 30.0, 40.0);
-        theIn.RemoveTouchPoint(-1, true);
-      },
-      2, { V(20, 40), V(60, 80) }, 0, false, false, true, 0, 0, true },
-    { "rubber band without a window", false, 1.0, false,
-      [](PointerInput& theIn) { theIn.DrawRubberBand(10.0, 20.0, 30.0, 40.0); },
-      2, {}, 0, false, false, false, 0, 0, false },
-    { "rubber band, bad number", true, 1.0, false,
-      [](PointerInput& theIn) { theIn.DrawRubberBand(10.0, std::nan(""), 30.0, 40.0); },
-      2, {}, 0, false, false, false, 0, 0, false },
-    { "polygon", false, 1.0, false,
-      [](PointerInput& theIn) {
-        theIn.AddPntForPolySelection(1.0, 2.0);
-        theIn.AddPntForPolySelection(3.0, 4.0);
-        theIn.AddPntForPolySelection(5.0, 2.0);
-      },
-      3, { V(1, 2), V(3, 4), V(5, 2) }, 0, false, false, false, 0, 0, true },
-    { "touch ends without commit", false, 1.0, false,
-      [](PointerInput& theIn) {
-        theIn.AddTouchPoint(4, 10.0, 10.0, true);
-        theIn.RemoveTouchPoint(4, false);
-      },
-      0, {}, 0, false, false, false, 0, 0, true },
+    {"left click",
+     false,
+     1.0,
+     false,
+     [L](PointerInput& theIn)
+     {
+       theIn.mouseButtonPressed(QPoint(7, 8), L, 0, THE_PRECISE);
+       theIn.mouseButtonReleased(QPoint(7, 8), 0, 0, THE_PRECISE, false);
+     },
+     1,
+     {V(7, 8)},
+     0,
+     false,
+     false,
+     false,
+     1,
+     0,
+     true},
+    {"left click at ratio 2",
+     true,
+     2.0,
+     false,
+     [L](PointerInput& theIn) { theIn.mouseButtonPressed(QPoint(7, 8), L, 0, THE_PRECISE); },
+     1,
+     {V(14, 16)},
+     0,
+     false,
+     false,
+     false,
+     1,
+     0,
+     true},
+    {"middle drag",
+     false,
+     1.0,
+     false,
+     [M](PointerInput& theIn)
+     {
+       theIn.mouseButtonPressed(QPoint(10, 10), M, 0, THE_PRECISE);
+       theIn.mousePositionChanged(QPoint(30, 10), M, 0, THE_PRECISE, nullptr);
+     },
+     0,
+     {},
+     0,
+     true,
+     false,
+     false,
+     0,
+     0,
+     true},
+    {"press, move and release while blocked",
+     false,
+     1.0,
+     true,
+     [M](PointerInput& theIn)
+     {
+       theIn.mouseButtonPressed(QPoint(10, 10), M, 0, THE_PRECISE);
+       theIn.mousePositionChanged(QPoint(30, 10), M, 0, THE_PRECISE, nullptr);
+       theIn.mousePositionChanged(QPoint(40, 10), 0, 0, THE_PRECISE, nullptr);
+       theIn.mouseButtonDoubleClicked();
+       theIn.mouseButtonReleased(QPoint(30, 10), 0, 0, THE_PRECISE, true);
+     },
+     0,
+     {},
+     0,
+     false,
+     false,
+     false,
+     0,
+     0,
+     false},
+    {"double click off the plane fits",
+     false,
+     1.0,
+     false,
+     [](PointerInput& theIn) { theIn.mouseButtonDoubleClicked(); },
+     0,
+     {},
+     0,
+     false,
+     false,
+     false,
+     0,
+     1,
+     false},
+    {"hover",
+     true,
+     1.5,
+     false,
+     [](PointerInput& theIn) { theIn.mousePositionChanged(QPoint(10, 20), 0, 0, THE_PRECISE, nullptr); },
+     0,
+     {},
+     0,
+     false,
+     true,
+     false,
+     0,
+     0,
+     true},
+    {"wheel",
+     false,
+     1.0,
+     false,
+     [](PointerInput& theIn)
+     {
+       theIn.UpdateZoom(5.0, 5.0, 50.0);
+       theIn.UpdateZoom(6.0, 5.0, 50.0);
+     },
+     0,
+     {},
+     2,
+     false,
+     false,
+     false,
+     0,
+     0,
+     true},
+    {"rubber band and its end",
+     true,
+     2.0,
+     false,
+     [](PointerInput& theIn)
+     {
+       theIn.DrawRubberBand(10.0, 20.0, 30.0, 40.0);
+       theIn.RemoveTouchPoint(-1, true);
+     },
+     2,
+     {V(20, 40), V(60, 80)},
+     0,
+     false,
+     false,
+     true,
+     0,
+     0,
+     true},
+    {"rubber band without a window",
+     false,
+     1.0,
+     false,
+     [](PointerInput& theIn) { theIn.DrawRubberBand(10.0, 20.0, 30.0, 40.0); },
+     2,
+     {},
+     0,
+     false,
+     false,
+     false,
+     0,
+     0,
+     false},
+    {"rubber band, bad number",
+     true,
+     1.0,
+     false,
+     [](PointerInput& theIn) { theIn.DrawRubberBand(10.0, std::nan(""), 30.0, 40.0); },
+     2,
+     {},
+     0,
+     false,
+     false,
+     false,
+     0,
+     0,
+     false},
+    {"polygon",
+     false,
+     1.0,
+     false,
+     [](PointerInput& theIn)
+     {
+       theIn.AddPntForPolySelection(1.0, 2.0);
+       theIn.AddPntForPolySelection(3.0, 4.0);
+       theIn.AddPntForPolySelection(5.0, 2.0);
+     },
+     3,
+     {V(1, 2), V(3, 4), V(5, 2)},
+     0,
+     false,
+     false,
+     false,
+     0,
+     0,
+     true},
+    {"touch ends without commit",
+     false,
+     1.0,
+     false,
+     [](PointerInput& theIn)
+     {
+       theIn.AddTouchPoint(4, 10.0, 10.0, true);
+       theIn.RemoveTouchPoint(4, false);
+     },
+     0,
+     {},
+     0,
+     false,
+     false,
+     false,
+     0,
+     0,
+     true},
   };
   for (const Case& aCase : aCases)
   {
@@ -568,19 +707,19 @@ TEST_F(PointerInputTest, MouseLookHoldsTheCursorAndKeepsPositionsContinuous)
 TEST_F(PointerInputTest, RawMotionStartsThenTurnsWithTheWalkGainUntilATouch)
 {
   myHost->Options.walkMouseFactor = 2.0;
-  myInput->applyRawMotion(RawMouseInput::Motion { 7, 3.0, 1.0 });
+  myInput->applyRawMotion(RawMouseInput::Motion{7, 3.0, 1.0});
   EXPECT_EQ(myInput->ActiveGesture(), PointerInput::MouseGesture_RotateRawInput);
   EXPECT_TRUE(Gui().toStartRotation);
   EXPECT_FALSE(Gui().toRotate) << "the first report only starts the gesture";
 
-  myInput->applyRawMotion(RawMouseInput::Motion { 7, 3.0, 1.0 });
-  myInput->applyRawMotion(RawMouseInput::Motion { 7, 2.0, -4.0 });
+  myInput->applyRawMotion(RawMouseInput::Motion{7, 3.0, 1.0});
+  myInput->applyRawMotion(RawMouseInput::Motion{7, 2.0, -4.0});
   EXPECT_TRUE(Gui().toRotate);
   EXPECT_EQ(Gui().rotationTarget, Graphic3d_Vec2d(10.0, -6.0));
 
   // Another device starts over.
   Gui().toRotate = false;
-  myInput->applyRawMotion(RawMouseInput::Motion { 9, 5.0, 5.0 });
+  myInput->applyRawMotion(RawMouseInput::Motion{9, 5.0, 5.0});
   EXPECT_FALSE(Gui().toRotate);
   EXPECT_EQ(myInput->State().rawDevice, 9);
 
@@ -600,13 +739,13 @@ TEST_F(PointerInputTest, RenderingStepPicksHoversAndCommitsTheBand)
   EXPECT_EQ(myHost->Published[0], std::make_pair(true, false));
   EXPECT_EQ(myHost->Viewer.lastHoverPoint, Graphic3d_Vec2i(7, 8));
 
-  for (const bool isMeasuring : { true, false })
+  for (const bool isMeasuring : {true, false})
   {
     myHost->IsMeasuring = isMeasuring;
     myHost->PlaneHovers.clear();
     myInput->mousePositionChanged(QPoint(20 + int(isMeasuring), 30), 0, 0, THE_PRECISE, nullptr);
     Frame();
-    EXPECT_EQ(myHost->PlaneHovers, std::vector<bool>({ false })) << isMeasuring;
+    EXPECT_EQ(myHost->PlaneHovers, std::vector<bool>({false})) << isMeasuring;
     EXPECT_EQ(myHost->IsCursorHidden, isMeasuring);
   }
   // A frame without a hover request removes the measuring's marker and shows the cursor.

@@ -37,7 +37,7 @@ MainWindowKit::MainWindowKit()
   myTreeProxy.setSourceModel(&myTree);
   myTreeSelection.setModel(&myTreeProxy);
   myMainOptions = std::make_unique<OptionListModelGeneral>(mySettings.get(), myLang.get());
-  myVisOptions  = std::make_unique<OptionListModelVisualization>(mySettings.get());
+  myVisOptions = std::make_unique<OptionListModelVisualization>(mySettings.get());
   myImportExportOptions = std::make_unique<OptionListModelImportExport>(mySettings.get());
   // A page without rows: the window runs over it as over the product's, and
   // no option of the product changes what the test sees.
@@ -56,18 +56,18 @@ MainWindowKit::~MainWindowKit()
 QString MainWindowKit::Load(const QUrl& theUrl)
 {
   ViewerStartup::ContextObjects anObjects;
-  anObjects.Storage   = &myStorage;
-  anObjects.Scale     = &myScale;
-  anObjects.Settings  = mySettings.get();
+  anObjects.Storage = &myStorage;
+  anObjects.Scale = &myScale;
+  anObjects.Settings = mySettings.get();
   anObjects.Placement = &myPlacement;
-  anObjects.Tree      = &myTree;
-  anObjects.Printer   = &myPrinter;
-  anObjects.Lang          = myLang.get();
-  anObjects.TreeProxy     = &myTreeProxy;
+  anObjects.Tree = &myTree;
+  anObjects.Printer = &myPrinter;
+  anObjects.Lang = myLang.get();
+  anObjects.TreeProxy = &myTreeProxy;
   anObjects.TreeSelection = &myTreeSelection;
-  anObjects.FileProps     = &myFileProps;
-  anObjects.MainOptions   = myMainOptions.get();
-  anObjects.VisOptions    = myVisOptions.get();
+  anObjects.FileProps = &myFileProps;
+  anObjects.MainOptions = myMainOptions.get();
+  anObjects.VisOptions = myVisOptions.get();
   anObjects.ImportExportOptions = myImportExportOptions.get();
   // A test that checks the product page sets its own before loading.
   const QVariant aGivenPage = myEngine->rootContext()->contextProperty(QmlContextNames::ProductOptions);

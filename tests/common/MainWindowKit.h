@@ -46,32 +46,31 @@ public:
   MainWindowKit(const MainWindowKit&) = delete;
   MainWindowKit& operator=(const MainWindowKit&) = delete;
 
-  StorageData&         Storage()   { return myStorage; }
-  ScaleController&     Scale()     { return myScale; }
-  PersistentSettings&  Settings()  { return *mySettings; }
-  WindowRect&          Placement() { return myPlacement; }
-  TreeModel&           Tree()      { return myTree; }
-  MsgPrinterConnector& Printer()   { return myPrinter; }
-  LangController&      Lang()      { return *myLang; }
-  TreeModelProxy&      TreeProxy() { return myTreeProxy; }
+  StorageData& Storage() { return myStorage; }
+  ScaleController& Scale() { return myScale; }
+  PersistentSettings& Settings() { return *mySettings; }
+  WindowRect& Placement() { return myPlacement; }
+  TreeModel& Tree() { return myTree; }
+  MsgPrinterConnector& Printer() { return myPrinter; }
+  LangController& Lang() { return *myLang; }
+  TreeModelProxy& TreeProxy() { return myTreeProxy; }
   FilePropertiesModel& FileProperties() { return myFileProps; }
-  OptionListModel&     MainOptions() { return *myMainOptions; }
-  OptionListModel&     VisOptions()  { return *myVisOptions; }
-  OptionListModel&     ImportExportOptions() { return *myImportExportOptions; }
+  OptionListModel& MainOptions() { return *myMainOptions; }
+  OptionListModel& VisOptions() { return *myVisOptions; }
+  OptionListModel& ImportExportOptions() { return *myImportExportOptions; }
   //! The product page published by Load(): the test's own or the stand-in.
-  OptionListModel&     ProductOptions() { return *myProductOptionsShown; }
-  QmlWarningGuard&     Warnings()  { return myWarnings; }
-  QQmlApplicationEngine& Engine()  { return *myEngine; }
+  OptionListModel& ProductOptions() { return *myProductOptionsShown; }
+  QmlWarningGuard& Warnings() { return myWarnings; }
+  QQmlApplicationEngine& Engine() { return *myEngine; }
 
   //! Publishes the objects and loads theUrl; an empty text on success, else
   //! what went wrong.
   QString Load(const QUrl& theUrl = QUrl(QStringLiteral("qrc:///main_vmx.qml")));
 
   //! The root item, the main window and the viewer item; null before Load().
-  QQuickItem*   Root() const { return myRoot; }
+  QQuickItem* Root() const { return myRoot; }
   QQuickWindow* Window() const { return myWindow; }
-  template<class Viewer = Corvisto>
-  Viewer* ViewerItem() const
+  template <class Viewer = Corvisto> Viewer* ViewerItem() const
   {
     return myWindow != nullptr ? myWindow->findChild<Viewer*>(QStringLiteral("kisoviewer")) : nullptr;
   }
@@ -82,27 +81,27 @@ public:
 
 private:
   // Declared first, gone last: the scene's destruction is watched too.
-  QmlWarningGuard     myWarnings;
-  QString             mySettingsDir;
-  StorageData         myStorage;
-  ScaleController     myScale;
+  QmlWarningGuard myWarnings;
+  QString mySettingsDir;
+  StorageData myStorage;
+  ScaleController myScale;
   std::unique_ptr<PersistentSettings> mySettings;
-  WindowRect          myPlacement;
-  TreeModel           myTree;
+  WindowRect myPlacement;
+  TreeModel myTree;
   MsgPrinterConnector myPrinter;
   std::unique_ptr<LangController> myLang;
-  TreeModelProxy      myTreeProxy;
-  TreeSelectionModel  myTreeSelection;
+  TreeModelProxy myTreeProxy;
+  TreeSelectionModel myTreeSelection;
   FilePropertiesModel myFileProps;
   // Children of the settings as at start-up; gone before them.
   std::unique_ptr<OptionListModel> myMainOptions;
   std::unique_ptr<OptionListModel> myVisOptions;
   std::unique_ptr<OptionListModel> myImportExportOptions;
   std::unique_ptr<OptionListModel> myProductOptions;
-  OptionListModel*    myProductOptionsShown = nullptr;
+  OptionListModel* myProductOptionsShown = nullptr;
   std::unique_ptr<QQmlApplicationEngine> myEngine;
-  QQuickItem*         myRoot = nullptr;
-  QQuickWindow*       myWindow = nullptr;
+  QQuickItem* myRoot = nullptr;
+  QQuickWindow* myWindow = nullptr;
 };
 
 #endif

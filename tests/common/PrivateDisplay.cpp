@@ -221,10 +221,7 @@ bool PrivateDisplay::WaitForMainWindow(int theTimeoutMs)
          && myWindow != 0 && !THE_CONNECTION_BROKEN;
 }
 
-QImage PrivateDisplay::GrabMainWindow() const
-{
-  return GrabMainWindowArea(QRect(0, 0, 1 << 16, 1 << 16));
-}
+QImage PrivateDisplay::GrabMainWindow() const { return GrabMainWindowArea(QRect(0, 0, 1 << 16, 1 << 16)); }
 
 QImage PrivateDisplay::GrabMainWindowArea(const QRect& theArea) const
 {

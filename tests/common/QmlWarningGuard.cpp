@@ -78,11 +78,10 @@ bool QmlWarningGuard::IsQmlWarning(QtMsgType theType, const QMessageLogContext& 
   // without a known document start with a placeholder for the file.
   const QString aFile = QString::fromUtf8(theContext.file != nullptr ? theContext.file : "");
   const QString aCategory = QString::fromLatin1(theContext.category != nullptr ? theContext.category : "");
-  return startsWithAny(aFile, { "qrc:", "file:" })
-      || aFile.endsWith(QLatin1String(".qml")) || aFile.endsWith(QLatin1String(".js"))
-      || aCategory == QLatin1String("qml") || aCategory == QLatin1String("js")
-      || aCategory.startsWith(QLatin1String("qt.qml"))
-      || startsWithAny(theMessage, { "qrc:", "file:", "<Unknown File>" });
+  return startsWithAny(aFile, {"qrc:", "file:"}) || aFile.endsWith(QLatin1String(".qml"))
+         || aFile.endsWith(QLatin1String(".js")) || aCategory == QLatin1String("qml")
+         || aCategory == QLatin1String("js") || aCategory.startsWith(QLatin1String("qt.qml"))
+         || startsWithAny(theMessage, {"qrc:", "file:", "<Unknown File>"});
 }
 
 void QmlWarningGuard::onMessage(QtMsgType theType, const QMessageLogContext& theContext, const QString& theMessage)

@@ -29,7 +29,7 @@ private:
 
 private:
   QmlWarningGuard* myOuter = nullptr;
-  QStringList      myWarnings;
+  QStringList myWarnings;
 };
 
 #endif

@@ -76,7 +76,11 @@ namespace TestKit
   class ScopedPrinter
   {
   public:
-    ScopedPrinter() : myPrinter(new RecordingPrinter()) { Message::DefaultMessenger()->AddPrinter(myPrinter); }
+    ScopedPrinter()
+    : myPrinter(new RecordingPrinter())
+    {
+      Message::DefaultMessenger()->AddPrinter(myPrinter);
+    }
     ~ScopedPrinter() { Message::DefaultMessenger()->RemovePrinter(myPrinter); }
     ScopedPrinter(const ScopedPrinter&) = delete;
     ScopedPrinter& operator=(const ScopedPrinter&) = delete;

@@ -54,7 +54,8 @@ namespace TaskTestSupport
 
   QCoreApplication& App()
   {
-    static const bool THE_HANDLER_SET = [] {
+    static const bool THE_HANDLER_SET = []
+    {
       THE_PREVIOUS_HANDLER = qInstallMessageHandler(failOnUnqueuableArguments);
       return true;
     }();
@@ -66,7 +67,7 @@ namespace TaskTestSupport
     qputenv("QT_QPA_PLATFORM", "offscreen");
     static int THE_ARGC = 1;
     static char THE_ARG0[] = "services_tests";
-    static char* THE_ARGV[] = { THE_ARG0, nullptr };
+    static char* THE_ARGV[] = {THE_ARG0, nullptr};
     // kept to the end of the process: destroying it during static destruction is unsafe
     return *new QGuiApplication(THE_ARGC, THE_ARGV);
   }
@@ -84,13 +85,15 @@ namespace TaskTestSupport
   bool IsFreeForOtherThreads(QRecursiveMutex& theMutex)
   {
     bool isFree = false;
-    std::thread aProbe([&] {
-      isFree = theMutex.tryLock();
-      if (isFree)
+    std::thread aProbe(
+      [&]
       {
-        theMutex.unlock();
-      }
-    });
+        isFree = theMutex.tryLock();
+        if (isFree)
+        {
+          theMutex.unlock();
+        }
+      });
     aProbe.join();
     return isFree;
   }

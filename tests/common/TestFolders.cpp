@@ -25,7 +25,7 @@ namespace TestFolders
     const std::string aFolder = theConfigHome + "/Velmora";
     std::error_code anError;
     std::filesystem::create_directories(aFolder, anError);
-    for (const std::string& aName : { std::string("vmxviewer"), theProgram })
+    for (const std::string& aName : {std::string("vmxviewer"), theProgram})
     {
       if (aName.empty())
       {
@@ -52,7 +52,7 @@ namespace
       const char* aBase = std::getenv("TMPDIR");
       const char* aProgram = program_invocation_short_name;
       std::string aTemplate = std::string(aBase != nullptr && *aBase != '\0' ? aBase : "/tmp") + "/"
-                            + (aProgram != nullptr && *aProgram != '\0' ? aProgram : "tests") + "_XXXXXX";
+                              + (aProgram != nullptr && *aProgram != '\0' ? aProgram : "tests") + "_XXXXXX";
       std::vector<char> aBuffer(aTemplate.begin(), aTemplate.end());
       aBuffer.push_back('\0');
       if (::mkdtemp(aBuffer.data()) == nullptr)
@@ -62,7 +62,7 @@ namespace
       }
       myRoot = aBuffer.data();
       std::error_code anError;
-      for (const char* aSub : { "/config", "/tmp", "/runtime" })
+      for (const char* aSub : {"/config", "/tmp", "/runtime"})
       {
         std::filesystem::create_directories(myRoot + aSub, anError);
       }
@@ -90,14 +90,11 @@ namespace
 
 namespace TestFolders
 {
-  QString Root()
-  {
-    return QString::fromStdString(THE_FOLDERS.Root());
-  }
+  QString Root() { return QString::fromStdString(THE_FOLDERS.Root()); }
 
   QString NewFolder(const QString& theName)
   {
-    static std::atomic<int> THE_COUNTER { 0 };
+    static std::atomic<int> THE_COUNTER{0};
     const QString aPath = Root() + "/" + theName + "_" + QString::number(++THE_COUNTER);
     QDir().mkpath(aPath);
     return aPath;

@@ -128,8 +128,7 @@ namespace TestKit
   //! with every frame, and the window takes no drop and no keys while it
   //! shows). False when theTimeoutMs passes first; theSettled, when given,
   //! receives the settled picture.
-  inline bool WaitUntilSettled(const std::function<QImage()>& theGrab,
-                               int theTimeoutMs = 30000,
+  inline bool WaitUntilSettled(const std::function<QImage()>& theGrab, int theTimeoutMs = 30000,
                                QImage* theSettled = nullptr)
   {
     QElapsedTimer aTimer;

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <TDataStd_Integer.hxx>
 #include <TDF_AttributeIterator.hxx>
 #include <TDF_CopyLabel.hxx>
 #include <TDF_RelocationTable.hxx>
+#include <TDataStd_Integer.hxx>
 
 using namespace DocumentTestKit;
 

@@ -37,9 +37,8 @@ namespace
     for (; theExp.More(); theExp.Next())
     {
       const CadDocumentNode& aNode = theExp.Current();
-      aVisits.push_back({aNode.Id.ToCString(), Entry(aNode.Label), Entry(aNode.RefLabel),
-                         theExp.CurrentDepth(), aNode.IsAssembly,
-                         aNode.Location.Transformation(), aNode.Style});
+      aVisits.push_back({aNode.Id.ToCString(), Entry(aNode.Label), Entry(aNode.RefLabel), theExp.CurrentDepth(),
+                         aNode.IsAssembly, aNode.Location.Transformation(), aNode.Style});
     }
     return aVisits;
   }
@@ -82,6 +81,7 @@ namespace
   {
   public:
     mutable int NbWarnings = 0;
+
   protected:
     void send(const TCollection_AsciiString&, const Message_Gravity theGravity) const override
     {
@@ -96,9 +96,14 @@ namespace
   class WarningCounter
   {
   public:
-    WarningCounter() : myPrinter(new WarningPrinter()) { Message::DefaultMessenger()->AddPrinter(myPrinter); }
+    WarningCounter()
+    : myPrinter(new WarningPrinter())
+    {
+      Message::DefaultMessenger()->AddPrinter(myPrinter);
+    }
     ~WarningCounter() { Message::DefaultMessenger()->RemovePrinter(myPrinter); }
     int NbWarnings() const { return myPrinter->NbWarnings; }
+
   private:
     opencascade::handle<WarningPrinter> myPrinter;
   };
@@ -120,8 +125,7 @@ TEST(CadDocumentExplorerTest, WalksAssemblyInPreOrderWithPathsAndLocations)
     bool IsAssembly;
     gp_Trsf Trsf;
   };
-  const std::vector<Expected> aWithAssemblies =
-  {
+  const std::vector<Expected> aWithAssemblies = {
     {id({anAsm.Root}), anAsm.Root, anAsm.Root, 0, true, gp_Trsf()},
     {id({anAsm.Root, anAsm.RootSub}), anAsm.RootSub, anAsm.Sub, 1, true, anAsm.LocRootSub.Transformation()},
     {id({anAsm.Root, anAsm.RootSub, anAsm.SubPart}), anAsm.SubPart, anAsm.Part, 2, false, aSubPart},
@@ -169,9 +173,8 @@ TEST(CadDocumentExplorerTest, AgreesWithOcctExplorer)
     SCOPED_TRACE(toStop ? "stop at assemblies" : "leaves only");
     const std::vector<Visit> aOurs = walkFreeShapes(anAsm.Doc, toStop);
     std::vector<Visit> aTheirs;
-    XCAFPrs_DocumentExplorer anOcct(anAsm.Doc->Document(),
-                                    toStop ? XCAFPrs_DocumentExplorerFlags_None
-                                           : XCAFPrs_DocumentExplorerFlags_OnlyLeafNodes);
+    XCAFPrs_DocumentExplorer anOcct(anAsm.Doc->Document(), toStop ? XCAFPrs_DocumentExplorerFlags_None
+                                                                  : XCAFPrs_DocumentExplorerFlags_OnlyLeafNodes);
     for (; anOcct.More(); anOcct.Next())
     {
       std::string anId = anOcct.Current().Id.ToCString();
@@ -198,7 +201,11 @@ TEST(CadDocumentExplorerTest, AgreesWithOcctExplorer)
 // instance's; generic colours set both surface and curve.
 TEST(CadDocumentExplorerTest, ResolvesStylesFromPartThenInstance)
 {
-  enum Target { OnPart, OnInstance };
+  enum Target
+  {
+    OnPart,
+    OnInstance
+  };
   struct ColorSet
   {
     Target Where;
@@ -211,37 +218,105 @@ TEST(CadDocumentExplorerTest, ResolvesStylesFromPartThenInstance)
     const char* Name;
     std::vector<ColorSet> Colors;
     std::vector<std::pair<Target, bool>> Collisions;
-    bool HasSurf; Quantity_NameOfColor Surf; float SurfAlpha;
-    bool HasCurv; Quantity_NameOfColor Curv;
+    bool HasSurf;
+    Quantity_NameOfColor Surf;
+    float SurfAlpha;
+    bool HasCurv;
+    Quantity_NameOfColor Curv;
     bool Collision;
   };
-  const std::vector<Case> aCases =
-  {
+  const std::vector<Case> aCases = {
     {"nothing", {}, {}, false, Quantity_NOC_BLACK, 1.0f, false, Quantity_NOC_BLACK, true},
-    {"generic on part", {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}}, {},
-     true, Quantity_NOC_RED, 1.0f, true, Quantity_NOC_RED, true},
-    {"generic with alpha", {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 0.25f}}, {},
-     true, Quantity_NOC_RED, 0.25f, true, Quantity_NOC_RED, true},
-    {"surface on part", {{OnPart, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}}, {},
-     true, Quantity_NOC_BLUE1, 1.0f, false, Quantity_NOC_BLACK, true},
-    {"curve on part", {{OnPart, XCAFDoc_ColorCurv, Quantity_NOC_GREEN, 1.0f}}, {},
-     false, Quantity_NOC_BLACK, 1.0f, true, Quantity_NOC_GREEN, true},
+    {"generic on part",
+     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}},
+     {},
+     true,
+     Quantity_NOC_RED,
+     1.0f,
+     true,
+     Quantity_NOC_RED,
+     true},
+    {"generic with alpha",
+     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 0.25f}},
+     {},
+     true,
+     Quantity_NOC_RED,
+     0.25f,
+     true,
+     Quantity_NOC_RED,
+     true},
+    {"surface on part",
+     {{OnPart, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}},
+     {},
+     true,
+     Quantity_NOC_BLUE1,
+     1.0f,
+     false,
+     Quantity_NOC_BLACK,
+     true},
+    {"curve on part",
+     {{OnPart, XCAFDoc_ColorCurv, Quantity_NOC_GREEN, 1.0f}},
+     {},
+     false,
+     Quantity_NOC_BLACK,
+     1.0f,
+     true,
+     Quantity_NOC_GREEN,
+     true},
     {"surface beats generic on one label",
-     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}, {OnPart, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}}, {},
-     true, Quantity_NOC_BLUE1, 1.0f, true, Quantity_NOC_RED, true},
+     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}, {OnPart, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}},
+     {},
+     true,
+     Quantity_NOC_BLUE1,
+     1.0f,
+     true,
+     Quantity_NOC_RED,
+     true},
     {"generic on part, surface on instance",
-     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}, {OnInstance, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}}, {},
-     true, Quantity_NOC_BLUE1, 1.0f, true, Quantity_NOC_RED, true},
+     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}, {OnInstance, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}},
+     {},
+     true,
+     Quantity_NOC_BLUE1,
+     1.0f,
+     true,
+     Quantity_NOC_RED,
+     true},
     {"generic on both",
-     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}, {OnInstance, XCAFDoc_ColorGen, Quantity_NOC_YELLOW, 1.0f}}, {},
-     true, Quantity_NOC_YELLOW, 1.0f, true, Quantity_NOC_YELLOW, true},
+     {{OnPart, XCAFDoc_ColorGen, Quantity_NOC_RED, 1.0f}, {OnInstance, XCAFDoc_ColorGen, Quantity_NOC_YELLOW, 1.0f}},
+     {},
+     true,
+     Quantity_NOC_YELLOW,
+     1.0f,
+     true,
+     Quantity_NOC_YELLOW,
+     true},
     {"surface on part, curve on instance",
-     {{OnPart, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}, {OnInstance, XCAFDoc_ColorCurv, Quantity_NOC_GREEN, 1.0f}}, {},
-     true, Quantity_NOC_BLUE1, 1.0f, true, Quantity_NOC_GREEN, true},
-    {"collision false on part", {}, {{OnPart, false}},
-     false, Quantity_NOC_BLACK, 1.0f, false, Quantity_NOC_BLACK, false},
-    {"collision false on part, true on instance", {}, {{OnPart, false}, {OnInstance, true}},
-     false, Quantity_NOC_BLACK, 1.0f, false, Quantity_NOC_BLACK, true},
+     {{OnPart, XCAFDoc_ColorSurf, Quantity_NOC_BLUE1, 1.0f}, {OnInstance, XCAFDoc_ColorCurv, Quantity_NOC_GREEN, 1.0f}},
+     {},
+     true,
+     Quantity_NOC_BLUE1,
+     1.0f,
+     true,
+     Quantity_NOC_GREEN,
+     true},
+    {"collision false on part",
+     {},
+     {{OnPart, false}},
+     false,
+     Quantity_NOC_BLACK,
+     1.0f,
+     false,
+     Quantity_NOC_BLACK,
+     false},
+    {"collision false on part, true on instance",
+     {},
+     {{OnPart, false}, {OnInstance, true}},
+     false,
+     Quantity_NOC_BLACK,
+     1.0f,
+     false,
+     Quantity_NOC_BLACK,
+     true},
   };
 
   for (const Case& aCase : aCases)
@@ -452,8 +527,8 @@ TEST(CadDocumentExplorerTest, ReferenceCyclesAreCutWithWarning)
       std::vector<Visit> aVisits;
       for (int aGuard = 0; anExp.More() && aGuard < 100; ++aGuard, anExp.Next())
       {
-        aVisits.push_back({anExp.Current().Id.ToCString(), Entry(anExp.Current().Label), "", 0, false,
-                           gp_Trsf(), CafShapeStyle()});
+        aVisits.push_back(
+          {anExp.Current().Id.ToCString(), Entry(anExp.Current().Label), "", 0, false, gp_Trsf(), CafShapeStyle()});
       }
       EXPECT_FALSE(anExp.More());
       ASSERT_EQ(toStop ? 3u : 1u, aVisits.size());

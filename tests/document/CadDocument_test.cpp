@@ -4,11 +4,11 @@
 
 #include <gtest/gtest.h>
 
-#include <TColStd_SequenceOfAsciiString.hxx>
 #include <BRep_Tool.hxx>
-#include <TDataStd_Name.hxx>
+#include <TColStd_SequenceOfAsciiString.hxx>
 #include <TDF_ChildIterator.hxx>
 #include <TDF_Tool.hxx>
+#include <TDataStd_Name.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
 #include <XCAFDoc.hxx>
@@ -36,9 +36,8 @@ namespace
 
   int nbColorRefs(const TDF_Label& theLabel)
   {
-    return int(hasColor(theLabel, XCAFDoc_ColorGen))
-         + int(hasColor(theLabel, XCAFDoc_ColorSurf))
-         + int(hasColor(theLabel, XCAFDoc_ColorCurv));
+    return int(hasColor(theLabel, XCAFDoc_ColorGen)) + int(hasColor(theLabel, XCAFDoc_ColorSurf))
+           + int(hasColor(theLabel, XCAFDoc_ColorCurv));
   }
 
   bool hasShape(const TDF_Label& theLabel)
@@ -115,7 +114,8 @@ TEST(CadDocumentTest, NewDocumentEmptiesEverything)
   const opencascade::handle<CadDocument::SharedMetadataMap> aMap = aDoc->Metadata();
   AddPart(aDoc, Box(1.0));
   ASSERT_TRUE(aDoc->HasShapes());
-  aMap->Add(CadDocument::MetadataKeyName(CadDocument::MetadataKey_FilePath), new TCollection_HAsciiString("/tmp/a.step"));
+  aMap->Add(CadDocument::MetadataKeyName(CadDocument::MetadataKey_FilePath),
+            new TCollection_HAsciiString("/tmp/a.step"));
   aDoc->Lights().Append(new CadLightsConfig());
   aDoc->Document()->OpenCommand();
   AddPart(aDoc, Box(2.0));
@@ -165,11 +165,10 @@ TEST(CadDocumentTest, NullApplicationLeavesNullDocument)
 
 TEST(CadDocumentTest, MetadataKeyNames)
 {
-  const std::vector<std::string> aNames =
-  {
-    "File path", "Author", "Originating system", "Organization", "Pre-processor",
-    "Comments", "Overall nodes number", "Overall elements number", "Nb. LODs"
-  };
+  const std::vector<std::string> aNames = {
+    "File path",     "Author",   "Originating system",   "Organization",
+    "Pre-processor", "Comments", "Overall nodes number", "Overall elements number",
+    "Nb. LODs"};
   ASSERT_EQ(size_t(CadDocument::MetadataKey_NB), aNames.size());
   for (size_t anIndex = 0; anIndex < aNames.size(); ++anIndex)
   {
@@ -196,7 +195,8 @@ TEST(CadDocumentTest, ReadNameAttributeGivesUtf8)
   const TDF_Label aNamed = AddPart(aDoc, Box(1.0));
   const TDF_Label aPlain = AddPart(aDoc, Box(2.0));
   aPlain.ForgetAttribute(TDataStd_Name::GetID());
-  const char* aUtf8 = "Geh\xC3\xA4use \xE2\x84\x96" "7 \xE9\x83\xA8\xE5\x93\x81";
+  const char* aUtf8 = "Geh\xC3\xA4use \xE2\x84\x96"
+                      "7 \xE9\x83\xA8\xE5\x93\x81";
   TDataStd_Name::Set(aNamed, TCollection_ExtendedString(aUtf8, true));
   EXPECT_STREQ(aUtf8, CadDocument::ReadNameAttribute(aNamed).ToCString());
   EXPECT_TRUE(CadDocument::ReadNameAttribute(aPlain).IsEmpty());
@@ -216,8 +216,7 @@ TEST(CadDocumentTest, IsMeshShapeLooksAtFirstFace)
     bool HasShape;
   };
   const TDF_Label anEmpty = aDoc->Document()->Main().FindChild(20);
-  const std::vector<Case> aCases =
-  {
+  const std::vector<Case> aCases = {
     {"null label", TDF_Label(), false, false},
     {"label without shape", anEmpty, false, false},
     {"exact box", AddPart(aDoc, Box(1.0)), false, true},
@@ -281,7 +280,8 @@ TEST(CadDocumentTest, SetColor)
     for (TopExp_Explorer aFaceIt(aBox, TopAbs_FACE); aFaceIt.More() && aCount < 3; aFaceIt.Next(), ++aCount)
     {
       const TDF_Label aSub = d->ShapeTool()->AddSubShape(aLabel, aFaceIt.Current());
-      d->ColorTool()->SetColor(aSub, Quantity_Color(Quantity_NOC_GREEN), aCount == 0 ? XCAFDoc_ColorGen : XCAFDoc_ColorSurf);
+      d->ColorTool()->SetColor(aSub, Quantity_Color(Quantity_NOC_GREEN),
+                               aCount == 0 ? XCAFDoc_ColorGen : XCAFDoc_ColorSurf);
     }
     const TDF_Label anEdge = d->ShapeTool()->AddSubShape(aLabel, TopExp_Explorer(aBox, TopAbs_EDGE).Current());
     d->ColorTool()->SetColor(anEdge, Quantity_Color(Quantity_NOC_RED), XCAFDoc_ColorCurv);
@@ -295,8 +295,7 @@ TEST(CadDocumentTest, SetColor)
     d->ColorTool()->SetColor(anEdge, Quantity_Color(Quantity_NOC_RED), XCAFDoc_ColorCurv);
     return aLabel;
   };
-  const auto aMeshes = [](const opencascade::handle<CadDocument>& d)
-  {
+  const auto aMeshes = [](const opencascade::handle<CadDocument>& d) {
     return AddPart(d, Compound({MeshFace(texturedMesh()), MeshFace(texturedMesh())}));
   };
   const auto aLabelOnly = [](const opencascade::handle<CadDocument>& d)
@@ -306,8 +305,7 @@ TEST(CadDocumentTest, SetColor)
     return aLabel;
   };
 
-  const std::vector<Case> aCases =
-  {
+  const std::vector<Case> aCases = {
     {"bare part, set", aBare, true, true},
     {"bare part, unset", aBare, false, false},
     {"generic colour, set", aGeneric, true, true},
@@ -343,8 +341,8 @@ TEST(CadDocumentTest, SetColor)
     for (TopExp_Explorer aFaceIt(aShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
     {
       TopLoc_Location aLoc;
-      const opencascade::handle<MeshData_Data> aMesh = opencascade::handle<MeshData_Data>::DownCast(
-        BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
+      const opencascade::handle<MeshData_Data> aMesh =
+        opencascade::handle<MeshData_Data>::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
       if (!aMesh.IsNull())
       {
         EXPECT_EQ(Graphic3d_NameOfMaterial_DEFAULT, aMesh->Material.MaterialAspect.Name());

@@ -28,12 +28,12 @@ TEST(CadLightsConfigTest, LightToString)
     std::function<void(Graphic3d_CLight&)> Setup;
     std::string Text;
   };
-  const std::vector<Case> aCases =
-  {
+  const std::vector<Case> aCases = {
     {"ambient", Graphic3d_TypeOfLightSource_Ambient, [](Graphic3d_CLight&) {},
      "Ambient Light\n Color: 1 1 1 [WHITE]\n Intensity: 1"},
     {"directional", Graphic3d_TypeOfLightSource_Directional,
-     [](Graphic3d_CLight& l) {
+     [](Graphic3d_CLight& l)
+     {
        l.SetDirection(gp_Dir(0, 0, -1));
        l.SetDisplayPosition(gp_Pnt(1, 2, 3));
        l.SetSmoothAngle(0.1f);
@@ -42,7 +42,8 @@ TEST(CadLightsConfigTest, LightToString)
      "Directional Light\n Color: 1 1 1 [WHITE]\n Intensity: 0.5\n Position: 1 2 3"
      "\n Direction: 0 0 -1\n Smooth Angle: 5.72958 deg"},
     {"directional head, direction never set", Graphic3d_TypeOfLightSource_Directional,
-     [](Graphic3d_CLight& l) {
+     [](Graphic3d_CLight& l)
+     {
        l.SetHeadlight(true);
        l.SetIntensity(1.0f);
        l.SetSmoothAngle(0.0f);
@@ -50,7 +51,8 @@ TEST(CadLightsConfigTest, LightToString)
      "Directional Head Light\n Color: 1 1 1 [WHITE]\n Intensity: 1\n Position: 0 0 0"
      "\n Direction: 0 0 0\n Smooth Angle: 0 deg"},
     {"positional head", Graphic3d_TypeOfLightSource_Positional,
-     [](Graphic3d_CLight& l) {
+     [](Graphic3d_CLight& l)
+     {
        l.SetHeadlight(true);
        l.SetColor(Quantity_Color(Quantity_NOC_RED));
        l.SetPosition(gp_Pnt(-1, 0, 2.5));
@@ -60,7 +62,8 @@ TEST(CadLightsConfigTest, LightToString)
      "Point Head Light\n Color: 1 0 0 [RED]\n Intensity: 1\n Position: -1 0 2.5"
      "\n Const Attenuation: 0.5\n Linear Attenuation: 0.25\n Smooth Radius: 2"},
     {"spot", Graphic3d_TypeOfLightSource_Spot,
-     [](Graphic3d_CLight& l) {
+     [](Graphic3d_CLight& l)
+     {
        l.SetPosition(gp_Pnt(0, 0, 10));
        l.SetDirection(gp_Dir(1, 0, 0));
        l.SetAngle(float(M_PI / 6.0));

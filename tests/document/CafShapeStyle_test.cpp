@@ -41,18 +41,20 @@ TEST(CafShapeStyleTest, EqualityAndHashAsMapKey)
     std::function<void(CafShapeStyle&)> Change;
     bool IsEqual;
   };
-  const std::vector<Case> aCases =
-  {
+  const std::vector<Case> aCases = {
     {"unchanged", [](CafShapeStyle&) {}, true},
     {"texture path", [](CafShapeStyle& s) { s.texturePath = "wood.png"; }, true},
     {"collision", [](CafShapeStyle& s) { s.hasCollision = false; }, true},
     {"drawn selected", [](CafShapeStyle& s) { s.isDrawnSelected = true; }, false},
     {"mesh properties", [](CafShapeStyle& s) { s.hasMeshProperties = true; }, false},
-    {"named material", [](CafShapeStyle& s) { s.material = Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Gold); }, false},
-    {"material colour", [](CafShapeStyle& s) { s.material.SetDiffuseColor(Quantity_Color(Quantity_NOC_GREEN)); }, false},
+    {"named material", [](CafShapeStyle& s) { s.material = Graphic3d_MaterialAspect(Graphic3d_NameOfMaterial_Gold); },
+     false},
+    {"material colour", [](CafShapeStyle& s) { s.material.SetDiffuseColor(Quantity_Color(Quantity_NOC_GREEN)); },
+     false},
     {"material name only", [](CafShapeStyle& s) { s.material.SetMaterialName("Custom"); }, false},
     {"surface colour", [](CafShapeStyle& s) { s.SetColorSurf(Quantity_Color(Quantity_NOC_GREEN)); }, false},
-    {"surface alpha", [](CafShapeStyle& s) { s.SetColorSurf(Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED), 1.0f)); }, false},
+    {"surface alpha",
+     [](CafShapeStyle& s) { s.SetColorSurf(Quantity_ColorRGBA(Quantity_Color(Quantity_NOC_RED), 1.0f)); }, false},
     {"no curve colour", [](CafShapeStyle& s) { s.UnSetColorCurv(); }, false},
     {"hidden", [](CafShapeStyle& s) { s.SetVisibility(false); }, false},
   };

@@ -26,85 +26,86 @@
 
 using GltfTest::BinChunk;
 using GltfTest::Bytes;
+using GltfTest::ContextRun;
+using GltfTest::errorPrefix;
 using GltfTest::Glb;
 using GltfTest::Gltf1Binary;
-using GltfTest::ContextRun;
 using GltfTest::JsonChunk;
-using GltfTest::errorPrefix;
 using ImportTest::ScopedRecorder;
 using ImportTest::TempDir;
 
 namespace
 {
 
-const std::string THE_MIN_JSON = R"({"asset":{"version":"2.0"}})";
+  const std::string THE_MIN_JSON = R"({"asset":{"version":"2.0"}})";
 
-//! The mandatory root members around the given accessors, bufferViews and buffers.
-std::string gltfJson(const std::string& theAccessors, const std::string& theViews, const std::string& theBuffers)
-{
-  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[]}],"nodes":[],"meshes":[],)"
-         R"("accessors":)" + theAccessors + R"(,"bufferViews":)" + theViews + R"(,"buffers":)" + theBuffers + "}";
-}
-
-Handle(MeshData_Data) newMesh() { return new MeshData_Data(MeshData_Data::AllocStrategy_Preset); }
-
-//! Gives the mesh theNb nodes at (i, 0, 0).
-void addNodes(const Handle(MeshData_Data)& theMesh, int theNb)
-{
-  for (int anIter = 0; anIter < theNb; ++anIter)
+  //! The mandatory root members around the given accessors, bufferViews and buffers.
+  std::string gltfJson(const std::string& theAccessors, const std::string& theViews, const std::string& theBuffers)
   {
-    theMesh->Nodes.SetValue(anIter, MeshData_Data::Vec3f(float(anIter), 0.0f, 0.0f));
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[]}],"nodes":[],"meshes":[],)"
+           R"("accessors":)"
+           + theAccessors + R"(,"bufferViews":)" + theViews + R"(,"buffers":)" + theBuffers + "}";
   }
-}
 
-std::vector<float> flat(const MeshData_DataVector<MeshData_Data::Vec3f>& theVec)
-{
-  std::vector<float> aRes;
-  for (int anIter = 0; anIter < theVec.Length(); ++anIter)
+  Handle(MeshData_Data) newMesh() { return new MeshData_Data(MeshData_Data::AllocStrategy_Preset); }
+
+  //! Gives the mesh theNb nodes at (i, 0, 0).
+  void addNodes(const Handle(MeshData_Data)& theMesh, int theNb)
   {
-    for (int aComp = 0; aComp < 3; ++aComp)
+    for (int anIter = 0; anIter < theNb; ++anIter)
     {
-      aRes.push_back(theVec.Value(anIter)[aComp]);
+      theMesh->Nodes.SetValue(anIter, MeshData_Data::Vec3f(float(anIter), 0.0f, 0.0f));
     }
   }
-  return aRes;
-}
 
-std::vector<float> flat(const MeshData_DataVector<MeshData_Data::Vec2f>& theVec)
-{
-  std::vector<float> aRes;
-  for (int anIter = 0; anIter < theVec.Length(); ++anIter)
+  std::vector<float> flat(const MeshData_DataVector<MeshData_Data::Vec3f>& theVec)
   {
-    aRes.push_back(theVec.Value(anIter).x());
-    aRes.push_back(theVec.Value(anIter).y());
-  }
-  return aRes;
-}
-
-//! Triangles as three indices each; a fourth index other than -1 shows as 99.
-std::vector<int> flat(const MeshData_DataVector<MeshData_Data::Vec4i>& theVec)
-{
-  std::vector<int> aRes;
-  for (int anIter = 0; anIter < theVec.Length(); ++anIter)
-  {
-    const MeshData_Data::Vec4i& anElem = theVec.Value(anIter);
-    aRes.insert(aRes.end(), {anElem[0], anElem[1], anElem[2]});
-    if (anElem[3] != -1)
+    std::vector<float> aRes;
+    for (int anIter = 0; anIter < theVec.Length(); ++anIter)
     {
-      aRes.push_back(99);
+      for (int aComp = 0; aComp < 3; ++aComp)
+      {
+        aRes.push_back(theVec.Value(anIter)[aComp]);
+      }
     }
+    return aRes;
   }
-  return aRes;
-}
 
-//! Peak resident size of the process so far, in MiB.
-double peakResidentMiB()
-{
-  OSD_MemInfo aMem(false);
-  aMem.SetActive(OSD_MemInfo::MemWorkingSetPeak, true);
-  aMem.Update();
-  return aMem.ValuePreciseMiB(OSD_MemInfo::MemWorkingSetPeak);
-}
+  std::vector<float> flat(const MeshData_DataVector<MeshData_Data::Vec2f>& theVec)
+  {
+    std::vector<float> aRes;
+    for (int anIter = 0; anIter < theVec.Length(); ++anIter)
+    {
+      aRes.push_back(theVec.Value(anIter).x());
+      aRes.push_back(theVec.Value(anIter).y());
+    }
+    return aRes;
+  }
+
+  //! Triangles as three indices each; a fourth index other than -1 shows as 99.
+  std::vector<int> flat(const MeshData_DataVector<MeshData_Data::Vec4i>& theVec)
+  {
+    std::vector<int> aRes;
+    for (int anIter = 0; anIter < theVec.Length(); ++anIter)
+    {
+      const MeshData_Data::Vec4i& anElem = theVec.Value(anIter);
+      aRes.insert(aRes.end(), {anElem[0], anElem[1], anElem[2]});
+      if (anElem[3] != -1)
+      {
+        aRes.push_back(99);
+      }
+    }
+    return aRes;
+  }
+
+  //! Peak resident size of the process so far, in MiB.
+  double peakResidentMiB()
+  {
+    OSD_MemInfo aMem(false);
+    aMem.SetActive(OSD_MemInfo::MemWorkingSetPeak, true);
+    aMem.Update();
+    return aMem.ValuePreciseMiB(OSD_MemInfo::MemWorkingSetPeak);
+  }
 
 } // namespace
 
@@ -113,43 +114,51 @@ double peakResidentMiB()
 
 namespace
 {
-struct ContainerCase
-{
-  const char* Name;
-  std::string Bytes;
-  //! Expected message after "File '<path>'"; empty: none.
-  std::string Message;
-  Message_Gravity Gravity;
-  bool Result;
-  bool Binary;
-  int64_t BodyOffset;
-};
+  struct ContainerCase
+  {
+    const char* Name;
+    std::string Bytes;
+    //! Expected message after "File '<path>'"; empty: none.
+    std::string Message;
+    Message_Gravity Gravity;
+    bool Result;
+    bool Binary;
+    int64_t BodyOffset;
+  };
 } // namespace
 
 TEST(GltfReaderContext, TellsContainersApartAndReportsBrokenOnes)
 {
   const std::string aJson = R"({"asset":{"version":"1.0"}})"; // 27 bytes
-  const std::string aPadded = aJson + " ";                     // 28 bytes, a multiple of 4
+  const std::string aPadded = aJson + " ";                    // 28 bytes, a multiple of 4
   GltfTest::Chunk aLongJson = JsonChunk(aJson);
   aLongJson.LengthField = 100000;
   const std::vector<ContainerCase> aCases = {
-    {"text with junk after the root", aJson + " x", "' defines invalid JSON document!\nThe document root must not follow by other values.", Message_Fail, false, false, 0},
+    {"text with junk after the root", aJson + " x",
+     "' defines invalid JSON document!\nThe document root must not follow by other values.", Message_Fail, false, false,
+     0},
     {"GLB with junk after the JSON value", Glb({JsonChunk(aJson + " x")}), "", Message_Fail, true, true, 0},
     {"empty file", "", "' is empty!", Message_Fail, false, false, 0},
     {"white space only", std::string(40, ' ') + "\n\t", "' is empty!", Message_Fail, false, false, 0},
     {"five bytes of an object", "{\"a\":", "' is empty!", Message_Fail, false, false, 0},
     {"text glTF", aJson, "", Message_Fail, true, false, 0},
-    {"version 3 reads as 2", Glb({JsonChunk(aJson)}, 3), "' is written using unknown version 3!", Message_Warning, true, true, 0},
+    {"version 3 reads as 2", Glb({JsonChunk(aJson)}, 3), "' is written using unknown version 3!", Message_Warning, true,
+     true, 0},
     {"JSON-only GLB", Glb({JsonChunk(aJson)}), "", Message_Fail, true, true, 0},
     {"GLB with BIN before JSON", Glb({BinChunk("abcdefgh"), JsonChunk(aJson)}), "", Message_Fail, true, true, 20},
     {"GLB with JSON then BIN", Glb({JsonChunk(aJson), BinChunk("abcd")}), "", Message_Fail, true, true, 20 + 28 + 8},
     {"GLB JSON chunk length past the end", Glb({aLongJson}), "", Message_Fail, true, true, 0},
-    {"GLB without JSON chunk", Glb({BinChunk("abcd")}), "' defines invalid JSON document!\nInvalid value.", Message_Fail, false, true, 20},
-    {"GLB chunk header cut short", "glTF" + GltfTest::U32(2) + GltfTest::U32(100) + GltfTest::U32(5), "' is written using unsupported format!", Message_Fail, false, true, 0},
-    {"glTF 1.0 binary, length 19", Gltf1Binary(aPadded, "body", 0, 19), "' has broken glTF format!", Message_Fail, false, true, 0},
+    {"GLB without JSON chunk", Glb({BinChunk("abcd")}), "' defines invalid JSON document!\nInvalid value.",
+     Message_Fail, false, true, 20},
+    {"GLB chunk header cut short", "glTF" + GltfTest::U32(2) + GltfTest::U32(100) + GltfTest::U32(5),
+     "' is written using unsupported format!", Message_Fail, false, true, 0},
+    {"glTF 1.0 binary, length 19", Gltf1Binary(aPadded, "body", 0, 19), "' has broken glTF format!", Message_Fail,
+     false, true, 0},
     {"glTF 1.0 binary, length 20", Gltf1Binary(aPadded, "body", 0, 20), "", Message_Fail, true, true, 20 + 28},
-    {"glTF 1.0 binary, content format 1", Gltf1Binary(aPadded, "body", 1), "' is written using unsupported Scene format!", Message_Fail, false, true, 48},
-    {"byte-order mark", "\xEF\xBB\xBF" + aJson, "' defines invalid JSON document!\nInvalid value.", Message_Fail, false, false, 0},
+    {"glTF 1.0 binary, content format 1", Gltf1Binary(aPadded, "body", 1),
+     "' is written using unsupported Scene format!", Message_Fail, false, true, 48},
+    {"byte-order mark", "\xEF\xBB\xBF" + aJson, "' defines invalid JSON document!\nInvalid value.", Message_Fail, false,
+     false, 0},
   };
   TempDir aDir;
   int anIndex = 0;
@@ -318,10 +327,9 @@ TEST(GltfReaderContext, IndexesDictionariesAndArraysByIdText)
 {
   TempDir aDir;
   const std::string aPath = aDir.Write(
-    "idx.gltf",
-    R"({"asset":{},"scenes":{},"scene":"s","meshes":{},"accessors":{},"bufferViews":{},"buffers":{},)"
-    R"("nodes":{"a":{"name":"first"},"b":{},"a":{"name":"second"},"a":{"name":"third"}},)"
-    R"("nodes":{"c":{}},"images":[{"uri":"x"},{"uri":"y"}]})");
+    "idx.gltf", R"({"asset":{},"scenes":{},"scene":"s","meshes":{},"accessors":{},"bufferViews":{},"buffers":{},)"
+                R"("nodes":{"a":{"name":"first"},"b":{},"a":{"name":"second"},"a":{"name":"third"}},)"
+                R"("nodes":{"c":{}},"images":[{"uri":"x"},{"uri":"y"}]})");
   ScopedRecorder aLog;
   ContextRun aRun(aPath);
   ASSERT_TRUE(aRun.Parse()) << aLog->Dump();
@@ -366,7 +374,10 @@ TEST(GltfReaderContext, AssetFillsMetadataBesideExistingEntries)
   };
   const std::vector<Case> aCases = {
     {"empty metadata", {}, "Gen 1", "glTF copyright: ACME"},
-    {"existing entries", {{"Originating system", "Other"}, {"Comments", "note"}}, "Other", "note\nglTF copyright: ACME"},
+    {"existing entries",
+     {{"Originating system", "Other"}, {"Comments", "note"}},
+     "Other",
+     "note\nglTF copyright: ACME"},
     {"empty comments", {{"Comments", ""}}, "Gen 1", "glTF copyright: ACME"},
   };
   for (const Case& aCase : aCases)
@@ -390,116 +401,116 @@ TEST(GltfReaderContext, AssetFillsMetadataBesideExistingEntries)
 
 namespace
 {
-enum class Container
-{
-  Text,
-  Glb,
-  Gltf1Binary
-};
-
-struct AccessorCase
-{
-  const char* Name;
-  //! Root members "accessors", "bufferViews" and "buffers" (accessor "0" is read).
-  std::string Accessors;
-  std::string Views;
-  std::string Buffers;
-  Container Kind;
-  //! Binary body; "data.bin" beside the file.
-  std::string Body;
-  std::string External;
-  GltfArrayType Type;
-  double Scale;
-  bool Result;
-  //! Expected failure after the error prefix; empty: no message at all.
-  std::string Message;
-  //! Expected content of the vector the type fills (three indices a triangle).
-  std::vector<float> Values;
-  std::vector<int> Triangles;
-};
-
-const std::vector<float> THE_POS = {1, 2, 3, 4, 5, 6, 7, 8, 9.5f};
-const std::string THE_POS_BYTES = Bytes(THE_POS);
-const std::string THE_VIEW = R"([{"buffer":0,"byteLength":36}])";
-const std::string THE_BUFFER = R"([{"byteLength":36}])";
-
-std::string acc(const std::string& theMembers) { return "[{" + theMembers + "}]"; }
-const std::string THE_VEC3 = R"("bufferView":0,"componentType":5126,"count":3,"type":"VEC3")";
-
-//! Positions and normals interleaved: p0 n0 p1 n1 p2 n2.
-std::string interleaved()
-{
-  return Bytes(std::vector<float>{1, 2, 3, 0, 0, 1, 4, 5, 6, 0, 1, 0, 7, 8, 9, 1, 0, 0});
-}
-
-//! Enough interleaved positions and normals that reading them takes several
-//! reads of the chunk buffer (a row of 24 bytes never divides it evenly).
-const int THE_NB_MANY = 3 * GltfReaderContext::GltfChunkReader::THE_BUFFER_SIZE / 24 + 5;
-
-//! p_i = (i, i + 0.25, -i), n_i = (0, 0, 1), interleaved.
-std::string manyInterleaved()
-{
-  std::vector<float> aValues;
-  for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
+  enum class Container
   {
-    const float aPos[6] = {float(anIter), float(anIter) + 0.25f, -float(anIter), 0, 0, 1};
-    aValues.insert(aValues.end(), aPos, aPos + 6);
-  }
-  return Bytes(aValues);
-}
+    Text,
+    Glb,
+    Gltf1Binary
+  };
 
-std::vector<float> manyPositions(double theScale)
-{
-  std::vector<float> aValues;
-  for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
+  struct AccessorCase
   {
-    for (const float aCoord : {float(anIter), float(anIter) + 0.25f, -float(anIter)})
+    const char* Name;
+    //! Root members "accessors", "bufferViews" and "buffers" (accessor "0" is read).
+    std::string Accessors;
+    std::string Views;
+    std::string Buffers;
+    Container Kind;
+    //! Binary body; "data.bin" beside the file.
+    std::string Body;
+    std::string External;
+    GltfArrayType Type;
+    double Scale;
+    bool Result;
+    //! Expected failure after the error prefix; empty: no message at all.
+    std::string Message;
+    //! Expected content of the vector the type fills (three indices a triangle).
+    std::vector<float> Values;
+    std::vector<int> Triangles;
+  };
+
+  const std::vector<float> THE_POS = {1, 2, 3, 4, 5, 6, 7, 8, 9.5f};
+  const std::string THE_POS_BYTES = Bytes(THE_POS);
+  const std::string THE_VIEW = R"([{"buffer":0,"byteLength":36}])";
+  const std::string THE_BUFFER = R"([{"byteLength":36}])";
+
+  std::string acc(const std::string& theMembers) { return "[{" + theMembers + "}]"; }
+  const std::string THE_VEC3 = R"("bufferView":0,"componentType":5126,"count":3,"type":"VEC3")";
+
+  //! Positions and normals interleaved: p0 n0 p1 n1 p2 n2.
+  std::string interleaved() { return Bytes(std::vector<float>{1, 2, 3, 0, 0, 1, 4, 5, 6, 0, 1, 0, 7, 8, 9, 1, 0, 0}); }
+
+  //! Enough interleaved positions and normals that reading them takes several
+  //! reads of the chunk buffer (a row of 24 bytes never divides it evenly).
+  const int THE_NB_MANY = 3 * GltfReaderContext::GltfChunkReader::THE_BUFFER_SIZE / 24 + 5;
+
+  //! p_i = (i, i + 0.25, -i), n_i = (0, 0, 1), interleaved.
+  std::string manyInterleaved()
+  {
+    std::vector<float> aValues;
+    for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
     {
-      aValues.push_back(float(double(aCoord) * theScale));
+      const float aPos[6] = {float(anIter), float(anIter) + 0.25f, -float(anIter), 0, 0, 1};
+      aValues.insert(aValues.end(), aPos, aPos + 6);
     }
+    return Bytes(aValues);
   }
-  return aValues;
-}
 
-//! Triangle i is (i % 4, (i + 1) % 4, (i + 2) % 4), over several chunk buffers.
-std::vector<uint32_t> manyIndices()
-{
-  std::vector<uint32_t> anIndices;
-  for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
+  std::vector<float> manyPositions(double theScale)
   {
-    for (int aCorner = 0; aCorner < 3; ++aCorner)
+    std::vector<float> aValues;
+    for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
     {
-      anIndices.push_back(uint32_t((anIter + aCorner) % 4));
+      for (const float aCoord : {float(anIter), float(anIter) + 0.25f, -float(anIter)})
+      {
+        aValues.push_back(float(double(aCoord) * theScale));
+      }
     }
+    return aValues;
   }
-  return anIndices;
-}
 
-std::vector<int> asInts(const std::vector<uint32_t>& theValues)
-{
-  return std::vector<int>(theValues.begin(), theValues.end());
-}
-
-std::string manyAccessor(const char* theMembers)
-{
-  return acc(R"("bufferView":0,"componentType":5126,"count":)" + std::to_string(THE_NB_MANY) + theMembers);
-}
-
-std::string fileFor(const AccessorCase& theCase)
-{
-  const std::string aJson = theCase.Kind == Container::Gltf1Binary
-                            ? R"({"asset":{},"scene":"s","scenes":{},"nodes":{},"meshes":{},"accessors":)"
-                                + theCase.Accessors + R"(,"bufferViews":)" + theCase.Views + R"(,"buffers":)"
-                                + theCase.Buffers + "}"
-                            : gltfJson(theCase.Accessors, theCase.Views, theCase.Buffers);
-  switch (theCase.Kind)
+  //! Triangle i is (i % 4, (i + 1) % 4, (i + 2) % 4), over several chunk buffers.
+  std::vector<uint32_t> manyIndices()
   {
-    case Container::Text: return aJson;
-    case Container::Glb: return Glb({JsonChunk(aJson), BinChunk(theCase.Body)});
-    case Container::Gltf1Binary: return Gltf1Binary(aJson, theCase.Body);
+    std::vector<uint32_t> anIndices;
+    for (int anIter = 0; anIter < THE_NB_MANY; ++anIter)
+    {
+      for (int aCorner = 0; aCorner < 3; ++aCorner)
+      {
+        anIndices.push_back(uint32_t((anIter + aCorner) % 4));
+      }
+    }
+    return anIndices;
   }
-  return aJson;
-}
+
+  std::vector<int> asInts(const std::vector<uint32_t>& theValues)
+  {
+    return std::vector<int>(theValues.begin(), theValues.end());
+  }
+
+  std::string manyAccessor(const char* theMembers)
+  {
+    return acc(R"("bufferView":0,"componentType":5126,"count":)" + std::to_string(THE_NB_MANY) + theMembers);
+  }
+
+  std::string fileFor(const AccessorCase& theCase)
+  {
+    const std::string aJson = theCase.Kind == Container::Gltf1Binary
+                                ? R"({"asset":{},"scene":"s","scenes":{},"nodes":{},"meshes":{},"accessors":)"
+                                    + theCase.Accessors + R"(,"bufferViews":)" + theCase.Views + R"(,"buffers":)"
+                                    + theCase.Buffers + "}"
+                                : gltfJson(theCase.Accessors, theCase.Views, theCase.Buffers);
+    switch (theCase.Kind)
+    {
+    case Container::Text:
+      return aJson;
+    case Container::Glb:
+      return Glb({JsonChunk(aJson), BinChunk(theCase.Body)});
+    case Container::Gltf1Binary:
+      return Gltf1Binary(aJson, theCase.Body);
+    }
+    return aJson;
+  }
 } // namespace
 
 TEST(GltfReaderContext, ReadsAccessorsIntoTheMesh)
@@ -507,70 +518,779 @@ TEST(GltfReaderContext, ReadsAccessorsIntoTheMesh)
   const std::string aB64 = "data:application/octet-stream;base64,";
   const std::vector<AccessorCase> aCases = {
     // Rows that are read.
-    {"positions", acc(THE_VEC3), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"positions into mm", acc(THE_VEC3), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1000.0, true, "", {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9500}, {}},
-    {"normals are not scaled", acc(THE_VEC3), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Normal, 1000.0, true, "", THE_POS, {}},
-    {"uv flips v", acc(R"("bufferView":0,"componentType":5126,"count":2,"type":"VEC2")"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<float>{0.25f, 0.25f, 1, 0}), "", GltfArrayType_TCoord0, 1.0, true, "", {0.25f, 0.75f, 1, 1}, {}},
-    {"8-bit indices", acc(R"("bufferView":0,"componentType":5121,"count":6,"type":"SCALAR")"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<uint8_t>{0, 1, 2, 2, 3, 0}), "", GltfArrayType_Indices, 1.0, true, "", {}, {0, 1, 2, 2, 3, 0}},
-    {"16-bit indices", acc(R"("bufferView":0,"componentType":5123,"count":6,"type":"SCALAR")"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<uint16_t>{0, 1, 2, 2, 3, 0}), "", GltfArrayType_Indices, 1.0, true, "", {}, {0, 1, 2, 2, 3, 0}},
-    {"32-bit indices", acc(R"("bufferView":0,"componentType":5125,"count":6,"type":"SCALAR")"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<uint32_t>{0, 1, 2, 2, 3, 0}), "", GltfArrayType_Indices, 1.0, true, "", {}, {0, 1, 2, 2, 3, 0}},
-    {"count 7 gives two triangles", acc(R"("bufferView":0,"componentType":5123,"count":7,"type":"SCALAR")"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 77}), "", GltfArrayType_Indices, 1.0, true, "", {}, {0, 1, 2, 2, 3, 0}},
-    {"count 2 gives none", acc(R"("bufferView":0,"componentType":5123,"count":2,"type":"SCALAR")"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<uint16_t>{0, 1}), "", GltfArrayType_Indices, 1.0, true, "", {}, {}},
-    {"bad triangles dropped with one message", acc(R"("bufferView":0,"componentType":5123,"count":12,"type":"SCALAR")"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<uint16_t>{0, 1, 2, 0, 1, 9, 9, 9, 9, 3, 2, 1}), "", GltfArrayType_Indices, 1.0, true, "Buffer '0' refers to invalid indices.", {}, {0, 1, 2, 3, 2, 1}},
-    {"non-float positions read nothing", acc(R"("bufferView":0,"componentType":5123,"count":3,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, true, "", {}, {}},
-    {"colours read nothing", acc(THE_VEC3), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Color, 1.0, true, "", {}, {}},
-    {"byteOffset 4.9 is 4", acc(THE_VEC3 + R"(,"byteOffset":4.9)"), THE_VIEW, THE_BUFFER, Container::Glb, "abcd" + THE_POS_BYTES, "", GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"offsets of accessor and view add up", acc(THE_VEC3 + R"(,"byteOffset":4)"), R"([{"buffer":0,"byteOffset":8}])", THE_BUFFER, Container::Glb, "abcdefghijkl" + THE_POS_BYTES, "", GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"byteStride 12.0 counts as not given", acc(R"("bufferView":0,"componentType":5126,"count":2,"type":"VEC2","byteStride":12.0)"), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(std::vector<float>{1, 1, 2, 0}), "", GltfArrayType_TCoord0, 1.0, true, "", {1, 0, 2, 1}, {}},
+    {"positions",
+     acc(THE_VEC3),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"positions into mm",
+     acc(THE_VEC3),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1000.0,
+     true,
+     "",
+     {1000, 2000, 3000, 4000, 5000, 6000, 7000, 8000, 9500},
+     {}},
+    {"normals are not scaled",
+     acc(THE_VEC3),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Normal,
+     1000.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"uv flips v",
+     acc(R"("bufferView":0,"componentType":5126,"count":2,"type":"VEC2")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<float>{0.25f, 0.25f, 1, 0}),
+     "",
+     GltfArrayType_TCoord0,
+     1.0,
+     true,
+     "",
+     {0.25f, 0.75f, 1, 1},
+     {}},
+    {"8-bit indices",
+     acc(R"("bufferView":0,"componentType":5121,"count":6,"type":"SCALAR")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<uint8_t>{0, 1, 2, 2, 3, 0}),
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     true,
+     "",
+     {},
+     {0, 1, 2, 2, 3, 0}},
+    {"16-bit indices",
+     acc(R"("bufferView":0,"componentType":5123,"count":6,"type":"SCALAR")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<uint16_t>{0, 1, 2, 2, 3, 0}),
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     true,
+     "",
+     {},
+     {0, 1, 2, 2, 3, 0}},
+    {"32-bit indices",
+     acc(R"("bufferView":0,"componentType":5125,"count":6,"type":"SCALAR")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<uint32_t>{0, 1, 2, 2, 3, 0}),
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     true,
+     "",
+     {},
+     {0, 1, 2, 2, 3, 0}},
+    {"count 7 gives two triangles",
+     acc(R"("bufferView":0,"componentType":5123,"count":7,"type":"SCALAR")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<uint16_t>{0, 1, 2, 2, 3, 0, 77}),
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     true,
+     "",
+     {},
+     {0, 1, 2, 2, 3, 0}},
+    {"count 2 gives none",
+     acc(R"("bufferView":0,"componentType":5123,"count":2,"type":"SCALAR")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<uint16_t>{0, 1}),
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     true,
+     "",
+     {},
+     {}},
+    {"bad triangles dropped with one message",
+     acc(R"("bufferView":0,"componentType":5123,"count":12,"type":"SCALAR")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<uint16_t>{0, 1, 2, 0, 1, 9, 9, 9, 9, 3, 2, 1}),
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     true,
+     "Buffer '0' refers to invalid indices.",
+     {},
+     {0, 1, 2, 3, 2, 1}},
+    {"non-float positions read nothing",
+     acc(R"("bufferView":0,"componentType":5123,"count":3,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     {},
+     {}},
+    {"colours read nothing",
+     acc(THE_VEC3),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Color,
+     1.0,
+     true,
+     "",
+     {},
+     {}},
+    {"byteOffset 4.9 is 4",
+     acc(THE_VEC3 + R"(,"byteOffset":4.9)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     "abcd" + THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"offsets of accessor and view add up",
+     acc(THE_VEC3 + R"(,"byteOffset":4)"),
+     R"([{"buffer":0,"byteOffset":8}])",
+     THE_BUFFER,
+     Container::Glb,
+     "abcdefghijkl" + THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"byteStride 12.0 counts as not given",
+     acc(R"("bufferView":0,"componentType":5126,"count":2,"type":"VEC2","byteStride":12.0)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(std::vector<float>{1, 1, 2, 0}),
+     "",
+     GltfArrayType_TCoord0,
+     1.0,
+     true,
+     "",
+     {1, 0, 2, 1},
+     {}},
     // Strides.
-    {"bufferView stride 24: positions", acc(THE_VEC3), R"([{"buffer":0,"byteStride":24}])", THE_BUFFER, Container::Glb, interleaved(), "", GltfArrayType_Position, 1.0, true, "", {1, 2, 3, 4, 5, 6, 7, 8, 9}, {}},
-    {"bufferView stride 24: normals end the data", acc(THE_VEC3 + R"(,"byteOffset":12)"), R"([{"buffer":0,"byteStride":24}])", THE_BUFFER, Container::Glb, interleaved(), "", GltfArrayType_Normal, 1.0, true, "", {0, 0, 1, 0, 1, 0, 1, 0, 0}, {}},
-    {"glTF 1.0 interleaved normals", R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3","byteOffset":12,"byteStride":24}})", R"({"v":{"buffer":"binary_glTF"}})", R"({"binary_glTF":{"uri":"data.bin"}})", Container::Gltf1Binary, interleaved(), "", GltfArrayType_Normal, 1.0, true, "", {0, 0, 1, 0, 1, 0, 1, 0, 0}, {}},
-    {"glTF 1.0 interleaved, last normal cut short", R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3","byteOffset":12,"byteStride":24}})", R"({"v":{"buffer":"binary_glTF"}})", R"({"binary_glTF":{}})", Container::Gltf1Binary, interleaved().substr(0, 68), "", GltfArrayType_Normal, 1.0, false, "Buffer 'binary_glTF' reading error.", {}, {}},
-    {"interleaved positions over several chunks, scaled", manyAccessor(R"(,"type":"VEC3","byteStride":24)"), THE_VIEW, THE_BUFFER, Container::Glb, manyInterleaved(), "", GltfArrayType_Position, 1000.0, true, "", manyPositions(1000.0), {}},
-    {"packed data over several chunks", manyAccessor(R"(,"type":"VEC3","byteOffset":12)"), THE_VIEW, THE_BUFFER, Container::Glb, "abcdefghijkl" + Bytes(manyPositions(1.0)), "", GltfArrayType_Normal, 1.0, true, "", manyPositions(1.0), {}},
-    {"32-bit indices over several chunks", acc(R"("bufferView":0,"componentType":5125,"type":"SCALAR","count":)" + std::to_string(3 * THE_NB_MANY)), THE_VIEW, THE_BUFFER, Container::Glb, Bytes(manyIndices()), "", GltfArrayType_Indices, 1.0, true, "", {}, asInts(manyIndices())},
-    {"stride below the element size", acc(THE_VEC3 + R"(,"byteStride":4)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid byteStride.", {}, {}},
-    {"bufferView stride below the element size", acc(THE_VEC3), R"([{"buffer":0,"byteStride":8}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid byteStride.", {}, {}},
-    {"small stride on a row not read", acc(THE_VEC3 + R"(,"byteStride":4)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Joint, 1.0, true, "", {}, {}},
+    {"bufferView stride 24: positions",
+     acc(THE_VEC3),
+     R"([{"buffer":0,"byteStride":24}])",
+     THE_BUFFER,
+     Container::Glb,
+     interleaved(),
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     {1, 2, 3, 4, 5, 6, 7, 8, 9},
+     {}},
+    {"bufferView stride 24: normals end the data",
+     acc(THE_VEC3 + R"(,"byteOffset":12)"),
+     R"([{"buffer":0,"byteStride":24}])",
+     THE_BUFFER,
+     Container::Glb,
+     interleaved(),
+     "",
+     GltfArrayType_Normal,
+     1.0,
+     true,
+     "",
+     {0, 0, 1, 0, 1, 0, 1, 0, 0},
+     {}},
+    {"glTF 1.0 interleaved normals",
+     R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3","byteOffset":12,"byteStride":24}})",
+     R"({"v":{"buffer":"binary_glTF"}})",
+     R"({"binary_glTF":{"uri":"data.bin"}})",
+     Container::Gltf1Binary,
+     interleaved(),
+     "",
+     GltfArrayType_Normal,
+     1.0,
+     true,
+     "",
+     {0, 0, 1, 0, 1, 0, 1, 0, 0},
+     {}},
+    {"glTF 1.0 interleaved, last normal cut short",
+     R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3","byteOffset":12,"byteStride":24}})",
+     R"({"v":{"buffer":"binary_glTF"}})",
+     R"({"binary_glTF":{}})",
+     Container::Gltf1Binary,
+     interleaved().substr(0, 68),
+     "",
+     GltfArrayType_Normal,
+     1.0,
+     false,
+     "Buffer 'binary_glTF' reading error.",
+     {},
+     {}},
+    {"interleaved positions over several chunks, scaled",
+     manyAccessor(R"(,"type":"VEC3","byteStride":24)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     manyInterleaved(),
+     "",
+     GltfArrayType_Position,
+     1000.0,
+     true,
+     "",
+     manyPositions(1000.0),
+     {}},
+    {"packed data over several chunks",
+     manyAccessor(R"(,"type":"VEC3","byteOffset":12)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     "abcdefghijkl" + Bytes(manyPositions(1.0)),
+     "",
+     GltfArrayType_Normal,
+     1.0,
+     true,
+     "",
+     manyPositions(1.0),
+     {}},
+    {"32-bit indices over several chunks",
+     acc(R"("bufferView":0,"componentType":5125,"type":"SCALAR","count":)" + std::to_string(3 * THE_NB_MANY)),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     Bytes(manyIndices()),
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     true,
+     "",
+     {},
+     asInts(manyIndices())},
+    {"stride below the element size",
+     acc(THE_VEC3 + R"(,"byteStride":4)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid byteStride.",
+     {},
+     {}},
+    {"bufferView stride below the element size",
+     acc(THE_VEC3),
+     R"([{"buffer":0,"byteStride":8}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid byteStride.",
+     {},
+     {}},
+    {"small stride on a row not read",
+     acc(THE_VEC3 + R"(,"byteStride":4)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Joint,
+     1.0,
+     true,
+     "",
+     {},
+     {}},
     // Sources.
-    {"external file", acc(THE_VEC3), THE_VIEW, R"([{"uri":"data.bin"}])", Container::Text, "", THE_POS_BYTES, GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"glTF 1.0 binary_glTF with a uri reads the body", R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3"}})", R"({"v":{"buffer":"binary_glTF"}})", R"({"binary_glTF":{"uri":"data.bin"}})", Container::Gltf1Binary, THE_POS_BYTES, Bytes(std::vector<float>(9, 0.0f)), GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"GLB buffer with a uri reads the file", acc(THE_VEC3), THE_VIEW, R"([{"uri":"data.bin"}])", Container::Glb, Bytes(std::vector<float>(9, 0.0f)), THE_POS_BYTES, GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"base64 uri", acc(THE_VEC3), THE_VIEW, R"([{"uri":")" + aB64 + GltfTest::Base64(THE_POS_BYTES) + R"("}])", Container::Text, "", "", GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"base64 uri of type gltf-buffer", acc(THE_VEC3), THE_VIEW, R"([{"uri":"data:application/gltf-buffer;base64,)" + GltfTest::Base64(THE_POS_BYTES) + R"("}])", Container::Text, "", "", GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
+    {"external file",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":"data.bin"}])",
+     Container::Text,
+     "",
+     THE_POS_BYTES,
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"glTF 1.0 binary_glTF with a uri reads the body",
+     R"({"0":{"bufferView":"v","componentType":5126,"count":3,"type":"VEC3"}})",
+     R"({"v":{"buffer":"binary_glTF"}})",
+     R"({"binary_glTF":{"uri":"data.bin"}})",
+     Container::Gltf1Binary,
+     THE_POS_BYTES,
+     Bytes(std::vector<float>(9, 0.0f)),
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"GLB buffer with a uri reads the file",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":"data.bin"}])",
+     Container::Glb,
+     Bytes(std::vector<float>(9, 0.0f)),
+     THE_POS_BYTES,
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"base64 uri",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":")" + aB64 + GltfTest::Base64(THE_POS_BYTES) + R"("}])",
+     Container::Text,
+     "",
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"base64 uri of type gltf-buffer",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":"data:application/gltf-buffer;base64,)" + GltfTest::Base64(THE_POS_BYTES) + R"("}])",
+     Container::Text,
+     "",
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
     // Messages of the accessor.
-    {"no type", acc(R"("bufferView":0,"componentType":5126,"count":3)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' does not define type.", {}, {}},
-    {"unknown type", acc(R"("bufferView":0,"componentType":5126,"count":3,"type":"VEC5")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' has invalid type.", {}, {}},
-    {"no bufferView", acc(R"("componentType":5126,"count":3,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' does not define bufferView.", {}, {}},
-    {"componentType not an integer", acc(R"("bufferView":0,"componentType":5126.0,"count":3,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' does not define componentType.", {}, {}},
-    {"componentType 5124", acc(R"("bufferView":0,"componentType":5124,"count":3,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid componentType value.", {}, {}},
-    {"componentType 5127", acc(R"("bufferView":0,"componentType":5127,"count":3,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid componentType value.", {}, {}},
-    {"no count", acc(R"("bufferView":0,"componentType":5126,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' does not define count.", {}, {}},
-    {"negative byteOffset", acc(THE_VEC3 + R"(,"byteOffset":-4)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid byteOffset.", {}, {}},
-    {"byteOffset 1e300", acc(THE_VEC3 + R"(,"byteOffset":1e300)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid byteOffset.", {}, {}},
-    {"byteStride 256", acc(THE_VEC3 + R"(,"byteStride":256)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid byteStride.", {}, {}},
-    {"count 0", acc(R"("bufferView":0,"componentType":5126,"count":0,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid count.", {}, {}},
-    {"count 1e300", acc(R"("bufferView":0,"componentType":5126,"count":1e300,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' defines invalid count.", {}, {}},
-    {"unknown bufferView", acc(R"("bufferView":5,"componentType":5126,"count":3,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Accessor '0' refers to non-existing bufferView.", {}, {}},
+    {"no type",
+     acc(R"("bufferView":0,"componentType":5126,"count":3)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' does not define type.",
+     {},
+     {}},
+    {"unknown type",
+     acc(R"("bufferView":0,"componentType":5126,"count":3,"type":"VEC5")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' has invalid type.",
+     {},
+     {}},
+    {"no bufferView",
+     acc(R"("componentType":5126,"count":3,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' does not define bufferView.",
+     {},
+     {}},
+    {"componentType not an integer",
+     acc(R"("bufferView":0,"componentType":5126.0,"count":3,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' does not define componentType.",
+     {},
+     {}},
+    {"componentType 5124",
+     acc(R"("bufferView":0,"componentType":5124,"count":3,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid componentType value.",
+     {},
+     {}},
+    {"componentType 5127",
+     acc(R"("bufferView":0,"componentType":5127,"count":3,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid componentType value.",
+     {},
+     {}},
+    {"no count",
+     acc(R"("bufferView":0,"componentType":5126,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' does not define count.",
+     {},
+     {}},
+    {"negative byteOffset",
+     acc(THE_VEC3 + R"(,"byteOffset":-4)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid byteOffset.",
+     {},
+     {}},
+    {"byteOffset 1e300",
+     acc(THE_VEC3 + R"(,"byteOffset":1e300)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid byteOffset.",
+     {},
+     {}},
+    {"byteStride 256",
+     acc(THE_VEC3 + R"(,"byteStride":256)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid byteStride.",
+     {},
+     {}},
+    {"count 0",
+     acc(R"("bufferView":0,"componentType":5126,"count":0,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid count.",
+     {},
+     {}},
+    {"count 1e300",
+     acc(R"("bufferView":0,"componentType":5126,"count":1e300,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' defines invalid count.",
+     {},
+     {}},
+    {"unknown bufferView",
+     acc(R"("bufferView":5,"componentType":5126,"count":3,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Accessor '0' refers to non-existing bufferView.",
+     {},
+     {}},
     // Messages of the bufferView.
-    {"view without buffer", acc(THE_VEC3), R"([{"byteLength":36}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "BufferView '0' does not define buffer.", {}, {}},
-    {"view target 34961", acc(THE_VEC3), R"([{"buffer":0,"target":34961}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "BufferView '0' defines invalid target.", {}, {}},
-    {"view negative byteLength", acc(THE_VEC3), R"([{"buffer":0,"byteLength":-1}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "BufferView '0' defines invalid byteLength.", {}, {}},
-    {"view negative byteOffset", acc(THE_VEC3), R"([{"buffer":0,"byteOffset":-1}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "BufferView '0' defines invalid byteOffset.", {}, {}},
-    {"view huge byteLength sizes nothing", acc(THE_VEC3), R"([{"buffer":0,"byteLength":1e15}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, true, "", THE_POS, {}},
-    {"unknown buffer", acc(THE_VEC3), R"([{"buffer":3}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "BufferView '0' refers to non-existing buffer.", {}, {}},
+    {"view without buffer",
+     acc(THE_VEC3),
+     R"([{"byteLength":36}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "BufferView '0' does not define buffer.",
+     {},
+     {}},
+    {"view target 34961",
+     acc(THE_VEC3),
+     R"([{"buffer":0,"target":34961}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "BufferView '0' defines invalid target.",
+     {},
+     {}},
+    {"view negative byteLength",
+     acc(THE_VEC3),
+     R"([{"buffer":0,"byteLength":-1}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "BufferView '0' defines invalid byteLength.",
+     {},
+     {}},
+    {"view negative byteOffset",
+     acc(THE_VEC3),
+     R"([{"buffer":0,"byteOffset":-1}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "BufferView '0' defines invalid byteOffset.",
+     {},
+     {}},
+    {"view huge byteLength sizes nothing",
+     acc(THE_VEC3),
+     R"([{"buffer":0,"byteLength":1e15}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     true,
+     "",
+     THE_POS,
+     {}},
+    {"unknown buffer",
+     acc(THE_VEC3),
+     R"([{"buffer":3}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "BufferView '0' refers to non-existing buffer.",
+     {},
+     {}},
     // Messages of the buffer.
-    {"text buffer without uri", acc(THE_VEC3), THE_VIEW, THE_BUFFER, Container::Text, "", "", GltfArrayType_Position, 1.0, false, "Buffer '0' does not define uri.", {}, {}},
-    {"empty uri", acc(THE_VEC3), THE_VIEW, R"([{"uri":""}])", Container::Text, "", "", GltfArrayType_Position, 1.0, false, "Buffer '0' does not define uri.", {}, {}},
-    {"missing file", acc(THE_VEC3), THE_VIEW, R"([{"uri":"gone.bin"}])", Container::Text, "", "", GltfArrayType_Position, 1.0, false, "Buffer '0refers to non-existing file 'gone.bin'.", {}, {}},
-    {"other data uri names a file, shortened", acc(THE_VEC3), THE_VIEW, R"([{"uri":"data:text/plain;base64,)" + std::string(400, 'A') + R"("}])", Container::Text, "", "", GltfArrayType_Position, 1.0, false, "Buffer '0refers to non-existing file '" + ("data:text/plain;base64," + std::string(400, 'A')).substr(0, 64) + "...'.", {}, {}},
-    {"data past the end", acc(THE_VEC3 + R"(,"byteOffset":4)"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Buffer '0' reading error.", {}, {}},
-    {"offset far past the end", acc(THE_VEC3 + R"(,"byteOffset":9000000000000000000)"), R"([{"buffer":0,"byteOffset":9000000000000000000}])", THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Buffer '0' reading error.", {}, {}},
-    {"indices count above the limit", acc(R"("bufferView":0,"componentType":5125,"count":6442450944,"type":"SCALAR")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Indices, 1.0, false, "Buffer '0' defines too big array.", {}, {}},
-    {"positions count above the limit", acc(R"("bufferView":0,"componentType":5126,"count":2147483648,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Buffer '0' defines too big array.", {}, {}},
-    {"positions count 2e9 on 36 bytes", acc(R"("bufferView":0,"componentType":5126,"count":2000000000,"type":"VEC3")"), THE_VIEW, THE_BUFFER, Container::Glb, THE_POS_BYTES, "", GltfArrayType_Position, 1.0, false, "Buffer '0' reading error.", {}, {}},
-    {"base64 data too short", acc(THE_VEC3), THE_VIEW, R"([{"uri":")" + aB64 + GltfTest::Base64(THE_POS_BYTES.substr(0, 34)) + R"("}])", Container::Text, "", "", GltfArrayType_Position, 1.0, false, "Buffer '0' reading error.", {}, {}},
+    {"text buffer without uri",
+     acc(THE_VEC3),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Text,
+     "",
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0' does not define uri.",
+     {},
+     {}},
+    {"empty uri",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":""}])",
+     Container::Text,
+     "",
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0' does not define uri.",
+     {},
+     {}},
+    {"missing file",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":"gone.bin"}])",
+     Container::Text,
+     "",
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0refers to non-existing file 'gone.bin'.",
+     {},
+     {}},
+    {"other data uri names a file, shortened",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":"data:text/plain;base64,)" + std::string(400, 'A') + R"("}])",
+     Container::Text,
+     "",
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0refers to non-existing file '" + ("data:text/plain;base64," + std::string(400, 'A')).substr(0, 64)
+       + "...'.",
+     {},
+     {}},
+    {"data past the end",
+     acc(THE_VEC3 + R"(,"byteOffset":4)"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0' reading error.",
+     {},
+     {}},
+    {"offset far past the end",
+     acc(THE_VEC3 + R"(,"byteOffset":9000000000000000000)"),
+     R"([{"buffer":0,"byteOffset":9000000000000000000}])",
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0' reading error.",
+     {},
+     {}},
+    {"indices count above the limit",
+     acc(R"("bufferView":0,"componentType":5125,"count":6442450944,"type":"SCALAR")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Indices,
+     1.0,
+     false,
+     "Buffer '0' defines too big array.",
+     {},
+     {}},
+    {"positions count above the limit",
+     acc(R"("bufferView":0,"componentType":5126,"count":2147483648,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0' defines too big array.",
+     {},
+     {}},
+    {"positions count 2e9 on 36 bytes",
+     acc(R"("bufferView":0,"componentType":5126,"count":2000000000,"type":"VEC3")"),
+     THE_VIEW,
+     THE_BUFFER,
+     Container::Glb,
+     THE_POS_BYTES,
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0' reading error.",
+     {},
+     {}},
+    {"base64 data too short",
+     acc(THE_VEC3),
+     THE_VIEW,
+     R"([{"uri":")" + aB64 + GltfTest::Base64(THE_POS_BYTES.substr(0, 34)) + R"("}])",
+     Container::Text,
+     "",
+     "",
+     GltfArrayType_Position,
+     1.0,
+     false,
+     "Buffer '0' reading error.",
+     {},
+     {}},
   };
 
   TempDir aDir;
@@ -611,14 +1331,22 @@ TEST(GltfReaderContext, ReadsAccessorsIntoTheMesh)
     }
     switch (aCase.Type)
     {
-      case GltfArrayType_Position: EXPECT_EQ(aCase.Values, flat(aMesh->Nodes)); break;
-      case GltfArrayType_Normal: EXPECT_EQ(aCase.Values, flat(aMesh->Normals)); break;
-      case GltfArrayType_TCoord0: EXPECT_EQ(aCase.Values, flat(aMesh->TexCoords)); break;
-      case GltfArrayType_Indices: EXPECT_EQ(aCase.Triangles, flat(aMesh->Elements)); break;
-      default:
-        EXPECT_EQ(0, aMesh->Nodes.Length() + aMesh->Normals.Length() + aMesh->TexCoords.Length()
-                       + aMesh->Elements.Length());
-        break;
+    case GltfArrayType_Position:
+      EXPECT_EQ(aCase.Values, flat(aMesh->Nodes));
+      break;
+    case GltfArrayType_Normal:
+      EXPECT_EQ(aCase.Values, flat(aMesh->Normals));
+      break;
+    case GltfArrayType_TCoord0:
+      EXPECT_EQ(aCase.Values, flat(aMesh->TexCoords));
+      break;
+    case GltfArrayType_Indices:
+      EXPECT_EQ(aCase.Triangles, flat(aMesh->Elements));
+      break;
+    default:
+      EXPECT_EQ(0,
+                aMesh->Nodes.Length() + aMesh->Normals.Length() + aMesh->TexCoords.Length() + aMesh->Elements.Length());
+      break;
     }
   }
 }
@@ -626,12 +1354,11 @@ TEST(GltfReaderContext, ReadsAccessorsIntoTheMesh)
 TEST(GltfReaderContext, NonFloatPositionsLeaveEveryTriangleInvalid)
 {
   TempDir aDir;
-  const std::string aJson =
-    gltfJson(R"([{"bufferView":0,"componentType":5123,"count":3,"type":"VEC3"},)"
-             R"({"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"}])",
-             R"([{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36}])", THE_BUFFER);
-  const std::string aPath =
-    aDir.Write("m.glb", Glb({JsonChunk(aJson), BinChunk(THE_POS_BYTES + Bytes(std::vector<uint16_t>{0, 1, 2, 2, 1, 0}))}));
+  const std::string aJson = gltfJson(R"([{"bufferView":0,"componentType":5123,"count":3,"type":"VEC3"},)"
+                                     R"({"bufferView":1,"componentType":5123,"count":6,"type":"SCALAR"}])",
+                                     R"([{"buffer":0,"byteLength":36},{"buffer":0,"byteOffset":36}])", THE_BUFFER);
+  const std::string aPath = aDir.Write(
+    "m.glb", Glb({JsonChunk(aJson), BinChunk(THE_POS_BYTES + Bytes(std::vector<uint16_t>{0, 1, 2, 2, 1, 0}))}));
   ScopedRecorder aLog;
   ContextRun aRun(aPath);
   ASSERT_TRUE(aRun.Parse());
@@ -673,11 +1400,11 @@ TEST(GltfReaderContext, ASecondAccessorReplacesTheVectorWhateverItsBlocks)
 TEST(GltfReaderContext, HugeCountAllocatesNothing)
 {
   TempDir aDir;
-  const std::string aPath = aDir.Write(
-    "huge.glb",
-    Glb({JsonChunk(gltfJson(acc(R"("bufferView":0,"componentType":5125,"count":6000000000,"type":"SCALAR")"),
-                            THE_VIEW, THE_BUFFER)),
-         BinChunk(THE_POS_BYTES)}));
+  const std::string aPath =
+    aDir.Write("huge.glb",
+               Glb({JsonChunk(gltfJson(acc(R"("bufferView":0,"componentType":5125,"count":6000000000,"type":"SCALAR")"),
+                                       THE_VIEW, THE_BUFFER)),
+                    BinChunk(THE_POS_BYTES)}));
   ScopedRecorder aLog;
   ContextRun aRun(aPath);
   ASSERT_TRUE(aRun.Parse());
@@ -728,7 +1455,8 @@ TEST(GltfReaderContext, SharesOneStreamAndOneDecodedBufferPerBuffer)
   {
     const std::string anId = std::to_string(anIter);
     aDir.Write("b" + anId + ".bin", THE_POS_BYTES);
-    anAccs += std::string(anIter ? "," : "") + R"({"bufferView":)" + anId + R"(,"componentType":5126,"count":3,"type":"VEC3"})";
+    anAccs +=
+      std::string(anIter ? "," : "") + R"({"bufferView":)" + anId + R"(,"componentType":5126,"count":3,"type":"VEC3"})";
     aViews += std::string(anIter ? "," : "") + R"({"buffer":)" + anId + "}";
     aBuffers += std::string(anIter ? "," : "") + R"({"uri":"b)" + anId + R"(.bin"})";
   }
@@ -788,8 +1516,8 @@ TEST(GltfReaderContext, BoxTexturedVariantsGiveIdenticalArrays)
   GLTF_TEST_NEED_SAMPLES();
   const std::string& aRoot = GltfTest::SampleRoot();
   const std::vector<std::string> aFiles = {
-    "glTF/BoxTextured-glTF-Binary/BoxTextured.glb",   "glTF/BoxTextured-glTF-Embedded/BoxTextured.gltf",
-    "glTF/BoxTextured-glTF/BoxTextured.gltf",         "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
+    "glTF/BoxTextured-glTF-Binary/BoxTextured.glb",     "glTF/BoxTextured-glTF-Embedded/BoxTextured.gltf",
+    "glTF/BoxTextured-glTF/BoxTextured.gltf",           "glTF2/BoxTextured-glTF-Binary/BoxTextured.glb",
     "glTF2/BoxTextured-glTF-Embedded/BoxTextured.gltf", "glTF2/BoxTextured-glTF/BoxTextured.gltf"};
   std::vector<std::vector<float>> aReference;
   std::vector<int> aRefTriangles;

@@ -30,133 +30,133 @@ using ImportTest::ScopedRecorder;
 namespace
 {
 
-//! What a reader made of one file.
-struct Summary
-{
-  bool Ok = false;
-  int Roots = 0;
-  int Faces = 0;
-  int64_t Nodes = 0;
-  int64_t Triangles = 0;
-  int Meshes = 0;
-  Bnd_Box Box;
-
-  std::string Text() const
+  //! What a reader made of one file.
+  struct Summary
   {
-    return (Ok ? "ok " : "failed ") + std::to_string(Roots) + "/" + std::to_string(Faces) + "/"
-         + std::to_string(Nodes) + "/" + std::to_string(Triangles) + "/" + std::to_string(Meshes);
-  }
-};
+    bool Ok = false;
+    int Roots = 0;
+    int Faces = 0;
+    int64_t Nodes = 0;
+    int64_t Triangles = 0;
+    int Meshes = 0;
+    Bnd_Box Box;
 
-void addNode(Bnd_Box& theBox, const gp_Pnt& thePnt, const TopLoc_Location& theLoc)
-{
-  const gp_Pnt aPnt = thePnt.Transformed(theLoc.Transformation());
-  if (std::isfinite(aPnt.X()) && std::isfinite(aPnt.Y()) && std::isfinite(aPnt.Z()))
-  {
-    theBox.Add(aPnt);
-  }
-}
-
-//! Counts over the faces of the roots; meshes are told apart by their triangulation.
-void summarize(Summary& theSum, const std::vector<TopoDS_Shape>& theRoots)
-{
-  std::set<const Standard_Transient*> aMeshes;
-  theSum.Roots = int(theRoots.size());
-  for (const TopoDS_Shape& aRoot : theRoots)
-  {
-    for (TopExp_Explorer aFaceIter(aRoot, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+    std::string Text() const
     {
-      ++theSum.Faces;
-      TopLoc_Location aLoc;
-      const Handle(Poly_Triangulation) aTri = BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
-      if (aTri.IsNull())
+      return (Ok ? "ok " : "failed ") + std::to_string(Roots) + "/" + std::to_string(Faces) + "/"
+             + std::to_string(Nodes) + "/" + std::to_string(Triangles) + "/" + std::to_string(Meshes);
+    }
+  };
+
+  void addNode(Bnd_Box& theBox, const gp_Pnt& thePnt, const TopLoc_Location& theLoc)
+  {
+    const gp_Pnt aPnt = thePnt.Transformed(theLoc.Transformation());
+    if (std::isfinite(aPnt.X()) && std::isfinite(aPnt.Y()) && std::isfinite(aPnt.Z()))
+    {
+      theBox.Add(aPnt);
+    }
+  }
+
+  //! Counts over the faces of the roots; meshes are told apart by their triangulation.
+  void summarize(Summary& theSum, const std::vector<TopoDS_Shape>& theRoots)
+  {
+    std::set<const Standard_Transient*> aMeshes;
+    theSum.Roots = int(theRoots.size());
+    for (const TopoDS_Shape& aRoot : theRoots)
+    {
+      for (TopExp_Explorer aFaceIter(aRoot, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
       {
-        continue;
-      }
-      aMeshes.insert(aTri.get());
-      if (const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(aTri))
-      {
-        theSum.Nodes += aMesh->Nodes.Length();
-        theSum.Triangles += aMesh->Elements.Length();
-        for (int aNode = 0; aNode < aMesh->Nodes.Length(); ++aNode)
+        ++theSum.Faces;
+        TopLoc_Location aLoc;
+        const Handle(Poly_Triangulation) aTri = BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
+        if (aTri.IsNull())
         {
-          const MeshData_Data::Vec3f& aPnt = aMesh->Nodes.Value(aNode);
-          addNode(theSum.Box, gp_Pnt(aPnt.x(), aPnt.y(), aPnt.z()), aLoc);
+          continue;
         }
-      }
-      else
-      {
-        theSum.Nodes += aTri->NbNodes();
-        theSum.Triangles += aTri->NbTriangles();
-        for (int aNode = 1; aNode <= aTri->NbNodes(); ++aNode)
+        aMeshes.insert(aTri.get());
+        if (const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(aTri))
         {
-          addNode(theSum.Box, aTri->Node(aNode), aLoc);
+          theSum.Nodes += aMesh->Nodes.Length();
+          theSum.Triangles += aMesh->Elements.Length();
+          for (int aNode = 0; aNode < aMesh->Nodes.Length(); ++aNode)
+          {
+            const MeshData_Data::Vec3f& aPnt = aMesh->Nodes.Value(aNode);
+            addNode(theSum.Box, gp_Pnt(aPnt.x(), aPnt.y(), aPnt.z()), aLoc);
+          }
+        }
+        else
+        {
+          theSum.Nodes += aTri->NbNodes();
+          theSum.Triangles += aTri->NbTriangles();
+          for (int aNode = 1; aNode <= aTri->NbNodes(); ++aNode)
+          {
+            addNode(theSum.Box, aTri->Node(aNode), aLoc);
+          }
         }
       }
     }
+    theSum.Meshes = int(aMeshes.size());
   }
-  theSum.Meshes = int(aMeshes.size());
-}
 
-Summary readOurs(const std::string& thePath)
-{
-  Summary aSum;
-  Handle(GltfReader) aReader = new GltfReader(ImportTest::NewDocument(), -1, FileFormat::glTF);
-  aSum.Ok = aReader->Perform(thePath.c_str(), Handle(Message_ProgressIndicator)());
-  std::vector<TopoDS_Shape> aRoots;
-  for (NCollection_Sequence<TopoDS_Shape>::Iterator aShape(aReader->ResultShapes()); aShape.More(); aShape.Next())
+  Summary readOurs(const std::string& thePath)
   {
-    aRoots.push_back(aShape.Value());
-  }
-  summarize(aSum, aRoots);
-  return aSum;
-}
-
-Summary readPeer(const std::string& thePath)
-{
-  Summary aSum;
-  const Handle(CadDocument) aDoc = ImportTest::NewDocument();
-  RWGltf_CafReader aReader;
-  aReader.SetSystemLengthUnit(0.001);
-  aReader.SetParallel(false);
-  aReader.SetDocument(aDoc->Document());
-  aSum.Ok = aReader.Perform(thePath.c_str(), Message_ProgressRange());
-  TDF_LabelSequence aLabels;
-  XCAFDoc_DocumentTool::ShapeTool(aDoc->Document()->Main())->GetFreeShapes(aLabels);
-  std::vector<TopoDS_Shape> aRoots;
-  for (TDF_LabelSequence::Iterator aLabel(aLabels); aLabel.More(); aLabel.Next())
-  {
-    aRoots.push_back(XCAFDoc_ShapeTool::GetShape(aLabel.Value()));
-  }
-  summarize(aSum, aRoots);
-  return aSum;
-}
-
-std::vector<std::string> sampleFiles(const std::string& theRoot)
-{
-  std::vector<std::string> aFiles;
-  for (const char* aFolder : {"glTF", "glTF2"})
-  {
-    for (const auto& anEntry : std::filesystem::recursive_directory_iterator(theRoot + aFolder))
+    Summary aSum;
+    Handle(GltfReader) aReader = new GltfReader(ImportTest::NewDocument(), -1, FileFormat::glTF);
+    aSum.Ok = aReader->Perform(thePath.c_str(), Handle(Message_ProgressIndicator)());
+    std::vector<TopoDS_Shape> aRoots;
+    for (NCollection_Sequence<TopoDS_Shape>::Iterator aShape(aReader->ResultShapes()); aShape.More(); aShape.Next())
     {
-      const std::string anExt = anEntry.path().extension().string();
-      if (anEntry.is_regular_file() && (anExt == ".gltf" || anExt == ".glb"))
+      aRoots.push_back(aShape.Value());
+    }
+    summarize(aSum, aRoots);
+    return aSum;
+  }
+
+  Summary readPeer(const std::string& thePath)
+  {
+    Summary aSum;
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    RWGltf_CafReader aReader;
+    aReader.SetSystemLengthUnit(0.001);
+    aReader.SetParallel(false);
+    aReader.SetDocument(aDoc->Document());
+    aSum.Ok = aReader.Perform(thePath.c_str(), Message_ProgressRange());
+    TDF_LabelSequence aLabels;
+    XCAFDoc_DocumentTool::ShapeTool(aDoc->Document()->Main())->GetFreeShapes(aLabels);
+    std::vector<TopoDS_Shape> aRoots;
+    for (TDF_LabelSequence::Iterator aLabel(aLabels); aLabel.More(); aLabel.Next())
+    {
+      aRoots.push_back(XCAFDoc_ShapeTool::GetShape(aLabel.Value()));
+    }
+    summarize(aSum, aRoots);
+    return aSum;
+  }
+
+  std::vector<std::string> sampleFiles(const std::string& theRoot)
+  {
+    std::vector<std::string> aFiles;
+    for (const char* aFolder : {"glTF", "glTF2"})
+    {
+      for (const auto& anEntry : std::filesystem::recursive_directory_iterator(theRoot + aFolder))
       {
-        aFiles.push_back(anEntry.path().string().substr(theRoot.size()));
+        const std::string anExt = anEntry.path().extension().string();
+        if (anEntry.is_regular_file() && (anExt == ".gltf" || anExt == ".glb"))
+        {
+          aFiles.push_back(anEntry.path().string().substr(theRoot.size()));
+        }
       }
     }
+    std::sort(aFiles.begin(), aFiles.end());
+    return aFiles;
   }
-  std::sort(aFiles.begin(), aFiles.end());
-  return aFiles;
-}
 
-class GltfReaderPeer : public ::testing::Test
-{
-protected:
-  GltfTest::ScopedMillimetres myUnit;
-};
+  class GltfReaderPeer : public ::testing::Test
+  {
+  protected:
+    GltfTest::ScopedMillimetres myUnit;
+  };
 
-const std::string& THE_ROOT = GltfTest::SampleRoot();
+  const std::string& THE_ROOT = GltfTest::SampleRoot();
 
 } // namespace
 
@@ -207,7 +207,8 @@ TEST_F(GltfReaderPeer, SampleFilesReadAsOcctReadsThem)
     // The peer shares one triangulation among primitives of the same
     // accessors whatever their materials; a mesh here carries its material,
     // so primitives that differ in material keep meshes of their own.
-    if (aFile == "glTF2/ClearCoat-glTF/ClearCoatTest.gltf" || aFile == "glTF2/textureTransform/TextureTransformTest.gltf")
+    if (aFile == "glTF2/ClearCoat-glTF/ClearCoatTest.gltf"
+        || aFile == "glTF2/textureTransform/TextureTransformTest.gltf")
     {
       EXPECT_LT(aPeer.Meshes, aOurs.Meshes);
       aOurs.Meshes = aPeer.Meshes;
@@ -238,7 +239,8 @@ TEST_F(GltfReaderPeer, SampleFilesReadAsOcctReadsThem)
       // it is a failure with a message.
       EXPECT_EQ(0, aOurs.Nodes);
       EXPECT_FALSE(aOurs.Ok);
-      EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + THE_ROOT + aFile + "' contains no readable geometry")) << aLog->Dump();
+      EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + THE_ROOT + aFile + "' contains no readable geometry"))
+        << aLog->Dump();
       continue;
     }
     EXPECT_EQ(aPeer.Text(), aOurs.Text()) << aLog->Dump();
@@ -272,15 +274,18 @@ TEST_F(GltfReaderPeer, BrokenSampleFilesGiveTheirMessages)
     Message_Gravity Gravity;
   };
   const std::vector<Case> aCases = {
-    {"glTF2/MissingBin/BoxTextured.gltf", false, "Buffer '0refers to non-existing file 'BoxTextured0.bin'.", Message_Fail},
+    {"glTF2/MissingBin/BoxTextured.gltf", false, "Buffer '0refers to non-existing file 'BoxTextured0.bin'.",
+     Message_Fail},
     {"glTF2/RecursiveNodes/RecursiveNodes.gltf", false, "Member 'meshes' is not found.", Message_Fail},
     {"glTF2/SchemaFailures/sceneWrongType.gltf", false, "Default scene is not found.", Message_Fail},
     {"glTF2/TestNoRootNode/NoScene.gltf", false, "Member 'scenes' is not found.", Message_Fail},
     {"glTF2/TestNoRootNode/SceneWithoutNodes.gltf", false, "Member 'nodes' is not found.", Message_Fail},
-    {"glTF2/wrongTypes/badArray.gltf", false, "Primitive array attributes within Mesh '0' is not an array.", Message_Fail},
+    {"glTF2/wrongTypes/badArray.gltf", false, "Primitive array attributes within Mesh '0' is not an array.",
+     Message_Fail},
     {"glTF2/wrongTypes/badUint.gltf", true, "Texture node '-1' is not found.", Message_Warning},
     {"glTF2/cameras/Cameras.gltf", true, "", Message_Warning},
-    {"glTF/BoxTextured-glTF-Binary/BoxTextured.glb", true, "glTF reader - embedded image has been skipped", Message_Warning},
+    {"glTF/BoxTextured-glTF-Binary/BoxTextured.glb", true, "glTF reader - embedded image has been skipped",
+     Message_Warning},
   };
   for (const Case& aCase : aCases)
   {
@@ -291,8 +296,9 @@ TEST_F(GltfReaderPeer, BrokenSampleFilesGiveTheirMessages)
     EXPECT_EQ(aCase.Ok, aSum.Ok);
     const std::string aMessage = std::string(aCase.Message);
     const std::string anExpected = aMessage.empty() ? "File '" + aPath + "' defines no default scene: scene 0 is read."
-                                 : aMessage.rfind("glTF reader", 0) == 0 ? aMessage
-                                                                         : "File '" + aPath + "' defines invalid glTF!\n" + aMessage;
+                                   : aMessage.rfind("glTF reader", 0) == 0
+                                     ? aMessage
+                                     : "File '" + aPath + "' defines invalid glTF!\n" + aMessage;
     EXPECT_TRUE(aLog->Has(aCase.Gravity, anExpected)) << aLog->Dump();
   }
 
@@ -307,7 +313,8 @@ TEST_F(GltfReaderPeer, BrokenSampleFilesGiveTheirMessages)
     const std::string aName = (aMode < 10 ? "0" : "") + std::to_string(aMode);
     SCOPED_TRACE(aName);
     ScopedRecorder aLog;
-    const std::string aPath = THE_ROOT + "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_" + aName + ".gltf";
+    const std::string aPath =
+      THE_ROOT + "glTF2/glTF-Asset-Generator/Mesh_PrimitiveMode/Mesh_PrimitiveMode_" + aName + ".gltf";
     const Summary aSum = readOurs(aPath);
     EXPECT_FALSE(aSum.Ok);
     EXPECT_EQ(0, aSum.Roots);

@@ -28,124 +28,125 @@ using ImportTest::TempDir;
 namespace
 {
 
-//! Two triangles in metres, (0,0,0) (1,0,0) (0,1,0) and the same at z = 1,
-//! then the indices 0 1 2.
-std::string sceneBuffer()
-{
-  const std::string aBytes = GltfTest::Bytes(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1})
-                           + GltfTest::Bytes(std::vector<uint16_t>{0, 1, 2, 0});
-  return "data:application/octet-stream;base64," + GltfTest::Base64(aBytes);
-}
-
-//! Accessors: 0 the first triangle, 1 the second, 2 both (six nodes), 3 the indices.
-//! Meshes: 0 and 1 the triangles, then theExtraMeshes.
-std::string sceneFile(const std::string& theNodes, const std::string& theSceneNodes, const std::string& theExtraMeshes = "")
-{
-  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":)" + theSceneNodes + R"(}],"nodes":)" + theNodes
-         + R"(,"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":3}]},)"
-           R"({"primitives":[{"attributes":{"POSITION":1},"indices":3}]})"
-         + (theExtraMeshes.empty() ? "" : "," + theExtraMeshes)
-         + R"(],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},)"
-           R"({"bufferView":0,"byteOffset":36,"componentType":5126,"count":3,"type":"VEC3"},)"
-           R"({"bufferView":0,"componentType":5126,"count":6,"type":"VEC3"},)"
-           R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}],)"
-           R"("bufferViews":[{"buffer":0,"byteLength":72},{"buffer":0,"byteOffset":72,"byteLength":6}],)"
-           R"("buffers":[{"byteLength":80,"uri":")"
-         + sceneBuffer() + "\"}]}";
-}
-
-//! Every node of every face of the shape, placed by the face's location.
-std::vector<gp_Pnt> placedNodes(const TopoDS_Shape& theShape)
-{
-  std::vector<gp_Pnt> aRes;
-  for (TopExp_Explorer aFaceIter(theShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+  //! Two triangles in metres, (0,0,0) (1,0,0) (0,1,0) and the same at z = 1,
+  //! then the indices 0 1 2.
+  std::string sceneBuffer()
   {
-    TopLoc_Location aLoc;
-    const Handle(MeshData_Data) aMesh =
-      Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc));
-    if (aMesh.IsNull())
-    {
-      continue;
-    }
-    for (int aNode = 0; aNode < aMesh->Nodes.Length(); ++aNode)
-    {
-      const MeshData_Data::Vec3f& aPnt = aMesh->Nodes.Value(aNode);
-      aRes.push_back(gp_Pnt(aPnt.x(), aPnt.y(), aPnt.z()).Transformed(aLoc.Transformation()));
-    }
+    const std::string aBytes = GltfTest::Bytes(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1, 1, 0, 1, 0, 1, 1})
+                               + GltfTest::Bytes(std::vector<uint16_t>{0, 1, 2, 0});
+    return "data:application/octet-stream;base64," + GltfTest::Base64(aBytes);
   }
-  return aRes;
-}
 
-std::vector<gp_Pnt> placedNodes(const NCollection_Sequence<TopoDS_Shape>& theShapes)
-{
-  std::vector<gp_Pnt> aRes;
-  for (NCollection_Sequence<TopoDS_Shape>::Iterator aShape(theShapes); aShape.More(); aShape.Next())
+  //! Accessors: 0 the first triangle, 1 the second, 2 both (six nodes), 3 the indices.
+  //! Meshes: 0 and 1 the triangles, then theExtraMeshes.
+  std::string sceneFile(const std::string& theNodes, const std::string& theSceneNodes,
+                        const std::string& theExtraMeshes = "")
   {
-    const std::vector<gp_Pnt> aNodes = placedNodes(aShape.Value());
-    aRes.insert(aRes.end(), aNodes.begin(), aNodes.end());
+    return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":)" + theSceneNodes + R"(}],"nodes":)" + theNodes
+           + R"(,"meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":3}]},)"
+             R"({"primitives":[{"attributes":{"POSITION":1},"indices":3}]})"
+           + (theExtraMeshes.empty() ? "" : "," + theExtraMeshes)
+           + R"(],"accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"},)"
+             R"({"bufferView":0,"byteOffset":36,"componentType":5126,"count":3,"type":"VEC3"},)"
+             R"({"bufferView":0,"componentType":5126,"count":6,"type":"VEC3"},)"
+             R"({"bufferView":1,"componentType":5123,"count":3,"type":"SCALAR"}],)"
+             R"("bufferViews":[{"buffer":0,"byteLength":72},{"buffer":0,"byteOffset":72,"byteLength":6}],)"
+             R"("buffers":[{"byteLength":80,"uri":")"
+           + sceneBuffer() + "\"}]}";
   }
-  return aRes;
-}
 
-int nbTriangles(const NCollection_Sequence<TopoDS_Shape>& theShapes)
-{
-  int aNb = 0;
-  for (NCollection_Sequence<TopoDS_Shape>::Iterator aShape(theShapes); aShape.More(); aShape.Next())
+  //! Every node of every face of the shape, placed by the face's location.
+  std::vector<gp_Pnt> placedNodes(const TopoDS_Shape& theShape)
   {
-    for (TopExp_Explorer aFaceIter(aShape.Value(), TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+    std::vector<gp_Pnt> aRes;
+    for (TopExp_Explorer aFaceIter(theShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
     {
       TopLoc_Location aLoc;
       const Handle(MeshData_Data) aMesh =
         Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc));
-      aNb += aMesh.IsNull() ? 0 : aMesh->Elements.Length();
+      if (aMesh.IsNull())
+      {
+        continue;
+      }
+      for (int aNode = 0; aNode < aMesh->Nodes.Length(); ++aNode)
+      {
+        const MeshData_Data::Vec3f& aPnt = aMesh->Nodes.Value(aNode);
+        aRes.push_back(gp_Pnt(aPnt.x(), aPnt.y(), aPnt.z()).Transformed(aLoc.Transformation()));
+      }
     }
+    return aRes;
   }
-  return aNb;
-}
 
-std::string text(const std::vector<gp_Pnt>& thePoints)
-{
-  std::string aRes;
-  for (const gp_Pnt& aPnt : thePoints)
+  std::vector<gp_Pnt> placedNodes(const NCollection_Sequence<TopoDS_Shape>& theShapes)
   {
-    aRes += "(" + std::to_string(aPnt.X()) + " " + std::to_string(aPnt.Y()) + " " + std::to_string(aPnt.Z()) + ")";
+    std::vector<gp_Pnt> aRes;
+    for (NCollection_Sequence<TopoDS_Shape>::Iterator aShape(theShapes); aShape.More(); aShape.Next())
+    {
+      const std::vector<gp_Pnt> aNodes = placedNodes(aShape.Value());
+      aRes.insert(aRes.end(), aNodes.begin(), aNodes.end());
+    }
+    return aRes;
   }
-  return aRes;
-}
 
-//! The two triangles in millimetres, moved and scaled.
-std::vector<gp_Pnt> tri(int theWhich, double theScale = 1.0, const gp_Vec& theShift = gp_Vec())
-{
-  const double aZ = theWhich == 0 ? 0.0 : 1000.0;
-  std::vector<gp_Pnt> aRes = {gp_Pnt(0, 0, aZ), gp_Pnt(1000, 0, aZ), gp_Pnt(0, 1000, aZ)};
-  for (gp_Pnt& aPnt : aRes)
+  int nbTriangles(const NCollection_Sequence<TopoDS_Shape>& theShapes)
   {
-    aPnt = gp_Pnt(aPnt.XYZ() * theScale + theShift.XYZ());
+    int aNb = 0;
+    for (NCollection_Sequence<TopoDS_Shape>::Iterator aShape(theShapes); aShape.More(); aShape.Next())
+    {
+      for (TopExp_Explorer aFaceIter(aShape.Value(), TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+      {
+        TopLoc_Location aLoc;
+        const Handle(MeshData_Data) aMesh =
+          Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc));
+        aNb += aMesh.IsNull() ? 0 : aMesh->Elements.Length();
+      }
+    }
+    return aNb;
   }
-  return aRes;
-}
 
-std::vector<gp_Pnt> operator+(std::vector<gp_Pnt> theFirst, const std::vector<gp_Pnt>& theSecond)
-{
-  theFirst.insert(theFirst.end(), theSecond.begin(), theSecond.end());
-  return theFirst;
-}
-
-bool samePoints(const std::vector<gp_Pnt>& theFirst, const std::vector<gp_Pnt>& theSecond)
-{
-  if (theFirst.size() != theSecond.size())
+  std::string text(const std::vector<gp_Pnt>& thePoints)
   {
-    return false;
+    std::string aRes;
+    for (const gp_Pnt& aPnt : thePoints)
+    {
+      aRes += "(" + std::to_string(aPnt.X()) + " " + std::to_string(aPnt.Y()) + " " + std::to_string(aPnt.Z()) + ")";
+    }
+    return aRes;
   }
-  for (size_t anIter = 0; anIter < theFirst.size(); ++anIter)
+
+  //! The two triangles in millimetres, moved and scaled.
+  std::vector<gp_Pnt> tri(int theWhich, double theScale = 1.0, const gp_Vec& theShift = gp_Vec())
   {
-    if (theFirst[anIter].Distance(theSecond[anIter]) > 1e-3)
+    const double aZ = theWhich == 0 ? 0.0 : 1000.0;
+    std::vector<gp_Pnt> aRes = {gp_Pnt(0, 0, aZ), gp_Pnt(1000, 0, aZ), gp_Pnt(0, 1000, aZ)};
+    for (gp_Pnt& aPnt : aRes)
+    {
+      aPnt = gp_Pnt(aPnt.XYZ() * theScale + theShift.XYZ());
+    }
+    return aRes;
+  }
+
+  std::vector<gp_Pnt> operator+(std::vector<gp_Pnt> theFirst, const std::vector<gp_Pnt>& theSecond)
+  {
+    theFirst.insert(theFirst.end(), theSecond.begin(), theSecond.end());
+    return theFirst;
+  }
+
+  bool samePoints(const std::vector<gp_Pnt>& theFirst, const std::vector<gp_Pnt>& theSecond)
+  {
+    if (theFirst.size() != theSecond.size())
     {
       return false;
     }
+    for (size_t anIter = 0; anIter < theFirst.size(); ++anIter)
+    {
+      if (theFirst[anIter].Distance(theSecond[anIter]) > 1e-3)
+      {
+        return false;
+      }
+    }
+    return true;
   }
-  return true;
-}
 
 } // namespace
 
@@ -154,21 +155,21 @@ bool samePoints(const std::vector<gp_Pnt>& theFirst, const std::vector<gp_Pnt>& 
 
 namespace
 {
-struct SceneCase
-{
-  const char* Name;
-  std::string Nodes;
-  std::string SceneNodes;
-  std::string ExtraMeshes;
-  bool Result;
-  //! Expected message: a failure after the error prefix, or a warning as sent.
-  std::string Message;
-  Message_Gravity Gravity;
-  int Roots;
-  std::vector<gp_Pnt> Points;
-  //! -1: not checked.
-  int Triangles;
-};
+  struct SceneCase
+  {
+    const char* Name;
+    std::string Nodes;
+    std::string SceneNodes;
+    std::string ExtraMeshes;
+    bool Result;
+    //! Expected message: a failure after the error prefix, or a warning as sent.
+    std::string Message;
+    Message_Gravity Gravity;
+    int Roots;
+    std::vector<gp_Pnt> Points;
+    //! -1: not checked.
+    int Triangles;
+  };
 } // namespace
 
 TEST(GltfReaderScene, PlacesNodesAndTranslatesMeshes)
@@ -176,51 +177,312 @@ TEST(GltfReaderScene, PlacesNodesAndTranslatesMeshes)
   const std::string aLines = R"({"primitives":[{"attributes":{"POSITION":0},"mode":1}]})";
   const std::vector<SceneCase> aCases = {
     {"no transformation", R"([{"mesh":0}])", "[0]", "", true, "", Message_Fail, 1, tri(0), 1},
-    {"rotation 90 degrees about Z", R"([{"mesh":0,"rotation":[0,0,0.7071068,0.7071068]}])", "[0]", "", true, "", Message_Fail, 1, {gp_Pnt(0, 0, 0), gp_Pnt(0, 1000, 0), gp_Pnt(-1000, 0, 0)}, -1},
+    {"rotation 90 degrees about Z",
+     R"([{"mesh":0,"rotation":[0,0,0.7071068,0.7071068]}])",
+     "[0]",
+     "",
+     true,
+     "",
+     Message_Fail,
+     1,
+     {gp_Pnt(0, 0, 0), gp_Pnt(0, 1000, 0), gp_Pnt(-1000, 0, 0)},
+     -1},
     {"identity quaternion", R"([{"mesh":0,"rotation":[0,0,0,1]}])", "[0]", "", true, "", Message_Fail, 1, tri(0), -1},
     {"scale 2 2 2", R"([{"mesh":0,"scale":[2,2,2]}])", "[0]", "", true, "", Message_Fail, 1, tri(0, 2.0), -1},
-    {"scale 1 1 2 warns, no scale", R"([{"mesh":0,"scale":[1,1,2]}])", "[0]", "", true, "glTF reader, scene node '0' defines unsupported scaling 1 1 2", Message_Warning, 1, tri(0), -1},
-    {"scale 2 3 4 warns, scales by 2", R"([{"mesh":0,"scale":[2,3,4]}])", "[0]", "", true, "glTF reader, scene node '0' defines unsupported scaling 2 3 4", Message_Warning, 1, tri(0, 2.0), -1},
-    {"scale 1 0 1", R"([{"mesh":0,"scale":[1,0,1]}])", "[0]", "", false, "Scene node '0' defines invalid scale.", Message_Fail, 0, {}, -1},
-    {"translation into mm", R"([{"mesh":0,"translation":[1,2,3]}])", "[0]", "", true, "", Message_Fail, 1, tri(0, 1.0, gp_Vec(1000, 2000, 3000)), -1},
-    {"translation, rotation and scale", R"([{"mesh":0,"translation":[1,0,0],"scale":[2,2,2],"rotation":[0,0,1,0]}])", "[0]", "", true, "", Message_Fail, 1, {gp_Pnt(1000, 0, 0), gp_Pnt(-1000, 0, 0), gp_Pnt(1000, -2000, 0)}, -1},
-    {"matrix translation", R"([{"mesh":0,"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 1,2,3,1]}])", "[0]", "", true, "", Message_Fail, 1, tri(0, 1.0, gp_Vec(1000, 2000, 3000)), -1},
-    {"matrix rotation and scale", R"([{"mesh":0,"matrix":[0,2,0,0, -2,0,0,0, 0,0,2,0, 0,0,0,1]}])", "[0]", "", true, "", Message_Fail, 1, {gp_Pnt(0, 0, 0), gp_Pnt(0, 2000, 0), gp_Pnt(-2000, 0, 0)}, -1},
-    {"nested transformations", R"([{"children":[1],"translation":[1,0,0]},{"mesh":0,"translation":[0,1,0],"scale":[2,2,2]}])", "[0]", "", true, "", Message_Fail, 1, tri(0, 2.0, gp_Vec(1000, 1000, 0)), -1},
-    {"nested, parent with a second child", R"([{"children":[1,2],"translation":[1,0,0]},{"mesh":0,"translation":[0,1,0],"scale":[2,2,2]},{"mesh":1}])", "[0]", "", true, "", Message_Fail, 1, tri(0, 2.0, gp_Vec(1000, 1000, 0)) + tri(1, 1.0, gp_Vec(1000, 0, 0)), -1},
-    {"crossed node and mesh ids", R"([{"mesh":1},{"mesh":0}])", "[0,1]", "", true, "", Message_Fail, 2, tri(1) + tri(0), -1},
-    {"one mesh under two nodes", R"([{"mesh":0,"translation":[1,0,0]},{"mesh":0,"translation":[2,0,0]}])", "[0,1]", "", true, "", Message_Fail, 2, tri(0, 1.0, gp_Vec(1000, 0, 0)) + tri(0, 1.0, gp_Vec(2000, 0, 0)), -1},
-    {"missing node mid-list", R"([{"mesh":0},{"mesh":1}])", "[0,5,1]", "", true, "Scene refers to non-existing node '5'.", Message_Warning, 1, tri(0), -1},
-    {"lines only", R"([{"mesh":2},{"mesh":0}])", "[0,1]", aLines, true, "Primitive array within Mesh '2' skipped due to unsupported mode.", Message_Warning, 1, tri(0), -1},
-    {"no indices: nodes three by three", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":2}}]})", true, "", Message_Fail, 1, tri(0) + tri(1), 2},
-    {"other attribute names passed over", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"COLOR_0":1,"POSITION":0,"JOINTS_0":1},"indices":3}]})", true, "", Message_Fail, 1, tri(0), 1},
-    {"two primitives, one face each", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":0},"indices":3},{"attributes":{"POSITION":1},"indices":3}]})", true, "", Message_Fail, 1, tri(0) + tri(1), 2},
+    {"scale 1 1 2 warns, no scale", R"([{"mesh":0,"scale":[1,1,2]}])", "[0]", "", true,
+     "glTF reader, scene node '0' defines unsupported scaling 1 1 2", Message_Warning, 1, tri(0), -1},
+    {"scale 2 3 4 warns, scales by 2", R"([{"mesh":0,"scale":[2,3,4]}])", "[0]", "", true,
+     "glTF reader, scene node '0' defines unsupported scaling 2 3 4", Message_Warning, 1, tri(0, 2.0), -1},
+    {"scale 1 0 1",
+     R"([{"mesh":0,"scale":[1,0,1]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid scale.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"translation into mm", R"([{"mesh":0,"translation":[1,2,3]}])", "[0]", "", true, "", Message_Fail, 1,
+     tri(0, 1.0, gp_Vec(1000, 2000, 3000)), -1},
+    {"translation, rotation and scale",
+     R"([{"mesh":0,"translation":[1,0,0],"scale":[2,2,2],"rotation":[0,0,1,0]}])",
+     "[0]",
+     "",
+     true,
+     "",
+     Message_Fail,
+     1,
+     {gp_Pnt(1000, 0, 0), gp_Pnt(-1000, 0, 0), gp_Pnt(1000, -2000, 0)},
+     -1},
+    {"matrix translation", R"([{"mesh":0,"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 1,2,3,1]}])", "[0]", "", true, "",
+     Message_Fail, 1, tri(0, 1.0, gp_Vec(1000, 2000, 3000)), -1},
+    {"matrix rotation and scale",
+     R"([{"mesh":0,"matrix":[0,2,0,0, -2,0,0,0, 0,0,2,0, 0,0,0,1]}])",
+     "[0]",
+     "",
+     true,
+     "",
+     Message_Fail,
+     1,
+     {gp_Pnt(0, 0, 0), gp_Pnt(0, 2000, 0), gp_Pnt(-2000, 0, 0)},
+     -1},
+    {"nested transformations",
+     R"([{"children":[1],"translation":[1,0,0]},{"mesh":0,"translation":[0,1,0],"scale":[2,2,2]}])", "[0]", "", true,
+     "", Message_Fail, 1, tri(0, 2.0, gp_Vec(1000, 1000, 0)), -1},
+    {"nested, parent with a second child",
+     R"([{"children":[1,2],"translation":[1,0,0]},{"mesh":0,"translation":[0,1,0],"scale":[2,2,2]},{"mesh":1}])", "[0]",
+     "", true, "", Message_Fail, 1, tri(0, 2.0, gp_Vec(1000, 1000, 0)) + tri(1, 1.0, gp_Vec(1000, 0, 0)), -1},
+    {"crossed node and mesh ids", R"([{"mesh":1},{"mesh":0}])", "[0,1]", "", true, "", Message_Fail, 2, tri(1) + tri(0),
+     -1},
+    {"one mesh under two nodes", R"([{"mesh":0,"translation":[1,0,0]},{"mesh":0,"translation":[2,0,0]}])", "[0,1]", "",
+     true, "", Message_Fail, 2, tri(0, 1.0, gp_Vec(1000, 0, 0)) + tri(0, 1.0, gp_Vec(2000, 0, 0)), -1},
+    {"missing node mid-list", R"([{"mesh":0},{"mesh":1}])", "[0,5,1]", "", true,
+     "Scene refers to non-existing node '5'.", Message_Warning, 1, tri(0), -1},
+    {"lines only", R"([{"mesh":2},{"mesh":0}])", "[0,1]", aLines, true,
+     "Primitive array within Mesh '2' skipped due to unsupported mode.", Message_Warning, 1, tri(0), -1},
+    {"no indices: nodes three by three", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":2}}]})",
+     true, "", Message_Fail, 1, tri(0) + tri(1), 2},
+    {"other attribute names passed over", R"([{"mesh":2}])", "[0]",
+     R"({"primitives":[{"attributes":{"COLOR_0":1,"POSITION":0,"JOINTS_0":1},"indices":3}]})", true, "", Message_Fail,
+     1, tri(0), 1},
+    {"two primitives, one face each", R"([{"mesh":2}])", "[0]",
+     R"({"primitives":[{"attributes":{"POSITION":0},"indices":3},{"attributes":{"POSITION":1},"indices":3}]})", true,
+     "", Message_Fail, 1, tri(0) + tri(1), 2},
     // Refused placements.
-    {"matrix with scale", R"([{"mesh":0,"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1],"scale":[1,1,1]}])", "[0]", "", false, "Scene node '0' defines ambiguous transformation.", Message_Fail, 0, {}, -1},
-    {"matrix of 3 entries", R"([{"mesh":0,"matrix":[1,0,0]}])", "[0]", "", false, "Scene node '0' defines invalid transformation matrix array.", Message_Fail, 0, {}, -1},
-    {"matrix entry not a number", R"([{"mesh":0,"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,"x",1]}])", "[0]", "", false, "Scene node '0' defines invalid transformation matrix.", Message_Fail, 0, {}, -1},
-    {"singular matrix", R"([{"mesh":0,"matrix":[0,0,0,0, 0,0,0,0, 0,0,0,0, 0,0,0,1]}])", "[0]", "", false, "Scene node '0' defines invalid transformation matrix.", Message_Fail, 0, {}, -1},
-    {"huge matrix", R"([{"mesh":0,"matrix":[1e300,0,0,0, 0,1e300,0,0, 0,0,1e300,0, 0,0,0,1]}])", "[0]", "", false, "Scene node '0' defines invalid transformation matrix.", Message_Fail, 0, {}, -1},
-    {"zero quaternion", R"([{"mesh":0,"rotation":[0,0,0,0]}])", "[0]", "", false, "Scene node '0' defines invalid rotation.", Message_Fail, 0, {}, -1},
-    {"rotation of 3 entries", R"([{"mesh":0,"rotation":[0,0,0]}])", "[0]", "", false, "Scene node '0' defines invalid rotation quaternion.", Message_Fail, 0, {}, -1},
-    {"translation of 2 entries", R"([{"mesh":0,"translation":[0,0]}])", "[0]", "", false, "Scene node '0' defines invalid translation vector.", Message_Fail, 0, {}, -1},
-    {"translation entry not a number", R"([{"mesh":0,"translation":[0,0,null]}])", "[0]", "", false, "Scene node '0' defines invalid translation.", Message_Fail, 0, {}, -1},
-    {"translation beyond double range once in mm", R"([{"mesh":0,"translation":[1e308,0,0]}])", "[0]", "", false, "Scene node '0' defines invalid translation.", Message_Fail, 0, {}, -1},
-    {"scale of 4 entries", R"([{"mesh":0,"scale":[1,1,1,1]}])", "[0]", "", false, "Scene node '0' defines invalid scale vector.", Message_Fail, 0, {}, -1},
+    {"matrix with scale",
+     R"([{"mesh":0,"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,0,1],"scale":[1,1,1]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines ambiguous transformation.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"matrix of 3 entries",
+     R"([{"mesh":0,"matrix":[1,0,0]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid transformation matrix array.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"matrix entry not a number",
+     R"([{"mesh":0,"matrix":[1,0,0,0, 0,1,0,0, 0,0,1,0, 0,0,"x",1]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid transformation matrix.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"singular matrix",
+     R"([{"mesh":0,"matrix":[0,0,0,0, 0,0,0,0, 0,0,0,0, 0,0,0,1]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid transformation matrix.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"huge matrix",
+     R"([{"mesh":0,"matrix":[1e300,0,0,0, 0,1e300,0,0, 0,0,1e300,0, 0,0,0,1]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid transformation matrix.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"zero quaternion",
+     R"([{"mesh":0,"rotation":[0,0,0,0]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid rotation.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"rotation of 3 entries",
+     R"([{"mesh":0,"rotation":[0,0,0]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid rotation quaternion.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"translation of 2 entries",
+     R"([{"mesh":0,"translation":[0,0]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid translation vector.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"translation entry not a number",
+     R"([{"mesh":0,"translation":[0,0,null]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid translation.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"translation beyond double range once in mm",
+     R"([{"mesh":0,"translation":[1e308,0,0]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid translation.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"scale of 4 entries",
+     R"([{"mesh":0,"scale":[1,1,1,1]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' defines invalid scale vector.",
+     Message_Fail,
+     0,
+     {},
+     -1},
     // Refused graphs, meshes and primitives.
-    {"cycle of two nodes", R"([{"children":[1]},{"children":[0],"mesh":0}])", "[0]", "", false, "Scene node '0' is its own ancestor.", Message_Fail, 0, {}, -1},
-    {"node its own child", R"([{"children":[0]}])", "[0]", "", false, "Scene node '0' is its own ancestor.", Message_Fail, 0, {}, -1},
-    {"children not an array", R"([{"children":1}])", "[0]", "", false, "Scene nodes is not array.", Message_Fail, 0, {}, -1},
-    {"unknown mesh", R"([{"mesh":9}])", "[0]", "", false, "Scene node '0' refers to non-existing mesh.", Message_Fail, 0, {}, -1},
-    {"primitives not an array", R"([{"mesh":2}])", "[0]", R"({"primitives":{}})", false, "Primitive array attributes within Mesh '2' is not an array.", Message_Fail, 0, {}, -1},
-    {"primitive without attributes", R"([{"mesh":2}])", "[0]", R"({"primitives":[{}]})", false, "Primitive array within Mesh '2' defines no attributes.", Message_Fail, 0, {}, -1},
-    {"mode 4.0", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":0},"mode":4.0}]})", false, "Primitive array within Mesh '2' has unknown mode.", Message_Fail, 0, {}, -1},
-    {"mode 7", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":0},"mode":7}]})", false, "Primitive array within Mesh '2' has unknown mode.", Message_Fail, 0, {}, -1},
-    {"attribute object", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":0,"NORMAL":{}}}]})", false, "Primitive array attribute accessor key within Mesh '2' is not a string.", Message_Fail, 0, {}, -1},
-    {"unknown attribute accessor", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":8}}]})", false, "Primitive array attribute accessor key '8' points to non-existing object.", Message_Fail, 0, {}, -1},
-    {"no positions", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"NORMAL":0}}]})", false, "Primitive array within Mesh '2' does not define vertex positions.", Message_Fail, 0, {}, -1},
-    {"unknown indices accessor", R"([{"mesh":2}])", "[0]", R"({"primitives":[{"attributes":{"POSITION":0},"indices":"x"}]})", false, "Primitive array indices accessor key 'x' points to non-existing object.", Message_Fail, 0, {}, -1},
-    {"failure after a first root keeps it", R"([{"mesh":0},{"mesh":9}])", "[0,1]", "", false, "Scene node '1' refers to non-existing mesh.", Message_Fail, 1, tri(0), -1},
+    {"cycle of two nodes",
+     R"([{"children":[1]},{"children":[0],"mesh":0}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' is its own ancestor.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"node its own child",
+     R"([{"children":[0]}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' is its own ancestor.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"children not an array",
+     R"([{"children":1}])",
+     "[0]",
+     "",
+     false,
+     "Scene nodes is not array.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"unknown mesh",
+     R"([{"mesh":9}])",
+     "[0]",
+     "",
+     false,
+     "Scene node '0' refers to non-existing mesh.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"primitives not an array",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":{}})",
+     false,
+     "Primitive array attributes within Mesh '2' is not an array.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"primitive without attributes",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":[{}]})",
+     false,
+     "Primitive array within Mesh '2' defines no attributes.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"mode 4.0",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":[{"attributes":{"POSITION":0},"mode":4.0}]})",
+     false,
+     "Primitive array within Mesh '2' has unknown mode.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"mode 7",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":[{"attributes":{"POSITION":0},"mode":7}]})",
+     false,
+     "Primitive array within Mesh '2' has unknown mode.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"attribute object",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":[{"attributes":{"POSITION":0,"NORMAL":{}}}]})",
+     false,
+     "Primitive array attribute accessor key within Mesh '2' is not a string.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"unknown attribute accessor",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":[{"attributes":{"POSITION":8}}]})",
+     false,
+     "Primitive array attribute accessor key '8' points to non-existing object.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"no positions",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":[{"attributes":{"NORMAL":0}}]})",
+     false,
+     "Primitive array within Mesh '2' does not define vertex positions.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"unknown indices accessor",
+     R"([{"mesh":2}])",
+     "[0]",
+     R"({"primitives":[{"attributes":{"POSITION":0},"indices":"x"}]})",
+     false,
+     "Primitive array indices accessor key 'x' points to non-existing object.",
+     Message_Fail,
+     0,
+     {},
+     -1},
+    {"failure after a first root keeps it", R"([{"mesh":0},{"mesh":9}])", "[0,1]", "", false,
+     "Scene node '1' refers to non-existing mesh.", Message_Fail, 1, tri(0), -1},
   };
 
   TempDir aDir;
@@ -237,9 +499,9 @@ TEST(GltfReaderScene, PlacesNodesAndTranslatesMeshes)
     }
     else
     {
-      const std::string anExpected =
-        aCase.Gravity == Message_Fail || aCase.Message.rfind("Scene refers", 0) == 0 ? errorPrefix(aPath) + aCase.Message
-                                                                                      : aCase.Message;
+      const std::string anExpected = aCase.Gravity == Message_Fail || aCase.Message.rfind("Scene refers", 0) == 0
+                                       ? errorPrefix(aPath) + aCase.Message
+                                       : aCase.Message;
       EXPECT_TRUE(aLog->Has(aCase.Gravity, anExpected)) << aLog->Dump();
       EXPECT_EQ(1u, aLog->Records().size()) << aLog->Dump();
     }
@@ -256,11 +518,10 @@ TEST(GltfReaderScene, PlacesNodesAndTranslatesMeshes)
 TEST(GltfReaderScene, SharesMeshesAndNodesAndNamesShapes)
 {
   TempDir aDir;
-  const std::string aPath = aDir.Write(
-    "shared.gltf",
-    sceneFile(R"([{"mesh":0,"translation":[1,0,0],"name":"left"},{"mesh":0,"name":5},)"
-              R"({"children":[0,0]},{"mesh":1,"name":"holder"}])",
-              "[0,1,2,3]", ""));
+  const std::string aPath =
+    aDir.Write("shared.gltf", sceneFile(R"([{"mesh":0,"translation":[1,0,0],"name":"left"},{"mesh":0,"name":5},)"
+                                        R"({"children":[0,0]},{"mesh":1,"name":"holder"}])",
+                                        "[0,1,2,3]", ""));
   ScopedRecorder aLog;
   ContextRun aRun(aPath, 1000.0);
   ASSERT_TRUE(aRun.ReadAll()) << aLog->Dump();
@@ -328,57 +589,81 @@ TEST(GltfReaderScene, DeepChainsAreCutAndUserBreakKeepsEarlierRoots)
 
 namespace
 {
-struct MaterialCase
-{
-  const char* Name;
-  //! Root members after "buffers" (materials, textures, images...).
-  std::string Members;
-  const char* Id;
-  bool InMap;
-  const char* MaterialName;
-  Quantity_Color Diffuse;
-  float Transparency;
-  float Shininess;
-  //! Expected texture path relative to the file's folder; "-" for none.
-  std::string Texture;
-  std::string Message;
-  Message_Gravity Gravity;
-};
+  struct MaterialCase
+  {
+    const char* Name;
+    //! Root members after "buffers" (materials, textures, images...).
+    std::string Members;
+    const char* Id;
+    bool InMap;
+    const char* MaterialName;
+    Quantity_Color Diffuse;
+    float Transparency;
+    float Shininess;
+    //! Expected texture path relative to the file's folder; "-" for none.
+    std::string Texture;
+    std::string Message;
+    Message_Gravity Gravity;
+  };
 
-const Quantity_Color THE_DEFAULT_DIFFUSE(0.8, 0.8, 0.8, Quantity_TOC_sRGB);
+  const Quantity_Color THE_DEFAULT_DIFFUSE(0.8, 0.8, 0.8, Quantity_TOC_sRGB);
 
-std::string materialFile(const std::string& theMembers)
-{
-  return R"({"asset":{},"scene":0,"scenes":[{"nodes":[]}],"nodes":[],"meshes":[],"accessors":[],)"
-         R"("bufferViews":[{"buffer":0}],"buffers":[{"uri":"b.bin"}],)"
-         + theMembers + "}";
-}
+  std::string materialFile(const std::string& theMembers)
+  {
+    return R"({"asset":{},"scene":0,"scenes":[{"nodes":[]}],"nodes":[],"meshes":[],"accessors":[],)"
+           R"("bufferViews":[{"buffer":0}],"buffers":[{"uri":"b.bin"}],)"
+           + theMembers + "}";
+  }
 } // namespace
 
 TEST(GltfReaderMaterials, BuildsMaterialRecords)
 {
-  const std::string aTex = R"("textures":[{"source":0},{"source":1,"target":3553},{"source":0,"target":34067},{"source":2},{"source":7},{"sampler":0}],)"
-                           R"("images":[{"uri":"tex/a b.png"},{"uri":"data:image/png;base64,AAAA"},{"bufferView":0,"mimeType":"image/png"}])";
+  const std::string aTex =
+    R"("textures":[{"source":0},{"source":1,"target":3553},{"source":0,"target":34067},{"source":2},{"source":7},{"sampler":0}],)"
+    R"("images":[{"uri":"tex/a b.png"},{"uri":"data:image/png;base64,AAAA"},{"bufferView":0,"mimeType":"image/png"}])";
   const Quantity_Color aRed(1, 0, 0, Quantity_TOC_sRGB);
   const std::vector<MaterialCase> aCases = {
-    {"1.0 diffuse with alpha", R"("materials":{"m":{"values":{"diffuse":[1,0,0,0.5]}}})", "m", true, "m", aRed, 0.5f, -1.0f, "-", "", Message_Fail},
-    {"1.0 diffuse above 1 ignored", R"("materials":{"m":{"values":{"diffuse":[1.2,0,0,1],"shininess":250}}})", "m", true, "m", THE_DEFAULT_DIFFUSE, 0.0f, 0.25f, "-", "", Message_Fail},
-    {"1.0 shininess 5000", R"("materials":{"m":{"values":{"shininess":5000}}})", "m", true, "m", THE_DEFAULT_DIFFUSE, 0.0f, 1.0f, "-", "", Message_Fail},
-    {"1.0 common extension", R"("materials":{"m":{"extensions":{"KHR_materials_common":{"values":{"diffuse":[1,0,0,1]}}}}})", "m", true, "m", aRed, 0.0f, -1.0f, "-", "", Message_Fail},
-    {"1.0 diffuse texture", R"("materials":{"m":{"values":{"diffuse":"0"}}},)" + aTex, "m", true, "m", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "tex/a b.png", "", Message_Fail},
-    {"1.0 ambient and diffuse textures", R"("materials":{"m":{"values":{"ambient":"1","diffuse":"0"}}},)" + aTex, "m", true, "m", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "tex/a b.png", "glTF reader - embedded image has been skipped", Message_Warning},
-    {"no form: not in the map", R"("materials":{"m":{"technique":"t"}})", "m", false, "", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
-    {"2.0 metallic-roughness", R"("materials":[{"name":"shiny","pbrMetallicRoughness":{}}])", "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
-    {"2.0 second material", R"("materials":[{},{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}])", "1", true, "mat_1", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
-    {"2.0 relative image", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)" + aTex, "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "tex/a b.png", "", Message_Fail},
-    {"2.0 data image", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":1}}}],)" + aTex, "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "glTF reader - embedded image has been skipped", Message_Warning},
-    {"2.0 target other than 2D", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":2}}}],)" + aTex, "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
-    {"2.0 image in a bufferView", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":3}}}],)" + aTex, "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
-    {"texture not found", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":-1}}}],)" + aTex, "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "Texture node '-1' is not found.", Message_Warning},
-    {"image not found", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":4}}}],)" + aTex, "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "Invalid texture node '4' points to non-existing image '7'.", Message_Warning},
-    {"texture without source", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":5}}}],)" + aTex, "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "Invalid texture node '5' without a 'source' property.", Message_Warning},
-    {"base colour factor", R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.5,0.25,1,0.75]}}])", "0", true, "mat_0", Quantity_Color(0.5, 0.25, 1, Quantity_TOC_RGB), 0.25f, -1.0f, "-", "", Message_Fail},
-    {"base colour factor alpha 1.5 ignored", R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.5,0.25,1,1.5]}}])", "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
+    {"1.0 diffuse with alpha", R"("materials":{"m":{"values":{"diffuse":[1,0,0,0.5]}}})", "m", true, "m", aRed, 0.5f,
+     -1.0f, "-", "", Message_Fail},
+    {"1.0 diffuse above 1 ignored", R"("materials":{"m":{"values":{"diffuse":[1.2,0,0,1],"shininess":250}}})", "m",
+     true, "m", THE_DEFAULT_DIFFUSE, 0.0f, 0.25f, "-", "", Message_Fail},
+    {"1.0 shininess 5000", R"("materials":{"m":{"values":{"shininess":5000}}})", "m", true, "m", THE_DEFAULT_DIFFUSE,
+     0.0f, 1.0f, "-", "", Message_Fail},
+    {"1.0 common extension",
+     R"("materials":{"m":{"extensions":{"KHR_materials_common":{"values":{"diffuse":[1,0,0,1]}}}}})", "m", true, "m",
+     aRed, 0.0f, -1.0f, "-", "", Message_Fail},
+    {"1.0 diffuse texture", R"("materials":{"m":{"values":{"diffuse":"0"}}},)" + aTex, "m", true, "m",
+     THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "tex/a b.png", "", Message_Fail},
+    {"1.0 ambient and diffuse textures", R"("materials":{"m":{"values":{"ambient":"1","diffuse":"0"}}},)" + aTex, "m",
+     true, "m", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "tex/a b.png", "glTF reader - embedded image has been skipped",
+     Message_Warning},
+    {"no form: not in the map", R"("materials":{"m":{"technique":"t"}})", "m", false, "", THE_DEFAULT_DIFFUSE, 0.0f,
+     -1.0f, "-", "", Message_Fail},
+    {"2.0 metallic-roughness", R"("materials":[{"name":"shiny","pbrMetallicRoughness":{}}])", "0", true, "mat_0",
+     THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
+    {"2.0 second material", R"("materials":[{},{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}])", "1", true,
+     "mat_1", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
+    {"2.0 relative image", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":0}}}],)" + aTex, "0",
+     true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "tex/a b.png", "", Message_Fail},
+    {"2.0 data image", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":1}}}],)" + aTex, "0", true,
+     "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "glTF reader - embedded image has been skipped", Message_Warning},
+    {"2.0 target other than 2D", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":2}}}],)" + aTex,
+     "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
+    {"2.0 image in a bufferView", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":3}}}],)" + aTex,
+     "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
+    {"texture not found", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":-1}}}],)" + aTex, "0",
+     true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "Texture node '-1' is not found.", Message_Warning},
+    {"image not found", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":4}}}],)" + aTex, "0", true,
+     "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "Invalid texture node '4' points to non-existing image '7'.",
+     Message_Warning},
+    {"texture without source", R"("materials":[{"pbrMetallicRoughness":{"baseColorTexture":{"index":5}}}],)" + aTex,
+     "0", true, "mat_0", THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "Invalid texture node '5' without a 'source' property.",
+     Message_Warning},
+    {"base colour factor", R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.5,0.25,1,0.75]}}])", "0", true,
+     "mat_0", Quantity_Color(0.5, 0.25, 1, Quantity_TOC_RGB), 0.25f, -1.0f, "-", "", Message_Fail},
+    {"base colour factor alpha 1.5 ignored",
+     R"("materials":[{"pbrMetallicRoughness":{"baseColorFactor":[0.5,0.25,1,1.5]}}])", "0", true, "mat_0",
+     THE_DEFAULT_DIFFUSE, 0.0f, -1.0f, "-", "", Message_Fail},
   };
 
   TempDir aDir;
@@ -411,7 +696,8 @@ TEST(GltfReaderMaterials, BuildsMaterialRecords)
     EXPECT_STREQ(aCase.MaterialName, anAspect.StringName().ToCString());
     EXPECT_EQ(Graphic3d_MATERIAL_PHYSIC, anAspect.MaterialType());
     EXPECT_TRUE(anAspect.DiffuseColor().IsEqual(aCase.Diffuse))
-      << anAspect.DiffuseColor().Red() << " " << anAspect.DiffuseColor().Green() << " " << anAspect.DiffuseColor().Blue();
+      << anAspect.DiffuseColor().Red() << " " << anAspect.DiffuseColor().Green() << " "
+      << anAspect.DiffuseColor().Blue();
     EXPECT_NEAR(aCase.Transparency, anAspect.Transparency(), 1e-6);
     if (aCase.Shininess >= 0.0f)
     {
@@ -457,7 +743,8 @@ TEST(GltfReaderMaterials, ImagesInTheBinaryBodyAreCheckedAndSkipped)
     ASSERT_TRUE(aRun.Parse()) << aLog->Dump();
     aRun.Context->parseMaterials();
     const std::string aMessage = aCase.Message;
-    EXPECT_TRUE(aLog->Has(aCase.Gravity, aMessage.rfind("glTF reader", 0) == 0 ? aMessage : errorPrefix(aPath) + aMessage))
+    EXPECT_TRUE(
+      aLog->Has(aCase.Gravity, aMessage.rfind("glTF reader", 0) == 0 ? aMessage : errorPrefix(aPath) + aMessage))
       << aLog->Dump();
     EXPECT_EQ(1u, aLog->Records().size()) << aLog->Dump();
     const MeshData_Material* aMat = aRun.Context->findMaterial("m");
@@ -496,18 +783,19 @@ TEST(GltfReaderMaterials, PrimitivesCopyTheirMaterial)
 
 namespace
 {
-class GltfReaderDriver : public ::testing::Test
-{
-protected:
-  GltfTest::ScopedMillimetres myUnit;
-};
+  class GltfReaderDriver : public ::testing::Test
+  {
+  protected:
+    GltfTest::ScopedMillimetres myUnit;
+  };
 } // namespace
 
 TEST_F(GltfReaderDriver, NamesAndColoursLabels)
 {
   TempDir aDir;
-  std::string aJson = sceneFile(R"([{"mesh":2,"name":"Body"},{"children":[2,3],"name":"Group"},{"mesh":0,"translation":[0,0,1]},{"mesh":1}])",
-                                "[0,1]", R"({"name":"body mesh","primitives":[{"attributes":{"POSITION":0},"material":0}]})");
+  std::string aJson = sceneFile(
+    R"([{"mesh":2,"name":"Body"},{"children":[2,3],"name":"Group"},{"mesh":0,"translation":[0,0,1]},{"mesh":1}])",
+    "[0,1]", R"({"name":"body mesh","primitives":[{"attributes":{"POSITION":0},"material":0}]})");
   aJson.insert(aJson.size() - 1, R"(,"materials":[{"pbrMetallicRoughness":{"baseColorFactor":[1,0,0,0.75]}}])");
   const std::string aPath = aDir.Write("model.gltf", aJson);
 
@@ -537,15 +825,17 @@ TEST_F(GltfReaderDriver, ReadsBinaryAndEmbeddedFilesAlike)
   TempDir aDir;
   // The same triangle from a GLB body, an external file and a base64 uri.
   const std::string aBytes = GltfTest::Bytes(std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0});
-  const std::string aHead = R"({"asset":{"generator":"unit test","copyright":"nobody"},"scene":0,"scenes":[{"nodes":[0]}],)"
-                            R"("nodes":[{"mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
-                            R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],)"
-                            R"("bufferViews":[{"buffer":0}],"buffers":[)";
+  const std::string aHead =
+    R"({"asset":{"generator":"unit test","copyright":"nobody"},"scene":0,"scenes":[{"nodes":[0]}],)"
+    R"("nodes":[{"mesh":0}],"meshes":[{"primitives":[{"attributes":{"POSITION":0}}]}],)"
+    R"("accessors":[{"bufferView":0,"componentType":5126,"count":3,"type":"VEC3"}],)"
+    R"("bufferViews":[{"buffer":0}],"buffers":[)";
   aDir.Write("tri.bin", aBytes);
   const std::vector<std::string> aPaths = {
     aDir.Write("a.glb", GltfTest::Glb({GltfTest::JsonChunk(aHead + "{}]}"), GltfTest::BinChunk(aBytes)})),
     aDir.Write("b.gltf", aHead + R"({"uri":"tri.bin"}]})"),
-    aDir.Write("\xC3\xA7 \xC3\xA9.gltf", aHead + R"({"uri":"data:application/octet-stream;base64,)" + GltfTest::Base64(aBytes) + "\"}]}")};
+    aDir.Write("\xC3\xA7 \xC3\xA9.gltf",
+               aHead + R"({"uri":"data:application/octet-stream;base64,)" + GltfTest::Base64(aBytes) + "\"}]}")};
   for (const std::string& aPath : aPaths)
   {
     SCOPED_TRACE(aPath);

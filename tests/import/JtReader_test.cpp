@@ -728,7 +728,8 @@ TEST(JtReaderJob, FileUnitScalesIntoTheDocumentUnit)
     SCOPED_TRACE(int(aTarget));
     const Handle(FakeModel) aModel = MakeFlatModel(1, 2);
     aModel->Unit = LengthUnit_INCH;
-    const Transfer aRead = transfer(aModel, [&](JtReaderContext& theContext) { theContext.SetFileUnitTarget(aTarget); });
+    const Transfer aRead =
+      transfer(aModel, [&](JtReaderContext& theContext) { theContext.SetFileUnitTarget(aTarget); });
     ASSERT_TRUE(aRead.Ok);
     EXPECT_DOUBLE_EQ(aRead.Context->UnitScale(), aTarget == LengthUnit_MM ? 25.4 : 1.0);
     const Handle(MeshData_Data) aMesh = meshOf(aRead.Context->Faces().First());

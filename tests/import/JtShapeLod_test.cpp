@@ -63,7 +63,8 @@ namespace
     std::vector<uint8_t> Segment() const
     {
       Bytes aBody(BigEndian);
-      const int aNormalBinding = NormalBinding, aTextureBinding = WithTexture ? 1 : 0, aColorBinding = WithColors ? 1 : 0;
+      const int aNormalBinding = NormalBinding, aTextureBinding = WithTexture ? 1 : 0,
+                aColorBinding = WithColors ? 1 : 0;
       aBody.I16(1).I32(aNormalBinding | (aTextureBinding << 8) | (aColorBinding << 16)).U8(2).U8(0).U8(1).U8(8);
       aBody.I16(1);
       aBody.I16(1).U8(uint32_t(aNormalBinding)).U8(uint32_t(aTextureBinding)).U8(uint32_t(aColorBinding));

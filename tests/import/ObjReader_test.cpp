@@ -9,16 +9,16 @@
 #include <Quantity_ColorRGBA.hxx>
 #include <RWObj_CafReader.hxx>
 #include <STEPControl_Controller.hxx>
+#include <TDF_LabelSequence.hxx>
 #include <TDocStd_Document.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
-#include <TDF_LabelSequence.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <XCAFDoc_ColorTool.hxx>
-#include <XCAFDoc_VisMaterial.hxx>
-#include <XCAFDoc_VisMaterialTool.hxx>
 #include <XCAFDoc_DocumentTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XCAFDoc_VisMaterial.hxx>
+#include <XCAFDoc_VisMaterialTool.hxx>
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,9 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sys/stat.h>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 using ImportTest::Metadata;
 using ImportTest::ScopedRecorder;
@@ -43,10 +43,7 @@ namespace
     {
       return Gravity != theOther.Gravity ? Gravity < theOther.Gravity : Text < theOther.Text;
     }
-    bool operator==(const Msg& theOther) const
-    {
-      return Gravity == theOther.Gravity && Text == theOther.Text;
-    }
+    bool operator==(const Msg& theOther) const { return Gravity == theOther.Gravity && Text == theOther.Text; }
   };
 
   std::ostream& operator<<(std::ostream& theStream, const Msg& theMsg)
@@ -90,24 +87,46 @@ namespace
     Handle(CadDocument) Doc;
     std::vector<Handle(MeshData_Data)> Meshes; //!< in result order
     std::string Structure;
-    std::vector<Msg> Messages;                  //!< fails and warnings, sorted
+    std::vector<Msg> Messages; //!< fails and warnings, sorted
 
     int Count(int (*theField)(const MeshData_Data&)) const
     {
       int aSum = 0;
-      for (const Handle(MeshData_Data)& aMesh : Meshes) aSum += theField(*aMesh);
+      for (const Handle(MeshData_Data)& aMesh : Meshes)
+        aSum += theField(*aMesh);
       return aSum;
     }
-    int NbNodes() const { return Count([](const MeshData_Data& m) { return m.Nodes.Length(); }); }
-    int NbUVs() const { return Count([](const MeshData_Data& m) { return m.TexCoords.Length(); }); }
-    int NbNormals() const { return Count([](const MeshData_Data& m) { return m.Normals.Length(); }); }
+    int NbNodes() const
+    {
+      return Count([](const MeshData_Data& m) { return m.Nodes.Length(); });
+    }
+    int NbUVs() const
+    {
+      return Count([](const MeshData_Data& m) { return m.TexCoords.Length(); });
+    }
+    int NbNormals() const
+    {
+      return Count([](const MeshData_Data& m) { return m.Normals.Length(); });
+    }
     int NbTriangles() const
     {
-      return Count([](const MeshData_Data& m) { int t = 0, q = 0; m.NbElements(t, q); return t; });
+      return Count(
+        [](const MeshData_Data& m)
+        {
+          int t = 0, q = 0;
+          m.NbElements(t, q);
+          return t;
+        });
     }
     int NbQuads() const
     {
-      return Count([](const MeshData_Data& m) { int t = 0, q = 0; m.NbElements(t, q); return q; });
+      return Count(
+        [](const MeshData_Data& m)
+        {
+          int t = 0, q = 0;
+          m.NbElements(t, q);
+          return q;
+        });
     }
     std::vector<float> Coords() const
     {
@@ -126,7 +145,8 @@ namespace
 
   std::string replaceAll(std::string theText, const std::string& theWhat, const std::string& theBy)
   {
-    for (size_t aPos = theText.find(theWhat); aPos != std::string::npos; aPos = theText.find(theWhat, aPos + theBy.size()))
+    for (size_t aPos = theText.find(theWhat); aPos != std::string::npos;
+         aPos = theText.find(theWhat, aPos + theBy.size()))
     {
       theText.replace(aPos, theWhat.size(), theBy);
     }
@@ -170,8 +190,7 @@ namespace
     }
 
     ObjRead readPath(const std::string& thePath, int theBudget = -1,
-                     const Handle(Message_ProgressIndicator)& theProgress = nullptr,
-                     double thePollInterval = -1.0)
+                     const Handle(Message_ProgressIndicator)& theProgress = nullptr, double thePollInterval = -1.0)
     {
       ObjRead aRes;
       ScopedRecorder aLog;
@@ -183,7 +202,8 @@ namespace
       }
       aRes.Ok = aRes.Reader->Perform(thePath.c_str(), theProgress);
       std::string aStructure;
-      for (NCollection_Sequence<TopoDS_Shape>::Iterator anIter(aRes.Reader->ResultShapes()); anIter.More(); anIter.Next())
+      for (NCollection_Sequence<TopoDS_Shape>::Iterator anIter(aRes.Reader->ResultShapes()); anIter.More();
+           anIter.Next())
       {
         aStructure += (aStructure.empty() ? "" : " ") + structureOf(anIter.Value());
         for (TopExp_Explorer aFaceIter(anIter.Value(), TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
@@ -236,16 +256,13 @@ namespace
   }
 
   //! The bytes of a literal, NUL bytes included.
-  template <size_t N>
-  std::string bytes(const char (&theText)[N])
-  {
-    return std::string(theText, N - 1);
-  }
+  template <size_t N> std::string bytes(const char (&theText)[N]) { return std::string(theText, N - 1); }
 
   std::string polygonFace(int theNb)
   {
     std::string aText = "f";
-    for (int i = 1; i <= theNb; ++i) aText += " " + std::to_string(i);
+    for (int i = 1; i <= theNb; ++i)
+      aText += " " + std::to_string(i);
     return aText + "\n";
   }
 }
@@ -265,66 +282,248 @@ TEST_F(ObjReaderTest, TextFormsGiveFacesNodesAndMessages)
   };
   const std::string aUvNormals = "vt 0 0\nvt 1 0\nvt\t0 1\nvn 0 0 1\nvn\t0 0 -1\n";
   const Case aCases[] = {
-    {"positions only", THE_TRIANGLE, "", 0, 0, 0, 0, 0, {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry"}}, {}},
+    {"positions only",
+     THE_TRIANGLE,
+     "",
+     0,
+     0,
+     0,
+     0,
+     0,
+     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry"}},
+     {}},
     {"triangle p/t/n", THE_TRIANGLE + aUvNormals + "f 1/1/1 2/2/1 3/3/1\n", "F()", 1, 0, 3, 3, 3, {}, {}},
     {"CR LF and tabs", "v 0 0 0\r\nv 1 0 0\r\nv 0 1 0\r\nf\t1\t2\t3\r\n", "F()", 1, 0, 3, 0, 0, {}, {}},
     {"quad kept", THE_SQUARE + "f 1 2 3 4\n", "F()", 0, 1, 4, 0, 0, {}, {}},
-    {"pentagon split", circlePositions(5) + polygonFace(5), "F()", 3, 0, 5, 0, 0,
-     {{Message_Warning, "OBJ reader, 1 polygon(s) have been split into triangles"}}, {}},
-    {"more than 1024 corners", circlePositions(1500) + polygonFace(1500), "F()", 1498, 0, 1500, 0, 0,
-     {{Message_Warning, "OBJ reader, 1 polygon(s) have been split into triangles"}}, {}},
-    {"negative indices", "v 9 9 9\n" + THE_TRIANGLE + "f -3 -2 -1\n", "F()", 1, 0, 3, 0, 0, {},
+    {"pentagon split",
+     circlePositions(5) + polygonFace(5),
+     "F()",
+     3,
+     0,
+     5,
+     0,
+     0,
+     {{Message_Warning, "OBJ reader, 1 polygon(s) have been split into triangles"}},
+     {}},
+    {"more than 1024 corners",
+     circlePositions(1500) + polygonFace(1500),
+     "F()",
+     1498,
+     0,
+     1500,
+     0,
+     0,
+     {{Message_Warning, "OBJ reader, 1 polygon(s) have been split into triangles"}},
+     {}},
+    {"negative indices",
+     "v 9 9 9\n" + THE_TRIANGLE + "f -3 -2 -1\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {},
      {0, 0, 0, 1, 0, 0, 0, 1, 0}},
-    {"nodes shared by position, UV and normal", THE_SQUARE + "vt 0 0\nvt 1 1\n"
-     "f 1/1 2/1 3/1\nf 1/1 3/1 4/1\nf 1/2 2/2 3/2\n", "F()", 3, 0, 7, 7, 0, {}, {}},
-    {"p//n without normals: first node with its line, then a count", THE_TRIANGLE + "f 1//1 2//1 3//1\n", "F()", 1, 0, 3, 0, 0,
+    {"nodes shared by position, UV and normal",
+     THE_SQUARE
+       + "vt 0 0\nvt 1 1\n"
+         "f 1/1 2/1 3/1\nf 1/1 3/1 4/1\nf 1/2 2/2 3/2\n",
+     "F()",
+     3,
+     0,
+     7,
+     7,
+     0,
+     {},
+     {}},
+    {"p//n without normals: first node with its line, then a count",
+     THE_TRIANGLE + "f 1//1 2//1 3//1\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
      {{Message_Warning, "Invalid OBJ syntax at line 4: Normal index is specified but no Normals nodes are defined!"},
-      {Message_Warning, "OBJ reader, 2 more node(s) after line 4: Normal index is specified but no Normals nodes are defined!"}}, {}},
-    {"p/t without UVs", THE_TRIANGLE + "f 1/1 2/1 3/1\n", "F()", 1, 0, 3, 0, 0,
+      {Message_Warning,
+       "OBJ reader, 2 more node(s) after line 4: Normal index is specified but no Normals nodes are defined!"}},
+     {}},
+    {"p/t without UVs",
+     THE_TRIANGLE + "f 1/1 2/1 3/1\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
      {{Message_Warning, "Invalid OBJ syntax at line 4: UV index is specified but no UV nodes are defined!"},
-      {Message_Warning, "OBJ reader, 2 more node(s) after line 4: UV index is specified but no UV nodes are defined!"}}, {}},
-    {"UV and normal past the lists", THE_TRIANGLE + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/7/9\n", "F()", 1, 0, 3, 3, 3,
+      {Message_Warning, "OBJ reader, 2 more node(s) after line 4: UV index is specified but no UV nodes are defined!"}},
+     {}},
+    {"UV and normal past the lists",
+     THE_TRIANGLE + "vt 0 0\nvn 0 0 1\nf 1/1/1 2/1/1 3/7/9\n",
+     "F()",
+     1,
+     0,
+     3,
+     3,
+     3,
      {{Message_Warning, "Invalid OBJ syntax at line 6: UV index is out of range!"},
-      {Message_Warning, "Invalid OBJ syntax at line 6: Normal index is out of range!"}}, {}},
-    {"indented v and vn without blank are not data", "v 0 0 0\n  v 9 9 9\nv 1 0 0\nv 0 1 0\nvn0 0 1\nf 1 2 3\nf 1 2 4\n",
-     "F()", 1, 0, 3, 0, 0, {{Message_Fail, "Invalid OBJ syntax at line 7"}}, {0, 0, 0, 1, 0, 0, 0, 1, 0}},
+      {Message_Warning, "Invalid OBJ syntax at line 6: Normal index is out of range!"}},
+     {}},
+    {"indented v and vn without blank are not data",
+     "v 0 0 0\n  v 9 9 9\nv 1 0 0\nv 0 1 0\nvn0 0 1\nf 1 2 3\nf 1 2 4\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {{Message_Fail, "Invalid OBJ syntax at line 7"}},
+     {0, 0, 0, 1, 0, 0, 0, 1, 0}},
     {"invalid positions: first face with its line, then a count",
-     THE_TRIANGLE + "f 0 1 2\nf 1 2 3\nf 4294967297 2 3\nf -5 -1 -2\nf 1 2 4\n", "F()", 1, 0, 3, 0, 0,
+     THE_TRIANGLE + "f 0 1 2\nf 1 2 3\nf 4294967297 2 3\nf -5 -1 -2\nf 1 2 4\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
      {{Message_Fail, "Invalid OBJ syntax at line 4"},
-      {Message_Fail, "OBJ reader, 3 more face(s) with an invalid position index dropped after line 4"}}, {}},
-    {"one and two corners give no element", THE_TRIANGLE + "f 1\nf 1 2\n", "", 0, 0, 0, 0, 0,
-     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry"}}, {}},
+      {Message_Fail, "OBJ reader, 3 more face(s) with an invalid position index dropped after line 4"}},
+     {}},
+    {"one and two corners give no element",
+     THE_TRIANGLE + "f 1\nf 1 2\n",
+     "",
+     0,
+     0,
+     0,
+     0,
+     0,
+     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry"}},
+     {}},
     {"joined line", THE_TRIANGLE + "f 1 2 \\\n 3\n", "F()", 1, 0, 3, 0, 0, {}, {}},
-    {"long face line is one line", THE_TRIANGLE + "f 1 2" + std::string(400, ' ') + "3\n", "F()", 1, 0, 3, 0, 0, {}, {}},
-    {"long comment tail is no data", "v 5 5 5\n#" + std::string(300, 'x') + "v 1 2 3\n" + THE_TRIANGLE + "f 2 3 4\n",
-     "F()", 1, 0, 3, 0, 0, {}, {0, 0, 0, 1, 0, 0, 0, 1, 0}},
-    {"NaN, infinite and overflowing normals and UVs become 0", THE_TRIANGLE + "vn 0 0 -inf\nvt nan 1e39\n"
-     "f 1/1/1 2/1/1 3/1/1\n", "F()", 1, 0, 3, 3, 3,
+    {"long face line is one line",
+     THE_TRIANGLE + "f 1 2" + std::string(400, ' ') + "3\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {},
+     {}},
+    {"long comment tail is no data",
+     "v 5 5 5\n#" + std::string(300, 'x') + "v 1 2 3\n" + THE_TRIANGLE + "f 2 3 4\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {},
+     {0, 0, 0, 1, 0, 0, 0, 1, 0}},
+    {"NaN, infinite and overflowing normals and UVs become 0",
+     THE_TRIANGLE
+       + "vn 0 0 -inf\nvt nan 1e39\n"
+         "f 1/1/1 2/1/1 3/1/1\n",
+     "F()",
+     1,
+     0,
+     3,
+     3,
+     3,
      {{Message_Warning, "OBJ reader, 3 value(s) that are NaN, infinite or too large have been reset to 0"}},
      {0, 0, 0, 1, 0, 0, 0, 1, 0}},
     // A 0 in their place would draw spikes to the origin: their faces go.
     {"NaN, infinite and overflowing positions drop their faces",
-     "v nan 0 0\nv 1 inf 0\nv 0 1 1e39\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n" + THE_TRIANGLE + "f 4 5 6\n", "F()", 1,
-     0, 3, 0, 0,
+     "v nan 0 0\nv 1 inf 0\nv 0 1 1e39\nvn 0 0 1\nvt 0 0\nf 1/1/1 2/1/1 3/1/1\n" + THE_TRIANGLE + "f 4 5 6\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
      {{Message_Warning, "File '{dir}/model.obj' is damaged: 1 of 2 elements with coordinates that are not numbers "
                         "or exceed 1e+30 were left out"}},
      {0, 0, 0, 1, 0, 0, 0, 1, 0}},
     {"groups", THE_TRIANGLE + "g A\nf 1 2 3\ng B\nf 1 2 3\n", "C{F(A) F(B)}", 2, 0, 6, 0, 0, {}, {}},
     {"groups without faces leave no face", THE_TRIANGLE + "g A\ng B\nf 1 2 3\n", "F(B)", 1, 0, 3, 0, 0, {}, {}},
-    {"same group twice in a row is one entry", THE_TRIANGLE + "g A\nf 1 2 3\ng A\nf 1 3 2\n", "C{F(A) F(A)}", 2, 0, 6,
-     0, 0, {}, {}},
-    {"group name of several words", THE_TRIANGLE + "g   two words \t\r\nf 1 2 3\n", "F(two words)", 1, 0, 3, 0, 0, {}, {}},
-    {"undefined usemtl: first with its line, then a count", THE_TRIANGLE + "usemtl a\nf 1 2 3\nusemtl b\n", "F()", 1, 0, 3,
-     0, 0, {{Message_Warning, "Use of undefined OBJ material at line 4"},
-            {Message_Warning, "OBJ reader, 1 more use(s) of undefined OBJ materials after line 4"}}, {}},
-    {"empty mtllib", "mtllib  \n" + THE_TRIANGLE + "f 1 2 3\n", "F()", 1, 0, 3, 0, 0,
-     {{Message_Warning, "Invalid OBJ syntax at line 1"}}, {}},
-    {"missing mtllib", "mtllib missing file.mtl\n" + THE_TRIANGLE + "f 1 2 3\n", "F()", 1, 0, 3, 0, 0,
-     {{Message_Warning, "OBJ material file '{dir}/missing file.mtl' is not found!"}}, {}},
-    {"binary junk", bytes("\x01\x02\xff\xfe\n\0v 1 2 3\nf\x01 1 2 3\n\x7f"), "", 0, 0, 0, 0, 0,
-     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry (3 lines not understood)"}}, {}},
-    {"UTF-16", bytes("\xfe\xff\0v\0 \0" "1\0 \0" "2\0 \0" "3\0\n\0f\0 \0" "1\0\n"), "", 0, 0, 0, 0, 0,
-     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry (1 lines not understood)"}}, {}},
+    {"same group twice in a row is one entry",
+     THE_TRIANGLE + "g A\nf 1 2 3\ng A\nf 1 3 2\n",
+     "C{F(A) F(A)}",
+     2,
+     0,
+     6,
+     0,
+     0,
+     {},
+     {}},
+    {"group name of several words",
+     THE_TRIANGLE + "g   two words \t\r\nf 1 2 3\n",
+     "F(two words)",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {},
+     {}},
+    {"undefined usemtl: first with its line, then a count",
+     THE_TRIANGLE + "usemtl a\nf 1 2 3\nusemtl b\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {{Message_Warning, "Use of undefined OBJ material at line 4"},
+      {Message_Warning, "OBJ reader, 1 more use(s) of undefined OBJ materials after line 4"}},
+     {}},
+    {"empty mtllib",
+     "mtllib  \n" + THE_TRIANGLE + "f 1 2 3\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {{Message_Warning, "Invalid OBJ syntax at line 1"}},
+     {}},
+    {"missing mtllib",
+     "mtllib missing file.mtl\n" + THE_TRIANGLE + "f 1 2 3\n",
+     "F()",
+     1,
+     0,
+     3,
+     0,
+     0,
+     {{Message_Warning, "OBJ material file '{dir}/missing file.mtl' is not found!"}},
+     {}},
+    {"binary junk",
+     bytes("\x01\x02\xff\xfe\n\0v 1 2 3\nf\x01 1 2 3\n\x7f"),
+     "",
+     0,
+     0,
+     0,
+     0,
+     0,
+     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry (3 lines not understood)"}},
+     {}},
+    {"UTF-16",
+     bytes("\xfe\xff\0v\0 \0"
+           "1\0 \0"
+           "2\0 \0"
+           "3\0\n\0f\0 \0"
+           "1\0\n"),
+     "",
+     0,
+     0,
+     0,
+     0,
+     0,
+     {{Message_Fail, "File '{dir}/model.obj' contains no readable geometry (1 lines not understood)"}},
+     {}},
   };
   for (const Case& aCase : aCases)
   {
@@ -373,8 +572,10 @@ TEST_F(ObjReaderTest, MaterialsSplitGroupsAndGroupChangesCloseEntries)
   const Case aCases[] = {
     {"usemtl inside a group", "g A\nusemtl red\nf 1 2 3\nusemtl blue\nf 1 3 2\n", "C{F(A) F(A)}", {"red", "blue"}},
     {"same usemtl again does not split", "g A\nusemtl red\nf 1 2 3\nusemtl red\nf 1 3 2\n", "F(A)", {"red"}},
-    {"usemtl right before a group", "g A\nusemtl red\nf 1 2 3\nusemtl blue\ng B\nf 1 2 3\ng C\nf 1 2 3\n",
-     "C{F(A) F(B) F(C)}", {"red", "blue", "blue"}},
+    {"usemtl right before a group",
+     "g A\nusemtl red\nf 1 2 3\nusemtl blue\ng B\nf 1 2 3\ng C\nf 1 2 3\n",
+     "C{F(A) F(B) F(C)}",
+     {"red", "blue", "blue"}},
     {"material taken at the mesh's first element", "usemtl red\ng A\nusemtl blue\nf 1 2 3\n", "F(A)", {"blue"}},
   };
   for (const Case& aCase : aCases)
@@ -532,8 +733,9 @@ TEST_F(ObjReaderTest, BudgetTruncatesTheMesh)
     bool hasMessage = false;
     for (const Msg& aMsg : aRead.Messages)
     {
-      hasMessage = hasMessage || (aMsg.Gravity == Message_Fail && aMsg.Text.find(aCase.Message) != std::string::npos
-                                  && aMsg.Text.find("Mesh data will be truncated!") != std::string::npos);
+      hasMessage = hasMessage
+                   || (aMsg.Gravity == Message_Fail && aMsg.Text.find(aCase.Message) != std::string::npos
+                       && aMsg.Text.find("Mesh data will be truncated!") != std::string::npos);
     }
     EXPECT_TRUE(hasMessage) << ::testing::PrintToString(aRead.Messages);
     if (aCase.Ok)
@@ -567,46 +769,103 @@ TEST_F(ObjReaderTest, MaterialFileValuesReachTheMesh)
   {
     const char* Name;
     std::string Mtl;
-    bool IsUser;                  //!< user-defined aspect named "m", else OCCT's default aspect
-    std::vector<float> Diffuse;   //!< sRGB; checked for user aspects
+    bool IsUser;                //!< user-defined aspect named "m", else OCCT's default aspect
+    std::vector<float> Diffuse; //!< sRGB; checked for user aspects
     float Transparency, Shininess;
     std::string Texture;
     std::vector<Msg> Messages;
   };
   const float aDefShine = Graphic3d_MaterialAspect().Shininess();
   const Case aCases[] = {
-    {"colours are screen values", "newmtl m\nKa 0.2 0.2 0.2\nKd 0.5 0.25 1\nKs 0.5 0.5 0.5\nNs 500\n", true,
-     {0.5f, 0.25f, 1}, 0, 0.5f, "", {}},
+    {"colours are screen values",
+     "newmtl m\nKa 0.2 0.2 0.2\nKd 0.5 0.25 1\nKs 0.5 0.5 0.5\nNs 500\n",
+     true,
+     {0.5f, 0.25f, 1},
+     0,
+     0.5f,
+     "",
+     {}},
     {"Tr in range", "newmtl m\nKd 1 0 0\nTr 0.25\n", true, {1, 0, 0}, 0.25f, aDefShine, "", {}},
     {"d in range", "newmtl m\nKd 1 0 0\nd 0.75\n", true, {1, 0, 0}, 0.25f, aDefShine, "", {}},
     {"Tr 1 and d 0 leave the transparency", "newmtl m\nKd 1 0 0\nTr 1\nd 0\n", true, {1, 0, 0}, 0, aDefShine, "", {}},
-    {"Tr and d out of range are ignored", "newmtl m\nKd 1 0 0\nTr 1.5\nd -0.5\n", true, {1, 0, 0}, 0, aDefShine, "",
+    {"Tr and d out of range are ignored",
+     "newmtl m\nKd 1 0 0\nTr 1.5\nd -0.5\n",
+     true,
+     {1, 0, 0},
+     0,
+     aDefShine,
+     "",
      {{Message_Warning, "Invalid scalar in OBJ material at line 3 in file {dir}/m.mtl"},
       {Message_Warning, "Invalid scalar in OBJ material at line 4 in file {dir}/m.mtl"}}},
-    {"colour out of range is ignored", "newmtl m\nKd 0 0 0.5\nKd 1.2 0 0\nKa nan 0 0\n", true, {0, 0, 0.5f}, 0,
-     aDefShine, "", {{Message_Warning, "Invalid color in OBJ material at line 3 in file {dir}/m.mtl"},
-                     {Message_Warning, "Invalid color in OBJ material at line 4 in file {dir}/m.mtl"}}},
+    {"colour out of range is ignored",
+     "newmtl m\nKd 0 0 0.5\nKd 1.2 0 0\nKa nan 0 0\n",
+     true,
+     {0, 0, 0.5f},
+     0,
+     aDefShine,
+     "",
+     {{Message_Warning, "Invalid color in OBJ material at line 3 in file {dir}/m.mtl"},
+      {Message_Warning, "Invalid color in OBJ material at line 4 in file {dir}/m.mtl"}}},
     {"Ns capped, negative ignored", "newmtl m\nKd 1 1 1\nNs 2000\n", true, {1, 1, 1}, 0, 1.0f, "", {}},
     {"negative Ns ignored", "newmtl m\nKd 1 1 1\nNs -5\n", true, {1, 1, 1}, 0, aDefShine, "", {}},
-    {"only Ks and map_Kd: default aspect with texture", "newmtl m\n  Ks 1 1 1\n\tmap_Kd tex.png\n", false, {}, 0,
-     aDefShine, "{dir}/tex.png", {}},
-    {"backslash texture path", "newmtl m\nKd 1 1 1\nmap_Kd .\\sub\\tex.png\n", true, {1, 1, 1}, 0, aDefShine,
-     "{dir}/sub/tex.png", {}},
-    {"absolute texture path present", "newmtl m\nKd 1 1 1\nmap_Kd {dir}/abs/tex.png\n", true, {1, 1, 1}, 0,
-     aDefShine, "{dir}/abs/tex.png",
+    {"only Ks and map_Kd: default aspect with texture",
+     "newmtl m\n  Ks 1 1 1\n\tmap_Kd tex.png\n",
+     false,
+     {},
+     0,
+     aDefShine,
+     "{dir}/tex.png",
+     {}},
+    {"backslash texture path",
+     "newmtl m\nKd 1 1 1\nmap_Kd .\\sub\\tex.png\n",
+     true,
+     {1, 1, 1},
+     0,
+     aDefShine,
+     "{dir}/sub/tex.png",
+     {}},
+    {"absolute texture path present",
+     "newmtl m\nKd 1 1 1\nmap_Kd {dir}/abs/tex.png\n",
+     true,
+     {1, 1, 1},
+     0,
+     aDefShine,
+     "{dir}/abs/tex.png",
      {{Message_Warning, "OBJ file specifies absolute path to the texture image file which may be inaccessible on "
                         "another device\n{dir}/abs/tex.png"}}},
-    {"absolute texture path missing", "newmtl m\nKd 1 1 1\nmap_Kd /nowhere/x/sub/only.png\n", true, {1, 1, 1}, 0,
-     aDefShine, "{dir}/sub/only.png",
+    {"absolute texture path missing",
+     "newmtl m\nKd 1 1 1\nmap_Kd /nowhere/x/sub/only.png\n",
+     true,
+     {1, 1, 1},
+     0,
+     aDefShine,
+     "{dir}/sub/only.png",
      {{Message_Warning, "OBJ file specifies absolute path to the texture image file which may be inaccessible on "
                         "another device\n/nowhere/x/sub/only.png"}}},
-    {"Windows absolute texture path", "newmtl m\nKd 1 1 1\nmap_Kd C:\\models\\tex.png\n", true, {1, 1, 1}, 0,
-     aDefShine, "{dir}/tex.png",
+    {"Windows absolute texture path",
+     "newmtl m\nKd 1 1 1\nmap_Kd C:\\models\\tex.png\n",
+     true,
+     {1, 1, 1},
+     0,
+     aDefShine,
+     "{dir}/tex.png",
      {{Message_Warning, "OBJ file specifies absolute path to the texture image file which may be inaccessible on "
                         "another device\nC:\\models\\tex.png"}}},
-    {"long texture name is one line", "newmtl m\nKd 1 1 1\nmap_Kd " + aLongName + "\n", true, {1, 1, 1}, 0,
-     aDefShine, "{dir}/" + aLongName, {}},
-    {"empty newmtl is never stored", "newmtl\nKd 1 0 0\nnewmtl m\nKd 0 1 0\n", true, {0, 1, 0}, 0, aDefShine, "",
+    {"long texture name is one line",
+     "newmtl m\nKd 1 1 1\nmap_Kd " + aLongName + "\n",
+     true,
+     {1, 1, 1},
+     0,
+     aDefShine,
+     "{dir}/" + aLongName,
+     {}},
+    {"empty newmtl is never stored",
+     "newmtl\nKd 1 0 0\nnewmtl m\nKd 0 1 0\n",
+     true,
+     {0, 1, 0},
+     0,
+     aDefShine,
+     "",
      {{Message_Warning, "Empty OBJ material at line 1 in file {dir}/m.mtl"}}},
     {"later definition replaces", "newmtl m\nKd 1 0 0\nnewmtl m\nKd 0 0 1\n", true, {0, 0, 1}, 0, aDefShine, "", {}},
   };
@@ -645,8 +904,8 @@ TEST_F(ObjReaderTest, MaterialFileValuesReachTheMesh)
 // alpha 1 - transparency.
 TEST_F(ObjReaderTest, MaterialsColourTheLabels)
 {
-  const ObjRead aRead = readText("mtllib m.mtl\n" + THE_TRIANGLE + "g A\nusemtl m\nf 1 2 3\n",
-                                 {{"m.mtl", "newmtl m\nKd 1 0 0\nd 0.75\n"}});
+  const ObjRead aRead =
+    readText("mtllib m.mtl\n" + THE_TRIANGLE + "g A\nusemtl m\nf 1 2 3\n", {{"m.mtl", "newmtl m\nKd 1 0 0\nd 0.75\n"}});
   ASSERT_TRUE(aRead.Ok);
   TDF_LabelSequence aLabels;
   aRead.Doc->ShapeTool()->GetFreeShapes(aLabels);
@@ -702,13 +961,16 @@ namespace
     return aRes;
   }
 
-  //! Skips visibly, or fails under CI, when the sample file is missing.
-  #define OBJ_REQUIRE_SAMPLE(thePath)                                           \
-    if (!std::filesystem::exists(thePath))                                      \
-    {                                                                           \
-      if (mustHaveSamples()) { FAIL() << "missing sample file " << (thePath); } \
-      GTEST_SKIP() << "assimp-testmodels is not installed: " << (thePath);      \
-    }
+//! Skips visibly, or fails under CI, when the sample file is missing.
+#define OBJ_REQUIRE_SAMPLE(thePath)                                                                                    \
+  if (!std::filesystem::exists(thePath))                                                                               \
+  {                                                                                                                    \
+    if (mustHaveSamples())                                                                                             \
+    {                                                                                                                  \
+      FAIL() << "missing sample file " << (thePath);                                                                   \
+    }                                                                                                                  \
+    GTEST_SKIP() << "assimp-testmodels is not installed: " << (thePath);                                               \
+  }
 }
 
 // Every sample OBJ: our triangle total (quad = 2) and node total equal
@@ -744,7 +1006,7 @@ TEST_F(ObjReaderTest, SampleFilesMatchOcctReader)
       EXPECT_EQ(aRead.NbNodes(), aPeer.Nodes);
     }
     if (aName == "box_UTF16BE.obj" || aName == "point_cloud.obj" || aName == "testline.obj"
-     || aName == "testpoints.obj")
+        || aName == "testpoints.obj")
     {
       EXPECT_TRUE(aRead.Meshes.empty());
     }
@@ -809,5 +1071,6 @@ TEST_F(ObjReaderTest, SampleLongFaceLineIsSplitOnce)
   const Msg aSplit{Message_Warning, "OBJ reader, 1 polygon(s) have been split into triangles"};
   EXPECT_EQ(std::count(aRead.Messages.begin(), aRead.Messages.end(), aSplit), 1);
   EXPECT_EQ(std::count_if(aRead.Messages.begin(), aRead.Messages.end(),
-                          [](const Msg& theMsg) { return theMsg.Text.find("split") != std::string::npos; }), 1);
+                          [](const Msg& theMsg) { return theMsg.Text.find("split") != std::string::npos; }),
+            1);
 }

@@ -19,14 +19,14 @@ namespace
   struct Recorder
   {
     std::vector<std::string> Calls;
-    int StopAfter = -1;      //!< result 0 on this call (0-based); -1 never
+    int StopAfter = -1; //!< result 0 on this call (0-based); -1 never
     bool IndexOutside = false;
 
     static int OnValue(const PlyFile::Argument& theArg)
     {
       Recorder* aSelf = static_cast<Recorder*>(theArg.UserData);
-      if (theArg.ValueIndex >= theArg.Length || theArg.ValueIndex < -1
-       || theArg.Instance < 0 || theArg.Instance >= theArg.Elem->Count)
+      if (theArg.ValueIndex >= theArg.Length || theArg.ValueIndex < -1 || theArg.Instance < 0
+          || theArg.Instance >= theArg.Elem->Count)
       {
         aSelf->IndexOutside = true;
       }
@@ -42,7 +42,8 @@ namespace
     {
       for (const PlyFile::Element& anElem : theFile.Elements())
       {
-        if (anElem.Name == theSkip) continue;
+        if (anElem.Name == theSkip)
+          continue;
         for (const PlyFile::Property& aProp : anElem.Properties)
         {
           theFile.SetReadCallback(anElem.Name.c_str(), aProp.Name.c_str(), &Recorder::OnValue, this, 7);
@@ -54,16 +55,16 @@ namespace
   //! A mesh touching every value type, lists, and an element nobody listens to.
   std::vector<PlyFixture::Element> sampleMesh()
   {
-    PlyFixture::Element aVert{"vertex",
+    PlyFixture::Element aVert{
+      "vertex",
       {"float x", "float y", "float z", "uchar red", "double q", "short s", "uint16 u", "int8 c"},
       {{0, 0, 0, 255, 0.125, -300, 65535, -128},
        {1.5, 0, -2.25, 0, 1e300, 32767, 0, 127},
        {0, 3, 0.5, 17, -4.5, -32768, 7, 0}}};
     PlyFixture::Element anEdge{"edge", {"int vertex1", "uint vertex2"}, {{0, 1}, {2, 4294967295.0}}};
-    PlyFixture::Element aFace{"face", {"list uchar int vertex_indices", "float w", "list ushort uint8 flags"},
-      {{3, 0, 1, 2, 0.5, 0},
-       {4, 2, 1, 0, -2147483648.0, -1, 2, 9, 255},
-       {0, 2.75, 1, 1}}};
+    PlyFixture::Element aFace{"face",
+                              {"list uchar int vertex_indices", "float w", "list ushort uint8 flags"},
+                              {{3, 0, 1, 2, 0.5, 0}, {4, 2, 1, 0, -2147483648.0, -1, 2, 9, 255}, {0, 2.75, 1, 1}}};
     return {aVert, anEdge, aFace};
   }
 
@@ -103,35 +104,46 @@ namespace
 
 TEST(PlyFile, HeaderIsAcceptedOrRefusedWithReason)
 {
-  struct Case { const char* Name; std::string Text; const char* Error; };
+  struct Case
+  {
+    const char* Name;
+    std::string Text;
+    const char* Error;
+  };
   const std::string aLongComment = "comment " + std::string(PlyFile::THE_MAX_HEADER_LINE, 'a') + "\n";
   const Case aCases[] = {
-    {"minimal",          "ply\nformat ascii 1.0\nend_header\n", nullptr},
-    {"crlf",             "ply\r\nformat binary_little_endian 1.0\r\nelement v 0\r\nproperty float x\r\nend_header\r\n", nullptr},
-    {"trailing blanks",  "ply\nformat ascii 1.0   \nelement vertex 0 \nproperty float32 x  \nend_header \n", nullptr},
-    {"tabs",             "ply\nformat\tbinary_big_endian\t1.0\nelement\tv\t0\nproperty\tlist\tuint8\tint32\ti\nend_header\n", nullptr},
-    {"comment, obj_info","ply\ncomment first\nformat ascii 1.0\nobj_info x\ncomment\nend_header\n", nullptr},
-    {"free text line",   "ply\nformat ascii 1.0\nCreated by some tool\nelement v 0\nend_header\n", nullptr},
-    {"largest count",    "ply\nformat ascii 1.0\nelement v 2147483647\nproperty float x\nend_header\n", nullptr},
-    {"empty file",       "", "not a PLY file"},
-    {"bad magic",        "plyx\nformat ascii 1.0\nend_header\n", "not a PLY file"},
+    {"minimal", "ply\nformat ascii 1.0\nend_header\n", nullptr},
+    {"crlf", "ply\r\nformat binary_little_endian 1.0\r\nelement v 0\r\nproperty float x\r\nend_header\r\n", nullptr},
+    {"trailing blanks", "ply\nformat ascii 1.0   \nelement vertex 0 \nproperty float32 x  \nend_header \n", nullptr},
+    {"tabs", "ply\nformat\tbinary_big_endian\t1.0\nelement\tv\t0\nproperty\tlist\tuint8\tint32\ti\nend_header\n",
+     nullptr},
+    {"comment, obj_info", "ply\ncomment first\nformat ascii 1.0\nobj_info x\ncomment\nend_header\n", nullptr},
+    {"free text line", "ply\nformat ascii 1.0\nCreated by some tool\nelement v 0\nend_header\n", nullptr},
+    {"largest count", "ply\nformat ascii 1.0\nelement v 2147483647\nproperty float x\nend_header\n", nullptr},
+    {"empty file", "", "not a PLY file"},
+    {"bad magic", "plyx\nformat ascii 1.0\nend_header\n", "not a PLY file"},
     {"upper-case magic", "PLY\nformat ascii 1.0\nend_header\n", "not a PLY file"},
-    {"unknown format",   "ply\nformat binary 1.0\nend_header\n", "unknown format \"binary\""},
-    {"format version",   "ply\nformat ascii 2.0\nend_header\n", "unsupported format version"},
-    {"second format",    "ply\nformat ascii 1.0\nformat ascii 1.0\nend_header\n", "second \"format\""},
-    {"no format",        "ply\nelement v 1\nend_header\n", "before the \"format\" line"},
-    {"no end_header",    "ply\nformat ascii 1.0\nelement v 1\nproperty float x\n", "ends before \"end_header\""},
-    {"negative count",   "ply\nformat ascii 1.0\nelement vertex -1\nend_header\n", "element \"vertex\": invalid instance count"},
+    {"unknown format", "ply\nformat binary 1.0\nend_header\n", "unknown format \"binary\""},
+    {"format version", "ply\nformat ascii 2.0\nend_header\n", "unsupported format version"},
+    {"second format", "ply\nformat ascii 1.0\nformat ascii 1.0\nend_header\n", "second \"format\""},
+    {"no format", "ply\nelement v 1\nend_header\n", "before the \"format\" line"},
+    {"no end_header", "ply\nformat ascii 1.0\nelement v 1\nproperty float x\n", "ends before \"end_header\""},
+    {"negative count", "ply\nformat ascii 1.0\nelement vertex -1\nend_header\n",
+     "element \"vertex\": invalid instance count"},
     {"fractional count", "ply\nformat ascii 1.0\nelement vertex 1.5\nend_header\n", "invalid instance count"},
-    {"count 2^31",       "ply\nformat ascii 1.0\nelement vertex 2147483648\nend_header\n", "invalid instance count"},
-    {"property first",   "ply\nformat ascii 1.0\nproperty float x\nend_header\n", "before any \"element\""},
-    {"unknown type",     "ply\nformat ascii 1.0\nelement v 1\nproperty float33 x\nend_header\n", "unknown type \"float33\""},
-    {"float list length","ply\nformat ascii 1.0\nelement f 1\nproperty list float int vi\nend_header\n", "is not an integer type"},
-    {"list of lists",    "ply\nformat ascii 1.0\nelement f 1\nproperty list uchar list vi\nend_header\n", "unknown list type"},
-    {"short property",   "ply\nformat ascii 1.0\nelement f 1\nproperty float\nend_header\n", "malformed \"property\""},
-    {"stray line",       "ply\nformat ascii 1.0\nelement v 1\nproperty float x\nbogus line\nend_header\n", "unknown header line"},
-    {"NUL byte",         std::string("ply\nformat ascii 1.0\ncomment a\0b\nend_header\n", 43), "NUL"},
-    {"over-long line",   "ply\nformat ascii 1.0\n" + aLongComment + "end_header\n", "longer than"},
+    {"count 2^31", "ply\nformat ascii 1.0\nelement vertex 2147483648\nend_header\n", "invalid instance count"},
+    {"property first", "ply\nformat ascii 1.0\nproperty float x\nend_header\n", "before any \"element\""},
+    {"unknown type", "ply\nformat ascii 1.0\nelement v 1\nproperty float33 x\nend_header\n",
+     "unknown type \"float33\""},
+    {"float list length", "ply\nformat ascii 1.0\nelement f 1\nproperty list float int vi\nend_header\n",
+     "is not an integer type"},
+    {"list of lists", "ply\nformat ascii 1.0\nelement f 1\nproperty list uchar list vi\nend_header\n",
+     "unknown list type"},
+    {"short property", "ply\nformat ascii 1.0\nelement f 1\nproperty float\nend_header\n", "malformed \"property\""},
+    {"stray line", "ply\nformat ascii 1.0\nelement v 1\nproperty float x\nbogus line\nend_header\n",
+     "unknown header line"},
+    {"NUL byte", std::string("ply\nformat ascii 1.0\ncomment a\0b\nend_header\n", 43), "NUL"},
+    {"over-long line", "ply\nformat ascii 1.0\n" + aLongComment + "end_header\n", "longer than"},
   };
   for (const Case& aCase : aCases)
   {
@@ -152,7 +164,8 @@ TEST(PlyFile, HeaderIsAcceptedOrRefusedWithReason)
 TEST(PlyFile, HeaderContentsAreListed)
 {
   const ImportTest::TempDir aDir;
-  const std::string aPath = aDir.Write("contents.ply", "ply\nformat binary_big_endian 1.0\ncomment  two blanks\nNot a keyword\n"
+  const std::string aPath =
+    aDir.Write("contents.ply", "ply\nformat binary_big_endian 1.0\ncomment  two blanks\nNot a keyword\n"
                                "obj_info info\nelement vertex 3\nproperty float x\nproperty uchar red\n"
                                "element face 2\nproperty list uint8 uint vertex_index\nend_header\n");
   PlyFile aFile;
@@ -222,7 +235,8 @@ TEST(PlyFile, TextAndBothByteOrdersGiveTheSameCallbacks)
       std::vector<std::string> anExpected;
       for (const std::string& aCall : aReference)
       {
-        if (aSkip.empty() || aCall.rfind(aSkip + ".", 0) != 0) anExpected.push_back(aCall);
+        if (aSkip.empty() || aCall.rfind(aSkip + ".", 0) != 0)
+          anExpected.push_back(aCall);
       }
       EXPECT_EQ(aRes.Rec.Calls, anExpected);
     }
@@ -243,8 +257,8 @@ TEST(PlyFile, TextAndBothByteOrdersGiveTheSameCallbacks)
 
 TEST(PlyFile, SecondRegistrationReplacesAndZeroStops)
 {
-  const std::string aText = PlyFixture::Build(Format::Ascii,
-    {{"vertex", {"float x", "float y"}, {{1, 2}, {3, 4}, {5, 6}}}});
+  const std::string aText =
+    PlyFixture::Build(Format::Ascii, {{"vertex", {"float x", "float y"}, {{1, 2}, {3, 4}, {5, 6}}}});
   const ImportTest::TempDir aDir;
   const std::string aPath = aDir.Write("replace.ply", aText);
 
@@ -256,8 +270,8 @@ TEST(PlyFile, SecondRegistrationReplacesAndZeroStops)
   EXPECT_EQ(aFile.SetReadCallback("vertex", "y", &Recorder::OnValue, &aRec, 0), 3);
   EXPECT_EQ(aFile.SetReadCallback("vertex", "y", &Recorder::OnValue, &aRec, 1), 3);
   EXPECT_FALSE(aFile.Read());
-  EXPECT_EQ(aRec.Calls, (std::vector<std::string>{"vertex.y[0] 0/1 = 2 #1", "vertex.y[1] 0/1 = 4 #1",
-                                                  "vertex.y[2] 0/1 = 6 #1"}));
+  EXPECT_EQ(aRec.Calls,
+            (std::vector<std::string>{"vertex.y[0] 0/1 = 2 #1", "vertex.y[1] 0/1 = 4 #1", "vertex.y[2] 0/1 = 6 #1"}));
   EXPECT_NE(aFile.ErrorText().find("element \"vertex\", instance 2 of 3: reading stopped"), std::string::npos)
     << aFile.ErrorText();
   EXPECT_FALSE(aFile.Read()) << "data is read once";
@@ -266,26 +280,51 @@ TEST(PlyFile, SecondRegistrationReplacesAndZeroStops)
 
 TEST(PlyFile, TextTokensAreParsedStrictly)
 {
-  struct Case { const char* Type; const char* Token; bool Ok; double Value; };
+  struct Case
+  {
+    const char* Type;
+    const char* Token;
+    bool Ok;
+    double Value;
+  };
   const double aNaN = std::nan("");
   const Case aCases[] = {
-    {"float", "1.#QNAN", true, aNaN},  {"float", "-1.#IND", true, aNaN},  {"double", "1.#INF", true, aNaN},
-    {"float", "nan", true, aNaN},      {"float", "inf", false, 0},        {"double", "-inf", false, 0},
-    {"float", "1e39", false, 0},       {"double", "1e39", true, 1e39},    {"double", "1e309", false, 0},
-    {"float", "-3.4028234e38", true, -3.4028234663852886e38}, {"float", "3.40282357e38", false, 0}, {"float32", "0x10", true, 16},
-    {"float", "1.5x", false, 0},       {"float", "#", false, 0},          {"float", "1,5", false, 0},
-    {"float", ".25", true, 0.25},      {"float", "-7", true, -7},
-    {"uchar", "255", true, 255},       {"uchar", "256", false, 0},        {"uint8", "-1", false, 0},
-    {"char", "+7", true, 7},           {"int8", "-129", false, 0},        {"int", "1.0", false, 0},
-    {"int", "-2147483648", true, -2147483648.0},                          {"int32", "2147483648", false, 0},
-    {"uint", "4294967295", true, 4294967295.0},                           {"short", "-32769", false, 0},
-    {"ushort", "65535", true, 65535},  {"int", "12345678901234567890123", false, 0}, {"int", "-", false, 0},
+    {"float", "1.#QNAN", true, aNaN},
+    {"float", "-1.#IND", true, aNaN},
+    {"double", "1.#INF", true, aNaN},
+    {"float", "nan", true, aNaN},
+    {"float", "inf", false, 0},
+    {"double", "-inf", false, 0},
+    {"float", "1e39", false, 0},
+    {"double", "1e39", true, 1e39},
+    {"double", "1e309", false, 0},
+    {"float", "-3.4028234e38", true, -3.4028234663852886e38},
+    {"float", "3.40282357e38", false, 0},
+    {"float32", "0x10", true, 16},
+    {"float", "1.5x", false, 0},
+    {"float", "#", false, 0},
+    {"float", "1,5", false, 0},
+    {"float", ".25", true, 0.25},
+    {"float", "-7", true, -7},
+    {"uchar", "255", true, 255},
+    {"uchar", "256", false, 0},
+    {"uint8", "-1", false, 0},
+    {"char", "+7", true, 7},
+    {"int8", "-129", false, 0},
+    {"int", "1.0", false, 0},
+    {"int", "-2147483648", true, -2147483648.0},
+    {"int32", "2147483648", false, 0},
+    {"uint", "4294967295", true, 4294967295.0},
+    {"short", "-32769", false, 0},
+    {"ushort", "65535", true, 65535},
+    {"int", "12345678901234567890123", false, 0},
+    {"int", "-", false, 0},
   };
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(std::string(aCase.Type) + " " + aCase.Token);
     const std::string aText = std::string("ply\nformat ascii 1.0\nelement v 1\nproperty ") + aCase.Type
-                            + " p\nend_header\n" + aCase.Token + "\n";
+                              + " p\nend_header\n" + aCase.Token + "\n";
     const ReadResult aRes = readBytes(aText);
     ASSERT_TRUE(aRes.HeaderOk) << aRes.Error;
     EXPECT_EQ(aRes.ReadOk, aCase.Ok) << aRes.Error;
@@ -307,7 +346,12 @@ TEST(PlyFile, TextTokensAreParsedStrictly)
 
 TEST(PlyFile, SizesFromTheFileAreCheckedBeforeUse)
 {
-  struct Case { const char* Name; std::string Bytes; const char* Error; };
+  struct Case
+  {
+    const char* Name;
+    std::string Bytes;
+    const char* Error;
+  };
   const std::string aListHeader = "ply\nformat binary_little_endian 1.0\nelement face 1\n"
                                   "property list uint int vertex_indices\nend_header\n";
   const std::string aTextListHeader = "ply\nformat ascii 1.0\nelement face 1\n"
@@ -320,10 +364,14 @@ TEST(PlyFile, SizesFromTheFileAreCheckedBeforeUse)
     {"text length 0xFFFFFFFF", aTextListHeader + "4294967295 1 2 3\n", "invalid int value \"4294967295\""},
     {"text negative length", aTextListHeader + "-1 1 2 3\n", "negative list length -1"},
     {"text length past the end", aTextListHeader + "4 1 2 3\n", "list length 4 exceeds the rest of the file"},
-    {"over-long token", "ply\nformat ascii 1.0\nelement v 1\nproperty float x\nend_header\n"
-                        + std::string(PlyFile::THE_MAX_TOKEN + 1, '1') + "\n", "over-long value"},
-    {"count beyond the data", "ply\nformat binary_little_endian 1.0\nelement vertex 2147483647\n"
-                              "property float x\nend_header\n" + std::string(1024, '\0'),
+    {"over-long token",
+     "ply\nformat ascii 1.0\nelement v 1\nproperty float x\nend_header\n" + std::string(PlyFile::THE_MAX_TOKEN + 1, '1')
+       + "\n",
+     "over-long value"},
+    {"count beyond the data",
+     "ply\nformat binary_little_endian 1.0\nelement vertex 2147483647\n"
+     "property float x\nend_header\n"
+       + std::string(1024, '\0'),
      "element \"vertex\", instance 256 of 2147483647: unexpected end of file"},
   };
   for (const Case& aCase : aCases)
@@ -356,8 +404,9 @@ TEST(PlyFile, TruncatedFilesFailCleanly)
     {
       // text is cut before every token (a cut inside one may leave a shorter valid number)
       const bool isTokenStart = aCut > 0 && aBytes[aCut] != ' ' && aBytes[aCut] != '\n'
-                             && (aBytes[aCut - 1] == ' ' || aBytes[aCut - 1] == '\n');
-      if (aFormat != Format::Ascii || aCut < aDataStart || isTokenStart) aCuts.push_back(aCut);
+                                && (aBytes[aCut - 1] == ' ' || aBytes[aCut - 1] == '\n');
+      if (aFormat != Format::Ascii || aCut < aDataStart || isTokenStart)
+        aCuts.push_back(aCut);
     }
     for (size_t aCut : aCuts)
     {

@@ -16,8 +16,8 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sys/stat.h>
 #include <functional>
+#include <sys/stat.h>
 
 using ImportTest::Metadata;
 using ImportTest::RecordingPrinter;
@@ -63,7 +63,8 @@ namespace
       const MeshData_Data::Vec4i& anElem = aMesh.Elements.Value(anIter);
       for (int aCorner = 0; aCorner < 4; ++aCorner)
       {
-        if (aCorner == 3 && anElem[3] == -1) continue;
+        if (aCorner == 3 && anElem[3] == -1)
+          continue;
         EXPECT_TRUE(anElem[aCorner] >= 0 && anElem[aCorner] < aNbNodes)
           << "element " << anIter << " corner " << aCorner << " = " << anElem[aCorner];
       }
@@ -83,7 +84,8 @@ namespace
   std::vector<float> propertyValues(const Handle(MeshData_ScalarProperty)& theProp)
   {
     std::vector<float> aRes;
-    for (int anIter = 0; anIter < theProp->Values.Length(); ++anIter) aRes.push_back(theProp->Values.Value(anIter));
+    for (int anIter = 0; anIter < theProp->Values.Length(); ++anIter)
+      aRes.push_back(theProp->Values.Value(anIter));
     return aRes;
   }
 
@@ -104,13 +106,17 @@ namespace
   std::vector<PlyFixture::Element> hexagonMesh()
   {
     const double aXY[6][2] = {{0, 0}, {2, 0}, {3, 1}, {2, 2}, {0, 2}, {-1, 1}};
-    PlyFixture::Element aVert{"vertex", {"float x", "float y", "float z", "float nx", "float ny", "float nz",
-                                         "uchar red", "uchar green", "uchar blue", "uchar alpha", "float intensity"}, {}};
+    PlyFixture::Element aVert{"vertex",
+                              {"float x", "float y", "float z", "float nx", "float ny", "float nz", "uchar red",
+                               "uchar green", "uchar blue", "uchar alpha", "float intensity"},
+                              {}};
     for (int i = 0; i < 6; ++i)
     {
       aVert.Rows.push_back({aXY[i][0], aXY[i][1], 1.0, 0, 0, 1, 10.0 * i, 20, 30, 200.0 + i, 0.25 * i});
     }
-    PlyFixture::Element aFace{"face", {"list uchar int vertex_indices", "float quality"},
+    PlyFixture::Element aFace{
+      "face",
+      {"list uchar int vertex_indices", "float quality"},
       {{3, 0, 1, 2, 0.5}, {4, 0, 1, 3, 4, 1.5}, {5, 0, 1, 2, 3, 4, 2.5}, {6, 0, 1, 2, 3, 4, 5, 3.5}}};
     return {aVert, aFace};
   }
@@ -175,13 +181,14 @@ TEST_F(PlyReaderTest, TextAndBinaryReadTheSameMesh)
   {
     SCOPED_TRACE(PlyFixture::FormatName(aFormat));
     myLog->Clear();
-    const PlyRead aRead = readBytes(PlyFixture::Build(aFormat, hexagonMesh(), {"first", "second"}),
-                                    -1, new ImportTest::TestProgressIndicator());
+    const PlyRead aRead = readBytes(PlyFixture::Build(aFormat, hexagonMesh(), {"first", "second"}), -1,
+                                    new ImportTest::TestProgressIndicator());
     ASSERT_TRUE(aRead.Ok) << myLog->Dump();
     ASSERT_FALSE(aRead.Mesh.IsNull());
     expectConsistent(aRead);
     const MeshData_Data& aMesh = *aRead.Mesh;
-    EXPECT_EQ(nodeCoords(aMesh), (std::vector<float>{0, 0, 10, 20, 0, 10, 30, 10, 10, 20, 20, 10, 0, 20, 10, -10, 10, 10}));
+    EXPECT_EQ(nodeCoords(aMesh),
+              (std::vector<float>{0, 0, 10, 20, 0, 10, 30, 10, 10, 20, 20, 10, 0, 20, 10, -10, 10, 10}));
     ASSERT_EQ(aMesh.Normals.Length(), 6);
     EXPECT_EQ(aMesh.Normals.Value(5), MeshData_Data::Vec3f(0, 0, 1)) << "normals are not scaled";
     ASSERT_EQ(aMesh.Colors.Length(), 6);
@@ -207,7 +214,8 @@ TEST_F(PlyReaderTest, TextAndBinaryReadTheSameMesh)
               (std::vector<float>{0.5f, 1.5f, 2.5f, 2.5f, 2.5f, 3.5f, 3.5f, 3.5f, 3.5f}));
 
     EXPECT_EQ(Metadata(aRead.Doc, "Comments"), "first\nsecond");
-    EXPECT_TRUE(myLog->Has(Message_Warning, "PLY reader, 2 polygon(s) have been split into triangles")) << myLog->Dump();
+    EXPECT_TRUE(myLog->Has(Message_Warning, "PLY reader, 2 polygon(s) have been split into triangles"))
+      << myLog->Dump();
     EXPECT_EQ(myLog->Count(Message_Fail), 0) << myLog->Dump();
   }
 }
@@ -216,7 +224,8 @@ TEST_F(PlyReaderTest, VerticesCompleteAtTheirLastProperty)
 {
   // "x z y": each node takes its own y, not the previous vertex's
   const std::vector<PlyFixture::Element> aSwapped = {
-    {"vertex", {"float x", "float z", "float y", "uchar red", "uchar green", "uchar blue"},
+    {"vertex",
+     {"float x", "float z", "float y", "uchar red", "uchar green", "uchar blue"},
      {{1, 3, 2, 1, 2, 3}, {4, 6, 5, 4, 5, 6}, {7, 9, 8, 7, 8, 9}}}};
   for (Format aFormat : {Format::Ascii, Format::BinaryLE})
   {
@@ -228,10 +237,13 @@ TEST_F(PlyReaderTest, VerticesCompleteAtTheirLastProperty)
 
   // a file cut inside the fourth vertex keeps three whole vertices with all their attributes
   const PlyFixture::Element aCloud{"vertex",
-    {"float x", "float y", "float z", "float nx", "float ny", "float nz", "uchar diffuse_red",
-     "uchar diffuse_green", "uchar diffuse_blue", "float psz"},
-    {{0, 0, 0, 0, 0, 1, 1, 2, 3, 0.5}, {1, 0, 0, 0, 0, 1, 4, 5, 6, 1.5}, {0, 1, 0, 0, 0, 1, 7, 8, 9, 2.5},
-     {1, 1, 0, 0, 0, 1, 9, 9, 9, 3.5}, {2, 2, 0, 0, 0, 1, 9, 9, 9, 4.5}}};
+                                   {"float x", "float y", "float z", "float nx", "float ny", "float nz",
+                                    "uchar diffuse_red", "uchar diffuse_green", "uchar diffuse_blue", "float psz"},
+                                   {{0, 0, 0, 0, 0, 1, 1, 2, 3, 0.5},
+                                    {1, 0, 0, 0, 0, 1, 4, 5, 6, 1.5},
+                                    {0, 1, 0, 0, 0, 1, 7, 8, 9, 2.5},
+                                    {1, 1, 0, 0, 0, 1, 9, 9, 9, 3.5},
+                                    {2, 2, 0, 0, 0, 1, 9, 9, 9, 4.5}}};
   const std::string aWhole = PlyFixture::Build(Format::BinaryLE, {aCloud});
   const size_t aHeaderSize = PlyFixture::Header(Format::BinaryLE, {aCloud}).size();
   const PlyRead aCut = readBytes(aWhole.substr(0, aHeaderSize + 3 * 31 + 13));
@@ -242,8 +254,9 @@ TEST_F(PlyReaderTest, VerticesCompleteAtTheirLastProperty)
   EXPECT_EQ(aCut.Mesh->Colors.Length(), 3);
   EXPECT_EQ(aCut.Mesh->Colors.Value(2), MeshData_Data::Vec4ub(7, 8, 9, 255));
   EXPECT_EQ(propertyValues(aCut.Mesh->NodeProperties.Value(0)), (std::vector<float>{0.5f, 1.5f, 2.5f}));
-  EXPECT_TRUE(myLog->Has(Message_Fail, "Error occuring during reading PLY file!\n" + aCut.Path
-                         + "\nelement \"vertex\", instance 3 of 5: unexpected end of file in property \"nx\""))
+  EXPECT_TRUE(
+    myLog->Has(Message_Fail, "Error occuring during reading PLY file!\n" + aCut.Path
+                               + "\nelement \"vertex\", instance 3 of 5: unexpected end of file in property \"nx\""))
     << myLog->Dump();
 }
 
@@ -269,7 +282,13 @@ TEST_F(PlyReaderTest, FacesBeforeVerticesAreSplitAfterTheRead)
 
 TEST_F(PlyReaderTest, IndicesOutOfRangeAreClampedOnEveryPath)
 {
-  struct Case { const char* Name; const char* ListType; std::vector<double> Face; std::vector<int> Expected; };
+  struct Case
+  {
+    const char* Name;
+    const char* ListType;
+    std::vector<double> Face;
+    std::vector<int> Expected;
+  };
   const Case aCases[] = {
     {"index equal to the vertex count", "int", {3, 0, 1, 6}, {0, 1, 5, -1}},
     {"negative index", "int", {4, -2, 1, 2, 3}, {0, 1, 2, 3}},
@@ -283,7 +302,9 @@ TEST_F(PlyReaderTest, IndicesOutOfRangeAreClampedOnEveryPath)
     SCOPED_TRACE(aCase.Name);
     myLog->Clear();
     const std::vector<PlyFixture::Element> aMesh = {
-      {"vertex", {"float x", "float y", "float z"}, {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}}},
+      {"vertex",
+       {"float x", "float y", "float z"},
+       {{0, 0, 0}, {2, 0, 0}, {3, 1, 0}, {2, 2, 0}, {0, 2, 0}, {-1, 1, 0}}},
       {"face", {std::string("list uchar ") + aCase.ListType + " vertex_indices"}, {aCase.Face}}};
     const PlyRead aRead = readBytes(PlyFixture::Build(Format::BinaryLE, aMesh));
     ASSERT_TRUE(aRead.Ok) << myLog->Dump();
@@ -306,7 +327,8 @@ TEST_F(PlyReaderTest, IndicesOutOfRangeAreClampedOnEveryPath)
   // a file cut after 101 triangles, one with a bad index: the reader's partial mesh is checked, and
   // the driver keeps nothing of the failed file
   PlyFixture::Element aFaces{"face", {"list uchar int vertex_indices"}, {}};
-  for (int i = 0; i < 100; ++i) aFaces.Rows.push_back({3, 0, 1, 2});
+  for (int i = 0; i < 100; ++i)
+    aFaces.Rows.push_back({3, 0, 1, 2});
   aFaces.Rows.push_back({3, 0, 1, 9});
   aFaces.Count = 102;
   const PlyFixture::Element aVerts{"vertex", {"float x", "float y", "float z"}, {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}};
@@ -333,48 +355,58 @@ TEST_F(PlyReaderTest, EdgeCasesOfTheContent)
   };
   const std::string aHead = "ply\nformat ascii 1.0\n";
   const Case aCases[] = {
-    {"no z: nodes in the plane, scaled", aHead + "element vertex 2\nproperty float x\nproperty float y\nend_header\n1 2\n3 4\n",
-     [](const PlyRead& theRead, const RecordingPrinter&)
-     { EXPECT_EQ(nodeCoords(*theRead.Mesh), (std::vector<float>{25.4f, 50.8f, 0, 76.2f, 101.6f, 0})); }},
+    {"no z: nodes in the plane, scaled",
+     aHead + "element vertex 2\nproperty float x\nproperty float y\nend_header\n1 2\n3 4\n",
+     [](const PlyRead& theRead, const RecordingPrinter&) {
+       EXPECT_EQ(nodeCoords(*theRead.Mesh), (std::vector<float>{25.4f, 50.8f, 0, 76.2f, 101.6f, 0}));
+     }},
     {"no y: no node and no face",
-     aHead + "element vertex 2\nproperty float x\nproperty float z\nproperty float intensity\nend_header\n1 2 3\n3 4 5\n",
-     [](const PlyRead& theRead, const RecordingPrinter&)
-     { EXPECT_TRUE(theRead.Reader->ResultShapes().IsEmpty()); }},
+     aHead
+       + "element vertex 2\nproperty float x\nproperty float z\nproperty float intensity\nend_header\n1 2 3\n3 4 5\n",
+     [](const PlyRead& theRead, const RecordingPrinter&) { EXPECT_TRUE(theRead.Reader->ResultShapes().IsEmpty()); }},
     {"vertices only: a face without element",
      aHead + "element vertex 2\nproperty float x\nproperty float y\nproperty float z\nend_header\n1 2 3\n4 5 6\n",
      [](const PlyRead& theRead, const RecordingPrinter&)
-     { EXPECT_EQ(theRead.NbNodes(), 2); EXPECT_EQ(theRead.NbElements(), 0); }},
+     {
+       EXPECT_EQ(theRead.NbNodes(), 2);
+       EXPECT_EQ(theRead.NbElements(), 0);
+     }},
     {"a single vertex gives nothing",
      aHead + "element vertex 1\nproperty float x\nproperty float y\nproperty float z\nend_header\n1 2 3\n",
-     [](const PlyRead& theRead, const RecordingPrinter&)
-     { EXPECT_TRUE(theRead.Reader->ResultShapes().IsEmpty()); }},
+     [](const PlyRead& theRead, const RecordingPrinter&) { EXPECT_TRUE(theRead.Reader->ResultShapes().IsEmpty()); }},
     {"float colours and integer properties are named, not read",
-     aHead + "element vertex 2\nproperty float x\nproperty float y\nproperty float z\nproperty float red\n"
-     "property float green\nproperty float blue\nproperty int flags\nelement face 1\n"
-     "property list uchar int vertex_indices\nproperty uchar material\nend_header\n"
-     "0 0 0 1 0.5 0.25 7\n1 1 1 1 0.5 0.25 7\n3 0 1 1 4\n",
+     aHead
+       + "element vertex 2\nproperty float x\nproperty float y\nproperty float z\nproperty float red\n"
+         "property float green\nproperty float blue\nproperty int flags\nelement face 1\n"
+         "property list uchar int vertex_indices\nproperty uchar material\nend_header\n"
+         "0 0 0 1 0.5 0.25 7\n1 1 1 1 0.5 0.25 7\n3 0 1 1 4\n",
      [](const PlyRead& theRead, const RecordingPrinter& theLog)
      {
        EXPECT_EQ(theRead.Mesh->Colors.Length(), 0);
        EXPECT_EQ(theRead.Mesh->NodeProperties.Length(), 0);
        EXPECT_EQ(theRead.Mesh->ElementProperties.Length(), 0);
        EXPECT_TRUE(theLog.Has(Message_Warning, "PLY reader, properties not read: vertex.red (float), "
-                              "vertex.green (float), vertex.blue (float), vertex.flags (int), "
-                              "face.material (uchar)\n" + theRead.Path)) << theLog.Dump();
+                                               "vertex.green (float), vertex.blue (float), vertex.flags (int), "
+                                               "face.material (uchar)\n"
+                                                 + theRead.Path))
+         << theLog.Dump();
      }},
     {"NaN and overflowing coordinates become 0",
-     aHead + "element vertex 3\nproperty float x\nproperty float y\nproperty double z\nend_header\n"
-     "1.#QNAN 2 3\n4 nan 6\n7 8 1e300\n",
+     aHead
+       + "element vertex 3\nproperty float x\nproperty float y\nproperty double z\nend_header\n"
+         "1.#QNAN 2 3\n4 nan 6\n7 8 1e300\n",
      [](const PlyRead& theRead, const RecordingPrinter& theLog)
      {
-       EXPECT_EQ(nodeCoords(*theRead.Mesh), (std::vector<float>{0, 50.8f, 76.2f, 101.6f, 0, 152.4f, 177.8f, 203.2f, 0}));
+       EXPECT_EQ(nodeCoords(*theRead.Mesh),
+                 (std::vector<float>{0, 50.8f, 76.2f, 101.6f, 0, 152.4f, 177.8f, 203.2f, 0}));
        EXPECT_TRUE(theLog.Has(Message_Warning, "PLY reader, 3 node(s) with NaN values have been reset to 0"))
          << theLog.Dump();
      }},
     {"faces of 1 and 2 nodes are skipped with their own warning",
-     aHead + "element vertex 3\nproperty float x\nproperty float y\nproperty float z\nelement face 4\n"
-     "property list uchar int vertex_indices\nproperty float q\nend_header\n"
-     "0 0 0\n1 0 0\n0 1 0\n2 0 1 0.5\n1 2 1.5\n0 2.5\n3 0 1 2 3.5\n",
+     aHead
+       + "element vertex 3\nproperty float x\nproperty float y\nproperty float z\nelement face 4\n"
+         "property list uchar int vertex_indices\nproperty float q\nend_header\n"
+         "0 0 0\n1 0 0\n0 1 0\n2 0 1 0.5\n1 2 1.5\n0 2.5\n3 0 1 2 3.5\n",
      [](const PlyRead& theRead, const RecordingPrinter& theLog)
      {
        expectConsistent(theRead);
@@ -425,7 +457,8 @@ TEST_F(PlyReaderTest, BudgetRefusesBeforeReading)
   EXPECT_FALSE(aRefused.Ok);
   EXPECT_TRUE(aRefused.Reader->ResultShapes().IsEmpty());
   EXPECT_TRUE(myLog->Has(Message_Fail, "PLY file contains 0 elements and 1000000 vertices\nrequires ~33 MiB of memory"
-                                       "\nwhile only 33 MiB are available")) << myLog->Dump();
+                                       "\nwhile only 33 MiB are available"))
+    << myLog->Dump();
   EXPECT_EQ(openDescriptors(), aDescriptors);
 
   // without a budget, or with enough, the data is read (and found short)
@@ -442,22 +475,30 @@ TEST_F(PlyReaderTest, BudgetRefusesBeforeReading)
 
 TEST_F(PlyReaderTest, UnreadableFilesAreRefusedWithTheirReason)
 {
-  struct Case { const char* Name; std::string Path; const char* Message; };
+  struct Case
+  {
+    const char* Name;
+    std::string Path;
+    const char* Message;
+  };
   const std::string aFifo = myDir / "pipe.ply";
   ASSERT_EQ(0, ::mkfifo(aFifo.c_str(), 0600));
   const Case aCases[] = {
     {"missing file", myDir / "missing.ply", "File is not found!"},
     {"directory", myDir.MakeDir("folder.ply"), "File is not found!"},
     {"fifo", aFifo, "File is not found!"},
-    {"bad magic", myDir.Write("magic.ply", "plx\nformat ascii 1.0\nend_header\n"), "PLY header is invalid or corrupted!\n"},
+    {"bad magic", myDir.Write("magic.ply", "plx\nformat ascii 1.0\nend_header\n"),
+     "PLY header is invalid or corrupted!\n"},
     {"bad type", myDir.Write("type.ply", "ply\nformat ascii 1.0\nelement vertex 1\nproperty flot x\nend_header\n"),
      "PLY header is invalid or corrupted!\n"},
     {"no end_header", myDir.Write("end.ply", "ply\nformat ascii 1.0\ncomment c\nelement vertex 1\n"),
      "PLY header is invalid or corrupted!\n"},
-    {"count 2^31", myDir.Write("count.ply", "ply\nformat ascii 1.0\ncomment c\nelement vertex 2147483648\nend_header\n"),
+    {"count 2^31",
+     myDir.Write("count.ply", "ply\nformat ascii 1.0\ncomment c\nelement vertex 2147483648\nend_header\n"),
      "PLY header is invalid or corrupted!\n"},
-    {"list length type float", myDir.Write("list.ply", "ply\nformat ascii 1.0\nelement face 1\n"
-                                                       "property list float int vertex_indices\nend_header\n"),
+    {"list length type float",
+     myDir.Write("list.ply", "ply\nformat ascii 1.0\nelement face 1\n"
+                             "property list float int vertex_indices\nend_header\n"),
      "PLY header is invalid or corrupted!\n"},
   };
   for (const Case& aCase : aCases)
@@ -481,7 +522,8 @@ TEST_F(PlyReaderTest, UserBreakStopsQuietly)
 {
   std::string aText = "ply\nformat ascii 1.0\nelement vertex 10000\nproperty float x\nproperty float y\n"
                       "property float z\nend_header\n";
-  for (int i = 0; i < 10000; ++i) aText += "1 2 3\n";
+  for (int i = 0; i < 10000; ++i)
+    aText += "1 2 3\n";
   Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
   aProgress->ToBreak = true;
   const PlyRead aRead = readBytes(aText, -1, aProgress);
@@ -506,7 +548,7 @@ TEST_F(PlyReaderTest, SampleFilesReadAsTheirHeadersSay)
     const char* File;
     bool Ok;
     bool ReadError;
-    int Nodes, Elements;           //!< -1 Elements: no result shape at all
+    int Nodes, Elements; //!< -1 Elements: no result shape at all
     std::vector<std::string> NodeProps;
     bool HasNormals, HasColors;
   };
@@ -528,7 +570,8 @@ TEST_F(PlyReaderTest, SampleFilesReadAsTheirHeadersSay)
     myLog->Clear();
     const PlyRead aRead = readPath(aRoot + aCase.File);
     EXPECT_EQ(aRead.Ok, aCase.Ok) << myLog->Dump();
-    EXPECT_EQ(myLog->HasSubstring(Message_Fail, "Error occuring during reading PLY file!"), aCase.ReadError) << myLog->Dump();
+    EXPECT_EQ(myLog->HasSubstring(Message_Fail, "Error occuring during reading PLY file!"), aCase.ReadError)
+      << myLog->Dump();
     if (aCase.Elements < 0)
     {
       EXPECT_TRUE(aRead.Reader->ResultShapes().IsEmpty());

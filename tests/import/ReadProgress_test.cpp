@@ -57,7 +57,12 @@ TEST(ReadProgress, BreakIsSeenAtTheNextPollDue)
     anIndicator->ToBreak = true;
     EXPECT_FALSE(aProgress.Poll(2 * THE_MIB));
     bool isTold = false;
-    EXPECT_FALSE(aProgress.PollLazily([&] { isTold = true; return 3 * THE_MIB; }));
+    EXPECT_FALSE(aProgress.PollLazily(
+      [&]
+      {
+        isTold = true;
+        return 3 * THE_MIB;
+      }));
     EXPECT_TRUE(isTold);
   }
 
@@ -69,7 +74,12 @@ TEST(ReadProgress, BreakIsSeenAtTheNextPollDue)
     bool isTold = false;
     for (int aCall = 0; aCall < 1000; ++aCall)
     {
-      ASSERT_TRUE(aProgress.PollLazily([&] { isTold = true; return 5 * THE_MIB; }));
+      ASSERT_TRUE(aProgress.PollLazily(
+        [&]
+        {
+          isTold = true;
+          return 5 * THE_MIB;
+        }));
     }
     EXPECT_FALSE(isTold);
     EXPECT_DOUBLE_EQ(aSlow->GetPosition(), 0.0);

@@ -143,8 +143,7 @@ TEST(StepGeometryLoopDeathTest, CurveDefinedThroughItselfIsRefused)
         const Handle(CadDocument) aDoc = ImportTest::NewDocument();
         Handle(CadImportShape) aReader = new CadImportShape(aDoc, -1, FileFormat::STEP);
         const bool isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
-        const std::string anExpected =
-          "File '" + aPath + "' is damaged: its " + aNamed + " is defined through itself";
+        const std::string anExpected = "File '" + aPath + "' is damaged: its " + aNamed + " is defined through itself";
         isRefused = !isRead && aLog->Has(Message_Fail, anExpected) && aLog->Count(Message_Fail) == 1;
       }
       std::exit(isRefused ? 0 : 1);
@@ -162,7 +161,8 @@ TEST(StepGeometryLoopDeathTest, CurveDefinedThroughItselfIsRefused)
 
 TEST(StepGeometryLoopTest, EdgeScanReadsTheEntityText)
 {
-  const std::string aHead = "ISO-10303-21;\nHEADER;\nFILE_NAME('a;b(',(''),('#1=ORIENTED_EDGE('''',*,*,#1,.T.);'));\nENDSEC;\nDATA;\n";
+  const std::string aHead =
+    "ISO-10303-21;\nHEADER;\nFILE_NAME('a;b(',(''),('#1=ORIENTED_EDGE('''',*,*,#1,.T.);'));\nENDSEC;\nDATA;\n";
   const std::string aTail = "#2=EDGE_CURVE('',#3,#4,#5,.T.);\nENDSEC;\nEND-ISO-10303-21;\n";
   const struct
   {
@@ -173,12 +173,14 @@ TEST(StepGeometryLoopTest, EdgeScanReadsTheEntityText)
     {"edges of an edge curve", "#10=ORIENTED_EDGE('',*,*,#2,.T.);#11=ORIENTED_EDGE('',*,*,#2,.F.);", ""},
     {"own edge", "#10=ORIENTED_EDGE('',*,*,#10,.T.);", "#10"},
     {"chain without a loop", "#10=ORIENTED_EDGE('',*,*,#11,.T.);#11=ORIENTED_EDGE('',*,*,#2,.T.);", ""},
-    {"loop of two", "#10=ORIENTED_EDGE('',*,*,#11,.T.);#11=ORIENTED_EDGE('',*,*,#10,.T.);"
-                    "#12=ORIENTED_EDGE('',*,*,#11,.T.);", "#10"},
+    {"loop of two",
+     "#10=ORIENTED_EDGE('',*,*,#11,.T.);#11=ORIENTED_EDGE('',*,*,#10,.T.);"
+     "#12=ORIENTED_EDGE('',*,*,#11,.T.);",
+     "#10"},
     {"blanks and line breaks anywhere", "#10 = ORIENTED\r\n_EDGE ( 'x' , * ,\n * , #1\n0 , .T. ) ;", "#10"},
     {"lower case keyword", "#10=oriented_edge('',*,*,#10,.T.);", "#10"},
-    {"quotes, semicolons and parentheses in the name",
-     "#10=ORIENTED_EDGE('it''s; #10=ORIENTED_EDGE(''',*,*,#10,.T.);", "#10"},
+    {"quotes, semicolons and parentheses in the name", "#10=ORIENTED_EDGE('it''s; #10=ORIENTED_EDGE(''',*,*,#10,.T.);",
+     "#10"},
     {"loop inside a name only", "#10=ORIENTED_EDGE('#11=ORIENTED_EDGE('''',*,*,#11,.T.);',*,*,#2,.T.);", ""},
     {"loop inside a comment only", "/* #10=ORIENTED_EDGE('',*,*,#10,.T.); */#10=ORIENTED_EDGE('',*,*,#2,.T.);", ""},
     {"start vertex is not the edge", "#10=ORIENTED_EDGE('',#10,#10,#2,.T.);", ""},
@@ -200,7 +202,8 @@ TEST(StepGeometryLoopTest, EdgeScanReadsTheEntityText)
   std::string aLong = aHead;
   for (int anIndex = 0; anIndex < 20000; ++anIndex)
   {
-    aLong += "#" + std::to_string(100 + anIndex) + "=ORIENTED_EDGE('',*,*,#" + std::to_string(101 + anIndex) + ",.T.);\n";
+    aLong +=
+      "#" + std::to_string(100 + anIndex) + "=ORIENTED_EDGE('',*,*,#" + std::to_string(101 + anIndex) + ",.T.);\n";
   }
   aLong += "#20100=ORIENTED_EDGE('',*,*,#100,.F.);\n" + aTail;
   std::istringstream aStream(aLong);

@@ -22,12 +22,12 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include <sys/stat.h>
 #include <fstream>
 #include <limits>
 #include <map>
 #include <set>
 #include <sstream>
+#include <sys/stat.h>
 
 using ImportTest::Metadata;
 using ImportTest::ScopedRecorder;
@@ -47,14 +47,16 @@ namespace
     int NbNodes() const
     {
       int aNb = 0;
-      for (const Handle(MeshData_Data)& aMesh : Meshes) aNb += aMesh->Nodes.Length();
+      for (const Handle(MeshData_Data)& aMesh : Meshes)
+        aNb += aMesh->Nodes.Length();
       return aNb;
     }
 
     std::vector<int> ElementsPerFace() const
     {
       std::vector<int> aRes;
-      for (const Handle(MeshData_Data)& aMesh : Meshes) aRes.push_back(aMesh->Elements.Length());
+      for (const Handle(MeshData_Data)& aMesh : Meshes)
+        aRes.push_back(aMesh->Elements.Length());
       return aRes;
     }
   };
@@ -83,7 +85,8 @@ namespace
 
   std::string replaceAll(std::string theText, const std::string& theFrom, const std::string& theTo)
   {
-    for (size_t aPos = theText.find(theFrom); aPos != std::string::npos; aPos = theText.find(theFrom, aPos + theTo.size()))
+    for (size_t aPos = theText.find(theFrom); aPos != std::string::npos;
+         aPos = theText.find(theFrom, aPos + theTo.size()))
     {
       theText.replace(aPos, theFrom.size(), theTo);
     }
@@ -125,8 +128,7 @@ namespace
     }
 
     static StlRead readPath(const std::string& thePath, int theBudget = -1,
-                            const Handle(Message_ProgressIndicator)& theProgress = nullptr,
-                            double thePollSeconds = 1.0)
+                            const Handle(Message_ProgressIndicator)& theProgress = nullptr, double thePollSeconds = 1.0)
     {
       StlRead aRes;
       aRes.Path = thePath;
@@ -134,20 +136,21 @@ namespace
       aRes.Reader = new StlReader(aRes.Doc, theBudget, FileFormat::STL);
       aRes.Reader->SetUserBreakPollInterval(thePollSeconds);
       aRes.Ok = aRes.Reader->Perform(thePath.c_str(), theProgress);
-      for (NCollection_Sequence<TopoDS_Shape>::Iterator anIter(aRes.Reader->ResultShapes()); anIter.More(); anIter.Next())
+      for (NCollection_Sequence<TopoDS_Shape>::Iterator anIter(aRes.Reader->ResultShapes()); anIter.More();
+           anIter.Next())
       {
         TopLoc_Location aLoc;
-        const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(
-          BRep_Tool::Triangulation(TopoDS::Face(anIter.Value()), aLoc));
+        const Handle(MeshData_Data) aMesh =
+          Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(anIter.Value()), aLoc));
         EXPECT_FALSE(aMesh.IsNull());
-        if (!aMesh.IsNull()) aRes.Meshes.push_back(aMesh);
+        if (!aMesh.IsNull())
+          aRes.Meshes.push_back(aMesh);
       }
       return aRes;
     }
 
     StlRead readBytes(const std::string& theBytes, int theBudget = -1,
-                      const Handle(Message_ProgressIndicator)& theProgress = nullptr,
-                      double thePollSeconds = 1.0)
+                      const Handle(Message_ProgressIndicator)& theProgress = nullptr, double thePollSeconds = 1.0)
     {
       return readPath(myDir.Write("model.stl", theBytes), theBudget, theProgress, thePollSeconds);
     }
@@ -164,7 +167,13 @@ namespace
   const std::vector<Triangle> THE_SMALL = {Triangle{{{0, 0, 0}, {2, 0, 0}, {0, 2, 0}}},
                                            Triangle{{{2, 0, 0}, {2, 2, 0}, {0, 2, 0}}}};
 
-  enum class Source { Bytes, Missing, Folder, Fifo };
+  enum class Source
+  {
+    Bytes,
+    Missing,
+    Folder,
+    Fifo
+  };
 
   struct ReadCase
   {
@@ -175,9 +184,9 @@ namespace
     //! empty text means that neither a failure nor a warning is sent.
     Message_Gravity Gravity;
     std::string Message;
-    bool IsExact; //!< else the message only has to contain the text
+    bool IsExact;              //!< else the message only has to contain the text
     std::vector<int> Elements; //!< per result face, in order
-    int Nodes; //!< all faces together; -1: not checked
+    int Nodes;                 //!< all faces together; -1: not checked
     std::string Comments;
     Source From = Source::Bytes;
   };
@@ -190,7 +199,8 @@ namespace
   std::string textFacets(int theCount)
   {
     std::string aText;
-    for (const Triangle& aTri : StlFixture::Strip(theCount)) aText += StlFixture::TextFacet(aTri);
+    for (const Triangle& aTri : StlFixture::Strip(theCount))
+      aText += StlFixture::TextFacet(aTri);
     return aText;
   }
 
@@ -210,84 +220,330 @@ namespace
       {"folder", "", false, F, "File '%PATH%' is not found!", true, {}, -1, "<missing>", Source::Folder},
       {"fifo", "", false, F, "File '%PATH%' is not found!", true, {}, -1, "<missing>", Source::Fifo},
       {"empty file", "", false, F, "File '%PATH%' is empty!", true, {}, -1, "<missing>"},
-      {"50 bytes", std::string(50, 'x'), false, F, "File '%PATH%' is not in STL format - header is missing!", true, {}, -1, "<missing>"},
-      {"84-byte binary", StlFixture::Binary("exporter", {}), false, F,
-       "File '%PATH%' is corrupted or not in STL format!", true, {}, -1, "<missing>"},
-      {"text without solid", "hello" + std::string(80, ' ') + "\nfacet\n", false, F, "File '%PATH%' is corrupted or not in STL format!", true, {}, -1, "<missing>"},
-      {"mixed-case Solid", "Solid a\n" + textFacets(1) + "endsolid\n", false, F,
-       "File '%PATH%' is corrupted or not in STL format!", true, {}, -1, "<missing>"},
-      {"binary header only with high bytes", StlFixture::Binary("x", {}, 5) + std::string(10, '\xff'), false, F,
-       "Corrupted binary STL file!", true, {}, -1, "x"},
+      {"50 bytes",
+       std::string(50, 'x'),
+       false,
+       F,
+       "File '%PATH%' is not in STL format - header is missing!",
+       true,
+       {},
+       -1,
+       "<missing>"},
+      {"84-byte binary",
+       StlFixture::Binary("exporter", {}),
+       false,
+       F,
+       "File '%PATH%' is corrupted or not in STL format!",
+       true,
+       {},
+       -1,
+       "<missing>"},
+      {"text without solid",
+       "hello" + std::string(80, ' ') + "\nfacet\n",
+       false,
+       F,
+       "File '%PATH%' is corrupted or not in STL format!",
+       true,
+       {},
+       -1,
+       "<missing>"},
+      {"mixed-case Solid",
+       "Solid a\n" + textFacets(1) + "endsolid\n",
+       false,
+       F,
+       "File '%PATH%' is corrupted or not in STL format!",
+       true,
+       {},
+       -1,
+       "<missing>"},
+      {"binary header only with high bytes",
+       StlFixture::Binary("x", {}, 5) + std::string(10, '\xff'),
+       false,
+       F,
+       "Corrupted binary STL file!",
+       true,
+       {},
+       -1,
+       "x"},
       // The probe finds only text-like bytes; the exact size tells binary.
-      {"binary with small coordinates", StlFixture::Binary("made by a tool", THE_SMALL), true, F, "", true, {2}, 4, "made by a tool"},
-      {"binary with small coordinates and a solid header", StlFixture::Binary("solid part", THE_SMALL), true, F, "", true, {2}, 4, "solid part"},
-      {"binary with small coordinates, size off, solid header", StlFixture::Binary("solid part", THE_SMALL) + "!", false, F,
-       THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 0", true, {}, -1, " part"},
-      {"binary declaring fewer records", StlFixture::Binary("b", StlFixture::Strip(12), 10), true, W,
-       "Binary STL file defines less triangles (10) that can be read (12) - probably corrupted file", true, {12}, 14, "b"},
-      {"binary declaring more records", StlFixture::Binary("b", StlFixture::Strip(10), 12), true, W,
-       "Binary STL file defines more triangles (12) that can be read (10) - probably corrupted file", true, {10}, 12, "b"},
-      {"binary partial last record", StlFixture::Binary("b", StlFixture::Strip(10)) + std::string(30, '\x7f'), true, F, "", true, {10}, 12, "b"},
+      {"binary with small coordinates",
+       StlFixture::Binary("made by a tool", THE_SMALL),
+       true,
+       F,
+       "",
+       true,
+       {2},
+       4,
+       "made by a tool"},
+      {"binary with small coordinates and a solid header",
+       StlFixture::Binary("solid part", THE_SMALL),
+       true,
+       F,
+       "",
+       true,
+       {2},
+       4,
+       "solid part"},
+      {"binary with small coordinates, size off, solid header",
+       StlFixture::Binary("solid part", THE_SMALL) + "!",
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 0",
+       true,
+       {},
+       -1,
+       " part"},
+      {"binary declaring fewer records",
+       StlFixture::Binary("b", StlFixture::Strip(12), 10),
+       true,
+       W,
+       "Binary STL file defines less triangles (10) that can be read (12) - probably corrupted file",
+       true,
+       {12},
+       14,
+       "b"},
+      {"binary declaring more records",
+       StlFixture::Binary("b", StlFixture::Strip(10), 12),
+       true,
+       W,
+       "Binary STL file defines more triangles (12) that can be read (10) - probably corrupted file",
+       true,
+       {10},
+       12,
+       "b"},
+      {"binary partial last record",
+       StlFixture::Binary("b", StlFixture::Strip(10)) + std::string(30, '\x7f'),
+       true,
+       F,
+       "",
+       true,
+       {10},
+       12,
+       "b"},
       // 80 header characters without NUL: the count bytes are not text.
       {"binary header without NUL", binaryWithHeader(THE_80), true, F, "", true, {2}, 4, THE_80},
       {"binary header with line end", binaryWithHeader("name \r\nmore"), true, F, "", true, {2}, 4, "name"},
-      {"binary with NaN and infinity", StlFixture::Binary("b", {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
-                                                                 Triangle{{{THE_NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
-                                                                 Triangle{{{0, 0, 0}, {1, -THE_INF, 0}, {0, 1, 0}}}}),
-       true, W, "2 invalid elements have been skipped in STL file!", true, {1}, 3, "b"},
+      {"binary with NaN and infinity",
+       StlFixture::Binary("b", {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+                                Triangle{{{THE_NAN, 0, 0}, {1, 0, 0}, {0, 1, 0}}},
+                                Triangle{{{0, 0, 0}, {1, -THE_INF, 0}, {0, 1, 0}}}}),
+       true,
+       W,
+       "2 invalid elements have been skipped in STL file!",
+       true,
+       {1},
+       3,
+       "b"},
       {"text", StlFixture::Text("part ", StlFixture::Strip(2)), true, F, "", true, {2}, 4, " part"},
-      {"text in upper case", "SOLID\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 0 0 0\nVERTEX 1 0 0\nVERTEX 0 1 0\nENDLOOP\nENDFACET\nENDSOLID\n",
-       true, F, "", true, {1}, 3, "<missing>"},
-      {"text with CR LF and tabs", "solid\tcr \r\n\tfacet normal 0 0 1\r\n outer loop\r\n vertex 0 0 0\r\n vertex 1 0 0\r\n"
-                                   " vertex\t0\t1\t0\r\n endloop\r\n endfacet\r\nendsolid\r\n",
-       true, F, "", true, {1}, 3, "\tcr"},
-      {"text with junk", aSolid + "junk line\n", false, F, THE_CORRUPTED + "FACET is expected but found 'junk line\n'", true, {}, -1, " part"},
-      {"text Facet", aSolid + "  Facet normal 0 0 1\n", false, F, THE_CORRUPTED + "FACET is expected but found 'Facet normal 0 0 1\n'",
-       true, {}, -1, " part"},
-      {"text without endsolid", aSolid + textFacets(2), false, F,
-       THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 2", true, {2}, 4, " part"},
+      {"text in upper case",
+       "SOLID\nFACET NORMAL 0 0 1\nOUTER LOOP\nVERTEX 0 0 0\nVERTEX 1 0 0\nVERTEX 0 1 0\nENDLOOP\nENDFACET\nENDSOLID\n",
+       true,
+       F,
+       "",
+       true,
+       {1},
+       3,
+       "<missing>"},
+      {"text with CR LF and tabs",
+       "solid\tcr \r\n\tfacet normal 0 0 1\r\n outer loop\r\n vertex 0 0 0\r\n vertex 1 0 0\r\n"
+       " vertex\t0\t1\t0\r\n endloop\r\n endfacet\r\nendsolid\r\n",
+       true,
+       F,
+       "",
+       true,
+       {1},
+       3,
+       "\tcr"},
+      {"text with junk",
+       aSolid + "junk line\n",
+       false,
+       F,
+       THE_CORRUPTED + "FACET is expected but found 'junk line\n'",
+       true,
+       {},
+       -1,
+       " part"},
+      {"text Facet",
+       aSolid + "  Facet normal 0 0 1\n",
+       false,
+       F,
+       THE_CORRUPTED + "FACET is expected but found 'Facet normal 0 0 1\n'",
+       true,
+       {},
+       -1,
+       " part"},
+      {"text without endsolid",
+       aSolid + textFacets(2),
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 2",
+       true,
+       {2},
+       4,
+       " part"},
       // A failed read is a failure however many triangles it got: the driver keeps none.
-      {"text without endsolid, 150 facets", aSolid + textFacets(150), false, F,
-       THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 150", true, {150}, 152, " part"},
-      {"text without outer loop", aSolid + "facet normal 0 0 1\nvertex 0 0 0\n", false, F,
-       THE_CORRUPTED + "OUTER LOOP is expected but found 'vertex 0 0 0\n'", true, {}, -1, " part"},
-      {"text ending after facet", aSolid + "facet normal 0 0 1\n", false, F,
-       THE_CORRUPTED + "Unexpected end of file while expecting OUTER LOOP at element 0", true, {}, -1, " part"},
-      {"text with a fourth vertex", aSolid + THE_FACET + "vertex 0 1 0\n  vertex 0 0 5\nendloop\nendfacet\nendsolid\n", false, F,
-       THE_CORRUPTED + "ENDLOOP is expected but found 'vertex 0 0 5\n'", true, {1}, 3, " part"},
-      {"text ending before endloop", aSolid + THE_FACET + "vertex 0 1 0\n", false, F,
-       THE_CORRUPTED + "Unexpected end of file while expecting ENDLOOP at element 1", true, {1}, 3, " part"},
-      {"text ending before endfacet", aSolid + THE_FACET + "vertex 0 1 0\nendloop\n", false, F,
-       THE_CORRUPTED + "Unexpected end of file at element 1", true, {1}, 3, " part"},
-      {"text with wrong endfacet", aSolid + THE_FACET + "vertex 0 1 0\nendloop\nend\n", false, F,
-       THE_CORRUPTED + "ENDFACET is expected but found 'end\n'", true, {1}, 3, " part"},
-      {"text with outer loop in place of a vertex", aSolid + THE_FACET + "outer loop\n", false, F,
-       THE_CORRUPTED + "VERTEX is expected but found 'outer loop\n'", true, {}, -1, " part"},
-      {"text vertex with two numbers", aSolid + THE_FACET + "vertex 0 1\nendloop\nendfacet\nendsolid\n", false, F,
-       THE_CORRUPTED + "Unexpected end of file while expecting VERTEX at element 0", true, {}, -1, " part"},
+      {"text without endsolid, 150 facets",
+       aSolid + textFacets(150),
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file while expecting FACET at element 150",
+       true,
+       {150},
+       152,
+       " part"},
+      {"text without outer loop",
+       aSolid + "facet normal 0 0 1\nvertex 0 0 0\n",
+       false,
+       F,
+       THE_CORRUPTED + "OUTER LOOP is expected but found 'vertex 0 0 0\n'",
+       true,
+       {},
+       -1,
+       " part"},
+      {"text ending after facet",
+       aSolid + "facet normal 0 0 1\n",
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file while expecting OUTER LOOP at element 0",
+       true,
+       {},
+       -1,
+       " part"},
+      {"text with a fourth vertex",
+       aSolid + THE_FACET + "vertex 0 1 0\n  vertex 0 0 5\nendloop\nendfacet\nendsolid\n",
+       false,
+       F,
+       THE_CORRUPTED + "ENDLOOP is expected but found 'vertex 0 0 5\n'",
+       true,
+       {1},
+       3,
+       " part"},
+      {"text ending before endloop",
+       aSolid + THE_FACET + "vertex 0 1 0\n",
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file while expecting ENDLOOP at element 1",
+       true,
+       {1},
+       3,
+       " part"},
+      {"text ending before endfacet",
+       aSolid + THE_FACET + "vertex 0 1 0\nendloop\n",
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file at element 1",
+       true,
+       {1},
+       3,
+       " part"},
+      {"text with wrong endfacet",
+       aSolid + THE_FACET + "vertex 0 1 0\nendloop\nend\n",
+       false,
+       F,
+       THE_CORRUPTED + "ENDFACET is expected but found 'end\n'",
+       true,
+       {1},
+       3,
+       " part"},
+      {"text with outer loop in place of a vertex",
+       aSolid + THE_FACET + "outer loop\n",
+       false,
+       F,
+       THE_CORRUPTED + "VERTEX is expected but found 'outer loop\n'",
+       true,
+       {},
+       -1,
+       " part"},
+      {"text vertex with two numbers",
+       aSolid + THE_FACET + "vertex 0 1\nendloop\nendfacet\nendsolid\n",
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file while expecting VERTEX at element 0",
+       true,
+       {},
+       -1,
+       " part"},
       // The previous line leaves " 1 0" behind the NUL of the last line.
-      {"text ending with the keyword vertex", aSolid + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex", false, F,
-       THE_CORRUPTED + "Unexpected end of file while expecting VERTEX at element 0", true, {}, -1, " part"},
-      {"text with a two-vertex facet", aSolid + textFacets(1) + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\n"
-                                       + textFacets(1) + "endsolid\n",
-       true, W, "1 invalid elements have been skipped in STL file!", true, {2}, 3, " part"},
-      {"text with NaN and out-of-range numbers", aSolid + textFacets(1)
+      {"text ending with the keyword vertex",
+       aSolid + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 0 1 0\nvertex",
+       false,
+       F,
+       THE_CORRUPTED + "Unexpected end of file while expecting VERTEX at element 0",
+       true,
+       {},
+       -1,
+       " part"},
+      {"text with a two-vertex facet",
+       aSolid + textFacets(1) + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nendloop\nendfacet\n"
+         + textFacets(1) + "endsolid\n",
+       true,
+       W,
+       "1 invalid elements have been skipped in STL file!",
+       true,
+       {2},
+       3,
+       " part"},
+      {"text with NaN and out-of-range numbers",
+       aSolid + textFacets(1)
          + "facet normal 0 0 1\nouter loop\nvertex nan 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
          + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 1e39 0\nvertex 0 1 0\nendloop\nendfacet\n"
          + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 -inf\nendloop\nendfacet\nendsolid\n",
-       true, W, "3 invalid elements have been skipped in STL file!", true, {1}, 3, " part"},
-      {"text with a line over the buffer", aSolid + "facet normal 0 0 1" + std::string(5000, 'x') + "\nouter loop\n", false, F,
-       THE_CORRUPTED + "OUTER LOOP is expected but found 'xxxxxxxx", false, {}, -1, " part"},
-      {"text with two solids", StlFixture::Text("one", StlFixture::Strip(1)) + StlFixture::Text("two", StlFixture::Strip(2)),
-       true, W, "Non-standard STL file defines more then one SOLID item!", true, {1, 2}, 7, " one"},
-      {"text with an empty solid", StlFixture::Text("one", StlFixture::Strip(1)) + "solid empty\nendsolid\n",
-       true, W, "Non-standard STL file defines more then one SOLID item!", true, {1}, 3, " one"},
-      {"text with junk after endsolid", StlFixture::Text("one", StlFixture::Strip(2)) + "\n  something else\nsolid x\n",
-       true, F, "", true, {2}, 4, " one"},
+       true,
+       W,
+       "3 invalid elements have been skipped in STL file!",
+       true,
+       {1},
+       3,
+       " part"},
+      {"text with a line over the buffer",
+       aSolid + "facet normal 0 0 1" + std::string(5000, 'x') + "\nouter loop\n",
+       false,
+       F,
+       THE_CORRUPTED + "OUTER LOOP is expected but found 'xxxxxxxx",
+       false,
+       {},
+       -1,
+       " part"},
+      {"text with two solids",
+       StlFixture::Text("one", StlFixture::Strip(1)) + StlFixture::Text("two", StlFixture::Strip(2)),
+       true,
+       W,
+       "Non-standard STL file defines more then one SOLID item!",
+       true,
+       {1, 2},
+       7,
+       " one"},
+      {"text with an empty solid",
+       StlFixture::Text("one", StlFixture::Strip(1)) + "solid empty\nendsolid\n",
+       true,
+       W,
+       "Non-standard STL file defines more then one SOLID item!",
+       true,
+       {1},
+       3,
+       " one"},
+      {"text with junk after endsolid",
+       StlFixture::Text("one", StlFixture::Strip(2)) + "\n  something else\nsolid x\n",
+       true,
+       F,
+       "",
+       true,
+       {2},
+       4,
+       " one"},
       // Zero of either sign is one position.
-      {"text with signed zeros", aSolid + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
-                                 "facet normal 0 0 1\nouter loop\nvertex -0 -0 0\nvertex 0 -1 -0\nvertex 1 0 0\nendloop\nendfacet\nendsolid\n",
-       true, F, "", true, {2}, 4, " part"},
+      {"text with signed zeros",
+       aSolid
+         + "facet normal 0 0 1\nouter loop\nvertex 0 0 0\nvertex 1 0 0\nvertex 0 1 0\nendloop\nendfacet\n"
+           "facet normal 0 0 1\nouter loop\nvertex -0 -0 0\nvertex 0 -1 -0\nvertex 1 0 "
+           "0\nendloop\nendfacet\nendsolid\n",
+       true,
+       F,
+       "",
+       true,
+       {2},
+       4,
+       " part"},
     };
   }
 }
@@ -347,7 +603,7 @@ TEST_F(StlReaderTest, ReadsOrRejectsEachFile)
 TEST_F(StlReaderTest, TwoSolidsBecomeFacesInFileOrder)
 {
   const std::string aBytes = StlFixture::Text("one", {Triangle{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}}})
-                           + StlFixture::Text("two", {Triangle{{{5, 0, 0}, {6, 0, 0}, {5, 1, 0}}}});
+                             + StlFixture::Text("two", {Triangle{{{5, 0, 0}, {6, 0, 0}, {5, 1, 0}}}});
   const StlRead aRead = readBytes(aBytes);
   ASSERT_TRUE(aRead.Ok) << myLog->Dump();
   ASSERT_EQ(aRead.Meshes.size(), 2u);
@@ -375,8 +631,10 @@ TEST_F(StlReaderTest, SmoothAngleOptionChoosesTheMerging)
     int Nodes;
   };
   const ModeCase aCases[] = {
-    {"0", 0, MeshData_MergeSmoothAngle_0, 6},   {"20", 0, MeshData_MergeSmoothAngle_20, 6},
-    {"45", 0, MeshData_MergeSmoothAngle_45, 4}, {"60", 0, MeshData_MergeSmoothAngle_60, 4},
+    {"0", 0, MeshData_MergeSmoothAngle_0, 6},
+    {"20", 0, MeshData_MergeSmoothAngle_20, 6},
+    {"45", 0, MeshData_MergeSmoothAngle_45, 4},
+    {"60", 0, MeshData_MergeSmoothAngle_60, 4},
     {"90", 0, MeshData_MergeSmoothAngle_90, 4},
     // Interface_Static accepts any integer; the reader keeps its default.
     {nullptr, 7, MeshData_MergeSmoothAngle_45, 4},
@@ -484,7 +742,8 @@ TEST_F(StlReaderTest, UserBreakEndsTheReadWithNothingAdded)
     EXPECT_EQ(aFree.Length(), 0);
     EXPECT_EQ(Metadata(aRead.Doc, "Overall nodes number"), "<missing>");
     int aNbRead = 0;
-    for (int aNb : aRead.ElementsPerFace()) aNbRead += aNb;
+    for (int aNb : aRead.ElementsPerFace())
+      aNbRead += aNb;
     EXPECT_LT(aNbRead, 5000) << "the read went on after the break";
   }
 }
@@ -515,9 +774,9 @@ namespace
   {
     const std::string aBytes = ImportTest::ReadFile(thePath);
     theIsText = aBytes.compare(0, 5, "solid") == 0
-             && std::none_of(aBytes.begin() + std::min<size_t>(84, aBytes.size()),
-                             aBytes.begin() + std::min<size_t>(212, aBytes.size()),
-                             [](char theChar) { return static_cast<unsigned char>(theChar) > 126; });
+                && std::none_of(aBytes.begin() + std::min<size_t>(84, aBytes.size()),
+                                aBytes.begin() + std::min<size_t>(212, aBytes.size()),
+                                [](char theChar) { return static_cast<unsigned char>(theChar) > 126; });
     if (!theIsText)
     {
       return (long long)(aBytes.size() - 84) / 50;

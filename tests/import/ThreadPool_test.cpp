@@ -16,33 +16,41 @@
 
 namespace
 {
-// Records which worker took which item and on which thread.
-struct Recorder
-{
-  std::mutex mutex;
-  std::vector<int> hits;
-  std::vector<int> workerOfItem;
-  std::set<std::thread::id> threads;
-  int maxWorker = -1;
-
-  explicit Recorder(int theNbItems) : hits(theNbItems, 0), workerOfItem(theNbItems, -1) {}
-
-  void operator()(int theWorker, int theItem)
+  // Records which worker took which item and on which thread.
+  struct Recorder
   {
-    std::lock_guard<std::mutex> aLock(mutex);
-    ++hits[theItem];
-    workerOfItem[theItem] = theWorker;
-    threads.insert(std::this_thread::get_id());
-    maxWorker = std::max(maxWorker, theWorker);
-  }
-};
+    std::mutex mutex;
+    std::vector<int> hits;
+    std::vector<int> workerOfItem;
+    std::set<std::thread::id> threads;
+    int maxWorker = -1;
+
+    explicit Recorder(int theNbItems)
+    : hits(theNbItems, 0),
+      workerOfItem(theNbItems, -1)
+    {
+    }
+
+    void operator()(int theWorker, int theItem)
+    {
+      std::lock_guard<std::mutex> aLock(mutex);
+      ++hits[theItem];
+      workerOfItem[theItem] = theWorker;
+      threads.insert(std::this_thread::get_id());
+      maxWorker = std::max(maxWorker, theWorker);
+    }
+  };
 } // namespace
 
 TEST(ThreadPool, WorkerCount)
 {
   const int aLogical = OSD_Parallel::NbLogicalProcessors();
-  struct Row { int asked; int expected; };
-  const Row aRows[] = { {1, 1}, {2, 2}, {5, 5}, {0, aLogical}, {-1, aLogical} };
+  struct Row
+  {
+    int asked;
+    int expected;
+  };
+  const Row aRows[] = {{1, 1}, {2, 2}, {5, 5}, {0, aLogical}, {-1, aLogical}};
   for (const Row& aRow : aRows)
   {
     ThreadPool aPool(aRow.asked);
@@ -78,8 +86,12 @@ TEST(ThreadPool, SubRangeOnly)
 
 TEST(ThreadPool, InlineForOneWorkerOrForcedSerial)
 {
-  struct Row { int workers; bool serial; };
-  const Row aRows[] = { {1, false}, {4, true} };
+  struct Row
+  {
+    int workers;
+    bool serial;
+  };
+  const Row aRows[] = {{1, false}, {4, true}};
   for (const Row& aRow : aRows)
   {
     ThreadPool aPool(aRow.workers);
@@ -127,7 +139,8 @@ TEST(ThreadPool, WorkerExceptionReachesCaller)
 {
   ThreadPool aPool(4);
   std::atomic<int> aDone{0};
-  auto aThrowOcct = [&](int, int theItem) {
+  auto aThrowOcct = [&](int, int theItem)
+  {
     if (theItem == 17)
     {
       throw Standard_OutOfRange("item 17 is bad");
@@ -137,7 +150,8 @@ TEST(ThreadPool, WorkerExceptionReachesCaller)
   EXPECT_THROW(aPool.Perform(0, 100, aThrowOcct), Standard_OutOfRange);
   EXPECT_GE(aDone.load(), 1);
 
-  auto aThrowStd = [](int, int theItem) {
+  auto aThrowStd = [](int, int theItem)
+  {
     if (theItem == 3)
     {
       throw std::runtime_error("bad");
@@ -159,7 +173,8 @@ TEST(ThreadPool, NotReentrant)
   ThreadPool aPool(2);
   std::atomic<int> aThrown{0};
   auto anInner = [](int, int) {};
-  auto anOuter = [&](int, int) {
+  auto anOuter = [&](int, int)
+  {
     try
     {
       aPool.Perform(0, 1, anInner);

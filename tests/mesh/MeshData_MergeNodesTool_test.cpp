@@ -36,56 +36,56 @@ namespace
 
   //! Second triangle over the edge (0,0,0)-(1,0,0), folded by theDeg from the
   //! plane of the first one, (0,0,0), (1,0,0), (0.5,1,0).
-  Tri folded (double theDeg, bool theSameWinding = true)
+  Tri folded(double theDeg, bool theSameWinding = true)
   {
     const double aRad = theDeg * M_PI / 180.0;
-    const Vec3f aTip (0.5f, float (-std::cos (aRad)), float (std::sin (aRad)));
-    return theSameWinding ? Tri { { Vec3f (1, 0, 0), Vec3f (0, 0, 0), aTip } }
-                          : Tri { { Vec3f (0, 0, 0), Vec3f (1, 0, 0), aTip } };
+    const Vec3f aTip(0.5f, float(-std::cos(aRad)), float(std::sin(aRad)));
+    return theSameWinding ? Tri{{Vec3f(1, 0, 0), Vec3f(0, 0, 0), aTip}} : Tri{{Vec3f(0, 0, 0), Vec3f(1, 0, 0), aTip}};
   }
 
-  const Tri THE_FIRST = { { Vec3f (0, 0, 0), Vec3f (1, 0, 0), Vec3f (0.5f, 1, 0) } };
+  const Tri THE_FIRST = {{Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(0.5f, 1, 0)}};
 
-  Handle(MeshData_Data) pushAll (MeshData_MergeSmoothAngle theMode, const std::vector<Tri>& theTris)
+  Handle(MeshData_Data) pushAll(MeshData_MergeSmoothAngle theMode, const std::vector<Tri>& theTris)
   {
     Handle(MeshData_Data) aMesh = new MeshData_Data();
-    MeshData_MergeNodesTool aTool (aMesh.get(), theMode, int (theTris.size()));
+    MeshData_MergeNodesTool aTool(aMesh.get(), theMode, int(theTris.size()));
     for (const Tri& aTri : theTris)
     {
       for (int k = 0; k < 3; ++k)
       {
         aTool.TriangleNodes[k] = aTri.P[k];
       }
-      EXPECT_TRUE (aTool.PushTriangle());
+      EXPECT_TRUE(aTool.PushTriangle());
     }
-    EXPECT_EQ (aTool.NbNodes, aMesh->Nodes.Length());
+    EXPECT_EQ(aTool.NbNodes, aMesh->Nodes.Length());
     return aMesh;
   }
 
-  Handle(Poly_Triangulation) triangulation (const std::vector<gp_Pnt>& theNodes, const std::vector<Poly_Triangle>& theTris)
+  Handle(Poly_Triangulation) triangulation(const std::vector<gp_Pnt>& theNodes,
+                                           const std::vector<Poly_Triangle>& theTris)
   {
     // OCCT refuses a sized constructor without triangles: resize instead.
     Handle(Poly_Triangulation) aTri = new Poly_Triangulation();
-    aTri->ResizeNodes (int (theNodes.size()), false);
+    aTri->ResizeNodes(int(theNodes.size()), false);
     if (!theTris.empty())
     {
-      aTri->ResizeTriangles (int (theTris.size()), false);
+      aTri->ResizeTriangles(int(theTris.size()), false);
     }
     for (size_t i = 0; i < theNodes.size(); ++i)
     {
-      aTri->SetNode (int (i) + 1, theNodes[i]);
+      aTri->SetNode(int(i) + 1, theNodes[i]);
     }
     for (size_t i = 0; i < theTris.size(); ++i)
     {
-      aTri->SetTriangle (int (i) + 1, theTris[i]);
+      aTri->SetTriangle(int(i) + 1, theTris[i]);
     }
     return aTri;
   }
 
-  TopoDS_Face faceOf (const Handle(Poly_Triangulation)& theTri)
+  TopoDS_Face faceOf(const Handle(Poly_Triangulation)& theTri)
   {
     TopoDS_Face aFace;
-    BRep_Builder().MakeFace (aFace, theTri);
+    BRep_Builder().MakeFace(aFace, theTri);
     return aFace;
   }
 }
@@ -162,9 +162,9 @@ TEST(MeshData_MergeNodesTool, TableFindsWhatOcctMapsFind)
 
 TEST(MeshData_MergeNodesTool, MergesBySmoothAngleMode)
 {
-  const Tri aDegenerate = { { Vec3f (0, 0, 0), Vec3f (1, 0, 0), Vec3f (2, 0, 0) } };
+  const Tri aDegenerate = {{Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(2, 0, 0)}};
   // The same edge, one triangle written with -0 coordinates: equal positions.
-  const Tri aNegZero = { { Vec3f (1, -0.0f, -0.0f), Vec3f (-0.0f, 0, -0.0f), Vec3f (0.5f, -1, 0) } };
+  const Tri aNegZero = {{Vec3f(1, -0.0f, -0.0f), Vec3f(-0.0f, 0, -0.0f), Vec3f(0.5f, -1, 0)}};
   struct Case
   {
     const char* Name;
@@ -173,105 +173,104 @@ TEST(MeshData_MergeNodesTool, MergesBySmoothAngleMode)
     int NbNodes;
   };
   const Case aCases[] = {
-    { "never", MeshData_MergeSmoothAngle_0, { THE_FIRST, folded (0) }, 6 },
-    { "always", MeshData_MergeSmoothAngle_90, { THE_FIRST, folded (0) }, 4 },
-    { "always, sharp fold", MeshData_MergeSmoothAngle_90, { THE_FIRST, folded (89) }, 4 },
-    { "20: fold 10", MeshData_MergeSmoothAngle_20, { THE_FIRST, folded (10) }, 4 },
-    { "20: fold 30", MeshData_MergeSmoothAngle_20, { THE_FIRST, folded (30) }, 6 },
+    {"never", MeshData_MergeSmoothAngle_0, {THE_FIRST, folded(0)}, 6},
+    {"always", MeshData_MergeSmoothAngle_90, {THE_FIRST, folded(0)}, 4},
+    {"always, sharp fold", MeshData_MergeSmoothAngle_90, {THE_FIRST, folded(89)}, 4},
+    {"20: fold 10", MeshData_MergeSmoothAngle_20, {THE_FIRST, folded(10)}, 4},
+    {"20: fold 30", MeshData_MergeSmoothAngle_20, {THE_FIRST, folded(30)}, 6},
     // The threshold is 0.94, not cos 20 = 0.9397: a 19.99 degree fold stays sharp.
-    { "20: fold 19.99", MeshData_MergeSmoothAngle_20, { THE_FIRST, folded (19.99) }, 6 },
-    { "45: fold 30", MeshData_MergeSmoothAngle_45, { THE_FIRST, folded (30) }, 4 },
-    { "45: fold 50", MeshData_MergeSmoothAngle_45, { THE_FIRST, folded (50) }, 6 },
-    { "60: fold 50", MeshData_MergeSmoothAngle_60, { THE_FIRST, folded (50) }, 4 },
-    { "60: fold 70", MeshData_MergeSmoothAngle_60, { THE_FIRST, folded (70) }, 6 },
-    { "20: opposite winding", MeshData_MergeSmoothAngle_20, { THE_FIRST, folded (0, false) }, 4 },
-    { "60: opposite winding", MeshData_MergeSmoothAngle_60, { THE_FIRST, folded (0, false) }, 4 },
+    {"20: fold 19.99", MeshData_MergeSmoothAngle_20, {THE_FIRST, folded(19.99)}, 6},
+    {"45: fold 30", MeshData_MergeSmoothAngle_45, {THE_FIRST, folded(30)}, 4},
+    {"45: fold 50", MeshData_MergeSmoothAngle_45, {THE_FIRST, folded(50)}, 6},
+    {"60: fold 50", MeshData_MergeSmoothAngle_60, {THE_FIRST, folded(50)}, 4},
+    {"60: fold 70", MeshData_MergeSmoothAngle_60, {THE_FIRST, folded(70)}, 6},
+    {"20: opposite winding", MeshData_MergeSmoothAngle_20, {THE_FIRST, folded(0, false)}, 4},
+    {"60: opposite winding", MeshData_MergeSmoothAngle_60, {THE_FIRST, folded(0, false)}, 4},
     // A zero normal never matches: new nodes even where positions coincide.
-    { "45: degenerate after", MeshData_MergeSmoothAngle_45, { THE_FIRST, aDegenerate }, 6 },
-    { "45: degenerate twice", MeshData_MergeSmoothAngle_45, { aDegenerate, aDegenerate }, 6 },
-    { "always: degenerate twice", MeshData_MergeSmoothAngle_90, { aDegenerate, aDegenerate }, 3 },
-    { "always: negative zero", MeshData_MergeSmoothAngle_90, { THE_FIRST, aNegZero }, 4 },
-    { "45: negative zero", MeshData_MergeSmoothAngle_45, { THE_FIRST, aNegZero }, 4 },
+    {"45: degenerate after", MeshData_MergeSmoothAngle_45, {THE_FIRST, aDegenerate}, 6},
+    {"45: degenerate twice", MeshData_MergeSmoothAngle_45, {aDegenerate, aDegenerate}, 6},
+    {"always: degenerate twice", MeshData_MergeSmoothAngle_90, {aDegenerate, aDegenerate}, 3},
+    {"always: negative zero", MeshData_MergeSmoothAngle_90, {THE_FIRST, aNegZero}, 4},
+    {"45: negative zero", MeshData_MergeSmoothAngle_45, {THE_FIRST, aNegZero}, 4},
   };
   for (const Case& aCase : aCases)
   {
-    SCOPED_TRACE (aCase.Name);
-    Handle(MeshData_Data) aMesh = pushAll (aCase.Mode, aCase.Tris);
-    EXPECT_EQ (aMesh->Nodes.Length(), aCase.NbNodes);
-    ASSERT_EQ (aMesh->Elements.Length(), int (aCase.Tris.size()));
+    SCOPED_TRACE(aCase.Name);
+    Handle(MeshData_Data) aMesh = pushAll(aCase.Mode, aCase.Tris);
+    EXPECT_EQ(aMesh->Nodes.Length(), aCase.NbNodes);
+    ASSERT_EQ(aMesh->Elements.Length(), int(aCase.Tris.size()));
     // Every element names nodes at the pushed positions, in the pushed order.
     for (int e = 0; e < aMesh->Elements.Length(); ++e)
     {
-      const Vec4i& anElem = aMesh->Elements.Value (e);
-      EXPECT_EQ (anElem[3], -1);
+      const Vec4i& anElem = aMesh->Elements.Value(e);
+      EXPECT_EQ(anElem[3], -1);
       for (int k = 0; k < 3; ++k)
       {
-        EXPECT_TRUE (aMesh->Nodes.Value (anElem[k]) == aCase.Tris[e].P[k]) << "element " << e << " vertex " << k;
+        EXPECT_TRUE(aMesh->Nodes.Value(anElem[k]) == aCase.Tris[e].P[k]) << "element " << e << " vertex " << k;
       }
     }
   }
 
   // Shared nodes of the merged edge: element 1 reuses nodes 1 and 0.
-  Handle(MeshData_Data) aMesh = pushAll (MeshData_MergeSmoothAngle_90, { THE_FIRST, folded (0) });
-  EXPECT_EQ (aMesh->Elements.Value (0), Vec4i (0, 1, 2, -1));
-  EXPECT_EQ (aMesh->Elements.Value (1), Vec4i (1, 0, 3, -1));
+  Handle(MeshData_Data) aMesh = pushAll(MeshData_MergeSmoothAngle_90, {THE_FIRST, folded(0)});
+  EXPECT_EQ(aMesh->Elements.Value(0), Vec4i(0, 1, 2, -1));
+  EXPECT_EQ(aMesh->Elements.Value(1), Vec4i(1, 0, 3, -1));
 }
 
 TEST(MeshData_MergeNodesTool, ScaleAppliesToNodesNotKeys)
 {
   Handle(MeshData_Data) aMesh = new MeshData_Data();
-  MeshData_MergeNodesTool aTool (aMesh.get(), MeshData_MergeSmoothAngle_90, -1);
+  MeshData_MergeNodesTool aTool(aMesh.get(), MeshData_MergeSmoothAngle_90, -1);
   aTool.ScaleFactor = 1000.0;
-  const Tri aTris[2] = { { { Vec3f (0.001f, 0, 0), Vec3f (0, 1, 0), Vec3f (0, 0, 1) } },
-                         { { Vec3f (0.001f, 0, 0), Vec3f (1, 0, 0), Vec3f (0, 1, 0) } } };
+  const Tri aTris[2] = {{{Vec3f(0.001f, 0, 0), Vec3f(0, 1, 0), Vec3f(0, 0, 1)}},
+                        {{Vec3f(0.001f, 0, 0), Vec3f(1, 0, 0), Vec3f(0, 1, 0)}}};
   for (const Tri& aTri : aTris)
   {
     for (int k = 0; k < 3; ++k)
     {
       aTool.TriangleNodes[k] = aTri.P[k];
     }
-    ASSERT_TRUE (aTool.PushTriangle());
+    ASSERT_TRUE(aTool.PushTriangle());
   }
-  ASSERT_EQ (aMesh->Nodes.Length(), 4);
-  EXPECT_FLOAT_EQ (aMesh->Nodes.Value (0).x(), 1.0f);
-  EXPECT_FLOAT_EQ (aMesh->Nodes.Value (1).y(), 1000.0f);
+  ASSERT_EQ(aMesh->Nodes.Length(), 4);
+  EXPECT_FLOAT_EQ(aMesh->Nodes.Value(0).x(), 1.0f);
+  EXPECT_FLOAT_EQ(aMesh->Nodes.Value(1).y(), 1000.0f);
   // (1, 0, 0) unscaled is a new key, though node 0 is stored at (1, 0, 0).
-  EXPECT_EQ (aMesh->Elements.Value (1), Vec4i (0, 3, 1, -1));
-  EXPECT_FLOAT_EQ (aMesh->Nodes.Value (3).x(), 1000.0f);
+  EXPECT_EQ(aMesh->Elements.Value(1), Vec4i(0, 3, 1, -1));
+  EXPECT_FLOAT_EQ(aMesh->Nodes.Value(3).x(), 1000.0f);
 }
 
 TEST(MeshData_MergeNodesTool, MemoryLimitRefusesWithMessage)
 {
   MeshTestPrinterScope aScope;
   Handle(MeshData_Data) aMesh = new MeshData_Data();
-  MeshData_MergeNodesTool aTool (aMesh.get(), MeshData_MergeSmoothAngle_0, -1);
+  MeshData_MergeNodesTool aTool(aMesh.get(), MeshData_MergeSmoothAngle_0, -1);
   aTool.MemoryLimit = 360;
   for (int k = 0; k < 3; ++k)
   {
     aTool.TriangleNodes[k] = THE_FIRST.P[k];
   }
-  EXPECT_TRUE (aTool.PushTriangle());
-  EXPECT_TRUE (aScope.Printer->Entries.empty());
+  EXPECT_TRUE(aTool.PushTriangle());
+  EXPECT_TRUE(aScope.Printer->Entries.empty());
   // (3 + 1) * 120 = 480 is not below 360.
-  EXPECT_FALSE (aTool.PushTriangle());
-  EXPECT_EQ (aMesh->Nodes.Length(), 3);
-  EXPECT_EQ (aMesh->Elements.Length(), 1);
-  EXPECT_EQ (aTool.NbNodes, 3);
-  ASSERT_EQ (aScope.Printer->Entries.size(), 1u);
-  EXPECT_EQ (aScope.Printer->Entries[0].Gravity, Message_Fail);
-  EXPECT_EQ (aScope.Printer->Entries[0].Text,
-             "STL file contains more than 1 elements and 3 vertices\n"
-             "which does not fit into 0 MiB limit.\n"
-             "Mesh data will be truncated!");
+  EXPECT_FALSE(aTool.PushTriangle());
+  EXPECT_EQ(aMesh->Nodes.Length(), 3);
+  EXPECT_EQ(aMesh->Elements.Length(), 1);
+  EXPECT_EQ(aTool.NbNodes, 3);
+  ASSERT_EQ(aScope.Printer->Entries.size(), 1u);
+  EXPECT_EQ(aScope.Printer->Entries[0].Gravity, Message_Fail);
+  EXPECT_EQ(aScope.Printer->Entries[0].Text, "STL file contains more than 1 elements and 3 vertices\n"
+                                             "which does not fit into 0 MiB limit.\n"
+                                             "Mesh data will be truncated!");
 
   // The expected count is reported when larger than what was read.
   Handle(MeshData_Data) aMesh2 = new MeshData_Data();
-  MeshData_MergeNodesTool aTool2 (aMesh2.get(), MeshData_MergeSmoothAngle_90, 5000);
+  MeshData_MergeNodesTool aTool2(aMesh2.get(), MeshData_MergeSmoothAngle_90, 5000);
   aTool2.MemoryLimit = 0;
-  EXPECT_FALSE (aTool2.PushTriangle());
-  ASSERT_EQ (aScope.Printer->Entries.size(), 2u);
-  EXPECT_EQ (aScope.Printer->Entries[1].Text.rfind ("STL file contains more than 5000 elements and 0 vertices\n", 0), 0u);
-  EXPECT_TRUE (aMesh2->Nodes.IsEmpty());
+  EXPECT_FALSE(aTool2.PushTriangle());
+  ASSERT_EQ(aScope.Printer->Entries.size(), 2u);
+  EXPECT_EQ(aScope.Printer->Entries[1].Text.rfind("STL file contains more than 5000 elements and 0 vertices\n", 0), 0u);
+  EXPECT_TRUE(aMesh2->Nodes.IsEmpty());
 }
 
 TEST(MeshData_MergeNodesTool, HugeExpectedCountFollowsTheLimit)
@@ -279,17 +278,17 @@ TEST(MeshData_MergeNodesTool, HugeExpectedCountFollowsTheLimit)
   // The lookup table is sized at the first push from the expected count but
   // never beyond what the memory limit allows; an absurd count must not try
   // to allocate billions of buckets.
-  for (MeshData_MergeSmoothAngle aMode : { MeshData_MergeSmoothAngle_45, MeshData_MergeSmoothAngle_90 })
+  for (MeshData_MergeSmoothAngle aMode : {MeshData_MergeSmoothAngle_45, MeshData_MergeSmoothAngle_90})
   {
     Handle(MeshData_Data) aMesh = new MeshData_Data();
-    MeshData_MergeNodesTool aTool (aMesh.get(), aMode, INT_MAX);
+    MeshData_MergeNodesTool aTool(aMesh.get(), aMode, INT_MAX);
     aTool.MemoryLimit = 1 << 20;
     for (int k = 0; k < 3; ++k)
     {
       aTool.TriangleNodes[k] = THE_FIRST.P[k];
     }
-    EXPECT_TRUE (aTool.PushTriangle());
-    EXPECT_EQ (aMesh->Nodes.Length(), 3);
+    EXPECT_TRUE(aTool.PushTriangle());
+    EXPECT_EQ(aMesh->Nodes.Length(), 3);
   }
 }
 
@@ -299,62 +298,62 @@ TEST(MeshData_MergeNodesTool, MergeNodesOfShape)
   BRep_Builder aBuilder;
   {
     TopoDS_Compound aComp;
-    aBuilder.MakeCompound (aComp);
-    EXPECT_TRUE (MeshData_MergeNodesTool::MergeNodes (aComp, MeshData_MergeSmoothAngle_90).IsNull());
-    aBuilder.Add (aComp, faceOf (triangulation ({ gp_Pnt (0, 0, 0), gp_Pnt (1, 0, 0) }, {})));
-    EXPECT_TRUE (MeshData_MergeNodesTool::MergeNodes (aComp, MeshData_MergeSmoothAngle_90).IsNull());
-    aBuilder.Add (aComp, faceOf (triangulation ({ gp_Pnt (0, 0, 0), gp_Pnt (1, 0, 0), gp_Pnt (0, 1, 0) }, {})));
-    EXPECT_TRUE (MeshData_MergeNodesTool::MergeNodes (aComp, MeshData_MergeSmoothAngle_90).IsNull());
+    aBuilder.MakeCompound(aComp);
+    EXPECT_TRUE(MeshData_MergeNodesTool::MergeNodes(aComp, MeshData_MergeSmoothAngle_90).IsNull());
+    aBuilder.Add(aComp, faceOf(triangulation({gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0)}, {})));
+    EXPECT_TRUE(MeshData_MergeNodesTool::MergeNodes(aComp, MeshData_MergeSmoothAngle_90).IsNull());
+    aBuilder.Add(aComp, faceOf(triangulation({gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0)}, {})));
+    EXPECT_TRUE(MeshData_MergeNodesTool::MergeNodes(aComp, MeshData_MergeSmoothAngle_90).IsNull());
   }
 
-  const TopoDS_Face aSingle = faceOf (triangulation ({ gp_Pnt (0, 0, 0), gp_Pnt (1, 0, 0), gp_Pnt (0, 1, 0) },
-                                                    { Poly_Triangle (1, 2, 3) }));
-  Handle(MeshData_Data) aMerged = MeshData_MergeNodesTool::MergeNodes (aSingle, MeshData_MergeSmoothAngle_90);
-  ASSERT_FALSE (aMerged.IsNull());
-  EXPECT_EQ (aMerged->Nodes.Length(), 3);
-  ASSERT_EQ (aMerged->Elements.Length(), 1);
-  EXPECT_EQ (aMerged->Elements.Value (0), Vec4i (0, 1, 2, -1));
-  EXPECT_EQ (aMerged->NbNodes(), 0); // base part set only when bound
-  EXPECT_EQ (aMerged->Nodes.BlockSize(), 3);
+  const TopoDS_Face aSingle =
+    faceOf(triangulation({gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0)}, {Poly_Triangle(1, 2, 3)}));
+  Handle(MeshData_Data) aMerged = MeshData_MergeNodesTool::MergeNodes(aSingle, MeshData_MergeSmoothAngle_90);
+  ASSERT_FALSE(aMerged.IsNull());
+  EXPECT_EQ(aMerged->Nodes.Length(), 3);
+  ASSERT_EQ(aMerged->Elements.Length(), 1);
+  EXPECT_EQ(aMerged->Elements.Value(0), Vec4i(0, 1, 2, -1));
+  EXPECT_EQ(aMerged->NbNodes(), 0); // base part set only when bound
+  EXPECT_EQ(aMerged->Nodes.BlockSize(), 3);
 
   // A mesh face with a quad beside a plain face sharing its edge (1,0,0)-(1,1,0).
   Handle(MeshData_Data) aQuadMesh = new MeshData_Data();
-  for (const Vec3f& aNode : { Vec3f (0, 0, 0), Vec3f (1, 0, 0), Vec3f (1, 1, 0), Vec3f (0, 1, 0) })
+  for (const Vec3f& aNode : {Vec3f(0, 0, 0), Vec3f(1, 0, 0), Vec3f(1, 1, 0), Vec3f(0, 1, 0)})
   {
-    aQuadMesh->Nodes.Append (aNode);
+    aQuadMesh->Nodes.Append(aNode);
   }
-  aQuadMesh->Elements.Append (Vec4i (0, 1, 2, 3));
+  aQuadMesh->Elements.Append(Vec4i(0, 1, 2, 3));
   TopoDS_Compound aComp;
-  aBuilder.MakeCompound (aComp);
-  aBuilder.Add (aComp, MeshData_Data::MakeFace (aQuadMesh));
-  aBuilder.Add (aComp, faceOf (triangulation ({ gp_Pnt (1, 0, 0), gp_Pnt (2, 0, 0), gp_Pnt (1, 1, 0) },
-                                              { Poly_Triangle (1, 2, 3) })));
-  aMerged = MeshData_MergeNodesTool::MergeNodes (aComp, MeshData_MergeSmoothAngle_90);
-  ASSERT_FALSE (aMerged.IsNull());
-  EXPECT_EQ (aMerged->Nodes.Length(), 5);
-  ASSERT_EQ (aMerged->Elements.Length(), 3);
-  EXPECT_EQ (aMerged->Elements.Value (0), Vec4i (0, 1, 2, -1));
-  EXPECT_EQ (aMerged->Elements.Value (1), Vec4i (0, 2, 3, -1));
-  EXPECT_EQ (aMerged->Elements.Value (2), Vec4i (1, 4, 2, -1));
-  EXPECT_EQ (aMerged->Elements.BlockSize(), 3);
+  aBuilder.MakeCompound(aComp);
+  aBuilder.Add(aComp, MeshData_Data::MakeFace(aQuadMesh));
+  aBuilder.Add(aComp,
+               faceOf(triangulation({gp_Pnt(1, 0, 0), gp_Pnt(2, 0, 0), gp_Pnt(1, 1, 0)}, {Poly_Triangle(1, 2, 3)})));
+  aMerged = MeshData_MergeNodesTool::MergeNodes(aComp, MeshData_MergeSmoothAngle_90);
+  ASSERT_FALSE(aMerged.IsNull());
+  EXPECT_EQ(aMerged->Nodes.Length(), 5);
+  ASSERT_EQ(aMerged->Elements.Length(), 3);
+  EXPECT_EQ(aMerged->Elements.Value(0), Vec4i(0, 1, 2, -1));
+  EXPECT_EQ(aMerged->Elements.Value(1), Vec4i(0, 2, 3, -1));
+  EXPECT_EQ(aMerged->Elements.Value(2), Vec4i(1, 4, 2, -1));
+  EXPECT_EQ(aMerged->Elements.BlockSize(), 3);
 }
 
 TEST(MeshData_MergeNodesTool, MergeNodesPlacesFacesByLocationAndOrientation)
 {
   gp_Trsf aShift;
-  aShift.SetTranslation (gp_Vec (10, 0, 0));
+  aShift.SetTranslation(gp_Vec(10, 0, 0));
   gp_Trsf aMirror;
-  aMirror.SetMirror (gp_Ax2 (gp_Pnt (0, 0, 0), gp_Dir (0, 0, 1)));
-  aMirror.SetTranslationPart (gp_Vec (0, 0, 5));
+  aMirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp_Dir(0, 0, 1)));
+  aMirror.SetTranslationPart(gp_Vec(0, 0, 5));
   Handle(MeshData_Data) aTriMesh = new MeshData_Data();
-  for (const Vec3f& aNode : { Vec3f (0, 0, 1), Vec3f (1, 0, 1), Vec3f (0, 1, 1) })
+  for (const Vec3f& aNode : {Vec3f(0, 0, 1), Vec3f(1, 0, 1), Vec3f(0, 1, 1)})
   {
-    aTriMesh->Nodes.Append (aNode);
+    aTriMesh->Nodes.Append(aNode);
   }
-  aTriMesh->Elements.Append (Vec4i (0, 1, 2, -1));
-  const TopoDS_Face aMeshFace = MeshData_Data::MakeFace (aTriMesh);
-  const TopoDS_Face aPlainFace = faceOf (triangulation ({ gp_Pnt (0, 0, 1), gp_Pnt (1, 0, 1), gp_Pnt (0, 1, 1) },
-                                                       { Poly_Triangle (1, 2, 3) }));
+  aTriMesh->Elements.Append(Vec4i(0, 1, 2, -1));
+  const TopoDS_Face aMeshFace = MeshData_Data::MakeFace(aTriMesh);
+  const TopoDS_Face aPlainFace =
+    faceOf(triangulation({gp_Pnt(0, 0, 1), gp_Pnt(1, 0, 1), gp_Pnt(0, 1, 1)}, {Poly_Triangle(1, 2, 3)}));
   struct Case
   {
     const char* Name;
@@ -364,28 +363,28 @@ TEST(MeshData_MergeNodesTool, MergeNodesPlacesFacesByLocationAndOrientation)
     bool Flipped;
   };
   const Case aCases[] = {
-    { "shifted", aShift, false, Vec3f (10, 0, 1), false },
-    { "shifted reversed", aShift, true, Vec3f (10, 0, 1), true },
-    { "mirrored", aMirror, false, Vec3f (0, 0, 4), true },
-    { "mirrored reversed", aMirror, true, Vec3f (0, 0, 4), false },
+    {"shifted", aShift, false, Vec3f(10, 0, 1), false},
+    {"shifted reversed", aShift, true, Vec3f(10, 0, 1), true},
+    {"mirrored", aMirror, false, Vec3f(0, 0, 4), true},
+    {"mirrored reversed", aMirror, true, Vec3f(0, 0, 4), false},
   };
-  for (const TopoDS_Face& aBase : { aMeshFace, aPlainFace })
+  for (const TopoDS_Face& aBase : {aMeshFace, aPlainFace})
   {
     for (const Case& aCase : aCases)
     {
-      SCOPED_TRACE (testing::Message() << aCase.Name << (aBase.IsSame (aMeshFace) ? " mesh" : " plain"));
-      TopoDS_Face aFace = TopoDS::Face (aBase.Moved (TopLoc_Location (aCase.Trsf), false));
+      SCOPED_TRACE(testing::Message() << aCase.Name << (aBase.IsSame(aMeshFace) ? " mesh" : " plain"));
+      TopoDS_Face aFace = TopoDS::Face(aBase.Moved(TopLoc_Location(aCase.Trsf), false));
       if (aCase.Reversed)
       {
         aFace.Reverse();
       }
-      Handle(MeshData_Data) aMerged = MeshData_MergeNodesTool::MergeNodes (aFace, MeshData_MergeSmoothAngle_0);
-      ASSERT_FALSE (aMerged.IsNull());
-      ASSERT_EQ (aMerged->Nodes.Length(), 3);
-      EXPECT_TRUE (aMerged->Nodes.Value (0) == aCase.First);
+      Handle(MeshData_Data) aMerged = MeshData_MergeNodesTool::MergeNodes(aFace, MeshData_MergeSmoothAngle_0);
+      ASSERT_FALSE(aMerged.IsNull());
+      ASSERT_EQ(aMerged->Nodes.Length(), 3);
+      EXPECT_TRUE(aMerged->Nodes.Value(0) == aCase.First);
       // A flipped face pushes (a, c, b): node 1 is then the source's third.
-      const Vec3f aSecond = aMerged->Nodes.Value (1) - aMerged->Nodes.Value (0);
-      EXPECT_EQ (aSecond.y() != 0.0f, aCase.Flipped);
+      const Vec3f aSecond = aMerged->Nodes.Value(1) - aMerged->Nodes.Value(0);
+      EXPECT_EQ(aSecond.y() != 0.0f, aCase.Flipped);
     }
   }
 }

@@ -3,22 +3,22 @@
 #include "support/PickTools.h"
 
 #include <AIS_InteractiveContext.hxx>
+#include <Graphic3d_Buffer.hxx>
 #include <Graphic3d_CStructure.hxx>
 #include <Graphic3d_GraphicDriver.hxx>
 #include <Graphic3d_Group.hxx>
-#include <Graphic3d_Buffer.hxx>
 #include <Graphic3d_IndexBuffer.hxx>
 #include <Graphic3d_StructureManager.hxx>
 #include <MeshVS_Drawer.hxx>
 #include <MeshVS_DrawerAttribute.hxx>
 #include <MeshVS_ElementalColorPrsBuilder.hxx>
 #include <MeshVS_Mesh.hxx>
-#include <MeshVS_MeshSelectionMethod.hxx>
 #include <MeshVS_MeshPrsBuilder.hxx>
+#include <MeshVS_MeshSelectionMethod.hxx>
 #include <MeshVS_NodalColorPrsBuilder.hxx>
 #include <MeshVS_SelectionModeFlags.hxx>
-#include <PrsMgr_PresentationManager.hxx>
 #include <PrsMgr_Presentation.hxx>
+#include <PrsMgr_PresentationManager.hxx>
 #include <SelectMgr_Selection.hxx>
 #include <SelectMgr_SensitiveEntity.hxx>
 #include <V3d_Viewer.hxx>
@@ -72,7 +72,8 @@ namespace
     return aProp;
   }
 
-  Handle(MeshData_ScalarProperty) withRange(const Handle(MeshData_ScalarProperty)& theProp, double theMin, double theMax)
+  Handle(MeshData_ScalarProperty) withRange(const Handle(MeshData_ScalarProperty)& theProp, double theMin,
+                                            double theMax)
   {
     theProp->Min = theMin;
     theProp->Max = theMax;
@@ -86,7 +87,10 @@ namespace
   class NullGroup : public Graphic3d_Group
   {
   public:
-    explicit NullGroup(const Handle(Graphic3d_Structure)& theStruct) : Graphic3d_Group(theStruct) {}
+    explicit NullGroup(const Handle(Graphic3d_Structure)& theStruct)
+    : Graphic3d_Group(theStruct)
+    {
+    }
     Handle(Graphic3d_Aspects) Aspects() const override { return myAspects; }
     void SetGroupPrimitivesAspect(const Handle(Graphic3d_Aspects)& theAspect) override { myAspects = theAspect; }
     void SetPrimitivesAspect(const Handle(Graphic3d_Aspects)& theAspect) override { myAspects = theAspect; }
@@ -96,8 +100,7 @@ namespace
     void SetFlippingOptions(const Standard_Boolean, const gp_Ax2&) override {}
 
     void AddPrimitiveArray(const Graphic3d_TypeOfPrimitiveArray theType,
-                           const Handle(Graphic3d_IndexBuffer)& theIndices,
-                           const Handle(Graphic3d_Buffer)& theAttribs,
+                           const Handle(Graphic3d_IndexBuffer)& theIndices, const Handle(Graphic3d_Buffer)& theAttribs,
                            const Handle(Graphic3d_BoundBuffer)& theBounds,
                            const Standard_Boolean theToEvalMinMax) override
     {
@@ -118,7 +121,10 @@ namespace
   class NullStructure : public Graphic3d_CStructure
   {
   public:
-    explicit NullStructure(const Handle(Graphic3d_StructureManager)& theMgr) : Graphic3d_CStructure(theMgr) {}
+    explicit NullStructure(const Handle(Graphic3d_StructureManager)& theMgr)
+    : Graphic3d_CStructure(theMgr)
+    {
+    }
     void OnVisibilityChanged() override {}
     void Clear() override { myGroups.Clear(); }
     void Connect(Graphic3d_CStructure&) override {}
@@ -151,7 +157,10 @@ namespace
   class NullDriver : public Graphic3d_GraphicDriver
   {
   public:
-    NullDriver() : Graphic3d_GraphicDriver(Handle(Aspect_DisplayConnection)()) {}
+    NullDriver()
+    : Graphic3d_GraphicDriver(Handle(Aspect_DisplayConnection)())
+    {
+    }
     Standard_Integer InquireLimit(const Graphic3d_TypeOfLimit) const override { return 8; }
     Handle(Graphic3d_CStructure) CreateStructure(const Handle(Graphic3d_StructureManager)& theMgr) override
     {
@@ -262,10 +271,7 @@ namespace
     return aVerts;
   }
 
-  int nbGroups(const Handle(PrsMgr_Presentation)& thePrs)
-  {
-    return thePrs.IsNull() ? 0 : thePrs->Groups().Length();
-  }
+  int nbGroups(const Handle(PrsMgr_Presentation)& thePrs) { return thePrs.IsNull() ? 0 : thePrs->Groups().Length(); }
 }
 
 TEST(MeshDataSource, IdSetsCoverEveryElementAndNode)
@@ -398,11 +404,16 @@ TEST(MeshDataSource, NodeNormalsByRank)
   }
   Handle(MeshDataSource) aSource = new MeshDataSource(aMesh);
 
-  struct Case { int element; int rank; bool isOk; int node; };
+  struct Case
+  {
+    int element;
+    int rank;
+    bool isOk;
+    int node;
+  };
   const Case aCases[] = {
-    {0, 1, true, 0}, {0, 3, true, 2}, {0, 0, false, -1}, {0, 4, false, -1},
-    {2, 2, true, 4}, {2, 4, true, 3}, {2, 5, false, -1},
-    {-1, 1, false, -1}, {3, 1, false, -1},
+    {0, 1, true, 0}, {0, 3, true, 2},   {0, 0, false, -1},  {0, 4, false, -1}, {2, 2, true, 4},
+    {2, 4, true, 3}, {2, 5, false, -1}, {-1, 1, false, -1}, {3, 1, false, -1},
   };
   for (const Case& aCase : aCases)
   {
@@ -462,17 +473,20 @@ TEST(MeshDataSource, PropertyRamps)
   };
   const Case aCases[] = {
     // g = 0, .25, .5, .75, 1 over [10, 14].
-    {"default ramp", makeProperty("pressure", {10, 11, 12, 13, 14}),
+    {"default ramp",
+     makeProperty("pressure", {10, 11, 12, 13, 14}),
      {aBlue, {0, 0.5, 0.5}, aGreen, {0.5, 0.5, 0}, aRed}},
     // Always over [0, 1], whatever the values' own range.
-    {"intensity ramp", makeProperty("intensity", {0.25, 0.75, 0, 0.5, 1}),
+    {"intensity ramp",
+     makeProperty("intensity", {0.25, 0.75, 0, 0.5, 1}),
      {{0.25, 0.25, 0.25}, {0.75, 0.75, 0.75}, {0, 0, 0}, aGrey, {1, 1, 1}}},
     {"intensity outside [0, 1] clamps", makeProperty("intensity", {-3, 2}), {{0, 0, 0}, {1, 1, 1}}},
     {"equal values take the low stop", makeProperty("t", {5, 5, 5}), {aBlue, aBlue, aBlue}},
     {"NaN is grey", makeProperty("t", {0, THE_NAN, 4}), {aBlue, aGrey, aRed}},
     {"NaN is grey on the intensity ramp too", makeProperty("intensity", {THE_NAN}), {aGrey}},
     {"only NaN values", makeProperty("t", {THE_NAN, THE_NAN}), {aGrey, aGrey}},
-    {"infinite values clamp to the ends", withRange(makeProperty("t", {0, 1, THE_INF, -THE_INF}), 0, 1),
+    {"infinite values clamp to the ends",
+     withRange(makeProperty("t", {0, 1, THE_INF, -THE_INF}), 0, 1),
      {aBlue, aRed, aRed, aBlue}},
     // No finite scale at all: nothing to place the values on.
     {"infinite range", makeProperty("t", {-THE_INF, 0, THE_INF}), {aGrey, aGrey, aGrey}},
@@ -621,21 +635,24 @@ TEST(MeshDataSource, MeshVSComputesNormalsAndColours)
   };
   const Case aCases[] = {
     {"nodal colours",
-     [&](const MeshVSScene& theScene) {
+     [&](const MeshVSScene& theScene)
+     {
        Handle(MeshVS_NodalColorPrsBuilder) aBuilder = new MeshVS_NodalColorPrsBuilder(theScene.Mesh, aNodal);
        theScene.Source->FillNodalColorsBuilder(aBuilder);
        return aBuilder;
      },
      MeshVS_DMF_NodalColorDataPrs},
     {"property as nodal colours",
-     [&](const MeshVSScene& theScene) {
+     [&](const MeshVSScene& theScene)
+     {
        Handle(MeshVS_NodalColorPrsBuilder) aBuilder = new MeshVS_NodalColorPrsBuilder(theScene.Mesh, aNodal);
        theScene.Source->FillPropertyBuilder(aBuilder, makeProperty("t", {0, 1, THE_NAN, 3, 4, 5}));
        return aBuilder;
      },
      MeshVS_DMF_NodalColorDataPrs},
     {"property as elemental colours",
-     [&](const MeshVSScene& theScene) {
+     [&](const MeshVSScene& theScene)
+     {
        Handle(MeshVS_ElementalColorPrsBuilder) aBuilder =
          new MeshVS_ElementalColorPrsBuilder(theScene.Mesh, anElemental);
        theScene.Source->FillPropertyBuilder(aBuilder, makeProperty("t", {0, THE_NAN, 2}));

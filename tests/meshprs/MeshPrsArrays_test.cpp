@@ -2,9 +2,9 @@
 
 #include "common/FailCapture.h"
 
-#include "meshprs/MeshPrsBuilder.h"
-#include "meshprs/MeshPrsArrayOfPoints.h"
 #include "mesh/MeshData_VolumeData.h"
+#include "meshprs/MeshPrsArrayOfPoints.h"
+#include "meshprs/MeshPrsBuilder.h"
 #include "support/ArrayTools.h"
 #include "support/PickTools.h"
 
@@ -32,8 +32,8 @@ namespace
   // A triangle and a quad sharing the side 1-2, with a node property.
   Handle(MeshData_Data) triQuad()
   {
-    Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
-                                           {{1, 4, 2, -1}, {0, 1, 2, 3}});
+    Handle(MeshData_Data) aMesh =
+      MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{1, 4, 2, -1}, {0, 1, 2, 3}});
     return aMesh;
   }
 
@@ -51,8 +51,8 @@ namespace
   Handle(MeshData_VolumeData) tetra()
   {
     Handle(MeshData_VolumeData) aMesh = new MeshData_VolumeData();
-    for (const Graphic3d_Vec3& aNode : {Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(1, 0, 0),
-                                        Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 0, 1)})
+    for (const Graphic3d_Vec3& aNode :
+         {Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 0, 1)})
     {
       aMesh->Nodes.Append(aNode);
     }
@@ -107,8 +107,8 @@ TEST(MeshPrsArrays, HookFailsExactlyTheAllocationsAskedFor)
   FailCapture aCapture;
   const auto allocate = []()
   {
-    return !MeshPrsArrays::Allocate<Graphic3d_ArrayOfSegments>("test", 1, "segments", 2, 0,
-                                                                Graphic3d_ArrayFlags_None).IsNull();
+    return !MeshPrsArrays::Allocate<Graphic3d_ArrayOfSegments>("test", 1, "segments", 2, 0, Graphic3d_ArrayFlags_None)
+              .IsNull();
   };
   MeshPrsArrays::FailNextAllocations(2, 1);
   EXPECT_EQ(MeshPrsArrays::PendingFailures(), 2);

@@ -23,9 +23,9 @@ namespace
   Handle(MeshData_VolumeData) cube()
   {
     Handle(MeshData_VolumeData) aMesh = new MeshData_VolumeData();
-    for (const Graphic3d_Vec3& aNode : {Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(1, 1, 0),
-                                        Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 0, 1), Graphic3d_Vec3(1, 0, 1),
-                                        Graphic3d_Vec3(1, 1, 1), Graphic3d_Vec3(0, 1, 1)})
+    for (const Graphic3d_Vec3& aNode :
+         {Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(1, 1, 0), Graphic3d_Vec3(0, 1, 0),
+          Graphic3d_Vec3(0, 0, 1), Graphic3d_Vec3(1, 0, 1), Graphic3d_Vec3(1, 1, 1), Graphic3d_Vec3(0, 1, 1)})
     {
       aMesh->Nodes.Append(aNode);
     }
@@ -41,12 +41,22 @@ namespace
 
 TEST(MeshPrsBuilderEdges, SharedDiagonalOnceAndOnlyOuterBoundary)
 {
-  struct Case { const char* name; Handle(MeshData_Data) mesh; Segments edges; Segments boundaries; };
+  struct Case
+  {
+    const char* name;
+    Handle(MeshData_Data) mesh;
+    Segments edges;
+    Segments boundaries;
+  };
   const Case aCases[] = {
-    {"two triangles", MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, -1}, {0, 2, 3, -1}}),
-     {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
-    {"one quad", MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}),
-     {{0, 1}, {1, 2}, {2, 3}, {3, 0}}, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+    {"two triangles",
+     MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, -1}, {0, 2, 3, -1}}),
+     {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}},
+     {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
+    {"one quad",
+     MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}}, {{0, 1, 2, 3}}),
+     {{0, 1}, {1, 2}, {2, 3}, {3, 0}},
+     {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
   };
   for (const Case& aCase : aCases)
   {
@@ -69,10 +79,11 @@ TEST(MeshPrsBuilderEdges, SharedDiagonalOnceAndOnlyOuterBoundary)
 TEST(MeshPrsBuilderEdges, EdgeSharedByThreeTrianglesIsNoBoundary)
 {
   // Triangles fanning around the edge (0, 1); a fourth triangle shares (1, 2) with the first.
-  const std::vector<gp_Pnt> aNodes = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0.5, 1, 0), gp_Pnt(0.5, -1, 0),
-                                      gp_Pnt(0.5, 0, 1), gp_Pnt(1.5, 1, 0)};
-  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, -1, 0}, {0.5f, 0, 1}, {1.5f, 1, 0}},
-                                         {{0, 1, 2, -1}, {1, 0, 3, -1}, {0, 1, 4, -1}, {1, 5, 2, -1}});
+  const std::vector<gp_Pnt> aNodes = {gp_Pnt(0, 0, 0),    gp_Pnt(1, 0, 0),   gp_Pnt(0.5, 1, 0),
+                                      gp_Pnt(0.5, -1, 0), gp_Pnt(0.5, 0, 1), gp_Pnt(1.5, 1, 0)};
+  Handle(MeshData_Data) aMesh =
+    MakeMesh({{0, 0, 0}, {1, 0, 0}, {0.5f, 1, 0}, {0.5f, -1, 0}, {0.5f, 0, 1}, {1.5f, 1, 0}},
+             {{0, 1, 2, -1}, {1, 0, 3, -1}, {0, 1, 4, -1}, {1, 5, 2, -1}});
   const Handle(Graphic3d_ArrayOfSegments) aBounds = MeshPrsBuilder::CreateFaceBoundaries(MakeMeshFace(aMesh));
   ASSERT_FALSE(aBounds.IsNull());
   Segments aFound = PrimitiveNodes(*aBounds, 2, aNodes);
@@ -126,7 +137,12 @@ TEST(MeshPrsBuilderEdges, LocatedFacesGiveGlobalPoints)
   aPlain->SetTriangle(1, Poly_Triangle(1, 2, 3));
   aPlain->SetTriangle(2, Poly_Triangle(1, 3, 4));
 
-  struct Case { const char* name; Handle(Poly_Triangulation) tris; Segments edges; };
+  struct Case
+  {
+    const char* name;
+    Handle(Poly_Triangulation) tris;
+    Segments edges;
+  };
   const Case aCases[] = {
     {"surface mesh", aMesh, {{0, 1}, {1, 2}, {2, 3}, {3, 0}}},
     {"plain triangulation", aPlain, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 0}}},

@@ -69,11 +69,17 @@ TEST(MeshPrsBuilderFreeNodes, WhichNodesAreFree)
   gp_Trsf aShift;
   aShift.SetTranslation(gp_Vec(0, 0, 10));
 
-  struct Case { const char* name; TopoDS_Shape shape; std::vector<Graphic3d_Vec3> points; };
+  struct Case
+  {
+    const char* name;
+    TopoDS_Shape shape;
+    std::vector<Graphic3d_Vec3> points;
+  };
   const Case aCases[] = {
     {"every node used", MakeMeshFace(aUsed), {}},
     {"free set never computed", MakeMeshFace(cloud(3, false)), {}},
-    {"point cloud in node order", MakeMeshFace(cloud(3)),
+    {"point cloud in node order",
+     MakeMeshFace(cloud(3)),
      {Graphic3d_Vec3(0, 2, 3), Graphic3d_Vec3(1, 2, 3), Graphic3d_Vec3(2, 2, 3)}},
     {"stray node, located", MakeMeshFace(aStray, false, aShift), {Graphic3d_Vec3(7, 8, 19)}},
     {"null shape", TopoDS_Shape(), {}},
@@ -133,7 +139,8 @@ TEST(MeshPrsBuilderFreeNodes, AttributesOfFreeNodes)
   aProp->AddValue(3.0);
   aCloud->NodeProperties.Append(aProp);
   aTexelProps.Property = aProp;
-  const Handle(Graphic3d_ArrayOfPrimitives) aTexels = MeshPrsBuilder::CreateFreeNodes(MakeMeshFace(aCloud), aTexelProps);
+  const Handle(Graphic3d_ArrayOfPrimitives) aTexels =
+    MeshPrsBuilder::CreateFreeNodes(MakeMeshFace(aCloud), aTexelProps);
   ASSERT_FALSE(aTexels.IsNull());
   ASSERT_TRUE(aTexels->HasVertexTexels());
   EXPECT_NEAR(Texel(*aTexels, 1).x(), 0.5f / 128.0f, 1e-6f);
@@ -145,8 +152,8 @@ TEST(MeshPrsBuilderVec3Field, ArrowsEndAtNodePlusScaledVector)
 {
   // Three nodes; the box diagonal is 2, so s = 2 x 100 / 3 / (2 - 1).
   Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {2, 0, 0}, {0, 0, 0}}, {});
-  Handle(MeshData_Vec3Property) aField =
-    addField(aMesh, {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 2, 0), Graphic3d_Vec3(0, 0, -1.5f)}, {1.0f, 2.0f, 1.5f});
+  Handle(MeshData_Vec3Property) aField = addField(
+    aMesh, {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 2, 0), Graphic3d_Vec3(0, 0, -1.5f)}, {1.0f, 2.0f, 1.5f});
   const double aScale = 2.0 * 100.0 / 3.0 / 1.0;
 
   Handle(Graphic3d_ArrayOfSegments) aSegments;
@@ -192,7 +199,8 @@ TEST(MeshPrsBuilderVec3Field, ArrowsEndAtNodePlusScaledVector)
 TEST(MeshPrsBuilderVec3Field, NothingToScaleLeavesHandlesUntouched)
 {
   Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}}, {});
-  Handle(MeshData_Vec3Property) anEqual = addField(aMesh, {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 1, 0)}, {2.0f, 2.0f});
+  Handle(MeshData_Vec3Property) anEqual =
+    addField(aMesh, {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 1, 0)}, {2.0f, 2.0f});
   Handle(MeshData_Vec3Property) anEmpty = new MeshData_Vec3Property("empty", MeshData_Property::Kind_Node);
   aMesh->NodeProperties.Append(anEmpty);
   for (const Handle(MeshData_Vec3Property)& aField : {anEqual, anEmpty, Handle(MeshData_Vec3Property)()})
@@ -213,10 +221,11 @@ TEST(MeshPrsBuilderVec3Field, UndrawableArrowsAreSkippedNotThrown)
   const float anInf = std::numeric_limits<float>::infinity();
   // Node 0 draws; the others have a zero, non-finite or zero-magnitude arrow.
   Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}, {4, 0, 0}, {5, 0, 0}}, {});
-  Handle(MeshData_Vec3Property) aField = addField(aMesh,
-    {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(aNaN, 0, 0), Graphic3d_Vec3(anInf, 1, 0),
-     Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 1, 0)},
-    {1.0f, 1.0f, 1.0f, 1.0f, 0.0f, -1.0f});
+  Handle(MeshData_Vec3Property) aField =
+    addField(aMesh,
+             {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(aNaN, 0, 0), Graphic3d_Vec3(anInf, 1, 0),
+              Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 1, 0)},
+             {1.0f, 1.0f, 1.0f, 1.0f, 0.0f, -1.0f});
   Handle(Graphic3d_ArrayOfSegments) aSegments;
   Handle(Graphic3d_ArrayOfTriangles) aHeads;
   ASSERT_NO_THROW(MeshPrsBuilder::CreateVec3Field(aSegments, aHeads, MakeMeshFace(aMesh), aField));
@@ -239,11 +248,12 @@ TEST(MeshPrsBuilderVec3Field, PropertyShorterThanNodesOrSharedDoesNotThrow)
 
   // One property owned by two meshes: arrays sized for one are filled, not overrun.
   Handle(MeshData_Data) aFirst = MakeMesh({{0, 0, 0}, {1, 0, 0}}, {});
-  Handle(MeshData_Vec3Property) aShared = addField(aFirst, {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 1, 0)}, {1.0f, 2.0f});
+  Handle(MeshData_Vec3Property) aShared =
+    addField(aFirst, {Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 1, 0)}, {1.0f, 2.0f});
   Handle(MeshData_Data) aSecond = MakeMesh({{5, 0, 0}, {6, 0, 0}}, {});
   aSecond->NodeProperties.Append(aShared);
-  ASSERT_NO_THROW(MeshPrsBuilder::CreateVec3Field(aSegments, aHeads,
-                                                  MakeCompound({MakeMeshFace(aFirst), MakeMeshFace(aSecond)}), aShared));
+  ASSERT_NO_THROW(MeshPrsBuilder::CreateVec3Field(
+    aSegments, aHeads, MakeCompound({MakeMeshFace(aFirst), MakeMeshFace(aSecond)}), aShared));
   EXPECT_EQ(aSegments->VertexNumber(), 4);
   EXPECT_EQ(aHeads->VertexNumber(), 2 * 48);
 

@@ -55,8 +55,8 @@ namespace
   Handle(MeshData_VolumeData) tetraMesh()
   {
     Handle(MeshData_VolumeData) aMesh = new MeshData_VolumeData();
-    for (const Graphic3d_Vec3& aNode : {Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(1, 0, 0),
-                                        Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 0, 1)})
+    for (const Graphic3d_Vec3& aNode :
+         {Graphic3d_Vec3(0, 0, 0), Graphic3d_Vec3(1, 0, 0), Graphic3d_Vec3(0, 1, 0), Graphic3d_Vec3(0, 0, 1)})
     {
       aMesh->Nodes.Append(aNode);
       aMesh->Normals.Append(Graphic3d_Vec3(0.0f, 0.0f, 1.0f));
@@ -78,10 +78,9 @@ namespace
     {
       const float x = float(2 * aHexa);
       const int aFirst = aMesh->Nodes.Length();
-      for (const Graphic3d_Vec3& aNode : {Graphic3d_Vec3(x, 0, 0), Graphic3d_Vec3(x + 1, 0, 0),
-                                          Graphic3d_Vec3(x + 1, 1, 0), Graphic3d_Vec3(x, 1, 0),
-                                          Graphic3d_Vec3(x, 0, 1), Graphic3d_Vec3(x + 1, 0, 1),
-                                          Graphic3d_Vec3(x + 1, 1, 1), Graphic3d_Vec3(x, 1, 1)})
+      for (const Graphic3d_Vec3& aNode :
+           {Graphic3d_Vec3(x, 0, 0), Graphic3d_Vec3(x + 1, 0, 0), Graphic3d_Vec3(x + 1, 1, 0), Graphic3d_Vec3(x, 1, 0),
+            Graphic3d_Vec3(x, 0, 1), Graphic3d_Vec3(x + 1, 0, 1), Graphic3d_Vec3(x + 1, 1, 1), Graphic3d_Vec3(x, 1, 1)})
       {
         aMesh->Nodes.Append(aNode);
       }
@@ -113,10 +112,7 @@ namespace
     return aFace;
   }
 
-  MeshPrsBuilder::PrsProperties smooth()
-  {
-    return MeshPrsBuilder::PrsProperties();
-  }
+  MeshPrsBuilder::PrsProperties smooth() { return MeshPrsBuilder::PrsProperties(); }
 
   MeshPrsBuilder::PrsProperties flat()
   {
@@ -125,8 +121,8 @@ namespace
     return aProps;
   }
 
-  Handle(MeshData_ScalarProperty) addProperty(const Handle(MeshData_Data)& theMesh, const char* theName,
-                                              int theKind, std::initializer_list<float> theValues)
+  Handle(MeshData_ScalarProperty) addProperty(const Handle(MeshData_Data)& theMesh, const char* theName, int theKind,
+                                              std::initializer_list<float> theValues)
   {
     Handle(MeshData_ScalarProperty) aProp = new MeshData_ScalarProperty(theName, theKind);
     for (float aValue : theValues)
@@ -197,20 +193,37 @@ TEST(MeshPrsBuilderShaded, OrientationAndLocation)
   aRotation.SetTranslationPart(gp_Vec(0, 0, 5));
   gp_Trsf aMirror;
   aMirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 0), gp::DZ()));
-  struct Location { const char* name; gp_Trsf trsf; bool isMirror; };
-  const Location aLocations[] = {
-    {"identity", gp_Trsf(), false}, {"translation", aTranslation, false},
-    {"rotation", aRotation, false}, {"mirror", aMirror, true}};
+  struct Location
+  {
+    const char* name;
+    gp_Trsf trsf;
+    bool isMirror;
+  };
+  const Location aLocations[] = {{"identity", gp_Trsf(), false},
+                                 {"translation", aTranslation, false},
+                                 {"rotation", aRotation, false},
+                                 {"mirror", aMirror, true}};
 
   const std::vector<gp_Pnt> aQuadNodes = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0)};
   const std::vector<gp_Pnt> aTetraNodes = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0), gp_Pnt(0, 0, 1)};
-  struct Source { const char* name; Handle(Poly_Triangulation) tris; bool isVolume; std::vector<gp_Pnt> nodes;
-                  Prims straight; Prims flipped; };
+  struct Source
+  {
+    const char* name;
+    Handle(Poly_Triangulation) tris;
+    bool isVolume;
+    std::vector<gp_Pnt> nodes;
+    Prims straight;
+    Prims flipped;
+  };
   const Source aSources[] = {
     {"surface quad", quadMesh(), false, aQuadNodes, {{0, 1, 2}, {0, 2, 3}}, {{0, 3, 2}, {0, 2, 1}}},
     {"plain triangles", quadTriangulation(), false, aQuadNodes, {{0, 1, 2}, {0, 2, 3}}, {{0, 2, 1}, {0, 3, 2}}},
-    {"tetrahedron", tetraMesh(), true, aTetraNodes,
-     {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}}, {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}}},
+    {"tetrahedron",
+     tetraMesh(),
+     true,
+     aTetraNodes,
+     {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}},
+     {{0, 1, 2}, {0, 3, 1}, {1, 3, 2}, {0, 2, 3}}},
   };
 
   for (const Source& aSource : aSources)
@@ -222,8 +235,8 @@ TEST(MeshPrsBuilderShaded, OrientationAndLocation)
         SCOPED_TRACE(std::string(aSource.name) + ", " + aLoc.name + (isReversed ? ", reversed" : ", forward"));
         const TopoDS_Shape aFace = MakeMeshFace(aSource.tris, isReversed, aLoc.trsf);
         const Handle(Graphic3d_ArrayOfTriangles) anArray = aSource.isVolume
-          ? MeshPrsBuilder::CreateShadedVolumeMesh(aFace, smooth())
-          : MeshPrsBuilder::CreateShadedMesh(aFace, smooth());
+                                                             ? MeshPrsBuilder::CreateShadedVolumeMesh(aFace, smooth())
+                                                             : MeshPrsBuilder::CreateShadedMesh(aFace, smooth());
         expectFull(anArray);
         // Volume sources ignore the face orientation: only a mirror flips them.
         const bool toFlip = (isReversed && !aSource.isVolume) != aLoc.isMirror;
@@ -233,8 +246,8 @@ TEST(MeshPrsBuilderShaded, OrientationAndLocation)
         const gp_Dir anExpected = gp::DZ().Transformed(aLoc.trsf);
         for (int aVertex = 1; aVertex <= anArray->VertexNumber(); ++aVertex)
         {
-          EXPECT_TRUE(Near(Normal(*anArray, aVertex), Graphic3d_Vec3(float(anExpected.X()), float(anExpected.Y()),
-                                                                     float(anExpected.Z()))));
+          EXPECT_TRUE(Near(Normal(*anArray, aVertex),
+                           Graphic3d_Vec3(float(anExpected.X()), float(anExpected.Y()), float(anExpected.Z()))));
         }
       }
     }
@@ -252,7 +265,8 @@ TEST(MeshPrsBuilderShaded, SmoothPlainTriangulationMatchesOcctFill)
     {
       const double z = 0.3 * std::sin(i * 0.7) * std::cos(j * 0.5);
       aTris->SetNode(j * aNbX + i + 1, gp_Pnt(i * 1.5, j * 1.25 - 3.0, z));
-      const gp_Dir aNormal(-0.21 * std::cos(i * 0.7) * std::cos(j * 0.5), 0.15 * std::sin(i * 0.7) * std::sin(j * 0.5), 1.0);
+      const gp_Dir aNormal(-0.21 * std::cos(i * 0.7) * std::cos(j * 0.5), 0.15 * std::sin(i * 0.7) * std::sin(j * 0.5),
+                           1.0);
       aTris->SetNormal(j * aNbX + i + 1, aNormal);
     }
   }
@@ -297,11 +311,14 @@ TEST(MeshPrsBuilderShaded, SmoothPlainTriangulationMatchesOcctFill)
 TEST(MeshPrsBuilderShaded, ComputedNormalsWeighByArea)
 {
   // Node 0 is shared by a large triangle facing +z and a small one facing -y.
-  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 10, 0}, {0, 0, 1}},
-                                         {{0, 1, 2, -1}, {0, 1, 3, -1}});
+  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 10, 0}, {0, 0, 1}}, {{0, 1, 2, -1}, {0, 1, 3, -1}});
   gp_Trsf aRotation;
   aRotation.SetRotation(gp_Quaternion(gp_Vec(0, 0, 1), M_PI / 2.0)); // (x, y, z) -> (-y, x, z)
-  struct Case { const char* name; gp_Trsf trsf; };
+  struct Case
+  {
+    const char* name;
+    gp_Trsf trsf;
+  };
   for (const Case& aCase : {Case{"identity", gp_Trsf()}, Case{"rotation", aRotation}})
   {
     SCOPED_TRACE(aCase.name);
@@ -329,8 +346,7 @@ TEST(MeshPrsBuilderShaded, ComputedNormalsWeighByArea)
 
 TEST(MeshPrsBuilderShaded, FlatNormalsSkipDegenerateElements)
 {
-  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}},
-                                         {{0, 1, 2, -1}, {0, 1, 3, -1}});
+  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {2, 0, 0}}, {{0, 1, 2, -1}, {0, 1, 3, -1}});
   const Handle(Graphic3d_ArrayOfTriangles) anArray = MeshPrsBuilder::CreateShadedMesh(MakeMeshFace(aMesh), flat());
   ASSERT_FALSE(anArray.IsNull());
   EXPECT_EQ(anArray->VertexNumberAllocated(), 6);
@@ -348,13 +364,15 @@ TEST(MeshPrsBuilderShaded, ShrinkQuadTowardItsCentre)
   aProps.ShrinkFactor = 0.8f;
   const Handle(Graphic3d_ArrayOfTriangles) anArray = MeshPrsBuilder::CreateShadedMesh(MakeMeshFace(quadMesh()), aProps);
   expectFull(anArray);
-  const std::vector<gp_Pnt> aShrunk = {gp_Pnt(0.1, 0.1, 0), gp_Pnt(0.9, 0.1, 0), gp_Pnt(0.9, 0.9, 0), gp_Pnt(0.1, 0.9, 0)};
+  const std::vector<gp_Pnt> aShrunk = {gp_Pnt(0.1, 0.1, 0), gp_Pnt(0.9, 0.1, 0), gp_Pnt(0.9, 0.9, 0),
+                                       gp_Pnt(0.1, 0.9, 0)};
   EXPECT_EQ(PrimitiveNodes(*anArray, 3, aShrunk), (Prims{{0, 1, 2}, {0, 2, 3}}));
 
   for (float aFactor : {1.0f, -1.0f})
   {
     aProps.ShrinkFactor = aFactor;
-    const Handle(Graphic3d_ArrayOfTriangles) aPlain = MeshPrsBuilder::CreateShadedMesh(MakeMeshFace(quadMesh()), aProps);
+    const Handle(Graphic3d_ArrayOfTriangles) aPlain =
+      MeshPrsBuilder::CreateShadedMesh(MakeMeshFace(quadMesh()), aProps);
     ASSERT_FALSE(aPlain.IsNull());
     EXPECT_EQ(aPlain->VertexNumber(), 4) << "factor " << aFactor;
   }
@@ -362,7 +380,14 @@ TEST(MeshPrsBuilderShaded, ShrinkQuadTowardItsCentre)
 
 TEST(MeshPrsBuilderShaded, NodePropertyTexelsIndexed)
 {
-  struct Case { const char* name; const char* propName; std::vector<float> values; double min; double max; };
+  struct Case
+  {
+    const char* name;
+    const char* propName;
+    std::vector<float> values;
+    double min;
+    double max;
+  };
   const Case aCases[] = {
     {"plain range", "p", {0.0f, 1.0f, 2.0f, 4.0f}, 0.0, 4.0},
     {"intensity widened to 0..1", "intensity", {0.2f, 0.7f, 0.5f, 0.3f}, 0.0, 1.0},
@@ -388,7 +413,13 @@ TEST(MeshPrsBuilderShaded, NodePropertyTexelsIndexed)
 
 TEST(MeshPrsBuilderShaded, GreyTexelsForNanAndDegenerateRange)
 {
-  struct Case { const char* name; std::vector<float> values; bool isSmooth; Graphic3d_Vec2 expected; };
+  struct Case
+  {
+    const char* name;
+    std::vector<float> values;
+    bool isSmooth;
+    Graphic3d_Vec2 expected;
+  };
   const Case aCases[] = {
     {"equal values, indexed", {2, 2, 2, 2}, true, Graphic3d_Vec2(0.25f, 0.25f)},
     {"equal values, unindexed", {2, 2, 2, 2}, false, Graphic3d_Vec2(0.25f, 0.75f)},
@@ -414,8 +445,8 @@ TEST(MeshPrsBuilderShaded, GreyTexelsForNanAndDegenerateRange)
 
 TEST(MeshPrsBuilderShaded, ElementPropertyGoesUnindexedWithElementTexels)
 {
-  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
-                                         {{0, 1, 2, 3}, {1, 4, 2, -1}});
+  Handle(MeshData_Data) aMesh =
+    MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{0, 1, 2, 3}, {1, 4, 2, -1}});
   MeshPrsBuilder::PrsProperties aProps;
   aProps.Property = addProperty(aMesh, "e", MeshData_Property::Kind_Element, {1.0f, 3.0f});
   const Handle(Graphic3d_ArrayOfTriangles) anArray = MeshPrsBuilder::CreateShadedMesh(MakeMeshFace(aMesh), aProps);
@@ -437,7 +468,8 @@ TEST(MeshPrsBuilderShaded, PropertyAppliesOnlyToTheMeshOwningIt)
   Handle(MeshData_Data) aStranger = quadMesh();
   addProperty(aStranger, "p", MeshData_Property::Kind_Node, {0.0f, 1.0f, 2.0f, 3.0f});
 
-  const TopoDS_Shape aShape = MakeCompound({MakeMeshFace(anOwner), MakeMeshFace(aStranger), MakeMeshFace(quadTriangulation())});
+  const TopoDS_Shape aShape =
+    MakeCompound({MakeMeshFace(anOwner), MakeMeshFace(aStranger), MakeMeshFace(quadTriangulation())});
   const Handle(Graphic3d_ArrayOfTriangles) anArray = MeshPrsBuilder::CreateShadedMesh(aShape, aProps);
   expectFull(anArray);
   ASSERT_EQ(anArray->VertexNumber(), 18);
@@ -456,8 +488,8 @@ TEST(MeshPrsBuilderShaded, PropertyAppliesOnlyToTheMeshOwningIt)
   }
 
   // Without the owner nothing needs texels.
-  const Handle(Graphic3d_ArrayOfTriangles) aStrangers =
-    MeshPrsBuilder::CreateShadedMesh(MakeCompound({MakeMeshFace(aStranger), MakeMeshFace(quadTriangulation())}), aProps);
+  const Handle(Graphic3d_ArrayOfTriangles) aStrangers = MeshPrsBuilder::CreateShadedMesh(
+    MakeCompound({MakeMeshFace(aStranger), MakeMeshFace(quadTriangulation())}), aProps);
   ASSERT_FALSE(aStrangers.IsNull());
   EXPECT_FALSE(aStrangers->HasVertexTexels());
 }
@@ -469,7 +501,12 @@ TEST(MeshPrsBuilderShaded, NodeColoursDarkenedWhenIndexedCopiedWhenNot)
   {
     aMesh->Colors.Append(Graphic3d_Vec4ub(200, 100, 50, Standard_Byte(255 - aNode)));
   }
-  struct Case { const char* name; bool isSmooth; Graphic3d_Vec4ub rgb; };
+  struct Case
+  {
+    const char* name;
+    bool isSmooth;
+    Graphic3d_Vec4ub rgb;
+  };
   for (const Case& aCase : {Case{"indexed", true, Graphic3d_Vec4ub(140, 70, 35, 0)},
                             Case{"unindexed", false, Graphic3d_Vec4ub(200, 100, 50, 0)}})
   {
@@ -481,7 +518,8 @@ TEST(MeshPrsBuilderShaded, NodeColoursDarkenedWhenIndexedCopiedWhenNot)
       MeshPrsBuilder::CreateShadedMesh(MakeCompound({MakeMeshFace(aMesh), MakeMeshFace(quadTriangulation())}), aProps);
     expectFull(anArray);
     ASSERT_TRUE(anArray->HasVertexColors());
-    const Prims aNodes = PrimitiveNodes(*anArray, 3, {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0)});
+    const Prims aNodes =
+      PrimitiveNodes(*anArray, 3, {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(1, 1, 0), gp_Pnt(0, 1, 0)});
     const Prims aVertices = Primitives(*anArray, 3);
     for (size_t aTri = 0; aTri < 2; ++aTri)
     {
@@ -506,8 +544,8 @@ TEST(MeshPrsBuilderShaded, NodeColoursDarkenedWhenIndexedCopiedWhenNot)
 TEST(MeshPrsBuilderShaded, NodalTextureCoordinates)
 {
   Handle(MeshData_Data) aMesh = quadMesh();
-  for (const Graphic3d_Vec2& aUV : {Graphic3d_Vec2(0.0f, 0.1f), Graphic3d_Vec2(1.0f, 0.2f),
-                                    Graphic3d_Vec2(1.0f, 0.9f), Graphic3d_Vec2(0.0f, 0.8f)})
+  for (const Graphic3d_Vec2& aUV :
+       {Graphic3d_Vec2(0.0f, 0.1f), Graphic3d_Vec2(1.0f, 0.2f), Graphic3d_Vec2(1.0f, 0.9f), Graphic3d_Vec2(0.0f, 0.8f)})
   {
     aMesh->TexCoords.Append(aUV);
   }
@@ -539,7 +577,11 @@ TEST(MeshPrsBuilderShaded, NothingToDrawGivesNull)
   {
     aPlainCloud->SetNode(aNode, gp_Pnt(aNode, 0, 0));
   }
-  struct Case { const char* name; TopoDS_Shape shape; };
+  struct Case
+  {
+    const char* name;
+    TopoDS_Shape shape;
+  };
   const Case aCases[] = {
     {"null shape", TopoDS_Shape()},
     {"empty compound", MakeCompound({})},
@@ -570,7 +612,8 @@ TEST(MeshPrsBuilderShaded, VolumeElementFaces)
     SCOPED_TRACE(isSmooth ? "indexed" : "unindexed");
     MeshPrsBuilder::PrsProperties aProps;
     aProps.IsSmooth = isSmooth;
-    const Handle(Graphic3d_ArrayOfTriangles) anArray = MeshPrsBuilder::CreateShadedVolumeMesh(MakeMeshFace(aHexa), aProps);
+    const Handle(Graphic3d_ArrayOfTriangles) anArray =
+      MeshPrsBuilder::CreateShadedVolumeMesh(MakeMeshFace(aHexa), aProps);
     expectFull(anArray);
     EXPECT_EQ(Primitives(*anArray, 3).size(), 24u);
     EXPECT_EQ(anArray->VertexNumber(), isSmooth ? 16 : 72);
@@ -579,9 +622,13 @@ TEST(MeshPrsBuilderShaded, VolumeElementFaces)
   // Tetrahedra and hexahedra over one node set: the nodes are appended per element type.
   Handle(MeshData_VolumeData) aMixed = hexaMesh(1);
   MeshData_VolumeData::Tetrahedron aTetra;
-  aTetra[0] = 0; aTetra[1] = 1; aTetra[2] = 3; aTetra[3] = 4;
+  aTetra[0] = 0;
+  aTetra[1] = 1;
+  aTetra[2] = 3;
+  aTetra[3] = 4;
   aMixed->Tetrahedra.Append(aTetra);
-  const Handle(Graphic3d_ArrayOfTriangles) aMixedArray = MeshPrsBuilder::CreateShadedVolumeMesh(MakeMeshFace(aMixed), smooth());
+  const Handle(Graphic3d_ArrayOfTriangles) aMixedArray =
+    MeshPrsBuilder::CreateShadedVolumeMesh(MakeMeshFace(aMixed), smooth());
   expectFull(aMixedArray);
   EXPECT_EQ(aMixedArray->VertexNumber(), 16);
   EXPECT_EQ(aMixedArray->EdgeNumber(), 3 * (4 + 12));
@@ -598,7 +645,8 @@ TEST(MeshPrsBuilderShaded, ElementPropertyOfVolumeTakesVolumeElementValue)
   Handle(MeshData_VolumeData) aHexa = hexaMesh(2);
   MeshPrsBuilder::PrsProperties aProps;
   aProps.Property = addProperty(aHexa, "e", MeshData_Property::Kind_Element, {10.0f, 20.0f});
-  const Handle(Graphic3d_ArrayOfTriangles) anArray = MeshPrsBuilder::CreateShadedVolumeMesh(MakeMeshFace(aHexa), aProps);
+  const Handle(Graphic3d_ArrayOfTriangles) anArray =
+    MeshPrsBuilder::CreateShadedVolumeMesh(MakeMeshFace(aHexa), aProps);
   expectFull(anArray);
   ASSERT_EQ(anArray->VertexNumber(), 72);
   for (int aVertex = 1; aVertex <= 72; ++aVertex)

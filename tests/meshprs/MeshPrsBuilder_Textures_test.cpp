@@ -50,28 +50,28 @@ namespace
 TEST(MeshPrsBuilderColorscale, TexelTable)
 {
   const TexelCase aCases[] = {
-    {"default first",           128, false, 0.0,  1.0,  false, 0,   {0, 0, 255, 255}},
-    {"default below middle",    128, false, 0.0,  1.0,  false, 63,  {0, 252, 2, 255}},
-    {"default above middle",    128, false, 0.0,  1.0,  false, 64,  {2, 252, 0, 255}},
-    {"default last",            128, false, 0.0,  1.0,  false, 127, {255, 0, 0, 255}},
-    {"intensity first",         128, true,  0.0,  1.0,  false, 0,   {0, 0, 0, 255}},
-    {"intensity last",          128, true,  0.0,  1.0,  false, 127, {255, 255, 255, 255}},
-    {"intensity middle",        129, true,  0.0,  1.0,  false, 64,  {127, 127, 127, 255}},
-    {"inverted first",          128, false, 0.0,  1.0,  true,  0,   {255, 0, 0, 255}},
-    {"inverted last",           128, false, 0.0,  1.0,  true,  127, {0, 0, 255, 255}},
-    {"inverted intensity",      128, true,  0.0,  1.0,  true,  0,   {255, 255, 255, 255}},
-    {"below lower is grey",     128, false, 0.25, 0.75, false, 31,  THE_GREY},
-    {"first inside lower",      128, false, 0.25, 0.75, false, 32,  {0, 2, 252, 255}},
-    {"last inside upper",       128, false, 0.25, 0.75, false, 95,  {252, 2, 0, 255}},
-    {"above upper is grey",     128, false, 0.25, 0.75, false, 96,  THE_GREY},
-    {"two colours first",       2,   false, 0.0,  1.0,  false, 0,   {0, 0, 255, 255}},
-    {"two colours last",        2,   false, 0.0,  1.0,  false, 1,   {255, 0, 0, 255}},
+    {"default first", 128, false, 0.0, 1.0, false, 0, {0, 0, 255, 255}},
+    {"default below middle", 128, false, 0.0, 1.0, false, 63, {0, 252, 2, 255}},
+    {"default above middle", 128, false, 0.0, 1.0, false, 64, {2, 252, 0, 255}},
+    {"default last", 128, false, 0.0, 1.0, false, 127, {255, 0, 0, 255}},
+    {"intensity first", 128, true, 0.0, 1.0, false, 0, {0, 0, 0, 255}},
+    {"intensity last", 128, true, 0.0, 1.0, false, 127, {255, 255, 255, 255}},
+    {"intensity middle", 129, true, 0.0, 1.0, false, 64, {127, 127, 127, 255}},
+    {"inverted first", 128, false, 0.0, 1.0, true, 0, {255, 0, 0, 255}},
+    {"inverted last", 128, false, 0.0, 1.0, true, 127, {0, 0, 255, 255}},
+    {"inverted intensity", 128, true, 0.0, 1.0, true, 0, {255, 255, 255, 255}},
+    {"below lower is grey", 128, false, 0.25, 0.75, false, 31, THE_GREY},
+    {"first inside lower", 128, false, 0.25, 0.75, false, 32, {0, 2, 252, 255}},
+    {"last inside upper", 128, false, 0.25, 0.75, false, 95, {252, 2, 0, 255}},
+    {"above upper is grey", 128, false, 0.25, 0.75, false, 96, THE_GREY},
+    {"two colours first", 2, false, 0.0, 1.0, false, 0, {0, 0, 255, 255}},
+    {"two colours last", 2, false, 0.0, 1.0, false, 1, {255, 0, 0, 255}},
   };
   for (const TexelCase& aCase : aCases)
   {
     SCOPED_TRACE(aCase.name);
-    Handle(Image_PixMap) anImage = scaleImage(aCase.nbColors, aCase.intensity, aCase.lower, aCase.upper,
-                                              aCase.inverted);
+    Handle(Image_PixMap) anImage =
+      scaleImage(aCase.nbColors, aCase.intensity, aCase.lower, aCase.upper, aCase.inverted);
     ASSERT_FALSE(anImage.IsNull());
     EXPECT_EQ(texel(*anImage, 0, aCase.index), aCase.expected);
     EXPECT_EQ(texel(*anImage, 1, aCase.index), THE_GREY);

@@ -3,8 +3,8 @@
 #include "support/PickTools.h"
 
 #include <Poly_Triangulation.hxx>
-#include <SelectMgr_EntityOwner.hxx>
 #include <Select3D_SensitiveTriangulation.hxx>
+#include <SelectMgr_EntityOwner.hxx>
 #include <gp_Quaternion.hxx>
 
 #include <gtest/gtest.h>
@@ -74,11 +74,17 @@ TEST(MeshSensitive, RayPicksThroughEveryKindOfLocation)
   // axis selecting volume cannot be transformed by it.
   gp_Trsf aShift;
   aShift.SetTranslation(gp_Vec(0, 0, 5));
-  struct Case { const char* name; TopLoc_Location loc; bool isLocated; double depth; };
+  struct Case
+  {
+    const char* name;
+    TopLoc_Location loc;
+    bool isLocated;
+    double depth;
+  };
   const Case aCases[] = {
-    {"no location",       TopLoc_Location(),         false, 10.0},
+    {"no location", TopLoc_Location(), false, 10.0},
     {"identity location", TopLoc_Location(gp_Trsf()), false, 10.0},
-    {"translation",       TopLoc_Location(aShift),   true,  5.0},
+    {"translation", TopLoc_Location(aShift), true, 5.0},
   };
   for (const Case& aCase : aCases)
   {
@@ -98,7 +104,12 @@ TEST(MeshSensitive, RayPicksThroughEveryKindOfLocation)
 
 TEST(MeshSensitive, CentreIsMeanOfTriangleCentroids)
 {
-  struct Case { const char* name; Handle(MeshData_Data) mesh; gp_Pnt centre; };
+  struct Case
+  {
+    const char* name;
+    Handle(MeshData_Data) mesh;
+    gp_Pnt centre;
+  };
   const Case aCases[] = {
     {"triangle", MakeMesh({{0, 0, 0}, {3, 0, 0}, {0, 3, 3}}, {{0, 1, 2, -1}}), gp_Pnt(1, 1, 1)},
     // Split as (0,1,2) and (0,2,3): centroids (5/3, 1/3) and (1/3, 2/3); the node mean would be (1.25, 0.5).
@@ -130,16 +141,18 @@ TEST(MeshSensitive, CentreOfManyFarCentroidsStaysAccurate)
 
 TEST(MeshSensitive, PointPicks)
 {
-  struct Case { const char* name; gp_Pnt at; bool isHit; double depthFromQuad; };
+  struct Case
+  {
+    const char* name;
+    gp_Pnt at;
+    bool isHit;
+    double depthFromQuad;
+  };
   const Case aCases[] = {
-    {"quad first half",      gp_Pnt(1.5, 0.5, 0), true,  0.0},
-    {"quad second half",     gp_Pnt(0.5, 1.5, 0), true,  0.0},
-    {"near quad diagonal",   gp_Pnt(1.0, 1.02, 0), true, 0.0},
-    {"on quad diagonal",     gp_Pnt(1.0, 1.0, 0), true,  0.0},
-    {"triangle",             gp_Pnt(3.5, 0.5, 1), true,  -1.0},
-    {"beside the triangle",  gp_Pnt(4.5, 1.5, 1), false, 0.0},
-    {"between the two",      gp_Pnt(2.5, 1.0, 0), false, 0.0},
-    {"beyond the mesh",      gp_Pnt(-1.0, -1.0, 0), false, 0.0},
+    {"quad first half", gp_Pnt(1.5, 0.5, 0), true, 0.0},     {"quad second half", gp_Pnt(0.5, 1.5, 0), true, 0.0},
+    {"near quad diagonal", gp_Pnt(1.0, 1.02, 0), true, 0.0}, {"on quad diagonal", gp_Pnt(1.0, 1.0, 0), true, 0.0},
+    {"triangle", gp_Pnt(3.5, 0.5, 1), true, -1.0},           {"beside the triangle", gp_Pnt(4.5, 1.5, 1), false, 0.0},
+    {"between the two", gp_Pnt(2.5, 1.0, 0), false, 0.0},    {"beyond the mesh", gp_Pnt(-1.0, -1.0, 0), false, 0.0},
   };
   Handle(MeshSensitive) aSensitive = new MeshSensitive(newOwner(), quadAndTriangle(), TopLoc_Location());
   const PickView aView;
@@ -159,15 +172,22 @@ TEST(MeshSensitive, PointPicks)
 
 TEST(MeshSensitive, RectangleSelection)
 {
-  struct Case { const char* name; gp_Pnt from; gp_Pnt to; bool overlap; bool isHit; };
+  struct Case
+  {
+    const char* name;
+    gp_Pnt from;
+    gp_Pnt to;
+    bool overlap;
+    bool isHit;
+  };
   const Case aCases[] = {
-    {"around all, inclusion",      gp_Pnt(-1, -1, 0), gp_Pnt(6, 3, 0),     false, true},
+    {"around all, inclusion", gp_Pnt(-1, -1, 0), gp_Pnt(6, 3, 0), false, true},
     // Inclusion takes the whole set, as OCCT's triangulation set does.
-    {"around quad only, inclusion", gp_Pnt(-1, -1, 0), gp_Pnt(2.5, 3, 0),  false, false},
-    {"half the quad, inclusion",   gp_Pnt(-1, -1, 0), gp_Pnt(1, 3, 0),     false, false},
-    {"half the quad, overlap",     gp_Pnt(-1, -1, 0), gp_Pnt(1, 3, 0),     true,  true},
-    {"inside the quad, overlap",   gp_Pnt(0.5, 0.5, 0), gp_Pnt(1.5, 0.7, 0), true, true},
-    {"empty corner, overlap",      gp_Pnt(4.5, 1.5, 0), gp_Pnt(5.5, 2.5, 0), true, false},
+    {"around quad only, inclusion", gp_Pnt(-1, -1, 0), gp_Pnt(2.5, 3, 0), false, false},
+    {"half the quad, inclusion", gp_Pnt(-1, -1, 0), gp_Pnt(1, 3, 0), false, false},
+    {"half the quad, overlap", gp_Pnt(-1, -1, 0), gp_Pnt(1, 3, 0), true, true},
+    {"inside the quad, overlap", gp_Pnt(0.5, 0.5, 0), gp_Pnt(1.5, 0.7, 0), true, true},
+    {"empty corner, overlap", gp_Pnt(4.5, 1.5, 0), gp_Pnt(5.5, 2.5, 0), true, false},
   };
   Handle(MeshSensitive) aSensitive = new MeshSensitive(newOwner(), quadAndTriangle(), TopLoc_Location());
   const PickView aView;
@@ -212,7 +232,12 @@ TEST(MeshSensitive, BoundingBoxEnclosesTransformedLocalBox)
 
 TEST(MeshSensitive, MeshWithoutElements)
 {
-  struct Case { const char* name; Handle(MeshData_Data) mesh; bool hasBox; };
+  struct Case
+  {
+    const char* name;
+    Handle(MeshData_Data) mesh;
+    bool hasBox;
+  };
   const Case aCases[] = {
     {"null mesh", Handle(MeshData_Data)(), false},
     {"no node", new MeshData_Data(), false},
@@ -258,8 +283,7 @@ TEST(MeshSensitive, AgreesWithOcctTriangulationOnCurvedMesh)
     {
       for (int i = 0; i <= aNb; ++i)
       {
-        const Vec3f aNode(float(i - aNb / 2), float(j - aNb / 2),
-                          float(2.0 * std::sin(i * 0.5) * std::cos(j * 0.4)));
+        const Vec3f aNode(float(i - aNb / 2), float(j - aNb / 2), float(2.0 * std::sin(i * 0.5) * std::cos(j * 0.4)));
         aMesh->Nodes.Append(aNode);
         aPoly->SetNode(j * (aNb + 1) + i + 1, gp_Pnt(aNode.x(), aNode.y(), aNode.z()));
       }
@@ -311,8 +335,12 @@ TEST(MeshSensitive, AgreesWithOcctTriangulationOnCurvedMesh)
 TEST(MeshSensitive, NonFiniteNodesNeverReportedAndDoNotSpoilTheRest)
 {
   const float anInf = std::numeric_limits<float>::infinity();
-  const float aNaN  = std::numeric_limits<float>::quiet_NaN();
-  struct Case { const char* name; Vec3f bad; };
+  const float aNaN = std::numeric_limits<float>::quiet_NaN();
+  struct Case
+  {
+    const char* name;
+    Vec3f bad;
+  };
   const Case aCases[] = {
     {"infinite", Vec3f(anInf, 0.0f, 0.0f)},
     {"minus infinite", Vec3f(1.0f, -anInf, 0.0f)},

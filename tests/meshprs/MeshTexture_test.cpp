@@ -22,6 +22,7 @@ namespace
   {
   public:
     std::vector<std::string> Messages;
+
   protected:
     void send(const TCollection_AsciiString& theString, const Message_Gravity) const override
     {
@@ -32,9 +33,14 @@ namespace
   class MessageCapture
   {
   public:
-    MessageCapture() : myPrinter(new CapturePrinter()) { Message::DefaultMessenger()->AddPrinter(myPrinter); }
+    MessageCapture()
+    : myPrinter(new CapturePrinter())
+    {
+      Message::DefaultMessenger()->AddPrinter(myPrinter);
+    }
     ~MessageCapture() { Message::DefaultMessenger()->RemovePrinter(myPrinter); }
     const std::vector<std::string>& Messages() const { return myPrinter->Messages; }
+
   private:
     Handle(CapturePrinter) myPrinter;
   };
@@ -48,8 +54,8 @@ namespace
     void SetUp() override
     {
       myDir = fs::temp_directory_path()
-            / ("meshprs_texture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed())
-               + "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+              / ("meshprs_texture_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_"
+                 + ::testing::UnitTest::GetInstance()->current_test_info()->name());
       fs::create_directories(myDir);
       myPng = (myDir / "bgra.png").string();
       Image_AlienPixMap anImage;
@@ -102,10 +108,10 @@ TEST_F(MeshTextureTest, EmptyPathKeepsGeneratedIdAndLoadsNothing)
 
 TEST_F(MeshTextureTest, IdFollowsPathSoSamePathShares)
 {
-  Handle(MeshTexture) aFirst  = new MeshTexture(myPng.c_str(), Handle(TColStd_HPackedMapOfInteger)());
+  Handle(MeshTexture) aFirst = new MeshTexture(myPng.c_str(), Handle(TColStd_HPackedMapOfInteger)());
   Handle(MeshTexture) aSecond = new MeshTexture(myPng.c_str(), formats({Image_Format_RGBA}));
-  Handle(MeshTexture) anOther = new MeshTexture((myDir / "other.png").string().c_str(),
-                                                Handle(TColStd_HPackedMapOfInteger)());
+  Handle(MeshTexture) anOther =
+    new MeshTexture((myDir / "other.png").string().c_str(), Handle(TColStd_HPackedMapOfInteger)());
   EXPECT_STREQ(aFirst->GetId().ToCString(), ("texture://" + myPng).c_str());
   EXPECT_TRUE(aFirst->GetId().IsEqual(aSecond->GetId()));
   EXPECT_FALSE(aFirst->GetId().IsEqual(anOther->GetId()));
@@ -124,11 +130,11 @@ TEST_F(MeshTextureTest, BgraReachesRendererInAcceptedOrder)
   aRendererWithoutBgra->Clear();
   aRendererWithoutBgra->Add(Image_Format_RGBA);
   const Case aCases[] = {
-    {"set without BGRA",        formats({Image_Format_RGBA, Image_Format_RGB}), nullptr, Image_Format_RGBA},
-    {"empty set",               formats({}),                                    nullptr, Image_Format_RGBA},
-    {"set with BGRA",           formats({Image_Format_RGBA, Image_Format_BGRA}), nullptr, Image_Format_BGRA},
-    {"no set",                  Handle(TColStd_HPackedMapOfInteger)(),          nullptr, Image_Format_BGRA},
-    {"renderer without BGRA",   Handle(TColStd_HPackedMapOfInteger)(),          aRendererWithoutBgra, Image_Format_RGBA},
+    {"set without BGRA", formats({Image_Format_RGBA, Image_Format_RGB}), nullptr, Image_Format_RGBA},
+    {"empty set", formats({}), nullptr, Image_Format_RGBA},
+    {"set with BGRA", formats({Image_Format_RGBA, Image_Format_BGRA}), nullptr, Image_Format_BGRA},
+    {"no set", Handle(TColStd_HPackedMapOfInteger)(), nullptr, Image_Format_BGRA},
+    {"renderer without BGRA", Handle(TColStd_HPackedMapOfInteger)(), aRendererWithoutBgra, Image_Format_RGBA},
   };
   for (const Case& aCase : aCases)
   {
@@ -166,7 +172,7 @@ TEST_F(MeshTextureTest, ProbeReadsOnceAndHandsImageToNextUpload)
 TEST_F(MeshTextureTest, GetWithoutProbeReadsEachTime)
 {
   Handle(MeshTexture) aTexture = new MeshTexture(myPng.c_str(), Handle(TColStd_HPackedMapOfInteger)());
-  Handle(Image_PixMap) aFirst  = aTexture->GetImage(Handle(Image_SupportedFormats)());
+  Handle(Image_PixMap) aFirst = aTexture->GetImage(Handle(Image_SupportedFormats)());
   Handle(Image_PixMap) aSecond = aTexture->GetImage(Handle(Image_SupportedFormats)());
   ASSERT_FALSE(aFirst.IsNull());
   ASSERT_FALSE(aSecond.IsNull());

@@ -20,8 +20,8 @@ namespace
   class RedTranslator : public QTranslator
   {
   public:
-    QString translate(const char* theContext, const char* theSource,
-                      const char* theDisambiguation, int theCount) const override
+    QString translate(const char* theContext, const char* theSource, const char* theDisambiguation,
+                      int theCount) const override
     {
       if (std::string(theSource) != "RED")
       {
@@ -39,7 +39,7 @@ namespace
     bool isEmpty() const override { return false; }
 
     mutable std::string myDisambiguation = "not asked";
-    mutable int         myCount = 0;
+    mutable int myCount = 0;
   };
 }
 
@@ -52,8 +52,8 @@ TEST(ColorName, EveryColourHasItsOwnName)
   {
     const Quantity_NameOfColor aColor = Quantity_NameOfColor(aValue);
     QString anExpected = QString::fromLatin1(Quantity_Color::StringName(aColor));
-    if (aColor == Quantity_NOC_BLUE || aColor == Quantity_NOC_CYAN
-     || aColor == Quantity_NOC_LIGHTCYAN || aColor == Quantity_NOC_MAGENTA)
+    if (aColor == Quantity_NOC_BLUE || aColor == Quantity_NOC_CYAN || aColor == Quantity_NOC_LIGHTCYAN
+        || aColor == Quantity_NOC_MAGENTA)
     {
       anExpected += "1";
     }
@@ -70,22 +70,15 @@ TEST(ColorName, NamedByEnumeratorAndNothingPastTheLast)
   struct Case
   {
     unsigned int Value;
-    const char*  Name;
+    const char* Name;
   };
-  const Case THE_CASES[] =
-  {
-    { Quantity_NOC_BLACK,     "BLACK" },
-    { Quantity_NOC_WHITE,     "WHITE" },
-    { Quantity_NOC_RED,       "RED" },
-    { Quantity_NOC_RED1,      "RED" }, // an alias of RED
-    { Quantity_NOC_GRAY75,    "GRAY75" },
-    { Quantity_NOC_GRAY80,    "GRAY80" },
-    { Quantity_NOC_YELLOW,    "YELLOW" },
-    { Quantity_NOC_BLUE,      "BLUE1" },
-    { Quantity_NOC_MAGENTA1,  "MAGENTA1" },
-    { Quantity_NOC_LIGHTCYAN, "LIGHTCYAN1" },
-    { Quantity_NOC_WHITE + 1, "" },
-    { UINT_MAX,               "" },
+  const Case THE_CASES[] = {
+    {Quantity_NOC_BLACK, "BLACK"},       {Quantity_NOC_WHITE, "WHITE"},
+    {Quantity_NOC_RED, "RED"},           {Quantity_NOC_RED1, "RED"}, // an alias of RED
+    {Quantity_NOC_GRAY75, "GRAY75"},     {Quantity_NOC_GRAY80, "GRAY80"},
+    {Quantity_NOC_YELLOW, "YELLOW"},     {Quantity_NOC_BLUE, "BLUE1"},
+    {Quantity_NOC_MAGENTA1, "MAGENTA1"}, {Quantity_NOC_LIGHTCYAN, "LIGHTCYAN1"},
+    {Quantity_NOC_WHITE + 1, ""},        {UINT_MAX, ""},
   };
   for (const Case& aCase : THE_CASES)
   {

@@ -52,8 +52,8 @@ TEST(FilePropertiesModel, RowsTitlesValuesAndReadOnlyFlags)
   struct Row
   {
     const char* Title;
-    QString     Value;
-    bool        IsReadOnly;
+    QString Value;
+    bool IsReadOnly;
   };
   const Row aRows[] = {
     {"File path", "/tmp/a.step", true},
@@ -78,7 +78,8 @@ TEST(FilePropertiesModel, RowsTitlesValuesAndReadOnlyFlags)
     QString translate(const char* theContext, const char* theSource, const char*, int) const override
     {
       return QByteArray(theContext) == "FilePropertiesModel" && QByteArray(theSource) == "File path"
-           ? QString("Dateipfad") : QString();
+               ? QString("Dateipfad")
+               : QString();
     }
     bool isEmpty() const override { return false; }
   } aDictionary;
@@ -105,11 +106,11 @@ TEST(FilePropertiesModel, EditsChangeTheSharedMap)
 
   struct Case
   {
-    int         Row;
-    int         Role;
-    QVariant    Value;
-    bool        Expected;
-    int         Notices;
+    int Row;
+    int Role;
+    QVariant Value;
+    bool Expected;
+    int Notices;
     const char* MapValue; //!< the row's value in the map afterwards
   };
   const Case aCases[] = {

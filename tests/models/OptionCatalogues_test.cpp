@@ -2,9 +2,9 @@
 #include "models/OptionListModelImportExport.h"
 #include "models/OptionListModelVisualization.h"
 
+#include "common/RecordingPrinter.h"
 #include "services/LangController.h"
 #include "services/StorageData.h"
-#include "common/RecordingPrinter.h"
 #include "support/ModelsTestSupport.h"
 
 #include <Message.hxx>
@@ -39,26 +39,33 @@ namespace
     bool isEmpty() const override { return false; }
   };
 
-  enum Scope { G, R, L }; // G: a group header, which has no scope of its own
+  enum Scope
+  {
+    G,
+    R,
+    L
+  }; // G: a group header, which has no scope of its own
 
   struct Row
   {
     const char* Id;
     const char* Title;
     const char* Ctrl;
-    Scope       Storage;
-    QVariant    Default;
-    int         Min, Max;
+    Scope Storage;
+    QVariant Default;
+    int Min, Max;
     QStringList Values;
-    bool        Enabled, Visible;
+    bool Enabled, Visible;
   };
 
-  const QVariant NONE;                 // a group's default
+  const QVariant NONE; // a group's default
   const QStringList NO_VALUES;
   const QStringList HIGHLIGHT_MODES = {"Wireframe", "As display mode"};
   const QStringList UNITS = {"INCH", "MM", "??", "FT", "MI", "M", "KM", "MIL", "UM", "CM", "UIN"};
   const QStringList SMOOTH_ANGLES = {"No merging", "20\xc2\xb0", "45\xc2\xb0", "60\xc2\xb0", "Any angle"};
-  const QStringList LANGUAGES = {"English", "Deutsch", "Fran\xc3\xa7" "ais"};
+  const QStringList LANGUAGES = {"English", "Deutsch",
+                                 "Fran\xc3\xa7"
+                                 "ais"};
 
   // The pages as a first start shows them: nothing stored. "langEnum" is
   // checked on its own (its value is the language in use).
@@ -73,16 +80,32 @@ namespace
     {"orbitAccel", "Accelerate rotation (Orbit view), %", "slider", L, 300, 0, 500, NO_VALUES, true, true},
     {"mouseAccel", "Mouse input sensitivity (First Person), %", "slider", L, 100, 0, 500, NO_VALUES, true, true},
     {"toUseRawMouseInput", "Use RAW mouse input", "switch", R, true, 0, 0, NO_VALUES, true, true},
-    {"rotateMode", "Rotate around point", "combo", L, 0, 0, 0,
-     {"Active", "Picked", "Picked center", "Camera at", "Scene center"}, true, true},
+    {"rotateMode",
+     "Rotate around point",
+     "combo",
+     L,
+     0,
+     0,
+     0,
+     {"Active", "Picked", "Picked center", "Camera at", "Scene center"},
+     true,
+     true},
     {"isHighLight", "Dynamic selection highlight", "switch", L, true, 0, 0, NO_VALUES, true, true},
     {"isDynHighlightPopup", "Pop-up highlighting of detected parts", "switch", L, false, 0, 0, NO_VALUES, true, true},
     {"isDynHighlightTrace", "[Advanced] Show diagnostic info within dynamic highlighting", "switch", L, false, 0, 0,
      NO_VALUES, true, false},
     {"dynHighlightMode", "Highlighting of detected parts", "combo", L, 1, 0, 0, HIGHLIGHT_MODES, true, true},
     {"selHighlightMode", "Highlighting of selected parts", "combo", L, 1, 0, 0, HIGHLIGHT_MODES, true, true},
-    {"animDelay1", "Animated transaction duration, ms", "combo", R, 2, 0, 0,
-     {"0", "50", "100", "200", "500", "1000"}, true, true},
+    {"animDelay1",
+     "Animated transaction duration, ms",
+     "combo",
+     R,
+     2,
+     0,
+     0,
+     {"0", "50", "100", "200", "500", "1000"},
+     true,
+     true},
     {"groupPerf", "Performance counters", "group", G, NONE, 0, 0, NO_VALUES, true, true},
     {"toShowOsdPerf", "Show performance counters", "switch", R, false, 0, 0, NO_VALUES, true, true},
     {"osdPerfFps", "Framerate", "switch", R, true, 0, 0, NO_VALUES, true, true},
@@ -96,7 +119,8 @@ namespace
     {"osdPerfMem", "GPU memory usage", "switch", R, false, 0, 0, NO_VALUES, true, true},
     {"groupAdvanced", "Advanced", "group", G, NONE, 0, 0, NO_VALUES, true, true},
     {"isVerboseOutput", "Verbose output (log extra messages)", "switch", R, false, 0, 0, NO_VALUES, true, true},
-    {"toUseFfp", "[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline", "switch", L, false, 0, 0, NO_VALUES, true, false},
+    {"toUseFfp", "[Advanced] Use deprecated OpenGL Fixed-Function-Pipeline", "switch", L, false, 0, 0, NO_VALUES, true,
+     false},
     {"toDebugGl", "[Advanced] Create debug OpenGL context", "switch", L, false, 0, 0, NO_VALUES, true, false},
     {"toDebugGlsl", "[Advanced] GLSL warnings log", "switch", L, false, 0, 0, NO_VALUES, true, false},
     {"isContinuousRedraw", "[Advanced] Continuous rendering without immediate buffer caching", "switch", L, false, 0, 0,
@@ -106,32 +130,77 @@ namespace
   const QStringList OFF_ON_RT = {"Off", "Ray-Tracing", "Path-Tracing"};
   const std::vector<Row> VISUALIZATION_ROWS = {
     {"groupVisGeneral", "General", "group", G, NONE, 0, 0, NO_VALUES, true, true},
-    {"supersamplingMode", "Rendering resolution", "combo", L, 3, 0, 0, {"25%", "50%", "75%", "100%", "150%", "200%"}, true, true},
-    {"antialiasingMode", "Anti-aliasing method", "combo", L, 0, 0, 0, {"Off", "MSAA 2x", "MSAA 4x", "MSAA 8x"}, true, true},
+    {"supersamplingMode",
+     "Rendering resolution",
+     "combo",
+     L,
+     3,
+     0,
+     0,
+     {"25%", "50%", "75%", "100%", "150%", "200%"},
+     true,
+     true},
+    {"antialiasingMode",
+     "Anti-aliasing method",
+     "combo",
+     L,
+     0,
+     0,
+     0,
+     {"Off", "MSAA 2x", "MSAA 4x", "MSAA 8x"},
+     true,
+     true},
     {"isHighLightQuality2", "Highest lighting quality", "switch", L, false, 0, 0, NO_VALUES, true, true},
     {"isVSyncOn", "[Advanced] VSync", "switch", L, true, 0, 0, NO_VALUES, true, false},
     {"toEnableDepthPrepass", "[Advanced] Depth pre-pass", "switch", L, false, 0, 0, NO_VALUES, true, false},
     {"toEnableOit", "Order-independent transparency", "switch", L, false, 0, 0, NO_VALUES, true, true},
     {"weightOitDepthFactor", "Weight OIT Depth Factor", "slider", L, 0, 0, 100, NO_VALUES, false, true},
-    {"toBlendRgbaTextures", "[Advanced] Force blending for RGBA textures", "switch", L, false, 0, 0, NO_VALUES, true, false},
-    {"textureAnisoFilter", "Anisotropic filtering level of the texture", "combo", L, 0, 0, 0,
-     {"Off", "Fast", "Middle", "Best"}, true, true},
+    {"toBlendRgbaTextures", "[Advanced] Force blending for RGBA textures", "switch", L, false, 0, 0, NO_VALUES, true,
+     false},
+    {"textureAnisoFilter",
+     "Anisotropic filtering level of the texture",
+     "combo",
+     L,
+     0,
+     0,
+     0,
+     {"Off", "Fast", "Middle", "Best"},
+     true,
+     true},
     {"isPerspective", "Perspective mode", "switch", L, false, 0, 0, NO_VALUES, true, true},
     {"fieldOfView", "Field of view (degrees)", "slider", L, 40, 10, 70, NO_VALUES, false, true},
     {"cullingDistance", "[Advanced] Culling distance, %", "slider", L, 100, 0, 100, NO_VALUES, false, false},
     {"cullingSize", "[Advanced] Culling size, px", "slider", L, 0, 0, 50, NO_VALUES, true, false},
     {"navigateMode", "Navigation mode", "combo", L, 0, 0, 0, {"Orbit", "Flight", "Walk"}, true, false},
     {"freeNodesStyle", "Free nodes marker", "combo", L, 0, 0, 0, {"Plus", "Point"}, true, true},
-    {"meshEdgesLimit", "Hide edges for big meshes (nodes number limit)", "slider", L, 100000, -1, 500000, NO_VALUES, true, true},
+    {"meshEdgesLimit", "Hide edges for big meshes (nodes number limit)", "slider", L, 100000, -1, 500000, NO_VALUES,
+     true, true},
     {"groupVisColors", "Colors", "group", G, NONE, 0, 0, NO_VALUES, true, true},
     {"faceColor", "Face selection", "color", L, QColor("#a0a0a4"), 0, 0, NO_VALUES, true, true},
     {"edgeColor", "Edge selection", "color", L, QColor("#ff0000"), 0, 0, NO_VALUES, true, true},
     {"clippingPlaneColor", "Clipping plane", "color", L, QColor("#00ff00"), 0, 0, NO_VALUES, true, true},
     {"groupMeshing", "BRep triangulation", "group", G, NONE, 0, 0, NO_VALUES, true, true},
-    {"meshQuality", "Shape Meshing Quality", "combo", L, 2, 0, 0, {"Very Rough", "Rough", "Normal", "High", "Very High"}, true, true},
+    {"meshQuality",
+     "Shape Meshing Quality",
+     "combo",
+     L,
+     2,
+     0,
+     0,
+     {"Very Rough", "Rough", "Normal", "High", "Very High"},
+     true,
+     true},
     {"isoOnMesh", "Map isolines onto triangulation", "switch", L, false, 0, 0, NO_VALUES, true, true},
-    {"mesherMinSize", "Minimal edge size", "combo", L, 3, 0, 0,
-     {"100.0", "10.0", "1.0", "0.1", "0.01", "0.001", "No limit"}, true, true},
+    {"mesherMinSize",
+     "Minimal edge size",
+     "combo",
+     L,
+     3,
+     0,
+     0,
+     {"100.0", "10.0", "1.0", "0.1", "0.01", "0.001", "No limit"},
+     true,
+     true},
     {"isMesherInParallel", "[Advanced] Multi-threading", "switch", L, true, 0, 0, NO_VALUES, true, false},
     {"isMesherAdaptiveMin", "[Advanced] Adaptive Min size", "switch", L, false, 0, 0, NO_VALUES, true, false},
     {"isMesherInternalVerticesMode", "[Advanced] Take into account internal Face vertices", "switch", L, true, 0, 0,
@@ -141,11 +210,20 @@ namespace
     {"groupVisExtra", "Clipping planes", "group", G, NONE, 0, 0, NO_VALUES, true, true},
     {"toShowCapping", "Show capping", "switch", R, false, 0, 0, NO_VALUES, true, true},
     {"isCappingWithTexture", "Enable hatch texture on capping", "switch", L, true, 0, 0, NO_VALUES, false, true},
-    {"isCappingGlobalMaterial", "Use default material for capping plane", "switch", L, false, 0, 0, NO_VALUES, false, true},
+    {"isCappingGlobalMaterial", "Use default material for capping plane", "switch", L, false, 0, 0, NO_VALUES, false,
+     true},
     {"groupVisStereo", "Stereoscopic output", "group", G, NONE, 0, 0, NO_VALUES, true, true},
-    {"stereoMode", "Stereo output mode", "combo", L, 0, 0, 0,
+    {"stereoMode",
+     "Stereo output mode",
+     "combo",
+     L,
+     0,
+     0,
+     0,
      {"Off", "Row-interlaced", "Column-interlaced", "ChessBoard", "Anaglyph Red-Cyan", "Anaglyph Yellow-Blue",
-      "Anaglyph Green-Magenta", "Side-by-side", "Over/Under", "Shutter glasses"}, true, true},
+      "Anaglyph Green-Magenta", "Side-by-side", "Over/Under", "Shutter glasses"},
+     true,
+     true},
     {"stereoOutRev", "Stereoscopic output, reverse Left/Right", "switch", L, false, 0, 0, NO_VALUES, false, true},
     {"stereoCamIOD", "Stereoscopic camera, IOD [%]", "slider", L, 30, 1, 100, NO_VALUES, false, true},
     {"stereoCamZFocus", "Stereoscopic camera, ZFocus", "slider", L, 50, 1, 100, NO_VALUES, false, true},
@@ -158,7 +236,8 @@ namespace
     {"pathTracingMin", "Path-tracing iterations (Min)", "slider", L, 1, 1, 100, NO_VALUES, false, true},
     {"pathTracingMax", "Path-tracing iterations (Max)", "slider", L, 100, 1, 4096, NO_VALUES, false, true},
     {"isTwoSidedBsdf", "Path-tracing two-sided BSDF", "switch", L, false, 0, 0, NO_VALUES, false, true},
-    {"isAdaptiveScreenSampling", "Path-tracing adaptive screen sampling", "switch", L, false, 0, 0, NO_VALUES, false, true},
+    {"isAdaptiveScreenSampling", "Path-tracing adaptive screen sampling", "switch", L, false, 0, 0, NO_VALUES, false,
+     true},
   };
 
   const std::vector<Row> IMPORT_ROWS = {
@@ -166,24 +245,74 @@ namespace
     {"xstep.gui.unit", "Display units", "combo", R, 1, 0, 0, UNITS, true, true},
     {"xstep.cascade.unit", "System units", "combo", R, 1, 0, 0, UNITS, true, true},
     {"groupStepImport", "STEP Import", "group", G, NONE, 0, 0, NO_VALUES, true, true},
-    {"read.step.product.mode", "Read geometry from", "combo", R, 1, 0, 0,
-     {"Shape Definition Representation", "Product Definition"}, true, true},
+    {"read.step.product.mode",
+     "Read geometry from",
+     "combo",
+     R,
+     1,
+     0,
+     0,
+     {"Shape Definition Representation", "Product Definition"},
+     true,
+     true},
     {"read.step.product.context", "Product context", "combo", R, 0, 0, 0, {"All", "Design", "Analysis"}, true, true},
-    {"read.step.shape.repr", "Preferred representation", "combo", R, 0, 0, 0,
-     {"All", "Advanced BRep", "Manifold Surface", "Geometrically Bounded Surface", "FBSR", "EBWSR", "GBWSR"}, true, true},
-    {"read.step.assembly.level", "Read assembly as", "combo", R, 0, 0, 0, {"All", "Assembly", "Structure", "Shape"}, true, true},
+    {"read.step.shape.repr",
+     "Preferred representation",
+     "combo",
+     R,
+     0,
+     0,
+     0,
+     {"All", "Advanced BRep", "Manifold Surface", "Geometrically Bounded Surface", "FBSR", "EBWSR", "GBWSR"},
+     true,
+     true},
+    {"read.step.assembly.level",
+     "Read assembly as",
+     "combo",
+     R,
+     0,
+     0,
+     0,
+     {"All", "Assembly", "Structure", "Shape"},
+     true,
+     true},
     {"read.step.shape.relationship", "Read Shape Representation Relationships (AP203 hybrid models)", "switch", R, true,
      0, 0, NO_VALUES, true, true},
     {"read.step.shape.aspect", "Read Shape Aspect entities", "switch", R, true, 0, 0, NO_VALUES, true, true},
     {"groupIgesImport", "IGES Import", "group", G, NONE, 0, 0, NO_VALUES, true, true},
-    {"read.iges.bspline.continuity", "Curve continuity", "combo", R, 1, 0, 0,
-     {"Allow C0", "Prefer C1", "Force C2 for splines"}, true, true},
-    {"read.surfacecurve.mode", "Edge representation", "combo", R, 0, 0, 0,
-     {"Default", "Prefer 2D curves", "Force 2D curves", "Prefer 3D curves", "Force 3D curves"}, true, true},
+    {"read.iges.bspline.continuity",
+     "Curve continuity",
+     "combo",
+     R,
+     1,
+     0,
+     0,
+     {"Allow C0", "Prefer C1", "Force C2 for splines"},
+     true,
+     true},
+    {"read.surfacecurve.mode",
+     "Edge representation",
+     "combo",
+     R,
+     0,
+     0,
+     0,
+     {"Default", "Prefer 2D curves", "Force 2D curves", "Prefer 3D curves", "Force 3D curves"},
+     true,
+     true},
     {"read.iges.onlyvisible", "Only visible", "switch", R, false, 0, 0, NO_VALUES, true, true},
     {"groupJtImport", "JT Import", "group", G, NONE, 0, 0, NO_VALUES, true, true},
     {"read.jt.unit", "Unit", "combo", R, 2, 0, 0, UNITS, true, true},
-    {"read.jt.lod0", "Constant Level of Detail", "combo", L, 0, 0, 0, {"Best", "Normal", "Low", "Rough", "Distant"}, true, true},
+    {"read.jt.lod0",
+     "Constant Level of Detail",
+     "combo",
+     L,
+     0,
+     0,
+     0,
+     {"Best", "Normal", "Low", "Rough", "Distant"},
+     true,
+     true},
     {"read.jt.prim2brep", "BRep from Primitive Sets", "switch", R, false, 0, 0, NO_VALUES, true, true},
     {"read.jt.primdedupl", "Try deduplicating JT primitives", "switch", R, true, 0, 0, NO_VALUES, true, true},
     {"read.jt.smoothangle2", "Smooth angle to merge vertices", "combo", R, 0, 0, 0, SMOOTH_ANGLES, true, true},
@@ -194,10 +323,24 @@ namespace
     {"read.stl.unit", "Unit", "combo", R, 2, 0, 0, UNITS, true, true},
     {"groupObjImport", "OBJ Import", "group", G, NONE, 0, 0, NO_VALUES, true, true},
     {"read.obj.unit", "Unit", "combo", R, 2, 0, 0, UNITS, true, true},
-    {"read.obj.cs0", "Coordinate system mapping", "combo", R, 0, 0, 0, {"+Yforward +Zup (OCCT)", "-Zforward +Yup"}, true, true},
+    {"read.obj.cs0",
+     "Coordinate system mapping",
+     "combo",
+     R,
+     0,
+     0,
+     0,
+     {"+Yforward +Zup (OCCT)", "-Zforward +Yup"},
+     true,
+     true},
   };
 
-  enum Page { General, Visualization, ImportExport };
+  enum Page
+  {
+    General,
+    Visualization,
+    ImportExport
+  };
 
   class OptionCataloguesTest : public ::testing::Test
   {
@@ -209,9 +352,9 @@ namespace
       myLog = new TestKit::RecordingPrinter();
       Message::DefaultMessenger()->AddPrinter(myLog);
       // Three languages without files: choosing one loads nothing.
-      myLang = std::make_unique<LangController>(
-        nullptr, QVector<LangController::Language>{{LANGUAGES[0], QString()}, {LANGUAGES[1], QString()},
-                                                   {LANGUAGES[2], QString()}});
+      myLang = std::make_unique<LangController>(nullptr, QVector<LangController::Language>{{LANGUAGES[0], QString()},
+                                                                                           {LANGUAGES[1], QString()},
+                                                                                           {LANGUAGES[2], QString()}});
       myLang->setLanguage(2, false);
     }
 
@@ -226,8 +369,8 @@ namespace
       EXPECT_TRUE(aFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
       aFile.write("[General]\nwindowVisibility=2\n" + theIni);
       aFile.close();
-      myStores.push_back(std::make_unique<PersistentSettings>(
-        "Velmora", QFileInfo(myPath).completeBaseName(), myDir.path()));
+      myStores.push_back(
+        std::make_unique<PersistentSettings>("Velmora", QFileInfo(myPath).completeBaseName(), myDir.path()));
       return *myStores.back();
     }
 
@@ -236,9 +379,12 @@ namespace
       PersistentSettings& aStore = openStore(theIni);
       switch (thePage)
       {
-        case General:       return std::make_unique<OptionListModelGeneral>(&aStore, myLang.get());
-        case Visualization: return std::make_unique<OptionListModelVisualization>(&aStore);
-        case ImportExport:  return std::make_unique<OptionListModelImportExport>(&aStore);
+      case General:
+        return std::make_unique<OptionListModelGeneral>(&aStore, myLang.get());
+      case Visualization:
+        return std::make_unique<OptionListModelVisualization>(&aStore);
+      case ImportExport:
+        return std::make_unique<OptionListModelImportExport>(&aStore);
       }
       return nullptr;
     }
@@ -274,8 +420,9 @@ namespace
       const OptionItem& anItem = thePage.options().FindFromIndex(aRow + 1);
       if (anExp.Storage != G)
       {
-        EXPECT_EQ(anItem.myStorage, anExp.Storage == L ? PersistentSettings::Storage_Local
-                                                       : PersistentSettings::Storage_Roaming) << anExp.Id;
+        EXPECT_EQ(anItem.myStorage,
+                  anExp.Storage == L ? PersistentSettings::Storage_Local : PersistentSettings::Storage_Roaming)
+          << anExp.Id;
         if (QByteArray(anExp.Id) != "langEnum")
         {
           EXPECT_EQ(anIndex.data(OptionListModel::ValueRole), anExp.Default) << anExp.Id;
@@ -294,8 +441,8 @@ TEST_F(OptionCataloguesTest, EmptySettingsGiveEveryRowItsDeclaration)
     Page Which;
     const std::vector<Row>* Rows;
   };
-  for (const Case& aCase : {Case{General, &GENERAL_ROWS}, Case{Visualization, &VISUALIZATION_ROWS},
-                            Case{ImportExport, &IMPORT_ROWS}})
+  for (const Case& aCase :
+       {Case{General, &GENERAL_ROWS}, Case{Visualization, &VISUALIZATION_ROWS}, Case{ImportExport, &IMPORT_ROWS}})
   {
     SCOPED_TRACE(int(aCase.Which));
     std::unique_ptr<OptionListModel> aPage = makePage(aCase.Which);
@@ -310,7 +457,8 @@ TEST_F(OptionCataloguesTest, EmptySettingsGiveEveryRowItsDeclaration)
     {
       const QModelIndex anIndex = aPage->index(aRow, 0);
       EXPECT_EQ(anIndex.data(OptionListModel::VisibleRole).toBool(),
-                anIndex.data(OptionListModel::IDRole).toString() != "navigateMode") << aRow;
+                anIndex.data(OptionListModel::IDRole).toString() != "navigateMode")
+        << aRow;
     }
   }
 }
@@ -322,7 +470,7 @@ TEST_F(OptionCataloguesTest, LanguageRowHoldsTheLanguageInUse)
   struct Case
   {
     const char* Ini;
-    bool        IsReported;
+    bool IsReported;
   };
   for (const Case& aCase : {Case{"", false}, Case{"langEnum=0\n", false}, Case{"langEnum=3\n", true}})
   {
@@ -354,24 +502,46 @@ TEST_F(OptionCataloguesTest, StoredControllingValuesDecideEnabledStatesAtStart)
 {
   struct Case
   {
-    Page        Which;
+    Page Which;
     const char* Ini;
     std::vector<std::pair<const char*, bool>> Enabled;
   };
   const Case aCases[] = {
-    {General, "isHighLight=false\n",
-     {{"isDynHighlightPopup", false}, {"isDynHighlightTrace", false}, {"dynHighlightMode", false}, {"selHighlightMode", true}}},
+    {General,
+     "isHighLight=false\n",
+     {{"isDynHighlightPopup", false},
+      {"isDynHighlightTrace", false},
+      {"dynHighlightMode", false},
+      {"selHighlightMode", true}}},
     {Visualization, "supersamplingMode=1\n", {{"antialiasingMode", false}}},
-    {Visualization, "toEnableOit=true\nisPerspective=true\ntoShowCapping=true\n",
-     {{"weightOitDepthFactor", true}, {"fieldOfView", true}, {"cullingDistance", true},
-      {"isCappingWithTexture", true}, {"isCappingGlobalMaterial", true}}},
+    {Visualization,
+     "toEnableOit=true\nisPerspective=true\ntoShowCapping=true\n",
+     {{"weightOitDepthFactor", true},
+      {"fieldOfView", true},
+      {"cullingDistance", true},
+      {"isCappingWithTexture", true},
+      {"isCappingGlobalMaterial", true}}},
     {Visualization, "stereoMode=4\n", {{"stereoOutRev", true}, {"stereoCamIOD", true}, {"stereoCamZFocus", true}}},
-    {Visualization, "raytracingRender=1\n",
-     {{"isAdaptiveRayTraceAA", true}, {"isReflectionRender", true}, {"isShadowRender", true}, {"raytracingDepth", true},
-      {"pathTracingMin", false}, {"pathTracingMax", false}, {"isTwoSidedBsdf", false}, {"isAdaptiveScreenSampling", false}}},
-    {Visualization, "raytracingRender=2\n",
-     {{"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false}, {"isShadowRender", false}, {"raytracingDepth", true},
-      {"pathTracingMin", true}, {"pathTracingMax", true}, {"isTwoSidedBsdf", true}, {"isAdaptiveScreenSampling", true}}},
+    {Visualization,
+     "raytracingRender=1\n",
+     {{"isAdaptiveRayTraceAA", true},
+      {"isReflectionRender", true},
+      {"isShadowRender", true},
+      {"raytracingDepth", true},
+      {"pathTracingMin", false},
+      {"pathTracingMax", false},
+      {"isTwoSidedBsdf", false},
+      {"isAdaptiveScreenSampling", false}}},
+    {Visualization,
+     "raytracingRender=2\n",
+     {{"isAdaptiveRayTraceAA", false},
+      {"isReflectionRender", false},
+      {"isShadowRender", false},
+      {"raytracingDepth", true},
+      {"pathTracingMin", true},
+      {"pathTracingMax", true},
+      {"isTwoSidedBsdf", true},
+      {"isAdaptiveScreenSampling", true}}},
   };
   for (const Case& aCase : aCases)
   {
@@ -387,25 +557,50 @@ TEST_F(OptionCataloguesTest, ChangingAControllingOptionEnablesItsDependentsOnly)
 {
   struct Step
   {
-    Page        Which;
+    Page Which;
     const char* Id;
-    QVariant    Value;
+    QVariant Value;
     std::vector<std::pair<const char*, bool>> Enabled;
   };
   const std::vector<std::pair<const char*, bool>> RT_OFF = {
-    {"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false}, {"isShadowRender", false}, {"raytracingDepth", false},
-    {"pathTracingMin", false}, {"pathTracingMax", false}, {"isTwoSidedBsdf", false}, {"isAdaptiveScreenSampling", false}};
+    {"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false},      {"isShadowRender", false},
+    {"raytracingDepth", false},      {"pathTracingMin", false},          {"pathTracingMax", false},
+    {"isTwoSidedBsdf", false},       {"isAdaptiveScreenSampling", false}};
   // Steps run in order on one page per kind.
   const Step aSteps[] = {
-    {General, "isHighLight", false,
-     {{"isDynHighlightPopup", false}, {"isDynHighlightTrace", false}, {"dynHighlightMode", false}, {"selHighlightMode", true}}},
-    {General, "isHighLight", true, {{"isDynHighlightPopup", true}, {"isDynHighlightTrace", true}, {"dynHighlightMode", true}}},
-    {Visualization, "raytracingRender", 1,
-     {{"isAdaptiveRayTraceAA", true}, {"isReflectionRender", true}, {"isShadowRender", true}, {"raytracingDepth", true},
-      {"pathTracingMin", false}, {"pathTracingMax", false}, {"isTwoSidedBsdf", false}, {"isAdaptiveScreenSampling", false}}},
-    {Visualization, "raytracingRender", 2,
-     {{"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false}, {"isShadowRender", false}, {"raytracingDepth", true},
-      {"pathTracingMin", true}, {"pathTracingMax", true}, {"isTwoSidedBsdf", true}, {"isAdaptiveScreenSampling", true}}},
+    {General,
+     "isHighLight",
+     false,
+     {{"isDynHighlightPopup", false},
+      {"isDynHighlightTrace", false},
+      {"dynHighlightMode", false},
+      {"selHighlightMode", true}}},
+    {General,
+     "isHighLight",
+     true,
+     {{"isDynHighlightPopup", true}, {"isDynHighlightTrace", true}, {"dynHighlightMode", true}}},
+    {Visualization,
+     "raytracingRender",
+     1,
+     {{"isAdaptiveRayTraceAA", true},
+      {"isReflectionRender", true},
+      {"isShadowRender", true},
+      {"raytracingDepth", true},
+      {"pathTracingMin", false},
+      {"pathTracingMax", false},
+      {"isTwoSidedBsdf", false},
+      {"isAdaptiveScreenSampling", false}}},
+    {Visualization,
+     "raytracingRender",
+     2,
+     {{"isAdaptiveRayTraceAA", false},
+      {"isReflectionRender", false},
+      {"isShadowRender", false},
+      {"raytracingDepth", true},
+      {"pathTracingMin", true},
+      {"pathTracingMax", true},
+      {"isTwoSidedBsdf", true},
+      {"isAdaptiveScreenSampling", true}}},
     {Visualization, "raytracingRender", 0, RT_OFF},
     {Visualization, "stereoMode", 9, {{"stereoOutRev", true}, {"stereoCamIOD", true}, {"stereoCamZFocus", true}}},
     {Visualization, "stereoMode", 0, {{"stereoOutRev", false}, {"stereoCamIOD", false}, {"stereoCamZFocus", false}}},
@@ -447,7 +642,8 @@ TEST_F(OptionCataloguesTest, ChangingAControllingOptionEnablesItsDependentsOnly)
   EXPECT_EQ(aGeneral->getOptionValue("dynHighlightMode"), QVariant(0));
 
   // A role other than the value, and a row outside the page, change nothing else.
-  EXPECT_TRUE(aVisual->setData(aVisual->index(aVisual->rowOf("stereoMode"), 0), QString("x"), OptionListModel::DescrRole));
+  EXPECT_TRUE(
+    aVisual->setData(aVisual->index(aVisual->rowOf("stereoMode"), 0), QString("x"), OptionListModel::DescrRole));
   EXPECT_FALSE(isEnabled(*aVisual, "stereoOutRev"));
   EXPECT_FALSE(aVisual->setData(aVisual->index(aVisual->rowCount(), 0), 1, OptionListModel::ValueRole));
 }
@@ -456,10 +652,10 @@ TEST_F(OptionCataloguesTest, StoredValuesOutOfRangeAreReportedAndReset)
 {
   struct Case
   {
-    Page        Which;
+    Page Which;
     const char* Ini;
     const char* Id;
-    QVariant    Expected;
+    QVariant Expected;
     const char* Message; //!< null: accepted silently
   };
   const Case aCases[] = {
@@ -467,12 +663,17 @@ TEST_F(OptionCataloguesTest, StoredValuesOutOfRangeAreReportedAndReset)
     {Visualization, "meshEdgesLimit=-2\n", "meshEdgesLimit", 100000,
      "Error: range option meshEdgesLimit was set out of range; switch to default value!"},
     {Visualization, "pathTracingMax=4096\n", "pathTracingMax", 4096, nullptr},
-    {Visualization, "stereoMode=10\n", "stereoMode", 0, "Error: enum option stereoMode was set out of range; switch to default value!"},
+    {Visualization, "stereoMode=10\n", "stereoMode", 0,
+     "Error: enum option stereoMode was set out of range; switch to default value!"},
     {ImportExport, "read.stl.unit=10\n", "read.stl.unit", 10, nullptr},
-    {ImportExport, "read.stl.unit=11\n", "read.stl.unit", 2, "Error: enum option read.stl.unit was set out of range; switch to default value!"},
-    {ImportExport, "xstep.gui.unit=11\n", "xstep.gui.unit", 1, "Error: enum option xstep.gui.unit was set out of range; switch to default value!"},
-    {General, "animDelay1=6\n", "animDelay1", 2, "Error: enum option animDelay1 was set out of range; switch to default value!"},
-    {General, "orbitAccel=501\n", "orbitAccel", 300, "Error: range option orbitAccel was set out of range; switch to default value!"},
+    {ImportExport, "read.stl.unit=11\n", "read.stl.unit", 2,
+     "Error: enum option read.stl.unit was set out of range; switch to default value!"},
+    {ImportExport, "xstep.gui.unit=11\n", "xstep.gui.unit", 1,
+     "Error: enum option xstep.gui.unit was set out of range; switch to default value!"},
+    {General, "animDelay1=6\n", "animDelay1", 2,
+     "Error: enum option animDelay1 was set out of range; switch to default value!"},
+    {General, "orbitAccel=501\n", "orbitAccel", 300,
+     "Error: range option orbitAccel was set out of range; switch to default value!"},
   };
   for (const Case& aCase : aCases)
   {
@@ -497,7 +698,7 @@ TEST_F(OptionCataloguesTest, TitlesAreTranslatedInTheContextOfTheirPage)
   QCoreApplication::installTranslator(&anEcho);
   struct Case
   {
-    Page        Which;
+    Page Which;
     const char* Id;
     const char* Title;
     const char* SecondValue; //!< null for an option without value titles

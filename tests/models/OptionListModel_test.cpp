@@ -93,8 +93,8 @@ namespace
 
     QTemporaryDir myDir;
     // Qt caches INI files by path: each test gets its own file name.
-    QString myName = QString("opt_%1").arg(QString::fromLatin1(
-      ::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    QString myName =
+      QString("opt_%1").arg(QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     opencascade::handle<TestKit::RecordingPrinter> myPrinter;
   };
 }
@@ -105,7 +105,7 @@ TEST_F(OptionListModelTest, StoredValuesAreCheckedWhenDeclared)
   {
     const char* Ini;
     const char* Id;
-    QVariant    Expected;
+    QVariant Expected;
     const char* Message; //!< expected message, or null for none
   };
   const Case aCases[] = {
@@ -152,8 +152,8 @@ TEST_F(OptionListModelTest, RolesOfEveryKindAndTranslatedTitles)
 
   const QHash<int, QByteArray> aNames = aModel.roleNames();
   const QHash<int, QByteArray> anExpectedNames = {
-    {257, "optionID"},   {258, "optionText"}, {259, "optionValue"}, {260, "defaultOptionValue"},
-    {261, "minValue"},   {262, "maxValue"},   {263, "valuesList"},  {264, "optionCtrl"},
+    {257, "optionID"},      {258, "optionText"},    {259, "optionValue"},      {260, "defaultOptionValue"},
+    {261, "minValue"},      {262, "maxValue"},      {263, "valuesList"},       {264, "optionCtrl"},
     {265, "optionVisible"}, {266, "optionEnabled"}, {267, "optionDescription"}};
   EXPECT_EQ(aNames, anExpectedNames);
 
@@ -164,11 +164,11 @@ TEST_F(OptionListModelTest, RolesOfEveryKindAndTranslatedTitles)
     const char* Id;
     const char* Title;
     const char* Ctrl;
-    QVariant    Value;
-    QVariant    Default;
-    int         Min, Max;
+    QVariant Value;
+    QVariant Default;
+    int Min, Max;
     QStringList Values;
-    bool        Visible, Enabled;
+    bool Visible, Enabled;
   };
   const Row aRows[] = {
     {"groupMain", "Main", "group", QString(""), QVariant(), 0, 0, {}, true, true},
@@ -186,8 +186,8 @@ TEST_F(OptionListModelTest, RolesOfEveryKindAndTranslatedTitles)
   public:
     QString translate(const char* theContext, const char* theSource, const char*, int) const override
     {
-      const QHash<QString, QString> aWords = {{"Combo", "Kombi"}, {"Zero", "Null"}, {"One", "Eins"},
-                                              {"Two", "Zwei"}, {"Three", "Drei"}, {"Four", "Vier"}};
+      const QHash<QString, QString> aWords = {{"Combo", "Kombi"}, {"Zero", "Null"},  {"One", "Eins"},
+                                              {"Two", "Zwei"},    {"Three", "Drei"}, {"Four", "Vier"}};
       return QByteArray(theContext) == "TestCatalogue" ? aWords.value(QString::fromUtf8(theSource)) : QString();
     }
     bool isEmpty() const override { return false; }
@@ -233,15 +233,15 @@ TEST_F(OptionListModelTest, EachChangeIsStoredAndAnnouncedOnceAndBadValuesAreRef
   struct Case
   {
     const char* Id;
-    QVariant    Value;
-    bool        IsAccepted;
-    QVariant    Stored; //!< the value stored and announced when accepted
+    QVariant Value;
+    bool IsAccepted;
+    QVariant Stored; //!< the value stored and announced when accepted
   };
   const Case aCases[] = {
     {"sliderOpt", 60, true, 60},
-    {"sliderOpt", 60, false, {}},        // unchanged
-    {"sliderOpt", 60.0, false, {}},      // a number from QML: the same value
-    {"sliderOpt", 50.6, true, 51},       // read back as an int next start
+    {"sliderOpt", 60, false, {}},   // unchanged
+    {"sliderOpt", 60.0, false, {}}, // a number from QML: the same value
+    {"sliderOpt", 50.6, true, 51},  // read back as an int next start
     {"sliderOpt", 9, false, {}},
     {"sliderOpt", 91, false, {}},
     {"sliderOpt", "abc", false, {}},
@@ -250,7 +250,7 @@ TEST_F(OptionListModelTest, EachChangeIsStoredAndAnnouncedOnceAndBadValuesAreRef
     {"comboOpt", 5, false, {}},
     {"comboOpt", -1, false, {}},
     {"comboOpt", 1.0, true, 1},
-    {"isHighLight", true, false, {}},   // already true
+    {"isHighLight", true, false, {}}, // already true
     {"isHighLight", false, true, false},
     {"isHighLight", "maybe", false, {}},
     {"colorOpt", "#00ff00", true, QColor(Qt::green)},
@@ -261,7 +261,8 @@ TEST_F(OptionListModelTest, EachChangeIsStoredAndAnnouncedOnceAndBadValuesAreRef
     anOptionSpy.clear();
     aDataSpy.clear();
     const QVariant aBefore = fileValue(*aStore, aCase.Id);
-    EXPECT_EQ(aModel.setOptionValue(aCase.Id, aCase.Value), aCase.IsAccepted) << aCase.Id << " " << aCase.Value.toString().toStdString();
+    EXPECT_EQ(aModel.setOptionValue(aCase.Id, aCase.Value), aCase.IsAccepted)
+      << aCase.Id << " " << aCase.Value.toString().toStdString();
     if (!aCase.IsAccepted)
     {
       EXPECT_EQ(anOptionSpy.count(), 0) << aCase.Id;
@@ -339,7 +340,8 @@ TEST_F(OptionListModelTest, AdvancedOptionsAndTheBlockedIndexDuringRefresh)
   QVector<int> aRoles;
   int aFirst = -1, aLast = -1;
   QObject::connect(&aModel, &QAbstractItemModel::dataChanged,
-                   [&](const QModelIndex& theFirst, const QModelIndex& theLast, const QVector<int>& theRoles) {
+                   [&](const QModelIndex& theFirst, const QModelIndex& theLast, const QVector<int>& theRoles)
+                   {
                      aBlocked.push_back(aModel.isCurrentIndexBlocked());
                      aFirst = theFirst.row();
                      aLast = theLast.row();
@@ -376,7 +378,8 @@ TEST_F(OptionListModelTest, QmlReadsRolesAndTheRoleEnumeration)
         delegate: QtObject { property string text: optionID + "=" + optionValue + ":" + optionCtrl }
       }
       function rowText(theRow) { return rows.objectAt(theRow).text }
-    })", QUrl());
+    })",
+                     QUrl());
   std::unique_ptr<QObject> anObject(aComponent.create());
   ASSERT_NE(anObject, nullptr) << aComponent.errorString().toStdString();
   EXPECT_EQ(anObject->property("idRole").toInt(), 257);

@@ -18,7 +18,8 @@ namespace
 // (removals, direct appends), and an item its parent does not list stays -1.
 TEST(TreeItem, RowFollowsTheParentsList)
 {
-  std::unique_ptr<TreeItem> aRoot(new TreeItem("root", QString(), opencascade::handle<TCollection_HAsciiString>(), nullptr));
+  std::unique_ptr<TreeItem> aRoot(
+    new TreeItem("root", QString(), opencascade::handle<TCollection_HAsciiString>(), nullptr));
   TreeItem* aFirst = addChild(aRoot.get(), "first");
   TreeItem* aSecond = addChild(aRoot.get(), "second");
   TreeItem* aThird = addChild(aRoot.get(), "third");
@@ -38,7 +39,8 @@ TEST(TreeItem, RowFollowsTheParentsList)
   EXPECT_EQ(0, aFront->row());
   EXPECT_EQ(2, aThird->row());
 
-  std::unique_ptr<TreeItem> anUnlisted(new TreeItem("orphan", QString(), opencascade::handle<TCollection_HAsciiString>(), aRoot.get()));
+  std::unique_ptr<TreeItem> anUnlisted(
+    new TreeItem("orphan", QString(), opencascade::handle<TCollection_HAsciiString>(), aRoot.get()));
   EXPECT_EQ(-1, anUnlisted->row());
 }
 
@@ -46,7 +48,8 @@ TEST(TreeItem, RowFollowsTheParentsList)
 // are independent of each other.
 TEST(TreeItem, SelectionMarkPropagatesLikeHiddenFlag)
 {
-  std::unique_ptr<TreeItem> aRoot(new TreeItem("root", QString(), opencascade::handle<TCollection_HAsciiString>(), nullptr));
+  std::unique_ptr<TreeItem> aRoot(
+    new TreeItem("root", QString(), opencascade::handle<TCollection_HAsciiString>(), nullptr));
   TreeItem* anAsm = addChild(aRoot.get(), "asm");
   TreeItem* aLeft = addChild(anAsm, "left");
   TreeItem* aRight = addChild(anAsm, "right");

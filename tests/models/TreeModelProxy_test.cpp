@@ -56,7 +56,7 @@ TEST(TreeModelProxy, PatternKeepsMatchingPartsTheirAssembliesAndTheTopLevel)
     {"", "Top(Sub(Bolt M6 Nut) Plate Pin*2) Frame(Beam[x](Deep(Deeper BOLT)))"},
     {"bolt", "Top(Sub(Bolt M6)) Frame(Beam[x](Deep(Deeper BOLT)))"},
     {"Bolt", "Top Frame"},       // the search text is taken as it is
-    {"sub", "Top(Sub) Frame"},       // a matching assembly shows only its matching parts
+    {"sub", "Top(Sub) Frame"},   // a matching assembly shows only its matching parts
     {"*", "Top(Pin*2) Frame"},   // plain text, not a wildcard
     {"[", "Top Frame(Beam[x])"}, // not a bracket expression
     {"n*", "Top(Pin*2) Frame"},

@@ -51,7 +51,8 @@ namespace
                          myNotices.push_back({theFirst, theLast, theRoles});
                        });
       QObject::connect(&theModel, &QAbstractItemModel::modelReset, &myContext, [this] { ++myResets; });
-      QObject::connect(&theModel, &TreeModel::hasSelectedTreeItemsChanged, &myContext, [this] { ++mySelectionSignals; });
+      QObject::connect(&theModel, &TreeModel::hasSelectedTreeItemsChanged, &myContext,
+                       [this] { ++mySelectionSignals; });
     }
 
     const std::vector<Notice>& Notices() const { return myNotices; }
@@ -132,13 +133,21 @@ namespace
     {"OnlyChildHidesAssembly", {}, "A1", true, {"A", "A1", "A1x"}, false, {"A", "A1", "A1x"}},
     {"OneOfTwoLeavesParentVisible", {}, "B1", true, {"B1"}, false, {"B1"}},
     {"WalkStopsAtVisibleSibling", {}, "B2a", true, {"B2", "B2a"}, false, {"B2", "B2a"}},
-    {"HidingAllTopLevelHidesRoot", {"A"}, "B", true, {"A", "A1", "A1x", "B", "B1", "B2", "B2a"}, true, {"B", "B1", "B2", "B2a"}},
+    {"HidingAllTopLevelHidesRoot",
+     {"A"},
+     "B",
+     true,
+     {"A", "A1", "A1x", "B", "B1", "B2", "B2a"},
+     true,
+     {"B", "B1", "B2", "B2a"}},
     {"ShowReachesRoot", {"A", "B"}, "B2a", false, {"A", "A1", "A1x", "B1"}, false, {"B", "B2", "B2a"}},
     {"ShowWholeSubtree", {"B"}, "B", false, {}, false, {"B", "B1", "B2", "B2a"}},
     {"UnchangedItemNoNotice", {"B1"}, "B1", true, {"B1"}, false, {}},
   };
 
-  class TreeModelPropagation : public ::testing::TestWithParam<PropagationCase> {};
+  class TreeModelPropagation : public ::testing::TestWithParam<PropagationCase>
+  {
+  };
 }
 
 // setItemHidden notifies each changed row once and no other row; the
@@ -163,7 +172,8 @@ TEST_P(TreeModelPropagation, FlagsAndNotices)
     EXPECT_EQ(aCase.Notified, aRecorder.RowNames());
     for (const QModelIndex& anIndex : allIndexes(aModel))
     {
-      EXPECT_EQ(aModel.isItemHidden(anIndex), !aModel.data(anIndex, TreeModel::Role_Comp).toMap().value("visible").toBool());
+      EXPECT_EQ(aModel.isItemHidden(anIndex),
+                !aModel.data(anIndex, TreeModel::Role_Comp).toMap().value("visible").toBool());
     }
   }
   {
@@ -181,7 +191,8 @@ TEST_P(TreeModelPropagation, FlagsAndNotices)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TreeModelPropagation, ::testing::ValuesIn(THE_PROPAGATION_CASES),
-                         [](const ::testing::TestParamInfo<PropagationCase>& theInfo) { return std::string(theInfo.param.Name); });
+                         [](const ::testing::TestParamInfo<PropagationCase>& theInfo)
+                         { return std::string(theInfo.param.Name); });
 
 namespace
 {
@@ -199,7 +210,8 @@ namespace
     return theBuilder.Item(theName)->myPathId;
   }
 
-  opencascade::handle<TCollection_HAsciiString> copyOf(const TreeBuilder& theBuilder, const char* theName, const char* theSuffix = "")
+  opencascade::handle<TCollection_HAsciiString> copyOf(const TreeBuilder& theBuilder, const char* theName,
+                                                       const char* theSuffix = "")
   {
     TCollection_AsciiString aText = idOf(theBuilder, theName)->String();
     aText += theSuffix;
@@ -219,7 +231,9 @@ namespace
     {"NullId", [](const TreeBuilder&) { return opencascade::handle<TCollection_HAsciiString>(); }, "", ""},
   };
 
-  class TreeModelIndexForId : public ::testing::TestWithParam<IdCase> {};
+  class TreeModelIndexForId : public ::testing::TestWithParam<IdCase>
+  {
+  };
 }
 
 TEST_P(TreeModelIndexForId, FindsItemByPathId)
@@ -250,7 +264,8 @@ TEST_P(TreeModelIndexForId, FindsItemByPathId)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TreeModelIndexForId, ::testing::ValuesIn(THE_ID_CASES),
-                         [](const ::testing::TestParamInfo<IdCase>& theInfo) { return std::string(theInfo.param.Name); });
+                         [](const ::testing::TestParamInfo<IdCase>& theInfo)
+                         { return std::string(theInfo.param.Name); });
 
 // The empty roots of the model and of a cleared scene carry a null id: nothing is found.
 TEST(TreeModel, IndexForIdUnderNullRootIdIsInvalid)
@@ -283,7 +298,9 @@ namespace
     {"EmptySetChangesNothing", {}, "A(A1(A1x)) B(B1 B2(B2a))", false},
   };
 
-  class TreeModelRemoveItems : public ::testing::TestWithParam<RemoveCase> {};
+  class TreeModelRemoveItems : public ::testing::TestWithParam<RemoveCase>
+  {
+  };
 }
 
 // removeItems prunes by entry; a reset also drops the stored selection,
@@ -315,7 +332,8 @@ TEST_P(TreeModelRemoveItems, PrunesAndDropsSelection)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, TreeModelRemoveItems, ::testing::ValuesIn(THE_REMOVE_CASES),
-                         [](const ::testing::TestParamInfo<RemoveCase>& theInfo) { return std::string(theInfo.param.Name); });
+                         [](const ::testing::TestParamInfo<RemoveCase>& theInfo)
+                         { return std::string(theInfo.param.Name); });
 
 // Replacing the tree drops the stored selection and tells QML once.
 TEST(TreeModel, SetRootItemDropsSelection)
@@ -535,11 +553,19 @@ namespace
 
   const RealTreeCase THE_REAL_TREES[] = {
     {"MadeAssembly", [] { return ModelsTestSupport::MakeAssemblyDocument(); }, "Top(Sub(Bolt Bolt) Bolt) Plate"},
-    {"Glb", [] { return ModelsTestSupport::ReadGltf("/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb"); }, ""},
+    {"Glb",
+     []
+     {
+       return ModelsTestSupport::ReadGltf(
+         "/usr/share/assimp/models/glTF2/2CylinderEngine-glTF-Binary/2CylinderEngine.glb");
+     },
+     ""},
     {"Iges", [] { return ModelsTestSupport::ReadIges("/usr/share/opencascade/data/iges/bearing.iges"); }, ""},
   };
 
-  class TreeModelRealTrees : public ::testing::TestWithParam<RealTreeCase> {};
+  class TreeModelRealTrees : public ::testing::TestWithParam<RealTreeCase>
+  {
+  };
 
   //! The deepest item that has children; the root for a flat tree.
   TreeItem* deepestAssembly(const TreeModel& theModel)
@@ -660,4 +686,5 @@ TEST_P(TreeModelRealTrees, ConsistentThroughChanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, TreeModelRealTrees, ::testing::ValuesIn(THE_REAL_TREES),
-                         [](const ::testing::TestParamInfo<RealTreeCase>& theInfo) { return std::string(theInfo.param.Name); });
+                         [](const ::testing::TestParamInfo<RealTreeCase>& theInfo)
+                         { return std::string(theInfo.param.Name); });

@@ -22,9 +22,15 @@ namespace
     void SetUp() override
     {
       TreeBuilder aBuilder;
-      for (const auto& aPair : std::vector<std::pair<const char*, const char*>>{
-             {"", "A"}, {"A", "A1"}, {"A", "A2"}, {"", "B"}, {"B", "B1"}, {"B", "B2"},
-             {"B2", "B2a"}, {"B2", "B2b"}, {"", "C"}})
+      for (const auto& aPair : std::vector<std::pair<const char*, const char*>>{{"", "A"},
+                                                                                {"A", "A1"},
+                                                                                {"A", "A2"},
+                                                                                {"", "B"},
+                                                                                {"B", "B1"},
+                                                                                {"B", "B2"},
+                                                                                {"B2", "B2a"},
+                                                                                {"B2", "B2b"},
+                                                                                {"", "C"}})
       {
         aBuilder.Add(aPair.first, aPair.second);
       }
@@ -33,10 +39,7 @@ namespace
       myProxy.setSourceModel(&myModel);
     }
 
-    QModelIndex source(const QString& theName) const
-    {
-      return myModel.indexForItem(find(theName));
-    }
+    QModelIndex source(const QString& theName) const { return myModel.indexForItem(find(theName)); }
 
     TreeItem* find(const QString& theName) const
     {
@@ -81,8 +84,8 @@ namespace
       return aNames;
     }
 
-    TreeItem*      myRoot = nullptr;
-    TreeModel      myModel;
+    TreeItem* myRoot = nullptr;
+    TreeModel myModel;
     TreeModelProxy myProxy;
   };
 }
@@ -98,7 +101,7 @@ TEST_F(TreeSelectionTest, PickedItemsBecomeTheTopmostSelectedRows)
     const char* Name;
     const char* Pattern;
     QStringList Picked;
-    bool        WithForeignAndInvalid;
+    bool WithForeignAndInvalid;
     QStringList Selected; //!< getSelectedObjectName()
     const char* Current;  //!< name of the current index; "" when unchanged/invalid
     QStringList Marked;
@@ -108,7 +111,12 @@ TEST_F(TreeSelectionTest, PickedItemsBecomeTheTopmostSelectedRows)
     {"parts of two assemblies", "", {"A1", "B1"}, false, {"A1", "B1"}, "", {"A1", "B1"}},
     {"nested assembly filled up", "", {"B2a", "B2b", "B1"}, false, {"B"}, "B", {"B", "B1", "B2", "B2a", "B2b"}},
     {"an assembly and its part", "", {"B2", "B2a"}, false, {"B2"}, "B2", {"B2", "B2a", "B2b"}},
-    {"neighbouring rows", "", {"A", "B", "C"}, true, {"A", "B", "C"}, "",
+    {"neighbouring rows",
+     "",
+     {"A", "B", "C"},
+     true,
+     {"A", "B", "C"},
+     "",
      {"A", "A1", "A2", "B", "B1", "B2", "B2a", "B2b", "C"}},
     {"nothing", "", {}, true, {}, "", {}},
     {"a picked item hidden by the filter", "b1", {"A1", "B1"}, false, {"B1"}, "B1", {"A1", "B1"}},

@@ -30,14 +30,15 @@ namespace
   struct QuestionCase
   {
     const char* name;
-    Ending      ending;
+    Ending ending;
   };
 
   //! Points the children started from here at theConfigHome for the scope.
   class ScopedConfigHome
   {
   public:
-    explicit ScopedConfigHome(const QString& theConfigHome) : myOld(qgetenv("XDG_CONFIG_HOME"))
+    explicit ScopedConfigHome(const QString& theConfigHome)
+    : myOld(qgetenv("XDG_CONFIG_HOME"))
     {
       qputenv("XDG_CONFIG_HOME", theConfigHome.toUtf8());
     }
@@ -51,11 +52,13 @@ namespace
   QStringList windowsTitled(const PrivateDisplay& theDisplay, const QString& theTitle)
   {
     QString anOutput;
-    theDisplay.RunTool("xdotool", { "search", "--onlyvisible", "--name", "^" + theTitle + "$" }, &anOutput);
+    theDisplay.RunTool("xdotool", {"search", "--onlyvisible", "--name", "^" + theTitle + "$"}, &anOutput);
     return anOutput.split('\n', Qt::SkipEmptyParts);
   }
 
-  class AssociationQuestionTest : public ::testing::TestWithParam<QuestionCase> {};
+  class AssociationQuestionTest : public ::testing::TestWithParam<QuestionCase>
+  {
+  };
 
   TEST_P(AssociationQuestionTest, ModelIsReadAndTheProgramEndsCleanlyWhileTheQuestionIsOpen)
   {
@@ -75,18 +78,20 @@ namespace
     {
       ScopedConfigHome aHome(aConfig);
       QString anError;
-      ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, { THE_MODEL }, anError)) << anError.toStdString();
+      ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, {THE_MODEL}, anError)) << anError.toStdString();
     }
     ASSERT_TRUE(aDisplay.WaitForMainWindow())
       << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
 
-    ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return !windowsTitled(aDisplay, "File association").isEmpty(); }, 30000))
+    ASSERT_TRUE(
+      TaskTestSupport::WaitUntil([&] { return !windowsTitled(aDisplay, "File association").isEmpty(); }, 30000))
       << "the file-association question never showed";
 
     QString anErrors;
     const QString aRead = "SLOT onImportFinished:  opened file=" + THE_MODEL;
     const bool isRead = TaskTestSupport::WaitUntil(
-      [&] {
+      [&]
+      {
         aDisplay.Process().waitForReadyRead(200);
         anErrors += QString::fromUtf8(aDisplay.Process().readAllStandardError());
         return anErrors.contains(aRead);
@@ -104,7 +109,7 @@ namespace
       const QStringList aMain = windowsTitled(aDisplay, "Velmora Viewer");
       ASSERT_FALSE(aMain.isEmpty()) << "no main window by its title";
       QString aPid;
-      ASSERT_TRUE(aDisplay.RunTool("xdotool", { "getwindowpid", aMain.first() }, &aPid));
+      ASSERT_TRUE(aDisplay.RunTool("xdotool", {"getwindowpid", aMain.first()}, &aPid));
       ASSERT_GT(aPid.trimmed().toLongLong(), 1);
       ASSERT_EQ(::kill(pid_t(aPid.trimmed().toLongLong()), SIGTERM), 0);
     }
@@ -121,8 +126,9 @@ namespace
     EXPECT_FALSE(aSettings.contains("toAssociateFileTypes=true")) << aSettings.toStdString();
   }
 
-  INSTANTIATE_TEST_SUITE_P(Endings, AssociationQuestionTest, ::testing::Values(
-    QuestionCase { "Close", Ending::CloseWindow },
-    QuestionCase { "Terminate", Ending::Terminate }),
-    [](const ::testing::TestParamInfo<QuestionCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Endings, AssociationQuestionTest,
+                           ::testing::Values(QuestionCase{"Close", Ending::CloseWindow},
+                                             QuestionCase{"Terminate", Ending::Terminate}),
+                           [](const ::testing::TestParamInfo<QuestionCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 }

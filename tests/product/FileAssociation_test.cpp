@@ -39,8 +39,8 @@ QT_END_NAMESPACE
 // the desktop's own tools (xdg-mime, gio, desktop-file-validate).
 namespace
 {
-  const QStringList THE_TYPES { "model/x-brep", "model/step", "model/iges", "model/jt", "model/stl",
-                                "model/obj", "model/x-ply", "model/gltf+json", "model/gltf-binary" };
+  const QStringList THE_TYPES{"model/x-brep", "model/step",  "model/iges",      "model/jt",         "model/stl",
+                              "model/obj",    "model/x-ply", "model/gltf+json", "model/gltf-binary"};
   const char* const THE_ID = "Velmora.Viewer.1.desktop";
 
   QByteArray readFile(const QString& thePath)
@@ -64,7 +64,9 @@ namespace
 
   ino_t inodeOf(const QString& thePath)
   {
-    struct stat aStat {};
+    struct stat aStat
+    {
+    };
     return ::stat(QFile::encodeName(thePath).constData(), &aStat) == 0 ? aStat.st_ino : 0;
   }
 
@@ -92,7 +94,7 @@ namespace
       // A competing program that claims every type and is the default of STL.
       writeFile(myRoot + "/data/applications/competitor.desktop",
                 "[Desktop Entry]\nType=Application\nName=Competitor\nExec=/bin/true %f\nMimeType="
-                + THE_TYPES.join(';').toUtf8() + ";\n");
+                  + THE_TYPES.join(';').toUtf8() + ";\n");
       writeFile(myAssociation.mimeAppsPath(),
                 "# kept as it is\n[Added Associations]\nmodel/stl=competitor.desktop;\n\n"
                 "[Default Applications]\nmodel/stl=competitor.desktop;\ntext/plain=competitor.desktop;\n");
@@ -100,7 +102,8 @@ namespace
 
     QString makeProgram(const QString& thePath)
     {
-      writeFile(thePath, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/launched.txt\"\n",
+      writeFile(thePath,
+                "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > \"$(dirname \"$0\")/launched.txt\"\n",
                 QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
       return thePath;
     }
@@ -162,37 +165,37 @@ TEST_F(FileAssociationTest, AssociatingMakesUsTheDefaultOfEveryTypeBesideACompet
 
   for (const QString& aType : THE_TYPES)
   {
-    EXPECT_EQ(run("xdg-mime", { "query", "default", aType }), THE_ID) << aType.toStdString();
-    EXPECT_TRUE(run("gio", { "mime", aType }).startsWith(QString("Default application for “%1”: %2").arg(aType, THE_ID)))
+    EXPECT_EQ(run("xdg-mime", {"query", "default", aType}), THE_ID) << aType.toStdString();
+    EXPECT_TRUE(run("gio", {"mime", aType}).startsWith(QString("Default application for “%1”: %2").arg(aType, THE_ID)))
       << aType.toStdString();
   }
-  EXPECT_EQ(run("desktop-file-validate", { myAssociation.desktopFilePath() }), QString());
+  EXPECT_EQ(run("desktop-file-validate", {myAssociation.desktopFilePath()}), QString());
 
   // The types the shared database lacks come from our package.
   const struct
   {
     const char* name;
     const char* type;
-  } aFiles[] = { { "a.step", "model/step" }, { "b.STP", "model/step" }, { "c.jt", "model/jt" },
-                 { "d.ply", "model/x-ply" }, { "e.stl", "model/stl" }, { "f.iges", "model/iges" },
-                 { "g.gltf", "model/gltf+json" }, { "h.brep", "model/x-brep" }, { "i.glb", "model/gltf-binary" },
-                 { "j.stlb", "model/stl" } };
+  } aFiles[] = {{"a.step", "model/step"},      {"b.STP", "model/step"},    {"c.jt", "model/jt"},
+                {"d.ply", "model/x-ply"},      {"e.stl", "model/stl"},     {"f.iges", "model/iges"},
+                {"g.gltf", "model/gltf+json"}, {"h.brep", "model/x-brep"}, {"i.glb", "model/gltf-binary"},
+                {"j.stlb", "model/stl"}};
   for (const auto& aFile : aFiles)
   {
     const QString aPath = myRoot + "/models/" + aFile.name;
     writeFile(aPath, "x");
-    EXPECT_TRUE(run("gio", { "info", "-a", "standard::content-type", aPath })
+    EXPECT_TRUE(run("gio", {"info", "-a", "standard::content-type", aPath})
                   .contains(QString("standard::content-type: ") + aFile.type))
       << aFile.name;
   }
 
   // Opening a model the desktop way starts the viewer on it.
   const QString aModel = myRoot + "/models/e.stl";
-  run("gio", { "open", aModel });
+  run("gio", {"open", aModel});
   const QString aLaunched = QFileInfo(myApp).absolutePath() + "/launched.txt";
   for (int anIter = 0; anIter < 100 && !QFileInfo::exists(aLaunched); ++anIter)
   {
-    QProcess::execute("sleep", { "0.05" });
+    QProcess::execute("sleep", {"0.05"});
   }
   EXPECT_EQ(readFile(aLaunched), aModel.toUtf8() + "\n");
 
@@ -207,8 +210,8 @@ TEST_F(FileAssociationTest, AssociatingAgainFindsEverythingInPlaceAndWritesNothi
 {
   myAssociation.setApplicationPath(myApp, true);
   myAssociation.associateFileTypes(true);
-  const QString aFiles[] = { myAssociation.desktopFilePath(), myAssociation.mimePackagePath(),
-                             myAssociation.mimeAppsPath(), myRoot + "/data/mime/mime.cache" };
+  const QString aFiles[] = {myAssociation.desktopFilePath(), myAssociation.mimePackagePath(),
+                            myAssociation.mimeAppsPath(), myRoot + "/data/mime/mime.cache"};
   std::vector<ino_t> anInodes;
   for (const QString& aFile : aFiles)
   {
@@ -225,7 +228,7 @@ TEST_F(FileAssociationTest, AssociatingAgainFindsEverythingInPlaceAndWritesNothi
   }
 
   // Another program made default of one type: that type is restored, the rest stays.
-  run("xdg-mime", { "default", "competitor.desktop", "model/obj" });
+  run("xdg-mime", {"default", "competitor.desktop", "model/obj"});
   TestKit::ScopedPrinter aSecond;
   myAssociation.associateFileTypes(true);
   const std::vector<std::string> aTexts = infos(aSecond);
@@ -233,7 +236,7 @@ TEST_F(FileAssociationTest, AssociatingAgainFindsEverythingInPlaceAndWritesNothi
   EXPECT_EQ(std::count_if(aTexts.begin(), aTexts.end(),
                           [](const std::string& theText) { return theText.find("already") != std::string::npos; }),
             FileAssociation::FileTypes().size() - 1);
-  EXPECT_EQ(run("xdg-mime", { "query", "default", "model/obj" }), THE_ID);
+  EXPECT_EQ(run("xdg-mime", {"query", "default", "model/obj"}), THE_ID);
 }
 
 TEST_F(FileAssociationTest, RemovingTakesOnlyOurEntries)
@@ -249,7 +252,7 @@ TEST_F(FileAssociationTest, RemovingTakesOnlyOurEntries)
   EXPECT_EQ(readFile(myAssociation.mimeAppsPath()),
             "# kept as it is\n[Added Associations]\nmodel/stl=competitor.desktop;\n\n"
             "[Default Applications]\nmodel/stl=competitor.desktop;\ntext/plain=competitor.desktop;\n");
-  EXPECT_EQ(run("xdg-mime", { "query", "default", "model/stl" }), "competitor.desktop");
+  EXPECT_EQ(run("xdg-mime", {"query", "default", "model/stl"}), "competitor.desktop");
 }
 
 TEST_F(FileAssociationTest, TheQuestionIsAskedOnceAndYesSwitchesTheOptionOn)
@@ -267,7 +270,12 @@ TEST_F(FileAssociationTest, TheQuestionIsAskedOnceAndYesSwitchesTheOptionOn)
                      }
                    });
   int anAsked = 0;
-  myAssociation.setQuestion([&anAsked]() { ++anAsked; return true; });
+  myAssociation.setQuestion(
+    [&anAsked]()
+    {
+      ++anAsked;
+      return true;
+    });
 
   TestKit::ScopedPrinter aPrinter;
   myAssociation.setApplicationPath(myApp, false);
@@ -277,7 +285,7 @@ TEST_F(FileAssociationTest, TheQuestionIsAskedOnceAndYesSwitchesTheOptionOn)
   EXPECT_TRUE(anOptions.getOptionValue("toAssociateFileTypes").toBool());
   // The option's own change notice did not associate a second time.
   EXPECT_EQ(infos(aPrinter), perExtension("Restored association for extension: "));
-  EXPECT_EQ(run("xdg-mime", { "query", "default", "model/step" }), THE_ID);
+  EXPECT_EQ(run("xdg-mime", {"query", "default", "model/step"}), THE_ID);
 
   // Switching the option later applies at once, without asking.
   anOptions.setOptionValue("toAssociateFileTypes", false);
@@ -291,7 +299,12 @@ TEST_F(FileAssociationTest, TheQuestionIsAskedOnceAndYesSwitchesTheOptionOn)
 TEST_F(FileAssociationTest, NoLeavesTheOptionOffAndTheCompetitorInPlace)
 {
   int anAsked = 0;
-  myAssociation.setQuestion([&anAsked]() { ++anAsked; return false; });
+  myAssociation.setQuestion(
+    [&anAsked]()
+    {
+      ++anAsked;
+      return false;
+    });
   const QByteArray aBefore = readFile(myAssociation.mimeAppsPath());
   myAssociation.setApplicationPath(myApp, false);
   EXPECT_EQ(anAsked, 1);
@@ -299,13 +312,18 @@ TEST_F(FileAssociationTest, NoLeavesTheOptionOffAndTheCompetitorInPlace)
   EXPECT_FALSE(QFileInfo::exists(myAssociation.desktopFilePath()));
   // Later switches apply.
   myAssociation.onOptionChanged(true);
-  EXPECT_EQ(run("xdg-mime", { "query", "default", "model/stl" }), THE_ID);
+  EXPECT_EQ(run("xdg-mime", {"query", "default", "model/stl"}), THE_ID);
 }
 
 TEST_F(FileAssociationTest, OptionOnAtStartAsksNothingWritesNothingAndLaterSwitchesApply)
 {
   int anAsked = 0;
-  myAssociation.setQuestion([&anAsked]() { ++anAsked; return true; });
+  myAssociation.setQuestion(
+    [&anAsked]()
+    {
+      ++anAsked;
+      return true;
+    });
   myAssociation.onOptionChanged(true); // the start-up pass over the options: still pending
   EXPECT_FALSE(QFileInfo::exists(myAssociation.desktopFilePath()));
   myAssociation.setApplicationPath(myApp, true);
@@ -328,8 +346,8 @@ TEST_F(FileAssociationTest, AnUnwritableFolderIsAFailureAndNothingIsClaimed)
   myAssociation.setApplicationPath(myApp, true);
   myAssociation.associateFileTypes(true);
   EXPECT_EQ(aPrinter->Texts(Message_Fail),
-            std::vector<std::string> { "Error: Unable to write file association '" + myRoot.toStdString()
-                                       + "/data/applications/Velmora.Viewer.1.desktop'!" });
+            std::vector<std::string>{"Error: Unable to write file association '" + myRoot.toStdString()
+                                     + "/data/applications/Velmora.Viewer.1.desktop'!"});
   EXPECT_TRUE(infos(aPrinter).empty());
   EXPECT_FALSE(readFile(myAssociation.mimeAppsPath()).contains(THE_ID));
 }
@@ -338,21 +356,21 @@ TEST_F(FileAssociationTest, ApplicationPathsThatNeedQuotingStillLaunch)
 {
   // gio unquotes Exec as desktop entries define it; xdg-mime takes its first word
   // as it stands and would pass on any file listing the type.
-  for (const QString& aFolder : { QString("my app"), QString("quo\"te"), QString("do$llar"), QString("back\\slash"),
-                                  QString("tick`s") })
+  for (const QString& aFolder :
+       {QString("my app"), QString("quo\"te"), QString("do$llar"), QString("back\\slash"), QString("tick`s")})
   {
     const QString anApp = makeProgram(myRoot + "/" + aFolder + "/vmx viewer");
     myAssociation.setApplicationPath(anApp, true);
     myAssociation.associateFileTypes(true);
-    EXPECT_TRUE(run("gio", { "mime", "model/stl" }).startsWith(QString("Default application for “model/stl”: ") + THE_ID))
+    EXPECT_TRUE(run("gio", {"mime", "model/stl"}).startsWith(QString("Default application for “model/stl”: ") + THE_ID))
       << aFolder.toStdString();
     const QString aModel = myRoot + "/models/it's a.stl";
     writeFile(aModel, "solid a\nendsolid a\n");
     const QString aLaunched = QFileInfo(anApp).absolutePath() + "/launched.txt";
-    run("gio", { "open", aModel });
+    run("gio", {"open", aModel});
     for (int anIter = 0; anIter < 100 && !QFileInfo::exists(aLaunched); ++anIter)
     {
-      QProcess::execute("sleep", { "0.05" });
+      QProcess::execute("sleep", {"0.05"});
     }
     EXPECT_EQ(readFile(aLaunched), aModel.toUtf8() + "\n") << aFolder.toStdString();
   }
@@ -364,13 +382,11 @@ TEST(FileAssociationExec, ThePathIsQuotedOnlyWhenNeededAndEscaped)
   {
     const char* path;
     const char* exec;
-  } aCases[] = { { "/opt/vmx/vmxviewer", "/opt/vmx/vmxviewer %f" },
-                 { "/opt/my app/vmxviewer", "\"/opt/my app/vmxviewer\" %f" },
-                 { "/opt/a\"b/vmx", "\"/opt/a\\\\\"b/vmx\" %f" },
-                 { "/opt/$x/vmx", "\"/opt/\\\\$x/vmx\" %f" },
-                 { "/opt/a\\b/vmx", "\"/opt/a\\\\\\\\b/vmx\" %f" },
-                 { "/opt/100%/vmx", "/opt/100%%/vmx %f" },
-                 { "/opt/1 0%/vmx", "\"/opt/1 0%%/vmx\" %f" } };
+  } aCases[] = {
+    {"/opt/vmx/vmxviewer", "/opt/vmx/vmxviewer %f"}, {"/opt/my app/vmxviewer", "\"/opt/my app/vmxviewer\" %f"},
+    {"/opt/a\"b/vmx", "\"/opt/a\\\\\"b/vmx\" %f"},   {"/opt/$x/vmx", "\"/opt/\\\\$x/vmx\" %f"},
+    {"/opt/a\\b/vmx", "\"/opt/a\\\\\\\\b/vmx\" %f"}, {"/opt/100%/vmx", "/opt/100%%/vmx %f"},
+    {"/opt/1 0%/vmx", "\"/opt/1 0%%/vmx\" %f"}};
   for (const auto& aCase : aCases)
   {
     EXPECT_EQ(FileAssociation::ExecValue(aCase.path), aCase.exec) << aCase.path;
@@ -380,7 +396,7 @@ TEST(FileAssociationExec, ThePathIsQuotedOnlyWhenNeededAndEscaped)
 TEST(FileAssociationDefaults, OnlyTheDefaultLinesOfOurTypesChange)
 {
   const QString anId = THE_ID;
-  const QStringList aTypes { "model/stl", "model/obj" };
+  const QStringList aTypes{"model/stl", "model/obj"};
   const struct
   {
     const char* name;
@@ -388,24 +404,33 @@ TEST(FileAssociationDefaults, OnlyTheDefaultLinesOfOurTypesChange)
     QByteArray set;     //!< after setting
     QByteArray removed; //!< after removing from "set"
   } aCases[] = {
-    { "Empty", "", "[Default Applications]\nmodel/stl=" + anId.toUtf8() + ";\nmodel/obj=" + anId.toUtf8() + ";\n", "[Default Applications]\n" },
-    { "OtherGroupsAndComments",
-      "# c\n[Added Associations]\nmodel/stl=x.desktop;\n[Default Applications]\n# c2\nmodel/stl=x.desktop;y.desktop;\n\n[Removed Associations]\nmodel/obj=z.desktop;\n",
-      "# c\n[Added Associations]\nmodel/stl=x.desktop;\n[Default Applications]\n# c2\nmodel/stl=Velmora.Viewer.1.desktop;x.desktop;y.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;\n\n[Removed Associations]\nmodel/obj=z.desktop;\n",
-      "# c\n[Added Associations]\nmodel/stl=x.desktop;\n[Default Applications]\n# c2\nmodel/stl=x.desktop;y.desktop;\n\n[Removed Associations]\nmodel/obj=z.desktop;\n" },
-    { "CrLfAndNoFinalLineEnd",
-      "[Default Applications]\r\ntext/plain=a.desktop;\r\nmodel/obj=a.desktop;Velmora.Viewer.1.desktop",
-      "[Default Applications]\r\ntext/plain=a.desktop;\r\nmodel/obj=Velmora.Viewer.1.desktop;a.desktop;\r\nmodel/stl=Velmora.Viewer.1.desktop;\r\n",
-      "[Default Applications]\r\ntext/plain=a.desktop;\r\nmodel/obj=a.desktop;\r\n" },
-    { "OnlyOursLastWithoutLineEnd", "[Default Applications]\nmodel/stl=x.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;",
-      "[Default Applications]\nmodel/stl=Velmora.Viewer.1.desktop;x.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;",
-      "[Default Applications]\nmodel/stl=x.desktop;\n" },
-    { "NoDefaultsGroup", "[Added Associations]\nmodel/stl=x.desktop;\n",
-      "[Added Associations]\nmodel/stl=x.desktop;\n\n[Default Applications]\nmodel/stl=Velmora.Viewer.1.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;\n",
-      "[Added Associations]\nmodel/stl=x.desktop;\n\n[Default Applications]\n" },
-    { "AlreadyFirst", "[Default Applications]\nmodel/stl = Velmora.Viewer.1.desktop ; b.desktop\nmodel/obj=Velmora.Viewer.1.desktop;\n",
-      "[Default Applications]\nmodel/stl = Velmora.Viewer.1.desktop ; b.desktop\nmodel/obj=Velmora.Viewer.1.desktop;\n",
-      "[Default Applications]\nmodel/stl=b.desktop;\n" } };
+    {"Empty", "", "[Default Applications]\nmodel/stl=" + anId.toUtf8() + ";\nmodel/obj=" + anId.toUtf8() + ";\n",
+     "[Default Applications]\n"},
+    {"OtherGroupsAndComments",
+     "# c\n[Added Associations]\nmodel/stl=x.desktop;\n[Default Applications]\n# "
+     "c2\nmodel/stl=x.desktop;y.desktop;\n\n[Removed Associations]\nmodel/obj=z.desktop;\n",
+     "# c\n[Added Associations]\nmodel/stl=x.desktop;\n[Default Applications]\n# "
+     "c2\nmodel/stl=Velmora.Viewer.1.desktop;x.desktop;y.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;\n\n[Removed "
+     "Associations]\nmodel/obj=z.desktop;\n",
+     "# c\n[Added Associations]\nmodel/stl=x.desktop;\n[Default Applications]\n# "
+     "c2\nmodel/stl=x.desktop;y.desktop;\n\n[Removed Associations]\nmodel/obj=z.desktop;\n"},
+    {"CrLfAndNoFinalLineEnd",
+     "[Default Applications]\r\ntext/plain=a.desktop;\r\nmodel/obj=a.desktop;Velmora.Viewer.1.desktop",
+     "[Default "
+     "Applications]\r\ntext/plain=a.desktop;\r\nmodel/obj=Velmora.Viewer.1.desktop;a.desktop;\r\nmodel/"
+     "stl=Velmora.Viewer.1.desktop;\r\n",
+     "[Default Applications]\r\ntext/plain=a.desktop;\r\nmodel/obj=a.desktop;\r\n"},
+    {"OnlyOursLastWithoutLineEnd", "[Default Applications]\nmodel/stl=x.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;",
+     "[Default Applications]\nmodel/stl=Velmora.Viewer.1.desktop;x.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;",
+     "[Default Applications]\nmodel/stl=x.desktop;\n"},
+    {"NoDefaultsGroup", "[Added Associations]\nmodel/stl=x.desktop;\n",
+     "[Added Associations]\nmodel/stl=x.desktop;\n\n[Default "
+     "Applications]\nmodel/stl=Velmora.Viewer.1.desktop;\nmodel/obj=Velmora.Viewer.1.desktop;\n",
+     "[Added Associations]\nmodel/stl=x.desktop;\n\n[Default Applications]\n"},
+    {"AlreadyFirst",
+     "[Default Applications]\nmodel/stl = Velmora.Viewer.1.desktop ; b.desktop\nmodel/obj=Velmora.Viewer.1.desktop;\n",
+     "[Default Applications]\nmodel/stl = Velmora.Viewer.1.desktop ; b.desktop\nmodel/obj=Velmora.Viewer.1.desktop;\n",
+     "[Default Applications]\nmodel/stl=b.desktop;\n"}};
   for (const auto& aCase : aCases)
   {
     const QByteArray aSet = FileAssociation::EditDefaults(aCase.before, aTypes, anId, true);
@@ -434,11 +459,13 @@ TEST(FileAssociationTypes, EveryOfferedExtensionHasItsType)
   for (const FileAssociation::FileType& aType : FileAssociation::FileTypes())
   {
     aClaimed.push_back(aType.extension);
-    const FileFormatRow* aRow = FileFormatTable::Find(FileFormatTools::DetectByExtension((std::string("m") + aType.extension).c_str()));
+    const FileFormatRow* aRow =
+      FileFormatTable::Find(FileFormatTools::DetectByExtension((std::string("m") + aType.extension).c_str()));
     ASSERT_NE(nullptr, aRow) << aType.extension;
     // glb is detected as glTF but has a type of its own
     EXPECT_TRUE(std::string(aType.mimeType) == (aRow->MimeType != nullptr ? aRow->MimeType : "")
-                || std::string(aType.extension) == ".glb") << aType.extension;
+                || std::string(aType.extension) == ".glb")
+      << aType.extension;
   }
   EXPECT_EQ(anOffered, aClaimed);
   EXPECT_TRUE(FileAssociation::MimePackage().contains("<glob pattern=\"*.brep\"/>"));

@@ -439,8 +439,8 @@ Item {
     {
       // The whole screen is the full-screen state; a half is a plain window
       // (a window manager would stretch a full-screen one).
-      EXPECT_EQ(myMain->visibility(), aCase.snapped.width() == THE_SCREEN.width() ? QWindow::FullScreen
-                                                                                  : QWindow::Windowed);
+      EXPECT_EQ(myMain->visibility(),
+                aCase.snapped.width() == THE_SCREEN.width() ? QWindow::FullScreen : QWindow::Windowed);
       EXPECT_TRUE(settlesAt(aCase.snapped));
       // The snapped place is not the window's normal geometry.
       EXPECT_FALSE(calls().contains("save"));

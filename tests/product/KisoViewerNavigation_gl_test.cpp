@@ -9,13 +9,13 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFileDialog>
-#include <QTimer>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <Bnd_Box.hxx>
 #include <Graphic3d_CView.hxx>
@@ -41,7 +41,8 @@ namespace
 {
   QApplication& app()
   {
-    static QApplication* THE_APP = []() {
+    static QApplication* THE_APP = []()
+    {
       qputenv("QSG_RENDER_LOOP", "basic");
       if (QApplication* anApp = qobject_cast<QApplication*>(QCoreApplication::instance()))
       {
@@ -49,7 +50,7 @@ namespace
       }
       static int THE_ARGC = 1;
       static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = { THE_ARG0, nullptr };
+      static char* THE_ARGV[] = {THE_ARG0, nullptr};
       return new QApplication(THE_ARGC, THE_ARGV);
     }();
     return *THE_APP;
@@ -68,7 +69,8 @@ namespace
 
     static const Driver& get()
     {
-      static const Driver THE_DRIVER = [] {
+      static const Driver THE_DRIVER = []
+      {
         Driver aDriver;
         void* aModule = dlopen("libvmxkinelib.so", RTLD_NOW | RTLD_NOLOAD);
         if (aModule != nullptr)
@@ -88,7 +90,10 @@ namespace
   class ProbeViewer : public KisoViewer
   {
   public:
-    KinelibHandle connectionHandle() const { return (Client()->Connection()->Handle)(); } // parenthesised: OCCT has a Handle macro
+    KinelibHandle connectionHandle() const
+    {
+      return (Client()->Connection()->Handle)();
+    } // parenthesised: OCCT has a Handle macro
   };
 
   class KisoViewerNavigationGl : public ::testing::Test
@@ -187,7 +192,7 @@ namespace
     }
 
     std::unique_ptr<QQuickWindow> myWindow;
-    ProbeViewer*                  myViewer = nullptr;
+    ProbeViewer* myViewer = nullptr;
   };
 
   gp_Pnt pointOf(const KinelibPoint& thePoint) { return gp_Pnt(thePoint.x, thePoint.y, thePoint.z); }
@@ -247,15 +252,15 @@ TEST_F(KisoViewerNavigationGl, AccessorsAnswerOnTheLibrarysThread)
     int32_t Expected;
   };
   const Row aRows[] = {
-    { "view.affine", false, unset_type, THE_NO_DATA },
-    { "view.fov", false, unset_type, THE_NO_DATA },
-    { "view.extents", false, unset_type, THE_NO_DATA },
-    { "model.extents", false, unset_type, THE_NO_DATA },
-    { "pivot.position", false, unset_type, THE_NO_DATA },
-    { "selection.extents", false, unset_type, THE_NO_DATA },
-    { "motion", true, bool_type, THE_NO_DATA }, // true needs the camera
-    { "selection.affine", false, unset_type, int32_t(0x80040028u) },
-    { "selection.affine", true, matrix_type, int32_t(0x80040001u) },
+    {"view.affine", false, unset_type, THE_NO_DATA},
+    {"view.fov", false, unset_type, THE_NO_DATA},
+    {"view.extents", false, unset_type, THE_NO_DATA},
+    {"model.extents", false, unset_type, THE_NO_DATA},
+    {"pivot.position", false, unset_type, THE_NO_DATA},
+    {"selection.extents", false, unset_type, THE_NO_DATA},
+    {"motion", true, bool_type, THE_NO_DATA}, // true needs the camera
+    {"selection.affine", false, unset_type, int32_t(0x80040028u)},
+    {"selection.affine", true, matrix_type, int32_t(0x80040001u)},
   };
   for (const Row& aRow : aRows)
   {
@@ -265,7 +270,7 @@ TEST_F(KisoViewerNavigationGl, AccessorsAnswerOnTheLibrarysThread)
     EXPECT_EQ(Library(aRow.Name, aRow.IsPut, aValue), aRow.Expected) << aRow.Name << " put " << aRow.IsPut;
   }
 
-  for (const char* aName : { "pivot.user", "selection.empty" })
+  for (const char* aName : {"pivot.user", "selection.empty"})
   {
     KinelibValue aValue{};
     aValue.type = unset_type;
@@ -279,7 +284,7 @@ TEST_F(KisoViewerNavigationGl, AccessorsAnswerOnTheLibrarysThread)
   EXPECT_EQ(Library("hit.direction", true, aZero), THE_ACCESSOR_FAILED);
   KinelibValue aDirection{};
   aDirection.type = vector_type;
-  aDirection.vector = KinelibVector{ 0.0, 0.0, 1.0 };
+  aDirection.vector = KinelibVector{0.0, 0.0, 1.0};
   EXPECT_EQ(Library("hit.direction", true, aDirection), 0);
 
   // A model closed mid-motion must not leave the mouse standing aside.
@@ -301,20 +306,20 @@ TEST_F(KisoViewerNavigationGl, CommandAnswersByIdAndModel)
     int32_t WithoutModel;
   };
   const Row aRows[] = {
-    { "", THE_UNKNOWN, THE_UNKNOWN },
-    { "ID_MENU_MODEL_INFO", 0, 0 },
-    { "X_ID_MENU_ANYTHING", 0, 0 },
-    { "ID_STYLE_SHADED", 0, THE_UNKNOWN },
-    { "ID_STYLE_OTHER", 0, THE_UNKNOWN },
-    { "ID_ORIENTATION_ISO2", 0, THE_UNKNOWN },
-    { "ID_SECTION_CMD", 0, THE_UNKNOWN },
-    { "ID_SECTION_W", 0, THE_UNKNOWN },
-    { "ID_EXPLODE_CMD", 0, THE_UNKNOWN },
-    { "ID_MATERIALS_CMD", 0, THE_UNKNOWN },
-    { "A_ID_MEASURE_B", 0, THE_UNKNOWN },
-    { "ID_MASS_PROPERTIES", 0, THE_UNKNOWN },
-    { "ID_EXPLODE_CMD_2", THE_UNKNOWN, THE_UNKNOWN },
-    { "ID_NOTHING", THE_UNKNOWN, THE_UNKNOWN },
+    {"", THE_UNKNOWN, THE_UNKNOWN},
+    {"ID_MENU_MODEL_INFO", 0, 0},
+    {"X_ID_MENU_ANYTHING", 0, 0},
+    {"ID_STYLE_SHADED", 0, THE_UNKNOWN},
+    {"ID_STYLE_OTHER", 0, THE_UNKNOWN},
+    {"ID_ORIENTATION_ISO2", 0, THE_UNKNOWN},
+    {"ID_SECTION_CMD", 0, THE_UNKNOWN},
+    {"ID_SECTION_W", 0, THE_UNKNOWN},
+    {"ID_EXPLODE_CMD", 0, THE_UNKNOWN},
+    {"ID_MATERIALS_CMD", 0, THE_UNKNOWN},
+    {"A_ID_MEASURE_B", 0, THE_UNKNOWN},
+    {"ID_MASS_PROPERTIES", 0, THE_UNKNOWN},
+    {"ID_EXPLODE_CMD_2", THE_UNKNOWN, THE_UNKNOWN},
+    {"ID_NOTHING", THE_UNKNOWN, THE_UNKNOWN},
   };
   for (const Row& aRow : aRows)
   {
@@ -366,22 +371,28 @@ TEST_F(KisoViewerNavigationGl, CommandsFromOtherThreadsArriveInOrderOnTheGuiThre
   std::vector<std::string> aSeen;
   bool isOnGui = true;
   QThread* aGui = QThread::currentThread();
-  QObject::connect(myViewer, &KisoViewer::activateOptions, [&] {
-    aSeen.push_back("options");
-    isOnGui = isOnGui && QThread::currentThread() == aGui;
-  });
-  QObject::connect(myViewer, &KisoViewer::activateAbout, [&] {
-    aSeen.push_back("about");
-    isOnGui = isOnGui && QThread::currentThread() == aGui;
-  });
-  std::thread aCaller([this] {
-    for (const char* anId : { "ID_MENU_OPTIONS", "ID_MENU_ABOUT", "ID_MENU_OPTIONS", "ID_MENU_ABOUT" })
-      EXPECT_EQ(myViewer->SetActiveCommand(anId), 0);
-  });
+  QObject::connect(myViewer, &KisoViewer::activateOptions,
+                   [&]
+                   {
+                     aSeen.push_back("options");
+                     isOnGui = isOnGui && QThread::currentThread() == aGui;
+                   });
+  QObject::connect(myViewer, &KisoViewer::activateAbout,
+                   [&]
+                   {
+                     aSeen.push_back("about");
+                     isOnGui = isOnGui && QThread::currentThread() == aGui;
+                   });
+  std::thread aCaller(
+    [this]
+    {
+      for (const char* anId : {"ID_MENU_OPTIONS", "ID_MENU_ABOUT", "ID_MENU_OPTIONS", "ID_MENU_ABOUT"})
+        EXPECT_EQ(myViewer->SetActiveCommand(anId), 0);
+    });
   aCaller.join();
   EXPECT_TRUE(aSeen.empty()) << "ran on the calling thread";
   QTest::qWait(50);
-  EXPECT_EQ(aSeen, (std::vector<std::string>{ "options", "about", "options", "about" }));
+  EXPECT_EQ(aSeen, (std::vector<std::string>{"options", "about", "options", "about"}));
   EXPECT_TRUE(isOnGui);
 
   WaitForSample();
@@ -570,8 +581,11 @@ TEST_F(KisoViewerNavigationGl, PointerHitAndTargetFollowTheCamera)
     bool IsOrthographic;
     QPoint Pointer;
   };
-  const Row aRows[] = { { true, QPoint(320, 240) },  { true, QPoint(100, 400) },  { false, QPoint(320, 240) },
-                        { false, QPoint(100, 400) }, { false, QPoint(600, 30) } };
+  const Row aRows[] = {{true, QPoint(320, 240)},
+                       {true, QPoint(100, 400)},
+                       {false, QPoint(320, 240)},
+                       {false, QPoint(100, 400)},
+                       {false, QPoint(600, 30)}};
   for (const Row& aRow : aRows)
   {
     const QPoint& aPointer = aRow.Pointer;
@@ -590,7 +604,7 @@ TEST_F(KisoViewerNavigationGl, PointerHitAndTargetFollowTheCamera)
     EXPECT_EQ(aPoint.type, point_type);
     const QPointF aShown = PixelOf(pointOf(aPoint.point));
     const std::string aCase = std::string(aRow.IsOrthographic ? "orthographic" : "perspective") + ", pointer "
-                            + std::to_string(aPointer.x()) + "," + std::to_string(aPointer.y());
+                              + std::to_string(aPointer.x()) + "," + std::to_string(aPointer.y());
     EXPECT_NEAR(aShown.x(), anExpected.x(), 1.0) << aCase;
     EXPECT_NEAR(aShown.y(), anExpected.y(), 1.0) << aCase;
 
@@ -622,7 +636,7 @@ TEST_F(KisoViewerNavigationGl, PointerHitAndTargetFollowTheCamera)
   const gp_Pnt aNewTarget = aBox.CornerMax();
   KinelibValue aWrite{};
   aWrite.type = point_type;
-  aWrite.point = KinelibPoint{ aNewTarget.X(), aNewTarget.Y(), aNewTarget.Z() };
+  aWrite.point = KinelibPoint{aNewTarget.X(), aNewTarget.Y(), aNewTarget.Z()};
   ASSERT_EQ(Library("view.target", true, aWrite), 0);
   Frames();
   const double aTolerance = 1e-6 * anEye.Distance(aNewTarget);
@@ -635,8 +649,8 @@ TEST_F(KisoViewerNavigationGl, PointerHitAndTargetFollowTheCamera)
     int32_t Expected;
   };
   const Bad aBadRows[] = {
-    { KinelibPoint{ std::nan(""), 0.0, 0.0 }, THE_ACCESSOR_FAILED },
-    { KinelibPoint{ 0.0, HUGE_VAL, 0.0 }, THE_ACCESSOR_FAILED },
+    {KinelibPoint{std::nan(""), 0.0, 0.0}, THE_ACCESSOR_FAILED},
+    {KinelibPoint{0.0, HUGE_VAL, 0.0}, THE_ACCESSOR_FAILED},
   };
   for (const Bad& aRow : aBadRows)
   {
@@ -649,7 +663,7 @@ TEST_F(KisoViewerNavigationGl, PointerHitAndTargetFollowTheCamera)
   KinelibValue anOnEye{};
   anOnEye.type = point_type;
   const gp_Pnt anEyeNow = myViewer->view->Camera()->Eye();
-  anOnEye.point = KinelibPoint{ anEyeNow.X(), anEyeNow.Y(), anEyeNow.Z() };
+  anOnEye.point = KinelibPoint{anEyeNow.X(), anEyeNow.Y(), anEyeNow.Z()};
   EXPECT_EQ(Library("view.target", true, anOnEye), 0);
   Frames();
   EXPECT_TRUE(myViewer->view->Camera()->Center().IsEqual(aNewTarget, aTolerance));
@@ -701,8 +715,8 @@ TEST_F(KisoViewerNavigationGl, PivotIsTheModelCentreOrThePointUnderTheWindowCent
     gp_Pnt Expected;
   };
   const Row aRows[] = {
-    { "whole model in view", false, aModelCentre },
-    { "close up: the model crosses every side", true, aSurface },
+    {"whole model in view", false, aModelCentre},
+    {"close up: the model crosses every side", true, aSurface},
   };
   for (const Row& aRow : aRows)
   {
@@ -743,10 +757,10 @@ TEST_F(KisoViewerNavigationGl, PivotMarkerShowsWhileMovingAndGoesWhenMotionEnds)
     bool IsMovingAfter;
   };
   const Step aSteps[] = {
-    { "motion", true, false, true },
-    { "pivot.visible", true, true, true },
-    { "motion", false, true, false },
-    { "pivot.visible", false, false, false },
+    {"motion", true, false, true},
+    {"pivot.visible", true, true, true},
+    {"motion", false, true, false},
+    {"pivot.visible", false, false, false},
   };
   for (const Step& aStep : aSteps)
   {
@@ -779,27 +793,29 @@ TEST_F(KisoViewerNavigationGl, OpenCommandShowsTheOpenDialog)
     const char* Caller;
     bool IsLibraryThread;
   };
-  const Row aRows[] = { { "GUI thread", false }, { "library thread", true } };
+  const Row aRows[] = {{"GUI thread", false}, {"library thread", true}};
   for (const Row& aRow : aRows)
   {
     // Closes the dialog once it is up: the dialog runs its own event loop.
     QString aShown;
     QTimer aCloser;
     aCloser.setInterval(20);
-    QObject::connect(&aCloser, &QTimer::timeout, [&] {
-      if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-      {
-        aShown = QString::fromLatin1(aDialog->metaObject()->className());
-        aDialog->reject();
-      }
-    });
+    QObject::connect(&aCloser, &QTimer::timeout,
+                     [&]
+                     {
+                       if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                       {
+                         aShown = QString::fromLatin1(aDialog->metaObject()->className());
+                         aDialog->reject();
+                       }
+                     });
     aCloser.start();
     if (aRow.IsLibraryThread)
     {
       char anId[] = "ID_MENU_OPEN";
       KinelibValue aValue{};
       aValue.type = cstr_type;
-      aValue.string = KinelibString{ anId, sizeof(anId) };
+      aValue.string = KinelibString{anId, sizeof(anId)};
       EXPECT_EQ(Library("commands.activeCommand", true, aValue), 0) << aRow.Caller;
       QElapsedTimer aWait;
       aWait.start();

@@ -24,7 +24,8 @@ namespace
 {
   QApplication& app()
   {
-    static QApplication* THE_APP = []() {
+    static QApplication* THE_APP = []()
+    {
       qputenv("QSG_RENDER_LOOP", "basic");
       if (QApplication* anApp = qobject_cast<QApplication*>(QCoreApplication::instance()))
       {
@@ -32,7 +33,7 @@ namespace
       }
       static int THE_ARGC = 1;
       static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = { THE_ARG0, nullptr };
+      static char* THE_ARGV[] = {THE_ARG0, nullptr};
       return new QApplication(THE_ARGC, THE_ARGV);
     }();
     return *THE_APP;
@@ -50,7 +51,8 @@ namespace
       {
         const QRgb aPixel = theImage.pixel(aCol, aRow);
         if (std::abs(qRed(aPixel) - qRed(aBackground)) + std::abs(qGreen(aPixel) - qGreen(aBackground))
-              + std::abs(qBlue(aPixel) - qBlue(aBackground)) > 40)
+              + std::abs(qBlue(aPixel) - qBlue(aBackground))
+            > 40)
         {
           ++aCount;
         }
@@ -110,8 +112,8 @@ namespace
     }
 
     std::unique_ptr<QQuickWindow> myWindow;
-    KisoViewer*                   myViewer = nullptr;
-    std::unique_ptr<QSignalSpy>   myFinished;
+    KisoViewer* myViewer = nullptr;
+    std::unique_ptr<QSignalSpy> myFinished;
   };
 }
 

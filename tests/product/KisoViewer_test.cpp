@@ -1,5 +1,5 @@
-#include "product/KisoViewer.h"
 #include "import/FileFormatTable.h"
+#include "product/KisoViewer.h"
 
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
@@ -93,11 +93,11 @@ namespace
       return *myViewer;
     }
 
-    int   myArgc = 1;
-    char  myArg0[16] = "product_tests";
-    char* myArgv[2] = { myArg0, nullptr };
+    int myArgc = 1;
+    char myArg0[16] = "product_tests";
+    char* myArgv[2] = {myArg0, nullptr};
     std::unique_ptr<QApplication> myApp;
-    std::unique_ptr<TestViewer>   myViewer;
+    std::unique_ptr<TestViewer> myViewer;
   };
 
   //! Regular-expression text that matches theText literally.
@@ -121,18 +121,15 @@ TEST(KisoViewerRules, FrameRateSmoothsAndChoosesTheLevel)
   struct Case
   {
     uint32_t Frames;
-    double   Previous;
-    double   Average;
-    int      Level;
+    double Previous;
+    double Average;
+    int Level;
   };
   const Case aCases[] = {
-    { 20, 60.0, 50.0, 3 }, // exactly 50 is not above 50
-    { 30, 60.0, 60.0, 4 },
-    { 15, 30.0, 30.0, 2 }, // exactly 30 is not above 30
-    { 16, 30.0, 31.0, 3 },
-    { 0,  30.0, 15.0, 1 }, // exactly 15 is not above 15
-    { 8,  15.0, 15.5, 2 },
-    { 0,  0.0,  0.0,  1 },
+    {20, 60.0, 50.0, 3},                      // exactly 50 is not above 50
+    {30, 60.0, 60.0, 4}, {15, 30.0, 30.0, 2}, // exactly 30 is not above 30
+    {16, 30.0, 31.0, 3}, {0, 30.0, 15.0, 1},  // exactly 15 is not above 15
+    {8, 15.0, 15.5, 2},  {0, 0.0, 0.0, 1},
   };
   for (const Case& aCase : aCases)
   {
@@ -151,28 +148,29 @@ TEST(KisoViewerRules, PerspectiveWheelStepStaysWithinTheScaleLimits)
     double Delta;
     double Height;
     double Distance;
-    bool   IsDone;
+    bool IsDone;
     double NewScale;
   };
   const double aNan = std::numeric_limits<double>::quiet_NaN();
   const Case aCases[] = {
-    { "zero delta shrinks",           10.0,    0.0,  20.0, 100.0, true,  7.0 },
-    { "negative shrinks",             10.0,   -3.0,  20.0, 100.0, true,  7.0 },
-    { "positive grows",               10.0,    2.0,  20.0, 100.0, true,  13.0 },
-    { "near centre: small step",      10.0,    1.0,  20.0, 10.0,  true,  10.25 },
-    { "at the upper limit still runs", 5000.0, 1.0, 9000.0, 1000.0, true, 5000.0 },
-    { "above the upper limit",        5000.5,  1.0, 9000.0, 1000.0, false, 0.0 },
-    { "above the limit, shrinking",   6000.0, -1.0, 1000.0, 1000.0, true, 4500.0 },
-    { "below the lower limit",        0.04,   -1.0,  1.0,  1000.0, false, 0.0 },
-    { "at the lower limit, clamped",  0.05,   -1.0,  1.0,  1000.0, true,  0.05 },
-    { "below the limit, growing",     0.04,    1.0,  1.04, 1000.0, true,  0.34 },
-    { "undefined height",             10.0,    1.0,  aNan, 100.0, false, 0.0 },
+    {"zero delta shrinks", 10.0, 0.0, 20.0, 100.0, true, 7.0},
+    {"negative shrinks", 10.0, -3.0, 20.0, 100.0, true, 7.0},
+    {"positive grows", 10.0, 2.0, 20.0, 100.0, true, 13.0},
+    {"near centre: small step", 10.0, 1.0, 20.0, 10.0, true, 10.25},
+    {"at the upper limit still runs", 5000.0, 1.0, 9000.0, 1000.0, true, 5000.0},
+    {"above the upper limit", 5000.5, 1.0, 9000.0, 1000.0, false, 0.0},
+    {"above the limit, shrinking", 6000.0, -1.0, 1000.0, 1000.0, true, 4500.0},
+    {"below the lower limit", 0.04, -1.0, 1.0, 1000.0, false, 0.0},
+    {"at the lower limit, clamped", 0.05, -1.0, 1.0, 1000.0, true, 0.05},
+    {"below the limit, growing", 0.04, 1.0, 1.04, 1000.0, true, 0.34},
+    {"undefined height", 10.0, 1.0, aNan, 100.0, false, 0.0},
   };
   for (const Case& aCase : aCases)
   {
     double aScale = -1.0;
     EXPECT_EQ(KisoViewer::PerspectiveZoomScale(aCase.Scale, aCase.Delta, aCase.Height, aCase.Distance, aScale),
-              aCase.IsDone) << aCase.Name;
+              aCase.IsDone)
+      << aCase.Name;
     if (aCase.IsDone)
     {
       EXPECT_NEAR(aScale, aCase.NewScale, 1e-9) << aCase.Name;
@@ -184,14 +182,14 @@ TEST(KisoViewerRules, DialogUrlBecomesALocalPathOrStaysText)
 {
   struct Case
   {
-    QUrl    Url;
+    QUrl Url;
     QString Path;
   };
   const Case aCases[] = {
-    { QUrl("file:///home/u/a%C3%A9.step"), QString::fromUtf8("/home/u/a\u00e9.step") },
-    { QUrl::fromLocalFile("/tmp/with space.stl"), "/tmp/with space.stl" },
-    { QUrl("http://example.com/model.step"), "http://example.com/model.step" },
-    { QUrl("smb://server/share/x.igs"), "smb://server/share/x.igs" },
+    {QUrl("file:///home/u/a%C3%A9.step"), QString::fromUtf8("/home/u/a\u00e9.step")},
+    {QUrl::fromLocalFile("/tmp/with space.stl"), "/tmp/with space.stl"},
+    {QUrl("http://example.com/model.step"), "http://example.com/model.step"},
+    {QUrl("smb://server/share/x.igs"), "smb://server/share/x.igs"},
   };
   for (const Case& aCase : aCases)
   {
@@ -207,21 +205,22 @@ TEST(KisoViewerMessages, EachKindWritesOneLineToStandardError)
   struct Case
   {
     const char* Name;
-    QtMsgType   Type;
+    QtMsgType Type;
     const char* File;
-    int         Line;
+    int Line;
     const char* Function;
     std::string Message; // UTF-8
     std::string Expected;
   };
-  const std::string aText = "Gr\xc3\xb6\xc3\x9f" "e 100%s %d \xe6\xa8\xa1";
+  const std::string aText = "Gr\xc3\xb6\xc3\x9f"
+                            "e 100%s %d \xe6\xa8\xa1";
   const Case aCases[] = {
-    { "debug",            QtDebugMsg,    "a.cpp", 7, "f()",  aText, aText + "\n" },
-    { "warning",          QtWarningMsg,  "a.cpp", 7, "f()",  aText, "Warning: " + aText + " (a.cpp:7, f())\n" },
-    { "critical",         QtCriticalMsg, "b.cpp", 12, "g(int)", "x", "Critical: x (b.cpp:12, g(int))\n" },
-    { "info",             QtInfoMsg,     "c.cpp", 1, "h()",  "y", "Info: y (c.cpp:1, h())\n" },
-    { "no place",         QtWarningMsg,  nullptr, 0, nullptr, "z", "Warning: z (:0, )\n" },
-    { "no function",      QtCriticalMsg, "d.cpp", 3, nullptr, "%s", "Critical: %s (d.cpp:3, )\n" },
+    {"debug", QtDebugMsg, "a.cpp", 7, "f()", aText, aText + "\n"},
+    {"warning", QtWarningMsg, "a.cpp", 7, "f()", aText, "Warning: " + aText + " (a.cpp:7, f())\n"},
+    {"critical", QtCriticalMsg, "b.cpp", 12, "g(int)", "x", "Critical: x (b.cpp:12, g(int))\n"},
+    {"info", QtInfoMsg, "c.cpp", 1, "h()", "y", "Info: y (c.cpp:1, h())\n"},
+    {"no place", QtWarningMsg, nullptr, 0, nullptr, "z", "Warning: z (:0, )\n"},
+    {"no function", QtCriticalMsg, "d.cpp", 3, nullptr, "%s", "Critical: %s (d.cpp:3, )\n"},
   };
   for (const Case& aCase : aCases)
   {
@@ -257,15 +256,15 @@ TEST(KisoViewerImages, MarkerImageIsBgraFromTheTopWhateverTheFileFormat)
   qputenv("QT_QPA_PLATFORM", "offscreen");
   int anArgc = 1;
   char anArg0[] = "product_tests";
-  char* anArgv[] = { anArg0, nullptr };
+  char* anArgv[] = {anArg0, nullptr};
   QApplication anApp(anArgc, anArgv);
 
   const QString aFolder = TestFolders::NewFolder("marker");
   // Indexed colours with a half-transparent entry: a wrapper of the file's
   // own pixels would read one byte per pixel as four.
   QImage anIndexed(3, 2, QImage::Format_Indexed8);
-  anIndexed.setColorTable({ qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 128), qRgba(0, 0, 255, 255) });
-  const int aIndexes[2][3] = { { 0, 1, 2 }, { 2, 2, 0 } };
+  anIndexed.setColorTable({qRgba(255, 0, 0, 255), qRgba(0, 255, 0, 128), qRgba(0, 0, 255, 255)});
+  const int aIndexes[2][3] = {{0, 1, 2}, {2, 2, 0}};
   for (int aRow = 0; aRow < 2; ++aRow)
   {
     for (int aCol = 0; aCol < 3; ++aCol)
@@ -280,9 +279,9 @@ TEST(KisoViewerImages, MarkerImageIsBgraFromTheTopWhateverTheFileFormat)
   struct Case
   {
     const char* Name;
-    QImage      Image;
+    QImage Image;
   };
-  const Case aCases[] = { { "indexed", anIndexed }, { "grey", aGrey } };
+  const Case aCases[] = {{"indexed", anIndexed}, {"grey", aGrey}};
   for (const Case& aCase : aCases)
   {
     const QString aPath = aFolder + "/" + aCase.Name + ".png";
@@ -353,20 +352,20 @@ TEST_F(KisoViewerTest, QualityOptionCopyTakesWholeLevelsOnly)
   struct Case
   {
     const char* Name;
-    QString     Id;
-    QVariant    Value;
-    int         Copy;
+    QString Id;
+    QVariant Value;
+    int Copy;
   };
   const Case aCases[] = {
-    { "auto",           "QualityOptions", QVariant(0),       0 },
-    { "stored text",    "QualityOptions", QVariant("3"),     3 },
-    { "fraction",       "QualityOptions", QVariant(2.5),     3 },
-    { "not a number",   "QualityOptions", QVariant("fast"),  3 },
-    { "none",           "QualityOptions", QVariant(),        3 },
-    { "above",          "QualityOptions", QVariant(5),       3 },
-    { "below",          "QualityOptions", QVariant(-1),      3 },
-    { "whole double",   "QualityOptions", QVariant(2.0),     2 },
-    { "another option", "toAssociateFileTypes", QVariant(0), 2 },
+    {"auto", "QualityOptions", QVariant(0), 0},
+    {"stored text", "QualityOptions", QVariant("3"), 3},
+    {"fraction", "QualityOptions", QVariant(2.5), 3},
+    {"not a number", "QualityOptions", QVariant("fast"), 3},
+    {"none", "QualityOptions", QVariant(), 3},
+    {"above", "QualityOptions", QVariant(5), 3},
+    {"below", "QualityOptions", QVariant(-1), 3},
+    {"whole double", "QualityOptions", QVariant(2.0), 2},
+    {"another option", "toAssociateFileTypes", QVariant(0), 2},
   };
   for (const Case& aCase : aCases)
   {
@@ -396,7 +395,7 @@ TEST_F(KisoViewerTest, AutoQualityFollowsTheFrameRateWhileNavigating)
   EXPECT_EQ(aStarts.count(), 1);
   EXPECT_TRUE(aViewer.isFpsTimerActive());
   EXPECT_TRUE(aViewer.fpsTimer()->isActive());
-  EXPECT_EQ(aViewer.Applied, std::vector<int>({ 1 })) << "level 1 is applied although it was the level before";
+  EXPECT_EQ(aViewer.Applied, std::vector<int>({1})) << "level 1 is applied although it was the level before";
   EXPECT_EQ(aViewer.frameCount(), 20u);
 
   aViewer.onFPSTimerUpdate(); // 20 frames in 0.5 s: (40 + 60) / 2 = 50
@@ -410,7 +409,7 @@ TEST_F(KisoViewerTest, AutoQualityFollowsTheFrameRateWhileNavigating)
     aViewer.viewerCameraActions();
   }
   aViewer.onFPSTimerUpdate(); // (6 + 25) / 2 = 15.5: still 2, nothing applied
-  EXPECT_EQ(aViewer.Applied, std::vector<int>({ 1, 3, 2 }));
+  EXPECT_EQ(aViewer.Applied, std::vector<int>({1, 3, 2}));
 
   aViewer.set3dMouseMoving(false);
   aViewer.viewerCameraActions();
@@ -426,19 +425,16 @@ TEST_F(KisoViewerTest, TimerStartsOnlyForNavigationUnderAutoQualityWithAModel)
   struct Case
   {
     const char* Name;
-    int  Option;
+    int Option;
     bool IsLoaded;
     bool Is3dMoving;
     bool IsMiddleDrag;
     bool IsStarted;
   };
   const Case aCases[] = {
-    { "3D mouse",             0, true,  true,  false, true },
-    { "middle drag",          0, true,  false, true,  true },
-    { "fixed quality",        2, true,  true,  true,  false },
-    { "fixed best quality",   4, true,  true,  false, false },
-    { "no model",             0, false, true,  true,  false },
-    { "no navigation",        0, true,  false, false, false },
+    {"3D mouse", 0, true, true, false, true},      {"middle drag", 0, true, false, true, true},
+    {"fixed quality", 2, true, true, true, false}, {"fixed best quality", 4, true, true, false, false},
+    {"no model", 0, false, true, true, false},     {"no navigation", 0, true, false, false, false},
   };
   for (const Case& aCase : aCases)
   {
@@ -500,16 +496,14 @@ TEST_F(KisoViewerTest, WheelDoesNothingWhileTheMouseMovesOrWithoutAView)
   struct Case
   {
     const char* Name;
-    bool   HasView;
-    bool   Is3dMoving;
+    bool HasView;
+    bool Is3dMoving;
     double X, Y, Delta;
   };
   const Case aCases[] = {
-    { "3D mouse moving", true,  true,  10.0, 20.0, 30.0 },
-    { "no view",         false, false, 10.0, 20.0, 30.0 },
-    { "undefined delta", true,  false, 10.0, 20.0, aNan },
-    { "endless delta",   true,  false, 10.0, 20.0, -anInf },
-    { "undefined point", true,  false, aNan, 20.0, 30.0 },
+    {"3D mouse moving", true, true, 10.0, 20.0, 30.0},  {"no view", false, false, 10.0, 20.0, 30.0},
+    {"undefined delta", true, false, 10.0, 20.0, aNan}, {"endless delta", true, false, 10.0, 20.0, -anInf},
+    {"undefined point", true, false, aNan, 20.0, 30.0},
   };
   for (const Case& aCase : aCases)
   {
@@ -592,23 +586,24 @@ TEST_F(KisoViewerTest, PointerStandsAsideWhileThe3dMouseMoves)
 // without it does the controller re-detect under its mutex.
 TEST_F(KisoViewerTest, ReleaseForwardsWhetherThe3dMouseNavigates)
 {
-  for (const bool is3dMoving : { true, false })
+  for (const bool is3dMoving : {true, false})
   {
     myViewer.reset();
     TestViewer& aViewer = Viewer();
     aViewer.set3dMouseMoving(is3dMoving);
     TaskTestSupport::Latch aLocked, aFree;
-    std::thread aHolder([&aViewer, &aLocked, &aFree]() {
-      QMutexLocker aLocker(&aViewer.Mutex());
-      aLocked.Open();
-      aFree.Wait(10000);
-    });
+    std::thread aHolder(
+      [&aViewer, &aLocked, &aFree]()
+      {
+        QMutexLocker aLocker(&aViewer.Mutex());
+        aLocked.Open();
+        aFree.Wait(10000);
+      });
     ASSERT_TRUE(aLocked.Wait());
-    std::future<void> aRelease = std::async(std::launch::async, [&aViewer]() {
-      aViewer.mouseButtonReleased(QPoint(40, 30), 0, 0, THE_PRECISE, QString());
-    });
-    const bool isPrompt = aRelease.wait_for(std::chrono::milliseconds(is3dMoving ? 5000 : 300))
-                       == std::future_status::ready;
+    std::future<void> aRelease = std::async(
+      std::launch::async, [&aViewer]() { aViewer.mouseButtonReleased(QPoint(40, 30), 0, 0, THE_PRECISE, QString()); });
+    const bool isPrompt =
+      aRelease.wait_for(std::chrono::milliseconds(is3dMoving ? 5000 : 300)) == std::future_status::ready;
     aFree.Open();
     aHolder.join();
     aRelease.wait();
@@ -643,19 +638,23 @@ namespace
   void whenDialogShown(const std::function<void(QFileDialog*)>& theAct)
   {
     QTimer* aPoll = new QTimer();
-    QObject::connect(aPoll, &QTimer::timeout, [aPoll, theAct]() {
-      if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
-      {
-        aPoll->stop();
-        aPoll->deleteLater();
-        theAct(aDialog);
-        // A dialog the act left open would hold the test for ever.
-        QTimer::singleShot(5000, aDialog, [aDialog]() {
-          ADD_FAILURE() << "the dialog stayed open";
-          aDialog->reject();
-        });
-      }
-    });
+    QObject::connect(aPoll, &QTimer::timeout,
+                     [aPoll, theAct]()
+                     {
+                       if (QFileDialog* aDialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+                       {
+                         aPoll->stop();
+                         aPoll->deleteLater();
+                         theAct(aDialog);
+                         // A dialog the act left open would hold the test for ever.
+                         QTimer::singleShot(5000, aDialog,
+                                            [aDialog]()
+                                            {
+                                              ADD_FAILURE() << "the dialog stayed open";
+                                              aDialog->reject();
+                                            });
+                       }
+                     });
     aPoll->start(20);
   }
 }
@@ -675,10 +674,12 @@ TEST_F(KisoViewerTest, DialogOpensTheChosenFileAndCancelChangesNothing)
   aViewer.SetModelLoaded(true);
 
   QStringList aFilters;
-  whenDialogShown([&aFilters](QFileDialog* theDialog) {
-    aFilters = theDialog->nameFilters();
-    theDialog->reject();
-  });
+  whenDialogShown(
+    [&aFilters](QFileDialog* theDialog)
+    {
+      aFilters = theDialog->nameFilters();
+      theDialog->reject();
+    });
   aViewer.showImportDialog();
   EXPECT_EQ(aStarts.count(), 0);
   EXPECT_EQ(aViewer.PendingTask(), aSample);
@@ -692,14 +693,16 @@ TEST_F(KisoViewerTest, DialogOpensTheChosenFileAndCancelChangesNothing)
   EXPECT_EQ(aFilters, anExpected);
   EXPECT_TRUE(aFilters.contains("BREP (*.brep *.BREP *.rle *.RLE)"));
 
-  whenDialogShown([&aModel](QFileDialog* theDialog) {
-    // As a user types it: the dialog's own list may not have read the folder yet.
-    if (QLineEdit* anEdit = theDialog->findChild<QLineEdit*>("fileNameEdit"))
+  whenDialogShown(
+    [&aModel](QFileDialog* theDialog)
     {
-      anEdit->setText(aModel);
-    }
-    QMetaObject::invokeMethod(theDialog, "accept");
-  });
+      // As a user types it: the dialog's own list may not have read the folder yet.
+      if (QLineEdit* anEdit = theDialog->findChild<QLineEdit*>("fileNameEdit"))
+      {
+        anEdit->setText(aModel);
+      }
+      QMetaObject::invokeMethod(theDialog, "accept");
+    });
   aViewer.showImportDialog();
   ASSERT_EQ(aStarts.count(), 1);
   EXPECT_EQ(aStarts.first().at(2).toString(), aModel);

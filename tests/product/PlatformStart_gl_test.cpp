@@ -18,7 +18,7 @@ namespace
     anEnv.insert("QT_QPA_PLATFORM", "offscreen");
     aProgram.setProcessEnvironment(anEnv);
     aProgram.setProcessChannelMode(QProcess::MergedChannels);
-    aProgram.start(VMX_VIEWER_EXE, { "/usr/share/opencascade/data/step/screw.step" });
+    aProgram.start(VMX_VIEWER_EXE, {"/usr/share/opencascade/data/step/screw.step"});
     ASSERT_TRUE(aProgram.waitForFinished(30000)) << "the program kept running";
     const QString anOutput = QString::fromLocal8Bit(aProgram.readAll());
     EXPECT_EQ(aProgram.exitStatus(), QProcess::NormalExit);
@@ -35,14 +35,15 @@ namespace
   {
     PrivateDisplay aDisplay;
     QString anError;
-    ASSERT_TRUE(aDisplay.Start("env", { "QT_XCB_GL_INTEGRATION=xcb_egl", VMX_VIEWER_EXE, "--cout",
-                                        "/usr/share/opencascade/data/step/screw.step" }, anError))
+    ASSERT_TRUE(aDisplay.Start(
+      "env", {"QT_XCB_GL_INTEGRATION=xcb_egl", VMX_VIEWER_EXE, "--cout", "/usr/share/opencascade/data/step/screw.step"},
+      anError))
       << anError.toStdString();
     QString anOutput;
     QElapsedTimer aTimer;
     aTimer.start();
     while (!anOutput.contains("Critical error occurred") && aTimer.elapsed() < 20000
-        && aDisplay.Process().state() != QProcess::NotRunning)
+           && aDisplay.Process().state() != QProcess::NotRunning)
     {
       aDisplay.Process().waitForReadyRead(200);
       anOutput += QString::fromLocal8Bit(aDisplay.Process().readAllStandardOutput());
@@ -62,8 +63,9 @@ namespace
   {
     PrivateDisplay aDisplay;
     QString anError;
-    ASSERT_TRUE(aDisplay.Start("env", { "-u", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE=wayland",
-                                        "WAYLAND_DISPLAY=wayland-0", VMX_VIEWER_EXE }, anError))
+    ASSERT_TRUE(aDisplay.Start(
+      "env", {"-u", "QT_QPA_PLATFORM", "XDG_SESSION_TYPE=wayland", "WAYLAND_DISPLAY=wayland-0", VMX_VIEWER_EXE},
+      anError))
       << anError.toStdString();
     ASSERT_TRUE(aDisplay.WaitForMainWindow())
       << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();

@@ -17,12 +17,15 @@ namespace
 
   void PrintTo(const PlatformCase& theCase, std::ostream* theStream)
   {
-    auto aText = [](const char* theValue) { return theValue == nullptr ? std::string("(unset)") : '"' + std::string(theValue) + '"'; };
+    auto aText = [](const char* theValue)
+    { return theValue == nullptr ? std::string("(unset)") : '"' + std::string(theValue) + '"'; };
     *theStream << "QT_QPA_PLATFORM=" << aText(theCase.requested) << " WAYLAND_DISPLAY=" << aText(theCase.waylandDisplay)
                << " XDG_SESSION_TYPE=" << aText(theCase.sessionType);
   }
 
-  class QtPlatformChoiceTest : public ::testing::TestWithParam<PlatformCase> {};
+  class QtPlatformChoiceTest : public ::testing::TestWithParam<PlatformCase>
+  {
+  };
 
   // X11 unless the user named a platform; a Wayland session changes nothing.
   TEST_P(QtPlatformChoiceTest, UserChoiceOrX11)
@@ -44,15 +47,15 @@ namespace
     EXPECT_EQ(ChooseQtPlatform(anEnv), QByteArray(GetParam().expected));
   }
 
-  INSTANTIATE_TEST_SUITE_P(Environments, QtPlatformChoiceTest, ::testing::Values(
-    PlatformCase { nullptr, nullptr, nullptr, "xcb" },
-    PlatformCase { nullptr, "wayland-0", "wayland", "xcb" },
-    PlatformCase { "", nullptr, nullptr, "xcb" },
-    PlatformCase { "", "wayland-0", "wayland", "xcb" },
-    PlatformCase { "wayland", nullptr, nullptr, "wayland" },
-    PlatformCase { "wayland", "wayland-0", "wayland", "wayland" },
-    PlatformCase { "xcb", nullptr, nullptr, "xcb" },
-    PlatformCase { "xcb", "wayland-0", "wayland", "xcb" },
-    PlatformCase { "offscreen", nullptr, nullptr, "offscreen" },
-    PlatformCase { "offscreen", "wayland-0", "x11", "offscreen" }));
+  INSTANTIATE_TEST_SUITE_P(Environments, QtPlatformChoiceTest,
+                           ::testing::Values(PlatformCase{nullptr, nullptr, nullptr, "xcb"},
+                                             PlatformCase{nullptr, "wayland-0", "wayland", "xcb"},
+                                             PlatformCase{"", nullptr, nullptr, "xcb"},
+                                             PlatformCase{"", "wayland-0", "wayland", "xcb"},
+                                             PlatformCase{"wayland", nullptr, nullptr, "wayland"},
+                                             PlatformCase{"wayland", "wayland-0", "wayland", "wayland"},
+                                             PlatformCase{"xcb", nullptr, nullptr, "xcb"},
+                                             PlatformCase{"xcb", "wayland-0", "wayland", "xcb"},
+                                             PlatformCase{"offscreen", nullptr, nullptr, "offscreen"},
+                                             PlatformCase{"offscreen", "wayland-0", "x11", "offscreen"}));
 }

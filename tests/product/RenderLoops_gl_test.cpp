@@ -21,7 +21,7 @@ namespace
   bool isNear(QRgb theA, QRgb theB)
   {
     return std::abs(qRed(theA) - qRed(theB)) <= 24 && std::abs(qGreen(theA) - qGreen(theB)) <= 24
-        && std::abs(qBlue(theA) - qBlue(theB)) <= 24;
+           && std::abs(qBlue(theA) - qBlue(theB)) <= 24;
   }
 
   //! The title band (window title and close button on a dark bar) is drawn:
@@ -48,8 +48,7 @@ namespace
   bool modelShown(const QImage& theShot)
   {
     const QRgb aBackground = theShot.pixel(theShot.width() / 20, theShot.height() * 85 / 100);
-    const QRect anArea(theShot.width() * 4 / 10, theShot.height() * 4 / 10,
-                       theShot.width() / 5, theShot.height() / 5);
+    const QRect anArea(theShot.width() * 4 / 10, theShot.height() * 4 / 10, theShot.width() / 5, theShot.height() / 5);
     long aModelPixels = 0;
     for (int aRow = anArea.top(); aRow <= anArea.bottom(); ++aRow)
     {
@@ -72,18 +71,17 @@ namespace
     QStringList switches;
   };
 
-  void PrintTo(const LoopCase& theCase, std::ostream* theStream)
-  {
-    *theStream << theCase.name;
-  }
+  void PrintTo(const LoopCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
-  class RenderLoopTest : public ::testing::TestWithParam<LoopCase> {};
+  class RenderLoopTest : public ::testing::TestWithParam<LoopCase>
+  {
+  };
 
   TEST_P(RenderLoopTest, ScreenShowsWindowAndModel)
   {
     // env sets the loop for the program alone; the driver starts it as given.
-    const QStringList anArgs = QStringList { QString("QSG_RENDER_LOOP=") + GetParam().loop, VMX_VIEWER_EXE }
-                             + GetParam().switches + QStringList { THE_MODEL };
+    const QStringList anArgs = QStringList{QString("QSG_RENDER_LOOP=") + GetParam().loop, VMX_VIEWER_EXE}
+                               + GetParam().switches + QStringList{THE_MODEL};
     PrivateDisplay aDisplay;
     QString anError;
     ASSERT_TRUE(aDisplay.Start("env", anArgs, anError)) << anError.toStdString();
@@ -115,10 +113,10 @@ namespace
       << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
   }
 
-  INSTANTIATE_TEST_SUITE_P(Loops, RenderLoopTest, ::testing::Values(
-    LoopCase { "Basic", "basic", {} },
-    LoopCase { "Threaded", "threaded", {} },
-    // The core profile is asked for by the main window alone.
-    LoopCase { "BasicCoreProfile", "basic", { "--GLCORE" } }),
-    [](const ::testing::TestParamInfo<LoopCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Loops, RenderLoopTest,
+                           ::testing::Values(LoopCase{"Basic", "basic", {}}, LoopCase{"Threaded", "threaded", {}},
+                                             // The core profile is asked for by the main window alone.
+                                             LoopCase{"BasicCoreProfile", "basic", {"--GLCORE"}}),
+                           [](const ::testing::TestParamInfo<LoopCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 }

@@ -14,10 +14,7 @@ namespace
 {
   volatile std::sig_atomic_t THE_CUSTOM_CALLS = 0;
 
-  void customHandler(int)
-  {
-    THE_CUSTOM_CALLS = THE_CUSTOM_CALLS + 1;
-  }
+  void customHandler(int) { THE_CUSTOM_CALLS = THE_CUSTOM_CALLS + 1; }
 
   //! Runs an event loop with a quitter (after theBefore) and raises
   //! theSignal in it: 0 when the signal ended the loop, 42 when it was lost.
@@ -25,7 +22,7 @@ namespace
   {
     int anArgc = 1;
     char anArg0[] = "product_tests";
-    char* anArgv[] = { anArg0, nullptr };
+    char* anArgv[] = {anArg0, nullptr};
     QCoreApplication anApp(anArgc, anArgv);
     SignalQuitter aQuitter;
     EXPECT_TRUE(aQuitter.isActive());
@@ -44,7 +41,9 @@ namespace
     int signal;
   };
 
-  class SignalQuitterTest : public ::testing::TestWithParam<SignalCase> {};
+  class SignalQuitterTest : public ::testing::TestWithParam<SignalCase>
+  {
+  };
 
   // The signal must end the event loop, and the handler that was there
   // before must be back once the quitter is gone.
@@ -52,10 +51,14 @@ namespace
   {
     const int aSignal = GetParam().signal;
     THE_CUSTOM_CALLS = 0;
-    struct sigaction aCustom {};
+    struct sigaction aCustom
+    {
+    };
     aCustom.sa_handler = customHandler;
     sigemptyset(&aCustom.sa_mask);
-    struct sigaction anOriginal {};
+    struct sigaction anOriginal
+    {
+    };
     ASSERT_EQ(::sigaction(aSignal, &aCustom, &anOriginal), 0);
 
     EXPECT_EQ(loopEndOnSignal(aSignal), 0);
@@ -68,22 +71,27 @@ namespace
   }
 
   INSTANTIATE_TEST_SUITE_P(Signals, SignalQuitterTest,
-                           ::testing::Values(SignalCase { "Interrupt", SIGINT }, SignalCase { "Terminate", SIGTERM }),
-                           [](const ::testing::TestParamInfo<SignalCase>& theInfo) { return std::string(theInfo.param.name); });
+                           ::testing::Values(SignalCase{"Interrupt", SIGINT}, SignalCase{"Terminate", SIGTERM}),
+                           [](const ::testing::TestParamInfo<SignalCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   // Tasks and commands install OCCT's fault handlers on their threads while
   // the program runs; Ctrl+C must still end it, and OCCT keeps its handlers
   // for the faults.
   TEST(SignalQuitterOcctTest, InterruptEndsTheLoopAfterOcctsHandlers)
   {
-    const int anExit = loopEndOnSignal(SIGINT, []() {
-      std::thread aWorker([]() { OcctSignals::Install(); });
-      aWorker.join();
-      OcctSignals::Install();
-      struct sigaction aFault {};
-      ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &aFault), 0);
-      EXPECT_NE(aFault.sa_handler, SIG_DFL);
-    });
+    const int anExit = loopEndOnSignal(SIGINT,
+                                       []()
+                                       {
+                                         std::thread aWorker([]() { OcctSignals::Install(); });
+                                         aWorker.join();
+                                         OcctSignals::Install();
+                                         struct sigaction aFault
+                                         {
+                                         };
+                                         ASSERT_EQ(::sigaction(SIGSEGV, nullptr, &aFault), 0);
+                                         EXPECT_NE(aFault.sa_handler, SIG_DFL);
+                                       });
     EXPECT_EQ(anExit, 0);
   }
 }

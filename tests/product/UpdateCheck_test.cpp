@@ -35,14 +35,14 @@ namespace
   {
     enum Mode
     {
-      Reply,   //!< status and body
-      Reset,   //!< closes the connection without a word
-      Silence  //!< never answers
+      Reply,  //!< status and body
+      Reset,  //!< closes the connection without a word
+      Silence //!< never answers
     };
-    Mode       mode = Reply;
-    int        status = 200;
+    Mode mode = Reply;
+    int status = 200;
     QByteArray body;
-    int        delayMs = 0;
+    int delayMs = 0;
   };
 
   //! An HTTP server on 127.0.0.1 that records the request lines.
@@ -80,26 +80,31 @@ namespace
       aBuffer.clear();
       const Answer anAnswer = answer;
       QPointer<QTcpSocket> aSocket(theSocket);
-      QTimer::singleShot(anAnswer.delayMs, this, [aSocket, anAnswer]() {
-        if (aSocket.isNull())
-        {
-          return;
-        }
-        switch (anAnswer.mode)
-        {
-          case Answer::Silence:
-            return;
-          case Answer::Reset:
-            aSocket->abort();
-            return;
-          case Answer::Reply:
-            break;
-        }
-        aSocket->write(QString("HTTP/1.1 %1 X\r\nContent-Type: text/xml\r\nContent-Length: %2\r\n"
-                               "Connection: close\r\n\r\n").arg(anAnswer.status).arg(anAnswer.body.size()).toLatin1());
-        aSocket->write(anAnswer.body);
-        aSocket->disconnectFromHost();
-      });
+      QTimer::singleShot(anAnswer.delayMs, this,
+                         [aSocket, anAnswer]()
+                         {
+                           if (aSocket.isNull())
+                           {
+                             return;
+                           }
+                           switch (anAnswer.mode)
+                           {
+                           case Answer::Silence:
+                             return;
+                           case Answer::Reset:
+                             aSocket->abort();
+                             return;
+                           case Answer::Reply:
+                             break;
+                           }
+                           aSocket->write(QString("HTTP/1.1 %1 X\r\nContent-Type: text/xml\r\nContent-Length: %2\r\n"
+                                                  "Connection: close\r\n\r\n")
+                                            .arg(anAnswer.status)
+                                            .arg(anAnswer.body.size())
+                                            .toLatin1());
+                           aSocket->write(anAnswer.body);
+                           aSocket->disconnectFromHost();
+                         });
     }
 
     QTcpServer myServer;
@@ -112,7 +117,9 @@ namespace
     return QString("<?xml version=\"1.0\"?>\n<AvailableSoftware>\n"
                    "  <Software><Id>OtherTool</Id><Version>9.9.9</Version></Software>\n"
                    "  <Software><Id>VmxViewer</Id><Version>%1</Version><Url>x</Url></Software>\n"
-                   "</AvailableSoftware>\n").arg(theVersion).toUtf8();
+                   "</AvailableSoftware>\n")
+      .arg(theVersion)
+      .toUtf8();
   }
 
   const char* const THE_UP_TO_DATE = "Software is up-to-date";
@@ -185,7 +192,7 @@ namespace
 
     int myArgc = 1;
     char myArg0[16] = "product_tests";
-    char* myArgv[2] = { myArg0, nullptr };
+    char* myArgv[2] = {myArg0, nullptr};
     std::unique_ptr<QGuiApplication> myApp;
     std::unique_ptr<TestServer> myServer;
     QString mySettingsPath;
@@ -199,12 +206,12 @@ TEST_F(UpdateCheckTest, OnlyTheExactTextTrueEnablesTheCheck)
     QVariant value;
     bool isEnabled;
   };
-  const Case aCases[] = { { QVariant(), false }, { "true", true }, { "True", false }, { "1", false },
-                          { "false", false }, { true, true } };
+  const Case aCases[] = {{QVariant(), false}, {"true", true},   {"True", false},
+                         {"1", false},        {"false", false}, {true, true}};
   for (const Case& aCase : aCases)
   {
     QFile::remove(mySettingsPath);
-    writeSettings(aCase.value.isNull() ? QVariantMap() : QVariantMap { { "CheckForUpdate", aCase.value } });
+    writeSettings(aCase.value.isNull() ? QVariantMap() : QVariantMap{{"CheckForUpdate", aCase.value}});
     const int aBefore = myServer->Requests().size();
     auto aCheck = newCheck();
     EXPECT_EQ(aCheck->toCheckForUpdate(), aCase.isEnabled) << aCase.value.toString().toStdString();
@@ -224,7 +231,7 @@ TEST_F(UpdateCheckTest, OnlyTheExactTextTrueEnablesTheCheck)
 
 TEST_F(UpdateCheckTest, StartsAreCountedPerDayAndSent)
 {
-  writeSettings({ { "CheckForUpdate", "true" } });
+  writeSettings({{"CheckForUpdate", "true"}});
   myServer->answer.body = softwareXml("0.7.1");
   const QDate aMonday(2026, 3, 2);
   const struct
@@ -232,9 +239,9 @@ TEST_F(UpdateCheckTest, StartsAreCountedPerDayAndSent)
     QDate day;
     bool isModel;
     const char* query;
-  } aStarts[] = { { aMonday, false, "&invoke=auto&count=1" },
-                  { aMonday, true, "&invoke=model&count=2" },
-                  { aMonday.addDays(1), false, "&invoke=auto&count=1" } };
+  } aStarts[] = {{aMonday, false, "&invoke=auto&count=1"},
+                 {aMonday, true, "&invoke=model&count=2"},
+                 {aMonday.addDays(1), false, "&invoke=auto&count=1"}};
   QStringList anExpected;
   for (const auto& aStart : aStarts)
   {
@@ -258,26 +265,26 @@ TEST_F(UpdateCheckTest, StartsAreCountedPerDayAndSent)
 
 TEST_F(UpdateCheckTest, ServerVersionDecidesTheText)
 {
-  writeSettings({ { "CheckForUpdate", "true" } });
+  writeSettings({{"CheckForUpdate", "true"}});
   auto aCheck = newCheck();
   const struct
   {
     const char* version;
     QString expected;
-  } aCases[] = { { "0.7.1", THE_UP_TO_DATE },
-                 { "0.6.9", THE_UP_TO_DATE },
-                 { "0.7.2", "New version available: 0.7.2" },
-                 { "0.8.0", "New version available: 0.8.0" },
-                 { "1.0.0", "New version available: 1.0.0" },
-                 // Not a version: read as zeros, which are no newer.
-                 { "", THE_UP_TO_DATE },
-                 { "a.b.c", THE_UP_TO_DATE },
-                 { "-1.0.0", THE_UP_TO_DATE },
-                 { "99999999999.0.0", THE_UP_TO_DATE },
-                 { "0.8.0", "New version available: 0.8.0" },
-                 // One number is the patch number alone, not the last reply's 0.8 with it.
-                 { "9", THE_UP_TO_DATE },
-                 { "1", THE_UP_TO_DATE } };
+  } aCases[] = {{"0.7.1", THE_UP_TO_DATE},
+                {"0.6.9", THE_UP_TO_DATE},
+                {"0.7.2", "New version available: 0.7.2"},
+                {"0.8.0", "New version available: 0.8.0"},
+                {"1.0.0", "New version available: 1.0.0"},
+                // Not a version: read as zeros, which are no newer.
+                {"", THE_UP_TO_DATE},
+                {"a.b.c", THE_UP_TO_DATE},
+                {"-1.0.0", THE_UP_TO_DATE},
+                {"99999999999.0.0", THE_UP_TO_DATE},
+                {"0.8.0", "New version available: 0.8.0"},
+                // One number is the patch number alone, not the last reply's 0.8 with it.
+                {"9", THE_UP_TO_DATE},
+                {"1", THE_UP_TO_DATE}};
   for (const auto& aCase : aCases)
   {
     myServer->answer.body = softwareXml(aCase.version);
@@ -288,10 +295,10 @@ TEST_F(UpdateCheckTest, ServerVersionDecidesTheText)
 
 TEST_F(UpdateCheckTest, RepliesWithoutTheVersionFailAsSuch)
 {
-  writeSettings({ { "CheckForUpdate", "true" } });
+  writeSettings({{"CheckForUpdate", "true"}});
   auto aCheck = newCheck();
   const QByteArray aHuge = "<AvailableSoftware><Software><Id>VmxViewer</Id><Version>0.8.0</Version></Software>"
-                         + QByteArray(2 * 1024 * 1024, ' ') + "</AvailableSoftware>";
+                           + QByteArray(2 * 1024 * 1024, ' ') + "</AvailableSoftware>";
   const QByteArray aBodies[] = {
     "garbage \x01\x02 not xml",
     "<AvailableSoftware><Software><Id>VmxVie",
@@ -300,7 +307,7 @@ TEST_F(UpdateCheckTest, RepliesWithoutTheVersionFailAsSuch)
     "<AvailableSoftware><Software><Name>VmxViewer</Name><Id>VmxViewer</Id></Software></AvailableSoftware>",
     "<AvailableSoftware><Software><Id>VmxViewer</Id></Software></AvailableSoftware>",
     "",
-    aHuge };
+    aHuge};
   for (const QByteArray& aBody : aBodies)
   {
     myServer->answer.body = aBody;
@@ -311,11 +318,11 @@ TEST_F(UpdateCheckTest, RepliesWithoutTheVersionFailAsSuch)
 
 TEST_F(UpdateCheckTest, NoUsableReplyEndsAtTheTimeOut)
 {
-  writeSettings({ { "CheckForUpdate", "true" } });
+  writeSettings({{"CheckForUpdate", "true"}});
   TestKit::ScopedPrinter aPrinter;
-  const Answer aCases[] = { { Answer::Reply, 500, softwareXml("0.8.0"), 0 },
-                            { Answer::Reset, 200, QByteArray(), 0 },
-                            { Answer::Silence, 200, QByteArray(), 0 } };
+  const Answer aCases[] = {{Answer::Reply, 500, softwareXml("0.8.0"), 0},
+                           {Answer::Reset, 200, QByteArray(), 0},
+                           {Answer::Silence, 200, QByteArray(), 0}};
   for (const Answer& aCase : aCases)
   {
     auto aCheck = newCheck(400);
@@ -338,7 +345,7 @@ TEST_F(UpdateCheckTest, NoUsableReplyEndsAtTheTimeOut)
 
 TEST_F(UpdateCheckTest, TheDefaultTimeOutIsFiveSeconds)
 {
-  writeSettings({ { "CheckForUpdate", "true" } });
+  writeSettings({{"CheckForUpdate", "true"}});
   myServer->answer.mode = Answer::Silence;
   UpdateCheck aCheck(mySettingsPath);
   QSignalSpy anAnswer(&aCheck, &UpdateCheck::updateServerAnswer);
@@ -352,23 +359,26 @@ TEST_F(UpdateCheckTest, TheDefaultTimeOutIsFiveSeconds)
 
 TEST_F(UpdateCheckTest, ALateReplyIsLoggedAndChangesNothing)
 {
-  writeSettings({ { "CheckForUpdate", "true" } });
+  writeSettings({{"CheckForUpdate", "true"}});
   TestKit::ScopedPrinter aPrinter;
   myServer->answer.body = softwareXml("0.8.0");
   myServer->answer.delayMs = 600;
   auto aCheck = newCheck(150);
   EXPECT_EQ(manualCheck(*aCheck), THE_UNREACHABLE);
-  ASSERT_TRUE(QTest::qWaitFor([&] {
-    const auto aTexts = aPrinter->Texts(Message_Info);
-    return std::find(aTexts.begin(), aTexts.end(), "Server reply in error state!") != aTexts.end();
-  }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+    [&]
+    {
+      const auto aTexts = aPrinter->Texts(Message_Info);
+      return std::find(aTexts.begin(), aTexts.end(), "Server reply in error state!") != aTexts.end();
+    },
+    5000));
   EXPECT_EQ(aCheck->getUpdatedVersionMessage(), THE_UNREACHABLE);
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 }
 
 TEST_F(UpdateCheckTest, EveryRequestGivesItsCursorBack)
 {
-  writeSettings({ { "CheckForUpdate", "true" } });
+  writeSettings({{"CheckForUpdate", "true"}});
   myServer->answer.mode = Answer::Silence;
   auto aCheck = newCheck(200);
   aCheck->getUpdatedVersionMessage(true);
@@ -379,7 +389,7 @@ TEST_F(UpdateCheckTest, EveryRequestGivesItsCursorBack)
   EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
 
   // One answered, one timed out.
-  myServer->answer = Answer { Answer::Reply, 200, softwareXml("0.8.0"), 0 };
+  myServer->answer = Answer{Answer::Reply, 200, softwareXml("0.8.0"), 0};
   auto anOther = newCheck(400);
   anOther->getUpdatedVersionMessage(true);
   myServer->answer.mode = Answer::Silence;
@@ -390,7 +400,7 @@ TEST_F(UpdateCheckTest, EveryRequestGivesItsCursorBack)
 
 TEST_F(UpdateCheckTest, SwitchingTheCheckStoresItAndOnAsksAtOnce)
 {
-  writeSettings({ { "CheckForUpdate", "false" }, { "AppLaunchCount", 4 } });
+  writeSettings({{"CheckForUpdate", "false"}, {"AppLaunchCount", 4}});
   myServer->answer.body = softwareXml("0.8.0");
   auto aCheck = newCheck();
   EXPECT_FALSE(aCheck->toCheckForUpdate());
@@ -404,7 +414,7 @@ TEST_F(UpdateCheckTest, SwitchingTheCheckStoresItAndOnAsksAtOnce)
   EXPECT_EQ(aCheck->launchCount(), 4);
   ASSERT_TRUE(anAnswer.wait(10000));
   EXPECT_EQ(aCheck->getUpdatedVersionMessage(), "New version available: 0.8.0");
-  EXPECT_EQ(myServer->Requests(), QStringList { requestLine("&invoke=manual") });
+  EXPECT_EQ(myServer->Requests(), QStringList{requestLine("&invoke=manual")});
 
   aCheck->setCheckForUpdate(false);
   EXPECT_FALSE(aCheck->toCheckForUpdate());
@@ -417,7 +427,7 @@ TEST_F(UpdateCheckTest, SwitchingTheCheckStoresItAndOnAsksAtOnce)
 
 TEST_F(UpdateCheckTest, WithoutAServerNothingIsSentAndTheServerIsUnreachable)
 {
-  writeSettings({ { "CheckForUpdate", "true" } }, false);
+  writeSettings({{"CheckForUpdate", "true"}}, false);
   auto aCheck = newCheck();
   EXPECT_TRUE(aCheck->urlPrefix().isEmpty());
   QSignalSpy anAnswer(aCheck.get(), &UpdateCheck::updateServerAnswer);
@@ -436,23 +446,23 @@ TEST(UpdateCheckVersion, PartsAreReadAroundTheDots)
     const char* text;
     UpdateCheck::Version before;
     UpdateCheck::Version after;
-  } aCases[] = { { "1.2.3", {{ 9, 9, 9 }}, {{ 1, 2, 3 }} },
-                 { "10.20.30", {{ 0, 0, 0 }}, {{ 10, 20, 30 }} },
-                 // A part whose dot is missing keeps its value.
-                 { "4", {{ 9, 9, 9 }}, {{ 9, 9, 4 }} },
-                 // Without a second dot the whole text is the third part.
-                 { "1.2", {{ 9, 9, 9 }}, {{ 1, 9, 0 }} },
-                 { "x.y.z", {{ 9, 9, 9 }}, {{ 0, 0, 0 }} },
-                 { "1.2.3.4", {{ 0, 0, 0 }}, {{ 1, 2, 0 }} },
-                 { "4294967296.1.1", {{ 0, 0, 0 }}, {{ 0, 1, 1 }} } };
+  } aCases[] = {{"1.2.3", {{9, 9, 9}}, {{1, 2, 3}}},
+                {"10.20.30", {{0, 0, 0}}, {{10, 20, 30}}},
+                // A part whose dot is missing keeps its value.
+                {"4", {{9, 9, 9}}, {{9, 9, 4}}},
+                // Without a second dot the whole text is the third part.
+                {"1.2", {{9, 9, 9}}, {{1, 9, 0}}},
+                {"x.y.z", {{9, 9, 9}}, {{0, 0, 0}}},
+                {"1.2.3.4", {{0, 0, 0}}, {{1, 2, 0}}},
+                {"4294967296.1.1", {{0, 0, 0}}, {{0, 1, 1}}}};
   for (const auto& aCase : aCases)
   {
     UpdateCheck::Version aVersion = aCase.before;
     UpdateCheck::ParseVersion(aCase.text, aVersion);
     EXPECT_EQ(aVersion, aCase.after) << aCase.text;
   }
-  EXPECT_TRUE(UpdateCheck::IsNewer({{ 0, 7, 2 }}, {{ 0, 7, 1 }}));
-  EXPECT_TRUE(UpdateCheck::IsNewer({{ 1, 0, 0 }}, {{ 0, 9, 9 }}));
-  EXPECT_FALSE(UpdateCheck::IsNewer({{ 0, 7, 1 }}, {{ 0, 7, 1 }}));
-  EXPECT_FALSE(UpdateCheck::IsNewer({{ 0, 6, 9 }}, {{ 0, 7, 1 }}));
+  EXPECT_TRUE(UpdateCheck::IsNewer({{0, 7, 2}}, {{0, 7, 1}}));
+  EXPECT_TRUE(UpdateCheck::IsNewer({{1, 0, 0}}, {{0, 9, 9}}));
+  EXPECT_FALSE(UpdateCheck::IsNewer({{0, 7, 1}}, {{0, 7, 1}}));
+  EXPECT_FALSE(UpdateCheck::IsNewer({{0, 6, 9}}, {{0, 7, 1}}));
 }

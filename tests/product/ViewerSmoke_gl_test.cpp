@@ -1,7 +1,7 @@
-#include "common/ViewImage.h"
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/ViewImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,18 +31,19 @@ namespace
   {
     const char* name;
     QStringList args;
-    View        view;
-    QString     expectedOutput;    //!< a line printed on standard output (the case passes "--cout"); empty for none
-    bool        closeWhileLoading;
-    QString     expectedError = QString(); //!< a line the program writes to standard error; empty for none
-    QString     absentError = QString();   //!< a text standard error must not hold; empty for none
+    View view;
+    QString expectedOutput; //!< a line printed on standard output (the case passes "--cout"); empty for none
+    bool closeWhileLoading;
+    QString expectedError = QString(); //!< a line the program writes to standard error; empty for none
+    QString absentError = QString();   //!< a text standard error must not hold; empty for none
   };
 
   //! A folder of odd command-line inputs: an empty file, a text file, a
   //! model under a non-ASCII name. "{fixtures}" in an argument names it.
   QString fixtureFolder()
   {
-    static const QString THE_FOLDER = []() {
+    static const QString THE_FOLDER = []()
+    {
       const QString aFolder = TestFolders::NewFolder("smoke");
       QFile(aFolder + "/empty.step").open(QIODevice::WriteOnly);
       QFile aText(aFolder + "/notes.txt");
@@ -137,32 +138,47 @@ namespace
     }
   }
 
-  class ViewerSmokeTest : public ::testing::TestWithParam<SmokeCase> {};
-
-  TEST_P(ViewerSmokeTest, StartsShowsAndCloses)
+  class ViewerSmokeTest : public ::testing::TestWithParam<SmokeCase>
   {
-    runViewer(GetParam());
-  }
+  };
 
-  INSTANTIATE_TEST_SUITE_P(CommandLines, ViewerSmokeTest, ::testing::Values(
-    // A file named on the command line is opened in place of the sample,
-    // which is never read.
-    SmokeCase { "Model", { THE_STEP_DIR + "screw.step" }, View::Model, QString(), false, QString(), "Turbine4.obj" },
-    SmokeCase { "MissingFile", { "--cout", "/nonexistent/missing.step" }, View::Any,
-                "Import failed - file '/nonexistent/missing.step' does not exist!", false },
-    // Without a file the sample next to the program shows; the controller's
-    // report of it reaches standard error as a plain debug line.
-    SmokeCase { "NoArgument", {}, View::Model, QString(), false,
-                "SLOT onImportFinished:  opened file=" + QFileInfo(VMX_VIEWER_EXE).absolutePath() + "/Turbine4.obj" },
-    SmokeCase { "Folder", { "--cout", THE_STEP_DIR }, View::Any, "Import failed - '" + THE_STEP_DIR + "' is a folder", false },
-    SmokeCase { "EmptyFile", { "--cout", "{fixtures}/empty.step" }, View::Any, "Error occurred reading STEP file!", false },
-    SmokeCase { "UnknownFormat", { "--cout", "{fixtures}/notes.txt" }, View::Any, "File notes.txt has unknown format", false },
-    SmokeCase { "NonAsciiName", { QString::fromUtf8("{fixtures}/\u00e9crou \u6a21\u578b.step") }, View::Model, QString(), false },
-    // Only the first argument names a model.
-    SmokeCase { "ExtraArguments", { THE_STEP_DIR + "screw.step", "{fixtures}/notes.txt", "--unknown" }, View::Model,
-                QString(), false },
-    SmokeCase { "CloseWhileLoading", { THE_STEP_DIR + "linkrods.step" }, View::Any, QString(), true },
-    SmokeCase { "CoreProfileSwitch", { "--GLCORE", THE_STEP_DIR + "screw.step" }, View::Model, QString(), false }),
+  TEST_P(ViewerSmokeTest, StartsShowsAndCloses) { runViewer(GetParam()); }
+
+  INSTANTIATE_TEST_SUITE_P(
+    CommandLines, ViewerSmokeTest,
+    ::testing::Values(
+      // A file named on the command line is opened in place of the sample,
+      // which is never read.
+      SmokeCase{"Model", {THE_STEP_DIR + "screw.step"}, View::Model, QString(), false, QString(), "Turbine4.obj"},
+      SmokeCase{"MissingFile",
+                {"--cout", "/nonexistent/missing.step"},
+                View::Any,
+                "Import failed - file '/nonexistent/missing.step' does not exist!",
+                false},
+      // Without a file the sample next to the program shows; the controller's
+      // report of it reaches standard error as a plain debug line.
+      SmokeCase{"NoArgument",
+                {},
+                View::Model,
+                QString(),
+                false,
+                "SLOT onImportFinished:  opened file=" + QFileInfo(VMX_VIEWER_EXE).absolutePath() + "/Turbine4.obj"},
+      SmokeCase{
+        "Folder", {"--cout", THE_STEP_DIR}, View::Any, "Import failed - '" + THE_STEP_DIR + "' is a folder", false},
+      SmokeCase{
+        "EmptyFile", {"--cout", "{fixtures}/empty.step"}, View::Any, "Error occurred reading STEP file!", false},
+      SmokeCase{
+        "UnknownFormat", {"--cout", "{fixtures}/notes.txt"}, View::Any, "File notes.txt has unknown format", false},
+      SmokeCase{
+        "NonAsciiName", {QString::fromUtf8("{fixtures}/\u00e9crou \u6a21\u578b.step")}, View::Model, QString(), false},
+      // Only the first argument names a model.
+      SmokeCase{"ExtraArguments",
+                {THE_STEP_DIR + "screw.step", "{fixtures}/notes.txt", "--unknown"},
+                View::Model,
+                QString(),
+                false},
+      SmokeCase{"CloseWhileLoading", {THE_STEP_DIR + "linkrods.step"}, View::Any, QString(), true},
+      SmokeCase{"CoreProfileSwitch", {"--GLCORE", THE_STEP_DIR + "screw.step"}, View::Model, QString(), false}),
     [](const ::testing::TestParamInfo<SmokeCase>& theInfo) { return std::string(theInfo.param.name); });
 
   // The README's first command builds the program and starts it: its last
@@ -176,8 +192,8 @@ namespace
     const QString anEnd = "<!-- /start-viewer -->";
     const int aFrom = aText.indexOf(aBegin);
     const int aTo = aText.indexOf(anEnd);
-    ASSERT_TRUE(aFrom >= 0 && aTo > aFrom) << "README.md has no command between " << aBegin.toStdString()
-                                           << " and " << anEnd.toStdString();
+    ASSERT_TRUE(aFrom >= 0 && aTo > aFrom)
+      << "README.md has no command between " << aBegin.toStdString() << " and " << anEnd.toStdString();
     const QString aCommand = aText.mid(aFrom + aBegin.size(), aTo - aFrom - aBegin.size()).simplified();
     const QString aStart = aCommand.split("&&").last().trimmed();
     const QString aProgram = "build/bin/vmxviewer";
@@ -186,7 +202,7 @@ namespace
 
     // With or without a model on the command line, the view shows one (the
     // sample when none is named).
-    SmokeCase aCase { "Readme", QProcess::splitCommand(aStart.mid(aProgram.size())), View::Model, QString(), false };
+    SmokeCase aCase{"Readme", QProcess::splitCommand(aStart.mid(aProgram.size())), View::Model, QString(), false};
     runViewer(aCase);
   }
 }

@@ -39,45 +39,48 @@ namespace
 {
   using TaskTestSupport::ScopedPrinter;
 
-  const char* const THE_CRITICAL_LOADING = "Application will exit. Critical error occurred: QML Engine script loading fails";
+  const char* const THE_CRITICAL_LOADING =
+    "Application will exit. Critical error occurred: QML Engine script loading fails";
 
   struct RunResult
   {
-    int         exitCode = -1;
+    int exitCode = -1;
     QStringList boxTexts;
   };
 
   //! Runs the start-up function once; the loop, when it runs, is ended by
   //! theInLoop (or by a safety time-out that makes the exit code 42).
-  RunResult runStartup(const QUrl& theMainQml,
-                       const std::function<void(QQmlApplicationEngine&)>& thePrepare = nullptr,
+  RunResult runStartup(const QUrl& theMainQml, const std::function<void(QQmlApplicationEngine&)>& thePrepare = nullptr,
                        const std::function<void(QQmlApplicationEngine&)>& theInLoop = nullptr)
   {
     RunResult aResult;
     ViewerStartup::Options anOptions;
     anOptions.mainQml = theMainQml;
     anOptions.showCriticalBox = [&aResult](const QString& theText) { aResult.boxTexts << theText; };
-    anOptions.prepareEngine = [&](QQmlApplicationEngine& theEngine) {
+    anOptions.prepareEngine = [&](QQmlApplicationEngine& theEngine)
+    {
       if (thePrepare)
       {
         thePrepare(theEngine);
       }
       QQmlApplicationEngine* anEngine = &theEngine;
-      QTimer::singleShot(500, anEngine, [anEngine, theInLoop]() {
-        if (theInLoop)
-        {
-          theInLoop(*anEngine);
-        }
-        else
-        {
-          QCoreApplication::exit(0);
-        }
-      });
+      QTimer::singleShot(500, anEngine,
+                         [anEngine, theInLoop]()
+                         {
+                           if (theInLoop)
+                           {
+                             theInLoop(*anEngine);
+                           }
+                           else
+                           {
+                             QCoreApplication::exit(0);
+                           }
+                         });
       QTimer::singleShot(15000, anEngine, []() { QCoreApplication::exit(42); });
     };
     int anArgc = 1;
     char anArg0[] = "product_gl_tests";
-    char* anArgv[] = { anArg0, nullptr };
+    char* anArgv[] = {anArg0, nullptr};
     aResult.exitCode = ViewerStartup::Run(anArgc, anArgv, anOptions);
     return aResult;
   }
@@ -102,7 +105,9 @@ namespace
     const char* qml;
   };
 
-  class StartupFixtureTest : public ::testing::TestWithParam<FixtureCase> {};
+  class StartupFixtureTest : public ::testing::TestWithParam<FixtureCase>
+  {
+  };
 
   // Whatever is wrong with the main QML file, the program reports it once
   // (log and box) and ends with 1, without running the loop.
@@ -115,22 +120,22 @@ namespace
     EXPECT_TRUE(aResult.boxTexts.first().endsWith(".\n[QML Engine script loading fails]"))
       << aResult.boxTexts.first().toStdString();
     EXPECT_TRUE(aResult.boxTexts.first().contains(QString::fromStdString(StorageData::logFilePath())));
-    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string> { THE_CRITICAL_LOADING });
+    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>{THE_CRITICAL_LOADING});
     // Log writing is off by default, yet the reason for the exit stays on disk.
     EXPECT_TRUE(readLogFile().contains(THE_CRITICAL_LOADING));
   }
 
-  INSTANTIATE_TEST_SUITE_P(Fixtures, StartupFixtureTest, ::testing::Values(
-    FixtureCase { "NoViewer",
-      "import QtQuick 2.6\nimport QtQuick.Window 2.2\n"
-      "Item {\n"
-      "  Window { objectName: \"rootWindow\"; width: 200; height: 100 }\n"
-      "  Window { objectName: \"aeroWindow\"; width: 1; height: 1 }\n"
-      "}\n" },
-    FixtureCase { "NoWindows", "import QtQuick 2.6\nItem { }\n" },
-    FixtureCase { "RootNotAnItem", "import QtQml 2.2\nQtObject { }\n" },
-    FixtureCase { "SyntaxError", "import QtQuick 2.6\nItem { width: }\n" },
-    FixtureCase { "UnknownType", "import QtQuick 2.6\nItem { NoSuchType { } }\n" }),
+  INSTANTIATE_TEST_SUITE_P(
+    Fixtures, StartupFixtureTest,
+    ::testing::Values(FixtureCase{"NoViewer", "import QtQuick 2.6\nimport QtQuick.Window 2.2\n"
+                                              "Item {\n"
+                                              "  Window { objectName: \"rootWindow\"; width: 200; height: 100 }\n"
+                                              "  Window { objectName: \"aeroWindow\"; width: 1; height: 1 }\n"
+                                              "}\n"},
+                      FixtureCase{"NoWindows", "import QtQuick 2.6\nItem { }\n"},
+                      FixtureCase{"RootNotAnItem", "import QtQml 2.2\nQtObject { }\n"},
+                      FixtureCase{"SyntaxError", "import QtQuick 2.6\nItem { width: }\n"},
+                      FixtureCase{"UnknownType", "import QtQuick 2.6\nItem { NoSuchType { } }\n"}),
     [](const ::testing::TestParamInfo<FixtureCase>& theInfo) { return std::string(theInfo.param.name); });
 
   struct ThrowCase
@@ -140,26 +145,31 @@ namespace
     const char* expected;
   };
 
-  class StartupExceptionTest : public ::testing::TestWithParam<ThrowCase> {};
+  class StartupExceptionTest : public ::testing::TestWithParam<ThrowCase>
+  {
+  };
 
   // An exception inside the guarded span is the critical error, not a crash.
   TEST_P(StartupExceptionTest, ExceptionBeforeLoadingIsReported)
   {
     ScopedPrinter aPrinter;
-    const RunResult aResult = runStartup(QUrl("qrc:///main_vmx.qml"),
-                                         [](QQmlApplicationEngine&) { GetParam().doThrow(); });
+    const RunResult aResult =
+      runStartup(QUrl("qrc:///main_vmx.qml"), [](QQmlApplicationEngine&) { GetParam().doThrow(); });
     EXPECT_EQ(aResult.exitCode, 1);
     ASSERT_EQ(aResult.boxTexts.size(), 1);
     EXPECT_TRUE(aResult.boxTexts.first().endsWith(QString(".\n[%1]").arg(GetParam().expected)))
       << aResult.boxTexts.first().toStdString();
-    EXPECT_EQ(aPrinter->Texts(Message_Fail),
-              std::vector<std::string> { std::string("Application will exit. Critical error occurred: ") + GetParam().expected });
+    EXPECT_EQ(
+      aPrinter->Texts(Message_Fail),
+      std::vector<std::string>{std::string("Application will exit. Critical error occurred: ") + GetParam().expected});
   }
 
-  INSTANTIATE_TEST_SUITE_P(Exceptions, StartupExceptionTest, ::testing::Values(
-    ThrowCase { "Occt", []() { throw Standard_Failure("boom"); }, "boom" },
-    ThrowCase { "Standard", []() { throw std::runtime_error("x"); }, "std::runtime_error : x" }),
-    [](const ::testing::TestParamInfo<ThrowCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Exceptions, StartupExceptionTest,
+                           ::testing::Values(ThrowCase{"Occt", []() { throw Standard_Failure("boom"); }, "boom"},
+                                             ThrowCase{"Standard", []() { throw std::runtime_error("x"); },
+                                                       "std::runtime_error : x"}),
+                           [](const ::testing::TestParamInfo<ThrowCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   QQuickWindow* findWindow(QQmlApplicationEngine& theEngine, const char* theName)
   {
@@ -176,11 +186,13 @@ namespace
     bool isChecked = false;
     const RunResult aResult = runStartup(
       QUrl("qrc:///main_vmx.qml"),
-      [&aWarnings](QQmlApplicationEngine& theEngine) {
+      [&aWarnings](QQmlApplicationEngine& theEngine)
+      {
         QObject::connect(&theEngine, &QQmlEngine::warnings,
                          [&aWarnings](const QList<QQmlError>& theList) { aWarnings += theList; });
       },
-      [&isChecked](QQmlApplicationEngine& theEngine) {
+      [&isChecked](QQmlApplicationEngine& theEngine)
+      {
         QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
         QQuickWindow* anAero = findWindow(theEngine, "aeroWindow");
         ASSERT_NE(aMain, nullptr);
@@ -188,7 +200,8 @@ namespace
         EXPECT_TRUE(aMain->isVisible());
         EXPECT_TRUE(anAero->isVisible());
         EXPECT_NE(aMain->findChild<Corvisto*>("kisoviewer"), nullptr);
-        EXPECT_EQ(theEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(), QString(qVersion()));
+        EXPECT_EQ(theEngine.rootContext()->contextProperty(QmlContextNames::VersionOfQt).toString(),
+                  QString(qVersion()));
         isChecked = true;
         aMain->close();
       });
@@ -204,8 +217,8 @@ namespace
   // A stored rectangle and visibility are what the window starts with.
   TEST(ViewerStartupGlTest, StoredPlacementIsRestored)
   {
-    const QString anIni = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)
-                        + "/Velmora/product_gl_tests.ini";
+    const QString anIni =
+      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + "/Velmora/product_gl_tests.ini";
     QDir().mkpath(QFileInfo(anIni).absolutePath());
     {
       QFile aFile(anIni);
@@ -214,18 +227,21 @@ namespace
     }
     QRect aPlacement;
     Qt::WindowStates aStates;
-    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr, [&](QQmlApplicationEngine& theEngine) {
-      if (auto* aRect = qobject_cast<WindowRect*>(
-            theEngine.rootContext()->contextProperty(QmlContextNames::RootWindowPlacement).value<QObject*>()))
+    runStartup(
+      QUrl("qrc:///main_vmx.qml"), nullptr,
+      [&](QQmlApplicationEngine& theEngine)
       {
-        aPlacement = aRect->windowed();
-      }
-      if (QQuickWindow* aMain = findWindow(theEngine, "rootWindow"))
-      {
-        aStates = aMain->windowStates();
-      }
-      QCoreApplication::exit(0);
-    });
+        if (auto* aRect = qobject_cast<WindowRect*>(
+              theEngine.rootContext()->contextProperty(QmlContextNames::RootWindowPlacement).value<QObject*>()))
+        {
+          aPlacement = aRect->windowed();
+        }
+        if (QQuickWindow* aMain = findWindow(theEngine, "rootWindow"))
+        {
+          aStates = aMain->windowStates();
+        }
+        QCoreApplication::exit(0);
+      });
     QFile::remove(anIni);
     EXPECT_EQ(aPlacement, QRect(120, 70, 900, 500));
     EXPECT_TRUE(aStates.testFlag(Qt::WindowMaximized));
@@ -238,15 +254,12 @@ namespace
     std::function<void(QQuickWindow*)> act;
   };
 
-  void PrintTo(const InputCase& theCase, std::ostream* theStream)
-  {
-    *theStream << theCase.name;
-  }
+  void PrintTo(const InputCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
 
   void sendWheel(QQuickWindow* theWindow, const QPoint& thePos, Qt::KeyboardModifiers theModifiers)
   {
-    QWheelEvent aWheel(QPointF(thePos), QPointF(theWindow->mapToGlobal(thePos)), QPoint(), QPoint(0, 120),
-                       Qt::NoButton, theModifiers, Qt::NoScrollPhase, false);
+    QWheelEvent aWheel(QPointF(thePos), QPointF(theWindow->mapToGlobal(thePos)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       theModifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(theWindow, &aWheel);
   }
 
@@ -258,7 +271,9 @@ namespace
     QCoreApplication::sendEvent(theWindow, &aRelease);
   }
 
-  class ViewerInputTest : public ::testing::TestWithParam<InputCase> {};
+  class ViewerInputTest : public ::testing::TestWithParam<InputCase>
+  {
+  };
 
   // The window hands pointer, wheel, touch and key input to the viewer the
   // program really has, whatever methods it lacks yet: not one QML warning.
@@ -266,58 +281,75 @@ namespace
   {
     QmlWarningGuard aWarnings;
     bool isDone = false;
-    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr, [&isDone](QQmlApplicationEngine& theEngine) {
-      QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
-      ASSERT_NE(aMain, nullptr);
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(aMain));
-      GetParam().act(aMain);
-      QCoreApplication::processEvents();
-      isDone = true;
-      aMain->close();
-    });
+    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr,
+               [&isDone](QQmlApplicationEngine& theEngine)
+               {
+                 QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
+                 ASSERT_NE(aMain, nullptr);
+                 ASSERT_TRUE(QTest::qWaitForWindowExposed(aMain));
+                 GetParam().act(aMain);
+                 QCoreApplication::processEvents();
+                 isDone = true;
+                 aMain->close();
+               });
     EXPECT_TRUE(isDone);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Gestures, ViewerInputTest, ::testing::Values(
-    InputCase { "Hover", [](QQuickWindow* theWindow) {
-      for (int aStep = 0; aStep < 5; ++aStep)
-      {
-        QTest::mouseMove(theWindow, QPoint(400 + 20 * aStep, 300 + 10 * aStep));
-      }
-    } },
-    InputCase { "Drag", [](QQuickWindow* theWindow) {
-      QTest::mousePress(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-      QTest::mouseMove(theWindow, QPoint(450, 320));
-      QTest::mouseMove(theWindow, QPoint(500, 340));
-      QTest::mouseRelease(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(500, 340));
-    } },
-    InputCase { "RightClick", [](QQuickWindow* theWindow) {
-      QTest::mouseClick(theWindow, Qt::RightButton, Qt::NoModifier, QPoint(420, 310));
-    } },
-    InputCase { "DoubleClick", [](QQuickWindow* theWindow) {
-      QTest::mouseDClick(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(420, 310));
-    } },
-    InputCase { "Wheel", [](QQuickWindow* theWindow) {
-      sendWheel(theWindow, QPoint(400, 300), Qt::NoModifier);
-      sendWheel(theWindow, QPoint(400, 300), Qt::ControlModifier);
-    } },
-    InputCase { "Touch", [](QQuickWindow* theWindow) {
-      QTouchDevice* aDevice = QTest::createTouchDevice();
-      // A tap, then two fingers moving apart.
-      QTest::touchEvent(theWindow, aDevice).press(0, QPoint(400, 300), theWindow);
-      QTest::touchEvent(theWindow, aDevice).release(0, QPoint(400, 300), theWindow);
-      QTest::touchEvent(theWindow, aDevice).press(0, QPoint(400, 300), theWindow).press(1, QPoint(500, 300), theWindow);
-      QTest::touchEvent(theWindow, aDevice).move(0, QPoint(380, 300), theWindow).move(1, QPoint(520, 300), theWindow);
-      QTest::touchEvent(theWindow, aDevice).release(0, QPoint(380, 300), theWindow).release(1, QPoint(520, 300), theWindow);
-    } },
-    InputCase { "Keys", [](QQuickWindow* theWindow) {
-      sendKey(theWindow, Qt::Key_W);
-      sendKey(theWindow, Qt::Key_W, Qt::ShiftModifier);
-      sendKey(theWindow, Qt::Key_Return);
-      sendKey(theWindow, Qt::Key_F1);
-      sendKey(theWindow, Qt::Key_Escape);
-      sendKey(theWindow, Qt::Key_Escape);
-    } }),
+  INSTANTIATE_TEST_SUITE_P(
+    Gestures, ViewerInputTest,
+    ::testing::Values(InputCase{"Hover",
+                                [](QQuickWindow* theWindow)
+                                {
+                                  for (int aStep = 0; aStep < 5; ++aStep)
+                                  {
+                                    QTest::mouseMove(theWindow, QPoint(400 + 20 * aStep, 300 + 10 * aStep));
+                                  }
+                                }},
+                      InputCase{"Drag",
+                                [](QQuickWindow* theWindow)
+                                {
+                                  QTest::mousePress(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
+                                  QTest::mouseMove(theWindow, QPoint(450, 320));
+                                  QTest::mouseMove(theWindow, QPoint(500, 340));
+                                  QTest::mouseRelease(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(500, 340));
+                                }},
+                      InputCase{"RightClick", [](QQuickWindow* theWindow)
+                                { QTest::mouseClick(theWindow, Qt::RightButton, Qt::NoModifier, QPoint(420, 310)); }},
+                      InputCase{"DoubleClick", [](QQuickWindow* theWindow)
+                                { QTest::mouseDClick(theWindow, Qt::LeftButton, Qt::NoModifier, QPoint(420, 310)); }},
+                      InputCase{"Wheel",
+                                [](QQuickWindow* theWindow)
+                                {
+                                  sendWheel(theWindow, QPoint(400, 300), Qt::NoModifier);
+                                  sendWheel(theWindow, QPoint(400, 300), Qt::ControlModifier);
+                                }},
+                      InputCase{"Touch",
+                                [](QQuickWindow* theWindow)
+                                {
+                                  QTouchDevice* aDevice = QTest::createTouchDevice();
+                                  // A tap, then two fingers moving apart.
+                                  QTest::touchEvent(theWindow, aDevice).press(0, QPoint(400, 300), theWindow);
+                                  QTest::touchEvent(theWindow, aDevice).release(0, QPoint(400, 300), theWindow);
+                                  QTest::touchEvent(theWindow, aDevice)
+                                    .press(0, QPoint(400, 300), theWindow)
+                                    .press(1, QPoint(500, 300), theWindow);
+                                  QTest::touchEvent(theWindow, aDevice)
+                                    .move(0, QPoint(380, 300), theWindow)
+                                    .move(1, QPoint(520, 300), theWindow);
+                                  QTest::touchEvent(theWindow, aDevice)
+                                    .release(0, QPoint(380, 300), theWindow)
+                                    .release(1, QPoint(520, 300), theWindow);
+                                }},
+                      InputCase{"Keys",
+                                [](QQuickWindow* theWindow)
+                                {
+                                  sendKey(theWindow, Qt::Key_W);
+                                  sendKey(theWindow, Qt::Key_W, Qt::ShiftModifier);
+                                  sendKey(theWindow, Qt::Key_Return);
+                                  sendKey(theWindow, Qt::Key_F1);
+                                  sendKey(theWindow, Qt::Key_Escape);
+                                  sendKey(theWindow, Qt::Key_Escape);
+                                }}),
     [](const ::testing::TestParamInfo<InputCase>& theInfo) { return std::string(theInfo.param.name); });
 }
 
@@ -333,7 +365,8 @@ namespace
       {
         const QColor aColor = theImage.pixelColor(aCol, aRow);
         if (std::abs(aColor.red() - theBackground.red()) + std::abs(aColor.green() - theBackground.green())
-              + std::abs(aColor.blue() - theBackground.blue()) > 30)
+              + std::abs(aColor.blue() - theBackground.blue())
+            > 30)
         {
           ++aCount;
         }
@@ -348,38 +381,41 @@ namespace
   {
     int aWhole = 0, aCut = 0, aBack = 0, aWire = 0;
     bool isDone = false;
-    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr, [&](QQmlApplicationEngine& theEngine) {
-      QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
-      ASSERT_NE(aMain, nullptr);
-      Corvisto* aViewer = aMain->findChild<Corvisto*>("kisoviewer");
-      ASSERT_NE(aViewer, nullptr);
-      QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
-      aViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step");
-      ASSERT_TRUE(aFinished.wait(10000)) << "the model was not opened";
-      // The progress band fills its line and fades out after the import.
-      QQuickItem* aBand = aMain->findChild<QQuickItem*>("progress_dialog");
-      ASSERT_NE(aBand, nullptr);
-      for (int aWait = 0; aWait < 250 && aBand->isVisible(); ++aWait)
-      {
-        QTest::qWait(20);
-      }
-      ASSERT_FALSE(aBand->isVisible()) << "the progress band stayed after the import";
-      const auto aShot = [aMain]() {
-        QTest::qWait(300);
-        return aMain->grabWindow();
-      };
-      const QImage aFirst = aShot();
-      const QColor aBackground = aFirst.pixelColor(aFirst.width() - 5, aFirst.height() - 5);
-      aWhole = modelPixels(aFirst, aBackground);
-      aViewer->setClipPlaneNormal("DX", 1);
-      aCut = modelPixels(aShot(), aBackground);
-      aViewer->setClipPlaneNormal("OFF", 1);
-      aBack = modelPixels(aShot(), aBackground);
-      aViewer->UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
-      aWire = modelPixels(aShot(), aBackground);
-      isDone = true;
-      aMain->close();
-    });
+    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr,
+               [&](QQmlApplicationEngine& theEngine)
+               {
+                 QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
+                 ASSERT_NE(aMain, nullptr);
+                 Corvisto* aViewer = aMain->findChild<Corvisto*>("kisoviewer");
+                 ASSERT_NE(aViewer, nullptr);
+                 QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
+                 aViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step");
+                 ASSERT_TRUE(aFinished.wait(10000)) << "the model was not opened";
+                 // The progress band fills its line and fades out after the import.
+                 QQuickItem* aBand = aMain->findChild<QQuickItem*>("progress_dialog");
+                 ASSERT_NE(aBand, nullptr);
+                 for (int aWait = 0; aWait < 250 && aBand->isVisible(); ++aWait)
+                 {
+                   QTest::qWait(20);
+                 }
+                 ASSERT_FALSE(aBand->isVisible()) << "the progress band stayed after the import";
+                 const auto aShot = [aMain]()
+                 {
+                   QTest::qWait(300);
+                   return aMain->grabWindow();
+                 };
+                 const QImage aFirst = aShot();
+                 const QColor aBackground = aFirst.pixelColor(aFirst.width() - 5, aFirst.height() - 5);
+                 aWhole = modelPixels(aFirst, aBackground);
+                 aViewer->setClipPlaneNormal("DX", 1);
+                 aCut = modelPixels(aShot(), aBackground);
+                 aViewer->setClipPlaneNormal("OFF", 1);
+                 aBack = modelPixels(aShot(), aBackground);
+                 aViewer->UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
+                 aWire = modelPixels(aShot(), aBackground);
+                 isDone = true;
+                 aMain->close();
+               });
     ASSERT_TRUE(isDone);
     RecordProperty("pixels", std::to_string(aWhole) + " " + std::to_string(aCut) + " " + std::to_string(aBack) + " "
                                + std::to_string(aWire));

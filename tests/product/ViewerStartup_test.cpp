@@ -1,10 +1,10 @@
 #include "product/ViewerStartup.h"
 
-#include "models/TreeModel.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModelGeneral.h"
 #include "models/OptionListModelImportExport.h"
 #include "models/OptionListModelVisualization.h"
+#include "models/TreeModel.h"
 #include "models/TreeModelProxy.h"
 #include "models/TreeSelectionModel.h"
 #include "product/OptionListModel_vmx.h"
@@ -40,7 +40,9 @@ namespace
     QRect expected;
   };
 
-  class DefaultWindowRectTest : public ::testing::TestWithParam<WindowRectCase> {};
+  class DefaultWindowRectTest : public ::testing::TestWithParam<WindowRectCase>
+  {
+  };
 
   TEST_P(DefaultWindowRectTest, CentresTheScaledWindowOnTheWholeScreen)
   {
@@ -48,17 +50,19 @@ namespace
     EXPECT_EQ(ViewerStartup::DefaultWindowRect(aCase.available, aCase.screen, aCase.ratio), aCase.expected);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Screens, DefaultWindowRectTest, ::testing::Values(
-    // A panel at the bottom: the whole screen is centred, not the available area.
-    WindowRectCase { "PanelBelow", QRect(0, 0, 1920, 1040), QSize(1920, 1080), 1.0, QRect(460, 240, 1000, 600) },
-    WindowRectCase { "Scaled", QRect(0, 0, 2560, 1440), QSize(2560, 1440), 1.5, QRect(530, 270, 1500, 900) },
-    // A fractional ratio keeps the integer part of the size.
-    WindowRectCase { "FractionalRatio", QRect(0, 0, 1920, 1080), QSize(1920, 1080), 1.25, QRect(335, 165, 1250, 750) },
-    // Smaller than the window: its size is cut to the available area, and it
-    // is still centred on the whole screen.
-    WindowRectCase { "SmallScreen", QRect(0, 30, 800, 570), QSize(800, 600), 1.0, QRect(0, 45, 800, 570) },
-    // A second screen's origin offsets the result.
-    WindowRectCase { "OffsetOrigin", QRect(1920, 0, 1280, 1024), QSize(1280, 1024), 1.0, QRect(2060, 212, 1000, 600) }),
+  INSTANTIATE_TEST_SUITE_P(
+    Screens, DefaultWindowRectTest,
+    ::testing::Values(
+      // A panel at the bottom: the whole screen is centred, not the available area.
+      WindowRectCase{"PanelBelow", QRect(0, 0, 1920, 1040), QSize(1920, 1080), 1.0, QRect(460, 240, 1000, 600)},
+      WindowRectCase{"Scaled", QRect(0, 0, 2560, 1440), QSize(2560, 1440), 1.5, QRect(530, 270, 1500, 900)},
+      // A fractional ratio keeps the integer part of the size.
+      WindowRectCase{"FractionalRatio", QRect(0, 0, 1920, 1080), QSize(1920, 1080), 1.25, QRect(335, 165, 1250, 750)},
+      // Smaller than the window: its size is cut to the available area, and it
+      // is still centred on the whole screen.
+      WindowRectCase{"SmallScreen", QRect(0, 30, 800, 570), QSize(800, 600), 1.0, QRect(0, 45, 800, 570)},
+      // A second screen's origin offsets the result.
+      WindowRectCase{"OffsetOrigin", QRect(1920, 0, 1280, 1024), QSize(1280, 1024), 1.0, QRect(2060, 212, 1000, 600)}),
     [](const ::testing::TestParamInfo<WindowRectCase>& theInfo) { return std::string(theInfo.param.name); });
 
   namespace custom
@@ -104,18 +108,18 @@ namespace
     ViewerStartup::ContextObjects objects()
     {
       ViewerStartup::ContextObjects anObjects;
-      anObjects.Storage   = &myStorage;
-      anObjects.Scale     = &myScale;
-      anObjects.Settings  = &mySettings;
+      anObjects.Storage = &myStorage;
+      anObjects.Scale = &myScale;
+      anObjects.Settings = &mySettings;
       anObjects.Placement = &myPlacement;
-      anObjects.Tree      = &myTree;
-      anObjects.Printer   = &myPrinter;
-      anObjects.Lang          = &myLang;
-      anObjects.TreeProxy     = &myTreeProxy;
+      anObjects.Tree = &myTree;
+      anObjects.Printer = &myPrinter;
+      anObjects.Lang = &myLang;
+      anObjects.TreeProxy = &myTreeProxy;
       anObjects.TreeSelection = &myTreeSelection;
-      anObjects.FileProps     = &myFileProps;
-      anObjects.MainOptions   = &myMainOptions;
-      anObjects.VisOptions    = &myVisOptions;
+      anObjects.FileProps = &myFileProps;
+      anObjects.MainOptions = &myMainOptions;
+      anObjects.VisOptions = &myVisOptions;
       anObjects.ImportExportOptions = &myImportExportOptions;
       anObjects.ProductOptions = &myProductOptions;
       return anObjects;
@@ -126,25 +130,25 @@ namespace
       return myEngine.rootContext()->contextProperty(theName).value<QObject*>();
     }
 
-    int                 myArgc = 1;
-    char                myArg0[16] = "product_tests";
-    char*               myArgv[2] = { myArg0, nullptr };
-    QCoreApplication    myApp { myArgc, myArgv };
-    StorageData         myStorage;
-    ScaleController     myScale;
-    PersistentSettings  mySettings;
-    WindowRect          myPlacement;
-    TreeModel           myTree;
+    int myArgc = 1;
+    char myArg0[16] = "product_tests";
+    char* myArgv[2] = {myArg0, nullptr};
+    QCoreApplication myApp{myArgc, myArgv};
+    StorageData myStorage;
+    ScaleController myScale;
+    PersistentSettings mySettings;
+    WindowRect myPlacement;
+    TreeModel myTree;
     MsgPrinterConnector myPrinter;
-    LangController      myLang { nullptr, QVector<LangController::Language>() };
-    TreeModelProxy      myTreeProxy;
-    TreeSelectionModel  myTreeSelection { &myTreeProxy };
+    LangController myLang{nullptr, QVector<LangController::Language>()};
+    TreeModelProxy myTreeProxy;
+    TreeSelectionModel myTreeSelection{&myTreeProxy};
     FilePropertiesModel myFileProps;
-    OptionListModelGeneral       myMainOptions { &mySettings, &myLang };
-    OptionListModelVisualization myVisOptions { &mySettings };
-    OptionListModelImportExport  myImportExportOptions { &mySettings };
-    OptionListModel_vmx          myProductOptions { &mySettings };
-    QQmlEngine          myEngine;
+    OptionListModelGeneral myMainOptions{&mySettings, &myLang};
+    OptionListModelVisualization myVisOptions{&mySettings};
+    OptionListModelImportExport myImportExportOptions{&mySettings};
+    OptionListModel_vmx myProductOptions{&mySettings};
+    QQmlEngine myEngine;
   };
 
   // Every name the user interface reads is there, each object under its own name.
@@ -180,7 +184,9 @@ namespace
     const char* contextName;
   };
 
-  class PublishMissingTest : public PublishContextTest, public ::testing::WithParamInterface<MissingCase> {};
+  class PublishMissingTest : public PublishContextTest, public ::testing::WithParamInterface<MissingCase>
+  {
+  };
 
   // Without one of the objects the window would fail in use: nothing at all
   // is published and the error names what is missing.
@@ -201,32 +207,91 @@ namespace
     }
   }
 
-  INSTANTIATE_TEST_SUITE_P(Objects, PublishMissingTest, ::testing::Values(
-    MissingCase { "Storage", [](ViewerStartup::ContextObjects theObjects) { theObjects.Storage = nullptr; return theObjects; },
-                  QmlContextNames::StorageData },
-    MissingCase { "Scale", [](ViewerStartup::ContextObjects theObjects) { theObjects.Scale = nullptr; return theObjects; },
-                  QmlContextNames::ScaleController },
-    MissingCase { "Settings", [](ViewerStartup::ContextObjects theObjects) { theObjects.Settings = nullptr; return theObjects; },
-                  QmlContextNames::PersistentSettings },
-    MissingCase { "Placement", [](ViewerStartup::ContextObjects theObjects) { theObjects.Placement = nullptr; return theObjects; },
-                  QmlContextNames::RootWindowPlacement },
-    MissingCase { "Tree", [](ViewerStartup::ContextObjects theObjects) { theObjects.Tree = nullptr; return theObjects; },
-                  QmlContextNames::TreeModel },
-    MissingCase { "Printer", [](ViewerStartup::ContextObjects theObjects) { theObjects.Printer = nullptr; return theObjects; },
-                  QmlContextNames::MessagePrinter },
-    MissingCase { "Lang", [](ViewerStartup::ContextObjects theObjects) { theObjects.Lang = nullptr; return theObjects; },
-                  QmlContextNames::LangController },
-    MissingCase { "FileProps", [](ViewerStartup::ContextObjects theObjects) { theObjects.FileProps = nullptr; return theObjects; },
-                  QmlContextNames::FileProperties },
-    MissingCase { "MainOptions", [](ViewerStartup::ContextObjects theObjects) { theObjects.MainOptions = nullptr; return theObjects; },
-                  QmlContextNames::MainOptions },
-    MissingCase { "VisOptions", [](ViewerStartup::ContextObjects theObjects) { theObjects.VisOptions = nullptr; return theObjects; },
-                  QmlContextNames::VisOptions },
-    MissingCase { "ImportExportOptions",
-                  [](ViewerStartup::ContextObjects theObjects) { theObjects.ImportExportOptions = nullptr; return theObjects; },
-                  QmlContextNames::ImportExportOptions },
-    MissingCase { "ProductOptions",
-                  [](ViewerStartup::ContextObjects theObjects) { theObjects.ProductOptions = nullptr; return theObjects; },
-                  QmlContextNames::ProductOptions }),
-    [](const ::testing::TestParamInfo<MissingCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Objects, PublishMissingTest,
+                           ::testing::Values(MissingCase{"Storage",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.Storage = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::StorageData},
+                                             MissingCase{"Scale",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.Scale = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::ScaleController},
+                                             MissingCase{"Settings",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.Settings = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::PersistentSettings},
+                                             MissingCase{"Placement",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.Placement = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::RootWindowPlacement},
+                                             MissingCase{"Tree",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.Tree = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::TreeModel},
+                                             MissingCase{"Printer",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.Printer = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::MessagePrinter},
+                                             MissingCase{"Lang",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.Lang = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::LangController},
+                                             MissingCase{"FileProps",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.FileProps = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::FileProperties},
+                                             MissingCase{"MainOptions",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.MainOptions = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::MainOptions},
+                                             MissingCase{"VisOptions",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.VisOptions = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::VisOptions},
+                                             MissingCase{"ImportExportOptions",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.ImportExportOptions = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::ImportExportOptions},
+                                             MissingCase{"ProductOptions",
+                                                         [](ViewerStartup::ContextObjects theObjects)
+                                                         {
+                                                           theObjects.ProductOptions = nullptr;
+                                                           return theObjects;
+                                                         },
+                                                         QmlContextNames::ProductOptions}),
+                           [](const ::testing::TestParamInfo<MissingCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 }

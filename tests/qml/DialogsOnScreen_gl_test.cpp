@@ -152,7 +152,8 @@ namespace
         // runs to its end in about a tenth of a second. A line at its end
         // spans the window and counts as grown.
         const QRect aRow(0, TestKit::ProgressLineRow(aFirst), aFirst.width(), 1);
-        const auto lengthInRow = [this, &aRow]() {
+        const auto lengthInRow = [this, &aRow]()
+        {
           const QImage aStrip = myDisplay->GrabMainWindowArea(aRow);
           return aStrip.isNull() ? 0 : TestKit::ProgressLineInRow(aStrip, 0);
         };

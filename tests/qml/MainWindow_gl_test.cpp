@@ -1,11 +1,11 @@
 #include "app/Corvisto.h"
 #include "app/TaskbarProgress.h"
 #include "common/MainWindowKit.h"
-#include "support/QmlWindowFixture.h"
 #include "common/TestFolders.h"
 #include "product/ViewerStartup.h"
 #include "services/LangController.h"
 #include "services/PersistentSettings.h"
+#include "support/QmlWindowFixture.h"
 
 #include <QApplication>
 #include <QDir>
@@ -70,24 +70,27 @@ namespace
   struct DropCase
   {
     const char* name;
-    QStringList files;          //!< names in the fixture folder, or full URLs when they contain "://"
-    bool        duringImport;
-    bool        expectImport;
+    QStringList files; //!< names in the fixture folder, or full URLs when they contain "://"
+    bool duringImport;
+    bool expectImport;
   };
 
-  class DropTest : public MainWindowTest, public ::testing::WithParamInterface<DropCase> {};
+  class DropTest : public MainWindowTest, public ::testing::WithParamInterface<DropCase>
+  {
+  };
 
   TEST_P(DropTest, DropImportsExactLocalPathsOrNothing)
   {
     const QString aFolder = TestFolders::NewFolder("drop");
     QDir().mkpath(aFolder + "/sub");
-    for (const char* aName : { "a.step", "b b.stl", "c#1.obj", "50%.ply", "\u00e9t\u00e9.step", "a%41.step" })
+    for (const char* aName : {"a.step", "b b.stl", "c#1.obj", "50%.ply", "\u00e9t\u00e9.step", "a%41.step"})
     {
       QFile aFile(aFolder + "/" + QString::fromUtf8(aName));
       ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
     }
     ASSERT_EQ(::symlink((aFolder + "/missing.step").toLocal8Bit().constData(),
-                        (aFolder + "/gone.step").toLocal8Bit().constData()), 0);
+                        (aFolder + "/gone.step").toLocal8Bit().constData()),
+              0);
 
     load();
     if (GetParam().duringImport)
@@ -119,7 +122,7 @@ namespace
       return;
     }
     ASSERT_EQ(anImports.size(), 1);
-    EXPECT_EQ(anImports.first().args, (QVariantList { aPaths, QString(), false }));
+    EXPECT_EQ(anImports.first().args, (QVariantList{aPaths, QString(), false}));
   }
 
   QStringList manyFiles()
@@ -132,17 +135,18 @@ namespace
     return aNames;
   }
 
-  INSTANTIATE_TEST_SUITE_P(Drops, DropTest, ::testing::Values(
-    DropCase { "ThreeModels", { "a.step", "b b.stl", "c#1.obj" }, false, true },
-    DropCase { "SpecialNames", { "50%.ply", "\u00e9t\u00e9.step", "a%41.step" }, false, true },
-    // The import reports what is wrong with such a file.
-    DropCase { "BrokenSymlink", { "gone.step" }, false, true },
-    DropCase { "ThousandFiles", manyFiles(), false, true },
-    DropCase { "FolderAlone", { "sub" }, false, false },
-    DropCase { "FolderAmongFiles", { "a.step", "sub", "b b.stl" }, false, false },
-    DropCase { "RemoteUrl", { "http://example.com/a.step" }, false, false },
-    DropCase { "RemoteAmongFiles", { "a.step", "https://example.com/b.step" }, false, false },
-    DropCase { "DuringImport", { "a.step" }, true, false }),
+  INSTANTIATE_TEST_SUITE_P(
+    Drops, DropTest,
+    ::testing::Values(DropCase{"ThreeModels", {"a.step", "b b.stl", "c#1.obj"}, false, true},
+                      DropCase{"SpecialNames", {"50%.ply", "\u00e9t\u00e9.step", "a%41.step"}, false, true},
+                      // The import reports what is wrong with such a file.
+                      DropCase{"BrokenSymlink", {"gone.step"}, false, true},
+                      DropCase{"ThousandFiles", manyFiles(), false, true},
+                      DropCase{"FolderAlone", {"sub"}, false, false},
+                      DropCase{"FolderAmongFiles", {"a.step", "sub", "b b.stl"}, false, false},
+                      DropCase{"RemoteUrl", {"http://example.com/a.step"}, false, false},
+                      DropCase{"RemoteAmongFiles", {"a.step", "https://example.com/b.step"}, false, false},
+                      DropCase{"DuringImport", {"a.step"}, true, false}),
     [](const ::testing::TestParamInfo<DropCase>& theInfo) { return std::string(theInfo.param.name); });
 
   TEST_F(MainWindowTest, DragWithoutUrlsIsRefused)
@@ -250,18 +254,21 @@ namespace
   struct MessageCase
   {
     const char* name;
-    bool        isError;
-    bool        fromWorker;
+    bool isError;
+    bool fromWorker;
     const char* title;
   };
 
-  class MessageTest : public MainWindowTest, public ::testing::WithParamInterface<MessageCase> {};
+  class MessageTest : public MainWindowTest, public ::testing::WithParamInterface<MessageCase>
+  {
+  };
 
   TEST_P(MessageTest, MessageShowsAsPlainTextAndClosingReturnsFocus)
   {
     load();
     const QString aText = "<b>a.step</b> cannot be read";
-    auto aPush = [this, aText]() {
+    auto aPush = [this, aText]()
+    {
       if (GetParam().isError)
       {
         emit myKit.Printer().errorMessagePushed(aText);
@@ -295,11 +302,12 @@ namespace
     EXPECT_TRUE(callsNamed("onTreeItemsSelected").isEmpty());
   }
 
-  INSTANTIATE_TEST_SUITE_P(Messages, MessageTest, ::testing::Values(
-    MessageCase { "Error", true, false, "Error" },
-    MessageCase { "Info", false, false, "Info" },
-    MessageCase { "ErrorFromWorker", true, true, "Error" }),
-    [](const ::testing::TestParamInfo<MessageCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Messages, MessageTest,
+                           ::testing::Values(MessageCase{"Error", true, false, "Error"},
+                                             MessageCase{"Info", false, false, "Info"},
+                                             MessageCase{"ErrorFromWorker", true, true, "Error"}),
+                           [](const ::testing::TestParamInfo<MessageCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   // ---- pointer and keys ----
 
@@ -310,9 +318,8 @@ namespace
     QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::ShiftModifier, viewerPoint(400, 300));
     const QList<Call> aPresses = callsNamed("mouseButtonPressed");
     ASSERT_EQ(aPresses.size(), 1);
-    EXPECT_EQ(aPresses.first().args,
-              (QVariantList { QPoint(400, 300), int(Qt::LeftButton), int(Qt::ShiftModifier),
-                              int(Corvisto::MouseSource_PreciseDevice), QString("rotate_orbit") }));
+    EXPECT_EQ(aPresses.first().args, (QVariantList{QPoint(400, 300), int(Qt::LeftButton), int(Qt::ShiftModifier),
+                                                   int(Corvisto::MouseSource_PreciseDevice), QString("rotate_orbit")}));
     const QList<Call> aReleases = callsNamed("mouseButtonReleased");
     ASSERT_EQ(aReleases.size(), 1);
     // The buttons still held: none.
@@ -321,8 +328,8 @@ namespace
 
   void sendWheel(QQuickWindow* theWindow, const QPoint& thePos, Qt::KeyboardModifiers theModifiers)
   {
-    QWheelEvent aWheel(QPointF(thePos), QPointF(theWindow->mapToGlobal(thePos)), QPoint(), QPoint(0, 120),
-                       Qt::NoButton, theModifiers, Qt::NoScrollPhase, false);
+    QWheelEvent aWheel(QPointF(thePos), QPointF(theWindow->mapToGlobal(thePos)), QPoint(), QPoint(0, 120), Qt::NoButton,
+                       theModifiers, Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(theWindow, &aWheel);
   }
 
@@ -332,7 +339,7 @@ namespace
     sendWheel(myWindow, viewerPoint(400, 300), Qt::NoModifier);
     const QList<Call> aZooms = callsNamed("UpdateZoom");
     ASSERT_EQ(aZooms.size(), 1);
-    EXPECT_EQ(aZooms.first().args, (QVariantList { 400.0, 300.0, 22.5 }));
+    EXPECT_EQ(aZooms.first().args, (QVariantList{400.0, 300.0, 22.5}));
   }
 
   TEST_F(MainWindowTest, ControlWheelNotchTwistsByThreeDegrees)
@@ -368,7 +375,7 @@ namespace
     QCoreApplication::processEvents();
     const QList<Call> aSelections = callsNamed("selectInViewer");
     ASSERT_EQ(aSelections.size(), 1);
-    EXPECT_EQ(aSelections.first().args, (QVariantList { QPoint(300, 200), false }));
+    EXPECT_EQ(aSelections.first().args, (QVariantList{QPoint(300, 200), false}));
   }
 
   TEST_F(MainWindowTest, KeyReleaseGoesToTheViewer)
@@ -378,8 +385,7 @@ namespace
     QCoreApplication::sendEvent(myWindow, &aRelease);
     const QList<Call> aReleases = callsNamed("navigationKeyReleased");
     ASSERT_EQ(aReleases.size(), 1);
-    EXPECT_EQ(aReleases.first().args,
-              (QVariantList { int(Qt::Key_W), int(Qt::ShiftModifier), 25u, false }));
+    EXPECT_EQ(aReleases.first().args, (QVariantList{int(Qt::Key_W), int(Qt::ShiftModifier), 25u, false}));
   }
 
   TEST_F(MainWindowTest, EscapeClosesTheSettings)
@@ -401,7 +407,9 @@ namespace
     const char* call;
   };
 
-  class ShortcutTest : public MainWindowTest, public ::testing::WithParamInterface<ShortcutCase> {};
+  class ShortcutTest : public MainWindowTest, public ::testing::WithParamInterface<ShortcutCase>
+  {
+  };
 
   TEST_P(ShortcutTest, ShortcutReachesTheViewer)
   {
@@ -410,12 +418,14 @@ namespace
     EXPECT_EQ(callsNamed(GetParam().call).size(), 1);
   }
 
-  INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest, ::testing::Values(
-    ShortcutCase { "Open", Qt::Key_O, Qt::ControlModifier, "showImportDialog" },
-    // The Cyrillic letter on the same key.
-    ShortcutCase { "OpenCyrillic", 1065, Qt::ControlModifier, "showImportDialog" },
-    ShortcutCase { "Print", Qt::Key_P, Qt::ControlModifier, "printViewer" }),
-    [](const ::testing::TestParamInfo<ShortcutCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Shortcuts, ShortcutTest,
+                           ::testing::Values(ShortcutCase{"Open", Qt::Key_O, Qt::ControlModifier, "showImportDialog"},
+                                             // The Cyrillic letter on the same key.
+                                             ShortcutCase{"OpenCyrillic", 1065, Qt::ControlModifier,
+                                                          "showImportDialog"},
+                                             ShortcutCase{"Print", Qt::Key_P, Qt::ControlModifier, "printViewer"}),
+                           [](const ::testing::TestParamInfo<ShortcutCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   TEST_F(MainWindowTest, F1OpensTheAboutPanel)
   {
@@ -435,7 +445,7 @@ namespace
     QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
     const QString aPath = "/usr/share/opencascade/data/step/screw.step";
     QMimeData aMime;
-    aMime.setUrls({ QUrl::fromLocalFile(aPath) });
+    aMime.setUrls({QUrl::fromLocalFile(aPath)});
     EXPECT_TRUE(dragAndDrop(aMime));
     EXPECT_TRUE(eval("progress_dialog.visible").toBool());
     ASSERT_TRUE(spinUntil([&aFinished]() { return !aFinished.isEmpty(); }, 30000)) << "the import never ended";
@@ -477,4 +487,3 @@ namespace
               int(QWindow::Windowed));
   }
 }
-

@@ -30,7 +30,7 @@ namespace
   QStringList compiledUnits()
   {
     QStringList aNames;
-    for (QDirIterator anIt(":/", { "*.qml" }, QDir::Files); anIt.hasNext();)
+    for (QDirIterator anIt(":/", {"*.qml"}, QDir::Files); anIt.hasNext();)
     {
       anIt.next();
       aNames << anIt.fileName();
@@ -109,8 +109,8 @@ namespace
     loadSecond();
     EXPECT_FALSE(myWindow->isVisible());
     EXPECT_STREQ(myController->metaObject()->className(), "Corvisto");
-    for (const char* aButton : { "menuBtn", "styleBtn", "orientationBtn", "sectionBtn", "explodeBtn",
-                                 "materialsBtn", "measureBtn", "massPropsBtn" })
+    for (const char* aButton : {"menuBtn", "styleBtn", "orientationBtn", "sectionBtn", "explodeBtn", "materialsBtn",
+                                "measureBtn", "massPropsBtn"})
     {
       EXPECT_NE(item(aButton), nullptr) << aButton;
     }
@@ -122,12 +122,14 @@ namespace
   TEST_F(SecondWindowTest, UnreferencedUnitsInstantiate)
   {
     loadSecond();
-    for (const char* aUnit : { "MinorAssemblyBar", "PropertiesWindow", "UnfoldedButton" })
+    for (const char* aUnit : {"MinorAssemblyBar", "PropertiesWindow", "UnfoldedButton"})
     {
       const QString aMake = QString("Qt.createComponent('qrc:///%1.qml').createObject(root_item, "
-                                    "{ viewer: shape_viewer, visible: true })").arg(aUnit);
+                                    "{ viewer: shape_viewer, visible: true })")
+                              .arg(aUnit);
       const QString aPlain = QString("Qt.createComponent('qrc:///%1.qml').createObject(root_item, "
-                                     "{ visible: true })").arg(aUnit);
+                                     "{ visible: true })")
+                               .arg(aUnit);
       QObject* anObject = eval(QString(aUnit) == "UnfoldedButton" ? aPlain : aMake).value<QObject*>();
       ASSERT_NE(anObject, nullptr) << aUnit;
       QCoreApplication::processEvents();
@@ -142,10 +144,13 @@ namespace
     openScrew();
     bool isShown = false;
     QImage aShot;
-    spinUntil([&]() {
-      aShot = myWindow->grabWindow();
-      return isShown = TestKit::ShowsModel(aShot);
-    }, 10000);
+    spinUntil(
+      [&]()
+      {
+        aShot = myWindow->grabWindow();
+        return isShown = TestKit::ShowsModel(aShot);
+      },
+      10000);
     if (!isShown)
     {
       aShot.save(QDir::tempPath() + "/second_window_model.png");
@@ -160,10 +165,15 @@ namespace
     QQuickItem* aPages = openOverlay("settings", "settingsPages");
     ASSERT_NE(aPages, nullptr);
     EXPECT_EQ(aPages->property("count").toInt(), 3);
-    const struct { const char* page; OptionListModel* model; const char* title; } aCases[] = {
-      { "mainOptionsPage", &myKit.MainOptions(), "Main options" },
-      { "visOptionsPage", &myKit.VisOptions(), "Visualization options" },
-      { "importOptionsPage", &myKit.ImportExportOptions(), "Import options" },
+    const struct
+    {
+      const char* page;
+      OptionListModel* model;
+      const char* title;
+    } aCases[] = {
+      {"mainOptionsPage", &myKit.MainOptions(), "Main options"},
+      {"visOptionsPage", &myKit.VisOptions(), "Visualization options"},
+      {"importOptionsPage", &myKit.ImportExportOptions(), "Import options"},
     };
     for (int anIndex = 0; anIndex < 3; ++anIndex)
     {
@@ -193,8 +203,8 @@ namespace
     {
       const QModelIndex anIndex = aModel.index(aRow);
       if (aModel.data(anIndex, OptionListModel::CtrlRole).toString() == "switch"
-       && aModel.data(anIndex, OptionListModel::VisibleRole).toBool()
-       && aModel.data(anIndex, OptionListModel::EnabledRole).toBool())
+          && aModel.data(anIndex, OptionListModel::VisibleRole).toBool()
+          && aModel.data(anIndex, OptionListModel::EnabledRole).toBool())
       {
         anId = aModel.data(anIndex, OptionListModel::IDRole).toString();
         QMetaObject::invokeMethod(aList, "positionViewAtIndex", Q_ARG(int, aRow), Q_ARG(int, 4));
@@ -202,7 +212,8 @@ namespace
     }
     ASSERT_FALSE(anId.isEmpty()) << "no switch on the page";
     QQuickItem* aSwitch = nullptr;
-    ASSERT_TRUE(spinUntil([&]() { return (aSwitch = findItem(findItem(aList, "optionRow_" + anId), "switchControl")) != nullptr; }));
+    ASSERT_TRUE(spinUntil(
+      [&]() { return (aSwitch = findItem(findItem(aList, "optionRow_" + anId), "switchControl")) != nullptr; }));
     const bool aBefore = aModel.getOptionValue(anId).toBool();
     const QPoint aCentre = aSwitch->mapToScene(QPointF(aSwitch->width() / 2, aSwitch->height() / 2)).toPoint();
     QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aCentre);
@@ -210,7 +221,8 @@ namespace
     EXPECT_EQ(aModel.getOptionValue(anId).toBool(), !aBefore) << anId.toStdString();
     PersistentSettings& aSettings = myKit.Settings();
     const PersistentSettings::Storage aStorage = aSettings.contains(PersistentSettings::Storage_Local, anId)
-                                               ? PersistentSettings::Storage_Local : PersistentSettings::Storage_Roaming;
+                                                   ? PersistentSettings::Storage_Local
+                                                   : PersistentSettings::Storage_Roaming;
     ASSERT_TRUE(aSettings.contains(aStorage, anId)) << anId.toStdString() << " is not stored";
     EXPECT_EQ(aSettings.value(aStorage, anId, aBefore).toBool(), !aBefore);
     EXPECT_EQ(aSwitch->property("switchedOn").toBool(), !aBefore);
@@ -224,7 +236,9 @@ namespace
     const char* shown;
   };
 
-  class ColorOptionTest : public SecondWindowTest, public ::testing::WithParamInterface<ColorCase> {};
+  class ColorOptionTest : public SecondWindowTest, public ::testing::WithParamInterface<ColorCase>
+  {
+  };
 
   // A colour row shows the stored colour, its default when the stored text
   // is no colour, and white when neither is.
@@ -233,27 +247,31 @@ namespace
     loadSecond();
     show();
     const ColorCase& aCase = GetParam();
-    QObject* aPage = eval(QString(
-      "(function() {"
-      "  var aModel = Qt.createQmlObject('import QtQuick 2.6; ListModel {}', root_item);"
-      "  aModel.append({ optionID: 'bg', optionText: 'Background', optionValue: '%1',"
-      "                  defaultOptionValue: '%2', optionCtrl: 'color', optionVisible: true,"
-      "                  optionEnabled: true, minValue: 0, maxValue: 0, valuesList: '' });"
-      "  return Qt.createComponent('qrc:///OptionsPage.qml').createObject(root_item,"
-      "           { myModel: aModel, width: 500, height: 300 });"
-      "})()").arg(aCase.stored, aCase.fallback)).value<QObject*>();
+    QObject* aPage =
+      eval(QString("(function() {"
+                   "  var aModel = Qt.createQmlObject('import QtQuick 2.6; ListModel {}', root_item);"
+                   "  aModel.append({ optionID: 'bg', optionText: 'Background', optionValue: '%1',"
+                   "                  defaultOptionValue: '%2', optionCtrl: 'color', optionVisible: true,"
+                   "                  optionEnabled: true, minValue: 0, maxValue: 0, valuesList: '' });"
+                   "  return Qt.createComponent('qrc:///OptionsPage.qml').createObject(root_item,"
+                   "           { myModel: aModel, width: 500, height: 300 });"
+                   "})()")
+             .arg(aCase.stored, aCase.fallback))
+        .value<QObject*>();
     ASSERT_NE(aPage, nullptr);
     QQuickItem* aSwatch = nullptr;
-    ASSERT_TRUE(spinUntil([&]() { return (aSwatch = findItem(qobject_cast<QQuickItem*>(aPage), "colorControl")) != nullptr; }));
+    ASSERT_TRUE(
+      spinUntil([&]() { return (aSwatch = findItem(qobject_cast<QQuickItem*>(aPage), "colorControl")) != nullptr; }));
     EXPECT_EQ(aSwatch->property("color").value<QColor>(), QColor(aCase.shown));
     delete aPage;
   }
 
-  INSTANTIATE_TEST_SUITE_P(Colours, ColorOptionTest, ::testing::Values(
-    ColorCase{ "Stored", "#445566", "#112233", "#445566" },
-    ColorCase{ "InvalidStored", "not a colour", "#112233", "#112233" },
-    ColorCase{ "BothInvalid", "#12345", "red-ish", "#ffffff" }),
-    [](const ::testing::TestParamInfo<ColorCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Colours, ColorOptionTest,
+                           ::testing::Values(ColorCase{"Stored", "#445566", "#112233", "#445566"},
+                                             ColorCase{"InvalidStored", "not a colour", "#112233", "#112233"},
+                                             ColorCase{"BothInvalid", "#12345", "red-ish", "#ffffff"}),
+                           [](const ::testing::TestParamInfo<ColorCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   TEST_F(SecondWindowTest, AboutShowsFilePropertiesAndTheDriver)
   {
@@ -298,7 +316,8 @@ namespace
     MeasureController* aTool = myController->measure();
     ASSERT_NE(aTool, nullptr);
 
-    auto click = [this](QQuickItem* theItem) {
+    auto click = [this](QQuickItem* theItem)
+    {
       const QPoint aCentre = theItem->mapToScene(QPointF(theItem->width() / 2, theItem->height() / 2)).toPoint();
       QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aCentre);
       QCoreApplication::processEvents();

@@ -82,9 +82,9 @@ namespace
       return anIds;
     }
 
-    OptionListModel_vmx*                 myOptions = nullptr;
-    std::unique_ptr<QSignalSpy>          mySpy;
-    QQuickWindow*                        mySettings = nullptr;
+    OptionListModel_vmx* myOptions = nullptr;
+    std::unique_ptr<QSignalSpy> mySpy;
+    QQuickWindow* mySettings = nullptr;
   };
 
   TEST_F(SettingsWindowTest, OpensFramelessWithTheProductOptions)
@@ -104,12 +104,9 @@ namespace
   TEST_F(SettingsWindowTest, EachKindOfRowHasItsControl)
   {
     open();
-    const ControlCase aCases[] = { { "groupVisGeneral", "" },
-                                   { "isPerspective", "switchControl" },
-                                   { "QualityOptions", "comboControl" },
-                                   { "stereoMode", "comboControl" },
-                                   { "stereoCamIOD", "sliderControl" },
-                                   { "toShowOsdPerf", "switchControl" } };
+    const ControlCase aCases[] = {
+      {"groupVisGeneral", ""},        {"isPerspective", "switchControl"}, {"QualityOptions", "comboControl"},
+      {"stereoMode", "comboControl"}, {"stereoCamIOD", "sliderControl"},  {"toShowOsdPerf", "switchControl"}};
     for (const ControlCase& aCase : aCases)
     {
       ASSERT_NE(row(aCase.id), nullptr) << aCase.id;
@@ -135,7 +132,7 @@ namespace
     ASSERT_NE(aSwitch, nullptr);
     EXPECT_FALSE(aSwitch->property("switchedOn").toBool());
     QTest::mouseClick(mySettings, Qt::LeftButton, Qt::NoModifier, centreOf(aSwitch));
-    ASSERT_EQ(announced(), QStringList({ "toShowOsdPerf" }));
+    ASSERT_EQ(announced(), QStringList({"toShowOsdPerf"}));
     EXPECT_TRUE(mySpy->at(0).at(1).toBool());
     EXPECT_TRUE(myKit.Settings().value(PersistentSettings::Storage_Local, "toShowOsdPerf", false).toBool());
     EXPECT_TRUE(spinUntil([&]() { return aSwitch->property("switchedOn").toBool(); }));
@@ -150,7 +147,7 @@ namespace
   TEST_F(SettingsWindowTest, StereoModeEnablesItsRowsInTheActiveColour)
   {
     open();
-    const char* aDependent[] = { "stereoOutRev", "stereoCamIOD", "stereoCamZFocus" };
+    const char* aDependent[] = {"stereoOutRev", "stereoCamIOD", "stereoCamZFocus"};
     for (const char* anId : aDependent)
     {
       ASSERT_NE(row(anId), nullptr) << anId;
@@ -159,7 +156,7 @@ namespace
     QQuickItem* aCombo = control("stereoMode");
     ASSERT_NE(aCombo, nullptr);
     aCombo->setProperty("currentIndex", 2);
-    EXPECT_EQ(announced(), QStringList({ "stereoMode" }));
+    EXPECT_EQ(announced(), QStringList({"stereoMode"}));
     EXPECT_EQ(myOptions->getOptionValue("stereoMode").toInt(), 2);
     for (const char* anId : aDependent)
     {
@@ -225,16 +222,16 @@ namespace
   // another model): the rows show them without a single engine warning.
   TEST_F(SettingsWindowTest, RowsTakeInvalidValuesQuietly)
   {
-    const QVariant aPage = eval(
-      "(function() {"
-      "  var aModel = Qt.createQmlObject('import QtQuick 2.6; ListModel {}', root_item);"
-      "  aModel.append({ optionID: 'c', optionText: 'Combo', optionValue: -1, optionCtrl: 'combo',"
-      "                  optionVisible: true, optionEnabled: true, minValue: 0, maxValue: 0, valuesList: [] });"
-      "  aModel.append({ optionID: 's', optionText: 'Slider', optionValue: -5, optionCtrl: 'slider',"
-      "                  optionVisible: true, optionEnabled: true, minValue: 1, maxValue: 100, valuesList: [] });"
-      "  return Qt.createComponent('qrc:/OptionPage_vmx.qml').createObject(root_item,"
-      "           { myModel: aModel, width: 500, height: 300 });"
-      "})()");
+    const QVariant aPage =
+      eval("(function() {"
+           "  var aModel = Qt.createQmlObject('import QtQuick 2.6; ListModel {}', root_item);"
+           "  aModel.append({ optionID: 'c', optionText: 'Combo', optionValue: -1, optionCtrl: 'combo',"
+           "                  optionVisible: true, optionEnabled: true, minValue: 0, maxValue: 0, valuesList: [] });"
+           "  aModel.append({ optionID: 's', optionText: 'Slider', optionValue: -5, optionCtrl: 'slider',"
+           "                  optionVisible: true, optionEnabled: true, minValue: 1, maxValue: 100, valuesList: [] });"
+           "  return Qt.createComponent('qrc:/OptionPage_vmx.qml').createObject(root_item,"
+           "           { myModel: aModel, width: 500, height: 300 });"
+           "})()");
     QQuickItem* aPageItem = aPage.value<QQuickItem*>();
     ASSERT_NE(aPageItem, nullptr);
     ASSERT_TRUE(spinUntil([&]() { return findItem(aPageItem, "sliderControl") != nullptr; }));

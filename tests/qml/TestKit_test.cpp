@@ -45,7 +45,9 @@ namespace
     const char* expected; //!< a part of the one warning, null for none
   };
 
-  class QmlWarningGuardTest : public ::testing::TestWithParam<WarningCase> {};
+  class QmlWarningGuardTest : public ::testing::TestWithParam<WarningCase>
+  {
+  };
 
   TEST_P(QmlWarningGuardTest, KeepsWhatTheEngineReportsAtRunTime)
   {
@@ -63,15 +65,17 @@ namespace
     EXPECT_TRUE(aWarnings.first().contains(GetParam().expected)) << aWarnings.first().toStdString();
   }
 
-  INSTANTIATE_TEST_SUITE_P(Handlers, QmlWarningGuardTest, ::testing::Values(
-    // The fault of a window calling a viewer method that is not built yet.
-    WarningCase { "MissingMethodOfAQObject", "Qt.application.noSuchMethod(1)", "is not a function" },
-    WarningCase { "UnknownName", "noSuchObject.value = 1", "ReferenceError" },
-    WarningCase { "ConsoleError", "console.error('broken')", "broken" },
-    WarningCase { "ConsoleWarn", "console.warn('odd')", "odd" },
-    WarningCase { "GuardedCall", "if (typeof Qt.application.noSuchMethod === 'function') Qt.application.noSuchMethod()",
-                  nullptr },
-    WarningCase { "ConsoleLog", "console.log('fine')", nullptr }),
+  INSTANTIATE_TEST_SUITE_P(
+    Handlers, QmlWarningGuardTest,
+    ::testing::Values(
+      // The fault of a window calling a viewer method that is not built yet.
+      WarningCase{"MissingMethodOfAQObject", "Qt.application.noSuchMethod(1)", "is not a function"},
+      WarningCase{"UnknownName", "noSuchObject.value = 1", "ReferenceError"},
+      WarningCase{"ConsoleError", "console.error('broken')", "broken"},
+      WarningCase{"ConsoleWarn", "console.warn('odd')", "odd"},
+      WarningCase{"GuardedCall", "if (typeof Qt.application.noSuchMethod === 'function') Qt.application.noSuchMethod()",
+                  nullptr},
+      WarningCase{"ConsoleLog", "console.log('fine')", nullptr}),
     [](const ::testing::TestParamInfo<WarningCase>& theInfo) { return std::string(theInfo.param.name); });
 
   void pokeUnderAGuard()
@@ -102,11 +106,8 @@ namespace
   // private folder named after this program.
   TEST(TestFoldersTest, ProgramRunsInPrivateFolders)
   {
-    const QStringList aPaths {
-      QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
-      QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation),
-      QDir::tempPath()
-    };
+    const QStringList aPaths{QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation),
+                             QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation), QDir::tempPath()};
     const QString aRoot = QFileInfo(aPaths.first()).absolutePath();
     EXPECT_TRUE(QFileInfo(aRoot).fileName().startsWith("qml_tests_")) << aRoot.toStdString();
     for (const QString& aPath : aPaths)

@@ -107,8 +107,8 @@ namespace
       {
         aCallers.append(aName);
       }
-      const QMetaObject& aType = aName == "AboutWindow_vmx.qml" ? KisoViewer::staticMetaObject
-                                                                : Corvisto::staticMetaObject;
+      const QMetaObject& aType =
+        aName == "AboutWindow_vmx.qml" ? KisoViewer::staticMetaObject : Corvisto::staticMetaObject;
       EXPECT_EQ(missingCalls(aQml, "viewer", aType).join(' ').toStdString(), "") << aName.toStdString();
     }
     // The pattern does see the panels' calls.

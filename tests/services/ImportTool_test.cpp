@@ -2,9 +2,9 @@
 
 #include "import/FileFormat.h"
 
+#include "common/TaskTestSupport.h"
 #include "support/ImportToolTestKit.h"
 #include "support/ServicesTestEnvironment.h"
-#include "common/TaskTestSupport.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
@@ -67,7 +67,11 @@ namespace
   class ImportToolTest : public ::testing::Test
   {
   protected:
-    ImportToolTest() { TaskTestSupport::App(); myManager.start(); }
+    ImportToolTest()
+    {
+      TaskTestSupport::App();
+      myManager.start();
+    }
 
     //! Imports theFiles into theScene on the worker; the status, -1 on time-out.
     int import(const Scene& theScene, const QStringList& theFiles,
@@ -121,17 +125,16 @@ TEST(ImportFileInfoTest, EntryGivesPathNameAndFormat)
   };
   const std::string aStepPath = aStep.toStdString();
   const std::vector<Case> aCases = {
-    { "URL of a local file, format detected by content",
-      QUrl::fromLocalFile(aStep).toString(QUrl::FullyEncoded), 0, aStepPath, "a b.dat", int(FileFormat::STEP), false },
-    { "plain path, given format wins over content",
-      aStep, int(FileFormat::IGES), aStepPath, "a b.dat", int(FileFormat::IGES), false },
-    { "missing file with a given format is not opened",
-      "/no/such/m.iges", int(FileFormat::STL), "/no/such/m.iges", "m.iges", int(FileFormat::STL), false },
+    {"URL of a local file, format detected by content", QUrl::fromLocalFile(aStep).toString(QUrl::FullyEncoded), 0,
+     aStepPath, "a b.dat", int(FileFormat::STEP), false},
+    {"plain path, given format wins over content", aStep, int(FileFormat::IGES), aStepPath, "a b.dat",
+     int(FileFormat::IGES), false},
+    {"missing file with a given format is not opened", "/no/such/m.iges", int(FileFormat::STL), "/no/such/m.iges",
+     "m.iges", int(FileFormat::STL), false},
     // the task tells what the path is; a vaguer "cannot be opened" comes first no more
-    { "missing file, detection falls back to the extension",
-      "/no/such/m.iges", 0, "/no/such/m.iges", "m.iges", int(FileFormat::IGES), false },
-    { "empty entry (closing the model): nothing to open",
-      "", 0, "", "", int(FileFormat::UNKNOWN), false },
+    {"missing file, detection falls back to the extension", "/no/such/m.iges", 0, "/no/such/m.iges", "m.iges",
+     int(FileFormat::IGES), false},
+    {"empty entry (closing the model): nothing to open", "", 0, "", "", int(FileFormat::UNKNOWN), false},
   };
   for (const Case& aCase : aCases)
   {
@@ -143,20 +146,23 @@ TEST(ImportFileInfoTest, EntryGivesPathNameAndFormat)
     EXPECT_EQ(aCase.expectedFormat, anInfo.format) << aCase.what;
     EXPECT_FALSE(anInfo.modified.isValid()) << aCase.what;
     EXPECT_FALSE(anInfo.loaded) << aCase.what;
-    EXPECT_EQ(aCase.expectCannotOpen, contains(aPrinter->Texts(Message_Fail), "The file cannot be opened")) << aCase.what;
+    EXPECT_EQ(aCase.expectCannotOpen, contains(aPrinter->Texts(Message_Fail), "The file cannot be opened"))
+      << aCase.what;
   }
 }
 
 TEST(ImportToolBudgetTest, LimitMinusHeap)
 {
-  struct Case { int limit; long long heap; int budget; };
+  struct Case
+  {
+    int limit;
+    long long heap;
+    int budget;
+  };
   const Case aCases[] = {
-    { -1,   100, -1 },   // no limit stays no limit
-    {  0,   100, -1 },
-    { 4000, 100, 3900 },
-    { 4000, 4000, 1 },   // a heap at or over the limit must not read as "no limit"
-    { 4000, 9000, 1 },
-    { 4000, -1, 4000 },  // heap counter unavailable
+    {-1, 100, -1},                                       // no limit stays no limit
+    {0, 100, -1},    {4000, 100, 3900}, {4000, 4000, 1}, // a heap at or over the limit must not read as "no limit"
+    {4000, 9000, 1}, {4000, -1, 4000},                   // heap counter unavailable
   };
   for (const Case& aCase : aCases)
   {
@@ -167,7 +173,7 @@ TEST(ImportToolBudgetTest, LimitMinusHeap)
 TEST_F(ImportToolTest, TaskNameListsFileNames)
 {
   Scene aScene;
-  ImportTool aTask(aScene.Host(), { "file:///tmp/x/a.stp", "/tmp/y/b.stl" }, int(FileFormat::STEP), nullptr);
+  ImportTool aTask(aScene.Host(), {"file:///tmp/x/a.stp", "/tmp/y/b.stl"}, int(FileFormat::STEP), nullptr);
   EXPECT_STREQ("Import from a.stp, b.stl", aTask.Name().ToCString());
   ASSERT_EQ(2, aTask.Files().Length());
   EXPECT_STREQ("/tmp/x/a.stp", aTask.Files().Value(0).path.ToCString());
@@ -179,7 +185,7 @@ TEST_F(ImportToolTest, ScrewStepDisplaysOnePartAndTree)
   ScopedPrinter aPrinter;
   Scene aScene;
   const QString aPath = screwCopy();
-  ASSERT_EQ(TaskStatus_Done, import(aScene, { aPath }));
+  ASSERT_EQ(TaskStatus_Done, import(aScene, {aPath}));
 
   TDF_LabelSequence aFree;
   aScene.Doc->ShapeTool()->GetFreeShapes(aFree);
@@ -191,7 +197,8 @@ TEST_F(ImportToolTest, ScrewStepDisplaysOnePartAndTree)
 
   const double aDeflection = aScene.Style->MaximalChordialDeviation();
   int aNbFaces = 0;
-  for (TopExp_Explorer aFaceIter(XCAFDoc_ShapeTool::GetShape(aFree.First()), TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+  for (TopExp_Explorer aFaceIter(XCAFDoc_ShapeTool::GetShape(aFree.First()), TopAbs_FACE); aFaceIter.More();
+       aFaceIter.Next())
   {
     ++aNbFaces;
     TopLoc_Location aLoc;
@@ -227,8 +234,8 @@ TEST_F(ImportToolTest, AssemblyTreeSharesIdsWithShownLabels)
   const QString aPath = TempPath("asm.step");
   const TopoDS_Shape aBoxA = BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape();
   const TopoDS_Shape aBoxB = BRepPrimAPI_MakeBox(5.0, 20.0, 5.0).Shape();
-  ASSERT_TRUE(WriteStep(aPath, { { "BoxA", aBoxA }, { "BoxA", aBoxA }, { "BoxB", aBoxB } }, true));
-  ASSERT_EQ(TaskStatus_Done, import(aScene, { aPath }));
+  ASSERT_TRUE(WriteStep(aPath, {{"BoxA", aBoxA}, {"BoxA", aBoxA}, {"BoxB", aBoxB}}, true));
+  ASSERT_EQ(TaskStatus_Done, import(aScene, {aPath}));
 
   std::unique_ptr<Item> aRoot = takeTree();
   ASSERT_TRUE(aRoot);
@@ -244,15 +251,15 @@ TEST_F(ImportToolTest, AssemblyTreeSharesIdsWithShownLabels)
     // a prefix match on the assembly's id selects the whole subtree
     EXPECT_TRUE(aChild->PathId->String().StartsWith(anAsm->PathId->String())) << aChild->PathId->ToCString();
   }
-  EXPECT_EQ((std::vector<QString>{ "BoxA", "BoxA", "BoxB" }), aNames);
+  EXPECT_EQ((std::vector<QString>{"BoxA", "BoxA", "BoxB"}), aNames);
 
   const std::vector<Handle(CafShapeOwner)> anOwners = aScene.DisplayedOwners();
   ASSERT_EQ(3u, anOwners.size());
   for (const Handle(CafShapeOwner)& anOwner : anOwners)
   {
-    const bool isShared = std::any_of(anAsm->Children.begin(), anAsm->Children.end(), [&anOwner](const Item* theItem) {
-      return theItem->PathId.get() == anOwner->label->Id.get();
-    });
+    const bool isShared =
+      std::any_of(anAsm->Children.begin(), anAsm->Children.end(),
+                  [&anOwner](const Item* theItem) { return theItem->PathId.get() == anOwner->label->Id.get(); });
     EXPECT_TRUE(isShared) << anOwner->label->Id->ToCString();
   }
 }
@@ -271,17 +278,23 @@ TEST_F(ImportToolTest, LoneCompoundBecomesAssembly)
   aBuilder.Add(aWithVertex, BRepBuilderAPI_MakeVertex(gp_Pnt(-5.0, 0.0, 0.0)).Vertex());
   aBuilder.Add(aWithVertex, BRepBuilderAPI_MakeVertex(gp_Pnt(5.0, 0.0, 0.0)).Vertex());
 
-  struct Case { const char* what; TopoDS_Shape shape; size_t nbChildren; const char* childName; };
+  struct Case
+  {
+    const char* what;
+    TopoDS_Shape shape;
+    size_t nbChildren;
+    const char* childName;
+  };
   const Case aCases[] = {
-    { "compound of two solids: expanded", aSolids, 2, "SOLID" },
-    { "compound of vertices: kept", aWithVertex, 0, "" },
+    {"compound of two solids: expanded", aSolids, 2, "SOLID"},
+    {"compound of vertices: kept", aWithVertex, 0, ""},
   };
   for (const Case& aCase : aCases)
   {
     Scene aScene;
     const QString aPath = TempPath("lone.step");
     ASSERT_TRUE(WriteStepSingleProduct(aPath, aCase.shape)) << aCase.what;
-    ASSERT_EQ(TaskStatus_Done, import(aScene, { aPath })) << aCase.what;
+    ASSERT_EQ(TaskStatus_Done, import(aScene, {aPath})) << aCase.what;
     std::unique_ptr<Item> aRoot = takeTree();
     ASSERT_EQ(1u, aRoot->Children.size()) << aCase.what;
     const Item* aTop = aRoot->Children.front();
@@ -301,12 +314,14 @@ TEST_F(ImportToolTest, RelativeDeflectionIsStoredAndTraced)
   ASSERT_EQ(Aspect_TOD_RELATIVE, aScene.Style->TypeOfDeflection());
   const QString aPath = screwCopy();
   myTask = QSharedPointer<ImportTool>(new ImportTool(
-    [&aScene] {
+    [&aScene]
+    {
       ImportToolHost aHost = aScene.Host();
-      aHost.FormatLength = [](double theValue) { return TCollection_AsciiString("L(") + gText(theValue).c_str() + ")"; };
+      aHost.FormatLength = [](double theValue)
+      { return TCollection_AsciiString("L(") + gText(theValue).c_str() + ")"; };
       return aHost;
     }(),
-    { aPath }, 0, new ProgressIndicator(-1)));
+    {aPath}, 0, new ProgressIndicator(-1)));
   ASSERT_EQ(TaskStatus_Done, RunOnWorker(myManager, myTask));
 
   TDF_LabelSequence aFree;
@@ -316,14 +331,13 @@ TEST_F(ImportToolTest, RelativeDeflectionIsStoredAndTraced)
   double aXmin, aYmin, aZmin, aXmax, aYmax, aZmax;
   aBox.Get(aXmin, aYmin, aZmin, aXmax, aYmax, aZmax);
   const double aCoeff = aScene.Style->DeviationCoefficient();
-  const double anExpected = std::max({ aXmax - aXmin, aYmax - aYmin, aZmax - aZmin }) * aCoeff * 4.0;
+  const double anExpected = std::max({aXmax - aXmin, aYmax - aYmin, aZmax - aZmin}) * aCoeff * 4.0;
   EXPECT_NEAR(anExpected, aScene.Style->MaximalChordialDeviation(), anExpected * 1e-9);
 
-  const std::string aTrace = "[brepmesh Deflection:  L(" + gText(aScene.Style->MaximalChordialDeviation()) + ")"
-                           + " (rel.: " + gText(aCoeff) + ")"
-                           + " Angle: " + gText(aScene.Style->DeviationAngle() * 180.0 / M_PI) + "\xC2\xB0"
-                           + " Parallel: 0 MinSize: L(1e-07) AdaptiveMin: 0 InternalVerticesMode: 1"
-                           + " ControlSurfaceDeflection: 1]";
+  const std::string aTrace =
+    "[brepmesh Deflection:  L(" + gText(aScene.Style->MaximalChordialDeviation()) + ")" + " (rel.: " + gText(aCoeff)
+    + ")" + " Angle: " + gText(aScene.Style->DeviationAngle() * 180.0 / M_PI) + "\xC2\xB0"
+    + " Parallel: 0 MinSize: L(1e-07) AdaptiveMin: 0 InternalVerticesMode: 1" + " ControlSurfaceDeflection: 1]";
   std::vector<std::string> aMeshTraces;
   for (const std::string& aText : aPrinter->Texts(Message_Trace))
   {
@@ -332,16 +346,22 @@ TEST_F(ImportToolTest, RelativeDeflectionIsStoredAndTraced)
       aMeshTraces.push_back(aText);
     }
   }
-  EXPECT_EQ(std::vector<std::string>{ aTrace }, aMeshTraces);
+  EXPECT_EQ(std::vector<std::string>{aTrace}, aMeshTraces);
   EXPECT_TRUE(contains(aPrinter->Texts(Message_Info), "[presentation computed in "));
 }
 
 TEST_F(ImportToolTest, ExistingTriangulationIsKeptWhenFineEnough)
 {
-  struct Case { const char* what; double savedDeflection; double savedAngle; bool expectMeshing; };
+  struct Case
+  {
+    const char* what;
+    double savedDeflection;
+    double savedAngle;
+    bool expectMeshing;
+  };
   const Case aCases[] = {
-    { "finer than needed", 0.01, 0.5, false },
-    { "coarser than needed", 5.0, 1.5, true },
+    {"finer than needed", 0.01, 0.5, false},
+    {"coarser than needed", 5.0, 1.5, true},
   };
   for (const Case& aCase : aCases)
   {
@@ -353,7 +373,7 @@ TEST_F(ImportToolTest, ExistingTriangulationIsKeptWhenFineEnough)
 
     ScopedPrinter aPrinter;
     Scene aScene;
-    ASSERT_EQ(TaskStatus_Done, import(aScene, { aPath })) << aCase.what;
+    ASSERT_EQ(TaskStatus_Done, import(aScene, {aPath})) << aCase.what;
     EXPECT_EQ(aCase.expectMeshing, contains(aPrinter->Texts(Message_Trace), "[brepmesh")) << aCase.what;
     EXPECT_NEAR(0.08, aScene.Style->MaximalChordialDeviation(), 1e-3) << aCase.what;
   }
@@ -363,14 +383,14 @@ TEST_F(ImportToolTest, ParallelMeshingGivesTheSameTriangles)
 {
   // The program meshes on several threads (its "isMesherInParallel" option is
   // on by default): every face must get the triangles of the serial mesher.
-  for (const char* aSample : { "iges/bearing.iges", "step/screw.step", "step/linkrods.step" })
+  for (const char* aSample : {"iges/bearing.iges", "step/screw.step", "step/linkrods.step"})
   {
     std::vector<int> aCounts[2];
     for (int aParallel = 0; aParallel < 2; ++aParallel)
     {
       Scene aScene;
       aScene.Style->meshParameters.InParallel = aParallel == 1;
-      ASSERT_EQ(TaskStatus_Done, import(aScene, { QString::fromStdString(OcctData(aSample)) })) << aSample;
+      ASSERT_EQ(TaskStatus_Done, import(aScene, {QString::fromStdString(OcctData(aSample))})) << aSample;
       TDF_LabelSequence aFree;
       aScene.Doc->ShapeTool()->GetFreeShapes(aFree);
       for (const TDF_Label& aLabel : aFree)
@@ -396,21 +416,22 @@ TEST_F(ImportToolTest, OwnerPriorityFollowsShapeType)
   const TopoDS_Shape aBox = BRepPrimAPI_MakeBox(10.0, 10.0, 10.0).Shape();
   TopExp_Explorer aShell(aBox, TopAbs_SHELL), aFace(aBox, TopAbs_FACE), aWire(aBox, TopAbs_WIRE);
   TopExp_Explorer anEdge(aBox, TopAbs_EDGE), aVertex(aBox, TopAbs_VERTEX);
-  struct Case { const char* what; TopoDS_Shape shape; int priority; };
+  struct Case
+  {
+    const char* what;
+    TopoDS_Shape shape;
+    int priority;
+  };
   const Case aCases[] = {
-    { "vertex", aVertex.Current(), 9 },
-    { "edge",   anEdge.Current(), 8 },
-    { "wire",   aWire.Current(), 7 },
-    { "face",   aFace.Current(), 6 },
-    { "shell",  aShell.Current(), 5 },
-    { "solid",  aBox, 4 },
+    {"vertex", aVertex.Current(), 9}, {"edge", anEdge.Current(), 8},  {"wire", aWire.Current(), 7},
+    {"face", aFace.Current(), 6},     {"shell", aShell.Current(), 5}, {"solid", aBox, 4},
   };
   for (const Case& aCase : aCases)
   {
     Scene aScene;
     const QString aPath = TempPath(QString(aCase.what) + ".brep");
     ASSERT_TRUE(WriteBrep(aPath, aCase.shape)) << aCase.what;
-    ASSERT_EQ(TaskStatus_Done, import(aScene, { aPath })) << aCase.what;
+    ASSERT_EQ(TaskStatus_Done, import(aScene, {aPath})) << aCase.what;
     const std::vector<Handle(CafShapeOwner)> anOwners = aScene.DisplayedOwners();
     ASSERT_EQ(1u, anOwners.size()) << aCase.what;
     EXPECT_EQ(aCase.priority, anOwners.front()->Priority()) << aCase.what;
@@ -428,18 +449,23 @@ TEST_F(ImportToolTest, GivenFormatSkipsDetection)
   const int aHeader = aBytes.indexOf("HEADER;") + int(strlen("HEADER;"));
   aBytes.insert(aHeader, "\n/* " + QByteArray(3000, 'x') + " */\n");
 
-  struct Case { const char* name; int format; int status; };
+  struct Case
+  {
+    const char* name;
+    int format;
+    int status;
+  };
   const Case aCases[] = {
-    { "late.step", 0, TaskStatus_Done },                      // content unknown: the extension decides
-    { "late.dat", int(FileFormat::STEP), TaskStatus_Done },   // given format used as is
-    { "late.dat", 0, TaskStatus_Failed },                     // neither content nor extension known
+    {"late.step", 0, TaskStatus_Done},                    // content unknown: the extension decides
+    {"late.dat", int(FileFormat::STEP), TaskStatus_Done}, // given format used as is
+    {"late.dat", 0, TaskStatus_Failed},                   // neither content nor extension known
   };
   for (const Case& aCase : aCases)
   {
     const QString aPath = TempPath(aCase.name);
     ASSERT_TRUE(ServicesTestEnvironment::WriteFile(aPath, aBytes));
     Scene aScene;
-    myTask = NewTask(aScene, { aPath }, new ProgressIndicator(-1), aCase.format);
+    myTask = NewTask(aScene, {aPath}, new ProgressIndicator(-1), aCase.format);
     EXPECT_EQ(aCase.status, RunOnWorker(myManager, myTask)) << aCase.name << " " << aCase.format;
   }
 }
@@ -450,11 +476,13 @@ TEST_F(ImportToolTest, PercentsStartAtZeroAndNeverGoDown)
   Handle(ProgressIndicator) anIndicator = new ProgressIndicator(-1);
   std::mutex aMutex;
   std::vector<int> aPercents;
-  QObject::connect(anIndicator->Connector(), &ProgressQtConnector::updated, [&](int thePercent) {
-    std::lock_guard<std::mutex> aLock(aMutex);
-    aPercents.push_back(thePercent);
-  });
-  ASSERT_EQ(TaskStatus_Done, import(aScene, { screwCopy() }, anIndicator));
+  QObject::connect(anIndicator->Connector(), &ProgressQtConnector::updated,
+                   [&](int thePercent)
+                   {
+                     std::lock_guard<std::mutex> aLock(aMutex);
+                     aPercents.push_back(thePercent);
+                   });
+  ASSERT_EQ(TaskStatus_Done, import(aScene, {screwCopy()}, anIndicator));
   std::lock_guard<std::mutex> aLock(aMutex);
   ASSERT_FALSE(aPercents.empty());
   EXPECT_EQ(0, aPercents.front());
@@ -464,14 +492,26 @@ TEST_F(ImportToolTest, PercentsStartAtZeroAndNeverGoDown)
 
 TEST_F(ImportToolTest, CancelAtAnyPointLeavesConsistentScene)
 {
-  enum Trigger { Trigger_Queued, Trigger_ReaderProgress, Trigger_LoadedMessage, Trigger_MeshTrace, Trigger_Displaying };
-  struct Case { const char* what; Trigger trigger; std::string file; };
+  enum Trigger
+  {
+    Trigger_Queued,
+    Trigger_ReaderProgress,
+    Trigger_LoadedMessage,
+    Trigger_MeshTrace,
+    Trigger_Displaying
+  };
+  struct Case
+  {
+    const char* what;
+    Trigger trigger;
+    std::string file;
+  };
   const Case aCases[] = {
-    { "while queued",               Trigger_Queued,         THE_SCREW },
-    { "first step of reading",      Trigger_ReaderProgress, THE_LINKRODS },
-    { "reader's loaded message",    Trigger_LoadedMessage,  THE_SCREW },
-    { "meshing trace",              Trigger_MeshTrace,      THE_SCREW },
-    { "first Displaying report",    Trigger_Displaying,     THE_SCREW },
+    {"while queued", Trigger_Queued, THE_SCREW},
+    {"first step of reading", Trigger_ReaderProgress, THE_LINKRODS},
+    {"reader's loaded message", Trigger_LoadedMessage, THE_SCREW},
+    {"meshing trace", Trigger_MeshTrace, THE_SCREW},
+    {"first Displaying report", Trigger_Displaying, THE_SCREW},
   };
   for (const Case& aCase : aCases)
   {
@@ -486,46 +526,50 @@ TEST_F(ImportToolTest, CancelAtAnyPointLeavesConsistentScene)
     std::shared_ptr<TaskTestSupport::Latch> aDisplayed = std::make_shared<TaskTestSupport::Latch>();
     switch (aCase.trigger)
     {
-      case Trigger_ReaderProgress:
-        anIndicator->OnShow = [anInd](const Message_ProgressScope& theScope) {
-          const char* aName = theScope.Name();
-          if (aName != nullptr && strcmp(aName, "Loading") != 0 && strcmp(aName, "File") != 0)
-          {
-            anInd->abort();
-          }
-        };
-        break;
-      case Trigger_Displaying:
-        anIndicator->OnShow = [anInd, aDisplayed](const Message_ProgressScope& theScope) {
-          if (theScope.Name() != nullptr && strcmp(theScope.Name(), "Displaying") == 0)
-          {
-            anInd->abort();
-            aDisplayed->Open();
-          }
-        };
-        // hold the display phase until the progress thread has reported
-        aHost.FormatLength = [aDisplayed](double theValue) {
-          aDisplayed->Wait(10000);
-          return TCollection_AsciiString(theValue);
-        };
-        break;
-      case Trigger_LoadedMessage:
-      case Trigger_MeshTrace:
+    case Trigger_ReaderProgress:
+      anIndicator->OnShow = [anInd](const Message_ProgressScope& theScope)
       {
-        const std::string aMark = aCase.trigger == Trigger_LoadedMessage ? "loaded in" : "[brepmesh";
-        aHook.Printer->OnMessage = [anInd, aMark](const std::string& theText, Message_Gravity) {
-          if (theText.find(aMark) != std::string::npos)
-          {
-            anInd->abort();
-          }
-        };
-        break;
-      }
-      case Trigger_Queued:
-        break;
+        const char* aName = theScope.Name();
+        if (aName != nullptr && strcmp(aName, "Loading") != 0 && strcmp(aName, "File") != 0)
+        {
+          anInd->abort();
+        }
+      };
+      break;
+    case Trigger_Displaying:
+      anIndicator->OnShow = [anInd, aDisplayed](const Message_ProgressScope& theScope)
+      {
+        if (theScope.Name() != nullptr && strcmp(theScope.Name(), "Displaying") == 0)
+        {
+          anInd->abort();
+          aDisplayed->Open();
+        }
+      };
+      // hold the display phase until the progress thread has reported
+      aHost.FormatLength = [aDisplayed](double theValue)
+      {
+        aDisplayed->Wait(10000);
+        return TCollection_AsciiString(theValue);
+      };
+      break;
+    case Trigger_LoadedMessage:
+    case Trigger_MeshTrace:
+    {
+      const std::string aMark = aCase.trigger == Trigger_LoadedMessage ? "loaded in" : "[brepmesh";
+      aHook.Printer->OnMessage = [anInd, aMark](const std::string& theText, Message_Gravity)
+      {
+        if (theText.find(aMark) != std::string::npos)
+        {
+          anInd->abort();
+        }
+      };
+      break;
+    }
+    case Trigger_Queued:
+      break;
     }
 
-    myTask = NewTask(aHost, { aPath }, anIndicator);
+    myTask = NewTask(aHost, {aPath}, anIndicator);
     int aStatus = -1;
     if (aCase.trigger == Trigger_Queued)
     {
@@ -534,7 +578,7 @@ TEST_F(ImportToolTest, CancelAtAnyPointLeavesConsistentScene)
       TaskTestSupport::Latch aRelease;
       Handle(HookIndicator) aFirstIndicator = new HookIndicator();
       aFirstIndicator->OnShow = [&aRelease](const Message_ProgressScope&) { aRelease.Wait(10000); };
-      QSharedPointer<ImportTool> aFirst = NewTask(aFirstScene, { screwCopy("first.step") }, aFirstIndicator);
+      QSharedPointer<ImportTool> aFirst = NewTask(aFirstScene, {screwCopy("first.step")}, aFirstIndicator);
       QObject aReceiver;
       QObject::connect(myTask.data(), &BackgroundTask::finished, &aReceiver,
                        [&aStatus](BackgroundTaskPtr, TaskStatus theStatus) { aStatus = int(theStatus); });
@@ -552,15 +596,16 @@ TEST_F(ImportToolTest, CancelAtAnyPointLeavesConsistentScene)
     }
 
     EXPECT_EQ(TaskStatus_Aborted, aStatus) << aCase.what;
-    const bool isWorkerWarned = contains(aPrinter->Texts(Message_Warning),
-                                           "Import from " + QFileInfo(aPath).fileName().toStdString() + " has been aborted");
+    const bool isWorkerWarned =
+      contains(aPrinter->Texts(Message_Warning),
+               "Import from " + QFileInfo(aPath).fileName().toStdString() + " has been aborted");
     EXPECT_EQ(aCase.trigger != Trigger_Queued, isWorkerWarned) << aCase.what;
     EXPECT_FALSE(contains(aPrinter->Texts(Message_Fail), "Error occurred")) << aCase.what;
     expectConsistentScene(aScene);
 
     // the same worker goes on
     Scene aNextScene;
-    EXPECT_EQ(TaskStatus_Done, import(aNextScene, { screwCopy() })) << aCase.what;
+    EXPECT_EQ(TaskStatus_Done, import(aNextScene, {screwCopy()})) << aCase.what;
     EXPECT_EQ(1u, aNextScene.DisplayedOwners().size()) << aCase.what;
   }
 }
@@ -582,7 +627,8 @@ TEST_F(ImportToolTest, BadInputFailsWithItsMessage)
   }
   ASSERT_TRUE(ServicesTestEnvironment::WriteFile(aJunk, aJunkBytes));
   const QString anEmptyData = aFolder + "/nodata.step";
-  ASSERT_TRUE(ServicesTestEnvironment::WriteFile(anEmptyData,
+  ASSERT_TRUE(ServicesTestEnvironment::WriteFile(
+    anEmptyData,
     "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\nFILE_NAME('x','2020-01-01T00:00:00',(''),(''),'','','');\n"
     "FILE_SCHEMA(('AUTOMOTIVE_DESIGN { 1 0 10303 214 1 1 1 1 }'));\nENDSEC;\nDATA;\nENDSEC;\nEND-ISO-10303-21;\n"));
   const QString aText = aFolder + "/a.txt";
@@ -602,27 +648,55 @@ TEST_F(ImportToolTest, BadInputFailsWithItsMessage)
     std::vector<bool> loaded;
   };
   const std::vector<Case> aCases = {
-    { "empty list", {}, TaskStatus_Failed, { "Nothing to import!" }, {}, 0, {} },
-    { "one empty path (closing the model): failed, nothing reported", { "" }, TaskStatus_Failed, {}, {}, 0, { false } },
-    { "missing file", { aMissing }, TaskStatus_Failed, { aMissingText }, {}, 0, { false } },
-    { "folder as path", { aFolder }, TaskStatus_Failed,
-      { "Import failed - '" + aFolder.toStdString() + "' is a folder" }, {}, 0, { false } },
-    { "good file then a missing one", { aScrew, aMissing }, TaskStatus_Failed,
-      { aMissingText }, {}, 0, { true, false } },
-    { "truncated STEP", { aTruncated }, TaskStatus_Failed,
-      { "Error occurred reading STEP file!\n" + aTruncated.toStdString() }, {}, 0, { false } },
-    { "empty STEP", { anEmpty }, TaskStatus_Failed,
-      { "Error occurred reading STEP file!\n" + anEmpty.toStdString() }, {}, 0, { false } },
-    { "binary junk as STEP", { aJunk }, TaskStatus_Failed,
-      { "Error occurred reading STEP file!\n" + aJunk.toStdString() }, {}, 0, { false } },
-    { "empty DATA section", { anEmptyData }, TaskStatus_Failed,
-      { "Error occurred transferring STEP file!\n" + anEmptyData.toStdString() }, {}, 0, { false } },
-    { "text file", { aText }, TaskStatus_Failed, { "File a.txt has unknown format" }, {}, 0, { false } },
-    { "VRML has no reader", { aVrml }, TaskStatus_Failed, { "File face.vrml has unknown format" }, {}, 0, { false } },
-    { "three unknown files", { aText, aVrml, aText }, TaskStatus_Failed, { "Files have unknown format" },
-      { "File a.txt has unknown format", "File face.vrml has unknown format", "File a.txt has unknown format" }, 0,
-      { false, false, false } },
-    { "good and unknown", { aScrew, aText }, TaskStatus_Done, {}, { "File a.txt has unknown format" }, 1, { true, false } },
+    {"empty list", {}, TaskStatus_Failed, {"Nothing to import!"}, {}, 0, {}},
+    {"one empty path (closing the model): failed, nothing reported", {""}, TaskStatus_Failed, {}, {}, 0, {false}},
+    {"missing file", {aMissing}, TaskStatus_Failed, {aMissingText}, {}, 0, {false}},
+    {"folder as path",
+     {aFolder},
+     TaskStatus_Failed,
+     {"Import failed - '" + aFolder.toStdString() + "' is a folder"},
+     {},
+     0,
+     {false}},
+    {"good file then a missing one", {aScrew, aMissing}, TaskStatus_Failed, {aMissingText}, {}, 0, {true, false}},
+    {"truncated STEP",
+     {aTruncated},
+     TaskStatus_Failed,
+     {"Error occurred reading STEP file!\n" + aTruncated.toStdString()},
+     {},
+     0,
+     {false}},
+    {"empty STEP",
+     {anEmpty},
+     TaskStatus_Failed,
+     {"Error occurred reading STEP file!\n" + anEmpty.toStdString()},
+     {},
+     0,
+     {false}},
+    {"binary junk as STEP",
+     {aJunk},
+     TaskStatus_Failed,
+     {"Error occurred reading STEP file!\n" + aJunk.toStdString()},
+     {},
+     0,
+     {false}},
+    {"empty DATA section",
+     {anEmptyData},
+     TaskStatus_Failed,
+     {"Error occurred transferring STEP file!\n" + anEmptyData.toStdString()},
+     {},
+     0,
+     {false}},
+    {"text file", {aText}, TaskStatus_Failed, {"File a.txt has unknown format"}, {}, 0, {false}},
+    {"VRML has no reader", {aVrml}, TaskStatus_Failed, {"File face.vrml has unknown format"}, {}, 0, {false}},
+    {"three unknown files",
+     {aText, aVrml, aText},
+     TaskStatus_Failed,
+     {"Files have unknown format"},
+     {"File a.txt has unknown format", "File face.vrml has unknown format", "File a.txt has unknown format"},
+     0,
+     {false, false, false}},
+    {"good and unknown", {aScrew, aText}, TaskStatus_Done, {}, {"File a.txt has unknown format"}, 1, {true, false}},
   };
   for (const Case& aCase : aCases)
   {
@@ -646,21 +720,23 @@ TEST_F(ImportToolTest, BadInputFailsWithItsMessage)
     ASSERT_EQ(int(aCase.loaded.size()), myTask->Files().Length()) << aCase.what;
     for (size_t aFileIter = 0; aFileIter < aCase.loaded.size(); ++aFileIter)
     {
-      EXPECT_EQ(aCase.loaded[aFileIter], myTask->Files().Value(int(aFileIter)).loaded) << aCase.what << " " << aFileIter;
+      EXPECT_EQ(aCase.loaded[aFileIter], myTask->Files().Value(int(aFileIter)).loaded)
+        << aCase.what << " " << aFileIter;
     }
 
     Scene aNextScene;
-    EXPECT_EQ(TaskStatus_Done, import(aNextScene, { aScrew })) << aCase.what;
+    EXPECT_EQ(TaskStatus_Done, import(aNextScene, {aScrew})) << aCase.what;
   }
 }
 
 TEST_F(ImportToolTest, NonAsciiFolderReads)
 {
   Scene aScene;
-  const QString aPath = TempPath(QString::fromUtf8("\xC3\x9Cnic\xC3\xB8" "de/screw.step"));
+  const QString aPath = TempPath(QString::fromUtf8("\xC3\x9Cnic\xC3\xB8"
+                                                   "de/screw.step"));
   QDir().mkpath(QFileInfo(aPath).path());
   ASSERT_TRUE(CopyFile(THE_SCREW, aPath));
-  EXPECT_EQ(TaskStatus_Done, import(aScene, { QUrl::fromLocalFile(aPath).toString() }));
+  EXPECT_EQ(TaskStatus_Done, import(aScene, {QUrl::fromLocalFile(aPath).toString()}));
   EXPECT_EQ(1u, aScene.DisplayedOwners().size());
 }
 
@@ -670,7 +746,7 @@ TEST_F(ImportToolTest, WithoutContextEndsAborted)
   Scene aScene;
   ImportToolHost aHost = aScene.Host();
   aHost.Context = [] { return Handle(OcctContext)(); };
-  ImportTool aTask(aHost, { screwCopy() }, 0, new ProgressIndicator(-1));
+  ImportTool aTask(aHost, {screwCopy()}, 0, new ProgressIndicator(-1));
   EXPECT_EQ(TaskStatus_Aborted, aTask.Perform());
   EXPECT_TRUE(aTask.Files().Value(0).loaded);
   EXPECT_TRUE(aScene.DisplayedOwners().empty());
@@ -683,10 +759,14 @@ TEST_F(ImportToolTest, WithoutContextEndsAborted)
 // handle on the default style among them) is released as for any exception.
 TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
 {
-  struct Case { const char* what; std::function<void()> fault; };
+  struct Case
+  {
+    const char* what;
+    std::function<void()> fault;
+  };
   const Case aCases[] = {
-    { "OCCT exception", [] { throw Standard_Failure("length text broke"); } },
-    { "access fault",   [] { std::raise(SIGSEGV); } },
+    {"OCCT exception", [] { throw Standard_Failure("length text broke"); }},
+    {"access fault", [] { std::raise(SIGSEGV); }},
   };
   for (const Case& aCase : aCases)
   {
@@ -694,14 +774,15 @@ TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
     Scene aScene;
     ImportToolHost aHost = aScene.Host();
     const std::function<void()> aFault = aCase.fault;
-    aHost.FormatLength = [aFault](double) {
+    aHost.FormatLength = [aFault](double)
+    {
       aFault();
       return TCollection_AsciiString();
     };
     Handle(ProgressIndicator) anIndicator = new ProgressIndicator(-1);
     std::atomic<int> aNbReports(0);
     QObject::connect(anIndicator->Connector(), &ProgressQtConnector::updated, [&aNbReports](int) { ++aNbReports; });
-    myTask = QSharedPointer<ImportTool>(new ImportTool(aHost, { screwCopy() }, 0, anIndicator));
+    myTask = QSharedPointer<ImportTool>(new ImportTool(aHost, {screwCopy()}, 0, anIndicator));
     const int aRefCount = anIndicator->GetRefCount();
     ASSERT_FALSE(aHost.DefaultStyle.IsNull());
     const int aStyleRefCount = aHost.DefaultStyle->GetRefCount();
@@ -710,7 +791,8 @@ TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
     EXPECT_EQ(aStyleRefCount, aHost.DefaultStyle->GetRefCount()) << aCase.what;
     EXPECT_EQ(std::vector<std::string>{"Import from screw.step failed (internal error)"}, aPrinter->Texts(Message_Fail))
       << aCase.what;
-    EXPECT_TRUE(contains(aPrinter->Texts(Message_Warning), "Exception raised during Import from screw.step\n[")) << aCase.what;
+    EXPECT_TRUE(contains(aPrinter->Texts(Message_Warning), "Exception raised during Import from screw.step\n["))
+      << aCase.what;
     // the progress thread let go of the indicator and reports no more
     EXPECT_EQ(aRefCount, anIndicator->GetRefCount()) << aCase.what;
     const int aReportsAtEnd = aNbReports.load();
@@ -718,6 +800,6 @@ TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
     EXPECT_EQ(aReportsAtEnd, aNbReports.load()) << aCase.what;
 
     Scene aNextScene;
-    EXPECT_EQ(TaskStatus_Done, import(aNextScene, { screwCopy() })) << aCase.what;
+    EXPECT_EQ(TaskStatus_Done, import(aNextScene, {screwCopy()})) << aCase.what;
   }
 }

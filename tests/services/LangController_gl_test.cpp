@@ -53,12 +53,14 @@ TEST(LangControllerX, StartsInTheLanguageOfTheXSession)
     anEnv.insert("LANG", aCase.Locale);
     QProcess aChild;
     aChild.setProcessEnvironment(anEnv);
-    aChild.start(QString("/proc/self/exe"), {QString("--gtest_filter=") + THE_CHILD_TEST, "--gtest_also_run_disabled_tests"});
+    aChild.start(QString("/proc/self/exe"),
+                 {QString("--gtest_filter=") + THE_CHILD_TEST, "--gtest_also_run_disabled_tests"});
     ASSERT_TRUE(aChild.waitForFinished(60000)) << aCase.Locale;
     const QString anOutput = QString::fromUtf8(aChild.readAllStandardOutput());
-    EXPECT_EQ(aChild.exitCode(), 0) << aCase.Locale << "\n" << anOutput.toStdString()
+    EXPECT_EQ(aChild.exitCode(), 0) << aCase.Locale << "\n"
+                                    << anOutput.toStdString()
                                     << QString::fromUtf8(aChild.readAllStandardError()).toStdString();
-    EXPECT_TRUE(anOutput.contains(QString("start language: ") + aCase.Expected + "\n"))
-      << aCase.Locale << "\n" << anOutput.toStdString();
+    EXPECT_TRUE(anOutput.contains(QString("start language: ") + aCase.Expected + "\n")) << aCase.Locale << "\n"
+                                                                                        << anOutput.toStdString();
   }
 }

@@ -1,8 +1,8 @@
 #include "services/LangController.h"
 
+#include "common/TaskTestSupport.h"
 #include "services/PersistentSettings.h"
 #include "support/ServicesTestEnvironment.h"
-#include "common/TaskTestSupport.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -32,9 +32,9 @@ namespace
   {
     const QString aTs = theQmPath + ".ts";
     const QByteArray aText = QByteArray("<?xml version=\"1.0\" encoding=\"utf-8\"?>\n<!DOCTYPE TS>\n"
-                                        "<TS version=\"2.1\" language=\"") + theLanguage + "\">\n"
-                           + "<context><name>LangTest</name><message><source>Hello</source>"
-                           + "<translation>" + theHello + "</translation></message></context>\n</TS>\n";
+                                        "<TS version=\"2.1\" language=\"")
+                             + theLanguage + "\">\n" + "<context><name>LangTest</name><message><source>Hello</source>"
+                             + "<translation>" + theHello + "</translation></message></context>\n</TS>\n";
     if (!WriteFile(aTs, aText))
     {
       return false;
@@ -50,10 +50,7 @@ namespace
     return aProcess.waitForFinished(30000) && aProcess.exitCode() == 0 && QFile::exists(theQmPath);
   }
 
-  QString hello()
-  {
-    return QCoreApplication::translate("LangTest", "Hello");
-  }
+  QString hello() { return QCoreApplication::translate("LangTest", "Hello"); }
 
   QSet<QString> asSet(const QVector<LangController::Language>& theList, int theFrom)
   {
@@ -72,9 +69,8 @@ namespace
     {
       TaskTestSupport::App();
       ASSERT_TRUE(myDir.isValid());
-      LangController::setWarningHandler([this](const QString& theTitle, const QString& theText) {
-        myWarnings.append(theTitle + ": " + theText);
-      });
+      LangController::setWarningHandler([this](const QString& theTitle, const QString& theText)
+                                        { myWarnings.append(theTitle + ": " + theText); });
     }
 
     void TearDown() override { LangController::setWarningHandler(LangController::WarningHandler()); }
@@ -110,8 +106,8 @@ namespace
     }
 
     QTemporaryDir myDir;
-    QStringList   myWarnings;
-    int           myStores = 0;
+    QStringList myWarnings;
+    int myStores = 0;
   };
 }
 
@@ -156,21 +152,21 @@ TEST_F(LangControllerTest, SetLanguageInstallsSavesAndAnnounces)
   const QString aFolder = myDir.filePath("translations");
   struct Step
   {
-    int         Index;
-    bool        ToSave;
-    bool        Result;
-    int         Current;
+    int Index;
+    bool ToSave;
+    bool Result;
+    int Current;
     const char* Hello;
     const char* Stored;  //!< "langStr" afterwards; null for none
     const char* Warning; //!< file named by the warning box; null for none
   };
   const Step aSteps[] = {
-    {0, true, false, 0, "Hello", nullptr, nullptr},        // the current language: nothing happens
+    {0, true, false, 0, "Hello", nullptr, nullptr}, // the current language: nothing happens
     {1, true, true, 1, "Hallo", "German", nullptr},
     {1, true, false, 1, "Hallo", "German", nullptr},
-    {2, false, true, 2, "Bonjour", "German", nullptr},     // applied, not saved
-    {99, true, true, 0, "Hello", "English", nullptr},      // outside the list: English
-    {-5, true, true, 0, "Hello", "English", nullptr},      // outside the list again: English re-applied
+    {2, false, true, 2, "Bonjour", "German", nullptr},            // applied, not saved
+    {99, true, true, 0, "Hello", "English", nullptr},             // outside the list: English
+    {-5, true, true, 0, "Hello", "English", nullptr},             // outside the list again: English re-applied
     {3, true, true, 3, "Hello", "English", "velmora_Klingon.qm"}, // damaged: not saved
     {4, true, true, 4, "Hello", "English", "velmora_Latin.qm"},   // empty
     {2, true, true, 2, "Bonjour", "French", nullptr},
@@ -187,8 +183,8 @@ TEST_F(LangControllerTest, SetLanguageInstallsSavesAndAnnounces)
     EXPECT_EQ(aStored, aStep.Stored != nullptr ? QVariant(QString(aStep.Stored)) : QVariant()) << aStep.Index;
     if (aStep.Warning != nullptr)
     {
-      EXPECT_EQ(myWarnings, QStringList(QString("Translation error: Can't load translation file ") + aFolder + "/"
-                                        + aStep.Warning))
+      EXPECT_EQ(myWarnings,
+                QStringList(QString("Translation error: Can't load translation file ") + aFolder + "/" + aStep.Warning))
         << aStep.Index;
     }
     else
@@ -260,16 +256,14 @@ TEST_F(LangControllerTest, StartLanguageFromTheStoreElseTheInputMethod)
   struct Case
   {
     const char* Stored;
-    int         Expected;
+    int Expected;
     const char* Hello;
   };
   const Case aCases[] = {
-    {"French", 2, "Bonjour"},
-    {"German", 1, "Hallo"},
+    {"French", 2, "Bonjour"}, {"German", 1, "Hallo"},
     {"Spanish", 0, "Hello"}, // a removed file: the input method's language (none here)
     {"german", 0, "Hello"},  // names compare exactly
-    {"", 0, "Hello"},
-    {nullptr, 0, "Hello"},
+    {"", 0, "Hello"},         {nullptr, 0, "Hello"},
   };
   for (const Case& aCase : aCases)
   {

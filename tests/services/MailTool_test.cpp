@@ -1,9 +1,9 @@
 #include "services/MailTool.h"
 
-#include "services/MailClient.h"
-#include "support/ServicesTestEnvironment.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "services/MailClient.h"
+#include "support/ServicesTestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
@@ -31,7 +31,7 @@ using TaskTestSupport::SpinUntil;
 
 namespace
 {
-  const QStringList THE_ARGS_PREFIX { "--subject", "Send file from Corvisto", "--attach" };
+  const QStringList THE_ARGS_PREFIX{"--subject", "Send file from Corvisto", "--attach"};
 
   //! A program standing in for xdg-email: records its arguments (NUL after
   //! each) into "<program>.args", runs theBody, and writes "<program>.done".
@@ -42,7 +42,7 @@ namespace
                             ": > \"$0.args\"\n"
                             "for a in \"$@\"; do printf '%s\\0' \"$a\" >> \"$0.args\"; done\n"
                             ": > \"$0.started\"\n"
-                          + theBody + "\n";
+                            + theBody + "\n";
     EXPECT_TRUE(WriteFile(aPath, aScript.toUtf8()));
     QFile(aPath).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     return aPath;
@@ -155,22 +155,20 @@ TEST_P(MailToolResults, EachResultGivesItsTextAndOneNotice)
   const MailRun aRun = runTool(aFile, aProgram);
 
   EXPECT_EQ(aRun.finishedCount, 1);
-  EXPECT_EQ(recordedArgs(aProgram), THE_ARGS_PREFIX + QStringList { aFile });
+  EXPECT_EQ(recordedArgs(aProgram), THE_ARGS_PREFIX + QStringList{aFile});
   const QString anExpected = QString::fromUtf8(aCase.expected).replace("%1", aFile);
-  EXPECT_EQ(aRun.fails, anExpected.isEmpty() ? QStringList() : QStringList { anExpected });
+  EXPECT_EQ(aRun.fails, anExpected.isEmpty() ? QStringList() : QStringList{anExpected});
 }
 
 INSTANTIATE_TEST_SUITE_P(
   ExitCodes, MailToolResults,
-  ::testing::Values(
-    ResultCase { "Done", "exit 0", "" },
-    ResultCase { "Syntax", "exit 1", "Error: xdg-email error #1!" },
-    ResultCase { "FileMissing", "exit 2", "Error: Broken file attachment '%1'!" },
-    ResultCase { "NoClient", "exit 3", "Error: No e-mail client is available on the system!" },
-    ResultCase { "ClientFailed", "exit 4", "Error: xdg-email error #4!" },
-    ResultCase { "Unreadable", "exit 5", "Error: Broken file attachment '%1'!" },
-    ResultCase { "Unknown", "exit 9", "Error: xdg-email error #9!" },
-    ResultCase { "Crash", "kill -SEGV $$", "Error: xdg-email error #-2!" }),
+  ::testing::Values(ResultCase{"Done", "exit 0", ""}, ResultCase{"Syntax", "exit 1", "Error: xdg-email error #1!"},
+                    ResultCase{"FileMissing", "exit 2", "Error: Broken file attachment '%1'!"},
+                    ResultCase{"NoClient", "exit 3", "Error: No e-mail client is available on the system!"},
+                    ResultCase{"ClientFailed", "exit 4", "Error: xdg-email error #4!"},
+                    ResultCase{"Unreadable", "exit 5", "Error: Broken file attachment '%1'!"},
+                    ResultCase{"Unknown", "exit 9", "Error: xdg-email error #9!"},
+                    ResultCase{"Crash", "kill -SEGV $$", "Error: xdg-email error #-2!"}),
   [](const ::testing::TestParamInfo<ResultCase>& theInfo) { return std::string(theInfo.param.name); });
 
 TEST(MailTool, MissingProgramIsReportedAsUnavailable)
@@ -178,28 +176,28 @@ TEST(MailTool, MissingProgramIsReportedAsUnavailable)
   const QString aMissing = TestFolders::NewFolder("nothing") + "/xdg-email";
   const MailRun aRun = runTool(attachment(), aMissing);
   EXPECT_EQ(aRun.finishedCount, 1);
-  EXPECT_EQ(aRun.fails, QStringList { "Error: xdg-email is unavailable on the system!" });
+  EXPECT_EQ(aRun.fails, QStringList{"Error: xdg-email is unavailable on the system!"});
 
   // A program that exists but cannot be executed is no better.
   const QString aPlain = TestFolders::NewFolder("plain") + "/xdg-email";
   ASSERT_TRUE(WriteFile(aPlain, "not a program"));
   const MailRun aPlainRun = runTool(attachment(), aPlain);
   EXPECT_EQ(aPlainRun.finishedCount, 1);
-  EXPECT_EQ(aPlainRun.fails, QStringList { "Error: xdg-email is unavailable on the system!" });
+  EXPECT_EQ(aPlainRun.fails, QStringList{"Error: xdg-email is unavailable on the system!"});
 }
 
 TEST(MailTool, PathsReachTheProgramAsOneAbsoluteArgumentUnchanged)
 {
   const QString aFolder = TestFolders::NewFolder("odd");
-  const QStringList aNames { "with space.stl", "quo\"te's.stl", "per%20cent.stl", "new\nline.stl",
-                             "-leading.stl", "back\\slash.stl" };
+  const QStringList aNames{"with space.stl", "quo\"te's.stl", "per%20cent.stl",
+                           "new\nline.stl",  "-leading.stl",  "back\\slash.stl"};
   for (const QString& aName : aNames)
   {
     const QString aPath = aFolder + "/" + aName;
     ASSERT_TRUE(WriteFile(aPath, "x"));
     const QString aProgram = fakeProgram("xdg-email", "exit 0");
     const MailRun aRun = runTool(aPath, aProgram);
-    EXPECT_EQ(recordedArgs(aProgram), THE_ARGS_PREFIX + QStringList { aPath }) << aName.toStdString();
+    EXPECT_EQ(recordedArgs(aProgram), THE_ARGS_PREFIX + QStringList{aPath}) << aName.toStdString();
     EXPECT_TRUE(aRun.fails.isEmpty()) << aName.toStdString();
   }
 
@@ -209,7 +207,7 @@ TEST(MailTool, PathsReachTheProgramAsOneAbsoluteArgumentUnchanged)
   const QString aProgram = fakeProgram("xdg-email", "exit 0");
   runTool("-leading.stl", aProgram);
   QDir::setCurrent(aCurrent);
-  EXPECT_EQ(recordedArgs(aProgram), THE_ARGS_PREFIX + QStringList { aFolder + "/-leading.stl" });
+  EXPECT_EQ(recordedArgs(aProgram), THE_ARGS_PREFIX + QStringList{aFolder + "/-leading.stl"});
 }
 
 TEST(MailTool, EmptyPathIsABrokenAttachmentWithoutRunningAnything)
@@ -217,7 +215,7 @@ TEST(MailTool, EmptyPathIsABrokenAttachmentWithoutRunningAnything)
   const QString aProgram = fakeProgram("xdg-email", "exit 0");
   const MailRun aRun = runTool(QString(), aProgram);
   EXPECT_EQ(aRun.finishedCount, 1);
-  EXPECT_EQ(aRun.fails, QStringList { "Error: Broken file attachment ''!" });
+  EXPECT_EQ(aRun.fails, QStringList{"Error: Broken file attachment ''!"});
   EXPECT_FALSE(QFileInfo::exists(aProgram + ".args"));
 }
 
@@ -229,12 +227,13 @@ TEST(MailTool, TwoRequestsRunSideBySideAndReportOnTheirOwn)
   const QString aSecond = fakeProgram("xdg-email", "exit 3");
   const QString aFirst = fakeProgram(
     "xdg-email", QString("i=0; while [ ! -e '%1.started' ] && [ $i -lt 100 ]; do sleep 0.05; i=$((i+1)); done\n"
-                         "[ -e '%1.started' ] || exit 7\nexit 0").arg(aSecond));
+                         "[ -e '%1.started' ] || exit 7\nexit 0")
+                   .arg(aSecond));
   const QString aFile1 = attachment("one.stl");
   const QString aFile2 = attachment("two.stl");
-  int aFinished[2] = { 0, 0 };
-  const QString aPrograms[2] = { aFirst, aSecond };
-  const QString aFiles[2] = { aFile1, aFile2 };
+  int aFinished[2] = {0, 0};
+  const QString aPrograms[2] = {aFirst, aSecond};
+  const QString aFiles[2] = {aFile1, aFile2};
   QPointer<MailTool> aGuards[2];
   for (int i = 0; i < 2; ++i)
   {
@@ -253,7 +252,8 @@ TEST(MailTool, TwoRequestsRunSideBySideAndReportOnTheirOwn)
   EXPECT_EQ(aFinished[0], 1);
   EXPECT_EQ(aFinished[1], 1);
   // The first saw the second start (else it would have ended with 7).
-  EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string> { "Error: No e-mail client is available on the system!" });
+  EXPECT_EQ(aPrinter->Texts(Message_Fail),
+            std::vector<std::string>{"Error: No e-mail client is available on the system!"});
   EXPECT_EQ(recordedArgs(aFirst).last(), aFile1);
   EXPECT_EQ(recordedArgs(aSecond).last(), aFile2);
 }
@@ -299,7 +299,7 @@ TEST(MailTool, RealXdgEmailHandsSubjectAndAttachmentToTheMailer)
   const QString aRecorder = fakeProgram("mailer", "exit 0");
   ScopedEnv anEnv;
   anEnv.set("MAILER", aRecorder.toUtf8());
-  for (const QString& aName : { QString("plain.stl"), QString("with space %.stl"), QString("quo\"te.stl") })
+  for (const QString& aName : {QString("plain.stl"), QString("with space %.stl"), QString("quo\"te.stl")})
   {
     const QString aFile = attachment(aName);
     const MailRun aRun = runTool(aFile, QString());
@@ -319,8 +319,8 @@ TEST(MailTool, RealXdgEmailWithoutAnyClientGivesTheNoClientText)
 {
   ASSERT_FALSE(MailClient::DefaultProgram().isEmpty()) << "xdg-email (xdg-utils) is not installed";
   ScopedEnv anEnv;
-  for (const char* aName : { "MAILER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
-                             "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID" })
+  for (const char* aName : {"MAILER", "DISPLAY", "WAYLAND_DISPLAY", "XDG_CURRENT_DESKTOP", "DESKTOP_SESSION",
+                            "KDE_FULL_SESSION", "GNOME_DESKTOP_SESSION_ID"})
   {
     anEnv.unset(aName);
   }
@@ -331,5 +331,5 @@ TEST(MailTool, RealXdgEmailWithoutAnyClientGivesTheNoClientText)
   anEnv.set("XDG_CONFIG_DIRS", TestFolders::NewFolder("configdirs").toUtf8());
   const MailRun aRun = runTool(attachment(), QString());
   EXPECT_EQ(aRun.finishedCount, 1);
-  EXPECT_EQ(aRun.fails, QStringList { "Error: No e-mail client is available on the system!" });
+  EXPECT_EQ(aRun.fails, QStringList{"Error: No e-mail client is available on the system!"});
 }

@@ -5,8 +5,8 @@
 #include "services/TaskManager.h"
 #include "support/ImportToolTestKit.h"
 #include "viewer/CafLabel.h"
-#include "viewer/CafShapePrs.h"
 #include "viewer/CafShapeOwner.h"
+#include "viewer/CafShapePrs.h"
 
 #include <BRepGProp.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
@@ -84,7 +84,8 @@ namespace
         aHost.SelectionIds.push_back(new TCollection_HAsciiString(anId));
       }
       const opencascade::handle<OcctContext> aContext = Context;
-      aHost.CollectParts = [aContext, theCollects](const MassPropertiesIds& theSelection) {
+      aHost.CollectParts = [aContext, theCollects](const MassPropertiesIds& theSelection)
+      {
         if (theCollects != nullptr)
         {
           ++*theCollects;
@@ -94,15 +95,17 @@ namespace
       const double aRatio = theUnits.shown / theUnits.doc;
       const QString aUnit = theUnits.text;
       aHost.FormatFloat = [](double theValue) { return QString::number(theValue, 'g', 6); };
-      aHost.FormatArea = [aRatio, aUnit](double theValue) {
-        return QString::number(theValue * aRatio * aRatio, 'g', 6) + " " + aUnit + QChar(0x00B2);
-      };
-      aHost.FormatVolume = [aRatio, aUnit](double theValue) {
-        return QString::number(theValue * aRatio * aRatio * aRatio, 'g', 6) + " " + aUnit + QChar(0x00B3);
-      };
-      aHost.FormatXYZ = [aRatio, aUnit](double theX, double theY, double theZ) {
+      aHost.FormatArea = [aRatio, aUnit](double theValue)
+      { return QString::number(theValue * aRatio * aRatio, 'g', 6) + " " + aUnit + QChar(0x00B2); };
+      aHost.FormatVolume = [aRatio, aUnit](double theValue)
+      { return QString::number(theValue * aRatio * aRatio * aRatio, 'g', 6) + " " + aUnit + QChar(0x00B3); };
+      aHost.FormatXYZ = [aRatio, aUnit](double theX, double theY, double theZ)
+      {
         return QString("%1 %4, %2 %4, %3 %4")
-          .arg(theX * aRatio, 0, 'g', 6).arg(theY * aRatio, 0, 'g', 6).arg(theZ * aRatio, 0, 'g', 6).arg(aUnit);
+          .arg(theX * aRatio, 0, 'g', 6)
+          .arg(theY * aRatio, 0, 'g', 6)
+          .arg(theZ * aRatio, 0, 'g', 6)
+          .arg(aUnit);
       };
       aHost.DocumentFactor = theUnits.doc;
       aHost.DisplayFactor = theUnits.shown;
@@ -170,14 +173,15 @@ namespace
   TopoDS_Shape meshCube(bool theBadNode = false)
   {
     opencascade::handle<MeshData_Data> aMesh = new MeshData_Data();
-    const float THE_NODES[8][3] = {{0, 0, 0},   {10, 0, 0},  {10, 10, 0}, {0, 10, 0},
-                                   {0, 0, 10},  {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
+    const float THE_NODES[8][3] = {{0, 0, 0},  {10, 0, 0},  {10, 10, 0},  {0, 10, 0},
+                                   {0, 0, 10}, {10, 0, 10}, {10, 10, 10}, {0, 10, 10}};
     for (const auto& aNode : THE_NODES)
     {
       aMesh->Nodes.Append(MeshData_Data::Vec3f(aNode[0], aNode[1], aNode[2]));
     }
-    const int THE_TRIANGLES[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7}, {0, 1, 5}, {0, 5, 4},
-                                      {3, 7, 6}, {3, 6, 2}, {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, theBadNode ? 99 : 5}};
+    const int THE_TRIANGLES[12][3] = {{0, 2, 1}, {0, 3, 2}, {4, 5, 6}, {4, 6, 7},
+                                      {0, 1, 5}, {0, 5, 4}, {3, 7, 6}, {3, 6, 2},
+                                      {0, 4, 7}, {0, 7, 3}, {1, 2, 6}, {1, 6, theBadNode ? 99 : 5}};
     for (const auto& aTri : THE_TRIANGLES)
     {
       aMesh->Elements.Append(MeshData_Data::Vec4i(aTri[0], aTri[1], aTri[2], -1));
@@ -198,8 +202,7 @@ TEST_F(MassPropertiesToolTest, SteelCubeOfTenMillimetres)
   aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel);
   const QMap<QString, QString> aResult = run(aScene.Host({"0:1:1"}));
 
-  EXPECT_EQ(aResult.keys(),
-            QStringList({"Area", "Centroid", "Density", "Inertia", "Mass", "Rotation", "Volume"}));
+  EXPECT_EQ(aResult.keys(), QStringList({"Area", "Centroid", "Density", "Inertia", "Mass", "Rotation", "Volume"}));
   EXPECT_EQ(aResult["Volume"], QString("1000 mm") + QChar(0x00B3));
   EXPECT_EQ(aResult["Area"], QString("600 mm") + QChar(0x00B2));
   EXPECT_EQ(aResult["Density"], QString("7.75e-06 kg/mm") + QChar(0x00B3));
@@ -273,10 +276,10 @@ TEST_F(MassPropertiesToolTest, MaterialsDecideDensityAndMass)
 TEST_F(MassPropertiesToolTest, DensitiesByMaterialName)
 {
   const std::pair<Graphic3d_NameOfMaterial, double> THE_CASES[] = {
-    {Graphic3d_NameOfMaterial_Ionized, 0.9002},     {Graphic3d_NameOfMaterial_Neon, 0.9002},
-    {Graphic3d_NameOfMaterial_Aluminum, 2698.9},    {Graphic3d_NameOfMaterial_Plastered, 849.0},
-    {Graphic3d_NameOfMaterial_Diamond, 3500.0},     {Graphic3d_NameOfMaterial_Metalized, -1.0},
-    {Graphic3d_NameOfMaterial_Transparent, -1.0},   {Graphic3d_NameOfMaterial_DEFAULT, -1.0},
+    {Graphic3d_NameOfMaterial_Ionized, 0.9002},   {Graphic3d_NameOfMaterial_Neon, 0.9002},
+    {Graphic3d_NameOfMaterial_Aluminum, 2698.9},  {Graphic3d_NameOfMaterial_Plastered, 849.0},
+    {Graphic3d_NameOfMaterial_Diamond, 3500.0},   {Graphic3d_NameOfMaterial_Metalized, -1.0},
+    {Graphic3d_NameOfMaterial_Transparent, -1.0}, {Graphic3d_NameOfMaterial_DEFAULT, -1.0},
     {Graphic3d_NameOfMaterial_UserDefined, -1.0},
   };
   for (const auto& aCase : THE_CASES)
@@ -368,8 +371,7 @@ TEST_F(MassPropertiesToolTest, UnsupportedPlacementsAreReportedAndCountedUnmoved
     aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel, placement(aCase.trsf));
     TaskTestSupport::ScopedPrinter aPrinter;
     const QMap<QString, QString> aResult = run(aScene.Host({""}));
-    EXPECT_EQ(aPrinter->Texts(Message_Fail),
-              std::vector<std::string>(2, "The shape transformation is not supported."));
+    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>(2, "The shape transformation is not supported."));
     EXPECT_EQ(aResult["Centroid"], "5 mm, 5 mm, 5 mm");
     EXPECT_EQ(aResult["Mass"], "0.00775 kg");
   }

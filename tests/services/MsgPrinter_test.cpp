@@ -1,8 +1,8 @@
 #include "services/MsgPrinter.h"
 
+#include "common/TaskTestSupport.h"
 #include "services/StorageData.h"
 #include "support/ServicesTestEnvironment.h"
-#include "common/TaskTestSupport.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -65,10 +65,10 @@ namespace
   TEST_F(MsgPrinterTest, SwitchGravityAndTraceLevelDecideLinesAndPushes)
   {
     const int aPopup = int(MsgPrinter::PopupGravity());
-    const int aGravities[] = { aPopup, 0, 1, 2, 3, 4 };
-    for (bool toWrite : { true, false })
+    const int aGravities[] = {aPopup, 0, 1, 2, 3, 4};
+    for (bool toWrite : {true, false})
     {
-      for (Message_Gravity aLevel : { Message_Trace, Message_Info })
+      for (Message_Gravity aLevel : {Message_Trace, Message_Info})
       {
         for (int aGravity : aGravities)
         {
@@ -83,8 +83,8 @@ namespace
 
           const bool isWritten = toWrite && aGravity != aPopup && aGravity >= int(aLevel);
           const std::string aCase = std::string("switch ") + (toWrite ? "on" : "off") + ", level "
-                                  + std::to_string(int(aLevel)) + ", gravity " + std::to_string(aGravity);
-          EXPECT_EQ(fileLines(aPath), isWritten ? QStringList({ "message" }) : QStringList()) << aCase;
+                                    + std::to_string(int(aLevel)) + ", gravity " + std::to_string(aGravity);
+          EXPECT_EQ(fileLines(aPath), isWritten ? QStringList({"message"}) : QStringList()) << aCase;
           // failures and pop-ups reach the user whether or not the log is kept
           EXPECT_EQ(anErrors.count(), aGravity == 4 ? 1 : 0) << aCase;
           EXPECT_EQ(anInfos.count(), aGravity == aPopup ? 1 : 0) << aCase;
@@ -105,25 +105,27 @@ namespace
       std::function<void(const Handle(Message_Messenger)&, Message_Gravity)> send;
       const char* text;
     } aCases[] = {
-      { "c string", [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send("one", g); }, "one" },
-      { "ascii", [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send(TCollection_AsciiString("two"), g); },
-        "two" },
-      { "extended",
-        [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send(TCollection_ExtendedString("three"), g); },
-        "three" },
-      { "stream",
-        [](const Handle(Message_Messenger)& m, Message_Gravity g) {
-          Standard_SStream aStream;
-          aStream << "four " << 4;
-          m->Send(aStream, g);
-        },
-        "four 4" },
-      { "stream buffer", [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send(g) << "five " << 5; },
-        "five 5" },
+      {"c string", [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send("one", g); }, "one"},
+      {"ascii",
+       [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send(TCollection_AsciiString("two"), g); },
+       "two"},
+      {"extended",
+       [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send(TCollection_ExtendedString("three"), g); },
+       "three"},
+      {"stream",
+       [](const Handle(Message_Messenger)& m, Message_Gravity g)
+       {
+         Standard_SStream aStream;
+         aStream << "four " << 4;
+         m->Send(aStream, g);
+       },
+       "four 4"},
+      {"stream buffer", [](const Handle(Message_Messenger)& m, Message_Gravity g) { m->Send(g) << "five " << 5; },
+       "five 5"},
     };
     for (const auto& aCase : aCases)
     {
-      for (Message_Gravity aGravity : { Message_Fail, MsgPrinter::PopupGravity() })
+      for (Message_Gravity aGravity : {Message_Fail, MsgPrinter::PopupGravity()})
       {
         const std::string aPath = logPath();
         Handle(MsgPrinter) aPrinter = new MsgPrinter(aPath);
@@ -132,7 +134,7 @@ namespace
         Handle(Message_Messenger) aMessenger = new Message_Messenger(aPrinter);
         aCase.send(aMessenger, aGravity);
         const bool isFail = aGravity == Message_Fail;
-        EXPECT_EQ(fileLines(aPath), isFail ? QStringList({ aCase.text }) : QStringList()) << aCase.name;
+        EXPECT_EQ(fileLines(aPath), isFail ? QStringList({aCase.text}) : QStringList()) << aCase.name;
         QSignalSpy& aPushes = isFail ? anErrors : anInfos;
         ASSERT_EQ(aPushes.count(), 1) << aCase.name;
         EXPECT_EQ(aPushes.front().front().toString(), QString(aCase.text)) << aCase.name;
@@ -174,7 +176,7 @@ namespace
     aMessenger->Send(aUtf8, Message_Fail);
     aMessenger->Send(TCollection_ExtendedString(aUtf8, Standard_True), Message_Fail);
     const QString anExpected = QString::fromUtf8(aUtf8);
-    EXPECT_EQ(fileLines(aPath), QStringList({ anExpected, anExpected }));
+    EXPECT_EQ(fileLines(aPath), QStringList({anExpected, anExpected}));
     ASSERT_EQ(anErrors.count(), 2);
     EXPECT_EQ(anErrors.at(0).front().toString(), anExpected);
     EXPECT_EQ(anErrors.at(1).front().toString(), anExpected);
@@ -186,21 +188,23 @@ namespace
     const int aNbMessages = 1000;
     const std::string aPath = logPath();
     Handle(MsgPrinter) aPrinter = new MsgPrinter(aPath);
-    std::atomic<int> aNbPushes { 0 };
+    std::atomic<int> aNbPushes{0};
     QObject::connect(aPrinter->Connector(), &MsgPrinterConnector::errorMessagePushed,
                      [&aNbPushes](const QString&) { ++aNbPushes; });
     Handle(Message_Messenger) aMessenger = new Message_Messenger(aPrinter);
     std::vector<std::thread> aThreads;
     for (int aThread = 0; aThread < aNbThreads; ++aThread)
     {
-      aThreads.emplace_back([aThread, aMessenger] {
-        for (int anIndex = 0; anIndex < aNbMessages; ++anIndex)
+      aThreads.emplace_back(
+        [aThread, aMessenger]
         {
-          const TCollection_AsciiString aText = TCollection_AsciiString("thread ") + aThread + " message " + anIndex
-                                              + " with some padding to make torn lines likely";
-          aMessenger->Send(aText, anIndex % 100 == 0 ? Message_Fail : Message_Info);
-        }
-      });
+          for (int anIndex = 0; anIndex < aNbMessages; ++anIndex)
+          {
+            const TCollection_AsciiString aText = TCollection_AsciiString("thread ") + aThread + " message " + anIndex
+                                                  + " with some padding to make torn lines likely";
+            aMessenger->Send(aText, anIndex % 100 == 0 ? Message_Fail : Message_Info);
+          }
+        });
     }
     for (std::thread& aThread : aThreads)
     {
@@ -224,7 +228,7 @@ namespace
 
   TEST_F(MsgPrinterTest, DestructionKeepsTheLogOnlyWhenWriting)
   {
-    for (bool toWrite : { true, false })
+    for (bool toWrite : {true, false})
     {
       const std::string aPath = logPath();
       {
@@ -243,8 +247,8 @@ namespace
       const char* name;
       std::string path;
     } aCases[] = {
-      { "missing folder", logPath("no/such/folder/run.log") },
-      { "folder at the path", logPath("taken.log") },
+      {"missing folder", logPath("no/such/folder/run.log")},
+      {"folder at the path", logPath("taken.log")},
     };
     ASSERT_TRUE(QDir().mkpath(QString::fromStdString(logPath("taken.log"))));
     for (const auto& aCase : aCases)
@@ -297,7 +301,7 @@ namespace
       EXPECT_EQ(aSecond->GetTraceLevel(), Message_Trace);
       EXPECT_EQ(anOther->GetTraceLevel(), Message_Trace);
       Message::DefaultMessenger()->Send("traced", Message_Trace);
-      EXPECT_EQ(fileLines(logPath("second.log")), QStringList({ "traced" }));
+      EXPECT_EQ(fileLines(logPath("second.log")), QStringList({"traced"}));
       MsgPrinter::SetVerbose(false);
       EXPECT_EQ(aFirst->GetTraceLevel(), Message_Info);
       EXPECT_EQ(anOther->GetTraceLevel(), Message_Info);

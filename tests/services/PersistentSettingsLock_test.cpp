@@ -1,7 +1,7 @@
 #include "services/PersistentSettings.h"
 
-#include "support/ServicesTestEnvironment.h"
 #include "common/TaskTestSupport.h"
+#include "support/ServicesTestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -43,10 +43,11 @@ namespace
   class LockHolder
   {
   public:
-    explicit LockHolder(const QString& theLockPath) : myPath(theLockPath)
+    explicit LockHolder(const QString& theLockPath)
+    : myPath(theLockPath)
     {
       const QString aScript = "printf '%s\\nvmxviewer\\n%s\\n' $$ \"$1\" > \"$0\" && exec flock -o \"$0\" cat";
-      myProcess.start("sh", { "-c", aScript, theLockPath, QSysInfo::machineHostName() });
+      myProcess.start("sh", {"-c", aScript, theLockPath, QSysInfo::machineHostName()});
     }
 
     ~LockHolder() { Release(); }
@@ -79,7 +80,7 @@ namespace
     }
 
   private:
-    QString  myPath;
+    QString myPath;
     QProcess myProcess;
   };
 
@@ -118,13 +119,15 @@ namespace
     }
 
     QTemporaryDir myRoot;
-    QByteArray    myOldConfig;
+    QByteArray myOldConfig;
   };
 
   //! Dates the file theSeconds back.
   bool makeOld(const QString& thePath, int theSeconds)
   {
-    struct utimbuf aTimes {};
+    struct utimbuf aTimes
+    {
+    };
     aTimes.actime = aTimes.modtime = ::time(nullptr) - theSeconds;
     return ::utime(QFile::encodeName(thePath).constData(), &aTimes) == 0;
   }
@@ -146,7 +149,9 @@ namespace
     bool isSavedAtOnce;                  //!< else by a later pass of the event loop
   };
 
-  class LeftLockTest : public PersistentSettingsLockTest, public ::testing::WithParamInterface<LeftLockCase> {};
+  class LeftLockTest : public PersistentSettingsLockTest, public ::testing::WithParamInterface<LeftLockCase>
+  {
+  };
 
   // A lock nobody holds any more is taken over: at once when it is empty and
   // old or names a process that is gone, by a later pass when it is empty
@@ -171,16 +176,17 @@ namespace
     EXPECT_FALSE(QFile::exists(lockFile()));
   }
 
-  INSTANTIATE_TEST_SUITE_P(Locks, LeftLockTest, ::testing::Values(
-    LeftLockCase { "EmptyAndOld", [] { return QByteArray(); }, true, true },
-    LeftLockCase { "OwnerGone",
-                   [] {
-                     return QByteArray::number(goneProcessId()) + "\nvmxviewer\n"
-                          + QSysInfo::machineHostName().toUtf8() + "\n";
-                   },
-                   false, true },
-    LeftLockCase { "EmptyAndNew", [] { return QByteArray(); }, false, false }),
-    [](const ::testing::TestParamInfo<LeftLockCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Locks, LeftLockTest,
+                           ::testing::Values(LeftLockCase{"EmptyAndOld", [] { return QByteArray(); }, true, true},
+                                             LeftLockCase{"OwnerGone",
+                                                          [] {
+                                                            return QByteArray::number(goneProcessId()) + "\nvmxviewer\n"
+                                                                   + QSysInfo::machineHostName().toUtf8() + "\n";
+                                                          },
+                                                          false, true},
+                                             LeftLockCase{"EmptyAndNew", [] { return QByteArray(); }, false, false}),
+                           [](const ::testing::TestParamInfo<LeftLockCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 
   // While another program holds the lock the window goes on: the value stays
   // in memory and a later pass saves it once the lock is free.
@@ -220,17 +226,20 @@ namespace
     ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, 10000)) << "the lock was never taken";
 
     TaskTestSupport::ScopedPrinter aPrinter;
-    QTimer::singleShot(0, [&] {
-      aSettings->setValue(PersistentSettings::Storage_Local, "placement", 5);
-      QCoreApplication::exit(0);
-    });
+    QTimer::singleShot(0,
+                       [&]
+                       {
+                         aSettings->setValue(PersistentSettings::Storage_Local, "placement", 5);
+                         QCoreApplication::exit(0);
+                       });
     QElapsedTimer aTimer;
     aTimer.start();
     EXPECT_EQ(QCoreApplication::exec(), 0);
     EXPECT_LT(aTimer.elapsed(), THE_MOMENT_MS);
     const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
     ASSERT_EQ(aFails.size(), 1u);
-    EXPECT_EQ(aFails.front(), "Settings cannot be saved to '" + userFile().toStdString() + "': '" + userFile().toStdString()
+    EXPECT_EQ(aFails.front(), "Settings cannot be saved to '" + userFile().toStdString() + "': '"
+                                + userFile().toStdString()
                                 + ".lock' is held by another program; changes are kept until it is released");
 
     // Kept: the store's last save, when it goes, finds the lock free.

@@ -1,7 +1,7 @@
 #include "services/PersistentSettings.h"
 
-#include "support/ServicesTestEnvironment.h"
 #include "common/TaskTestSupport.h"
+#include "support/ServicesTestEnvironment.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -65,7 +65,7 @@ namespace
     }
 
     QTemporaryDir myRoot;
-    QByteArray    myOldConfig;
+    QByteArray myOldConfig;
   };
 
   TEST_F(PersistentSettingsTest, WritablePortableFileServesBothScopes)
@@ -86,7 +86,7 @@ namespace
   TEST_F(PersistentSettingsTest, WithoutPortableFileTheUserFileIsUsed)
   {
     // a folder named like the portable file is no settings file
-    for (bool isFolderInTheWay : { false, true })
+    for (bool isFolderInTheWay : {false, true})
     {
       if (isFolderInTheWay)
       {
@@ -110,7 +110,7 @@ namespace
       GTEST_SKIP() << "running as root: write permissions are not enforced, a read-only file cannot be made";
     }
     const QByteArray aContent = "[General]\nold=1\n";
-    for (bool isFolderReadOnly : { false, true })
+    for (bool isFolderReadOnly : {false, true})
     {
       ASSERT_TRUE(WriteFile(portableFile(), aContent));
       const QString aTarget = isFolderReadOnly ? appDir() : portableFile();
@@ -138,9 +138,12 @@ namespace
       const char* key;
       QVariant expected;
     } aCases[] = {
-      { "t", QVariant(true) }, { "f", QVariant(false) }, { "upper", QVariant(QString("TRUE")) },
-      { "one", QVariant(QString("1")) }, { "num", QVariant(QString("5")) },
-      { "windowPosition", QVariant(QRect(10, 20, 300, 200)) },
+      {"t", QVariant(true)},
+      {"f", QVariant(false)},
+      {"upper", QVariant(QString("TRUE"))},
+      {"one", QVariant(QString("1"))},
+      {"num", QVariant(QString("5"))},
+      {"windowPosition", QVariant(QRect(10, 20, 300, 200))},
     };
     for (const auto& aCase : aCases)
     {
@@ -162,10 +165,10 @@ namespace
     auto aSettings = open();
     const PersistentSettings::Storage aScope = PersistentSettings::Storage_Roaming;
     EXPECT_TRUE(aSettings->getArray(aScope, "recent").isEmpty());
-    aSettings->setArray(aScope, { "a", "b" }, "recent");
-    EXPECT_EQ(aSettings->getArray(aScope, "recent"), QStringList({ "a", "b" }));
-    aSettings->setArray(aScope, { "c" }, "recent");
-    EXPECT_EQ(aSettings->getArray(aScope, "recent"), QStringList({ "c" }));
+    aSettings->setArray(aScope, {"a", "b"}, "recent");
+    EXPECT_EQ(aSettings->getArray(aScope, "recent"), QStringList({"a", "b"}));
+    aSettings->setArray(aScope, {"c"}, "recent");
+    EXPECT_EQ(aSettings->getArray(aScope, "recent"), QStringList({"c"}));
     aSettings->sync();
     // Qt's array layout: entries 1\<name> ... and the size
     EXPECT_TRUE(ReadFile(userFile()).contains("[recent]\n1\\recent=c\nsize=1\n")) << ReadFile(userFile()).toStdString();
@@ -179,7 +182,7 @@ namespace
     auto aSettings = open();
     QElapsedTimer aClock;
     aClock.start();
-    EXPECT_EQ(aSettings->getArray(PersistentSettings::Storage_Roaming, "recent"), QStringList({ "a", "b" }));
+    EXPECT_EQ(aSettings->getArray(PersistentSettings::Storage_Roaming, "recent"), QStringList({"a", "b"}));
     EXPECT_LT(aClock.elapsed(), 2000);
   }
 
@@ -216,9 +219,9 @@ namespace
       const char* app;
       QByteArray content;
     } aCases[] = {
-      { "junk", QByteArray("\x00\x01\xff\xfe\x80[\x00=\n\x7f", 11) },
-      { "unclosed", "[General\nk=v\n" },
-      { "equals", "=\n=\n" },
+      {"junk", QByteArray("\x00\x01\xff\xfe\x80[\x00=\n\x7f", 11)},
+      {"unclosed", "[General\nk=v\n"},
+      {"equals", "=\n=\n"},
     };
     for (const auto& aCase : aCases)
     {
@@ -262,14 +265,16 @@ namespace
   // event loop never comes back to write it.
   TEST_F(PersistentSettingsTest, ValueSetWhileQuittingReachesTheDisk)
   {
-    for (int aCode : { 0, 3 })
+    for (int aCode : {0, 3})
     {
       auto aSettings = open();
       const QString aKey = QString("placement%1").arg(aCode);
-      QTimer::singleShot(0, [&] {
-        aSettings->setValue(PersistentSettings::Storage_Local, aKey, QRect(1, 2, 30, 40));
-        QCoreApplication::exit(aCode);
-      });
+      QTimer::singleShot(0,
+                         [&]
+                         {
+                           aSettings->setValue(PersistentSettings::Storage_Local, aKey, QRect(1, 2, 30, 40));
+                           QCoreApplication::exit(aCode);
+                         });
       EXPECT_EQ(QCoreApplication::exec(), aCode);
       EXPECT_TRUE(ReadFile(userFile()).contains(aKey.toUtf8() + "=@Rect(1 2 30 40)")) << aCode;
     }
@@ -281,7 +286,7 @@ namespace
     aSettings.setValue(PersistentSettings::Storage_Local, "k", 1);
     EXPECT_EQ(aSettings.value(PersistentSettings::Storage_Local, "k", 9), QVariant(9));
     EXPECT_FALSE(aSettings.contains(PersistentSettings::Storage_Roaming, "k"));
-    aSettings.setArray(PersistentSettings::Storage_Roaming, { "a" }, "arr");
+    aSettings.setArray(PersistentSettings::Storage_Roaming, {"a"}, "arr");
     EXPECT_TRUE(aSettings.getArray(PersistentSettings::Storage_Roaming, "arr").isEmpty());
     aSettings.clearArray(PersistentSettings::Storage_Roaming, "arr");
     aSettings.remove(PersistentSettings::Storage_Roaming, "k");
@@ -300,10 +305,10 @@ namespace
       std::function<void(const QString& theFile)> prepare;
       bool isSaveable;
     } aCases[] = {
-      { "writable", [](const QString&) {}, true },
-      { "existing", [](const QString& theFile) { WriteFile(theFile, "[General]\nwindowVisibility=2\n"); }, true },
-      { "folderinplace", [](const QString& theFile) { QDir().mkpath(theFile); }, false },
-      { "fileinpath", [](const QString& theFile) { WriteFile(QFileInfo(theFile).absolutePath(), "x"); }, false },
+      {"writable", [](const QString&) {}, true},
+      {"existing", [](const QString& theFile) { WriteFile(theFile, "[General]\nwindowVisibility=2\n"); }, true},
+      {"folderinplace", [](const QString& theFile) { QDir().mkpath(theFile); }, false},
+      {"fileinpath", [](const QString& theFile) { WriteFile(QFileInfo(theFile).absolutePath(), "x"); }, false},
     };
     for (const auto& aCase : aCases)
     {
@@ -314,11 +319,11 @@ namespace
       PersistentSettings aSettings(aCase.app, THE_APP, appDir());
       const std::vector<std::string> anExpected =
         aCase.isSaveable ? std::vector<std::string>()
-                         : std::vector<std::string> { "Settings cannot be saved to '" + aFile.toStdString() + "'" };
+                         : std::vector<std::string>{"Settings cannot be saved to '" + aFile.toStdString() + "'"};
       TaskTestSupport::SpinUntil([&] { return !aPrinter->Texts(Message_Fail).empty(); }, aCase.isSaveable ? 100 : 2000);
       EXPECT_EQ(aPrinter->Texts(Message_Fail), anExpected) << aCase.app << ": before any save";
 
-      for (int aValue : { 1, 2 })
+      for (int aValue : {1, 2})
       {
         aSettings.setValue(PersistentSettings::Storage_Local, "windowVisibility", aValue);
         aSettings.sync();
@@ -349,9 +354,9 @@ namespace
       anEnv.insert("TMPDIR", "/tmp"); // this process's own folder is closed to other users
       aChild.setProcessEnvironment(anEnv);
       aChild.setProcessChannelMode(QProcess::MergedChannels);
-      aChild.start(aSetpriv, { "--reuid=65534", "--regid=65534", "--clear-groups",
-                               QCoreApplication::applicationFilePath(),
-                               "--gtest_filter=PersistentSettingsTest.ReadOnlyFileIsToldAtStart" });
+      aChild.start(aSetpriv,
+                   {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
+                    "--gtest_filter=PersistentSettingsTest.ReadOnlyFileIsToldAtStart"});
       ASSERT_TRUE(aChild.waitForFinished(60000));
       const QByteArray anOutput = aChild.readAll();
       EXPECT_EQ(aChild.exitStatus(), QProcess::NormalExit);
@@ -366,7 +371,7 @@ namespace
     ASSERT_TRUE(QFile::setPermissions(userFile(), QFileDevice::ReadOwner));
     TaskTestSupport::ScopedPrinter aPrinter;
     auto aSettings = open();
-    const std::vector<std::string> anExpected { "Settings cannot be saved to '" + userFile().toStdString() + "'" };
+    const std::vector<std::string> anExpected{"Settings cannot be saved to '" + userFile().toStdString() + "'"};
     TaskTestSupport::SpinUntil([&] { return !aPrinter->Texts(Message_Fail).empty(); }, 2000);
     EXPECT_EQ(aPrinter->Texts(Message_Fail), anExpected) << "before any save";
     EXPECT_EQ(aSettings->value(PersistentSettings::Storage_Local, "windowVisibility", 2), QVariant("4"));
@@ -407,16 +412,16 @@ namespace
       bool isForeign;
       const char* keptKey; // a key of the file that must stay readable; null: none
     } aCases[] = {
-      { "random", aRandom, true, nullptr },
-      { "otherprogram", "color=red\nsize=3\n", true, nullptr },
-      { "othersection", "[Window]\nwindowPosition=@Rect(1 2 3 4)\n", true, nullptr },
-      { "comments", "; nothing here\n", true, nullptr },
-      { "ourkey", "windowVisibility=4\nextra=1\n", false, "extra" },
-      { "general", "[General]\nextra=1\n", false, "extra" },
-      { "generalcase", "[general]\r\nextra=1\r\n", false, "extra" },
-      { "array", "[recent]\n1\\recent=a\nsize=1\n", false, nullptr },
-      { "empty", "", false, nullptr },
-      { "blank", "\n  \n", false, nullptr },
+      {"random", aRandom, true, nullptr},
+      {"otherprogram", "color=red\nsize=3\n", true, nullptr},
+      {"othersection", "[Window]\nwindowPosition=@Rect(1 2 3 4)\n", true, nullptr},
+      {"comments", "; nothing here\n", true, nullptr},
+      {"ourkey", "windowVisibility=4\nextra=1\n", false, "extra"},
+      {"general", "[General]\nextra=1\n", false, "extra"},
+      {"generalcase", "[general]\r\nextra=1\r\n", false, "extra"},
+      {"array", "[recent]\n1\\recent=a\nsize=1\n", false, nullptr},
+      {"empty", "", false, nullptr},
+      {"blank", "\n  \n", false, nullptr},
     };
     for (const auto& aCase : aCases)
     {
@@ -469,30 +474,31 @@ namespace
     const QByteArray aPath = QFile::encodeName(thePath);
     switch (theKind)
     {
-      case Kind::Fifo:
-        return ::mkfifo(aPath.constData(), 0600) == 0;
-      case Kind::Folder:
-        return QDir().mkpath(thePath);
-      case Kind::Socket:
+    case Kind::Fifo:
+      return ::mkfifo(aPath.constData(), 0600) == 0;
+    case Kind::Folder:
+      return QDir().mkpath(thePath);
+    case Kind::Socket:
+    {
+      sockaddr_un anAddress{};
+      anAddress.sun_family = AF_UNIX;
+      if (size_t(aPath.size()) >= sizeof(anAddress.sun_path))
       {
-        sockaddr_un anAddress {};
-        anAddress.sun_family = AF_UNIX;
-        if (size_t(aPath.size()) >= sizeof(anAddress.sun_path))
-        {
-          return false;
-        }
-        std::memcpy(anAddress.sun_path, aPath.constData(), size_t(aPath.size()));
-        const int aSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        const bool isBound = aSocket >= 0 && ::bind(aSocket, reinterpret_cast<sockaddr*>(&anAddress), sizeof(anAddress)) == 0;
-        if (aSocket >= 0)
-        {
-          ::close(aSocket);
-        }
-        return isBound;
+        return false;
       }
-      case Kind::Device:
-        // a null device node of our own: only root may make one
-        return ::mknod(aPath.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+      std::memcpy(anAddress.sun_path, aPath.constData(), size_t(aPath.size()));
+      const int aSocket = ::socket(AF_UNIX, SOCK_STREAM, 0);
+      const bool isBound =
+        aSocket >= 0 && ::bind(aSocket, reinterpret_cast<sockaddr*>(&anAddress), sizeof(anAddress)) == 0;
+      if (aSocket >= 0)
+      {
+        ::close(aSocket);
+      }
+      return isBound;
+    }
+    case Kind::Device:
+      // a null device node of our own: only root may make one
+      return ::mknod(aPath.constData(), S_IFCHR | 0600, makedev(1, 3)) == 0;
     }
     return false;
   }
@@ -517,12 +523,10 @@ namespace
       bool isLinked;
       mode_t type;
     } aCases[] = {
-      { "linkdevice", Kind::Device, true, S_IFCHR },
-      { "linksocket", Kind::Socket, true, S_IFSOCK },
-      { "linkfolder", Kind::Folder, true, S_IFDIR },
-      { "socket", Kind::Socket, false, S_IFSOCK },
-      { "linkfifo", Kind::Fifo, true, S_IFIFO }, // before a FIFO was blocking: last
-      { "fifo", Kind::Fifo, false, S_IFIFO },
+      {"linkdevice", Kind::Device, true, S_IFCHR}, {"linksocket", Kind::Socket, true, S_IFSOCK},
+      {"linkfolder", Kind::Folder, true, S_IFDIR}, {"socket", Kind::Socket, false, S_IFSOCK},
+      {"linkfifo", Kind::Fifo, true, S_IFIFO}, // before a FIFO was blocking: last
+      {"fifo", Kind::Fifo, false, S_IFIFO},
     };
     int aNbRun = 0;
     for (const auto& aCase : aCases)
@@ -552,7 +556,7 @@ namespace
         TaskTestSupport::SpinUntil([] { return false; }, 20);
       }
       EXPECT_EQ(aPrinter->Texts(Message_Fail),
-                std::vector<std::string> { "Settings cannot be saved to '" + aFile.toStdString() + "'" });
+                std::vector<std::string>{"Settings cannot be saved to '" + aFile.toStdString() + "'"});
       EXPECT_EQ(typeOf(aTarget), aCase.type);
       if (aCase.isLinked)
       {

@@ -19,7 +19,7 @@ namespace
   bool isNear(const QColor& theActual, const QColor& theExpected)
   {
     return std::abs(theActual.red() - theExpected.red()) <= 3 && std::abs(theActual.green() - theExpected.green()) <= 3
-        && std::abs(theActual.blue() - theExpected.blue()) <= 3;
+           && std::abs(theActual.blue() - theExpected.blue()) <= 3;
   }
 }
 

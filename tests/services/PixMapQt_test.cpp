@@ -17,12 +17,14 @@ namespace
 {
   struct TrashCase
   {
-    const char*  name;
+    const char* name;
     Image_Format format;
-    bool         accepted;
+    bool accepted;
   };
 
-  class PixMapQtTrashTest : public ::testing::TestWithParam<TrashCase> {};
+  class PixMapQtTrashTest : public ::testing::TestWithParam<TrashCase>
+  {
+  };
 
   // Whatever 32-bit format is asked for, the pixels are Qt's ARGB32 ones,
   // labelled BGRA; other formats are refused and leave the pixmap empty.
@@ -74,13 +76,15 @@ namespace
 
   struct LoadCase
   {
-    const char*    name;
-    QImage::Format saved;    //!< format of the image written to the file
-    bool           accepted;
-    Image_Format   format;
+    const char* name;
+    QImage::Format saved; //!< format of the image written to the file
+    bool accepted;
+    Image_Format format;
   };
 
-  class PixMapQtLoadTest : public ::testing::TestWithParam<LoadCase> {};
+  class PixMapQtLoadTest : public ::testing::TestWithParam<LoadCase>
+  {
+  };
 
   // Files are taken in the formats OCCT can use as they are; nothing is converted.
   TEST_P(PixMapQtLoadTest, TakesOnlyFormatsItCanWrap)
@@ -117,14 +121,14 @@ namespace
     EXPECT_EQ(aPixMap->Row(2), aPixMap->Image().constScanLine(2));
   }
 
-  INSTANTIATE_TEST_SUITE_P(
-    Files, PixMapQtLoadTest,
-    ::testing::Values(LoadCase{"Argb32", QImage::Format_ARGB32, true, Image_Format_BGRA},
-                      LoadCase{"Rgb32", QImage::Format_RGB32, true, Image_Format_BGR32},
-                      LoadCase{"Gray8", QImage::Format_Grayscale8, true, Image_Format_Gray},
-                      LoadCase{"Palette", QImage::Format_Indexed8, false, Image_Format_UNKNOWN},
-                      LoadCase{"Sixteen", QImage::Format_RGBA64, false, Image_Format_UNKNOWN}),
-    [](const ::testing::TestParamInfo<LoadCase>& theInfo) { return std::string(theInfo.param.name); });
+  INSTANTIATE_TEST_SUITE_P(Files, PixMapQtLoadTest,
+                           ::testing::Values(LoadCase{"Argb32", QImage::Format_ARGB32, true, Image_Format_BGRA},
+                                             LoadCase{"Rgb32", QImage::Format_RGB32, true, Image_Format_BGR32},
+                                             LoadCase{"Gray8", QImage::Format_Grayscale8, true, Image_Format_Gray},
+                                             LoadCase{"Palette", QImage::Format_Indexed8, false, Image_Format_UNKNOWN},
+                                             LoadCase{"Sixteen", QImage::Format_RGBA64, false, Image_Format_UNKNOWN}),
+                           [](const ::testing::TestParamInfo<LoadCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 }
 
 TEST(PixMapQtTest, LoadsTheHatchFromTheResourcesAsAnRgbaTexture)

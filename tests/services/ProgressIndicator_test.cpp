@@ -33,7 +33,10 @@ namespace
   {
   public:
     HeapStubIndicator(int theLimit, Standard_Size theHeapMiB)
-    : ProgressIndicator(theLimit), myHeapMiB(theHeapMiB) {}
+    : ProgressIndicator(theLimit),
+      myHeapMiB(theHeapMiB)
+    {
+    }
 
     int Reads = 0;
 
@@ -57,7 +60,7 @@ namespace
     EXPECT_TRUE(anIndicator->Show(false)) << "the first report is never a repeat";
     EXPECT_FALSE(anIndicator->Show(false));
     EXPECT_TRUE(anIndicator->Show(true));
-    EXPECT_EQ(*aPercents, (std::vector<int> { 0, 0 }));
+    EXPECT_EQ(*aPercents, (std::vector<int>{0, 0}));
   }
 
   TEST(ProgressIndicatorTest, ManyStepsEmitEachWholePercentAtMostOnce)
@@ -87,17 +90,19 @@ namespace
     EXPECT_FALSE(anIndicator->UserBreak());
     // Start() resets the indicator: abort only once the worker polls, or a
     // slow thread start would swallow the abort.
-    std::atomic<bool> isPolling { false };
-    std::future<long> aPolls = std::async(std::launch::async, [anIndicator, &isPolling] {
-      long aCount = 0;
-      Message_ProgressScope aScope(anIndicator->Start(), "Work", 1);
-      while (aScope.More())
-      {
-        ++aCount;
-        isPolling = true;
-      }
-      return aCount;
-    });
+    std::atomic<bool> isPolling{false};
+    std::future<long> aPolls = std::async(std::launch::async,
+                                          [anIndicator, &isPolling]
+                                          {
+                                            long aCount = 0;
+                                            Message_ProgressScope aScope(anIndicator->Start(), "Work", 1);
+                                            while (aScope.More())
+                                            {
+                                              ++aCount;
+                                              isPolling = true;
+                                            }
+                                            return aCount;
+                                          });
     while (!isPolling)
     {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -112,17 +117,14 @@ namespace
   {
     struct WatchCase
     {
-      int           limit;
+      int limit;
       Standard_Size heap;
-      bool          aborts;
-      int           reads; // over many polls within one second
+      bool aborts;
+      int reads; // over many polls within one second
     };
     const WatchCase aCases[] = {
-      { 4000, 3950,    true,  1 },
-      { 4000, 3949,    false, 1 },
-      { 4000, 100000,  true,  1 },
-      { 0,    100000,  false, 0 },
-      { -1,   100000,  false, 0 },
+      {4000, 3950, true, 1}, {4000, 3949, false, 1}, {4000, 100000, true, 1},
+      {0, 100000, false, 0}, {-1, 100000, false, 0},
     };
     for (const WatchCase& aCase : aCases)
     {
@@ -142,7 +144,7 @@ namespace
       if (aCase.aborts)
       {
         const std::string aHead = "The system is running low on memory...\nThe operation has been aborted!\n["
-                                + std::to_string(aCase.heap) + " / 3950 (4000)]\n";
+                                  + std::to_string(aCase.heap) + " / 3950 (4000)]\n";
         EXPECT_EQ(aFails[0].compare(0, aHead.size(), aHead), 0) << aFails[0];
       }
     }

@@ -21,12 +21,8 @@ namespace
       int size32;
       int size24;
     } aCases[] = {
-      { 96, 1.0, "@100", 32, 32 },
-      { 120, 1.3, "@100", 32, 32 }, // 12.5 rounds away from zero
-      { 144, 1.5, "@150", 48, 32 },
-      { 168, 1.8, "@150", 48, 32 },
-      { 192, 2.0, "@200", 64, 48 },
-      { 288, 3.0, "@300", 96, 64 },
+      {96, 1.0, "@100", 32, 32},  {120, 1.3, "@100", 32, 32}, // 12.5 rounds away from zero
+      {144, 1.5, "@150", 48, 32}, {168, 1.8, "@150", 48, 32}, {192, 2.0, "@200", 64, 48}, {288, 3.0, "@300", 96, 64},
     };
     for (const auto& aCase : aCases)
     {
@@ -93,7 +89,7 @@ namespace
     aSecond.available = QRect(1920, -170, 2560, 1400);
     aSecond.logicalDpi = 144.0;
     aSecond.pixelRatio = 1.5;
-    const std::vector<ScaleController::ScreenArea> aScreens = { aPrimary, aSecond };
+    const std::vector<ScaleController::ScreenArea> aScreens = {aPrimary, aSecond};
 
     const struct
     {
@@ -103,15 +99,15 @@ namespace
       QRect expected;
       double ratio;
     } aCases[] = {
-      { "on primary", 144, QRect(100, 100, 800, 600), QRect(100, 100, 800, 600), 1.0 },
-      { "on second", 96, QRect(2200, 0, 800, 600), QRect(2200, 0, 800, 600), 1.5 },
+      {"on primary", 144, QRect(100, 100, 800, 600), QRect(100, 100, 800, 600), 1.0},
+      {"on second", 96, QRect(2200, 0, 800, 600), QRect(2200, 0, 800, 600), 1.5},
       // centre (1919, 539) on the primary's right edge, (1920, 539) on the second's left one
-      { "right edge", 144, QRect(1520, 240, 800, 600), QRect(1520, 240, 800, 600), 1.0 },
-      { "next pixel", 96, QRect(1521, 240, 800, 600), QRect(1521, 240, 800, 600), 1.5 },
-      { "nowhere", 144, QRect(-5000, 4000, 800, 600), QRect(256, 256, 800, 600), 1.0 },
-      { "oversize", 144, QRect(-100, -100, 2400, 1300), QRect(0, 0, 1920, 1040), 1.0 },
-      { "oversize nowhere", 144, QRect(9000, 9000, 1920, 1080), QRect(0, 0, 1920, 1040), 1.0 },
-      { "wide on second", 96, QRect(2000, 100, 3000, 800), QRect(1920, 100, 2560, 800), 1.5 },
+      {"right edge", 144, QRect(1520, 240, 800, 600), QRect(1520, 240, 800, 600), 1.0},
+      {"next pixel", 96, QRect(1521, 240, 800, 600), QRect(1521, 240, 800, 600), 1.5},
+      {"nowhere", 144, QRect(-5000, 4000, 800, 600), QRect(256, 256, 800, 600), 1.0},
+      {"oversize", 144, QRect(-100, -100, 2400, 1300), QRect(0, 0, 1920, 1040), 1.0},
+      {"oversize nowhere", 144, QRect(9000, 9000, 1920, 1080), QRect(0, 0, 1920, 1040), 1.0},
+      {"wide on second", 96, QRect(2000, 100, 3000, 800), QRect(1920, 100, 2560, 800), 1.5},
     };
     for (const auto& aCase : aCases)
     {

@@ -20,24 +20,25 @@ namespace
     const char* expected;
   };
 
-  QString utf8(const char* theText)
-  {
-    return QString::fromUtf8(theText);
-  }
+  QString utf8(const char* theText) { return QString::fromUtf8(theText); }
 
   // A path handed to QML as a URL must come back as the same path, however
   // QML spells the URL and whichever conversion the caller uses.
   TEST(StorageDataTest, FileUrlsOfAwkwardNamesComeBackAsTheirPaths)
   {
     const StorageData aData;
-    const char* const aNames[] = { "/home/u/a b.step", "/home/u/a#b.step", "/home/u/what?.step", "/home/u/a%41.step",
-                                   "/home/u/\xC3\xA9t\xC3\xA9.step", "/home/u/x #?%41 \xC3\xA9%2F/m.stl",
-                                   "/home/u/100%.obj" };
+    const char* const aNames[] = {"/home/u/a b.step",
+                                  "/home/u/a#b.step",
+                                  "/home/u/what?.step",
+                                  "/home/u/a%41.step",
+                                  "/home/u/\xC3\xA9t\xC3\xA9.step",
+                                  "/home/u/x #?%41 \xC3\xA9%2F/m.stl",
+                                  "/home/u/100%.obj"};
     for (const char* aName : aNames)
     {
       const QString aPath = utf8(aName);
       const QUrl anUrl = QUrl::fromLocalFile(aPath);
-      for (const QString& aText : { anUrl.toString(), QString::fromUtf8(anUrl.toEncoded()) })
+      for (const QString& aText : {anUrl.toString(), QString::fromUtf8(anUrl.toEncoded())})
       {
         EXPECT_EQ(aData.decodePath(aData.removeProtoPrefix(aText)), aPath) << aText.toStdString();
         EXPECT_EQ(StorageData::urlToLocalPath(aText), aPath) << aText.toStdString();
@@ -49,18 +50,18 @@ namespace
   {
     const StorageData aData;
     const TextCase aCases[] = {
-      { "a%2541", "a%41" },          // a decoded "%" does not start another sequence
-      { "a%20b", "a b" },
-      { "%2F%2f", "//" },            // any hexadecimal pair, either case
-      { "%C3%A9", "\xC3\xA9" },      // UTF-8 bytes become one character
-      { "\xC3\xA9%20", "\xC3\xA9 " }, // text already decoded stays as it is
-      { "", "" },
-      { "%", "%" },
-      { "%4", "%4" },
-      { "%zz", "%zz" },
-      { "%41%", "A%" },
-      { "a%FFb", "a%FFb" },          // not UTF-8: the "%" belongs to the name
-      { "%C3", "%C3" },              // cut-off UTF-8 sequence
+      {"a%2541", "a%41"}, // a decoded "%" does not start another sequence
+      {"a%20b", "a b"},
+      {"%2F%2f", "//"},             // any hexadecimal pair, either case
+      {"%C3%A9", "\xC3\xA9"},       // UTF-8 bytes become one character
+      {"\xC3\xA9%20", "\xC3\xA9 "}, // text already decoded stays as it is
+      {"", ""},
+      {"%", "%"},
+      {"%4", "%4"},
+      {"%zz", "%zz"},
+      {"%41%", "A%"},
+      {"a%FFb", "a%FFb"}, // not UTF-8: the "%" belongs to the name
+      {"%C3", "%C3"},     // cut-off UTF-8 sequence
     };
     for (const TextCase& aCase : aCases)
     {
@@ -72,16 +73,16 @@ namespace
   {
     const StorageData aData;
     const TextCase aCases[] = {
-      { "file:///home/u/a.step", "/home/u/a.step" },
-      { "FILE:///tmp/a", "/tmp/a" },
-      { "file:///tmp/x:///y", "/tmp/x:///y" },
-      { "qrc:///icons/a.png", "icons/a.png" },
-      { "smb://host/x", "//host/x" },
-      { "http://x", "//x" },
-      { "/home/u/a.step", "/home/u/a.step" },
-      { "C:/a", "C:/a" },
-      { "file:", "file:" },
-      { "", "" },
+      {"file:///home/u/a.step", "/home/u/a.step"},
+      {"FILE:///tmp/a", "/tmp/a"},
+      {"file:///tmp/x:///y", "/tmp/x:///y"},
+      {"qrc:///icons/a.png", "icons/a.png"},
+      {"smb://host/x", "//host/x"},
+      {"http://x", "//x"},
+      {"/home/u/a.step", "/home/u/a.step"},
+      {"C:/a", "C:/a"},
+      {"file:", "file:"},
+      {"", ""},
     };
     for (const TextCase& aCase : aCases)
     {
@@ -106,14 +107,14 @@ namespace
       QString input;
       QString expected;
     } aCases[] = {
-      { "file:///home/u/a.step", "/home/u/a.step" },
-      { "file:///home/u/a%C3%A9.step", utf8("/home/u/a\xC3\xA9.step") },
-      { "file:///tmp/a%20b", "/tmp/a b" },
-      { "/home/u/a%41.step", "/home/u/a%41.step" }, // a plain path is taken literally
-      { "a.step", aCwd + "/a.step" },
-      { "", "" },
-      { "file:", "" },
-      { "http://x", aCwd + "/http:/x" },
+      {"file:///home/u/a.step", "/home/u/a.step"},
+      {"file:///home/u/a%C3%A9.step", utf8("/home/u/a\xC3\xA9.step")},
+      {"file:///tmp/a%20b", "/tmp/a b"},
+      {"/home/u/a%41.step", "/home/u/a%41.step"}, // a plain path is taken literally
+      {"a.step", aCwd + "/a.step"},
+      {"", ""},
+      {"file:", ""},
+      {"http://x", aCwd + "/http:/x"},
     };
     for (const auto& aCase : aCases)
     {
@@ -129,12 +130,12 @@ namespace
       qlonglong size;
       const char* expected;
     } aCases[] = {
-      { 0, "0 b" },
-      { 1024, "1024 b" },
-      { 1025, "1 KiB" },
-      { 1048576, "1024 KiB" },
-      { 5368709120LL, "5 GiB" },
-      { 2199023255552LL, "2048 GiB" },
+      {0, "0 b"},
+      {1024, "1024 b"},
+      {1025, "1 KiB"},
+      {1048576, "1024 KiB"},
+      {5368709120LL, "5 GiB"},
+      {2199023255552LL, "2048 GiB"},
     };
     for (const auto& aCase : aCases)
     {
@@ -154,7 +155,7 @@ namespace
   {
     const StorageData aData;
     const TextCase aDirCases[] = {
-      { "/", "" }, { "model.step", "" }, { "", "" }, { "/data/model.step", "/data" }, { "/model.step", "/" },
+      {"/", ""}, {"model.step", ""}, {"", ""}, {"/data/model.step", "/data"}, {"/model.step", "/"},
     };
     for (const TextCase& aCase : aDirCases)
     {
@@ -165,10 +166,10 @@ namespace
     EXPECT_EQ(aData.baseName("/a/b.tar.gz"), QString("b"));
     EXPECT_EQ(aData.fileExtension("/a/b.tar.gz"), QString("gz"));
 
-    EXPECT_EQ(aData.parseItem("'a' 'b c'"), QStringList({ "a", "b c" }));
-    EXPECT_EQ(aData.parseItem(R"('it\'s' '')"), QStringList({ R"(it\'s)", "" }));
-    EXPECT_EQ(aData.parseItem("plain"), QStringList({ "plain" }));
-    EXPECT_EQ(aData.parseItem(""), QStringList({ "" }));
+    EXPECT_EQ(aData.parseItem("'a' 'b c'"), QStringList({"a", "b c"}));
+    EXPECT_EQ(aData.parseItem(R"('it\'s' '')"), QStringList({R"(it\'s)", ""}));
+    EXPECT_EQ(aData.parseItem("plain"), QStringList({"plain"}));
+    EXPECT_EQ(aData.parseItem(""), QStringList({""}));
 
     EXPECT_TRUE(aData.isNumber("42"));
     EXPECT_TRUE(aData.isNumber("-7"));
@@ -186,11 +187,11 @@ namespace
       const char* path;
       bool expected;
     } aCases[] = {
-      { "file:///home/u/Data", "/home/u/data/x.step", true },
-      { "/home/u/data", "/home/u/data", true },
-      { "/home/u/data/", "/home/u/data/x", true },
-      { "/home/u/data", "/home/u/data2/x.step", false },
-      { "/home/u/data", "/home/u", false },
+      {"file:///home/u/Data", "/home/u/data/x.step", true},
+      {"/home/u/data", "/home/u/data", true},
+      {"/home/u/data/", "/home/u/data/x", true},
+      {"/home/u/data", "/home/u/data2/x.step", false},
+      {"/home/u/data", "/home/u", false},
     };
     for (const auto& aCase : aCases)
     {

@@ -12,11 +12,11 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <memory>
 #include <new>
 #include <stdexcept>
-#include <cerrno>
 #include <string>
 #include <system_error>
 #include <thread>
@@ -40,6 +40,7 @@ namespace
       std::lock_guard<std::mutex> aLock(myMutex);
       return myNames;
     }
+
   private:
     mutable std::mutex myMutex;
     std::vector<std::string> myNames;
@@ -51,7 +52,8 @@ namespace
   {
   public:
     TestTask(const std::string& theName, const Handle(ProgressIndicator)& theIndicator, PerformLog& theLog)
-    : BackgroundTask(theIndicator), myLog(theLog)
+    : BackgroundTask(theIndicator),
+      myLog(theLog)
     {
       myName = theName.c_str();
     }
@@ -62,7 +64,7 @@ namespace
 
     Latch Started;
     Latch Release;
-    std::atomic<int> PerformCount { 0 };
+    std::atomic<int> PerformCount{0};
 
     TaskStatus Perform() override
     {
@@ -89,9 +91,9 @@ namespace
   struct Notice
   {
     std::string name;
-    TaskStatus  status;
-    QThread*    thread;
-    bool        wasIdle;
+    TaskStatus status;
+    QThread* thread;
+    bool wasIdle;
   };
 
   class TaskManagerTest : public ::testing::Test
@@ -123,9 +125,10 @@ namespace
       Handle(ProgressIndicator) anIndicator = theHasIndicator ? new ProgressIndicator(-1) : nullptr;
       BackgroundTaskPtr aTask(new TestTask(theName, anIndicator, myLog));
       QObject::connect(aTask.data(), &BackgroundTask::finished, &myReceiver,
-                       [this](BackgroundTaskPtr theTask, TaskStatus theStatus) {
-                         myNotices.push_back({ theTask->Name().ToCString(), theStatus, QThread::currentThread(),
-                                               myManager != nullptr && myManager->IsIdle() });
+                       [this](BackgroundTaskPtr theTask, TaskStatus theStatus)
+                       {
+                         myNotices.push_back({theTask->Name().ToCString(), theStatus, QThread::currentThread(),
+                                              myManager != nullptr && myManager->IsIdle()});
                        });
       myCreated.push_back(aTask);
       return aTask;
@@ -164,13 +167,13 @@ namespace
 
     // All three run without the event loop; their notices wait for it.
     ASSERT_TRUE(WaitUntil([&] { return myManager->IsIdle(); }));
-    EXPECT_EQ(myLog.Names(), (std::vector<std::string> { "first", "second", "third" }));
+    EXPECT_EQ(myLog.Names(), (std::vector<std::string>{"first", "second", "third"}));
     EXPECT_TRUE(myNotices.empty());
 
     ASSERT_TRUE(SpinUntil([&] { return myNotices.size() == 3; }));
     SpinUntil([] { return false; }, 50);
     ASSERT_EQ(myNotices.size(), 3u);
-    EXPECT_EQ(noticeNames(), (std::vector<std::string> { "first", "second", "third" }));
+    EXPECT_EQ(noticeNames(), (std::vector<std::string>{"first", "second", "third"}));
     for (const Notice& aNotice : myNotices)
     {
       EXPECT_EQ(aNotice.status, TaskStatus_Done) << aNotice.name;
@@ -208,7 +211,7 @@ namespace
 
     myManager->AbortAll();
     ASSERT_EQ(myNotices.size(), 2u) << "queued tasks are reported inside the call";
-    EXPECT_EQ(noticeNames(), (std::vector<std::string> { "queued 1", "queued 2" }));
+    EXPECT_EQ(noticeNames(), (std::vector<std::string>{"queued 1", "queued 2"}));
     EXPECT_EQ(myNotices[0].status, TaskStatus_Aborted);
     EXPECT_EQ(myNotices[1].status, TaskStatus_Aborted);
 
@@ -216,8 +219,8 @@ namespace
     ASSERT_TRUE(SpinUntil([&] { return myNotices.size() == 3; }));
     EXPECT_EQ(myNotices[2].name, "running");
     EXPECT_EQ(myNotices[2].status, TaskStatus_Aborted);
-    EXPECT_EQ(myPrinter->Texts(Message_Warning), (std::vector<std::string> { "running has been aborted" }));
-    EXPECT_EQ(myLog.Names(), (std::vector<std::string> { "running" }));
+    EXPECT_EQ(myPrinter->Texts(Message_Warning), (std::vector<std::string>{"running has been aborted"}));
+    EXPECT_EQ(myLog.Names(), (std::vector<std::string>{"running"}));
     EXPECT_EQ(as(aQueued1).PerformCount.load() + as(aQueued2).PerformCount.load(), 0);
   }
 
@@ -240,11 +243,16 @@ namespace
   TEST_F(TaskManagerTest, IndicatorBreakTurnsAnyResultIntoAbort)
   {
     BackgroundTaskPtr aTask = makeTask("reader");
-    as(aTask).SetBody([&] { as(aTask).Indicator()->abort(); return TaskStatus_Failed; });
+    as(aTask).SetBody(
+      [&]
+      {
+        as(aTask).Indicator()->abort();
+        return TaskStatus_Failed;
+      });
     myManager->AddTask(aTask);
     ASSERT_TRUE(SpinUntil([&] { return myNotices.size() == 1; }));
     EXPECT_EQ(myNotices[0].status, TaskStatus_Aborted);
-    EXPECT_EQ(myPrinter->Texts(Message_Warning), (std::vector<std::string> { "reader has been aborted" }));
+    EXPECT_EQ(myPrinter->Texts(Message_Warning), (std::vector<std::string>{"reader has been aborted"}));
   }
 
   TEST_F(TaskManagerTest, ExceptionFailsTheTaskAndTheWorkerGoesOn)
@@ -259,15 +267,15 @@ namespace
       bool isMemory;    // told as memory running out
     };
     const std::vector<ThrowCase> aCases = {
-      { "occt with message",  [] { throw Standard_Failure("disk on fire"); }, "disk on fire", false },
-      { "occt empty message", [] { throw Standard_Failure(); },               "Standard_Failure", false },
-      { "occt subclass",      [] { throw Standard_DomainError(); },           "Standard_DomainError", false },
-      { "out of memory",      [] { throw std::bad_alloc(); },                 "std::bad_alloc", true },
-      { "occt out of memory", [] { throw Standard_OutOfMemory("no room"); },  "no room", true },
-      { "no thread",          [] { throw std::system_error(EAGAIN, std::generic_category(), "thread"); }, nullptr, true },
-      { "std with message",   [] { throw std::runtime_error("bad header"); }, "bad header", false },
-      { "foreign",            [] { throw 42; },                               "unknown exception", false },
-      { "fault",              [] { std::raise(SIGSEGV); },                    nullptr, false },
+      {"occt with message", [] { throw Standard_Failure("disk on fire"); }, "disk on fire", false},
+      {"occt empty message", [] { throw Standard_Failure(); }, "Standard_Failure", false},
+      {"occt subclass", [] { throw Standard_DomainError(); }, "Standard_DomainError", false},
+      {"out of memory", [] { throw std::bad_alloc(); }, "std::bad_alloc", true},
+      {"occt out of memory", [] { throw Standard_OutOfMemory("no room"); }, "no room", true},
+      {"no thread", [] { throw std::system_error(EAGAIN, std::generic_category(), "thread"); }, nullptr, true},
+      {"std with message", [] { throw std::runtime_error("bad header"); }, "bad header", false},
+      {"foreign", [] { throw 42; }, "unknown exception", false},
+      {"fault", [] { std::raise(SIGSEGV); }, nullptr, false},
     };
 
     std::vector<BackgroundTaskPtr> aTasks;
@@ -275,7 +283,12 @@ namespace
     {
       BackgroundTaskPtr aThrowing = makeTask(aCase.name);
       const std::function<void()> aRaise = aCase.raise;
-      as(aThrowing).SetBody([aRaise] { aRaise(); return TaskStatus_Done; });
+      as(aThrowing).SetBody(
+        [aRaise]
+        {
+          aRaise();
+          return TaskStatus_Done;
+        });
       aTasks.push_back(aThrowing);
       myManager->AddTask(aThrowing);
       myManager->AddTask(makeTask(std::string("after ") + aCase.name));
@@ -372,16 +385,18 @@ namespace
     std::vector<std::thread> aThreads;
     for (int aThreadIter = 0; aThreadIter < aNbThreads; ++aThreadIter)
     {
-      aThreads.emplace_back([&, aThreadIter] {
-        for (int anIter = 0; anIter < aNbPerThread; ++anIter)
+      aThreads.emplace_back(
+        [&, aThreadIter]
         {
-          myManager->AddTask(aTasks[size_t(aThreadIter * aNbPerThread + anIter)]);
-          if (anIter % 10 == 0)
+          for (int anIter = 0; anIter < aNbPerThread; ++anIter)
           {
-            std::this_thread::yield(); // let the worker fall asleep between bursts
+            myManager->AddTask(aTasks[size_t(aThreadIter * aNbPerThread + anIter)]);
+            if (anIter % 10 == 0)
+            {
+              std::this_thread::yield(); // let the worker fall asleep between bursts
+            }
           }
-        }
-      });
+        });
     }
     for (std::thread& aThread : aThreads)
     {

@@ -1,7 +1,7 @@
 #include "services/TimedProgressSentry.h"
 
-#include "services/ProgressIndicator.h"
 #include "common/TaskTestSupport.h"
+#include "services/ProgressIndicator.h"
 
 #include <Message_ProgressScope.hxx>
 
@@ -27,9 +27,9 @@ namespace
     struct Report
     {
       std::string scope;
-      double      max;
-      double      position;
-      bool        forced;
+      double max;
+      double position;
+      bool forced;
     };
 
     std::vector<Report> Reports() const
@@ -42,8 +42,8 @@ namespace
     void Show(const Message_ProgressScope& theScope, const Standard_Boolean theToForce) override
     {
       std::lock_guard<std::mutex> aLock(myMutex);
-      myReports.push_back({ theScope.Name() != nullptr ? theScope.Name() : "", theScope.MaxValue(),
-                            GetPosition(), bool(theToForce) });
+      myReports.push_back(
+        {theScope.Name() != nullptr ? theScope.Name() : "", theScope.MaxValue(), GetPosition(), bool(theToForce)});
     }
 
   private:
@@ -73,13 +73,9 @@ namespace
     };
     const double anInf = std::numeric_limits<double>::infinity();
     const StepCase aCases[] = {
-      { 2.7, 10 },
-      { 37.9, 37 },
-      { 0.0, 10 },
-      { -3.0, 10 },
-      { std::nan(""), 10 },
-      { 3.0e9, INT_MAX },  // truncated to int first, this would wrap to a negative range
-      { anInf, INT_MAX },
+      {2.7, 10},          {37.9, 37},       {0.0, 10}, {-3.0, 10},
+      {std::nan(""), 10}, {3.0e9, INT_MAX}, // truncated to int first, this would wrap to a negative range
+      {anInf, INT_MAX},
     };
     for (const StepCase& aCase : aCases)
     {

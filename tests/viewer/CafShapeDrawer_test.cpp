@@ -32,8 +32,8 @@ namespace
   CafShapeStyle colouredStyle(const Rgb& theSurf, float theAlpha, const Rgb& theCurv)
   {
     CafShapeStyle aStyle;
-    aStyle.SetColorSurf(Quantity_ColorRGBA(Quantity_Color(theSurf[0], theSurf[1], theSurf[2], Quantity_TOC_sRGB),
-                                           theAlpha));
+    aStyle.SetColorSurf(
+      Quantity_ColorRGBA(Quantity_Color(theSurf[0], theSurf[1], theSurf[2], Quantity_TOC_sRGB), theAlpha));
     aStyle.SetColorCurv(Quantity_Color(theCurv[0], theCurv[1], theCurv[2], Quantity_TOC_sRGB));
     return aStyle;
   }
@@ -96,35 +96,37 @@ TEST_F(CafShapeDrawerTest, StyleAndSettingsGiveTheLook)
   const Case aCases[] = {
     {"plain", colouredStyle(kRed, 1.0f, kBlue), none, false, kRed, kBlue, 0.0f, false},
     {"invisible", colouredStyle(kRed, 1.0f, kBlue),
-     [](CafShapeStyle& theStyle, OcctDefaultStyle&) { theStyle.SetVisibility(false); },
-     true, kRed, kBlue, 0.0f, false},
-    {"white selected", colouredStyle(kWhite, 1.0f, kBlack), selected, false,
-     {0.75, 0.75, 0.75}, {0.7, 0.7, 0.7}, 0.0f, false},
-    {"red selected", colouredStyle(kRed, 1.0f, kGreen), selected, false,
-     {1.0, 0.7, 0.7}, {0.7, 1.0, 0.7}, 0.0f, false},
+     [](CafShapeStyle& theStyle, OcctDefaultStyle&) { theStyle.SetVisibility(false); }, true, kRed, kBlue, 0.0f, false},
+    {"white selected",
+     colouredStyle(kWhite, 1.0f, kBlack),
+     selected,
+     false,
+     {0.75, 0.75, 0.75},
+     {0.7, 0.7, 0.7},
+     0.0f,
+     false},
+    {"red selected", colouredStyle(kRed, 1.0f, kGreen), selected, false, {1.0, 0.7, 0.7}, {0.7, 1.0, 0.7}, 0.0f, false},
     {"alpha 0.25", colouredStyle(kRed, 0.25f, kBlue), none, false, kRed, kBlue, 0.75f, false},
     {"alpha 1.5", colouredStyle(kRed, 1.5f, kBlue), none, false, kRed, kBlue, 0.0f, false},
     {"alpha NaN", colouredStyle(kRed, kNaN, kBlue), none, false, kRed, kBlue, 0.0f, false},
     {"alpha -0.5", colouredStyle(kRed, -0.5f, kBlue), none, false, kRed, kBlue, 1.0f, false},
     {"material colours", colouredStyle(kRed, 0.25f, kBlue),
-     [](CafShapeStyle&, OcctDefaultStyle& theDef) { theDef.toUseStyleColors = false; },
-     false, kFromMaterial, kBlue, 0.0f, false},
+     [](CafShapeStyle&, OcctDefaultStyle& theDef) { theDef.toUseStyleColors = false; }, false, kFromMaterial, kBlue,
+     0.0f, false},
     {"colour scale", colouredStyle(kRed, 1.0f, kBlue),
      [](CafShapeStyle&, OcctDefaultStyle& theDef)
      { theDef.colorScaleProperty = new MeshData_ScalarProperty("pressure", MeshData_Property::Kind_Node); },
      false, kWhite, kBlue, 0.0f, true},
-    {"rgba blended", colouredStyle(kRed, 1.0f, kBlue), image(rgbaPath(), true, true),
-     false, kRed, kBlue, 0.00999999f, true},
-    {"rgba translucent style", colouredStyle(kRed, 0.5f, kBlue), image(rgbaPath(), true, true),
-     false, kRed, kBlue, 0.5f, true},
-    {"rgba not blended", colouredStyle(kRed, 1.0f, kBlue), image(rgbaPath(), true, false),
-     false, kRed, kBlue, 0.0f, true},
-    {"rgb", colouredStyle(kRed, 1.0f, kBlue), image(rgbPath(), true, true),
-     false, kRed, kBlue, 0.0f, true},
-    {"nodal attributes off", colouredStyle(kRed, 1.0f, kBlue), image(rgbaPath(), false, true),
-     false, kRed, kBlue, 0.0f, false},
-    {"missing image", colouredStyle(kRed, 1.0f, kBlue), image(aMissing, true, true),
-     false, kRed, kBlue, 0.0f, false},
+    {"rgba blended", colouredStyle(kRed, 1.0f, kBlue), image(rgbaPath(), true, true), false, kRed, kBlue, 0.00999999f,
+     true},
+    {"rgba translucent style", colouredStyle(kRed, 0.5f, kBlue), image(rgbaPath(), true, true), false, kRed, kBlue,
+     0.5f, true},
+    {"rgba not blended", colouredStyle(kRed, 1.0f, kBlue), image(rgbaPath(), true, false), false, kRed, kBlue, 0.0f,
+     true},
+    {"rgb", colouredStyle(kRed, 1.0f, kBlue), image(rgbPath(), true, true), false, kRed, kBlue, 0.0f, true},
+    {"nodal attributes off", colouredStyle(kRed, 1.0f, kBlue), image(rgbaPath(), false, true), false, kRed, kBlue, 0.0f,
+     false},
+    {"missing image", colouredStyle(kRed, 1.0f, kBlue), image(aMissing, true, true), false, kRed, kBlue, 0.0f, false},
   };
   for (const Case& aCase : aCases)
   {
@@ -137,9 +139,10 @@ TEST_F(CafShapeDrawerTest, StyleAndSettingsGiveTheLook)
 
     EXPECT_EQ(aCase.Hidden, aDrawer->IsHidden());
     const Handle(Graphic3d_AspectFillArea3d)& aFill = aDrawer->ShadingAspect()->Aspect();
-    const Rgb anInterior = aCase.Interior == kFromMaterial
-      ? ViewerTestKit::Srgb(aChain.Prs->ShadingAspect()->Aspect()->FrontMaterial().DiffuseColor())
-      : aCase.Interior;
+    const Rgb anInterior =
+      aCase.Interior == kFromMaterial
+        ? ViewerTestKit::Srgb(aChain.Prs->ShadingAspect()->Aspect()->FrontMaterial().DiffuseColor())
+        : aCase.Interior;
     expectRgb(anInterior, aFill->InteriorColor(), "interior");
     expectRgb(anInterior, aDrawer->UIsoAspect()->Aspect()->Color(), "u iso");
     expectRgb(anInterior, aDrawer->VIsoAspect()->Aspect()->Color(), "v iso");
@@ -155,8 +158,7 @@ TEST_F(CafShapeDrawerTest, StyleAndSettingsGiveTheLook)
 TEST_F(CafShapeDrawerTest, MaterialComesFromStyleParentOrColourScale)
 {
   Chain aChain;
-  const Graphic3d_NameOfMaterial aParentName =
-    aChain.Prs->ShadingAspect()->Aspect()->FrontMaterial().RequestedName();
+  const Graphic3d_NameOfMaterial aParentName = aChain.Prs->ShadingAspect()->Aspect()->FrontMaterial().RequestedName();
   ASSERT_NE(Graphic3d_NOM_GOLD, aParentName);
 
   CafShapeStyle aStyle = colouredStyle({1, 0, 0}, 1.0f, {0, 0, 1});
@@ -264,9 +266,11 @@ TEST_F(CafShapeDrawerTest, NonImageFileNeitherThrowsNorBlends)
 
 TEST_F(CafShapeDrawerTest, AnisotropyIsClampedToTheKnownLevels)
 {
-  const std::pair<int, Graphic3d_LevelOfTextureAnisotropy> aCases[] = {
-    {-2, Graphic3d_LOTA_OFF}, {0, Graphic3d_LOTA_OFF}, {2, Graphic3d_LOTA_MIDDLE},
-    {3, Graphic3d_LOTA_QUALITY}, {9, Graphic3d_LOTA_QUALITY}};
+  const std::pair<int, Graphic3d_LevelOfTextureAnisotropy> aCases[] = {{-2, Graphic3d_LOTA_OFF},
+                                                                       {0, Graphic3d_LOTA_OFF},
+                                                                       {2, Graphic3d_LOTA_MIDDLE},
+                                                                       {3, Graphic3d_LOTA_QUALITY},
+                                                                       {9, Graphic3d_LOTA_QUALITY}};
   for (const auto& aCase : aCases)
   {
     SCOPED_TRACE(aCase.first);
@@ -291,11 +295,9 @@ TEST(CafShapeDrawer, ContrastColourPrefersTheFartherSide)
     std::array<double, 3> Out;
   };
   const Case aCases[] = {
-    {{1.0, 1.0, 1.0}, {0.75, 0.75, 0.75}},
-    {{0.0, 0.0, 0.0}, {0.25, 0.25, 0.25}},
+    {{1.0, 1.0, 1.0}, {0.75, 0.75, 0.75}}, {{0.0, 0.0, 0.0}, {0.25, 0.25, 0.25}},
     {{0.5, 0.5, 0.5}, {0.75, 0.75, 0.75}}, // a tie gives the lighter
-    {{0.95, 0.9, 0.5}, {0.7, 0.65, 0.25}},
-    {{0.05, 0.1, 0.5}, {0.3, 0.35, 0.75}},
+    {{0.95, 0.9, 0.5}, {0.7, 0.65, 0.25}}, {{0.05, 0.1, 0.5}, {0.3, 0.35, 0.75}},
   };
   for (const Case& aCase : aCases)
   {

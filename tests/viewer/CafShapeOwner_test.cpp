@@ -1,11 +1,11 @@
 #include "viewer/CafShapeOwner.h"
 
-#include "viewer/CafShapeEmptySensitive.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/CafShapeEmptySensitive.h"
 
-#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
+#include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Poly_Triangulation.hxx>
 #include <TopExp_Explorer.hxx>
@@ -18,9 +18,9 @@
 
 TEST(CafShapeOwner, PriorityFollowsShapeType)
 {
-  const std::pair<TopAbs_ShapeEnum, int> aCases[] = {
-    {TopAbs_COMPOUND, 4}, {TopAbs_COMPSOLID, 4}, {TopAbs_SOLID, 4}, {TopAbs_SHELL, 5},
-    {TopAbs_FACE, 6}, {TopAbs_WIRE, 7}, {TopAbs_EDGE, 8}, {TopAbs_VERTEX, 9}};
+  const std::pair<TopAbs_ShapeEnum, int> aCases[] = {{TopAbs_COMPOUND, 4}, {TopAbs_COMPSOLID, 4}, {TopAbs_SOLID, 4},
+                                                     {TopAbs_SHELL, 5},    {TopAbs_FACE, 6},      {TopAbs_WIRE, 7},
+                                                     {TopAbs_EDGE, 8},     {TopAbs_VERTEX, 9}};
   for (const auto& aCase : aCases)
   {
     EXPECT_EQ(aCase.second, CafShapeOwner::PriorityOf(aCase.first)) << aCase.first;
@@ -65,8 +65,8 @@ TEST(CafShapeOwner, ShapeIsPlacedAtTheLabelLocation)
 
 TEST(CafShapeOwner, StatisticsCountShownTriangles)
 {
-  Handle(MeshData_Data) aTriQuad = ViewerTestKit::MakeMesh(
-    {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{0, 1, 4, -1}, {0, 1, 2, 3}});
+  Handle(MeshData_Data) aTriQuad =
+    ViewerTestKit::MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{0, 1, 4, -1}, {0, 1, 2, 3}});
   aTriQuad->Deflection(0.25);
 
   Handle(MeshData_VolumeData) aHex10 = ViewerTestKit::HexColumn(10);
@@ -88,7 +88,9 @@ TEST(CafShapeOwner, StatisticsCountShownTriangles)
     {"triangle and quad", MeshData_Data::MakeFace(aTriQuad), {1, 3, 0.25}},
     {"10 hexahedra and a triangle", MeshData_Data::MakeFace(aHex10), {1, 121, 0.0}},
     {"tetrahedron, pyramid, prism", MeshData_Data::MakeFace(aMixed), {1, 4 + 6 + 8, 0.0}},
-    {"plain triangulations", ViewerTestKit::Compound({ViewerTestKit::PlainFace(5, 0.5), ViewerTestKit::PlainFace(2, 0.75)}), {2, 7, 0.75}},
+    {"plain triangulations",
+     ViewerTestKit::Compound({ViewerTestKit::PlainFace(5, 0.5), ViewerTestKit::PlainFace(2, 0.75)}),
+     {2, 7, 0.75}},
     {"empty plain triangulation", ViewerTestKit::PlainFace(0, 0.1), {1, 0, 0.1}},
   };
   for (const Case& aCase : aCases)

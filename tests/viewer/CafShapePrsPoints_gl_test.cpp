@@ -1,10 +1,10 @@
 #include "viewer/CafShapePrs.h"
 
+#include "support/GlTestKit.h"
+#include "support/ViewerTestKit.h"
 #include "viewer/OcctContext.h"
 #include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctHighlightStyle.h"
-#include "support/GlTestKit.h"
-#include "support/ViewerTestKit.h"
 
 #include <Image_AlienPixMap.hxx>
 
@@ -57,8 +57,7 @@ TEST(CafShapePrsPointsGl, PointCloudLabelIsSeenAfterFitAll)
     const double aZ = 1.0 - 2.0 * (aNode + 0.5) / aNbNodes;
     const double aRadius = std::sqrt(1.0 - aZ * aZ);
     aCloud->Nodes.Append(Graphic3d_Vec3(float(500.0 + aRadius * std::cos(aGolden * aNode)),
-                                        float(-300.0 + aRadius * std::sin(aGolden * aNode)),
-                                        float(40.0 + aZ)));
+                                        float(-300.0 + aRadius * std::sin(aGolden * aNode)), float(40.0 + aZ)));
   }
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
   const Handle(CafShapeOwner) anOwner =

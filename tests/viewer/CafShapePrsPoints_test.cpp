@@ -1,10 +1,10 @@
 #include "viewer/CafShapePrs.h"
 
+#include "common/FailCapture.h"
 #include "meshprs/MeshPrsArrays.h"
-#include "viewer/OcctDisplayMode.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
-#include "common/FailCapture.h"
+#include "viewer/OcctDisplayMode.h"
 
 #include <Bnd_Box.hxx>
 #include <Message.hxx>
@@ -44,8 +44,8 @@ namespace
                                 int theMode)
   {
     const Handle(CafShapeOwner) anOwner = ViewerTestKit::PartOwner(theDoc, ViewerTestKit::AddPart(theDoc, theShape));
-    Handle(CafShapePrs) aPrs = new CafShapePrs(anOwner->label->Style, anOwner->label->DataSource,
-                                               CafShapePrs::CafSelMode_Geometry);
+    Handle(CafShapePrs) aPrs =
+      new CafShapePrs(anOwner->label->Style, anOwner->label->DataSource, CafShapePrs::CafSelMode_Geometry);
     aPrs->AddEntity(anOwner);
     theScene.Ctx->Display(aPrs, theMode, CafShapePrs::CafSelMode_Geometry, false);
     return aPrs;
@@ -68,8 +68,8 @@ TEST(CafShapePrsPoints, PointCloudIsDrawnAsItsNodesInEveryShadedMode)
 {
   const gp_Pnt aCentre(10.0, -4.0, 2.0);
   const int aNbNodes = 2000;
-  for (int aMode : {DisplayMode_Shading, DisplayMode_SmoothShading, DisplayMode_EdgeShading,
-                    DisplayMode_Shrink, DisplayMode_WireframeHLR})
+  for (int aMode : {DisplayMode_Shading, DisplayMode_SmoothShading, DisplayMode_EdgeShading, DisplayMode_Shrink,
+                    DisplayMode_WireframeHLR})
   {
     SCOPED_TRACE("mode " + std::to_string(aMode));
     Scene aScene;

@@ -1,18 +1,18 @@
 #include "viewer/CafShapePrs.h"
 
+#include "common/OcctTranslators.h"
 #include "meshprs/MeshBvhQueue.h"
 #include "meshprs/MeshSensitive.h"
+#include "support/ViewerTestKit.h"
 #include "viewer/CafShapeEmptySensitive.h"
 #include "viewer/MeshAdaptorSensitive.h"
 #include "viewer/OcctDisplayMode.h"
-#include "support/ViewerTestKit.h"
-#include "common/OcctTranslators.h"
 
-#include <BRep_Builder.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
-#include <SelectMgr_Selection.hxx>
-#include <Select3D_SensitiveTriangulation.hxx>
+#include <BRep_Builder.hxx>
 #include <STEPCAFControl_Reader.hxx>
+#include <Select3D_SensitiveTriangulation.hxx>
+#include <SelectMgr_Selection.hxx>
 #include <StdSelect_ViewerSelector3d.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Face.hxx>
@@ -44,7 +44,8 @@ namespace
       {
         aName = "tetrahedra";
       }
-      else if (dynamic_cast<MeshPrimitiveSet<MeshData_AdaptorVolumeData<MeshData_VolumeData::Pyramid>>*>(anEntity.get()))
+      else if (dynamic_cast<MeshPrimitiveSet<MeshData_AdaptorVolumeData<MeshData_VolumeData::Pyramid>>*>(
+                 anEntity.get()))
       {
         aName = "pyramids";
       }
@@ -52,7 +53,8 @@ namespace
       {
         aName = "prisms";
       }
-      else if (dynamic_cast<MeshPrimitiveSet<MeshData_AdaptorVolumeData<MeshData_VolumeData::Hexahedron>>*>(anEntity.get()))
+      else if (dynamic_cast<MeshPrimitiveSet<MeshData_AdaptorVolumeData<MeshData_VolumeData::Hexahedron>>*>(
+                 anEntity.get()))
       {
         aName = "hexahedra";
       }
@@ -84,11 +86,12 @@ namespace
     for (const Handle(CafShapePrs)& aPrs : thePrs)
     {
       const Handle(SelectMgr_Selection)& aSel = aPrs->Selection(aPrs->GlobalSelectionMode());
-      for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSel->Entities()); anIter.More(); anIter.Next())
+      for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSel->Entities()); anIter.More();
+           anIter.Next())
       {
         double aDepth = 0.0;
         if (anIter.Value()->IsActiveForSelection()
-         && ViewerTestKit::PickRay(anIter.Value()->BaseSensitive(), theRay, &aDepth))
+            && ViewerTestKit::PickRay(anIter.Value()->BaseSensitive(), theRay, &aDepth))
         {
           aHits.emplace(aDepth, anIter.Value()->BaseSensitive()->OwnerId());
         }
@@ -146,14 +149,20 @@ TEST(CafShapePrsSelection, SensitivesPerModeAndSource)
   };
   const Case aCases[] = {
     {"surface mesh", MeshData_Data::MakeFace(aSurface), CafShapePrs::CafSelMode_Geometry, {{"MeshSensitive", 1}}},
-    {"surface mesh, owner mode", MeshData_Data::MakeFace(aSurface), CafShapePrs::CafSelMode_Owner,
+    {"surface mesh, owner mode",
+     MeshData_Data::MakeFace(aSurface),
+     CafShapePrs::CafSelMode_Owner,
      {{"CafShapeEmptySensitive", 1}}},
-    {"volume mesh with a surface", MeshData_Data::MakeFace(aVolume), CafShapePrs::CafSelMode_Geometry,
+    {"volume mesh with a surface",
+     MeshData_Data::MakeFace(aVolume),
+     CafShapePrs::CafSelMode_Geometry,
      {{"tetrahedra", 1}, {"pyramids", 1}, {"prisms", 1}, {"hexahedra", 1}, {"MeshSensitive", 1}}},
     {"volume mesh only", MeshData_Data::MakeFace(aVolumeOnly), CafShapePrs::CafSelMode_Geometry, {{"hexahedra", 1}}},
     {"mesh without elements", MeshData_Data::MakeFace(aNoElements), CafShapePrs::CafSelMode_Geometry, {}},
     {"mesh beside plain triangulations",
-     ViewerTestKit::Compound({MeshData_Data::MakeFace(aSurface), ViewerTestKit::PlainFace(1), ViewerTestKit::PlainFace(0)}), CafShapePrs::CafSelMode_Geometry,
+     ViewerTestKit::Compound(
+       {MeshData_Data::MakeFace(aSurface), ViewerTestKit::PlainFace(1), ViewerTestKit::PlainFace(0)}),
+     CafShapePrs::CafSelMode_Geometry,
      {{"MeshSensitive", 1}, {"Select3D_SensitiveTriangulation", 1}}},
   };
   for (const Case& aCase : aCases)
@@ -166,7 +175,8 @@ TEST(CafShapePrsSelection, SensitivesPerModeAndSource)
     Handle(CafShapePrs) aPrs = displayed(aScene, {anOwner}, aCase.Mode);
     ASSERT_FALSE(aPrs->Selection(aCase.Mode).IsNull());
     EXPECT_EQ(aCase.Kinds, kinds(aPrs->Selection(aCase.Mode)));
-    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aPrs->Selection(aCase.Mode)->Entities());
+    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(
+           aPrs->Selection(aCase.Mode)->Entities());
          anIter.More(); anIter.Next())
     {
       EXPECT_EQ(anOwner, anIter.Value()->BaseSensitive()->OwnerId());
@@ -175,7 +185,8 @@ TEST(CafShapePrsSelection, SensitivesPerModeAndSource)
 
   // Exact shapes: OCCT's B-Rep sensitives; a shapeless owner: none.
   Scene aScene;
-  Handle(CafShapeOwner) aBox = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, ViewerTestKit::Box(1.0, 0.1)));
+  Handle(CafShapeOwner) aBox =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, ViewerTestKit::Box(1.0, 0.1)));
   Handle(CafShapeOwner) aShapeless = new CafShapeOwner(new CafLabel(), TopoDS_Shape(), 4);
   Handle(CafShapePrs) aPrs = displayed(aScene, {aBox, aShapeless});
   const std::map<std::string, int> anExact = kinds(aPrs->Selection(CafShapePrs::CafSelMode_Geometry));
@@ -183,13 +194,15 @@ TEST(CafShapePrsSelection, SensitivesPerModeAndSource)
   EXPECT_EQ(6, anExact.count("Select3D_SensitiveTriangulation") ? anExact.at("Select3D_SensitiveTriangulation") : 0);
   EXPECT_EQ(0u, anExact.count("MeshSensitive"));
   EXPECT_EQ(0u, anExact.count("CafShapeEmptySensitive"));
-  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aPrs->Selection(CafShapePrs::CafSelMode_Geometry)->Entities());
+  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(
+         aPrs->Selection(CafShapePrs::CafSelMode_Geometry)->Entities());
        anIter.More(); anIter.Next())
   {
     EXPECT_EQ(aBox, anIter.Value()->BaseSensitive()->OwnerId());
   }
   aPrs->RecomputePrimitives(CafShapePrs::CafSelMode_Owner);
-  EXPECT_EQ((std::map<std::string, int>{{"CafShapeEmptySensitive", 1}}), kinds(aPrs->Selection(CafShapePrs::CafSelMode_Owner)));
+  EXPECT_EQ((std::map<std::string, int>{{"CafShapeEmptySensitive", 1}}),
+            kinds(aPrs->Selection(CafShapePrs::CafSelMode_Owner)));
   // Other modes are OCCT's shape modes.
   aPrs->RecomputePrimitives(0);
   EXPECT_FALSE(aPrs->Selection(0).IsNull());
@@ -221,17 +234,20 @@ TEST(CafShapePrsSelection, PickingFindsNearestShownParts)
   // Two hexahedral columns side by side, in one presentation; a box owner
   // in a presentation that is picked from outside only.
   Handle(MeshData_VolumeData) aLeft = ViewerTestKit::HexColumn(4);
-  Handle(CafShapeOwner) aLeftOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aLeft)));
-  Handle(CafShapeOwner) aRightOwner = ViewerTestKit::PartOwner(
-    aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(ViewerTestKit::HexColumn(2))));
+  Handle(CafShapeOwner) aLeftOwner =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aLeft)));
+  Handle(CafShapeOwner) aRightOwner =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(ViewerTestKit::HexColumn(2))));
   aRightOwner = movedTo(aRightOwner, 5.0, 0.0);
   Handle(CafShapePrs) aPrs = displayed(aScene, {aLeftOwner, aRightOwner});
-  Handle(CafShapeOwner) aBoxOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, ViewerTestKit::Box(1.0, 0.1)));
+  Handle(CafShapeOwner) aBoxOwner =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, ViewerTestKit::Box(1.0, 0.1)));
   aBoxOwner = movedTo(aBoxOwner, -5.0, 0.0);
   Handle(CafShapePrs) aBoxPrs = displayed(aScene, {aBoxOwner}, CafShapePrs::CafSelMode_Owner);
 
   gp_Pnt aPoint;
-  std::vector<Handle(SelectMgr_EntityOwner)> aPicked = pick({aPrs, aBoxPrs}, gp_Ax1(gp_Pnt(0.3, 0.6, 50.0), kDown), &aPoint);
+  std::vector<Handle(SelectMgr_EntityOwner)> aPicked =
+    pick({aPrs, aBoxPrs}, gp_Ax1(gp_Pnt(0.3, 0.6, 50.0), kDown), &aPoint);
   ASSERT_EQ(1u, aPicked.size());
   EXPECT_EQ(aLeftOwner, aPicked[0]);
   EXPECT_NEAR(4.0, aPoint.Z(), 1e-6); // the top face of the topmost hexahedron
@@ -257,17 +273,20 @@ TEST(CafShapePrsSelection, NonFiniteNodesDoNotBreakOtherParts)
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
   const float aNaN = std::numeric_limits<float>::quiet_NaN();
   const float anInf = std::numeric_limits<float>::infinity();
-  Handle(MeshData_Data) aBad = ViewerTestKit::MakeMesh(
-    {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {aNaN, 0, 0}, {anInf, 1, 1}, {2, 2, 2}},
-    {{0, 1, 2, -1}, {3, 4, 5, -1}, {0, 3, 1, -1}});
+  Handle(MeshData_Data) aBad =
+    ViewerTestKit::MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {aNaN, 0, 0}, {anInf, 1, 1}, {2, 2, 2}},
+                            {{0, 1, 2, -1}, {3, 4, 5, -1}, {0, 3, 1, -1}});
   Handle(MeshData_VolumeData) aBadVolume = ViewerTestKit::HexColumn(1);
   aBadVolume->Nodes.ChangeValue(5) = MeshData_Data::Vec3f(aNaN, aNaN, aNaN);
   Handle(CafShapeOwner) aBadOwner;
   Handle(CafShapeOwner) aBadVolumeOwner;
   Handle(CafShapeOwner) aGoodOwner;
-  ASSERT_NO_THROW(aBadOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aBad))));
-  ASSERT_NO_THROW(aBadVolumeOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aBadVolume))));
-  aGoodOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(ViewerTestKit::HexColumn(1))));
+  ASSERT_NO_THROW(aBadOwner =
+                    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aBad))));
+  ASSERT_NO_THROW(aBadVolumeOwner =
+                    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aBadVolume))));
+  aGoodOwner =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(ViewerTestKit::HexColumn(1))));
   aGoodOwner = movedTo(aGoodOwner, 10.0, 0.0);
 
   Handle(CafShapePrs) aPrs;
@@ -279,7 +298,8 @@ TEST(CafShapePrsSelection, NonFiniteNodesDoNotBreakOtherParts)
     EXPECT_NO_THROW(aScene.Ctx->MainPrsMgr()->Display(aPrs, aMode)) << aMode;
     EXPECT_NO_THROW(aScene.Ctx->MainPrsMgr()->Display(aVolumePrs, aMode)) << aMode;
   }
-  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aPrs->Selection(CafShapePrs::CafSelMode_Geometry)->Entities());
+  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(
+         aPrs->Selection(CafShapePrs::CafSelMode_Geometry)->Entities());
        anIter.More(); anIter.Next())
   {
     EXPECT_NO_THROW(anIter.Value()->BaseSensitive()->BVH());
@@ -373,7 +393,8 @@ TEST(CafShapePrsSelection, PickRightAfterLoadFindsABigMeshPart)
       aGrid->Elements.Append(MeshData_Data::Vec4i(aFirst, aFirst + 1, aFirst + aSide + 2, aFirst + aSide + 1));
     }
   }
-  Handle(CafShapeOwner) anOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aGrid)));
+  Handle(CafShapeOwner) anOwner =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(aGrid)));
   Handle(CafShapePrs) aPrs = displayed(aScene, {anOwner});
 
   const Handle(SelectMgr_Selection)& aSel = aPrs->Selection(aPrs->GlobalSelectionMode());

@@ -1,9 +1,9 @@
 #include "viewer/CafShapePrs.h"
 
-#include "viewer/OcctDisplayMode.h"
-#include "viewer/OcctHighlightStyle.h"
 #include "support/GlTestKit.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/OcctDisplayMode.h"
+#include "viewer/OcctHighlightStyle.h"
 
 #include <AIS_InteractiveContext.hxx>
 #include <Image_AlienPixMap.hxx>
@@ -66,7 +66,8 @@ namespace
       for (Standard_Size aCol = 0; aCol < theImage.SizeX(); ++aCol)
       {
         const Quantity_Color aColor = theImage.PixelColor(int(aCol), int(aRow)).GetRGB();
-        aCount += aColor.Red() > 0.15 && aColor.Red() > 2.0 * aColor.Green() && aColor.Red() > 2.0 * aColor.Blue() ? 1 : 0;
+        aCount +=
+          aColor.Red() > 0.15 && aColor.Red() > 2.0 * aColor.Green() && aColor.Red() > 2.0 * aColor.Blue() ? 1 : 0;
       }
     }
     return aCount;
@@ -78,8 +79,8 @@ namespace
     const TDF_Label aLabel = ViewerTestKit::AddPart(theDoc, theShape);
     theDoc->ColorTool()->SetColor(aLabel, Quantity_Color(Quantity_NOC_RED), XCAFDoc_ColorSurf);
     Handle(CafShapeOwner) anOwner = ViewerTestKit::PartOwner(theDoc, aLabel);
-    Handle(CafShapePrs) aPrs = new CafShapePrs(anOwner->label->Style, anOwner->label->DataSource,
-                                               CafShapePrs::CafSelMode_Geometry);
+    Handle(CafShapePrs) aPrs =
+      new CafShapePrs(anOwner->label->Style, anOwner->label->DataSource, CafShapePrs::CafSelMode_Geometry);
     aPrs->AddEntity(anOwner);
     theScene.Ctx->Display(aPrs, DisplayMode_SmoothShading, CafShapePrs::CafSelMode_Geometry, false);
     if (theOwner != nullptr)
@@ -95,8 +96,8 @@ TEST(CafShapePrsGl, EveryModeRendersAndShadedModesShowTheColour)
   std::unique_ptr<GlScene> aScene;
   ASSERT_NO_THROW(aScene.reset(new GlScene()));
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
-  Handle(MeshData_Data) aMesh = ViewerTestKit::MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}},
-                                                        {{1, 4, 2, -1}, {0, 1, 2, 3}});
+  Handle(MeshData_Data) aMesh =
+    ViewerTestKit::MakeMesh({{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {2, 0, 0}}, {{1, 4, 2, -1}, {0, 1, 2, 3}});
   struct Source
   {
     const char* Name;

@@ -1,12 +1,12 @@
 #include "viewer/CafShapePrs.h"
 
-#include "viewer/CafShapeDrawer.h"
-#include "viewer/OcctDisplayMode.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/CafShapeDrawer.h"
+#include "viewer/OcctDisplayMode.h"
 
-#include <BRep_Builder.hxx>
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRep_Builder.hxx>
 #include <Prs3d_IsoAspect.hxx>
 #include <Prs3d_ShadingAspect.hxx>
 #include <TopExp_Explorer.hxx>
@@ -24,8 +24,8 @@ namespace
   Handle(CafShapePrs) makePrs(std::initializer_list<Handle(CafShapeOwner)> theOwners)
   {
     const Handle(CafShapeOwner)& aFirst = *theOwners.begin();
-    Handle(CafShapePrs) aPrs = new CafShapePrs(aFirst->label->Style, aFirst->label->DataSource,
-                                               CafShapePrs::CafSelMode_Geometry);
+    Handle(CafShapePrs) aPrs =
+      new CafShapePrs(aFirst->label->Style, aFirst->label->DataSource, CafShapePrs::CafSelMode_Geometry);
     for (const Handle(CafShapeOwner)& anOwner : theOwners)
     {
       EXPECT_TRUE(aPrs->AddEntity(anOwner));
@@ -67,12 +67,15 @@ namespace
 TEST(CafShapePrs, AddAndRemoveEntities)
 {
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
-  Handle(CafShapeOwner) aBox = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, ViewerTestKit::Box(1.0, 0.1)));
-  Handle(CafShapeOwner) aMesh = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(triQuadMesh())));
+  Handle(CafShapeOwner) aBox =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, ViewerTestKit::Box(1.0, 0.1)));
+  Handle(CafShapeOwner) aMesh =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(triQuadMesh())));
   ASSERT_FALSE(aBox.IsNull());
   ASSERT_FALSE(aMesh.IsNull());
 
-  Handle(CafShapePrs) aPrs = new CafShapePrs(aBox->label->Style, OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
+  Handle(CafShapePrs) aPrs =
+    new CafShapePrs(aBox->label->Style, OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
   EXPECT_EQ(CafShapePrs::CafSelMode_Geometry, aPrs->GlobalSelectionMode());
   EXPECT_TRUE(aPrs->ToDispatchStyles());
   EXPECT_FALSE(aPrs->AddEntity(Handle(CafShapeOwner)()));
@@ -97,13 +100,15 @@ TEST(CafShapePrs, AddAndRemoveEntities)
   aPrs.Nullify();
   EXPECT_TRUE(aMesh->Selectable().IsNull());
 
-  Handle(CafShapePrs) anOwnerMode = new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Mesh, CafShapePrs::CafSelMode(-5));
+  Handle(CafShapePrs) anOwnerMode =
+    new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Mesh, CafShapePrs::CafSelMode(-5));
   EXPECT_EQ(0, anOwnerMode->GlobalSelectionMode());
 }
 
 TEST(CafShapePrs, AcceptsTheSevenDisplayModes)
 {
-  Handle(CafShapePrs) aPrs = new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
+  Handle(CafShapePrs) aPrs =
+    new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
   for (int aMode = -1; aMode <= DisplayMode_NB; ++aMode)
   {
     EXPECT_EQ(aMode >= 0 && aMode < DisplayMode_NB, bool(aPrs->AcceptDisplayMode(aMode))) << aMode;
@@ -235,10 +240,10 @@ TEST(CafShapePrs, MeshMaterialsAndTexturesGetTheirOwnDrawers)
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
   // One label of four mesh faces: two of one material with different
   // images, one with the label's own material, one without material.
-  const TopoDS_Shape aFaces = ViewerTestKit::Compound({MeshData_Data::MakeFace(materialMesh(Graphic3d_NOM_GOLD, "a.png")),
-                                        MeshData_Data::MakeFace(materialMesh(Graphic3d_NOM_GOLD, "b.png")),
-                                        MeshData_Data::MakeFace(materialMesh(Graphic3d_NOM_SILVER, "")),
-                                        MeshData_Data::MakeFace(triQuadMesh())});
+  const TopoDS_Shape aFaces = ViewerTestKit::Compound(
+    {MeshData_Data::MakeFace(materialMesh(Graphic3d_NOM_GOLD, "a.png")),
+     MeshData_Data::MakeFace(materialMesh(Graphic3d_NOM_GOLD, "b.png")),
+     MeshData_Data::MakeFace(materialMesh(Graphic3d_NOM_SILVER, "")), MeshData_Data::MakeFace(triQuadMesh())});
   Handle(CafShapeOwner) anOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, aFaces));
   ASSERT_FALSE(anOwner.IsNull());
   // The label takes the first face's mesh material.
@@ -274,7 +279,8 @@ TEST(CafShapePrs, ExactShapeModes)
   Scene aScene;
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
   const TopoDS_Shape aFreeEdge = BRepBuilderAPI_MakeEdge(gp_Pnt(5, 0, 0), gp_Pnt(6, 0, 0)).Shape();
-  const TDF_Label aPart = ViewerTestKit::AddPart(aDoc, ViewerTestKit::Compound({ViewerTestKit::Box(1.0, 0.1), aFreeEdge}));
+  const TDF_Label aPart =
+    ViewerTestKit::AddPart(aDoc, ViewerTestKit::Compound({ViewerTestKit::Box(1.0, 0.1), aFreeEdge}));
   aDoc->ColorTool()->SetColor(aPart, Quantity_Color(Quantity_NOC_RED), XCAFDoc_ColorSurf);
   Handle(CafShapePrs) aPrs = makePrs({ViewerTestKit::PartOwner(aDoc, aPart)});
   aScene.Ctx->Display(aPrs, DisplayMode_Wireframe, CafShapePrs::CafSelMode_Geometry, false);
@@ -287,17 +293,14 @@ TEST(CafShapePrs, ExactShapeModes)
   {
     int Mode;
     int NbTriangleArrays;
-    bool Indexed;       // triangles carry indices (smooth fill)
-    bool Closed;        // the shaded group is closed
+    bool Indexed; // triangles carry indices (smooth fill)
+    bool Closed;  // the shaded group is closed
     int NbBoundaryArrays;
   };
   const Expect aCases[] = {
-    {DisplayMode_Wireframe, 0, false, false, 0},
-    {DisplayMode_MeshWireframe, 0, false, false, 0},
-    {DisplayMode_Shading, 1, false, true, 0},
-    {DisplayMode_SmoothShading, 1, true, true, 0},
-    {DisplayMode_EdgeShading, 1, true, true, 1},
-    {DisplayMode_Shrink, 1, false, false, 0},
+    {DisplayMode_Wireframe, 0, false, false, 0},  {DisplayMode_MeshWireframe, 0, false, false, 0},
+    {DisplayMode_Shading, 1, false, true, 0},     {DisplayMode_SmoothShading, 1, true, true, 0},
+    {DisplayMode_EdgeShading, 1, true, true, 1},  {DisplayMode_Shrink, 1, false, false, 0},
     {DisplayMode_WireframeHLR, 1, true, true, 1},
   };
   for (const Expect& aCase : aCases)
@@ -383,12 +386,9 @@ TEST(CafShapePrs, MeshModes)
     int NbPointArrays;      // free nodes
   };
   const Expect aCases[] = {
-    {DisplayMode_Wireframe, 0, false, 1, 0},
-    {DisplayMode_MeshWireframe, 0, false, 1, 0},
-    {DisplayMode_Shading, 9, true, 0, 1},
-    {DisplayMode_SmoothShading, 6, true, 0, 1},
-    {DisplayMode_EdgeShading, 6, true, 1, 1},
-    {DisplayMode_Shrink, 9, false, 0, 1},
+    {DisplayMode_Wireframe, 0, false, 1, 0},   {DisplayMode_MeshWireframe, 0, false, 1, 0},
+    {DisplayMode_Shading, 9, true, 0, 1},      {DisplayMode_SmoothShading, 6, true, 0, 1},
+    {DisplayMode_EdgeShading, 6, true, 1, 1},  {DisplayMode_Shrink, 9, false, 0, 1},
     {DisplayMode_WireframeHLR, 6, true, 1, 1},
   };
   for (const Expect& aCase : aCases)
@@ -407,7 +407,7 @@ TEST(CafShapePrs, MeshModes)
           EXPECT_TRUE(anArray.HasNormals);
         }
         else if (anArray.Type == Graphic3d_TOPA_SEGMENTS && aCase.Mode != DisplayMode_MeshWireframe
-              && aCase.Mode != DisplayMode_EdgeShading)
+                 && aCase.Mode != DisplayMode_EdgeShading)
         {
           EXPECT_TRUE(isBlack(anArray.Aspect));
         }
@@ -452,8 +452,10 @@ TEST(CafShapePrs, MeshModes)
   {
     for (const PrsInspect::Array& anArray : aGroup.Arrays)
     {
-      aNbYellow += anArray.Type == Graphic3d_TOPA_SEGMENTS
-                && anArray.Aspect->ColorRGBA().GetRGB().IsEqual(Quantity_NOC_YELLOW) ? 1 : 0;
+      aNbYellow +=
+        anArray.Type == Graphic3d_TOPA_SEGMENTS && anArray.Aspect->ColorRGBA().GetRGB().IsEqual(Quantity_NOC_YELLOW)
+          ? 1
+          : 0;
     }
   }
   EXPECT_EQ(1, aNbYellow);
@@ -463,7 +465,8 @@ TEST(CafShapePrs, UpdatesRefreshInPlace)
 {
   Scene aScene;
   Handle(CadDocument) aDoc = ViewerTestKit::NewDocument();
-  Handle(CafShapeOwner) anOwner = ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(triQuadMesh())));
+  Handle(CafShapeOwner) anOwner =
+    ViewerTestKit::PartOwner(aDoc, ViewerTestKit::AddPart(aDoc, MeshData_Data::MakeFace(triQuadMesh())));
   Handle(CafShapePrs) aPrs = makePrs({anOwner});
   aScene.Ctx->Display(aPrs, DisplayMode_SmoothShading, CafShapePrs::CafSelMode_Geometry, false);
   aScene.Ctx->MainPrsMgr()->Display(aPrs, DisplayMode_Shrink);

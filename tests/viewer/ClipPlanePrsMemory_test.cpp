@@ -1,7 +1,7 @@
 #include "viewer/ClipPlanePrs.h"
 
-#include "meshprs/MeshPrsArrays.h"
 #include "common/FailCapture.h"
+#include "meshprs/MeshPrsArrays.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
 

@@ -1,7 +1,7 @@
 #include "viewer/ClipPlanePrs.h"
 
-#include "viewer/ArrowOwner.h"
 #include "support/SectionGlKit.h"
+#include "viewer/ArrowOwner.h"
 
 #include <Geom_Plane.hxx>
 #include <Graphic3d_SequenceOfHClipPlane.hxx>

@@ -1,8 +1,8 @@
 #include "viewer/ClipPlanePrs.h"
 
-#include "viewer/ArrowOwner.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/ArrowOwner.h"
 
 #include <Geom_Plane.hxx>
 #include <Graphic3d_AspectLine3d.hxx>
@@ -10,9 +10,9 @@
 #include <Graphic3d_SequenceOfHClipPlane.hxx>
 #include <OpenGl_Group.hxx>
 #include <OpenGl_PrimitiveArray.hxx>
-#include <PrsMgr_Presentation.hxx>
 #include <Prs3d_LineAspect.hxx>
 #include <Prs3d_ShadingAspect.hxx>
+#include <PrsMgr_Presentation.hxx>
 #include <Select3D_SensitiveSegment.hxx>
 #include <Select3D_SensitiveTriangle.hxx>
 #include <SelectMgr_Selection.hxx>
@@ -42,8 +42,8 @@ namespace
   {
     std::vector<std::vector<gp_Pnt>> aResult;
     const Handle(OpenGl_Group) aGlGroup = Handle(OpenGl_Group)::DownCast(theGroup);
-    for (const OpenGl_ElementNode* aNode = aGlGroup.IsNull() ? nullptr : aGlGroup->FirstNode();
-         aNode != nullptr; aNode = aNode->next)
+    for (const OpenGl_ElementNode* aNode = aGlGroup.IsNull() ? nullptr : aGlGroup->FirstNode(); aNode != nullptr;
+         aNode = aNode->next)
     {
       const OpenGl_PrimitiveArray* aPrim = dynamic_cast<const OpenGl_PrimitiveArray*>(aNode->elem);
       if (aPrim == nullptr || aPrim->Attributes().IsNull())
@@ -145,8 +145,8 @@ TEST(ClipPlanePrs, DrawsQuadArrowsAndDashedNormal)
   EXPECT_EQ(aShown.Prs->Attributes()->ShadingAspect()->Aspect(), aGroups[0].Aspect);
   ASSERT_EQ(2u, aVertices[0].size());
   ASSERT_EQ(4u, aVertices[0][0].size());
-  const gp_Pnt aCorners[4] = {gp_Pnt(-100, 100, 4.98), gp_Pnt(100, 100, 4.98),
-                              gp_Pnt(100, -100, 4.98), gp_Pnt(-100, -100, 4.98)};
+  const gp_Pnt aCorners[4] = {gp_Pnt(-100, 100, 4.98), gp_Pnt(100, 100, 4.98), gp_Pnt(100, -100, 4.98),
+                              gp_Pnt(-100, -100, 4.98)};
   for (int i = 0; i < 4; ++i)
   {
     SCOPED_TRACE(i);
@@ -223,7 +223,8 @@ TEST(ClipPlanePrs, SelectionHoldsArrowsAndQuadWithTheirOwners)
   ASSERT_FALSE(aSel.IsNull());
   ASSERT_EQ(4, aSel->Entities().Length());
   std::vector<Handle(Select3D_SensitiveEntity)> anEntities;
-  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSel->Entities()); anIter.More(); anIter.Next())
+  for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aSel->Entities()); anIter.More();
+       anIter.Next())
   {
     anEntities.push_back(anIter.Value()->BaseSensitive());
   }

@@ -27,8 +27,7 @@ namespace
   //! The part's offset; the null vector when it has no location at all.
   gp_Vec offsetOf(const Handle(CafShapePrs)& thePrs)
   {
-    return thePrs->LocalTransformationGeom().IsNull() ? gp_Vec()
-                                                      : thePrs->LocalTransformation().TranslationPart();
+    return thePrs->LocalTransformationGeom().IsNull() ? gp_Vec() : thePrs->LocalTransformation().TranslationPart();
   }
 
   const double THE_NAN = std::numeric_limits<double>::quiet_NaN();
@@ -45,11 +44,11 @@ TEST(ExplodeToolGl, VectorsLocationsAndStateFromOneFactor)
   struct Case
   {
     const char* Name;
-    std::vector<double> Centres;  //!< x of each unit box
+    std::vector<double> Centres; //!< x of each unit box
     double Factor;
     bool IsComputed;
-    std::vector<double> Vectors;  //!< x of each part's vector, when computed
-    std::vector<double> Offsets;  //!< x of each part's offset; NaN: no location at all
+    std::vector<double> Vectors; //!< x of each part's vector, when computed
+    std::vector<double> Offsets; //!< x of each part's offset; NaN: no location at all
   };
   const Case aCases[] = {
     {"two boxes", {-1.0, 1.0}, 0.5, true, {-3.0, 3.0}, {-1.5, 1.5}},

@@ -1,7 +1,7 @@
 #include "viewer/MeshAdaptorSensitive.h"
 
-#include "viewer/CafShapeOwner.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/CafShapeOwner.h"
 
 #include <gp_Ax1.hxx>
 
@@ -18,10 +18,7 @@ namespace
   typedef MeshData_AdaptorVolumeData<MeshData_VolumeData::Prism> Pri;
   typedef MeshData_AdaptorVolumeData<MeshData_VolumeData::Hexahedron> Hex;
 
-  Handle(SelectMgr_EntityOwner) anyOwner()
-  {
-    return new CafShapeOwner(new CafLabel(), TopoDS_Shape(), 4);
-  }
+  Handle(SelectMgr_EntityOwner) anyOwner() { return new CafShapeOwner(new CafLabel(), TopoDS_Shape(), 4); }
 
   template <class Adaptor>
   Handle(Select3D_SensitiveSet) sensitive(const Handle(MeshData_VolumeData)& theMesh,
@@ -47,18 +44,14 @@ TEST(MeshAdaptorSensitive, RayHitsTheNearestElementFace)
   const Case aCases[] = {
     {"tetrahedron, slanted face", [] { return sensitive<Tet>(ViewerTestKit::Tetrahedron()); }, 4,
      gp_Pnt(0.2, 0.2, 10.0), 9.4},
-    {"tetrahedron, miss", [] { return sensitive<Tet>(ViewerTestKit::Tetrahedron()); }, 4,
-     gp_Pnt(0.8, 0.8, 10.0), -1.0},
-    {"pyramid, side face", [] { return sensitive<Pyr>(ViewerTestKit::Pyramid()); }, 5,
-     gp_Pnt(0.5, 0.25, 10.0), 9.5},
-    {"prism, top triangle", [] { return sensitive<Pri>(ViewerTestKit::Prism()); }, 5,
-     gp_Pnt(0.2, 0.2, 10.0), 9.0},
+    {"tetrahedron, miss", [] { return sensitive<Tet>(ViewerTestKit::Tetrahedron()); }, 4, gp_Pnt(0.8, 0.8, 10.0), -1.0},
+    {"pyramid, side face", [] { return sensitive<Pyr>(ViewerTestKit::Pyramid()); }, 5, gp_Pnt(0.5, 0.25, 10.0), 9.5},
+    {"prism, top triangle", [] { return sensitive<Pri>(ViewerTestKit::Prism()); }, 5, gp_Pnt(0.2, 0.2, 10.0), 9.0},
     {"hexahedra, top quad first half", [] { return sensitive<Hex>(ViewerTestKit::HexColumn(10)); }, 60,
      gp_Pnt(0.8, 0.2, 100.0), 90.0},
     {"hexahedra, top quad second half", [] { return sensitive<Hex>(ViewerTestKit::HexColumn(10)); }, 60,
      gp_Pnt(0.2, 0.8, 100.0), 90.0},
-    {"hexahedra, miss", [] { return sensitive<Hex>(ViewerTestKit::HexColumn(10)); }, 60,
-     gp_Pnt(1.5, 0.5, 100.0), -1.0},
+    {"hexahedra, miss", [] { return sensitive<Hex>(ViewerTestKit::HexColumn(10)); }, 60, gp_Pnt(1.5, 0.5, 100.0), -1.0},
     {"hexahedra of another type", [] { return sensitive<Tet>(ViewerTestKit::HexColumn(10)); }, 0,
      gp_Pnt(0.5, 0.5, 100.0), -1.0},
     {"surface mesh only",
@@ -103,8 +96,8 @@ TEST(MeshAdaptorSensitive, LocationMovesPicksAndBox)
 TEST(MeshAdaptorSensitive, CentreBoxesAndConnectedCopy)
 {
   Handle(MeshData_VolumeData) aMesh = ViewerTestKit::HexColumn(2);
-  Handle(MeshAdaptorSensitive<Hex>) aSet = new MeshAdaptorSensitive<Hex>(
-    anyOwner(), MeshData_LocatedMesh(aMesh.get(), gp_Trsf(), false), TopLoc_Location());
+  Handle(MeshAdaptorSensitive<Hex>) aSet =
+    new MeshAdaptorSensitive<Hex>(anyOwner(), MeshData_LocatedMesh(aMesh.get(), gp_Trsf(), false), TopLoc_Location());
   EXPECT_EQ(12, aSet->NbSubElements());
   // Every face of a unit cube at height h averages to the cube centre.
   EXPECT_TRUE(aSet->CenterOfGeometry().IsEqual(gp_Pnt(0.5, 0.5, 1.0), 1e-9));

@@ -22,7 +22,8 @@ namespace
     using OcctAnimationCamera::OcctAnimationCamera;
   };
 
-  Handle(Graphic3d_Camera) newCamera(const gp_Pnt& theEye, const gp_Pnt& theCenter, const gp_Dir& theUp, double theScale)
+  Handle(Graphic3d_Camera) newCamera(const gp_Pnt& theEye, const gp_Pnt& theCenter, const gp_Dir& theUp,
+                                     double theScale)
   {
     Handle(Graphic3d_Camera) aCam = new Graphic3d_Camera();
     aCam->SetEyeAndCenter(theEye, theCenter);
@@ -111,8 +112,8 @@ TEST(OcctAnimationCamera, FlatFormRoundTrip)
   EXPECT_EQ(1.5, aFlat[2]);
   EXPECT_EQ(3.0, aFlat[3]);
   EXPECT_EQ(-4.0, aFlat[4]);
-  EXPECT_EQ(1.0, aFlat[5]);  // start centre x
-  EXPECT_EQ(10.0, aFlat[8]); // start eye x
+  EXPECT_EQ(1.0, aFlat[5]);   // start centre x
+  EXPECT_EQ(10.0, aFlat[8]);  // start eye x
   EXPECT_EQ(-5.0, aFlat[17]); // end eye x
 
   Handle(OcctAnimationCamera) aCopy = new OcctAnimationCamera("other", Handle(V3d_View)());
@@ -143,21 +144,21 @@ TEST(OcctAnimationCamera, FlatFormRefusalsChangeNothing)
   struct Case
   {
     const char* Name;
-    int Index;    //!< 1-based value to replace, 0 for none
+    int Index; //!< 1-based value to replace, 0 for none
     double Value;
     int Size;
   };
   const Case aCases[] = {
-    { "22 values", 0, 0.0, 22 },
-    { "24 values", 0, 0.0, 24 },
-    { "version 1", 1, 1.0, 23 },
-    { "version 3", 1, 3.0, 23 },
-    { "NaN version", 1, aNan, 23 },
-    { "NaN duration", 3, aNan, 23 },
-    { "infinite start time", 2, anInf, 23 },
-    { "NaN extra value", 5, aNan, 23 },
-    { "NaN start eye", 10, aNan, 23 },
-    { "infinite end up", 23, -anInf, 23 },
+    {"22 values", 0, 0.0, 22},
+    {"24 values", 0, 0.0, 24},
+    {"version 1", 1, 1.0, 23},
+    {"version 3", 1, 3.0, 23},
+    {"NaN version", 1, aNan, 23},
+    {"NaN duration", 3, aNan, 23},
+    {"infinite start time", 2, anInf, 23},
+    {"NaN extra value", 5, aNan, 23},
+    {"NaN start eye", 10, aNan, 23},
+    {"infinite end up", 23, -anInf, 23},
   };
   Handle(OcctAnimationCamera) aSource = filledAnimation();
   for (const Case& aCase : aCases)
@@ -185,14 +186,14 @@ TEST(OcctAnimationCamera, FlatFormRefusalsChangeNothing)
   struct Geometry
   {
     const char* Name;
-    int Index;          //!< first of three values
+    int Index; //!< first of three values
     gp_XYZ Value;
   };
   const Geometry aGeometries[] = {
-    { "zero start up", 12, gp_XYZ(0, 0, 0) },
-    { "zero end up", 21, gp_XYZ(0, 0, 0) },
-    { "start eye on its centre", 9, gp_XYZ(1, 2, 3) },
-    { "end eye on its centre", 18, gp_XYZ(0, 1, 0) },
+    {"zero start up", 12, gp_XYZ(0, 0, 0)},
+    {"zero end up", 21, gp_XYZ(0, 0, 0)},
+    {"start eye on its centre", 9, gp_XYZ(1, 2, 3)},
+    {"end eye on its centre", 18, gp_XYZ(0, 1, 0)},
   };
   for (const Geometry& aCase : aGeometries)
   {
@@ -253,7 +254,7 @@ TEST(OcctAnimationCamera, StreamRoundTripAndNextRecord)
 TEST(OcctAnimationCamera, OtherVersionIsSkippedWhole)
 {
   // Version 1 with a payload of another size, then a marker.
-  const std::string aRecord = handMadeRecord("old", { 1.0, 7.0, 8.0, 9.0 });
+  const std::string aRecord = handMadeRecord("old", {1.0, 7.0, 8.0, 9.0});
   std::istringstream aStream(aRecord + "NEXT");
   CadReaderContext aReader;
   ASSERT_TRUE(aReader.ReadRecordHeader(aStream));
@@ -289,14 +290,13 @@ TEST(OcctAnimationCamera, BadRecordsAreRefused)
   };
   const Case aCases[] = {
     // The skip of an old record would run past the end of the stream.
-    { "skip past the end", handMadeRecord("old", { 1.0, 7.0 }, 1000) },
-    { "truncated record", handMadeRecord("CAM", std::vector<double>(aGood.begin(), aGood.begin() + 10)) },
-    { "stream ends inside the values",
-      handMadeRecord("CAM", aGood).substr(0, 100) },
-    { "record too short for its version", handMadeRecord("CAM", aGood, -16) },
-    { "NaN up", handMadeRecord("CAM", aNanUp) },
-    { "zero up", handMadeRecord("CAM", aZeroUp) },
-    { "eye on the centre", handMadeRecord("CAM", aSameEye) },
+    {"skip past the end", handMadeRecord("old", {1.0, 7.0}, 1000)},
+    {"truncated record", handMadeRecord("CAM", std::vector<double>(aGood.begin(), aGood.begin() + 10))},
+    {"stream ends inside the values", handMadeRecord("CAM", aGood).substr(0, 100)},
+    {"record too short for its version", handMadeRecord("CAM", aGood, -16)},
+    {"NaN up", handMadeRecord("CAM", aNanUp)},
+    {"zero up", handMadeRecord("CAM", aZeroUp)},
+    {"eye on the centre", handMadeRecord("CAM", aSameEye)},
   };
   for (const Case& aCase : aCases)
   {
@@ -320,7 +320,7 @@ TEST(OcctAnimationCamera, BadRecordsAreRefused)
 
 TEST(OcctAnimationCamera, BadRecordHeadersAreRefused)
 {
-  const std::string aGood = handMadeRecord("CAM", { 2.0 });
+  const std::string aGood = handMadeRecord("CAM", {2.0});
   const auto withInt32 = [&](size_t theOffset, std::int32_t theValue)
   {
     std::string aBytes = aGood;
@@ -334,15 +334,15 @@ TEST(OcctAnimationCamera, BadRecordHeadersAreRefused)
     const char* Name;
     std::string Bytes;
   } aCases[] = {
-    { "empty stream", "" },
-    { "stream ends in the length", aGood.substr(0, 3) },
-    { "negative record length", withInt32(0, -5) },
-    { "record shorter than its header", withInt32(0, 30) },
-    { "negative type length", withInt32(4, -1) },
+    {"empty stream", ""},
+    {"stream ends in the length", aGood.substr(0, 3)},
+    {"negative record length", withInt32(0, -5)},
+    {"record shorter than its header", withInt32(0, 30)},
+    {"negative type length", withInt32(4, -1)},
     // A huge length from the file must not be allocated.
-    { "type length beyond the record", withInt32(4, 0x7fffffff) },
-    { "name length beyond the record", withInt32(27, 1000) },
-    { "stream ends in the name", aGood.substr(0, 32) },
+    {"type length beyond the record", withInt32(4, 0x7fffffff)},
+    {"name length beyond the record", withInt32(27, 1000)},
+    {"stream ends in the name", aGood.substr(0, 32)},
   };
   for (const auto& aCase : aCases)
   {
@@ -366,8 +366,8 @@ TEST(OcctAnimationCamera, StepsTakeTheViewProjection)
     bool IsPerspective;
     double Aspect;
   } aCases[] = {
-    { "orthographic, resized", false, 2.0 },
-    { "switched to perspective", true, 0.5 },
+    {"orthographic, resized", false, 2.0},
+    {"switched to perspective", true, 0.5},
   };
   for (const auto& aCase : aCases)
   {
@@ -380,7 +380,7 @@ TEST(OcctAnimationCamera, StepsTakeTheViewProjection)
     aViewCam->SetFOVy(40.0);
     aViewCam->SetAspect(aCase.Aspect);
     const Handle(Graphic3d_Camera) aStart = new Graphic3d_Camera(anAnim->CameraStart());
-    const Handle(Graphic3d_Camera) anEnd  = new Graphic3d_Camera(anAnim->CameraEnd());
+    const Handle(Graphic3d_Camera) anEnd = new Graphic3d_Camera(anAnim->CameraEnd());
     // A stopped animation ignores Update, and reaching the end stops it.
     const auto stepAt = [&](double thePts)
     {
@@ -388,7 +388,7 @@ TEST(OcctAnimationCamera, StepsTakeTheViewProjection)
       anAnim->Update(thePts);
     };
 
-    for (double aPts : { 0.25, 1.0, 1.75 }) // start, middle, end of [0.25, 1.75]
+    for (double aPts : {0.25, 1.0, 1.75}) // start, middle, end of [0.25, 1.75]
     {
       stepAt(aPts);
       EXPECT_EQ(aCase.IsPerspective, aViewCam->IsOrthographic() == false) << aPts;

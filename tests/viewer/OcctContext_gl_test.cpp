@@ -1,9 +1,9 @@
 #include "viewer/OcctContext.h"
 
-#include "viewer/OcctDisplayMode.h"
-#include "viewer/OcctHighlightStyle.h"
 #include "support/GlTestKit.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/OcctDisplayMode.h"
+#include "viewer/OcctHighlightStyle.h"
 
 #include <cmath>
 #include <memory>
@@ -53,13 +53,13 @@ namespace
   bool isSameCamera(const Handle(Graphic3d_Camera)& theA, const Handle(Graphic3d_Camera)& theB)
   {
     return theA->Eye().Distance(theB->Eye()) < 1e-9 && theA->Center().Distance(theB->Center()) < 1e-9
-        && std::abs(theA->Scale() - theB->Scale()) < 1e-9 && theA->Up().IsEqual(theB->Up(), 1e-9);
+           && std::abs(theA->Scale() - theB->Scale()) < 1e-9 && theA->Up().IsEqual(theB->Up(), 1e-9);
   }
 
   bool isFinite(const Handle(Graphic3d_Camera)& theCamera)
   {
     return std::isfinite(theCamera->Scale()) && std::isfinite(theCamera->Eye().X())
-        && std::isfinite(theCamera->Center().Y()) && std::isfinite(theCamera->Distance());
+           && std::isfinite(theCamera->Center().Y()) && std::isfinite(theCamera->Distance());
   }
 }
 
@@ -78,7 +78,8 @@ TEST(OcctContextGl, FitAllAutoKeepsTheTopBandFree)
   double aMinY = 1e100, aMaxY = -1e100;
   for (int aCorner = 0; aCorner < 8; ++aCorner)
   {
-    const gp_Pnt2d aPix = aScene->Pixel(gp_Pnt((aCorner & 1) * 10.0, ((aCorner >> 1) & 1) * 10.0, ((aCorner >> 2) & 1) * 10.0));
+    const gp_Pnt2d aPix =
+      aScene->Pixel(gp_Pnt((aCorner & 1) * 10.0, ((aCorner >> 1) & 1) * 10.0, ((aCorner >> 2) & 1) * 10.0));
     EXPECT_GE(aPix.X(), -1.0);
     EXPECT_LE(aPix.X(), 301.0);
     aMinY = std::min(aMinY, aPix.Y());

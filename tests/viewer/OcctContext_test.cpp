@@ -1,18 +1,18 @@
 #include "viewer/OcctContext.h"
 
-#include "viewer/CafShapeDrawer.h"
-#include "viewer/OcctDisplayMode.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
+#include "viewer/CafShapeDrawer.h"
+#include "viewer/OcctDisplayMode.h"
 
 #include <AIS_ConnectedInteractive.hxx>
 #include <AIS_Shape.hxx>
-#include <BRep_Tool.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
+#include <BRep_Tool.hxx>
 #include <Message.hxx>
-#include <Message_PrinterToReport.hxx>
 #include <Message_Printer.hxx>
+#include <Message_PrinterToReport.hxx>
 #include <SelectMgr_SelectionManager.hxx>
 #include <TopExp_Explorer.hxx>
 #include <TopoDS.hxx>
@@ -36,7 +36,8 @@ namespace
     int NbHilightSelected = 0;
     std::function<void()> OnHilightSelected;
 
-    void Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)&, const Standard_Integer) override
+    void Compute(const Handle(PrsMgr_PresentationManager)&, const Handle(Prs3d_Presentation)&,
+                 const Standard_Integer) override
     {
       ++NbCompute;
     }
@@ -57,8 +58,9 @@ namespace
   public:
     std::vector<std::string> Fails;
     FailCatcher() { Message::DefaultMessenger()->AddPrinter(this); }
-    ~FailCatcher() override { }
+    ~FailCatcher() override {}
     void Detach() { Message::DefaultMessenger()->RemovePrinter(this); }
+
   protected:
     void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
     {
@@ -110,7 +112,8 @@ namespace
       return false;
     }
     bool isActive = false;
-    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(aPrs->Selection(CafShapePrs::CafSelMode_Geometry)->Entities());
+    for (NCollection_Vector<Handle(SelectMgr_SensitiveEntity)>::Iterator anIter(
+           aPrs->Selection(CafShapePrs::CafSelMode_Geometry)->Entities());
          anIter.More(); anIter.Next())
     {
       if (anIter.Value()->BaseSensitive()->OwnerId() == theOwner)
@@ -181,7 +184,8 @@ TEST(OcctContext, PendingFlagsAccumulateAndApplyInOnePass)
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(aCase.Flags);
-    const int aCompute = anObject->NbCompute, aSelection = anObject->NbSelection, aHilight = anObject->NbHilightSelected;
+    const int aCompute = anObject->NbCompute, aSelection = anObject->NbSelection,
+              aHilight = anObject->NbHilightSelected;
     aScene.Ctx->PendingUpdateAdd(anObject, aCase.Flags);
     aScene.Ctx->PendingUpdatePerform();
     EXPECT_EQ(aCase.Compute, anObject->NbCompute - aCompute);
@@ -247,7 +251,8 @@ TEST(OcctContext, RecolouredPartMovesToANewPresentation)
   // A part leaving a presentation that keeps other parts: 0x0E for it.
   Handle(CafShapeOwner) aFirst = aParts.Add(ViewerTestKit::Box(2.0, 0.1));
   Handle(CafShapeOwner) aSecond = aParts.Add(ViewerTestKit::Box(3.0, 0.1));
-  Handle(CafShapePrs) aShared = new CafShapePrs(aFirst->label->Style, OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
+  Handle(CafShapePrs) aShared =
+    new CafShapePrs(aFirst->label->Style, OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
   aShared->AddEntity(aFirst);
   aShared->AddEntity(aSecond);
   aScene.Ctx->Display(aShared, false);
@@ -267,7 +272,8 @@ TEST(OcctContext, HidingTheLastPartErasesShowingRedisplays)
   Parts aParts;
   Handle(CafShapeOwner) aFirst = aParts.Add(ViewerTestKit::Box(1.0, 0.1));
   Handle(CafShapeOwner) aSecond = aParts.Add(ViewerTestKit::Box(2.0, 0.1));
-  Handle(CafShapePrs) aPrs = new CafShapePrs(aFirst->label->Style, OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
+  Handle(CafShapePrs) aPrs =
+    new CafShapePrs(aFirst->label->Style, OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
   aPrs->AddEntity(aFirst);
   aPrs->AddEntity(aSecond);
   aScene.Ctx->Display(aPrs, false);
@@ -345,7 +351,8 @@ TEST(OcctContext, SelectionHighlightFollowsSelectedShownParts)
   Parts aParts;
   Handle(CafShapeOwner) aFirst = aParts.Add(MeshData_Data::MakeFace(twoTriangles()));
   Handle(CafShapeOwner) aSecond = aParts.Add(MeshData_Data::MakeFace(twoTriangles()));
-  Handle(CafShapePrs) aPrs = new CafShapePrs(aFirst->label->Style, OcctPrsDataSource_Mesh, CafShapePrs::CafSelMode_Geometry);
+  Handle(CafShapePrs) aPrs =
+    new CafShapePrs(aFirst->label->Style, OcctPrsDataSource_Mesh, CafShapePrs::CafSelMode_Geometry);
   aPrs->AddEntity(aFirst);
   aPrs->AddEntity(aSecond);
   aScene.Ctx->Display(aPrs, false);
@@ -398,7 +405,10 @@ TEST(OcctContext, SelectedVolumeMeshWithoutSurfaceIsHighlighted)
   Parts aParts;
   Handle(MeshData_VolumeData) aTets = ViewerTestKit::Tetrahedron();
   MeshData_VolumeData::Tetrahedron aSecond;
-  aSecond[0] = 1; aSecond[1] = 2; aSecond[2] = 0; aSecond[3] = 3;
+  aSecond[0] = 1;
+  aSecond[1] = 2;
+  aSecond[2] = 0;
+  aSecond[3] = 3;
   aTets->Tetrahedra.Append(aSecond);
   Handle(CafShapeOwner) anOwner = aParts.Add(MeshData_Data::MakeFace(aTets));
   ASSERT_EQ(OcctPrsDataSource_VolumeMesh, anOwner->label->DataSource);
@@ -510,7 +520,8 @@ TEST(OcctContext, DetachingErasesHighlightsAndClearDocumentEmptiesAll)
 
   // getShapePrs: the presentation itself or through a connected object.
   EXPECT_EQ(aPrs, OcctContext::getShapePrs(aPrs));
-  Handle(CafShapePrs) aFree = new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
+  Handle(CafShapePrs) aFree =
+    new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
   Handle(AIS_ConnectedInteractive) aConnected = new AIS_ConnectedInteractive();
   aConnected->Connect(aFree);
   EXPECT_EQ(aFree, OcctContext::getShapePrs(aConnected));
@@ -566,7 +577,8 @@ TEST(OcctContext, SelectedLookOfStylesAndItsClearing)
 
   // Selected owners are drawn in the lighter look of their style.
   ASSERT_EQ(1, aPrs->CustomAspectsMap().Extent());
-  Handle(CafShapeDrawer) aDrawer = Handle(CafShapeDrawer)::DownCast(AIS_DataMapOfShapeDrawer::Iterator(aPrs->CustomAspectsMap()).Value());
+  Handle(CafShapeDrawer) aDrawer =
+    Handle(CafShapeDrawer)::DownCast(AIS_DataMapOfShapeDrawer::Iterator(aPrs->CustomAspectsMap()).Value());
   EXPECT_TRUE(aDrawer->isDrawnSelected);
   const std::array<double, 3> aLight = ViewerTestKit::Srgb(aDrawer->ShadingAspect()->Aspect()->InteriorColor());
   EXPECT_NEAR(1.0, aLight[0], 1e-3);

@@ -59,11 +59,8 @@ TEST(OcctDefaultStyle, SetFreeNodesStyleChangesMarkerOnlyForKnownStyles)
   };
   // Each row runs on the style left by the previous row.
   const Step aSteps[] = {
-    {0, Aspect_TOM_PLUS},
-    {1, Aspect_TOM_POINT},
-    {2, Aspect_TOM_POINT}, // kept after 1
-    {0, Aspect_TOM_PLUS},
-    {3, Aspect_TOM_PLUS},  // unknown value: stored, marker kept
+    {0, Aspect_TOM_PLUS}, {1, Aspect_TOM_POINT}, {2, Aspect_TOM_POINT}, // kept after 1
+    {0, Aspect_TOM_PLUS}, {3, Aspect_TOM_PLUS},                         // unknown value: stored, marker kept
   };
   Handle(OcctDefaultStyle) aStyle = new OcctDefaultStyle();
   aStyle->freeNodesAspect->SetScale(2.5f);
@@ -89,18 +86,18 @@ TEST(OcctDefaultStyle, MeshEdgesDrawnOnlyForNodalColourScaleWithinLimit)
     bool Expected;
   };
   const Case aCases[] = {
-    {nullptr,     MeshData_Property::Kind_Node,    10,     100000, false},
-    {"intensity", MeshData_Property::Kind_Node,    10,     100000, false},
-    {"pressure",  MeshData_Property::Kind_Element, 10,     100000, false},
-    {"pressure",  MeshData_Property::Kind_Node,    100000, 100000, true},
-    {"pressure",  MeshData_Property::Kind_Node,    100001, 100000, false},
-    {"pressure",  MeshData_Property::Kind_Node,    50000000, -1,   true},
-    {"pressure",  MeshData_Property::Kind_Node,    0,      0,      true},
+    {nullptr, MeshData_Property::Kind_Node, 10, 100000, false},
+    {"intensity", MeshData_Property::Kind_Node, 10, 100000, false},
+    {"pressure", MeshData_Property::Kind_Element, 10, 100000, false},
+    {"pressure", MeshData_Property::Kind_Node, 100000, 100000, true},
+    {"pressure", MeshData_Property::Kind_Node, 100001, 100000, false},
+    {"pressure", MeshData_Property::Kind_Node, 50000000, -1, true},
+    {"pressure", MeshData_Property::Kind_Node, 0, 0, true},
   };
   for (const Case& aCase : aCases)
   {
-    SCOPED_TRACE(std::string(aCase.Name ? aCase.Name : "(none)") + " " + std::to_string(aCase.Count)
-                 + "/" + std::to_string(aCase.Limit));
+    SCOPED_TRACE(std::string(aCase.Name ? aCase.Name : "(none)") + " " + std::to_string(aCase.Count) + "/"
+                 + std::to_string(aCase.Limit));
     Handle(OcctDefaultStyle) aStyle = new OcctDefaultStyle();
     if (aCase.Name != nullptr)
     {

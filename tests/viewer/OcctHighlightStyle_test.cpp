@@ -13,8 +13,8 @@ namespace
   void expectColor(const Quantity_Color& theExpected, const Quantity_Color& theActual)
   {
     EXPECT_TRUE(theExpected.IsEqual(theActual))
-      << "expected " << theExpected.Red() << " " << theExpected.Green() << " " << theExpected.Blue()
-      << ", got " << theActual.Red() << " " << theActual.Green() << " " << theActual.Blue();
+      << "expected " << theExpected.Red() << " " << theExpected.Green() << " " << theExpected.Blue() << ", got "
+      << theActual.Red() << " " << theActual.Green() << " " << theActual.Blue();
   }
 
   //! The colours the aspects were last derived from all equal theColor.
@@ -51,8 +51,8 @@ TEST(OcctHighlightStyle, ConstructionSetsLayerLinkAndAspects)
     EXPECT_EQ(Graphic3d_NOM_PLASTIC, aStyle->ShadingAspect()->Aspect()->FrontMaterial().Name());
     EXPECT_EQ(isDynamic, aStyle->BasicFillAreaAspect() == aStyle->ShadingAspect()->Aspect());
 
-    const Quantity_Color aBasic = isDynamic ? Quantity_Color(196.0, 1.0, 0.651, Quantity_TOC_HLS)
-                                            : Quantity_Color(Quantity_NOC_GRAY80);
+    const Quantity_Color aBasic =
+      isDynamic ? Quantity_Color(196.0, 1.0, 0.651, Quantity_TOC_HLS) : Quantity_Color(Quantity_NOC_GRAY80);
     expectColor(aBasic, aStyle->Color());
     expectAspectsColored(*aStyle, aBasic);
   }
@@ -64,7 +64,7 @@ TEST(OcctHighlightStyle, DynamicColourIsLightBlueInScreenValues)
   const std::array<double, 3> aRgb = ViewerTestKit::Srgb(aStyle->Color());
   EXPECT_NEAR(0.349, aRgb[0], 1e-3);
   EXPECT_NEAR(0.826, aRgb[1], 1e-3);
-  EXPECT_NEAR(1.0,   aRgb[2], 1e-3);
+  EXPECT_NEAR(1.0, aRgb[2], 1e-3);
 }
 
 TEST(OcctHighlightStyle, AlphaAndTransparencyFollowTheLayer)
@@ -75,11 +75,8 @@ TEST(OcctHighlightStyle, AlphaAndTransparencyFollowTheLayer)
     float Alpha;
   };
   const Case aCases[] = {
-    {Graphic3d_ZLayerId_UNKNOWN, 0.4f},
-    {Graphic3d_ZLayerId_Topmost, 0.7f},
-    {Graphic3d_ZLayerId_Top,     0.4f},
-    {Graphic3d_ZLayerId_Default, 0.4f},
-    {Graphic3d_ZLayerId_Topmost, 0.7f},
+    {Graphic3d_ZLayerId_UNKNOWN, 0.4f}, {Graphic3d_ZLayerId_Topmost, 0.7f}, {Graphic3d_ZLayerId_Top, 0.4f},
+    {Graphic3d_ZLayerId_Default, 0.4f}, {Graphic3d_ZLayerId_Topmost, 0.7f},
   };
   Handle(OcctHighlightStyle) aStyle = new OcctHighlightStyle(new OcctDefaultStyle(), false);
   for (const Case& aCase : aCases)

@@ -12,7 +12,7 @@ namespace
   struct Read
   {
     double Now;
-    bool   IsKnown;
+    bool IsKnown;
     double Duration;
   };
 
@@ -21,21 +21,21 @@ namespace
     const char* Name;
     double PressTime;   //!< < 0: never pressed
     double ReleaseTime; //!< < 0: still held
-    Read   First;
-    Read   Second;
+    Read First;
+    Read Second;
   };
 }
 
 TEST(OcctVKeySet, HoldDurationByState)
 {
   const HoldCase aCases[] = {
-    { "free slot",                -1.0, -1.0, { 5.0, false, 0.0 },  { 6.0, false, 0.0 } },
-    { "held: time since press",    1.0, -1.0, { 3.0, true, 2.0 },   { 3.5, true, 2.5 } },
-    { "tap is read once",          1.0, 1.05, { 2.0, true, 0.05 },  { 3.0, false, 0.0 } },
-    { "long hold, then released",  1.0, 4.0,  { 9.0, true, 3.0 },   { 9.5, false, 0.0 } },
+    {"free slot", -1.0, -1.0, {5.0, false, 0.0}, {6.0, false, 0.0}},
+    {"held: time since press", 1.0, -1.0, {3.0, true, 2.0}, {3.5, true, 2.5}},
+    {"tap is read once", 1.0, 1.05, {2.0, true, 0.05}, {3.0, false, 0.0}},
+    {"long hold, then released", 1.0, 4.0, {9.0, true, 3.0}, {9.5, false, 0.0}},
     // The GUI thread stamped the press after the render thread read its clock.
-    { "press after now: no negative hold", 5.0, -1.0, { 4.0, true, 0.0 }, { 6.0, true, 1.0 } },
-    { "release before press: no negative hold", 5.0, 4.0, { 6.0, true, 0.0 }, { 7.0, false, 0.0 } },
+    {"press after now: no negative hold", 5.0, -1.0, {4.0, true, 0.0}, {6.0, true, 1.0}},
+    {"release before press: no negative hold", 5.0, 4.0, {6.0, true, 0.0}, {7.0, false, 0.0}},
   };
   for (const HoldCase& aCase : aCases)
   {
@@ -49,7 +49,7 @@ TEST(OcctVKeySet, HoldDurationByState)
     {
       aKeys.KeyUp(OcctVKey_NavForward, aCase.ReleaseTime);
     }
-    for (const Read& aRead : { aCase.First, aCase.Second })
+    for (const Read& aRead : {aCase.First, aCase.Second})
     {
       double aDuration = -1.0;
       EXPECT_EQ(aRead.IsKnown, aKeys.HoldDuration(OcctVKey_NavForward, aRead.Now, aDuration));
@@ -87,8 +87,8 @@ TEST(OcctVKeySet, ModifierBits)
     OcctVKey Key;
     int Bit;
   } aCases[] = {
-    { OcctVKey_Shift, 0x100 }, { OcctVKey_Control, 0x200 }, { OcctVKey_Alt, 0x400 },
-    { OcctVKey_Menu, 0x800 },  { OcctVKey_Meta, 0x1000 },
+    {OcctVKey_Shift, 0x100}, {OcctVKey_Control, 0x200}, {OcctVKey_Alt, 0x400},
+    {OcctVKey_Menu, 0x800},  {OcctVKey_Meta, 0x1000},
   };
   OcctVKeySet aKeys;
   int aMask = 0;
@@ -132,7 +132,7 @@ TEST(OcctVKeySet, CodesOutOfRangeAreIgnored)
 {
   OcctVKeySet aKeys;
   aKeys.KeyDown(OcctVKey_NavSpeedDecrease, 1.0); // last valid code
-  for (int aCode : { -1, -100, 103, 1000, 1 << 20 })
+  for (int aCode : {-1, -100, 103, 1000, 1 << 20})
   {
     aKeys.KeyDown(OcctVKey(aCode), 2.0);
     aKeys.KeyUp(OcctVKey(aCode), 3.0);
@@ -158,17 +158,18 @@ TEST(OcctVKeySet, GuiAndRenderThreadsAtOnce)
   const int aNbCycles = 20000;
   const double aNow = 1.0e6;
   std::atomic<bool> isDone(false);
-  std::thread aGui([&]()
-  {
-    for (int aCycle = 0; aCycle < aNbCycles; ++aCycle)
+  std::thread aGui(
+    [&]()
     {
-      aKeys.KeyDown(OcctVKey_NavForward, double(aCycle));
-      aKeys.KeyDown(OcctVKey_Shift, double(aCycle));
-      aKeys.KeyUp(OcctVKey_NavForward, double(aCycle) + 0.5);
-      aKeys.KeyUp(OcctVKey_Shift, double(aCycle) + 0.5);
-    }
-    isDone = true;
-  });
+      for (int aCycle = 0; aCycle < aNbCycles; ++aCycle)
+      {
+        aKeys.KeyDown(OcctVKey_NavForward, double(aCycle));
+        aKeys.KeyDown(OcctVKey_Shift, double(aCycle));
+        aKeys.KeyUp(OcctVKey_NavForward, double(aCycle) + 0.5);
+        aKeys.KeyUp(OcctVKey_Shift, double(aCycle) + 0.5);
+      }
+      isDone = true;
+    });
 
   int aNbOdd = 0;
   while (!isDone)

@@ -19,7 +19,7 @@
 
 namespace
 {
-  const int THE_WIDTH  = 640;
+  const int THE_WIDTH = 640;
   const int THE_HEIGHT = 480;
 
   //! The box of the scene: 10 x 20 x 30 away from the origin, so the scene size is 30.
@@ -70,13 +70,18 @@ namespace
     double Scale;
 
     explicit CameraState(const Handle(Graphic3d_Camera)& theCam)
-    : Eye(theCam->Eye().XYZ()), Center(theCam->Center().XYZ()), Up(theCam->Up().XYZ()), Scale(theCam->Scale()) {}
+    : Eye(theCam->Eye().XYZ()),
+      Center(theCam->Center().XYZ()),
+      Up(theCam->Up().XYZ()),
+      Scale(theCam->Scale())
+    {
+    }
 
     gp_XYZ Dir() const { return (Center - Eye).Normalized(); }
     gp_XYZ Right() const { return Dir().Crossed(Up).Normalized(); }
     bool IsFinite() const
     {
-      for (const gp_XYZ& aXyz : { Eye, Center, Up })
+      for (const gp_XYZ& aXyz : {Eye, Center, Up})
       {
         if (!std::isfinite(aXyz.X()) || !std::isfinite(aXyz.Y()) || !std::isfinite(aXyz.Z()))
         {
@@ -160,7 +165,9 @@ namespace
     gp_XYZ worldAt(double theX, double theY) const
     {
       const gp_Pnt aCenterNdc = cam()->Project(cam()->Center());
-      return cam()->UnProject(gp_Pnt(2.0 * theX / THE_WIDTH - 1.0, 1.0 - 2.0 * theY / THE_HEIGHT, aCenterNdc.Z())).XYZ();
+      return cam()
+        ->UnProject(gp_Pnt(2.0 * theX / THE_WIDTH - 1.0, 1.0 - 2.0 * theY / THE_HEIGHT, aCenterNdc.Z()))
+        .XYZ();
     }
 
     gp_XYZ boxCenter() const { return THE_BOX_MIN.XYZ() + gp_XYZ(5.0, 10.0, 15.0); }
@@ -182,15 +189,15 @@ TEST_F(OcctViewerNavigationGl, HeldKeysMoveByModeAndShift)
     gp_XYZ Seconds; //!< expected seconds of motion along (direction, right, up)
   };
   const Case aCases[] = {
-    { 2, OcctVKey_NavForward,    false, gp_XYZ(2, 0, 0) },
-    { 2, OcctVKey_NavForward,    true,  gp_XYZ(6, 0, 0) },
-    { 1, OcctVKey_NavForward,    true,  gp_XYZ(6, 0, 0) },
-    { 0, OcctVKey_NavForward,    true,  gp_XYZ(2, 0, 0) }, // Shift does nothing in orbit
-    { 2, OcctVKey_NavBackward,   false, gp_XYZ(-2, 0, 0) },
-    { 2, OcctVKey_NavSlideLeft,  true,  gp_XYZ(0, -6, 0) },
-    { 0, OcctVKey_NavSlideRight, false, gp_XYZ(0, 2, 0) },
-    { 2, OcctVKey_NavSlideUp,    true,  gp_XYZ(0, 0, 2) }, // vertical ignores Shift
-    { 1, OcctVKey_NavSlideDown,  false, gp_XYZ(0, 0, -2) },
+    {2, OcctVKey_NavForward, false, gp_XYZ(2, 0, 0)},
+    {2, OcctVKey_NavForward, true, gp_XYZ(6, 0, 0)},
+    {1, OcctVKey_NavForward, true, gp_XYZ(6, 0, 0)},
+    {0, OcctVKey_NavForward, true, gp_XYZ(2, 0, 0)}, // Shift does nothing in orbit
+    {2, OcctVKey_NavBackward, false, gp_XYZ(-2, 0, 0)},
+    {2, OcctVKey_NavSlideLeft, true, gp_XYZ(0, -6, 0)},
+    {0, OcctVKey_NavSlideRight, false, gp_XYZ(0, 2, 0)},
+    {2, OcctVKey_NavSlideUp, true, gp_XYZ(0, 0, 2)}, // vertical ignores Shift
+    {1, OcctVKey_NavSlideDown, false, gp_XYZ(0, 0, -2)},
   };
   double aTime = 10.0;
   for (const Case& aCase : aCases)
@@ -211,8 +218,9 @@ TEST_F(OcctViewerNavigationGl, HeldKeysMoveByModeAndShift)
     keys().Reset();
 
     const CameraState anAfter(cam());
-    const gp_XYZ aMove = (aBefore.Dir() * aCase.Seconds.X() + aBefore.Right() * aCase.Seconds.Y()
-                        + aBefore.Up * aCase.Seconds.Z()) * (0.1 * THE_SCENE_SIZE);
+    const gp_XYZ aMove =
+      (aBefore.Dir() * aCase.Seconds.X() + aBefore.Right() * aCase.Seconds.Y() + aBefore.Up * aCase.Seconds.Z())
+      * (0.1 * THE_SCENE_SIZE);
     expectNear(aBefore.Eye + aMove, anAfter.Eye, 1e-6, "eye");
     expectNear(aBefore.Center + aMove, anAfter.Center, 1e-6, "centre");
     expectNear(aBefore.Up, anAfter.Up, 1e-9, "up");
@@ -243,8 +251,17 @@ TEST_F(OcctViewerNavigationGl, TapMovesOnce)
 
 TEST_F(OcctViewerNavigationGl, RotationKeysTurnAboutEyeOrCentre)
 {
-  enum Pivot { AtEye, AtCenter };
-  enum Axis { AlongUp, AlongRight, AlongDir };
+  enum Pivot
+  {
+    AtEye,
+    AtCenter
+  };
+  enum Axis
+  {
+    AlongUp,
+    AlongRight,
+    AlongDir
+  };
   struct Case
   {
     const char* Name;
@@ -255,14 +272,14 @@ TEST_F(OcctViewerNavigationGl, RotationKeysTurnAboutEyeOrCentre)
     double Angle; //!< radians after 1 s
   };
   const Case aCases[] = {
-    { "yaw left",              0, { OcctVKey_NavYawLeft },                      AtEye,    AlongUp,    0.5 },
-    { "yaw right",             0, { OcctVKey_NavYawRight },                     AtEye,    AlongUp,    -0.5 },
-    { "both yaws: right wins", 0, { OcctVKey_NavYawLeft, OcctVKey_NavYawRight }, AtEye,    AlongUp,    -0.5 },
-    { "pitch up",              0, { OcctVKey_NavPitchUp },                      AtEye,    AlongRight, -0.5 },
-    { "pitch down",            0, { OcctVKey_NavPitchDown },                    AtEye,    AlongRight, 0.5 },
-    { "roll ccw",              0, { OcctVKey_NavRollCCW },                      AtCenter, AlongDir,   -0.5 },
-    { "roll cw",               0, { OcctVKey_NavRollCW },                       AtCenter, AlongDir,   0.5 },
-    { "roll cw in walk mode",  2, { OcctVKey_NavRollCW },                       AtCenter, AlongDir,   0.5 },
+    {"yaw left", 0, {OcctVKey_NavYawLeft}, AtEye, AlongUp, 0.5},
+    {"yaw right", 0, {OcctVKey_NavYawRight}, AtEye, AlongUp, -0.5},
+    {"both yaws: right wins", 0, {OcctVKey_NavYawLeft, OcctVKey_NavYawRight}, AtEye, AlongUp, -0.5},
+    {"pitch up", 0, {OcctVKey_NavPitchUp}, AtEye, AlongRight, -0.5},
+    {"pitch down", 0, {OcctVKey_NavPitchDown}, AtEye, AlongRight, 0.5},
+    {"roll ccw", 0, {OcctVKey_NavRollCCW}, AtCenter, AlongDir, -0.5},
+    {"roll cw", 0, {OcctVKey_NavRollCW}, AtCenter, AlongDir, 0.5},
+    {"roll cw in walk mode", 2, {OcctVKey_NavRollCW}, AtCenter, AlongDir, 0.5},
   };
   double aTime = 10.0;
   for (const Case& aCase : aCases)
@@ -279,8 +296,10 @@ TEST_F(OcctViewerNavigationGl, RotationKeysTurnAboutEyeOrCentre)
     keys().Reset();
 
     const gp_XYZ aPivot = aCase.Through == AtEye ? aBefore.Eye : aBefore.Center;
-    const gp_XYZ aDir = aCase.Along == AlongUp ? aBefore.Up : aCase.Along == AlongRight ? aBefore.Right() : aBefore.Dir();
-    const gp_Ax1 anAxis { gp_Pnt(aPivot), gp_Dir(aDir) };
+    const gp_XYZ aDir = aCase.Along == AlongUp      ? aBefore.Up
+                        : aCase.Along == AlongRight ? aBefore.Right()
+                                                    : aBefore.Dir();
+    const gp_Ax1 anAxis{gp_Pnt(aPivot), gp_Dir(aDir)};
     const CameraState anAfter(cam());
     expectNear(rotated(aBefore.Eye, anAxis, aCase.Angle), anAfter.Eye, 1e-6, "eye");
     expectNear(rotated(aBefore.Center, anAxis, aCase.Angle), anAfter.Center, 1e-6, "centre");
@@ -297,14 +316,15 @@ TEST_F(OcctViewerNavigationGl, OrbitKeysWaitWhileDragging)
     bool IsStart, IsRotating;
     bool IsMoved;
   } aCases[] = {
-    { 0, false, true, false },
-    { 0, true, false, false },
-    { 2, false, true, true },
+    {0, false, true, false},
+    {0, true, false, false},
+    {2, false, true, true},
   };
   double aTime = 10.0;
   for (const auto& aCase : aCases)
   {
-    SCOPED_TRACE(testing::Message() << "mode " << aCase.Mode << " start " << aCase.IsStart << " rotating " << aCase.IsRotating);
+    SCOPED_TRACE(testing::Message() << "mode " << aCase.Mode << " start " << aCase.IsStart << " rotating "
+                                    << aCase.IsRotating);
     myViewer->navigation.navigationMode = aCase.Mode;
     // A drag that stays where it started: no rotation of its own.
     req().rotationStart = req().rotationTarget = Graphic3d_Vec2d(320.0, 240.0);
@@ -366,10 +386,9 @@ TEST_F(OcctViewerNavigationGl, PresetsMatchStandardOrientations)
     OcctVKey Key;
     V3d_TypeOfOrientation Peer;
   } aCases[] = {
-    { OcctVKey_ViewLeft, V3d_Xneg },   { OcctVKey_ViewRight, V3d_Xpos },
-    { OcctVKey_ViewTop, V3d_Ypos },    { OcctVKey_ViewBottom, V3d_Yneg },
-    { OcctVKey_ViewFront, V3d_Zpos },  { OcctVKey_ViewBack, V3d_Zneg },
-    { OcctVKey_ViewIso1, V3d_XposYposZpos }, { OcctVKey_ViewIso2, V3d_XnegYposZneg },
+    {OcctVKey_ViewLeft, V3d_Xneg},         {OcctVKey_ViewRight, V3d_Xpos},        {OcctVKey_ViewTop, V3d_Ypos},
+    {OcctVKey_ViewBottom, V3d_Yneg},       {OcctVKey_ViewFront, V3d_Zpos},        {OcctVKey_ViewBack, V3d_Zneg},
+    {OcctVKey_ViewIso1, V3d_XposYposZpos}, {OcctVKey_ViewIso2, V3d_XnegYposZneg},
   };
   // An arbitrary camera, panned away from the origin and zoomed.
   Handle(Graphic3d_Camera) aStart = new Graphic3d_Camera(cam());
@@ -403,7 +422,7 @@ TEST_F(OcctViewerNavigationGl, PresetsMatchStandardOrientations)
   cam()->Copy(aSaved);
 
   // Other codes leave the camera alone.
-  for (int aCode : { 0, 70, 75, 84, 102, 500 })
+  for (int aCode : {0, 70, 75, 84, 102, 500})
   {
     Handle(Graphic3d_Camera) aCam = new Graphic3d_Camera(aStart);
     OcctViewer::setViewOrientation(aCam, OcctVKey(aCode));
@@ -422,7 +441,7 @@ TEST_F(OcctViewerNavigationGl, PresetRequestFitsSelectionOrAll)
     return aPixel.X() >= 0.0 && aPixel.X() <= THE_WIDTH && aPixel.Y() >= 0.0 && aPixel.Y() <= THE_HEIGHT;
   };
 
-  for (bool isFarSelected : { false, true })
+  for (bool isFarSelected : {false, true})
   {
     SCOPED_TRACE(isFarSelected ? "far box selected" : "nothing selected");
     if (isFarSelected)
@@ -459,18 +478,18 @@ TEST_F(OcctViewerNavigationGl, ZoomAtCentreAndAtPixel)
     double ScaleRatio; //!< new scale / old scale
   };
   const Case aCases[] = {
-    { { ZoomParameters(-1, -1, 50.0) }, 1.0 / 1.5 },
-    { { ZoomParameters(-1, -1, -50.0) }, 1.5 },
-    { { ZoomParameters(-1, 5, 50.0) }, 1.0 / 1.5 }, // one negative coordinate: at the centre
-    { { ZoomParameters(-1, -1, 50.0), ZoomParameters(-1, -1, 50.0) }, 1.0 / 2.25 },
-    { { ZoomParameters(100, 100, 50.0) }, 0.5 },
-    { { ZoomParameters(500, 60, -50.0) }, 2.0 },
-    { { ZoomParameters(100, 100, 50.9) }, 0.5 }, // truncated to 50
+    {{ZoomParameters(-1, -1, 50.0)}, 1.0 / 1.5},
+    {{ZoomParameters(-1, -1, -50.0)}, 1.5},
+    {{ZoomParameters(-1, 5, 50.0)}, 1.0 / 1.5}, // one negative coordinate: at the centre
+    {{ZoomParameters(-1, -1, 50.0), ZoomParameters(-1, -1, 50.0)}, 1.0 / 2.25},
+    {{ZoomParameters(100, 100, 50.0)}, 0.5},
+    {{ZoomParameters(500, 60, -50.0)}, 2.0},
+    {{ZoomParameters(100, 100, 50.9)}, 0.5}, // truncated to 50
   };
   for (const Case& aCase : aCases)
   {
-    SCOPED_TRACE(testing::Message() << "first step (" << aCase.Steps[0].x << ", " << aCase.Steps[0].y
-                                    << ", " << aCase.Steps[0].delta << ") of " << aCase.Steps.size());
+    SCOPED_TRACE(testing::Message() << "first step (" << aCase.Steps[0].x << ", " << aCase.Steps[0].y << ", "
+                                    << aCase.Steps[0].delta << ") of " << aCase.Steps.size());
     view()->FitAll(0.01, false);
     const double aScale = cam()->Scale();
     const ZoomParameters& aFirst = aCase.Steps.front();
@@ -498,23 +517,23 @@ TEST_F(OcctViewerNavigationGl, BadZoomDeltas)
     double MinRatio, MaxRatio; //!< bounds of new scale / old scale
   };
   const Case aCases[] = {
-    { ZoomParameters(-1, -1, aNan), 1.0, 1.0 },
-    { ZoomParameters(-1, -1, anInf), 1.0, 1.0 },
-    { ZoomParameters(-1, -1, -anInf), 1.0, 1.0 },
-    { ZoomParameters(100, 100, aNan), 1.0, 1.0 },
-    { ZoomParameters(100, 100, anInf), 1.0, 1.0 },
+    {ZoomParameters(-1, -1, aNan), 1.0, 1.0},
+    {ZoomParameters(-1, -1, anInf), 1.0, 1.0},
+    {ZoomParameters(-1, -1, -anInf), 1.0, 1.0},
+    {ZoomParameters(100, 100, aNan), 1.0, 1.0},
+    {ZoomParameters(100, 100, anInf), 1.0, 1.0},
     // Huge deltas are clamped to 1e4: at most x101 at the centre, x201 at a pixel.
-    { ZoomParameters(-1, -1, 1e300), 1.0 / 101.0 - 1e-9, 1.0 / 101.0 + 1e-9 },
-    { ZoomParameters(-1, -1, -1e300), 101.0 - 1e-6, 101.0 + 1e-6 },
-    { ZoomParameters(100, 100, 1e300), 1e-6, 1.0 / 100.0 },
-    { ZoomParameters(100, 100, -3e9), 100.0, 1e6 },
+    {ZoomParameters(-1, -1, 1e300), 1.0 / 101.0 - 1e-9, 1.0 / 101.0 + 1e-9},
+    {ZoomParameters(-1, -1, -1e300), 101.0 - 1e-6, 101.0 + 1e-6},
+    {ZoomParameters(100, 100, 1e300), 1e-6, 1.0 / 100.0},
+    {ZoomParameters(100, 100, -3e9), 100.0, 1e6},
   };
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(testing::Message() << "(" << aCase.Step.x << ", " << aCase.Step.y << ", " << aCase.Step.delta << ")");
     view()->FitAll(0.01, false);
     const double aScale = cam()->Scale();
-    req().zoomSteps = { aCase.Step };
+    req().zoomSteps = {aCase.Step};
     EXPECT_NO_THROW(frame(1.0));
     const CameraState anAfter(cam());
     EXPECT_TRUE(anAfter.IsFinite());
@@ -568,8 +587,9 @@ TEST_F(OcctViewerNavigationGl, OrbitCentreModes)
     int Mode;
     const char* Expected;
   } aCases[] = {
-    { 0, "gravity point" }, { 2, "picked at the window centre" }, { 3, "camera centre" },
-    { 4, "scene box centre" }, { 5, "unchanged" }, { -1, "unchanged" },
+    {0, "gravity point"}, {2, "picked at the window centre"},
+    {3, "camera centre"}, {4, "scene box centre"},
+    {5, "unchanged"},     {-1, "unchanged"},
   };
   for (const auto& aCase : aCases)
   {
@@ -586,23 +606,31 @@ TEST_F(OcctViewerNavigationGl, OrbitCentreModes)
     const gp_XYZ aCentre = myViewer->navigation.rotationCenter.XYZ();
     switch (aCase.Mode)
     {
-      case 0: expectNear(aGravity, aCentre, 1e-9, "centre"); break;
-      case 2:
+    case 0:
+      expectNear(aGravity, aCentre, 1e-9, "centre");
+      break;
+    case 2:
+    {
+      // On the box surface, seen at the window centre.
+      const gp_XY aPixel = pixelOf(aCentre);
+      EXPECT_NEAR(THE_WIDTH / 2, aPixel.X(), 1.0);
+      EXPECT_NEAR(THE_HEIGHT / 2, aPixel.Y(), 1.0);
+      EXPECT_EQ(1, myViewer->navigation.lastPickedIndex);
+      for (int aCoord = 1; aCoord <= 3; ++aCoord)
       {
-        // On the box surface, seen at the window centre.
-        const gp_XY aPixel = pixelOf(aCentre);
-        EXPECT_NEAR(THE_WIDTH / 2, aPixel.X(), 1.0);
-        EXPECT_NEAR(THE_HEIGHT / 2, aPixel.Y(), 1.0);
-        EXPECT_EQ(1, myViewer->navigation.lastPickedIndex);
-        for (int aCoord = 1; aCoord <= 3; ++aCoord)
-        {
-          EXPECT_NEAR(aBoxCentre.Coord(aCoord), aCentre.Coord(aCoord), 15.0 + 1e-6);
-        }
-        break;
+        EXPECT_NEAR(aBoxCentre.Coord(aCoord), aCentre.Coord(aCoord), 15.0 + 1e-6);
       }
-      case 3: expectNear(aBefore.Center, aCentre, 1e-9, "centre"); break;
-      case 4: expectNear(aBoxCentre, aCentre, 1e-6, "centre"); break;
-      default: expectNear(anOldCentre, aCentre, 0.0, "centre"); break;
+      break;
+    }
+    case 3:
+      expectNear(aBefore.Center, aCentre, 1e-9, "centre");
+      break;
+    case 4:
+      expectNear(aBoxCentre, aCentre, 1e-6, "centre");
+      break;
+    default:
+      expectNear(anOldCentre, aCentre, 0.0, "centre");
+      break;
     }
     // Starting a drag does not move the camera.
     expectSameCamera(aBefore, CameraState(cam()));
@@ -625,7 +653,7 @@ TEST_F(OcctViewerNavigationGl, OrbitAboutPickedPoint)
   EXPECT_NEAR(aStart.x(), aPickedPixel.X(), 1.0);
   EXPECT_NEAR(aStart.y(), aPickedPixel.Y(), 1.0);
 
-  for (const Graphic3d_Vec2d& aTarget : { Graphic3d_Vec2d(380.0, 200.0), Graphic3d_Vec2d(150.0, 400.0) })
+  for (const Graphic3d_Vec2d& aTarget : {Graphic3d_Vec2d(380.0, 200.0), Graphic3d_Vec2d(150.0, 400.0)})
   {
     req().toRotate = true;
     req().rotationTarget = aTarget;
@@ -693,9 +721,9 @@ TEST_F(OcctViewerNavigationGl, FirstPersonLook)
     double FromY, ToY;
     double DirZ;
   } aDrags[] = {
-    { 480.0, 0.0, std::sin(aMaxPitch) },   // up: look up
-    { 0.0, 480.0, -std::sin(aMaxPitch) },  // down
-    { 240.0, 120.0, std::sin(M_PI / 8.0) },// a quarter of the height: 22.5 degrees
+    {480.0, 0.0, std::sin(aMaxPitch)},    // up: look up
+    {0.0, 480.0, -std::sin(aMaxPitch)},   // down
+    {240.0, 120.0, std::sin(M_PI / 8.0)}, // a quarter of the height: 22.5 degrees
   };
   for (const auto& aDrag : aDrags)
   {
@@ -731,7 +759,7 @@ TEST_F(OcctViewerNavigationGl, EmptyWindowGivesNoNaN)
   aViewer->view->FitAll(0.01, false);
 
   OcctViewInputBuffer& aReq = aViewer->viewInput.frameBuffer;
-  for (int aMode : { 0, 2 })
+  for (int aMode : {0, 2})
   {
     SCOPED_TRACE(testing::Message() << "mode " << aMode);
     aViewer->navigation.navigationMode = aMode;
@@ -743,7 +771,7 @@ TEST_F(OcctViewerNavigationGl, EmptyWindowGivesNoNaN)
     aReq.rotationStart = Graphic3d_Vec2d(5.0, 5.0);
     aReq.toRotate = true;
     aReq.rotationTarget = Graphic3d_Vec2d(50.0, 70.0);
-    aReq.zoomSteps = { ZoomParameters(3, 3, 50.0) };
+    aReq.zoomSteps = {ZoomParameters(3, 3, 50.0)};
     aViewer->viewInput.timer.Reset(1.0 + aMode);
     EXPECT_NO_THROW(aViewer->viewerCameraActions());
     const CameraState anAfter(aViewer->view->Camera());
@@ -758,9 +786,9 @@ TEST_F(OcctViewerNavigationGl, NonFiniteDragsAndTwistsMoveNothing)
 {
   const double aNan = std::numeric_limits<double>::quiet_NaN();
   const double anInf = std::numeric_limits<double>::infinity();
-  for (int aMode : { 0, 1, 2 })
+  for (int aMode : {0, 1, 2})
   {
-    for (double aBad : { aNan, anInf })
+    for (double aBad : {aNan, anInf})
     {
       SCOPED_TRACE(testing::Message() << "mode " << aMode << " value " << aBad);
       myViewer->navigation.navigationMode = aMode;

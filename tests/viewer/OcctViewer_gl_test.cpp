@@ -21,9 +21,9 @@
 #include <GL/gl.h>
 
 #include <fcntl.h>
-#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -75,11 +75,11 @@ namespace
   protected:
     void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override
     {
-      Entries.push_back({ theString.ToCString(), int(theGravity) });
+      Entries.push_back({theString.ToCString(), int(theGravity)});
     }
   };
 
-  const int THE_WIDTH  = 320;
+  const int THE_WIDTH = 320;
   const int THE_HEIGHT = 240;
 
   //! A GL window current on this thread, a viewer not yet synchronised, and a
@@ -191,7 +191,7 @@ namespace
 
     std::string anExe = "/proc/self/exe";
     std::string aFilter = "--gtest_filter=OcctViewerGlChild.*";
-    char* anArgv[] = { &anExe[0], &aFilter[0], nullptr };
+    char* anArgv[] = {&anExe[0], &aFilter[0], nullptr};
     posix_spawn_file_actions_t anActions;
     posix_spawn_file_actions_init(&anActions);
     posix_spawn_file_actions_addopen(&anActions, 2, anErrPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
@@ -211,10 +211,7 @@ namespace
     return WIFEXITED(aStatus) ? WEXITSTATUS(aStatus) : -1;
   }
 
-  bool isRed(const std::array<std::uint8_t, 3>& theRgb)
-  {
-    return theRgb[0] > 120 && theRgb[1] < 60 && theRgb[2] < 60;
-  }
+  bool isRed(const std::array<std::uint8_t, 3>& theRgb) { return theRgb[0] > 120 && theRgb[1] < 60 && theRgb[2] < 60; }
 
   bool isGray240(const std::array<std::uint8_t, 3>& theRgb)
   {
@@ -247,8 +244,8 @@ namespace
     const Quantity_ColorRGBA aColor = theImage.PixelColor(theX, theY, true);
     const NCollection_Vec4<float> aRgba = Quantity_ColorRGBA::Convert_LinearRGB_To_sRGB(
       NCollection_Vec4<float>(aColor.GetRGB().Red(), aColor.GetRGB().Green(), aColor.GetRGB().Blue(), 1.0f));
-    return { std::uint8_t(aRgba.r() * 255.0f + 0.5f), std::uint8_t(aRgba.g() * 255.0f + 0.5f),
-             std::uint8_t(aRgba.b() * 255.0f + 0.5f) };
+    return {std::uint8_t(aRgba.r() * 255.0f + 0.5f), std::uint8_t(aRgba.g() * 255.0f + 0.5f),
+            std::uint8_t(aRgba.b() * 255.0f + 0.5f)};
   }
 }
 
@@ -260,7 +257,7 @@ TEST_F(OcctViewerGl, NoCurrentContextOrWindowFailsAndCreatesNothing)
     bool IsCurrent;
     bool HasWindow;
   };
-  const Case aCases[] = { { "no context", false, true }, { "no window", true, false } };
+  const Case aCases[] = {{"no context", false, true}, {"no window", true, false}};
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(aCase.Name);
@@ -345,7 +342,7 @@ TEST_F(OcctViewerGl, OneFrameDrawsRedBoxOnGrayBackground)
   showRedBox();
   drawFrame();
 
-  const int aCorners[][2] = { { 2, 2 }, { THE_WIDTH - 3, 2 }, { 2, THE_HEIGHT - 3 } };
+  const int aCorners[][2] = {{2, 2}, {THE_WIDTH - 3, 2}, {2, THE_HEIGHT - 3}};
   const std::array<std::uint8_t, 3> aCentre = myWindow->BackPixel(THE_WIDTH / 2, THE_HEIGHT / 2);
   EXPECT_TRUE(isRed(aCentre)) << int(aCentre[0]) << " " << int(aCentre[1]) << " " << int(aCentre[2]);
   for (const auto& aCorner : aCorners)
@@ -389,8 +386,8 @@ TEST_F(OcctViewerGl, ResizeFollowsSizeAndMoveResizesOnlyInterlacedStereo)
     int Dy;
     bool IsResized;
   };
-  const Case aCases[] = { { 0, 5, 5, false }, { 1, 0, 5, true }, { 1, 5, 0, false }, { 2, 5, 0, true },
-                          { 2, 0, 5, false }, { 3, 5, 0, true }, { 3, 0, 5, true }, { 4, 5, 5, false } };
+  const Case aCases[] = {{0, 5, 5, false}, {1, 0, 5, true}, {1, 5, 0, false}, {2, 5, 0, true},
+                         {2, 0, 5, false}, {3, 5, 0, true}, {3, 0, 5, true},  {4, 5, 5, false}};
   int aX = 0, aY = 0;
   for (const Case& aCase : aCases)
   {
@@ -429,9 +426,9 @@ TEST_F(OcctViewerGl, BackgroundModesShadingModelAndDriverSwitches)
     Aspect_GradientFillMethod Method;
   };
   const double aGray = 0.9411764705882353;
-  const Case aCases[] = { { 0, { aGray, aGray, aGray }, { aGray, aGray, aGray }, Aspect_GFM_NONE },
-                          { 1, { 0.62, 0.64, 0.67 }, { 0.91, 0.93, 0.94 }, Aspect_GFM_VER },
-                          { 7, { 0, 0, 0 }, { 0, 0, 0 }, Aspect_GFM_NONE } };
+  const Case aCases[] = {{0, {aGray, aGray, aGray}, {aGray, aGray, aGray}, Aspect_GFM_NONE},
+                         {1, {0.62, 0.64, 0.67}, {0.91, 0.93, 0.94}, Aspect_GFM_VER},
+                         {7, {0, 0, 0}, {0, 0, 0}, Aspect_GFM_NONE}};
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(aCase.Mode);
@@ -509,20 +506,20 @@ TEST_F(OcctViewerGl, ProjectionFieldOfViewAndStereoMapping)
   typedef Graphic3d_Camera G;
   typedef Graphic3d_RenderingParams R;
   const Case aCases[] = {
-    { 0, true, G::Projection_Orthographic, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple },
-    { 0, false, G::Projection_Perspective, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple },
-    { 1, false, G::Projection_Stereo, Graphic3d_StereoMode_RowInterlaced, R::Anaglyph_RedCyan_Simple },
-    { 2, false, G::Projection_Stereo, Graphic3d_StereoMode_ColumnInterlaced, R::Anaglyph_RedCyan_Simple },
-    { 3, true, G::Projection_Orthographic, Graphic3d_StereoMode_ChessBoard, R::Anaglyph_RedCyan_Simple },
-    { 4, false, G::Projection_Stereo, Graphic3d_StereoMode_Anaglyph, R::Anaglyph_RedCyan_Optimized },
-    { 5, false, G::Projection_Stereo, Graphic3d_StereoMode_Anaglyph, R::Anaglyph_YellowBlue_Optimized },
-    { 6, false, G::Projection_Stereo, Graphic3d_StereoMode_Anaglyph, R::Anaglyph_GreenMagenta_Simple },
-    { 7, false, G::Projection_Stereo, Graphic3d_StereoMode_SideBySide, R::Anaglyph_RedCyan_Simple },
-    { 8, false, G::Projection_Stereo, Graphic3d_StereoMode_OverUnder, R::Anaglyph_RedCyan_Simple },
-    { 9, false, G::Projection_Stereo, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple },
-    { 10, false, G::Projection_Stereo, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple },
+    {0, true, G::Projection_Orthographic, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple},
+    {0, false, G::Projection_Perspective, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple},
+    {1, false, G::Projection_Stereo, Graphic3d_StereoMode_RowInterlaced, R::Anaglyph_RedCyan_Simple},
+    {2, false, G::Projection_Stereo, Graphic3d_StereoMode_ColumnInterlaced, R::Anaglyph_RedCyan_Simple},
+    {3, true, G::Projection_Orthographic, Graphic3d_StereoMode_ChessBoard, R::Anaglyph_RedCyan_Simple},
+    {4, false, G::Projection_Stereo, Graphic3d_StereoMode_Anaglyph, R::Anaglyph_RedCyan_Optimized},
+    {5, false, G::Projection_Stereo, Graphic3d_StereoMode_Anaglyph, R::Anaglyph_YellowBlue_Optimized},
+    {6, false, G::Projection_Stereo, Graphic3d_StereoMode_Anaglyph, R::Anaglyph_GreenMagenta_Simple},
+    {7, false, G::Projection_Stereo, Graphic3d_StereoMode_SideBySide, R::Anaglyph_RedCyan_Simple},
+    {8, false, G::Projection_Stereo, Graphic3d_StereoMode_OverUnder, R::Anaglyph_RedCyan_Simple},
+    {9, false, G::Projection_Stereo, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple},
+    {10, false, G::Projection_Stereo, Graphic3d_StereoMode_QuadBuffer, R::Anaglyph_RedCyan_Simple},
     // Unknown modes leave the stereo output as it was.
-    { 11, false, G::Projection_Stereo, Graphic3d_StereoMode_SoftPageFlip, R::Anaglyph_UserDefined },
+    {11, false, G::Projection_Stereo, Graphic3d_StereoMode_SoftPageFlip, R::Anaglyph_UserDefined},
   };
   for (const Case& aCase : aCases)
   {
@@ -571,8 +568,9 @@ TEST_F(OcctViewerGl, LightsInstalledOnceDocumentLightsWinPathTracingHasItsOwn)
   bool hasWhite100 = false;
   for (V3d_ListOfLight::Iterator aLightIter(myViewer->viewer->DefinedLights()); aLightIter.More(); aLightIter.Next())
   {
-    hasWhite100 = hasWhite100 || (aLightIter.Value()->Type() == Graphic3d_TypeOfLightSource_Directional
-                                  && aLightIter.Value()->Intensity() == 100.0f);
+    hasWhite100 = hasWhite100
+                  || (aLightIter.Value()->Type() == Graphic3d_TypeOfLightSource_Directional
+                      && aLightIter.Value()->Intensity() == 100.0f);
   }
   EXPECT_TRUE(hasWhite100);
 
@@ -614,14 +612,10 @@ TEST_F(OcctViewerGl, RayTracingFallsBackWithEachMessageOnce)
     bool HasEnvMap;
   };
   const Case aCases[] = {
-    { 0, 3, 6, nullptr, Graphic3d_RM_RASTERIZATION, false },
-    { 1, 0, 0, &aNoRt, Graphic3d_RM_RASTERIZATION, false },
-    { 1, 1, 2, &aNoTex, Graphic3d_RM_RASTERIZATION, false },
-    { 1, 3, 6, &aNodal, Graphic3d_RM_RASTERIZATION, false },
-    { 1, 1, 4, &aNodal, Graphic3d_RM_RASTERIZATION, false },
-    { 1, 3, 2, nullptr, Graphic3d_RM_RAYTRACING, false },
-    { 2, 1, 0, nullptr, Graphic3d_RM_RAYTRACING, true },
-    { 2, 0, 0, &aNoRt, Graphic3d_RM_RASTERIZATION, false },
+    {0, 3, 6, nullptr, Graphic3d_RM_RASTERIZATION, false}, {1, 0, 0, &aNoRt, Graphic3d_RM_RASTERIZATION, false},
+    {1, 1, 2, &aNoTex, Graphic3d_RM_RASTERIZATION, false}, {1, 3, 6, &aNodal, Graphic3d_RM_RASTERIZATION, false},
+    {1, 1, 4, &aNodal, Graphic3d_RM_RASTERIZATION, false}, {1, 3, 2, nullptr, Graphic3d_RM_RAYTRACING, false},
+    {2, 1, 0, nullptr, Graphic3d_RM_RAYTRACING, true},     {2, 0, 0, &aNoRt, Graphic3d_RM_RASTERIZATION, false},
   };
   myViewer->resourcesDir = "/nonexistent";
   for (const Case& aCase : aCases)
@@ -653,7 +647,7 @@ TEST_F(OcctViewerGl, RayTracingFallsBackWithEachMessageOnce)
         aPopUps.push_back(anEntry.Text);
       }
     }
-    EXPECT_EQ(aCase.Message != nullptr ? std::vector<std::string>{ *aCase.Message } : std::vector<std::string>(),
+    EXPECT_EQ(aCase.Message != nullptr ? std::vector<std::string>{*aCase.Message} : std::vector<std::string>(),
               aPopUps);
   }
 }
@@ -702,8 +696,8 @@ TEST_F(OcctViewerGl, TextureFormatsDependOnDriverContext)
   aFormats.Add(Image_Format_RGBF);
   OcctViewer::FillTextureFormats(Handle(Graphic3d_GraphicDriver)(), aFormats);
   EXPECT_EQ(5, aFormats.Extent());
-  for (Image_Format aFormat : { Image_Format_Gray, Image_Format_Alpha, Image_Format_RGB, Image_Format_RGB32,
-                                Image_Format_RGBA })
+  for (Image_Format aFormat :
+       {Image_Format_Gray, Image_Format_Alpha, Image_Format_RGB, Image_Format_RGB32, Image_Format_RGBA})
   {
     EXPECT_TRUE(aFormats.Contains(aFormat)) << aFormat;
   }
@@ -716,7 +710,7 @@ TEST_F(OcctViewerGl, TextureFormatsDependOnDriverContext)
   ASSERT_FALSE(myViewer->viewer.IsNull());
   OcctViewer::FillTextureFormats(myViewer->viewer->Driver(), aFormats);
   EXPECT_EQ(8, aFormats.Extent());
-  for (Image_Format aFormat : { Image_Format_BGR, Image_Format_BGR32, Image_Format_BGRA })
+  for (Image_Format aFormat : {Image_Format_BGR, Image_Format_BGR32, Image_Format_BGRA})
   {
     EXPECT_TRUE(aFormats.Contains(aFormat)) << aFormat;
   }
@@ -735,8 +729,11 @@ TEST_F(OcctViewerGl, CullingOnEveryLayer)
     int Size;
     double Expected;
   };
-  const Case aCases[] = { { true, 0.5f, 7, 0.5 * aDiag4 }, { true, 0.0f, 0, -1.0 }, { true, 1.0f, 3, -1.0 },
-                          { false, 0.5f, 2, -1.0 }, { true, -0.1f, 0, -1.0 } };
+  const Case aCases[] = {{true, 0.5f, 7, 0.5 * aDiag4},
+                         {true, 0.0f, 0, -1.0},
+                         {true, 1.0f, 3, -1.0},
+                         {false, 0.5f, 2, -1.0},
+                         {true, -0.1f, 0, -1.0}};
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(testing::Message() << aCase.HasBox << " " << aCase.Distance);
@@ -903,7 +900,8 @@ TEST(OcctViewerGlChild, CriticalBoxOnlyBelowOpenGl21)
     EXPECT_EQ("Critical error", THE_CRITICAL_CALLS[0].first);
     const std::string aText = std::string("Corvisto requires OpenGL 2.1 or higher!\n"
                                           "Please check that GPU drivers are properly installed in the system.\n\n"
-                                          "Current OpenGL info:\n") + aViewer.glCaps.glInfo.ToCString();
+                                          "Current OpenGL info:\n")
+                              + aViewer.glCaps.glInfo.ToCString();
     EXPECT_EQ(aText, THE_CRITICAL_CALLS[0].second);
   }
   aViewer.release();
@@ -918,19 +916,19 @@ TEST(OcctViewerGlChildRun, CriticalBoxAnsweredOrProcessEnds)
     const char* Box;
     int ExitCode;
   };
-  const Case aCases[] = { { "2.0", "record", 0 }, { "2.1", "record", 0 }, { "2.0", "default", 255 } };
+  const Case aCases[] = {{"2.0", "record", 0}, {"2.1", "record", 0}, {"2.0", "default", 255}};
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(testing::Message() << aCase.Version << " " << aCase.Box);
     std::string aStdErr;
-    const int aCode = runChild({ std::string("MESA_GL_VERSION_OVERRIDE=") + aCase.Version,
-                                 std::string("VMX_GL_CHILD_BOX=") + aCase.Box }, aStdErr);
+    const int aCode =
+      runChild({std::string("MESA_GL_VERSION_OVERRIDE=") + aCase.Version, std::string("VMX_GL_CHILD_BOX=") + aCase.Box},
+               aStdErr);
     EXPECT_EQ(aCase.ExitCode, aCode) << aStdErr;
     if (aCase.ExitCode != 0)
     {
       // The default box writes the title and text to standard error before the end.
-      EXPECT_NE(std::string::npos, aStdErr.find("Critical error\nCorvisto requires OpenGL 2.1 or higher!"))
-        << aStdErr;
+      EXPECT_NE(std::string::npos, aStdErr.find("Critical error\nCorvisto requires OpenGL 2.1 or higher!")) << aStdErr;
     }
   }
 }

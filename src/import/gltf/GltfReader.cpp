@@ -1,9 +1,9 @@
 #include "import/gltf/GltfReader.h"
 
 #include "document/CadDocument.h"
-#include "import/gltf/GltfReaderContext.h"
 #include "import/ImportOptionIds.h"
 #include "import/UnitsTools.h"
+#include "import/gltf/GltfReaderContext.h"
 
 IMPLEMENT_STANDARD_RTTIEXT(GltfReader, CadImportMesh)
 

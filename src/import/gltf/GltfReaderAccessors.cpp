@@ -11,41 +11,41 @@
 namespace
 {
 
-//! Position of the text in the list of names, -1 when absent.
-int nameIndex(const char* const* theNames, int theNb, const char* theText)
-{
-  for (int anIter = 0; anIter < theNb; ++anIter)
+  //! Position of the text in the list of names, -1 when absent.
+  int nameIndex(const char* const* theNames, int theNb, const char* theText)
   {
-    if (std::strcmp(theText, theNames[anIter]) == 0)
+    for (int anIter = 0; anIter < theNb; ++anIter)
     {
-      return anIter;
+      if (std::strcmp(theText, theNames[anIter]) == 0)
+      {
+        return anIter;
+      }
     }
+    return -1;
   }
-  return -1;
-}
 
-//! Calls theFunc for every member of an array or object value.
-template <class Func> void forEachChild(const rapidjson::Value* theValue, const Func& theFunc)
-{
-  if (theValue == nullptr)
+  //! Calls theFunc for every member of an array or object value.
+  template <class Func> void forEachChild(const rapidjson::Value* theValue, const Func& theFunc)
   {
-    return;
-  }
-  if (theValue->IsArray())
-  {
-    for (rapidjson::SizeType anIter = 0; anIter < theValue->Size(); ++anIter)
+    if (theValue == nullptr)
     {
-      theFunc((*theValue)[anIter]);
+      return;
+    }
+    if (theValue->IsArray())
+    {
+      for (rapidjson::SizeType anIter = 0; anIter < theValue->Size(); ++anIter)
+      {
+        theFunc((*theValue)[anIter]);
+      }
+    }
+    else if (theValue->IsObject())
+    {
+      for (auto aMember = theValue->MemberBegin(); aMember != theValue->MemberEnd(); ++aMember)
+      {
+        theFunc(aMember->value);
+      }
     }
   }
-  else if (theValue->IsObject())
-  {
-    for (auto aMember = theValue->MemberBegin(); aMember != theValue->MemberEnd(); ++aMember)
-    {
-      theFunc(aMember->value);
-    }
-  }
-}
 
 } // namespace
 
@@ -87,25 +87,29 @@ int GltfReaderContext::readElementSize(GltfArrayType theType, GltfAccessorLayout
 {
   switch (theType)
   {
-    case GltfArrayType_Indices:
-      if (theLayout == GltfAccessorLayout_Scalar)
+  case GltfArrayType_Indices:
+    if (theLayout == GltfAccessorLayout_Scalar)
+    {
+      switch (theComponentType)
       {
-        switch (theComponentType)
-        {
-          case 5121: return 1;
-          case 5123: return 2;
-          case 5125: return 4;
-          default: break;
-        }
+      case 5121:
+        return 1;
+      case 5123:
+        return 2;
+      case 5125:
+        return 4;
+      default:
+        break;
       }
-      return 0;
-    case GltfArrayType_Position:
-    case GltfArrayType_Normal:
-      return theLayout == GltfAccessorLayout_Vec3 && theComponentType == 5126 ? 12 : 0;
-    case GltfArrayType_TCoord0:
-      return theLayout == GltfAccessorLayout_Vec2 && theComponentType == 5126 ? 8 : 0;
-    default:
-      return 0;
+    }
+    return 0;
+  case GltfArrayType_Position:
+  case GltfArrayType_Normal:
+    return theLayout == GltfAccessorLayout_Vec3 && theComponentType == 5126 ? 12 : 0;
+  case GltfArrayType_TCoord0:
+    return theLayout == GltfAccessorLayout_Vec2 && theComponentType == 5126 ? 8 : 0;
+  default:
+    return 0;
   }
 }
 
@@ -241,11 +245,8 @@ int64_t GltfReaderContext::meshArrayBytes() const
   return std::min(aTotal, 3 * aBufferTotal + int64_t(aCounted.Extent()) * int64_t(GltfMeshArena::BlockBytes(0)));
 }
 
-bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
-                                      const TCollection_AsciiString& theId,
-                                      const JsonValue& theAccessor,
-                                      GltfArrayType theType,
-                                      int theMode)
+bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theId,
+                                      const JsonValue& theAccessor, GltfArrayType theType, int theMode)
 {
   const TCollection_AsciiString aPrefix = myErrorPrefix + "Accessor '" + theId;
   const JsonValue* aType = objectMember(&theAccessor, "type");
@@ -344,12 +345,9 @@ bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh,
   return parseBufferView(theMesh, idText(aView), *aViewValue, anAcc, theType, theMode);
 }
 
-bool GltfReaderContext::parseBufferView(const Handle(MeshData_Data)& theMesh,
-                                        const TCollection_AsciiString& theId,
-                                        const JsonValue& theView,
-                                        const GltfAccessor& theAccessor,
-                                        GltfArrayType theType,
-                                        int theMode)
+bool GltfReaderContext::parseBufferView(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theId,
+                                        const JsonValue& theView, const GltfAccessor& theAccessor,
+                                        GltfArrayType theType, int theMode)
 {
   const TCollection_AsciiString aPrefix = myErrorPrefix + "BufferView '" + theId;
   const JsonValue* aBuffer = objectMember(&theView, "buffer");

@@ -18,73 +18,88 @@ IMPLEMENT_STANDARD_RTTIEXT(GltfReaderContext::GltfIFStream, Standard_Transient)
 namespace
 {
 
-const char* const THE_ROOT_NAMES[GltfRootElement_NB] = {
-  "asset",     "scenes",   "scene",   "nodes",   "meshes",     "accessors", "bufferViews",
-  "buffers",   "animations", "materials", "programs", "samplers", "shaders", "skins",
-  "techniques", "textures", "images",   "extensionsUsed", "extensionsRequired"};
+  const char* const THE_ROOT_NAMES[GltfRootElement_NB] = {"asset",
+                                                          "scenes",
+                                                          "scene",
+                                                          "nodes",
+                                                          "meshes",
+                                                          "accessors",
+                                                          "bufferViews",
+                                                          "buffers",
+                                                          "animations",
+                                                          "materials",
+                                                          "programs",
+                                                          "samplers",
+                                                          "shaders",
+                                                          "skins",
+                                                          "techniques",
+                                                          "textures",
+                                                          "images",
+                                                          "extensionsUsed",
+                                                          "extensionsRequired"};
 
-uint32_t readLE32(const char* theBytes)
-{
-  const unsigned char* aBytes = reinterpret_cast<const unsigned char*>(theBytes);
-  return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8) | (uint32_t(aBytes[2]) << 16) | (uint32_t(aBytes[3]) << 24);
-}
-
-//! RapidJSON input over a stream buffer. A stream that is no longer good
-//! gives no input at all: a header read that failed leaves nothing to parse.
-class JsonInput
-{
-public:
-  typedef char Ch;
-
-  explicit JsonInput(std::istream& theStream)
-  : myBuf(theStream.good() ? theStream.rdbuf() : nullptr)
+  uint32_t readLE32(const char* theBytes)
   {
+    const unsigned char* aBytes = reinterpret_cast<const unsigned char*>(theBytes);
+    return uint32_t(aBytes[0]) | (uint32_t(aBytes[1]) << 8) | (uint32_t(aBytes[2]) << 16) | (uint32_t(aBytes[3]) << 24);
   }
 
-  Ch Peek() const
+  //! RapidJSON input over a stream buffer. A stream that is no longer good
+  //! gives no input at all: a header read that failed leaves nothing to parse.
+  class JsonInput
   {
-    if (myBuf == nullptr)
-    {
-      return '\0';
-    }
-    const int aChar = myBuf->sgetc();
-    return aChar == std::char_traits<char>::eof() ? '\0' : char(aChar);
-  }
+  public:
+    typedef char Ch;
 
-  Ch Take()
+    explicit JsonInput(std::istream& theStream)
+    : myBuf(theStream.good() ? theStream.rdbuf() : nullptr)
+    {
+    }
+
+    Ch Peek() const
+    {
+      if (myBuf == nullptr)
+      {
+        return '\0';
+      }
+      const int aChar = myBuf->sgetc();
+      return aChar == std::char_traits<char>::eof() ? '\0' : char(aChar);
+    }
+
+    Ch Take()
+    {
+      if (myBuf == nullptr)
+      {
+        return '\0';
+      }
+      const int aChar = myBuf->sbumpc();
+      if (aChar == std::char_traits<char>::eof())
+      {
+        myBuf = nullptr;
+        return '\0';
+      }
+      ++myCount;
+      return char(aChar);
+    }
+
+    size_t Tell() const { return myCount; }
+
+    // Output interface required by RapidJSON's concept; never used for input.
+    Ch* PutBegin() { return nullptr; }
+    void Put(Ch) {}
+    void Flush() {}
+    size_t PutEnd(Ch*) { return 0; }
+
+  private:
+    std::streambuf* myBuf;
+    size_t myCount = 0;
+  };
+
+  bool isName(const rapidjson::Value& theName, const char* theText)
   {
-    if (myBuf == nullptr)
-    {
-      return '\0';
-    }
-    const int aChar = myBuf->sbumpc();
-    if (aChar == std::char_traits<char>::eof())
-    {
-      myBuf = nullptr;
-      return '\0';
-    }
-    ++myCount;
-    return char(aChar);
+    const size_t aLen = std::strlen(theText);
+    return theName.GetStringLength() == aLen && std::memcmp(theName.GetString(), theText, aLen) == 0;
   }
-
-  size_t Tell() const { return myCount; }
-
-  // Output interface required by RapidJSON's concept; never used for input.
-  Ch* PutBegin() { return nullptr; }
-  void Put(Ch) {}
-  void Flush() {}
-  size_t PutEnd(Ch*) { return 0; }
-
-private:
-  std::streambuf* myBuf;
-  size_t myCount = 0;
-};
-
-bool isName(const rapidjson::Value& theName, const char* theText)
-{
-  const size_t aLen = std::strlen(theText);
-  return theName.GetStringLength() == aLen && std::memcmp(theName.GetString(), theText, aLen) == 0;
-}
 
 } // namespace
 
@@ -99,8 +114,7 @@ bool GltfReaderContext::GltfIFStream::Open(const TCollection_AsciiString& thePat
   return true;
 }
 
-GltfReaderContext::GltfReaderContext(NCollection_Sequence<TopoDS_Shape>& theShapes,
-                                     NodeAttribsMap& theAttribs,
+GltfReaderContext::GltfReaderContext(NCollection_Sequence<TopoDS_Shape>& theShapes, NodeAttribsMap& theAttribs,
                                      const Handle(CadDocument::SharedMetadataMap)& theMetadata,
                                      const TCollection_AsciiString& thePath,
                                      const TCollection_AsciiString& theErrorPrefix)
@@ -131,24 +145,42 @@ const char* GltfReaderContext::parseErrorText(int theCode)
 {
   switch (theCode)
   {
-    case rapidjson::kParseErrorNone: return "";
-    case rapidjson::kParseErrorDocumentEmpty: return "Empty Document";
-    case rapidjson::kParseErrorDocumentRootNotSingular: return "The document root must not follow by other values";
-    case rapidjson::kParseErrorValueInvalid: return "Invalid value";
-    case rapidjson::kParseErrorObjectMissName: return "Missing a name for object member";
-    case rapidjson::kParseErrorObjectMissColon: return "Missing a colon after a name of object member";
-    case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket: return "Missing a comma or '}' after an object member";
-    case rapidjson::kParseErrorArrayMissCommaOrSquareBracket: return "Missing a comma or ']' after an array element";
-    case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex: return "Incorrect hex digit after \\u escape in string";
-    case rapidjson::kParseErrorStringUnicodeSurrogateInvalid: return "The surrogate pair in string is invalid";
-    case rapidjson::kParseErrorStringEscapeInvalid: return "Invalid escape character in string";
-    case rapidjson::kParseErrorStringMissQuotationMark: return "Missing a closing quotation mark in string";
-    case rapidjson::kParseErrorStringInvalidEncoding: return "Invalid encoding in string";
-    case rapidjson::kParseErrorNumberTooBig: return "Number is too big to be stored in double";
-    case rapidjson::kParseErrorNumberMissFraction: return "Miss fraction part in number";
-    case rapidjson::kParseErrorNumberMissExponent: return "Miss exponent in number";
-    case rapidjson::kParseErrorTermination: return "Parsing was terminated";
-    case rapidjson::kParseErrorUnspecificSyntaxError: return "Unspecific syntax error";
+  case rapidjson::kParseErrorNone:
+    return "";
+  case rapidjson::kParseErrorDocumentEmpty:
+    return "Empty Document";
+  case rapidjson::kParseErrorDocumentRootNotSingular:
+    return "The document root must not follow by other values";
+  case rapidjson::kParseErrorValueInvalid:
+    return "Invalid value";
+  case rapidjson::kParseErrorObjectMissName:
+    return "Missing a name for object member";
+  case rapidjson::kParseErrorObjectMissColon:
+    return "Missing a colon after a name of object member";
+  case rapidjson::kParseErrorObjectMissCommaOrCurlyBracket:
+    return "Missing a comma or '}' after an object member";
+  case rapidjson::kParseErrorArrayMissCommaOrSquareBracket:
+    return "Missing a comma or ']' after an array element";
+  case rapidjson::kParseErrorStringUnicodeEscapeInvalidHex:
+    return "Incorrect hex digit after \\u escape in string";
+  case rapidjson::kParseErrorStringUnicodeSurrogateInvalid:
+    return "The surrogate pair in string is invalid";
+  case rapidjson::kParseErrorStringEscapeInvalid:
+    return "Invalid escape character in string";
+  case rapidjson::kParseErrorStringMissQuotationMark:
+    return "Missing a closing quotation mark in string";
+  case rapidjson::kParseErrorStringInvalidEncoding:
+    return "Invalid encoding in string";
+  case rapidjson::kParseErrorNumberTooBig:
+    return "Number is too big to be stored in double";
+  case rapidjson::kParseErrorNumberMissFraction:
+    return "Miss fraction part in number";
+  case rapidjson::kParseErrorNumberMissExponent:
+    return "Miss exponent in number";
+  case rapidjson::kParseErrorTermination:
+    return "Parsing was terminated";
+  case rapidjson::kParseErrorUnspecificSyntaxError:
+    return "Unspecific syntax error";
   }
   return "UNKOWN syntax error";
 }
@@ -191,8 +223,8 @@ bool GltfReaderContext::parseFile()
       myBinBodyOffset = 20 + int64_t(readLE32(aContent));
       if (readLE32(aContent + 4) != 0)
       {
-        CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported Scene format!",
-                    Message_Fail);
+        CadImport::SendMessage(
+          TCollection_AsciiString("File '") + myPath + "' is written using unsupported Scene format!", Message_Fail);
         return false;
       }
     }
@@ -201,8 +233,8 @@ bool GltfReaderContext::parseFile()
       if (aVersion != 2)
       {
         CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unknown version "
-                      + std::to_string(aVersion).c_str() + "!",
-                    Message_Warning);
+                                 + std::to_string(aVersion).c_str() + "!",
+                               Message_Warning);
       }
       int64_t aJsonStart = 0;
       for (int aChunkIter = 0; aChunkIter < 2 && !aFile.eof(); ++aChunkIter)
@@ -217,7 +249,7 @@ bool GltfReaderContext::parseFile()
         if (!aFile.good())
         {
           CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported format!",
-                      Message_Fail);
+                                 Message_Fail);
           return false;
         }
         const uint32_t aChunkLen = readLE32(aChunk);
@@ -258,8 +290,8 @@ bool GltfReaderContext::parseFile()
     else
     {
       CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' defines invalid JSON document!\n"
-                    + parseErrorText(int(myDoc.GetParseError())) + ".",
-                  Message_Fail);
+                               + parseErrorText(int(myDoc.GetParseError())) + ".",
+                             Message_Fail);
     }
     return false;
   }
@@ -289,8 +321,8 @@ bool GltfReaderContext::parseRoot()
     if (anElem == GltfRootElement_Scene && myRoot[anElem].Value == nullptr
         && myRoot[GltfRootElement_Scenes].Value != nullptr && myRoot[GltfRootElement_Scenes].Value->IsArray())
     {
-      CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' defines no default scene: scene 0 is read.",
-                  Message_Warning);
+      CadImport::SendMessage(
+        TCollection_AsciiString("File '") + myPath + "' defines no default scene: scene 0 is read.", Message_Warning);
       continue;
     }
     if (myRoot[anElem].Value == nullptr)
@@ -313,9 +345,9 @@ void GltfReaderContext::indexRootMember(GltfRootIndex& theRecord, const char* th
       const TCollection_AsciiString aKey(aChild->name.GetString());
       if (const JsonValue** aBound = theRecord.Children.ChangeSeek(aKey))
       {
-        CadImport::SendMessage(TCollection_AsciiString("Invalid glTF syntax - key '") + aKey + "' is already defined in '"
-                      + theRootName + "'.",
-                    Message_Warning);
+        CadImport::SendMessage(TCollection_AsciiString("Invalid glTF syntax - key '") + aKey
+                                 + "' is already defined in '" + theRootName + "'.",
+                               Message_Warning);
         *aBound = &aChild->value;
       }
       else

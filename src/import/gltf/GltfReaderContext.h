@@ -161,10 +161,8 @@ public:
   };
 
 public:
-  GltfReaderContext(NCollection_Sequence<TopoDS_Shape>& theShapes,
-                    NodeAttribsMap& theAttribs,
-                    const Handle(CadDocument::SharedMetadataMap)& theMetadata,
-                    const TCollection_AsciiString& thePath,
+  GltfReaderContext(NCollection_Sequence<TopoDS_Shape>& theShapes, NodeAttribsMap& theAttribs,
+                    const Handle(CadDocument::SharedMetadataMap)& theMetadata, const TCollection_AsciiString& thePath,
                     const TCollection_AsciiString& theErrorPrefix);
 
   //! Sets the factor from metres into the document unit.
@@ -193,20 +191,14 @@ public:
   const GltfRootIndex& rootIndex(GltfRootElement theElem) const { return myRoot[theElem]; }
 
   //! Material record by id text, null when absent.
-  const MeshData_Material* findMaterial(const TCollection_AsciiString& theId) const
-  {
-    return myMaterials.Seek(theId);
-  }
+  const MeshData_Material* findMaterial(const TCollection_AsciiString& theId) const { return myMaterials.Seek(theId); }
 
   //! Translates the nodes of a list, appending those that hold a face.
-  bool parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theTarget,
-                       const JsonValue* theList,
+  bool parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theTarget, const JsonValue* theList,
                        const Message_ProgressRange& theRange);
 
   //! Translates a node with its children and meshes, placed by its transformation.
-  bool parseSceneNode(TopoDS_Shape& theResult,
-                      const TCollection_AsciiString& theId,
-                      const JsonValue& theNode,
+  bool parseSceneNode(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theNode,
                       const Message_ProgressRange& theRange);
 
   //! The node's placement from "matrix" or from "rotation", "translation"
@@ -217,16 +209,12 @@ public:
   bool parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theMesh);
 
   //! Fills the mesh from the primitive's attributes and indices.
-  bool parsePrimitive(const Handle(MeshData_Data)& theMesh,
-                      const TCollection_AsciiString& theMeshId,
+  bool parsePrimitive(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theMeshId,
                       const JsonValue& thePrimitive);
 
   //! Places the shape, binds its name and id and caches it.
-  void bindShape(TopoDS_Shape& theShape,
-                 const TopLoc_Location& theLoc,
-                 const TCollection_AsciiString& theId,
-                 const JsonValue* theName,
-                 bool theIsMesh);
+  void bindShape(TopoDS_Shape& theShape, const TopLoc_Location& theLoc, const TCollection_AsciiString& theId,
+                 const JsonValue* theName, bool theIsMesh);
 
   //! The material records of the common technique (also inside the
   //! "KHR_materials_common" extension) and of the metallic-roughness model;
@@ -252,36 +240,21 @@ public:
   static int readNumbers(const JsonValue* theValue, int theNb, double* theResult);
 
   //! Reads one accessor into the mesh (the array type tells which vector).
-  bool parseAccessor(const Handle(MeshData_Data)& theMesh,
-                     const TCollection_AsciiString& theId,
-                     const JsonValue& theAccessor,
-                     GltfArrayType theType,
-                     int theMode);
+  bool parseAccessor(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theId,
+                     const JsonValue& theAccessor, GltfArrayType theType, int theMode);
 
-  bool parseBufferView(const Handle(MeshData_Data)& theMesh,
-                       const TCollection_AsciiString& theId,
-                       const JsonValue& theView,
-                       const GltfAccessor& theAccessor,
-                       GltfArrayType theType,
-                       int theMode);
+  bool parseBufferView(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theId,
+                       const JsonValue& theView, const GltfAccessor& theAccessor, GltfArrayType theType, int theMode);
 
-  bool parseBuffer(const Handle(MeshData_Data)& theMesh,
-                   const TCollection_AsciiString& theId,
-                   const JsonValue& theBuffer,
-                   const GltfAccessor& theAccessor,
-                   const GltfBufferView& theView,
-                   GltfArrayType theType,
-                   int theMode);
+  bool parseBuffer(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theId,
+                   const JsonValue& theBuffer, const GltfAccessor& theAccessor, const GltfBufferView& theView,
+                   GltfArrayType theType, int theMode);
 
   //! Reads the accessor's elements from the stream positioned at the first
   //! one; theAvailable is the number of bytes present from there on.
-  bool readBufferData(const Handle(MeshData_Data)& theMesh,
-                      const TCollection_AsciiString& theBufferId,
-                      const GltfAccessor& theAccessor,
-                      std::istream& theStream,
-                      int64_t theAvailable,
-                      GltfArrayType theType,
-                      int theMode);
+  bool readBufferData(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theBufferId,
+                      const GltfAccessor& theAccessor, std::istream& theStream, int64_t theAvailable,
+                      GltfArrayType theType, int theMode);
 
 public:
   //! Text of a JSON id: a string's characters, an integer's decimal form,

@@ -11,22 +11,22 @@
 namespace
 {
 
-bool isUnitRange(const double* theValues, int theNb)
-{
-  for (int anIter = 0; anIter < theNb; ++anIter)
+  bool isUnitRange(const double* theValues, int theNb)
   {
-    if (!(theValues[anIter] >= 0.0 && theValues[anIter] <= 1.0))
+    for (int anIter = 0; anIter < theNb; ++anIter)
     {
-      return false;
+      if (!(theValues[anIter] >= 0.0 && theValues[anIter] <= 1.0))
+      {
+        return false;
+      }
     }
+    return true;
   }
-  return true;
-}
 
-Quantity_Color colorOf(const double theColor[3], Quantity_TypeOfColor theType)
-{
-  return Quantity_Color(theColor[0], theColor[1], theColor[2], theType);
-}
+  Quantity_Color colorOf(const double theColor[3], Quantity_TypeOfColor theType)
+  {
+    return Quantity_Color(theColor[0], theColor[1], theColor[2], theType);
+  }
 
 } // namespace
 
@@ -202,8 +202,8 @@ void GltfReaderContext::fillBsdf(Graphic3d_MaterialAspect& theAspect)
   Graphic3d_BSDF aBsdf;
   if (aTransparency > 0.01f)
   {
-    aBsdf = Graphic3d_BSDF::CreateTransparent(Graphic3d_Vec3(1.0f), theAspect.DiffuseColor().Rgb(),
-                                              1.0f - aTransparency);
+    aBsdf =
+      Graphic3d_BSDF::CreateTransparent(Graphic3d_Vec3(1.0f), theAspect.DiffuseColor().Rgb(), 1.0f - aTransparency);
   }
   else
   {
@@ -235,7 +235,8 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
   const JsonValue* aTarget = objectMember(aTexture, "target");
   if (aSource == nullptr)
   {
-    CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' without a 'source' property.", Message_Warning);
+    CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' without a 'source' property.",
+                           Message_Warning);
     return false;
   }
   if (aTarget != nullptr && aTarget->IsNumber() && aTarget->GetDouble() != 3553.0)
@@ -246,8 +247,8 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
   if (anImage == nullptr)
   {
     CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to non-existing image '"
-                  + idText(aSource) + "'.",
-                Message_Warning);
+                             + idText(aSource) + "'.",
+                           Message_Warning);
     return false;
   }
   const JsonValue* anUri = objectMember(anImage, "uri");
@@ -263,16 +264,16 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
     if (aViewId == nullptr)
     {
       CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid data source.",
-                  Message_Warning);
+                             Message_Warning);
       return false;
     }
     const TCollection_AsciiString aViewText = idText(aViewId);
     const JsonValue* aView = findChild(GltfRootElement_BufferViews, aViewText);
     if (aView == nullptr || !aView->IsObject())
     {
-      CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid buffer view '" + aViewText
-                    + "'.",
-                  Message_Warning);
+      CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid buffer view '"
+                               + aViewText + "'.",
+                             Message_Warning);
       return false;
     }
     const JsonValue* aBuffer = objectMember(aView, "buffer");
@@ -280,19 +281,22 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
     const JsonValue* anOffset = objectMember(aView, "byteOffset");
     if (aBuffer != nullptr && aBuffer->IsString() && TCollection_AsciiString(aBuffer->GetString()) != "binary_glTF")
     {
-      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' does not define binary_glTF buffer.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' does not define binary_glTF buffer.",
+                             Message_Fail);
       return false;
     }
     int64_t aLengthValue = 0;
     if (aLength != nullptr && aLength->IsNumber() && (!toInt64(*aLength, aLengthValue) || aLengthValue < 0))
     {
-      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteLength.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteLength.",
+                             Message_Fail);
       return false;
     }
     int64_t anOffsetValue = 0;
     if (anOffset != nullptr && anOffset->IsNumber() && (!toInt64(*anOffset, anOffsetValue) || anOffsetValue < 0))
     {
-      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteOffset.", Message_Fail);
+      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteOffset.",
+                             Message_Fail);
       return false;
     }
     // The image itself is not loaded from the body; the view is only checked.
@@ -300,7 +304,7 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
     if (!aFile.Open(myPath))
     {
       CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing file '" + myPath + "'.",
-                  Message_Fail);
+                             Message_Fail);
       return false;
     }
     int64_t aPos = 0;

@@ -21,43 +21,43 @@
 namespace
 {
 
-//! Nesting depth of scene nodes beyond which a file is refused: the
-//! translation recurses once per level.
-const int THE_MAX_NODE_DEPTH = 1000;
+  //! Nesting depth of scene nodes beyond which a file is refused: the
+  //! translation recurses once per level.
+  const int THE_MAX_NODE_DEPTH = 1000;
 
-bool isFinite(const gp_Trsf& theTrsf)
-{
-  for (int aRow = 1; aRow <= 3; ++aRow)
+  bool isFinite(const gp_Trsf& theTrsf)
   {
-    for (int aCol = 1; aCol <= 4; ++aCol)
+    for (int aRow = 1; aRow <= 3; ++aRow)
     {
-      if (!std::isfinite(theTrsf.Value(aRow, aCol)))
+      for (int aCol = 1; aCol <= 4; ++aCol)
       {
-        return false;
+        if (!std::isfinite(theTrsf.Value(aRow, aCol)))
+        {
+          return false;
+        }
       }
     }
+    return true;
   }
-  return true;
-}
 
-//! Keeps a node marked as being translated for the scope's lifetime.
-class NodeInProgress
-{
-public:
-  NodeInProgress(NCollection_Map<TCollection_AsciiString>& theMap, const TCollection_AsciiString& theId)
-  : myMap(theMap),
-    myId(theId)
+  //! Keeps a node marked as being translated for the scope's lifetime.
+  class NodeInProgress
   {
-    myMap.Add(myId);
-  }
-  ~NodeInProgress() { myMap.Remove(myId); }
-  NodeInProgress(const NodeInProgress&) = delete;
-  NodeInProgress& operator=(const NodeInProgress&) = delete;
+  public:
+    NodeInProgress(NCollection_Map<TCollection_AsciiString>& theMap, const TCollection_AsciiString& theId)
+    : myMap(theMap),
+      myId(theId)
+    {
+      myMap.Add(myId);
+    }
+    ~NodeInProgress() { myMap.Remove(myId); }
+    NodeInProgress(const NodeInProgress&) = delete;
+    NodeInProgress& operator=(const NodeInProgress&) = delete;
 
-private:
-  NCollection_Map<TCollection_AsciiString>& myMap;
-  TCollection_AsciiString myId;
-};
+  private:
+    NCollection_Map<TCollection_AsciiString>& myMap;
+    TCollection_AsciiString myId;
+  };
 
 } // namespace
 
@@ -92,8 +92,7 @@ bool GltfReaderContext::parseScene(const Message_ProgressRange& theRange)
   return parseSceneNodes(myShapes, aNodes, theRange);
 }
 
-bool GltfReaderContext::parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theTarget,
-                                        const JsonValue* theList,
+bool GltfReaderContext::parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theTarget, const JsonValue* theList,
                                         const Message_ProgressRange& theRange)
 {
   if (theList == nullptr || !theList->IsArray())
@@ -129,8 +128,7 @@ bool GltfReaderContext::parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theT
   return true;
 }
 
-bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
-                                          const JsonValue& theNode,
+bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId, const JsonValue& theNode,
                                           TopLoc_Location& theLoc)
 {
   const JsonValue* aMatrix = objectMember(&theNode, "matrix");
@@ -148,9 +146,14 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     double aValues[16];
     switch (readNumbers(aMatrix, 16, aValues))
     {
-      case 1: CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix array.", Message_Fail); return false;
-      case 2: CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail); return false;
-      default: break;
+    case 1:
+      CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix array.", Message_Fail);
+      return false;
+    case 2:
+      CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail);
+      return false;
+    default:
+      break;
     }
     static const double THE_IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     if (std::memcmp(aValues, THE_IDENTITY, sizeof(THE_IDENTITY)) == 0)
@@ -195,9 +198,14 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     double aQuat[4];
     switch (readNumbers(aRotation, 4, aQuat))
     {
-      case 1: CadImport::SendMessage(aPrefix + "' defines invalid rotation quaternion.", Message_Fail); return false;
-      case 2: CadImport::SendMessage(aPrefix + "' defines invalid rotation.", Message_Fail); return false;
-      default: break;
+    case 1:
+      CadImport::SendMessage(aPrefix + "' defines invalid rotation quaternion.", Message_Fail);
+      return false;
+    case 2:
+      CadImport::SendMessage(aPrefix + "' defines invalid rotation.", Message_Fail);
+      return false;
+    default:
+      break;
     }
     if (std::abs(aQuat[0]) > DBL_MIN || std::abs(aQuat[1]) > DBL_MIN || std::abs(aQuat[2]) > DBL_MIN
         || std::abs(aQuat[3] - 1.0) > DBL_MIN)
@@ -217,9 +225,14 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     double aVec[3];
     switch (readNumbers(aTranslation, 3, aVec))
     {
-      case 1: CadImport::SendMessage(aPrefix + "' defines invalid translation vector.", Message_Fail); return false;
-      case 2: CadImport::SendMessage(aPrefix + "' defines invalid translation.", Message_Fail); return false;
-      default: break;
+    case 1:
+      CadImport::SendMessage(aPrefix + "' defines invalid translation vector.", Message_Fail);
+      return false;
+    case 2:
+      CadImport::SendMessage(aPrefix + "' defines invalid translation.", Message_Fail);
+      return false;
+    default:
+      break;
     }
     const gp_Vec aPart = gp_Vec(aVec[0], aVec[1], aVec[2]) * myScaleFactor;
     if (!std::isfinite(aPart.X()) || !std::isfinite(aPart.Y()) || !std::isfinite(aPart.Z()))
@@ -247,10 +260,10 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
     if (std::abs(aFactors[0] - aFactors[1]) > 1e-7 || std::abs(aFactors[0] - aFactors[2]) > 1e-7
         || std::abs(aFactors[1] - aFactors[2]) > 1e-7)
     {
-      CadImport::SendMessage(TCollection_AsciiString("glTF reader, scene node '") + theId + "' defines unsupported scaling "
-                    + TCollection_AsciiString(aFactors[0]) + " " + TCollection_AsciiString(aFactors[1]) + " "
-                    + TCollection_AsciiString(aFactors[2]),
-                  Message_Warning);
+      CadImport::SendMessage(TCollection_AsciiString("glTF reader, scene node '") + theId
+                               + "' defines unsupported scaling " + TCollection_AsciiString(aFactors[0]) + " "
+                               + TCollection_AsciiString(aFactors[1]) + " " + TCollection_AsciiString(aFactors[2]),
+                             Message_Warning);
     }
     if (std::abs(aFactors[0] - 1.0) > 1e-7)
     {
@@ -264,10 +277,8 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId,
   return true;
 }
 
-bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult,
-                                       const TCollection_AsciiString& theId,
-                                       const JsonValue& theNode,
-                                       const Message_ProgressRange& theRange)
+bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult, const TCollection_AsciiString& theId,
+                                       const JsonValue& theNode, const Message_ProgressRange& theRange)
 {
   const JsonValue* aName = objectMember(&theNode, "name");
   const JsonValue* aChildren = objectMember(&theNode, "children");
@@ -308,12 +319,14 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult,
   aBuilder.MakeCompound(aCompound);
   int aNbSubShapes = 0;
   TopoDS_Shape aLast;
-  const auto addShape = [&](const TopoDS_Shape& theShape) {
+  const auto addShape = [&](const TopoDS_Shape& theShape)
+  {
     aBuilder.Add(aCompound, theShape);
     aLast = theShape;
     ++aNbSubShapes;
   };
-  const auto failWithCompound = [&]() {
+  const auto failWithCompound = [&]()
+  {
     theResult = aCompound;
     bindShape(theResult, aLoc, theId, aName, false);
     return false;
@@ -332,7 +345,8 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult,
     }
   }
 
-  const auto addMesh = [&](const JsonValue& theMeshId) {
+  const auto addMesh = [&](const JsonValue& theMeshId)
+  {
     const TCollection_AsciiString aMeshId = idText(&theMeshId);
     const JsonValue* aMeshValue = findChild(GltfRootElement_Meshes, aMeshId);
     if (aMeshValue == nullptr)
@@ -378,11 +392,8 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult,
   return true;
 }
 
-void GltfReaderContext::bindShape(TopoDS_Shape& theShape,
-                                  const TopLoc_Location& theLoc,
-                                  const TCollection_AsciiString& theId,
-                                  const JsonValue* theName,
-                                  bool theIsMesh)
+void GltfReaderContext::bindShape(TopoDS_Shape& theShape, const TopLoc_Location& theLoc,
+                                  const TCollection_AsciiString& theId, const JsonValue* theName, bool theIsMesh)
 {
   if (theShape.IsNull())
   {
@@ -400,14 +411,15 @@ void GltfReaderContext::bindShape(TopoDS_Shape& theShape,
   (theIsMesh ? myMeshShapes : myNodeShapes).Bind(theId, theShape);
 }
 
-bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theMesh)
+bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId,
+                                  const JsonValue& theMesh)
 {
   const JsonValue* aName = objectMember(&theMesh, "name");
   const JsonValue* aPrimitives = objectMember(&theMesh, "primitives");
   if (aPrimitives == nullptr || !aPrimitives->IsArray())
   {
     CadImport::SendMessage(myErrorPrefix + "Primitive array attributes within Mesh '" + theId + "' is not an array.",
-                Message_Fail);
+                           Message_Fail);
     return false;
   }
   if (const TopoDS_Shape* aCached = myMeshShapes.Seek(theId))
@@ -453,8 +465,7 @@ bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_Asc
   return true;
 }
 
-bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
-                                       const TCollection_AsciiString& theMeshId,
+bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theMeshId,
                                        const JsonValue& thePrimitive)
 {
   const JsonValue* anAttributes = objectMember(&thePrimitive, "attributes");
@@ -497,8 +508,8 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
     if (anAccId.IsEmpty())
     {
       CadImport::SendMessage(myErrorPrefix + "Primitive array attribute accessor key within Mesh '" + theMeshId
-                    + "' is not a string.",
-                  Message_Fail);
+                               + "' is not a string.",
+                             Message_Fail);
       return false;
     }
     const GltfArrayType aType = parseArrayType(anAttr->name.GetString());
@@ -510,8 +521,8 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
     if (anAccessor == nullptr || !anAccessor->IsObject())
     {
       CadImport::SendMessage(myErrorPrefix + "Primitive array attribute accessor key '" + anAccId
-                    + "' points to non-existing object.",
-                  Message_Fail);
+                               + "' points to non-existing object.",
+                             Message_Fail);
       return false;
     }
     if (!parseAccessor(theMesh, anAccId, *anAccessor, aType, THE_TRIANGLES))
@@ -533,8 +544,8 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh,
     if (anAccessor == nullptr || !anAccessor->IsObject())
     {
       CadImport::SendMessage(myErrorPrefix + "Primitive array indices accessor key '" + anAccId
-                    + "' points to non-existing object.",
-                  Message_Fail);
+                               + "' points to non-existing object.",
+                             Message_Fail);
       return false;
     }
     if (!parseAccessor(theMesh, anAccId, *anAccessor, GltfArrayType_Indices, THE_TRIANGLES))

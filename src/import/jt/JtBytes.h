@@ -34,7 +34,9 @@ class JtByteCursor
 public:
   JtByteCursor() = default;
   JtByteCursor(const uint8_t* theData, size_t theSize, bool theBigEndian)
-  : myData(theData), mySize(theSize), myBigEndian(theBigEndian)
+  : myData(theData),
+    mySize(theSize),
+    myBigEndian(theBigEndian)
   {
   }
 

@@ -1,8 +1,8 @@
 #include "import/jt/JtReader.h"
 
 #include "import/ImportOptionIds.h"
-#include "import/jt/JtReaderContext.h"
 #include "import/UnitsTools.h"
+#include "import/jt/JtReaderContext.h"
 
 #include <Interface_Static.hxx>
 

@@ -25,72 +25,79 @@ IMPLEMENT_STANDARD_RTTIEXT(CadImportMesh, CadImport)
 
 namespace
 {
-//! The mesh of a face, when its triangulation is one of ours.
-Handle(MeshData_Data) faceMesh(const TopoDS_Face& theFace)
-{
-  TopLoc_Location aLoc;
-  return Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(theFace, aLoc));
-}
-
-//! Label name for a shape without a better one.
-const char* shapeTypeName(TopAbs_ShapeEnum theType)
-{
-  switch (theType)
+  //! The mesh of a face, when its triangulation is one of ours.
+  Handle(MeshData_Data) faceMesh(const TopoDS_Face& theFace)
   {
-    case TopAbs_COMPOUND: return "Compound";
-    case TopAbs_COMPSOLID: return "CompSolid";
-    case TopAbs_SOLID: return "Solid";
-    case TopAbs_SHELL: return "Shell";
-    case TopAbs_FACE: return "Face";
-    case TopAbs_WIRE: return "Wire";
-    case TopAbs_EDGE: return "Edge";
-    case TopAbs_VERTEX: return "Vertex";
-    case TopAbs_SHAPE: return "Shape";
+    TopLoc_Location aLoc;
+    return Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(theFace, aLoc));
   }
-  return "Unknown";
-}
 
-//! Totals over the meshes of a result.
-struct MeshCounts
-{
-  int64_t Nodes = 0;
-  int64_t SurfaceElements = 0;
-  int64_t VolumeElements = 0;
-  //! What a failed read must have reached to be kept: elements, or the nodes
-  //! of a point cloud (a mesh without elements).
-  int64_t PartialUnits = 0;
-
-  void Add(const TopoDS_Shape& theShape)
+  //! Label name for a shape without a better one.
+  const char* shapeTypeName(TopAbs_ShapeEnum theType)
   {
-    if (theShape.IsNull())
+    switch (theType)
     {
-      return;
+    case TopAbs_COMPOUND:
+      return "Compound";
+    case TopAbs_COMPSOLID:
+      return "CompSolid";
+    case TopAbs_SOLID:
+      return "Solid";
+    case TopAbs_SHELL:
+      return "Shell";
+    case TopAbs_FACE:
+      return "Face";
+    case TopAbs_WIRE:
+      return "Wire";
+    case TopAbs_EDGE:
+      return "Edge";
+    case TopAbs_VERTEX:
+      return "Vertex";
+    case TopAbs_SHAPE:
+      return "Shape";
     }
-    for (TopExp_Explorer aFaceIter(theShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
-    {
-      const Handle(MeshData_Data) aMesh = faceMesh(TopoDS::Face(aFaceIter.Current()));
-      if (aMesh.IsNull())
-      {
-        continue;
-      }
-      // The Poly_Triangulation part only holds the bounding box: count the
-      // mesh's own vectors.
-      Nodes += aMesh->Nodes.Length();
-      SurfaceElements += aMesh->Elements.Length();
-      PartialUnits += aMesh->Elements.IsEmpty() ? aMesh->Nodes.Length() : aMesh->Elements.Length();
-      if (const Handle(MeshData_VolumeData) aVolume = Handle(MeshData_VolumeData)::DownCast(aMesh))
-      {
-        VolumeElements += aVolume->Tetrahedra.Length() + aVolume->Pyramids.Length()
-                        + aVolume->Prisms.Length() + aVolume->Hexahedra.Length();
-      }
-    }
+    return "Unknown";
   }
-};
+
+  //! Totals over the meshes of a result.
+  struct MeshCounts
+  {
+    int64_t Nodes = 0;
+    int64_t SurfaceElements = 0;
+    int64_t VolumeElements = 0;
+    //! What a failed read must have reached to be kept: elements, or the nodes
+    //! of a point cloud (a mesh without elements).
+    int64_t PartialUnits = 0;
+
+    void Add(const TopoDS_Shape& theShape)
+    {
+      if (theShape.IsNull())
+      {
+        return;
+      }
+      for (TopExp_Explorer aFaceIter(theShape, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+      {
+        const Handle(MeshData_Data) aMesh = faceMesh(TopoDS::Face(aFaceIter.Current()));
+        if (aMesh.IsNull())
+        {
+          continue;
+        }
+        // The Poly_Triangulation part only holds the bounding box: count the
+        // mesh's own vectors.
+        Nodes += aMesh->Nodes.Length();
+        SurfaceElements += aMesh->Elements.Length();
+        PartialUnits += aMesh->Elements.IsEmpty() ? aMesh->Nodes.Length() : aMesh->Elements.Length();
+        if (const Handle(MeshData_VolumeData) aVolume = Handle(MeshData_VolumeData)::DownCast(aMesh))
+        {
+          VolumeElements += aVolume->Tetrahedra.Length() + aVolume->Pyramids.Length() + aVolume->Prisms.Length()
+                            + aVolume->Hexahedra.Length();
+        }
+      }
+    }
+  };
 } // namespace
 
-CadImportMesh::CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
-                             int theMemoryBudget,
-                             FileFormat theFormat)
+CadImportMesh::CadImportMesh(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
 : CadImport(theDoc, theMemoryBudget, theFormat),
   myToAddToDocument(true),
   myScaleFactor(1.0),
@@ -101,8 +108,7 @@ CadImportMesh::CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
 
 CadImportMesh::~CadImportMesh() = default;
 
-bool CadImportMesh::Perform(const TCollection_AsciiString& thePath,
-                            const Message_ProgressRange& theRange)
+bool CadImportMesh::Perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
   AddMetadata(CadDocument::MetadataKeyName(CadDocument::MetadataKey_FilePath), thePath);
 
@@ -165,9 +171,9 @@ bool CadImportMesh::Perform(const TCollection_AsciiString& thePath,
   }
 
   aTimer.Stop();
-  TCollection_AsciiString aMsg = TCollection_AsciiString("Mesh ") + thePath + "\n"
-    + "[" + std::to_string(aCounts.Nodes).c_str() + " nodes] ["
-    + std::to_string(aCounts.SurfaceElements).c_str() + " 2d elements]";
+  TCollection_AsciiString aMsg = TCollection_AsciiString("Mesh ") + thePath + "\n" + "["
+                                 + std::to_string(aCounts.Nodes).c_str() + " nodes] ["
+                                 + std::to_string(aCounts.SurfaceElements).c_str() + " 2d elements]";
   if (aCounts.VolumeElements != 0)
   {
     aMsg += TCollection_AsciiString("[") + std::to_string(aCounts.VolumeElements).c_str() + " 3d elements]";
@@ -225,8 +231,7 @@ void CadImportMesh::removeUnsoundNodes(const TCollection_AsciiString& thePath)
   SendDamageWarning(aText);
 }
 
-bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape,
-                                       const TDF_Label& theParent,
+bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape, const TDF_Label& theParent,
                                        const TCollection_AsciiString& theName)
 {
   if (theShape.IsNull() || myDoc.IsNull() || myDoc->Document().IsNull())
@@ -331,18 +336,17 @@ bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape,
     else
     {
       aName = !aPartMesh.IsNull() && !aPartMesh->Name.IsEmpty()
-            ? aPartMesh->Name
-            : TCollection_AsciiString(shapeTypeName(theShape.ShapeType()));
+                ? aPartMesh->Name
+                : TCollection_AsciiString(shapeTypeName(theShape.ShapeType()));
     }
   }
   TDataStd_Name::Set(aLabel, TCollection_ExtendedString(aName, true));
 
   if (theShape.ShapeType() == TopAbs_FACE && !aPartMesh.IsNull()
-   && aPartMesh->Material.MaterialAspect.Name() != Graphic3d_NameOfMaterial_DEFAULT)
+      && aPartMesh->Material.MaterialAspect.Name() != Graphic3d_NameOfMaterial_DEFAULT)
   {
     const Graphic3d_MaterialAspect& aMat = aPartMesh->Material.MaterialAspect;
-    myDoc->ColorTool()->SetColor(aLabel,
-                                 Quantity_ColorRGBA(aMat.DiffuseColor(), 1.0f - aMat.Transparency()),
+    myDoc->ColorTool()->SetColor(aLabel, Quantity_ColorRGBA(aMat.DiffuseColor(), 1.0f - aMat.Transparency()),
                                  XCAFDoc_ColorGen);
   }
 

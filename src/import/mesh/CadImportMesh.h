@@ -27,9 +27,7 @@ public:
   //! triangles and quads (or points of a point cloud) on.
   static constexpr int THE_MIN_PARTIAL_ELEMENTS = 100;
 
-  CadImportMesh(const opencascade::handle<CadDocument>& theDoc,
-                int theMemoryBudget,
-                FileFormat theFormat);
+  CadImportMesh(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat);
 
   ~CadImportMesh() override;
 
@@ -42,8 +40,7 @@ public:
   //! user broke off. Elements that use a node beyond
   //! MeshData_NodeFilter::MaxCoordinate() (or NaN) are left out, with one
   //! warning for the file. A point cloud, nodes without elements, is a mesh.
-  bool Perform(const TCollection_AsciiString& thePath,
-               const Message_ProgressRange& theRange) override;
+  bool Perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
   //! Shapes read by perform(), one per part.
   const NCollection_Sequence<TopoDS_Shape>& ResultShapes() const { return myResultShapes; }
@@ -66,14 +63,12 @@ protected:
   //! damaged file returns true after a warning that says what was lost.
   //! A read cut short by the memory budget, or by memory running out, sets
   //! myIsCutByMemory.
-  virtual bool perform(const TCollection_AsciiString& thePath,
-                       const Message_ProgressRange& theRange) = 0;
+  virtual bool perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) = 0;
 
   //! Adds one shape below theParent (a null label: top level), names and
   //! colours it and recurses into its direct sub-shapes. False for a null
   //! shape or a label the shape tool refuses.
-  bool addShapeToDocument(const TopoDS_Shape& theShape,
-                          const TDF_Label& theParent,
+  bool addShapeToDocument(const TopoDS_Shape& theShape, const TDF_Label& theParent,
                           const TCollection_AsciiString& theName);
 
   //! Drops the elements and points whose nodes no view can hold, with one

@@ -2,9 +2,9 @@
 
 #include "import/BufferedFileReader.h"
 #include "import/ImportOptionIds.h"
-#include "import/mesh/ObjReaderContext.h"
 #include "import/ReadProgress.h"
 #include "import/UnitsTools.h"
+#include "import/mesh/ObjReaderContext.h"
 
 #include <Interface_Static.hxx>
 #include <Message.hxx>
@@ -22,15 +22,12 @@ IMPLEMENT_STANDARD_RTTIEXT(ObjReader, CadImportMesh)
 
 namespace
 {
-  void sendFail(const TCollection_AsciiString& theText)
-  {
-    Message::DefaultMessenger()->Send(theText, Message_Fail);
-  }
+  void sendFail(const TCollection_AsciiString& theText) { Message::DefaultMessenger()->Send(theText, Message_Fail); }
 
   bool isWhiteSpace(char theChar)
   {
     return theChar == ' ' || theChar == '\t' || theChar == '\r' || theChar == '\n' || theChar == '\v'
-        || theChar == '\f';
+           || theChar == '\f';
   }
 
   //! Text after a six-letter keyword and its separator; the keyword must be
@@ -50,9 +47,9 @@ namespace
   bool isIgnoredKeyword(const char* theLine)
   {
     static const char* const THE_KEYWORDS[] = {
-      "o", "s", "l", "p", "vp", "cstype", "deg", "bmat", "step", "curv", "curv2", "surf", "parm", "trim",
-      "hole", "scrv", "sp", "end", "con", "mg", "bevel", "c_interp", "d_interp", "lod", "shadow_obj",
-      "trace_obj", "ctech", "stech", "maplib", "usemap", "call", "csh"};
+      "o",        "s",    "l",          "p",         "vp",    "cstype", "deg",    "bmat",   "step", "curv",  "curv2",
+      "surf",     "parm", "trim",       "hole",      "scrv",  "sp",     "end",    "con",    "mg",   "bevel", "c_interp",
+      "d_interp", "lod",  "shadow_obj", "trace_obj", "ctech", "stech",  "maplib", "usemap", "call", "csh"};
     const char* aBegin = theLine;
     while (*aBegin == ' ' || *aBegin == '\t')
     {
@@ -94,9 +91,7 @@ namespace
   }
 }
 
-ObjReader::ObjReader(const opencascade::handle<CadDocument>& theDoc,
-                     int theMemoryBudget,
-                     FileFormat theFormat)
+ObjReader::ObjReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
 : CadImportMesh(theDoc, theMemoryBudget, theFormat),
   myCsCode(0),
   myPollInterval(1.0)
@@ -161,60 +156,60 @@ bool ObjReader::readDataLine(const char* theLine, ObjReaderContext& theCtx)
 {
   switch (theLine[0])
   {
-    case 'v':
-      if (theLine[1] == ' ' || theLine[1] == '\t')
-      {
-        theCtx.addPosition(theLine + 2);
-        return true;
-      }
-      if ((theLine[1] == 'n' || theLine[1] == 't') && (theLine[2] == ' ' || theLine[2] == '\t'))
-      {
-        if (theLine[1] == 'n')
-        {
-          theCtx.addNormal(theLine + 3);
-        }
-        else
-        {
-          theCtx.addTexCoord(theLine + 3);
-        }
-        return true;
-      }
-      return false;
-    case 'f':
-      if (theLine[1] == ' ' || theLine[1] == '\t')
-      {
-        theCtx.addFace(theLine + 2);
-        return true;
-      }
-      return false;
-    case 'g':
-      if (isWhiteSpace(theLine[1]))
-      {
-        theCtx.setGroup(theLine + 2);
-        return true;
-      }
-      return false;
-    case 'm':
-    case 'u':
+  case 'v':
+    if (theLine[1] == ' ' || theLine[1] == '\t')
     {
-      const bool isLibrary = std::strncmp(theLine, "mtllib", 6) == 0;
-      const char* aRest = isLibrary || std::strncmp(theLine, "usemtl", 6) == 0 ? afterKeyword6(theLine) : nullptr;
-      if (aRest == nullptr)
+      theCtx.addPosition(theLine + 2);
+      return true;
+    }
+    if ((theLine[1] == 'n' || theLine[1] == 't') && (theLine[2] == ' ' || theLine[2] == '\t'))
+    {
+      if (theLine[1] == 'n')
       {
-        return false;
-      }
-      if (isLibrary)
-      {
-        theCtx.loadMaterialLibrary(aRest);
+        theCtx.addNormal(theLine + 3);
       }
       else
       {
-        theCtx.useMaterial(aRest);
+        theCtx.addTexCoord(theLine + 3);
       }
       return true;
     }
-    default:
+    return false;
+  case 'f':
+    if (theLine[1] == ' ' || theLine[1] == '\t')
+    {
+      theCtx.addFace(theLine + 2);
+      return true;
+    }
+    return false;
+  case 'g':
+    if (isWhiteSpace(theLine[1]))
+    {
+      theCtx.setGroup(theLine + 2);
+      return true;
+    }
+    return false;
+  case 'm':
+  case 'u':
+  {
+    const bool isLibrary = std::strncmp(theLine, "mtllib", 6) == 0;
+    const char* aRest = isLibrary || std::strncmp(theLine, "usemtl", 6) == 0 ? afterKeyword6(theLine) : nullptr;
+    if (aRest == nullptr)
+    {
       return false;
+    }
+    if (isLibrary)
+    {
+      theCtx.loadMaterialLibrary(aRest);
+    }
+    else
+    {
+      theCtx.useMaterial(aRest);
+    }
+    return true;
+  }
+  default:
+    return false;
   }
 }
 
@@ -266,8 +261,7 @@ ObjReader::LinesEnd ObjReader::readLines(BufferedFileReader& theFile, ObjReaderC
   return LinesEnd_File;
 }
 
-bool ObjReader::perform(const TCollection_AsciiString& thePath,
-                        const Message_ProgressRange& theRange)
+bool ObjReader::perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
   Standard_CLocaleSentry aLocaleSentry;
   BufferedFileReader aFile(thePath, 256);
@@ -296,14 +290,16 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath,
   catch (const Standard_Failure& theFailure)
   {
     CadImport::SendReadFailure(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
-             + aCtx.lineNumber() + ":\n" + theFailure.GetMessageString(), thePath, CadImport::IsOutOfMemory(theFailure));
+                                 + aCtx.lineNumber() + ":\n" + theFailure.GetMessageString(),
+                               thePath, CadImport::IsOutOfMemory(theFailure));
     isDone = false;
     isInterrupted = true;
   }
   catch (const std::bad_alloc&)
   {
     CadImport::SendReadFailure(TCollection_AsciiString("Error while reading OBJ file '") + thePath + "' at line "
-             + aCtx.lineNumber() + ":\nout of memory", thePath, true);
+                                 + aCtx.lineNumber() + ":\nout of memory",
+                               thePath, true);
     isDone = false;
     isInterrupted = true;
     // Running out of memory is no fault of the file: what was read may stay.

@@ -16,9 +16,7 @@ class ObjReader : public CadImportMesh
 {
   DEFINE_STANDARD_RTTIEXT(ObjReader, CadImportMesh)
 public:
-  ObjReader(const opencascade::handle<CadDocument>& theDoc,
-            int theMemoryBudget,
-            FileFormat theFormat);
+  ObjReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat);
 
   ~ObjReader() override;
 
@@ -34,8 +32,7 @@ public:
   void SetPollInterval(double theSeconds) { myPollInterval = theSeconds; }
 
 protected:
-  bool perform(const TCollection_AsciiString& thePath,
-               const Message_ProgressRange& theRange) override;
+  bool perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
 private:
   //! Why the line loop stopped.

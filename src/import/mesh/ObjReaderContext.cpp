@@ -31,10 +31,7 @@ namespace
   constexpr uint64_t THE_BYTES_NODE = 20;
   constexpr uint64_t THE_BYTES_ELEMENT = 16;
 
-  bool isBlank(char theChar)
-  {
-    return theChar == ' ' || theChar == '\t';
-  }
+  bool isBlank(char theChar) { return theChar == ' ' || theChar == '\t'; }
 
   //! The text without leading blanks and without trailing blanks, CR and LF.
   TCollection_AsciiString trimmed(const char* theText)
@@ -92,11 +89,16 @@ namespace
   {
     switch (theIssue)
     {
-      case 0: return "";
-      case 1: return ": UV index is specified but no UV nodes are defined!";
-      case 2: return ": UV index is out of range!";
-      case 3: return ": Normal index is specified but no Normals nodes are defined!";
-      case 4: return ": Normal index is out of range!";
+    case 0:
+      return "";
+    case 1:
+      return ": UV index is specified but no UV nodes are defined!";
+    case 2:
+      return ": UV index is out of range!";
+    case 3:
+      return ": Normal index is specified but no Normals nodes are defined!";
+    case 4:
+      return ": Normal index is out of range!";
     }
     return "";
   }
@@ -126,8 +128,7 @@ int ObjReaderContext::ObjVec3iHasher::HashCode(const NCollection_Vec3<int>& theK
   return ::HashCode(aHash & INT_MAX, theUpperBound);
 }
 
-ObjReaderContext::ObjReaderContext(const TCollection_AsciiString& theObjPath,
-                                   const Conversion& theConversion,
+ObjReaderContext::ObjReaderContext(const TCollection_AsciiString& theObjPath, const Conversion& theConversion,
                                    int theBudgetMiB)
 : myConversion(theConversion),
   myByteLimit(theBudgetMiB < 0 ? UINT64_MAX : uint64_t(theBudgetMiB) << 20),
@@ -229,11 +230,12 @@ void ObjReaderContext::report(Issue theIssue)
   myIssueFirstLine[theIssue] = myLineNumber;
   if (theIssue == Issue_UndefinedMaterial)
   {
-    CadImport::SendMessage(TCollection_AsciiString("Use of undefined OBJ material at line ") + myLineNumber, Message_Warning);
+    CadImport::SendMessage(TCollection_AsciiString("Use of undefined OBJ material at line ") + myLineNumber,
+                           Message_Warning);
     return;
   }
   CadImport::SendMessage(TCollection_AsciiString("Invalid OBJ syntax at line ") + myLineNumber + issueText(theIssue),
-              theIssue == Issue_InvalidPosition ? Message_Fail : Message_Warning);
+                         theIssue == Issue_InvalidPosition ? Message_Fail : Message_Warning);
 }
 
 void ObjReaderContext::addFace(const char* theText)
@@ -275,7 +277,7 @@ void ObjReaderContext::addFace(const char* theText)
     else
     {
       myByteEstimate += (aKey[0] >= 0 ? THE_BYTES_VEC3 : 0) + (aKey[1] >= 0 ? THE_BYTES_VEC2 : 0)
-                      + (aKey[2] >= 0 ? THE_BYTES_VEC3 : 0) + THE_BYTES_NODE;
+                        + (aKey[2] >= 0 ? THE_BYTES_VEC3 : 0) + THE_BYTES_NODE;
       if (aKey[0] < 0 || aKey[0] >= aNbPositions)
       {
         report(Issue_InvalidPosition);
@@ -340,8 +342,8 @@ void ObjReaderContext::addFace(const char* theText)
   }
   if (aNbNodes <= 4)
   {
-    myMesh->Elements.Append(MeshData_Data::Vec4i(myPolygon[0], myPolygon[1], myPolygon[2],
-                                                 aNbNodes == 4 ? myPolygon[3] : -1));
+    myMesh->Elements.Append(
+      MeshData_Data::Vec4i(myPolygon[0], myPolygon[1], myPolygon[2], aNbNodes == 4 ? myPolygon[3] : -1));
     myByteEstimate += THE_BYTES_ELEMENT;
   }
   else
@@ -406,9 +408,10 @@ bool ObjReaderContext::checkMemoryLimit()
   {
     return true;
   }
-  CadImport::SendMessage(TCollection_AsciiString("OBJ file contains more than ") + myMesh->Elements.Length() + " elements and "
-              + myPositions.Length() + " vertices" + "\nwhich does not fit into " + myBudgetMiB + " MiB limit."
-              + "\nMesh data will be truncated!", Message_Fail);
+  CadImport::SendMessage(TCollection_AsciiString("OBJ file contains more than ") + myMesh->Elements.Length()
+                           + " elements and " + myPositions.Length() + " vertices" + "\nwhich does not fit into "
+                           + myBudgetMiB + " MiB limit." + "\nMesh data will be truncated!",
+                         Message_Fail);
   return false;
 }
 
@@ -476,7 +479,8 @@ void ObjReaderContext::reportSplitPolygons()
   if (myNbSplitPolygons > 0)
   {
     CadImport::SendMessage(TCollection_AsciiString("OBJ reader, ") + myNbSplitPolygons
-                + " polygon(s) have been split into triangles", Message_Warning);
+                             + " polygon(s) have been split into triangles",
+                           Message_Warning);
   }
   for (int anIssue = 0; anIssue < Issue_NB; ++anIssue)
   {
@@ -485,16 +489,17 @@ void ObjReaderContext::reportSplitPolygons()
       continue;
     }
     const TCollection_AsciiString aWhat = anIssue == Issue_InvalidPosition
-                                        ? "face(s) with an invalid position index dropped"
-                                        : anIssue == Issue_UndefinedMaterial ? "use(s) of undefined OBJ materials"
-                                                                             : "node(s)";
+                                            ? "face(s) with an invalid position index dropped"
+                                          : anIssue == Issue_UndefinedMaterial ? "use(s) of undefined OBJ materials"
+                                                                               : "node(s)";
     CadImport::SendMessage(TCollection_AsciiString("OBJ reader, ") + (myIssueCount[anIssue] - 1) + " more " + aWhat
-                + " after line " + myIssueFirstLine[anIssue] + issueText(anIssue),
-                anIssue == Issue_InvalidPosition ? Message_Fail : Message_Warning);
+                             + " after line " + myIssueFirstLine[anIssue] + issueText(anIssue),
+                           anIssue == Issue_InvalidPosition ? Message_Fail : Message_Warning);
   }
   if (myNbResetValues > 0)
   {
     CadImport::SendMessage(TCollection_AsciiString("OBJ reader, ") + myNbResetValues
-                + " value(s) that are NaN, infinite or too large have been reset to 0", Message_Warning);
+                             + " value(s) that are NaN, infinite or too large have been reset to 0",
+                           Message_Warning);
   }
 }

@@ -26,8 +26,8 @@ public:
   //! convention, the axis swap.
   struct Conversion
   {
-    bool Apply = false;               //!< false: values are stored as read
-    int Source[3] = {0, 1, 2};        //!< file component of stored X, Y, Z
+    bool Apply = false;        //!< false: values are stored as read
+    int Source[3] = {0, 1, 2}; //!< file component of stored X, Y, Z
     double PositionFactor[3] = {1.0, 1.0, 1.0};
     double NormalFactor[3] = {1.0, 1.0, 1.0};
 
@@ -46,9 +46,7 @@ public:
   };
 
   //! theBudgetMiB: any negative value means no limit.
-  ObjReaderContext(const TCollection_AsciiString& theObjPath,
-                   const Conversion& theConversion,
-                   int theBudgetMiB);
+  ObjReaderContext(const TCollection_AsciiString& theObjPath, const Conversion& theConversion, int theBudgetMiB);
   ~ObjReaderContext();
 
   ObjReaderContext(const ObjReaderContext&) = delete;

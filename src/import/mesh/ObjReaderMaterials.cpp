@@ -22,7 +22,7 @@ namespace
   bool isSpace(char theChar)
   {
     return theChar == ' ' || theChar == '\t' || theChar == '\r' || theChar == '\n' || theChar == '\v'
-        || theChar == '\f';
+           || theChar == '\f';
   }
 
   //! True when the line starts with the keyword followed by white space.
@@ -86,14 +86,10 @@ namespace
     return aLen > 1 && std::strstr(aText + 1, "://") != nullptr;
   }
 
-  bool fileExists(const TCollection_AsciiString& thePath)
-  {
-    return OSD_File(OSD_Path(thePath)).Exists();
-  }
+  bool fileExists(const TCollection_AsciiString& thePath) { return OSD_File(OSD_Path(thePath)).Exists(); }
 
   //! Path of the texture image named in the MTL file with folder theFolder.
-  TCollection_AsciiString texturePath(const TCollection_AsciiString& theName,
-                                      const TCollection_AsciiString& theFolder)
+  TCollection_AsciiString texturePath(const TCollection_AsciiString& theName, const TCollection_AsciiString& theFolder)
   {
     if (!isAbsolutePath(theName))
     {
@@ -108,7 +104,8 @@ namespace
     }
     Message::DefaultMessenger()->Send(
       TCollection_AsciiString("OBJ file specifies absolute path to the texture image file which may be "
-                              "inaccessible on another device\n") + theName,
+                              "inaccessible on another device\n")
+        + theName,
       Message_Warning);
     TCollection_AsciiString aTail;
     if (!fileExists(theName) && FileFormatTools::FindRelativeFile(theName, theFolder, aTail))
@@ -138,9 +135,7 @@ namespace
   //! aspect becomes a named user material with a physically based
   //! description, otherwise OCCT's default aspect (keeping the texture).
   void storeMaterial(NCollection_DataMap<TCollection_AsciiString, MeshData_Material>& theMap,
-                     const TCollection_AsciiString& theName,
-                     MeshData_Material theMat,
-                     bool theHasColor)
+                     const TCollection_AsciiString& theName, MeshData_Material theMat, bool theHasColor)
   {
     if (!theHasColor)
     {
@@ -190,9 +185,7 @@ bool ObjReaderContext::readMaterialFile(const TCollection_AsciiString& theFolder
   int aLineNumber = 0;
   const TCollection_AsciiString aWhere = TCollection_AsciiString(" in file ") + aPath;
   auto warn = [&](const char* theText)
-  {
-    Message::DefaultMessenger()->Send(TCollection_AsciiString(theText) + aLineNumber + aWhere, Message_Warning);
-  };
+  { Message::DefaultMessenger()->Send(TCollection_AsciiString(theText) + aLineNumber + aWhere, Message_Warning); };
 
   while (aFile.ReadLine())
   {
@@ -232,9 +225,17 @@ bool ObjReaderContext::readMaterialFile(const TCollection_AsciiString& theFolder
       const Quantity_Color aColor = screenColor(aRgb[0], aRgb[1], aRgb[2]);
       switch (aLine[1])
       {
-        case 'a': aMat.MaterialAspect.SetAmbientColor(aColor); hasColor = true; break;
-        case 'd': aMat.MaterialAspect.SetDiffuseColor(aColor); hasColor = true; break;
-        default: aMat.MaterialAspect.SetSpecularColor(aColor); break;
+      case 'a':
+        aMat.MaterialAspect.SetAmbientColor(aColor);
+        hasColor = true;
+        break;
+      case 'd':
+        aMat.MaterialAspect.SetDiffuseColor(aColor);
+        hasColor = true;
+        break;
+      default:
+        aMat.MaterialAspect.SetSpecularColor(aColor);
+        break;
       }
     }
     else if (isKeyword(aLine, "Ns"))

@@ -15,14 +15,14 @@ namespace
   // Large enough for any header line and token, small enough to stay in cache.
   constexpr size_t THE_BUFFER_SIZE = 1 << 20;
 
-  const char* const THE_TYPE_NAMES[] = {
-    "int8", "uint8", "int16", "uint16", "int32", "uint32", "float32", "float64",
-    "char", "uchar", "short", "ushort", "int", "uint", "float", "double", "list"};
+  const char* const THE_TYPE_NAMES[] = {"int8",    "uint8",   "int16", "uint16", "int32", "uint32",
+                                        "float32", "float64", "char",  "uchar",  "short", "ushort",
+                                        "int",     "uint",    "float", "double", "list"};
 
   inline bool isSpace(char theChar)
   {
-    return theChar == ' ' || theChar == '\t' || theChar == '\n' || theChar == '\r'
-        || theChar == '\v' || theChar == '\f';
+    return theChar == ' ' || theChar == '\t' || theChar == '\n' || theChar == '\r' || theChar == '\v'
+           || theChar == '\f';
   }
 
   inline bool isHostBigEndian()
@@ -44,8 +44,7 @@ namespace
   }
 
   //! Bytes of an unsigned word in file order, turned into host order.
-  template <typename TheWord>
-  inline TheWord loadWord(const char* theData, bool theToSwap)
+  template <typename TheWord> inline TheWord loadWord(const char* theData, bool theToSwap)
   {
     TheWord aWord;
     std::memcpy(&aWord, theData, sizeof(TheWord));
@@ -57,28 +56,42 @@ namespace
   {
     switch (theType)
     {
-      case PlyFile::Type_Int8:   case PlyFile::Type_Char:   return double(int8_t(theData[0]));
-      case PlyFile::Type_Uint8:  case PlyFile::Type_Uchar:  return double(uint8_t(theData[0]));
-      case PlyFile::Type_Int16:  case PlyFile::Type_Short:  return double(int16_t(loadWord<uint16_t>(theData, theToSwap)));
-      case PlyFile::Type_Uint16: case PlyFile::Type_Ushort: return double(loadWord<uint16_t>(theData, theToSwap));
-      case PlyFile::Type_Int32:  case PlyFile::Type_Int:    return double(int32_t(loadWord<uint32_t>(theData, theToSwap)));
-      case PlyFile::Type_Uint32: case PlyFile::Type_Uint:   return double(loadWord<uint32_t>(theData, theToSwap));
-      case PlyFile::Type_Float32: case PlyFile::Type_Float:
-      {
-        const uint32_t aBits = loadWord<uint32_t>(theData, theToSwap);
-        float aVal;
-        std::memcpy(&aVal, &aBits, 4);
-        return double(aVal);
-      }
-      case PlyFile::Type_Float64: case PlyFile::Type_Double:
-      {
-        const uint64_t aBits = loadWord<uint64_t>(theData, theToSwap);
-        double aVal;
-        std::memcpy(&aVal, &aBits, 8);
-        return aVal;
-      }
-      default:
-        return 0.0;
+    case PlyFile::Type_Int8:
+    case PlyFile::Type_Char:
+      return double(int8_t(theData[0]));
+    case PlyFile::Type_Uint8:
+    case PlyFile::Type_Uchar:
+      return double(uint8_t(theData[0]));
+    case PlyFile::Type_Int16:
+    case PlyFile::Type_Short:
+      return double(int16_t(loadWord<uint16_t>(theData, theToSwap)));
+    case PlyFile::Type_Uint16:
+    case PlyFile::Type_Ushort:
+      return double(loadWord<uint16_t>(theData, theToSwap));
+    case PlyFile::Type_Int32:
+    case PlyFile::Type_Int:
+      return double(int32_t(loadWord<uint32_t>(theData, theToSwap)));
+    case PlyFile::Type_Uint32:
+    case PlyFile::Type_Uint:
+      return double(loadWord<uint32_t>(theData, theToSwap));
+    case PlyFile::Type_Float32:
+    case PlyFile::Type_Float:
+    {
+      const uint32_t aBits = loadWord<uint32_t>(theData, theToSwap);
+      float aVal;
+      std::memcpy(&aVal, &aBits, 4);
+      return double(aVal);
+    }
+    case PlyFile::Type_Float64:
+    case PlyFile::Type_Double:
+    {
+      const uint64_t aBits = loadWord<uint64_t>(theData, theToSwap);
+      double aVal;
+      std::memcpy(&aVal, &aBits, 8);
+      return aVal;
+    }
+    default:
+      return 0.0;
     }
   }
 
@@ -87,12 +100,35 @@ namespace
   {
     switch (theType)
     {
-      case PlyFile::Type_Int8:   case PlyFile::Type_Char:   theMin = INT8_MIN;  theMax = INT8_MAX;   return;
-      case PlyFile::Type_Uint8:  case PlyFile::Type_Uchar:  theMin = 0;         theMax = UINT8_MAX;  return;
-      case PlyFile::Type_Int16:  case PlyFile::Type_Short:  theMin = INT16_MIN; theMax = INT16_MAX;  return;
-      case PlyFile::Type_Uint16: case PlyFile::Type_Ushort: theMin = 0;         theMax = UINT16_MAX; return;
-      case PlyFile::Type_Int32:  case PlyFile::Type_Int:    theMin = INT32_MIN; theMax = INT32_MAX;  return;
-      default:                                              theMin = 0;         theMax = UINT32_MAX; return;
+    case PlyFile::Type_Int8:
+    case PlyFile::Type_Char:
+      theMin = INT8_MIN;
+      theMax = INT8_MAX;
+      return;
+    case PlyFile::Type_Uint8:
+    case PlyFile::Type_Uchar:
+      theMin = 0;
+      theMax = UINT8_MAX;
+      return;
+    case PlyFile::Type_Int16:
+    case PlyFile::Type_Short:
+      theMin = INT16_MIN;
+      theMax = INT16_MAX;
+      return;
+    case PlyFile::Type_Uint16:
+    case PlyFile::Type_Ushort:
+      theMin = 0;
+      theMax = UINT16_MAX;
+      return;
+    case PlyFile::Type_Int32:
+    case PlyFile::Type_Int:
+      theMin = INT32_MIN;
+      theMax = INT32_MAX;
+      return;
+    default:
+      theMin = 0;
+      theMax = UINT32_MAX;
+      return;
     }
   }
 
@@ -135,9 +171,11 @@ namespace
     size_t aPos = 0;
     while (aPos < theLine.size())
     {
-      while (aPos < theLine.size() && isSpace(theLine[aPos])) ++aPos;
+      while (aPos < theLine.size() && isSpace(theLine[aPos]))
+        ++aPos;
       const size_t aStart = aPos;
-      while (aPos < theLine.size() && !isSpace(theLine[aPos])) ++aPos;
+      while (aPos < theLine.size() && !isSpace(theLine[aPos]))
+        ++aPos;
       if (aPos > aStart)
       {
         aWords.push_back(theLine.substr(aStart, aPos - aStart));
@@ -152,21 +190,12 @@ namespace
     return theLine.size() > theKeywordLen + 1 ? theLine.substr(theKeywordLen + 1) : std::string();
   }
 
-  std::string quote(const std::string& theText)
-  {
-    return "\"" + theText + "\"";
-  }
+  std::string quote(const std::string& theText) { return "\"" + theText + "\""; }
 }
 
-PlyFile::PlyFile()
-{
-  myToken[0] = '\0';
-}
+PlyFile::PlyFile() { myToken[0] = '\0'; }
 
-PlyFile::~PlyFile()
-{
-  Close();
-}
+PlyFile::~PlyFile() { Close(); }
 
 bool PlyFile::Open(const char* thePath)
 {
@@ -212,8 +241,8 @@ bool PlyFile::fail(const std::string& theText)
 
 bool PlyFile::failAt(const Element& theElem, int theInstance, const std::string& theText)
 {
-  return fail("element " + quote(theElem.Name) + ", instance " + std::to_string(theInstance)
-            + " of " + std::to_string(theElem.Count) + ": " + theText);
+  return fail("element " + quote(theElem.Name) + ", instance " + std::to_string(theInstance) + " of "
+              + std::to_string(theElem.Count) + ": " + theText);
 }
 
 bool PlyFile::fillBuffer(size_t theNeeded)
@@ -260,10 +289,7 @@ const char* PlyFile::TypeName(Type theType)
   return theType >= Type_Int8 && theType <= Type_List ? THE_TYPE_NAMES[theType] : "?";
 }
 
-bool PlyFile::IsIntegerType(Type theType)
-{
-  return theType < Type_List && !IsFloatType(theType);
-}
+bool PlyFile::IsIntegerType(Type theType) { return theType < Type_List && !IsFloatType(theType); }
 
 bool PlyFile::IsFloatType(Type theType)
 {
@@ -274,11 +300,28 @@ int PlyFile::TypeSize(Type theType)
 {
   switch (theType)
   {
-    case Type_Int8: case Type_Uint8: case Type_Char: case Type_Uchar: return 1;
-    case Type_Int16: case Type_Uint16: case Type_Short: case Type_Ushort: return 2;
-    case Type_Int32: case Type_Uint32: case Type_Int: case Type_Uint: case Type_Float32: case Type_Float: return 4;
-    case Type_Float64: case Type_Double: return 8;
-    default: return 0;
+  case Type_Int8:
+  case Type_Uint8:
+  case Type_Char:
+  case Type_Uchar:
+    return 1;
+  case Type_Int16:
+  case Type_Uint16:
+  case Type_Short:
+  case Type_Ushort:
+    return 2;
+  case Type_Int32:
+  case Type_Uint32:
+  case Type_Int:
+  case Type_Uint:
+  case Type_Float32:
+  case Type_Float:
+    return 4;
+  case Type_Float64:
+  case Type_Double:
+    return 8;
+  default:
+    return 0;
   }
 }
 
@@ -402,9 +445,12 @@ bool PlyFile::parseHeaderLine(const std::string& theLine, bool& theIsEnd)
       return fail("malformed \"format\" line");
     }
     myHasFormat = true;
-    if (aWords[1] == "ascii")                     myStorage = Storage_Ascii;
-    else if (aWords[1] == "binary_little_endian") myStorage = Storage_BinaryLittleEndian;
-    else if (aWords[1] == "binary_big_endian")    myStorage = Storage_BinaryBigEndian;
+    if (aWords[1] == "ascii")
+      myStorage = Storage_Ascii;
+    else if (aWords[1] == "binary_little_endian")
+      myStorage = Storage_BinaryLittleEndian;
+    else if (aWords[1] == "binary_big_endian")
+      myStorage = Storage_BinaryBigEndian;
     else
     {
       return fail("unknown format " + quote(aWords[1]));
@@ -446,8 +492,8 @@ bool PlyFile::parseHeaderLine(const std::string& theLine, bool& theIsEnd)
       aProp.Name = aWords[2];
       if (aProp.PropType == Type_Invalid)
       {
-        return fail("element " + quote(anElem.Name) + ": unknown type " + quote(aWords[1])
-                  + " of property " + quote(aProp.Name));
+        return fail("element " + quote(anElem.Name) + ": unknown type " + quote(aWords[1]) + " of property "
+                    + quote(aProp.Name));
       }
     }
     else if (aWords.size() == 5 && aWords[1] == "list")
@@ -462,8 +508,8 @@ bool PlyFile::parseHeaderLine(const std::string& theLine, bool& theIsEnd)
       }
       if (!IsIntegerType(aProp.LengthType))
       {
-        return fail("element " + quote(anElem.Name) + ": list length type " + quote(aWords[2])
-                  + " of property " + quote(aProp.Name) + " is not an integer type");
+        return fail("element " + quote(anElem.Name) + ": list length type " + quote(aWords[2]) + " of property "
+                    + quote(aProp.Name) + " is not an integer type");
       }
     }
     else
@@ -483,8 +529,8 @@ bool PlyFile::parseHeaderLine(const std::string& theLine, bool& theIsEnd)
   return fail("unknown header line " + quote(theLine.substr(0, 80)));
 }
 
-int PlyFile::SetReadCallback(const char* theElement, const char* theProperty,
-                             ReadCallback theCallback, void* theUserData, long theIData)
+int PlyFile::SetReadCallback(const char* theElement, const char* theProperty, ReadCallback theCallback,
+                             void* theUserData, long theIData)
 {
   for (Element& anElem : myElements)
   {
@@ -545,8 +591,7 @@ bool PlyFile::checkListLength(double theLength, int theBytesPerValue, int& theRe
   {
     return fail("negative list length " + std::to_string(int64_t(theLength)));
   }
-  if (theLength > double(INT_MAX)
-   || theLength * theBytesPerValue > double(remainingBytes()))
+  if (theLength > double(INT_MAX) || theLength * theBytesPerValue > double(remainingBytes()))
   {
     return fail("list length " + std::to_string(uint64_t(theLength)) + " exceeds the rest of the file");
   }
@@ -575,8 +620,7 @@ bool PlyFile::parseToken(Type theType, const char* theToken, size_t theLen, doub
       return false;
     }
     const bool isSingle = theType == Type_Float32 || theType == Type_Float;
-    const double aMax = isSingle ? double(std::numeric_limits<float>::max())
-                                 : std::numeric_limits<double>::max();
+    const double aMax = isSingle ? double(std::numeric_limits<float>::max()) : std::numeric_limits<double>::max();
     if (std::fabs(aVal) > aMax)
     {
       return false; // NaN passes, infinity and overflow do not
@@ -678,13 +722,15 @@ bool PlyFile::readValue(Type theType, const Element& theElem, int theInstance, c
   const int aRes = nextToken(aToken, aLen);
   if (aRes != 0)
   {
-    return failAt(theElem, theInstance, (aRes == 1 ? "unexpected end of file in property " : "over-long value in property ")
-                                        + quote(theProp.Name));
+    return failAt(theElem, theInstance,
+                  (aRes == 1 ? "unexpected end of file in property " : "over-long value in property ")
+                    + quote(theProp.Name));
   }
   if (!parseToken(theType, aToken, aLen, theValue))
   {
-    return failAt(theElem, theInstance, "invalid " + std::string(TypeName(theType)) + " value "
-                + quote(std::string(aToken, std::min<size_t>(aLen, 40))) + " in property " + quote(theProp.Name));
+    return failAt(theElem, theInstance,
+                  "invalid " + std::string(TypeName(theType)) + " value "
+                    + quote(std::string(aToken, std::min<size_t>(aLen, 40))) + " in property " + quote(theProp.Name));
   }
   return true;
 }
@@ -709,8 +755,7 @@ bool PlyFile::skipElement(const Element& theElem, uint64_t theInstSize)
   return true;
 }
 
-template <bool IsBinary>
-bool PlyFile::readData()
+template <bool IsBinary> bool PlyFile::readData()
 {
   Argument anArg;
   for (const Element& anElem : myElements)

@@ -22,10 +22,22 @@ public:
   //! Property types, in the order whose codes readers test (both spellings).
   enum Type
   {
-    Type_Int8 = 0, Type_Uint8, Type_Int16, Type_Uint16, Type_Int32, Type_Uint32,
-    Type_Float32, Type_Float64,
-    Type_Char, Type_Uchar, Type_Short, Type_Ushort, Type_Int, Type_Uint,
-    Type_Float, Type_Double,
+    Type_Int8 = 0,
+    Type_Uint8,
+    Type_Int16,
+    Type_Uint16,
+    Type_Int32,
+    Type_Uint32,
+    Type_Float32,
+    Type_Float64,
+    Type_Char,
+    Type_Uchar,
+    Type_Short,
+    Type_Ushort,
+    Type_Int,
+    Type_Uint,
+    Type_Float,
+    Type_Double,
     Type_List,
     Type_Invalid
   };
@@ -43,14 +55,14 @@ public:
   //! What a read callback receives for each value.
   struct Argument
   {
-    const Element*  Elem = nullptr;     //!< element being read
-    const Property* Prop = nullptr;     //!< property being read
-    int             Instance = 0;       //!< 0-based instance of the element
-    int             Length = 1;         //!< list length (1 for a scalar property)
-    int             ValueIndex = 0;     //!< index in the list; -1 for the list length itself
-    double          Value = 0.0;        //!< the value (for ValueIndex -1: the length)
-    void*           UserData = nullptr; //!< pointer given at registration
-    long            IData = 0;          //!< integer given at registration
+    const Element* Elem = nullptr;  //!< element being read
+    const Property* Prop = nullptr; //!< property being read
+    int Instance = 0;               //!< 0-based instance of the element
+    int Length = 1;                 //!< list length (1 for a scalar property)
+    int ValueIndex = 0;             //!< index in the list; -1 for the list length itself
+    double Value = 0.0;             //!< the value (for ValueIndex -1: the length)
+    void* UserData = nullptr;       //!< pointer given at registration
+    long IData = 0;                 //!< integer given at registration
   };
 
   //! Read callback: a result of 0 stops the read (Read() then returns false).
@@ -58,19 +70,19 @@ public:
 
   struct Property
   {
-    std::string  Name;
-    Type         PropType = Type_Invalid;   //!< scalar type, or Type_List
-    Type         LengthType = Type_Invalid; //!< list length type (lists only)
-    Type         ValueType = Type_Invalid;  //!< list value type (lists only)
+    std::string Name;
+    Type PropType = Type_Invalid;   //!< scalar type, or Type_List
+    Type LengthType = Type_Invalid; //!< list length type (lists only)
+    Type ValueType = Type_Invalid;  //!< list value type (lists only)
     ReadCallback Callback = nullptr;
-    void*        UserData = nullptr;
-    long         IData = 0;
+    void* UserData = nullptr;
+    long IData = 0;
   };
 
   struct Element
   {
-    std::string           Name;
-    int                   Count = 0;
+    std::string Name;
+    int Count = 0;
     std::vector<Property> Properties;
   };
 
@@ -93,8 +105,8 @@ public:
 
   //! Registers (or replaces) the callback of a property.
   //! @return the element's instance count, 0 when element or property is absent
-  int SetReadCallback(const char* theElement, const char* theProperty,
-                      ReadCallback theCallback, void* theUserData, long theIData);
+  int SetReadCallback(const char* theElement, const char* theProperty, ReadCallback theCallback, void* theUserData,
+                      long theIData);
 
   //! Reads the data in file order, calling the registered callbacks.
   //! False on malformed or truncated data or when a callback returned 0.
@@ -132,8 +144,8 @@ private:
   //! Reads the whole data, text or binary.
   template <bool IsBinary> bool readData();
   //! Next scalar of the data; false (with the reason) at its end or on a malformed value.
-  template <bool IsBinary> bool readValue(Type theType, const Element& theElem, int theInstance,
-                                          const Property& theProp, double& theValue);
+  template <bool IsBinary>
+  bool readValue(Type theType, const Element& theElem, int theInstance, const Property& theProp, double& theValue);
   //! Skips an element of fixed-size instances.
   bool skipElement(const Element& theElem, uint64_t theInstSize);
   //! Next blank-separated token of text data: in the buffer, or copied to
@@ -147,25 +159,25 @@ private:
   uint64_t remainingBytes() const { return myFileSize - (myBufferOffset + myBufPos); }
 
 private:
-  FILE*                    myFile = nullptr;
-  uint64_t                 myFileSize = 0;
-  Storage                  myStorage = Storage_Ascii;
-  bool                     myHasHeader = false;
-  bool                     myHasFormat = false;
-  bool                     myToSwap = false;
-  std::vector<Element>     myElements;
+  FILE* myFile = nullptr;
+  uint64_t myFileSize = 0;
+  Storage myStorage = Storage_Ascii;
+  bool myHasHeader = false;
+  bool myHasFormat = false;
+  bool myToSwap = false;
+  std::vector<Element> myElements;
   std::vector<std::string> myComments;
   std::vector<std::string> myObjInfos;
   std::vector<std::string> myWarnings;
-  std::string              myError;
+  std::string myError;
   // read buffer: bytes [myBufPos, myBufEnd) of myBuffer are unread;
   // myBufferOffset is the file offset of myBuffer[0]
-  std::vector<char>        myBuffer;
-  size_t                   myBufPos = 0;
-  size_t                   myBufEnd = 0;
-  uint64_t                 myBufferOffset = 0;
-  bool                     myIsEof = false;
-  char                     myToken[THE_MAX_TOKEN + 1];
+  std::vector<char> myBuffer;
+  size_t myBufPos = 0;
+  size_t myBufEnd = 0;
+  uint64_t myBufferOffset = 0;
+  bool myIsEof = false;
+  char myToken[THE_MAX_TOKEN + 1];
 };
 
 #endif

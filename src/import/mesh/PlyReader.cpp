@@ -1,8 +1,8 @@
 #include "import/mesh/PlyReader.h"
 
 #include "import/ImportOptionIds.h"
-#include "import/mesh/PlyFile.h"
 #include "import/UnitsTools.h"
+#include "import/mesh/PlyFile.h"
 #include "mesh/MeshData_Data.h"
 #include "mesh/MeshData_Tools.h"
 
@@ -35,15 +35,9 @@ namespace
     return theDetail.empty() ? theText : theText + "\n" + theDetail.c_str();
   }
 
-  TCollection_AsciiString toText(int64_t theValue)
-  {
-    return TCollection_AsciiString(std::to_string(theValue).c_str());
-  }
+  TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
-  bool isByteType(PlyFile::Type theType)
-  {
-    return theType == PlyFile::Type_Uint8 || theType == PlyFile::Type_Uchar;
-  }
+  bool isByteType(PlyFile::Type theType) { return theType == PlyFile::Type_Uint8 || theType == PlyFile::Type_Uchar; }
 
   const PlyFile::Property* findProperty(const PlyFile::Element& theElem, const char* theName)
   {
@@ -68,10 +62,7 @@ namespace
     return theValue >= double(INT_MAX) ? INT_MAX : -1;
   }
 
-  int64_t mib(int64_t theBytes)
-  {
-    return theBytes / (int64_t(1) << 20);
-  }
+  int64_t mib(int64_t theBytes) { return theBytes / (int64_t(1) << 20); }
 }
 
 //! State of one read; its address is the user pointer of every callback.
@@ -246,8 +237,8 @@ struct PlyReaderContext
     }
     else if (aLength <= 4)
     {
-      Mesh->Elements.Append(MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2],
-                                                 aLength == 4 ? anIndices[3] : -1));
+      Mesh->Elements.Append(
+        MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], aLength == 4 ? anIndices[3] : -1));
       appendElementValues(1, ElementValues.data());
     }
     else
@@ -305,8 +296,16 @@ struct PlyReaderContext
     }
     auto clamp = [aNbNodes](int& theIndex)
     {
-      if (theIndex < 0)              { theIndex = 0;            return true; }
-      if (theIndex >= aNbNodes)      { theIndex = aNbNodes - 1; return true; }
+      if (theIndex < 0)
+      {
+        theIndex = 0;
+        return true;
+      }
+      if (theIndex >= aNbNodes)
+      {
+        theIndex = aNbNodes - 1;
+        return true;
+      }
       return false;
     };
     int aNbBad = 0;
@@ -329,7 +328,8 @@ struct PlyReaderContext
     for (size_t aPolyIter = 0; aPolyIter < DeferredStarts.size(); ++aPolyIter)
     {
       const size_t aStart = DeferredStarts[aPolyIter];
-      const size_t anEnd = aPolyIter + 1 < DeferredStarts.size() ? DeferredStarts[aPolyIter + 1] : DeferredIndices.size();
+      const size_t anEnd =
+        aPolyIter + 1 < DeferredStarts.size() ? DeferredStarts[aPolyIter + 1] : DeferredIndices.size();
       NCollection_Array1<int> aPolygon(1, int(anEnd - aStart));
       bool isChanged = false;
       for (size_t anIter = aStart; anIter < anEnd; ++anIter)
@@ -353,24 +353,25 @@ struct PlyReaderContext
     if (NbSplitPolygons > 0)
     {
       CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + NbSplitPolygons
-                  + " polygon(s) have been split into triangles", Message_Warning);
+                               + " polygon(s) have been split into triangles",
+                             Message_Warning);
     }
     if (NbShortFaces > 0)
     {
       CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + NbShortFaces
-                  + " face(s) with fewer than 3 nodes have been skipped", Message_Warning);
+                               + " face(s) with fewer than 3 nodes have been skipped",
+                             Message_Warning);
     }
     if (NbNanNodes > 0)
     {
       CadImport::SendMessage(TCollection_AsciiString("PLY reader, ") + NbNanNodes
-                  + " node(s) with NaN values have been reset to 0", Message_Warning);
+                               + " node(s) with NaN values have been reset to 0",
+                             Message_Warning);
     }
   }
 };
 
-PlyReader::PlyReader(const opencascade::handle<CadDocument>& theDoc,
-                     int theMemoryBudget,
-                     FileFormat theFormat)
+PlyReader::PlyReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
 : CadImportMesh(theDoc, theMemoryBudget, theFormat)
 {
   myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(ImportOptionIds::ReadPlyUnit),
@@ -390,7 +391,7 @@ namespace
   struct Registration
   {
     int NbCoords = 3;
-    std::vector<std::string> Ignored; //!< "element.property (type)" of properties not read
+    std::vector<std::string> Ignored;             //!< "element.property (type)" of properties not read
     const PlyFile::Element* VertexElem = nullptr; //!< the element read as vertices, if any
     const PlyFile::Element* FaceElem = nullptr;   //!< the element read as faces, if any
   };
@@ -410,8 +411,7 @@ namespace
     return true;
   }
 
-  void registerVertex(PlyFile& theFile, const PlyFile::Element& theElem, PlyReaderContext& theCtx,
-                      Registration& theReg)
+  void registerVertex(PlyFile& theFile, const PlyFile::Element& theElem, PlyReaderContext& theCtx, Registration& theReg)
   {
     // without both "x" and "y" no node is made, so nothing of the vertex is read
     if (findProperty(theElem, "x") == nullptr || findProperty(theElem, "y") == nullptr)
@@ -421,10 +421,10 @@ namespace
     static const char* const THE_NORMALS[2][3] = {{"nx", "ny", "nz"}, {"normal_x", "normal_y", "normal_z"}};
     static const char* const THE_COLORS[2][4] = {{"red", "green", "blue", "alpha"},
                                                  {"diffuse_red", "diffuse_green", "diffuse_blue", "diffuse_alpha"}};
-    static const PlyFile::ReadCallback THE_NORMAL_CB[3] = {
-      &PlyReaderContext::onNormalX, &PlyReaderContext::onNormalY, &PlyReaderContext::onNormalZ};
-    static const PlyFile::ReadCallback THE_COLOR_CB[4] = {
-      &PlyReaderContext::onRed, &PlyReaderContext::onGreen, &PlyReaderContext::onBlue, &PlyReaderContext::onAlpha};
+    static const PlyFile::ReadCallback THE_NORMAL_CB[3] = {&PlyReaderContext::onNormalX, &PlyReaderContext::onNormalY,
+                                                           &PlyReaderContext::onNormalZ};
+    static const PlyFile::ReadCallback THE_COLOR_CB[4] = {&PlyReaderContext::onRed, &PlyReaderContext::onGreen,
+                                                          &PlyReaderContext::onBlue, &PlyReaderContext::onAlpha};
 
     for (const PlyFile::Property& aProp : theElem.Properties)
     {
@@ -462,10 +462,9 @@ namespace
           }
         }
       }
-      else if (PlyFile::IsFloatType(aProp.PropType)
-            && aName != "y" && aName != "z" && aName != "ny" && aName != "nz" && aName != "normal_y"
-            && aName != "normal_z" && aName != "green" && aName != "blue" && aName != "alpha"
-            && aName != "diffuse_green" && aName != "diffuse_blue" && aName != "diffuse_alpha")
+      else if (PlyFile::IsFloatType(aProp.PropType) && aName != "y" && aName != "z" && aName != "ny" && aName != "nz"
+               && aName != "normal_y" && aName != "normal_z" && aName != "green" && aName != "blue" && aName != "alpha"
+               && aName != "diffuse_green" && aName != "diffuse_blue" && aName != "diffuse_alpha")
       {
         const int anIndex = theCtx.Mesh->NodeProperties.Length();
         theCtx.Mesh->NodeProperties.Append(new MeshData_ScalarProperty(aName.c_str(), MeshData_Property::Kind_Node));
@@ -491,14 +490,14 @@ namespace
     {
       if (&aProp == anIndices)
       {
-        theCtx.FaceCount = theFile.SetReadCallback("face", aProp.Name.c_str(), &PlyReaderContext::onFaceIndices,
-                                                   &theCtx, 0);
+        theCtx.FaceCount =
+          theFile.SetReadCallback("face", aProp.Name.c_str(), &PlyReaderContext::onFaceIndices, &theCtx, 0);
       }
       else if (PlyFile::IsFloatType(aProp.PropType))
       {
         const int anIndex = theCtx.Mesh->ElementProperties.Length();
-        theCtx.Mesh->ElementProperties.Append(new MeshData_ScalarProperty(aProp.Name.c_str(),
-                                                                          MeshData_Property::Kind_Element));
+        theCtx.Mesh->ElementProperties.Append(
+          new MeshData_ScalarProperty(aProp.Name.c_str(), MeshData_Property::Kind_Element));
         theCtx.ElementValues.push_back(0.0);
         theFile.SetReadCallback("face", aProp.Name.c_str(), &PlyReaderContext::onElementProperty, &theCtx, anIndex);
       }
@@ -522,8 +521,8 @@ namespace
   //! Room for the counts of the header, as far as the rest of the file can
   //! hold them: one block per array instead of one per few hundred items.
   //! Pages are taken as the items arrive, so a wrong count costs no memory.
-  void reserveArrays(const PlyFile& theFile, const PlyFile::Element* theVertexElem,
-                     const PlyFile::Element* theFaceElem, PlyReaderContext& theCtx)
+  void reserveArrays(const PlyFile& theFile, const PlyFile::Element* theVertexElem, const PlyFile::Element* theFaceElem,
+                     PlyReaderContext& theCtx)
   {
     const int aMinCount = MeshData_DataVector<MeshData_Data::Vec3f>::DefaultBlockSize();
     if (theVertexElem != nullptr && theCtx.VertexCount > aMinCount)
@@ -572,8 +571,9 @@ namespace
     if (!theFile.ReadHeader())
     {
       theFile.Close();
-      CadImport::SendMessage(withDetail(TCollection_AsciiString("PLY header is invalid or corrupted!\n") + thePath,
-                                        theFile.ErrorText()), Message_Fail);
+      CadImport::SendMessage(
+        withDetail(TCollection_AsciiString("PLY header is invalid or corrupted!\n") + thePath, theFile.ErrorText()),
+        Message_Fail);
       return false;
     }
     for (const std::string& aWarning : theFile.HeaderWarnings())
@@ -624,8 +624,8 @@ namespace
       {
         aList += (aList.empty() ? "" : ", ") + anIgnored;
       }
-      CadImport::SendMessage(TCollection_AsciiString("PLY reader, properties not read: ") + aList.c_str() + "\n"
-                               + thePath, Message_Warning);
+      CadImport::SendMessage(
+        TCollection_AsciiString("PLY reader, properties not read: ") + aList.c_str() + "\n" + thePath, Message_Warning);
     }
   }
 
@@ -638,10 +638,10 @@ namespace
     const int64_t aColors = theCtx.HasColors ? mib(aNbVerts * 4) : 0;
     const int64_t anIndices = mib(aNbFaces * 12);
     const int64_t aBase = aPositions + aNormals + aColors + anIndices
-                        + int64_t(theCtx.NodeValues.size()) * mib(aNbVerts * 4)
-                        + int64_t(theCtx.ElementValues.size()) * mib(aNbFaces * 4);
-    const int64_t aPeak = std::max(mib(aNbFaces * 36),
-                                   aPositions + aNormals + (theCtx.HasColors ? mib(aNbVerts * 16) : 0));
+                          + int64_t(theCtx.NodeValues.size()) * mib(aNbVerts * 4)
+                          + int64_t(theCtx.ElementValues.size()) * mib(aNbFaces * 4);
+    const int64_t aPeak =
+      std::max(mib(aNbFaces * 36), aPositions + aNormals + (theCtx.HasColors ? mib(aNbVerts * 16) : 0));
     return aBase + 2 * (aPeak + anIndices);
   }
 }
@@ -678,7 +678,8 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
       if (aNbBad > 0)
       {
         CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + aNbBad
-                                 + " elements with out of range indices", Message_Warning);
+                                 + " elements with out of range indices",
+                               Message_Warning);
       }
     }
   }
@@ -688,7 +689,8 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     isKept = false;
     theFile.Close();
     CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath + "\n"
-                + theFailure.GetMessageString(), thePath, CadImport::IsOutOfMemory(theFailure));
+                                 + theFailure.GetMessageString(),
+                               thePath, CadImport::IsOutOfMemory(theFailure));
   }
   catch (const std::bad_alloc&)
   {
@@ -696,15 +698,17 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     isKept = false;
     theFile.Close();
     CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath
-                + "\nout of memory", thePath, true);
+                                 + "\nout of memory",
+                               thePath, true);
   }
 
   if (isKept && !isBroken)
   {
     if (!isDone)
     {
-      CadImport::SendMessage(withDetail(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath,
-                             theFile.ErrorText()), Message_Fail);
+      CadImport::SendMessage(
+        withDetail(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath, theFile.ErrorText()),
+        Message_Fail);
     }
     theCtx.reportCounters();
   }
@@ -719,8 +723,7 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
   return isDone && !isBroken;
 }
 
-bool PlyReader::perform(const TCollection_AsciiString& thePath,
-                        const Message_ProgressRange& theRange)
+bool PlyReader::perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
   Standard_CLocaleSentry aLocaleSentry;
   PlyFile aFile;
@@ -744,8 +747,9 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath,
     {
       aFile.Close();
       CadImport::SendMessage(TCollection_AsciiString("PLY file contains ") + toText(aCtx.FaceCount) + " elements and "
-                  + toText(aCtx.VertexCount) + " vertices" + "\nrequires ~" + toText(anEstimate) + " MiB of memory"
-                  + "\nwhile only " + myMemoryBudget + " MiB are available", Message_Fail);
+                               + toText(aCtx.VertexCount) + " vertices" + "\nrequires ~" + toText(anEstimate)
+                               + " MiB of memory" + "\nwhile only " + myMemoryBudget + " MiB are available",
+                             Message_Fail);
       return false;
     }
   }

@@ -14,9 +14,7 @@ class PlyReader : public CadImportMesh
 {
   DEFINE_STANDARD_RTTIEXT(PlyReader, CadImportMesh)
 public:
-  PlyReader(const opencascade::handle<CadDocument>& theDoc,
-            int theMemoryBudget,
-            FileFormat theFormat);
+  PlyReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat);
 
   ~PlyReader() override;
 
@@ -24,8 +22,7 @@ public:
   static void StaticInit();
 
 protected:
-  bool perform(const TCollection_AsciiString& thePath,
-               const Message_ProgressRange& theRange) override;
+  bool perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
 private:
   //! Keeps the header's comments as the document's "Comments".

@@ -50,15 +50,9 @@ namespace
 
   typedef NCollection_Vec3<float> Vec3f;
 
-  TCollection_AsciiString toText(int64_t theValue)
-  {
-    return TCollection_AsciiString(std::to_string(theValue).c_str());
-  }
+  TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
-  bool isBlank(char theChar)
-  {
-    return std::isspace(static_cast<unsigned char>(theChar)) != 0;
-  }
+  bool isBlank(char theChar) { return std::isspace(static_cast<unsigned char>(theChar)) != 0; }
 
   //! First character of the line that is not white space; null for a blank line.
   const char* firstNonBlank(const char* theLine)
@@ -100,8 +94,8 @@ namespace
   //! A little-endian float of a binary record, wherever it lies in the buffer.
   float readFloatLE(const unsigned char* theBytes)
   {
-    const uint32_t aBits = uint32_t(theBytes[0]) | (uint32_t(theBytes[1]) << 8)
-                         | (uint32_t(theBytes[2]) << 16) | (uint32_t(theBytes[3]) << 24);
+    const uint32_t aBits = uint32_t(theBytes[0]) | (uint32_t(theBytes[1]) << 8) | (uint32_t(theBytes[2]) << 16)
+                           | (uint32_t(theBytes[3]) << 24);
     float aValue = 0.0f;
     std::memcpy(&aValue, &aBits, sizeof(aValue));
     return aValue;
@@ -139,7 +133,11 @@ namespace
 class StlReader::TextLines
 {
 public:
-  explicit TextLines(FILE* theFile) : myFile(theFile) { myBuffer[0] = '\0'; }
+  explicit TextLines(FILE* theFile)
+  : myFile(theFile)
+  {
+    myBuffer[0] = '\0';
+  }
 
   //! The next line that is not blank, from its first non-blank character
   //! (line end included); null at the end of the file.
@@ -174,7 +172,7 @@ namespace
     else if (theExpected != nullptr)
     {
       aText += TCollection_AsciiString("Unexpected end of file while expecting ") + theExpected + " at element "
-             + toText(theNbTriangles);
+               + toText(theNbTriangles);
     }
     else
     {
@@ -185,9 +183,7 @@ namespace
   }
 } // namespace
 
-StlReader::StlReader(const opencascade::handle<CadDocument>& theDoc,
-                     int theMemoryBudget,
-                     FileFormat theFormat)
+StlReader::StlReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
 : CadImportMesh(theDoc, theMemoryBudget, theFormat),
   mySmoothAngle(MeshData_MergeSmoothAngle_45),
   myPollSeconds(1.0)
@@ -252,8 +248,7 @@ void StlReader::addComments(const char* theText, size_t theLength) const
   }
 }
 
-bool StlReader::perform(const TCollection_AsciiString& thePath,
-                        const Message_ProgressRange& theRange)
+bool StlReader::perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
   myMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Append, false);
   const Standard_CLocaleSentry aLocale;
@@ -277,20 +272,18 @@ bool StlReader::perform(const TCollection_AsciiString& thePath,
   return isRead;
 }
 
-bool StlReader::readFile(FILE* theFile,
-                         int64_t theFileSize,
-                         const TCollection_AsciiString& thePath,
+bool StlReader::readFile(FILE* theFile, int64_t theFileSize, const TCollection_AsciiString& thePath,
                          const Message_ProgressRange& theRange)
 {
   unsigned char aHeader[THE_HEADER_SIZE + THE_PROBE_SIZE];
   if (std::fread(aHeader, 1, THE_HEADER_SIZE, theFile) != size_t(THE_HEADER_SIZE))
   {
     CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is not in STL format - header is missing!",
-                Message_Fail);
+                           Message_Fail);
     return false;
   }
-  const uint32_t aDeclared = uint32_t(aHeader[80]) | (uint32_t(aHeader[81]) << 8)
-                           | (uint32_t(aHeader[82]) << 16) | (uint32_t(aHeader[83]) << 24);
+  const uint32_t aDeclared = uint32_t(aHeader[80]) | (uint32_t(aHeader[81]) << 8) | (uint32_t(aHeader[82]) << 16)
+                             | (uint32_t(aHeader[83]) << 24);
 
   // Binary when a byte after the header is not 7-bit text, or when the size
   // is exactly that of the declared records: a binary file whose first
@@ -311,9 +304,10 @@ bool StlReader::readFile(FILE* theFile,
   {
     char aKeyword[6] = {};
     if (std::fread(aKeyword, 1, 5, theFile) != 5
-     || (std::strcmp(aKeyword, "solid") != 0 && std::strcmp(aKeyword, "SOLID") != 0))
+        || (std::strcmp(aKeyword, "solid") != 0 && std::strcmp(aKeyword, "SOLID") != 0))
     {
-      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!",
+                             Message_Fail);
       return false;
     }
     // The rest of the first line is the solid's name; a huge line is skipped
@@ -328,7 +322,8 @@ bool StlReader::readFile(FILE* theFile,
     }
     if (std::ferror(theFile))
     {
-      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!", Message_Fail);
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!",
+                             Message_Fail);
       return false;
     }
     addComments(aComment.c_str(), std::strlen(aComment.c_str()));
@@ -352,8 +347,8 @@ bool StlReader::readFile(FILE* theFile,
   return readBinary(theFile, theFileSize, thePath, aDeclared, theRange);
 }
 
-StlReader::FacetEnd StlReader::readFacet(TextLines& theLines, MeshData_MergeNodesTool& theTool,
-                                         int64_t& theNbTriangles, int64_t& theNbSkipped)
+StlReader::FacetEnd StlReader::readFacet(TextLines& theLines, MeshData_MergeNodesTool& theTool, int64_t& theNbTriangles,
+                                         int64_t& theNbSkipped)
 {
   // "outer loop", three vertices, "endloop", "endfacet"
   const auto failAt = [&](const char* theExpected, const char* theLine)
@@ -482,11 +477,8 @@ bool StlReader::readAscii(FILE* theFile, int64_t theFileSize, const Message_Prog
   return true;
 }
 
-bool StlReader::readBinary(FILE* theFile,
-                           int64_t theFileSize,
-                           const TCollection_AsciiString& thePath,
-                           uint32_t theDeclaredCount,
-                           const Message_ProgressRange& theRange)
+bool StlReader::readBinary(FILE* theFile, int64_t theFileSize, const TCollection_AsciiString& thePath,
+                           uint32_t theDeclaredCount, const Message_ProgressRange& theRange)
 {
   // The size decides what is read: a partial last record is ignored, and
   // the header's count is never trusted for allocation.

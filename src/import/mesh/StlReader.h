@@ -22,9 +22,7 @@ class StlReader : public CadImportMesh
 {
   DEFINE_STANDARD_RTTIEXT(StlReader, CadImportMesh)
 public:
-  StlReader(const opencascade::handle<CadDocument>& theDoc,
-            int theMemoryBudget,
-            FileFormat theFormat);
+  StlReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat);
 
   ~StlReader() override;
 
@@ -42,14 +40,11 @@ public:
   void SetUserBreakPollInterval(double theSeconds) { myPollSeconds = theSeconds; }
 
 protected:
-  bool perform(const TCollection_AsciiString& thePath,
-               const Message_ProgressRange& theRange) override;
+  bool perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
 private:
   //! Detects the flavour of the open file and reads it.
-  bool readFile(FILE* theFile,
-                int64_t theFileSize,
-                const TCollection_AsciiString& thePath,
+  bool readFile(FILE* theFile, int64_t theFileSize, const TCollection_AsciiString& thePath,
                 const Message_ProgressRange& theRange);
 
   //! Reads the facets of a text file positioned at its second line.
@@ -59,9 +54,9 @@ private:
   //! What reading one text facet came to.
   enum FacetEnd
   {
-    FacetEnd_Read,        //!< a facet was read (its triangle pushed or counted as skipped)
-    FacetEnd_Failed,      //!< malformed; the failure has been reported
-    FacetEnd_MemoryLimit  //!< the memory budget is reached
+    FacetEnd_Read,       //!< a facet was read (its triangle pushed or counted as skipped)
+    FacetEnd_Failed,     //!< malformed; the failure has been reported
+    FacetEnd_MemoryLimit //!< the memory budget is reached
   };
   //! Reads one facet after its "facet" line, up to its "endfacet".
   FacetEnd readFacet(TextLines& theLines, MeshData_MergeNodesTool& theTool, int64_t& theNbTriangles,
@@ -71,10 +66,7 @@ private:
   //! declared count disagrees with its size is damaged or no STL at all:
   //! when most of its records hold no sound triangle it is the latter and
   //! the read fails.
-  bool readBinary(FILE* theFile,
-                  int64_t theFileSize,
-                  const TCollection_AsciiString& thePath,
-                  uint32_t theDeclaredCount,
+  bool readBinary(FILE* theFile, int64_t theFileSize, const TCollection_AsciiString& thePath, uint32_t theDeclaredCount,
                   const Message_ProgressRange& theRange);
 
   //! A merge tool on the current mesh with the reader's mode, scale and limit.

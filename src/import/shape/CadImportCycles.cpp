@@ -21,8 +21,7 @@ namespace
   //! Looks for a node that leads back to itself through theSuccessors (the
   //! nodes a node refers to). Nodes are numbered 1..theSize; theIsNode tells
   //! which numbers take part. Returns a node on the loop, 0 when none is found.
-  int findLoop(int theSize,
-               const std::function<bool(int)>& theIsNode,
+  int findLoop(int theSize, const std::function<bool(int)>& theIsNode,
                const std::function<std::vector<int>(int)>& theSuccessors)
   {
     // Depth-first, without recursion: the chains are as long as the file
@@ -172,70 +171,69 @@ namespace
     {
       switch (myMode)
       {
-        case Mode::Comment:
-          if (theChar == '*')
-          {
-            myMode = Mode::CommentStar;
-          }
+      case Mode::Comment:
+        if (theChar == '*')
+        {
+          myMode = Mode::CommentStar;
+        }
+        return;
+      case Mode::CommentStar:
+        myMode = theChar == '/' ? Mode::Code : (theChar == '*' ? Mode::CommentStar : Mode::Comment);
+        return;
+      case Mode::String:
+        if (theChar == '\'')
+        {
+          myMode = Mode::StringQuote;
+        }
+        return;
+      case Mode::StringQuote:
+        if (theChar == '\'')
+        {
+          myMode = Mode::String; // a quote written twice stays in the string
           return;
-        case Mode::CommentStar:
-          myMode = theChar == '/' ? Mode::Code : (theChar == '*' ? Mode::CommentStar : Mode::Comment);
+        }
+        myMode = Mode::Code;
+        break;
+      case Mode::Slash:
+        if (theChar == '*')
+        {
+          myMode = Mode::Comment;
           return;
-        case Mode::String:
-          if (theChar == '\'')
-          {
-            myMode = Mode::StringQuote;
-          }
-          return;
-        case Mode::StringQuote:
-          if (theChar == '\'')
-          {
-            myMode = Mode::String; // a quote written twice stays in the string
-            return;
-          }
-          myMode = Mode::Code;
-          break;
-        case Mode::Slash:
-          if (theChar == '*')
-          {
-            myMode = Mode::Comment;
-            return;
-          }
-          myMode = Mode::Code;
-          append('/');
-          break;
-        case Mode::Code:
-          break;
+        }
+        myMode = Mode::Code;
+        append('/');
+        break;
+      case Mode::Code:
+        break;
       }
       switch (theChar)
       {
-        case '\'':
-          // The string's text does not matter: one quote stands for it.
-          append('\'');
-          myMode = Mode::String;
-          return;
-        case '/':
-          myMode = Mode::Slash;
-          return;
-        case ';':
-          endStatement();
-          return;
-        case ' ':
-        case '\t':
-        case '\r':
-        case '\n':
-          // Line breaks may fall anywhere in the text.
-          return;
-        default:
-          append(theChar);
-          // The keyword is known at the statement's first '('.
-          if (theChar == '(' && !myIsSkipped && myStatement.find('(') + 1 == myStatement.size()
-              && !isOrientedEdgeStart())
-          {
-            myIsSkipped = true;
-            myStatement.clear();
-          }
-          return;
+      case '\'':
+        // The string's text does not matter: one quote stands for it.
+        append('\'');
+        myMode = Mode::String;
+        return;
+      case '/':
+        myMode = Mode::Slash;
+        return;
+      case ';':
+        endStatement();
+        return;
+      case ' ':
+      case '\t':
+      case '\r':
+      case '\n':
+        // Line breaks may fall anywhere in the text.
+        return;
+      default:
+        append(theChar);
+        // The keyword is known at the statement's first '('.
+        if (theChar == '(' && !myIsSkipped && myStatement.find('(') + 1 == myStatement.size() && !isOrientedEdgeStart())
+        {
+          myIsSkipped = true;
+          myStatement.clear();
+        }
+        return;
       }
     }
 
@@ -389,6 +387,7 @@ bool CadImportCycles::FindSelfDefinedStepEdge(std::istream& theStream, TCollecti
   {
     return false;
   }
-  theLabel = TCollection_AsciiString("#") + TCollection_AsciiString(std::to_string(anEdges[size_t(aLoop) - 1].first).c_str());
+  theLabel =
+    TCollection_AsciiString("#") + TCollection_AsciiString(std::to_string(anEdges[size_t(aLoop) - 1].first).c_str());
   return true;
 }

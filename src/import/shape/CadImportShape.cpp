@@ -1,9 +1,9 @@
 #include "import/shape/CadImportShape.h"
 
-#include "import/brep/BrepPrecheck.h"
-#include "import/shape/CadImportCycles.h"
 #include "import/CadImportFactory.h"
 #include "import/ModelFile.h"
+#include "import/brep/BrepPrecheck.h"
+#include "import/shape/CadImportCycles.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepTools.hxx>
@@ -26,12 +26,12 @@
 #include <StepData_StepModel.hxx>
 #include <Transfer_TransientProcess.hxx>
 
-#include <cstdlib>
-#include <XSControl_TransferReader.hxx>
-#include <XSControl_WorkSession.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TopoDS_Iterator.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
+#include <XSControl_TransferReader.hxx>
+#include <XSControl_WorkSession.hxx>
+#include <cstdlib>
 
 #include <fstream>
 #include <functional>
@@ -40,221 +40,211 @@ IMPLEMENT_STANDARD_RTTIEXT(CadImportShape, CadImport)
 
 namespace
 {
-TCollection_AsciiString secondsText(const OSD_Timer& theTimer)
-{
-  return TCollection_AsciiString(theTimer.ElapsedTime());
-}
-
-//! The text of a handle, empty for a null one.
-TCollection_AsciiString textOf(const Handle(TCollection_HAsciiString)& theText)
-{
-  return theText.IsNull() ? TCollection_AsciiString() : theText->String();
-}
-
-//! Entries 1..theNb, trimmed on both sides, empty ones left out, joined by LF.
-TCollection_AsciiString joinTrimmed(int theNb, const std::function<TCollection_AsciiString(int)>& theValue)
-{
-  TCollection_AsciiString aResult;
-  for (int anIndex = 1; anIndex <= theNb; ++anIndex)
+  TCollection_AsciiString secondsText(const OSD_Timer& theTimer)
   {
-    TCollection_AsciiString anEntry = theValue(anIndex);
-    anEntry.LeftAdjust();
-    anEntry.RightAdjust();
-    if (anEntry.IsEmpty())
+    return TCollection_AsciiString(theTimer.ElapsedTime());
+  }
+
+  //! The text of a handle, empty for a null one.
+  TCollection_AsciiString textOf(const Handle(TCollection_HAsciiString)& theText)
+  {
+    return theText.IsNull() ? TCollection_AsciiString() : theText->String();
+  }
+
+  //! Entries 1..theNb, trimmed on both sides, empty ones left out, joined by LF.
+  TCollection_AsciiString joinTrimmed(int theNb, const std::function<TCollection_AsciiString(int)>& theValue)
+  {
+    TCollection_AsciiString aResult;
+    for (int anIndex = 1; anIndex <= theNb; ++anIndex)
     {
-      continue;
+      TCollection_AsciiString anEntry = theValue(anIndex);
+      anEntry.LeftAdjust();
+      anEntry.RightAdjust();
+      if (anEntry.IsEmpty())
+      {
+        continue;
+      }
+      if (!aResult.IsEmpty())
+      {
+        aResult += "\n";
+      }
+      aResult += anEntry;
     }
-    if (!aResult.IsEmpty())
+    return aResult;
+  }
+
+  //! What a guarded read threw: its text, and whether memory ran out (told to
+  //! the user as such once the reader has let go of what it held).
+  struct GuardFailure
+  {
+    TCollection_AsciiString Text;
+    bool IsOutOfMemory = false;
+
+    void Take(const Standard_Failure& theFailure)
     {
-      aResult += "\n";
+      Text = theFailure.GetMessageString();
+      IsOutOfMemory = theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
     }
-    aResult += anEntry;
-  }
-  return aResult;
-}
+  };
 
-//! What a guarded read threw: its text, and whether memory ran out (told to
-//! the user as such once the reader has let go of what it held).
-struct GuardFailure
-{
-  TCollection_AsciiString Text;
-  bool IsOutOfMemory = false;
+  // Each guarded function below holds OCCT calls alone under OCC_CATCH_SIGNALS.
+  // A fault converted there long-jumps back to the guard and skips the
+  // destructors of everything built after it in the guarded scope: our
+  // progress scopes, strings, sessions and containers live in the callers.
 
-  void Take(const Standard_Failure& theFailure)
+  //! True when a block of memory that any healthy run can spare cannot be had.
+  bool isMemoryShort()
   {
-    Text = theFailure.GetMessageString();
-    IsOutOfMemory = theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
-  }
-};
-
-// Each guarded function below holds OCCT calls alone under OCC_CATCH_SIGNALS.
-// A fault converted there long-jumps back to the guard and skips the
-// destructors of everything built after it in the guarded scope: our
-// progress scopes, strings, sessions and containers live in the callers.
-
-//! True when a block of memory that any healthy run can spare cannot be had.
-bool isMemoryShort()
-{
-  constexpr size_t THE_PROBE_BYTES = size_t(64) << 20;
-  void* aBlock = std::malloc(THE_PROBE_BYTES);
-  if (aBlock == nullptr)
-  {
-    return true;
-  }
-  std::free(aBlock);
-  return false;
-}
-
-//! Computes the session's graph of entities, then looks for a curve or
-//! surface defined through itself; a graph that cannot be computed is taken
-//! as nothing found, and the transfer reports the file as for any other.
-bool findSelfDefinedGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel)
-{
-  bool isComputed = false;
-  try
-  {
-    OCC_CATCH_SIGNALS
-    isComputed = theSession.ComputeGraph();
-  }
-  catch (const Standard_Failure&)
-  {
-  }
-  return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
-}
-
-//! Scans the STEP text for an oriented edge defined through itself, then
-//! rewinds the stream for OCCT's reader.
-bool hasSelfDefinedEdge(std::istream& theStream, TCollection_AsciiString& theLabel)
-{
-  const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(theStream, theLabel);
-  theStream.clear();
-  theStream.seekg(0);
-  return isFound;
-}
-
-//! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
-bool guardedReadBrep(TopoDS_Shape& theShape,
-                     std::istream& theStream,
-                     bool theIsBinary,
-                     const Message_ProgressRange& theRange,
-                     GuardFailure& theError)
-{
-  try
-  {
-    OCC_CATCH_SIGNALS
-    if (theIsBinary)
+    constexpr size_t THE_PROBE_BYTES = size_t(64) << 20;
+    void* aBlock = std::malloc(THE_PROBE_BYTES);
+    if (aBlock == nullptr)
     {
-      BinTools::Read(theShape, theStream, theRange);
+      return true;
     }
-    else
+    std::free(aBlock);
+    return false;
+  }
+
+  //! Computes the session's graph of entities, then looks for a curve or
+  //! surface defined through itself; a graph that cannot be computed is taken
+  //! as nothing found, and the transfer reports the file as for any other.
+  bool findSelfDefinedGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel)
+  {
+    bool isComputed = false;
+    try
     {
-      BRepTools::Read(theShape, theStream, BRep_Builder(), theRange);
+      OCC_CATCH_SIGNALS
+      isComputed = theSession.ComputeGraph();
     }
-    return true;
-  }
-  catch (const std::ios_base::failure&)
-  {
-    theShape.Nullify(); // the stream ended or failed: an unreadable file
-    return true;
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    theError.Take(theFailure);
-  }
-  return false;
-}
-
-//! Reads the STEP or IGES model, from theStream when given, else from thePath.
-bool guardedReadModel(XSControl_Reader& theReader,
-                      const char* thePath,
-                      std::istream* theStream,
-                      IFSelect_ReturnStatus& theStatus,
-                      GuardFailure& theError)
-{
-  try
-  {
-    OCC_CATCH_SIGNALS
-    theStatus = theStream != nullptr ? theReader.ReadStream(thePath, *theStream) : theReader.ReadFile(thePath);
-    return true;
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    theError.Take(theFailure);
-  }
-  return false;
-}
-
-//! Transfers the read model into the document.
-bool guardedTransfer(const CadImportShape::TransferFunction& theTransfer,
-                     Handle(TDocStd_Document)& theDoc,
-                     const Message_ProgressRange& theRange,
-                     bool& theIsTransferred,
-                     GuardFailure& theError)
-{
-  try
-  {
-    OCC_CATCH_SIGNALS
-    theIsTransferred = theTransfer(theDoc, theRange);
-    return true;
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    theError.Take(theFailure);
-  }
-  return false;
-}
-
-//! Releases the transfer results held by the session.
-void guardedClear(const Handle(Transfer_TransientProcess)& theProcess,
-                  const Handle(XSControl_TransferReader)& theReader)
-{
-  try
-  {
-    OCC_CATCH_SIGNALS
-    if (!theProcess.IsNull())
+    catch (const Standard_Failure&)
     {
-      theProcess->Clear();
     }
-    if (!theReader.IsNull())
+    return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
+  }
+
+  //! Scans the STEP text for an oriented edge defined through itself, then
+  //! rewinds the stream for OCCT's reader.
+  bool hasSelfDefinedEdge(std::istream& theStream, TCollection_AsciiString& theLabel)
+  {
+    const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(theStream, theLabel);
+    theStream.clear();
+    theStream.seekg(0);
+    return isFound;
+  }
+
+  //! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
+  bool guardedReadBrep(TopoDS_Shape& theShape, std::istream& theStream, bool theIsBinary,
+                       const Message_ProgressRange& theRange, GuardFailure& theError)
+  {
+    try
     {
-      theReader->Clear(-1);
+      OCC_CATCH_SIGNALS
+      if (theIsBinary)
+      {
+        BinTools::Read(theShape, theStream, theRange);
+      }
+      else
+      {
+        BRepTools::Read(theShape, theStream, BRep_Builder(), theRange);
+      }
+      return true;
+    }
+    catch (const std::ios_base::failure&)
+    {
+      theShape.Nullify(); // the stream ended or failed: an unreadable file
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError.Take(theFailure);
+    }
+    return false;
+  }
+
+  //! Reads the STEP or IGES model, from theStream when given, else from thePath.
+  bool guardedReadModel(XSControl_Reader& theReader, const char* thePath, std::istream* theStream,
+                        IFSelect_ReturnStatus& theStatus, GuardFailure& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      theStatus = theStream != nullptr ? theReader.ReadStream(thePath, *theStream) : theReader.ReadFile(thePath);
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError.Take(theFailure);
+    }
+    return false;
+  }
+
+  //! Transfers the read model into the document.
+  bool guardedTransfer(const CadImportShape::TransferFunction& theTransfer, Handle(TDocStd_Document)& theDoc,
+                       const Message_ProgressRange& theRange, bool& theIsTransferred, GuardFailure& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      theIsTransferred = theTransfer(theDoc, theRange);
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError.Take(theFailure);
+    }
+    return false;
+  }
+
+  //! Releases the transfer results held by the session.
+  void guardedClear(const Handle(Transfer_TransientProcess)& theProcess,
+                    const Handle(XSControl_TransferReader)& theReader)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      if (!theProcess.IsNull())
+      {
+        theProcess->Clear();
+      }
+      if (!theReader.IsNull())
+      {
+        theReader->Clear(-1);
+      }
+    }
+    catch (const Standard_Failure&)
+    {
+      // nothing more can be released
     }
   }
-  catch (const Standard_Failure&)
-  {
-    // nothing more can be released
-  }
-}
 
-//! Number of top-level shapes of the document that hold something: an
-//! empty compound shows nothing.
-int nbFilledShapes(const Handle(XCAFDoc_ShapeTool)& theTool)
-{
-  if (theTool.IsNull())
+  //! Number of top-level shapes of the document that hold something: an
+  //! empty compound shows nothing.
+  int nbFilledShapes(const Handle(XCAFDoc_ShapeTool)& theTool)
   {
-    return 0;
-  }
-  TDF_LabelSequence aLabels;
-  theTool->GetFreeShapes(aLabels);
-  int aNb = 0;
-  for (TDF_LabelSequence::Iterator aLabelIter(aLabels); aLabelIter.More(); aLabelIter.Next())
-  {
-    const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
-    if (aShape.IsNull())
+    if (theTool.IsNull())
     {
-      continue;
+      return 0;
     }
-    if (aShape.ShapeType() != TopAbs_COMPOUND || TopoDS_Iterator(aShape).More())
+    TDF_LabelSequence aLabels;
+    theTool->GetFreeShapes(aLabels);
+    int aNb = 0;
+    for (TDF_LabelSequence::Iterator aLabelIter(aLabels); aLabelIter.More(); aLabelIter.Next())
     {
-      ++aNb;
+      const TopoDS_Shape aShape = XCAFDoc_ShapeTool::GetShape(aLabelIter.Value());
+      if (aShape.IsNull())
+      {
+        continue;
+      }
+      if (aShape.ShapeType() != TopAbs_COMPOUND || TopoDS_Iterator(aShape).More())
+      {
+        ++aNb;
+      }
     }
+    return aNb;
   }
-  return aNb;
-}
 } // namespace
 
-CadImportShape::CadImportShape(const opencascade::handle<CadDocument>& theDoc,
-                               int theMemoryBudget,
+CadImportShape::CadImportShape(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget,
                                FileFormat theFormat)
 : CadImport(theDoc, theMemoryBudget, theFormat)
 {
@@ -262,8 +252,7 @@ CadImportShape::CadImportShape(const opencascade::handle<CadDocument>& theDoc,
 
 CadImportShape::~CadImportShape() = default;
 
-bool CadImportShape::Perform(const TCollection_AsciiString& thePath,
-                             const Message_ProgressRange& theRange)
+bool CadImportShape::Perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
   if (myDoc.IsNull() || myDoc->Document().IsNull())
   {
@@ -280,11 +269,20 @@ bool CadImportShape::Perform(const TCollection_AsciiString& thePath,
   bool isDone = false;
   switch (myFormat)
   {
-    case FileFormat::BREP: isDone = importBREP(aFile, thePath, theRange, false); break;
-    case FileFormat::BinBREP: isDone = importBREP(aFile, thePath, theRange, true); break;
-    case FileFormat::STEP: isDone = importSTEP(aFile, thePath, theRange); break;
-    case FileFormat::IGES: isDone = importIGES(aFile, thePath, theRange); break;
-    default: return false;
+  case FileFormat::BREP:
+    isDone = importBREP(aFile, thePath, theRange, false);
+    break;
+  case FileFormat::BinBREP:
+    isDone = importBREP(aFile, thePath, theRange, true);
+    break;
+  case FileFormat::STEP:
+    isDone = importSTEP(aFile, thePath, theRange);
+    break;
+  case FileFormat::IGES:
+    isDone = importIGES(aFile, thePath, theRange);
+    break;
+  default:
+    return false;
   }
   if (!isDone)
   {
@@ -302,10 +300,8 @@ bool CadImportShape::Perform(const TCollection_AsciiString& thePath,
   return true;
 }
 
-bool CadImportShape::importBREP(const ModelFile& theFile,
-                                const TCollection_AsciiString& thePath,
-                                const Message_ProgressRange& theRange,
-                                bool theIsBinary)
+bool CadImportShape::importBREP(const ModelFile& theFile, const TCollection_AsciiString& thePath,
+                                const Message_ProgressRange& theRange, bool theIsBinary)
 {
   OSD_Timer aTimer;
   aTimer.Start();
@@ -329,8 +325,8 @@ bool CadImportShape::importBREP(const ModelFile& theFile,
     GuardFailure anError;
     if (!guardedReadBrep(aShape, aStream, theIsBinary, theRange, anError))
     {
-      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during BREP import\n[") + anError.Text + "]\n"
-                                   + thePath,
+      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during BREP import\n[") + anError.Text
+                                   + "]\n" + thePath,
                                  thePath, anError.IsOutOfMemory);
       return false;
     }
@@ -345,40 +341,34 @@ bool CadImportShape::importBREP(const ModelFile& theFile,
   }
   myDoc->ShapeTool()->AddShape(aShape, true, true);
   aTimer.Stop();
-  CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aTimer) + " s]", Message_Info);
+  CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aTimer) + " s]",
+                         Message_Info);
   return true;
 }
 
-bool CadImportShape::importSTEP(const ModelFile& theFile,
-                                const TCollection_AsciiString& thePath,
+bool CadImportShape::importSTEP(const ModelFile& theFile, const TCollection_AsciiString& thePath,
                                 const Message_ProgressRange& theRange)
 {
   CadImportFactory::InitTranslators();
   STEPCAFControl_Reader aReader;
   return importExchange(theFile, thePath, theRange, "STEP", aReader.ChangeReader(),
-                        [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange) {
-                          return aReader.Transfer(theDoc, theTransferRange);
-                        });
+                        [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange)
+                        { return aReader.Transfer(theDoc, theTransferRange); });
 }
 
-bool CadImportShape::importIGES(const ModelFile& theFile,
-                                const TCollection_AsciiString& thePath,
+bool CadImportShape::importIGES(const ModelFile& theFile, const TCollection_AsciiString& thePath,
                                 const Message_ProgressRange& theRange)
 {
   CadImportFactory::InitTranslators();
   IGESCAFControl_Reader aReader;
   return importExchange(theFile, thePath, theRange, "IGES", aReader,
-                        [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange) {
-                          return aReader.Transfer(theDoc, theTransferRange);
-                        });
+                        [&aReader](Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theTransferRange)
+                        { return aReader.Transfer(theDoc, theTransferRange); });
 }
 
-bool CadImportShape::importExchange(const ModelFile& theFile,
-                                    const TCollection_AsciiString& thePath,
-                                    const Message_ProgressRange& theRange,
-                                    const char* theKind,
-                                    XSControl_Reader& theReader,
-                                    const TransferFunction& theTransfer)
+bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_AsciiString& thePath,
+                                    const Message_ProgressRange& theRange, const char* theKind,
+                                    XSControl_Reader& theReader, const TransferFunction& theTransfer)
 {
   const TCollection_AsciiString aKind(theKind);
   const Handle(XSControl_WorkSession) aSession = theReader.WS();
@@ -410,8 +400,8 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
     if (isOpen && !guardedReadModel(theReader, aReadPath.ToCString(), isStream ? &aStream : nullptr, aStatus, anError))
     {
       clearSession(aSession);
-      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + aKind + " import\n[" + anError.Text
-                                   + "]\n" + thePath,
+      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + aKind + " import\n["
+                                   + anError.Text + "]\n" + thePath,
                                  thePath, anError.IsOutOfMemory);
       return false;
     }
@@ -419,7 +409,8 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
     {
       if (!aScope.UserBreak())
       {
-        CadImport::SendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath, Message_Fail);
+        CadImport::SendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath,
+                               Message_Fail);
       }
       clearSession(aSession);
       return false;
@@ -470,7 +461,8 @@ bool CadImportShape::importExchange(const ModelFile& theFile,
                                  thePath, true);
       return false;
     }
-    CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath, Message_Fail);
+    CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath,
+                           Message_Fail);
     // An IGES transfer fails when it yields no shape: the file counts as
     // not read, but its header and times are still reported.
     if (aKind != "IGES")
@@ -505,7 +497,8 @@ void CadImportShape::copyHeader(const opencascade::handle<Interface_InterfaceMod
     {
       anAuthor = joinTrimmed(aHeader.NbAuthor(), [&](int i) { return textOf(aHeader.AuthorValue(i)); });
       aSystem = textOf(aHeader.OriginatingSystem());
-      anOrganization = joinTrimmed(aHeader.NbOrganization(), [&](int i) { return textOf(aHeader.OrganizationValue(i)); });
+      anOrganization =
+        joinTrimmed(aHeader.NbOrganization(), [&](int i) { return textOf(aHeader.OrganizationValue(i)); });
       aPreProcessor = textOf(aHeader.PreprocessorVersion());
     }
     if (aHeader.HasFd())
@@ -520,7 +513,8 @@ void CadImportShape::copyHeader(const opencascade::handle<Interface_InterfaceMod
     aSystem = textOf(aGlobal.SendName());
     anOrganization = textOf(aGlobal.CompanyName());
     aPreProcessor = textOf(aGlobal.InterfaceVersion());
-    aComments = joinTrimmed(anIgesModel->NbStartLines(), [&](int i) { return TCollection_AsciiString(anIgesModel->StartLine(i)); });
+    aComments = joinTrimmed(anIgesModel->NbStartLines(),
+                            [&](int i) { return TCollection_AsciiString(anIgesModel->StartLine(i)); });
   }
   else
   {

@@ -38,32 +38,24 @@ public:
   };
 
   //! The memory budget is not used by this reader.
-  CadImportShape(const opencascade::handle<CadDocument>& theDoc,
-                 int theMemoryBudget,
-                 FileFormat theFormat);
+  CadImportShape(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat);
 
   ~CadImportShape() override;
 
   using CadImport::Perform;
 
-  bool Perform(const TCollection_AsciiString& thePath,
-               const Message_ProgressRange& theRange) override;
+  bool Perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
   //! Decodes one stored light (17 values); false, with a warning, for a
   //! record of another length or of an unknown type.
-  static bool readLightRecord(LightRecord& theRecord,
-                              const opencascade::handle<TDataStd_RealArray>& theArray);
+  static bool readLightRecord(LightRecord& theRecord, const opencascade::handle<TDataStd_RealArray>& theArray);
 
 protected:
-  bool importBREP(const ModelFile& theFile,
-                  const TCollection_AsciiString& thePath,
-                  const Message_ProgressRange& theRange,
-                  bool theIsBinary);
-  bool importSTEP(const ModelFile& theFile,
-                  const TCollection_AsciiString& thePath,
+  bool importBREP(const ModelFile& theFile, const TCollection_AsciiString& thePath,
+                  const Message_ProgressRange& theRange, bool theIsBinary);
+  bool importSTEP(const ModelFile& theFile, const TCollection_AsciiString& thePath,
                   const Message_ProgressRange& theRange);
-  bool importIGES(const ModelFile& theFile,
-                  const TCollection_AsciiString& thePath,
+  bool importIGES(const ModelFile& theFile, const TCollection_AsciiString& thePath,
                   const Message_ProgressRange& theRange);
 
 public:
@@ -74,11 +66,8 @@ protected:
   //! Reads the open file with theReader, transfers it with theTransfer,
   //! copies the header and reports; theKind ("STEP", "IGES") names the
   //! format in messages and progress scopes.
-  bool importExchange(const ModelFile& theFile,
-                      const TCollection_AsciiString& thePath,
-                      const Message_ProgressRange& theRange,
-                      const char* theKind,
-                      XSControl_Reader& theReader,
+  bool importExchange(const ModelFile& theFile, const TCollection_AsciiString& thePath,
+                      const Message_ProgressRange& theRange, const char* theKind, XSControl_Reader& theReader,
                       const TransferFunction& theTransfer);
 
   //! Copies the header of a STEP or IGES model into the metadata.

@@ -20,43 +20,43 @@
 
 namespace
 {
-// Angles are compared in float, as the values are stored.
-const float THE_HALF_PI_F = 1.5707964f;
-const float THE_PI_F = 3.1415927f;
+  // Angles are compared in float, as the values are stored.
+  const float THE_HALF_PI_F = 1.5707964f;
+  const float THE_PI_F = 3.1415927f;
 
-bool isFinite(const NCollection_Vec3<double>& theVec)
-{
-  return std::isfinite(theVec.x()) && std::isfinite(theVec.y()) && std::isfinite(theVec.z());
-}
-
-//! Positive length and finite components; NaN and infinities fail.
-bool isValidDirection(const NCollection_Vec3<double>& theDir)
-{
-  const double aLen = theDir.Modulus();
-  return isFinite(theDir) && aLen > 0.0 && std::isfinite(aLen);
-}
-
-bool isValidAttenuation(float theConst, float theLinear)
-{
-  return theConst >= 0.0f && theLinear >= 0.0f && std::isfinite(theConst + theLinear)
-      && theConst + theLinear != 0.0f;
-}
-
-//! Checks of one light by type; the warning text of the first failed check,
-//! empty when the light is valid.
-const char* lightCheck(const CadImportShape::LightRecord& theRec)
-{
-  const bool isValidColor = std::isfinite(theRec.Color.r()) && std::isfinite(theRec.Color.g()) && std::isfinite(theRec.Color.b());
-  if (!isValidColor)
+  bool isFinite(const NCollection_Vec3<double>& theVec)
   {
-    return "Warning - skipping invalid light, wrong color";
+    return std::isfinite(theVec.x()) && std::isfinite(theVec.y()) && std::isfinite(theVec.z());
   }
-  if (!std::isfinite(theRec.Intensity))
+
+  //! Positive length and finite components; NaN and infinities fail.
+  bool isValidDirection(const NCollection_Vec3<double>& theDir)
   {
-    return "Warning - skipping invalid light, wrong intensity";
+    const double aLen = theDir.Modulus();
+    return isFinite(theDir) && aLen > 0.0 && std::isfinite(aLen);
   }
-  switch (theRec.Type)
+
+  bool isValidAttenuation(float theConst, float theLinear)
   {
+    return theConst >= 0.0f && theLinear >= 0.0f && std::isfinite(theConst + theLinear) && theConst + theLinear != 0.0f;
+  }
+
+  //! Checks of one light by type; the warning text of the first failed check,
+  //! empty when the light is valid.
+  const char* lightCheck(const CadImportShape::LightRecord& theRec)
+  {
+    const bool isValidColor =
+      std::isfinite(theRec.Color.r()) && std::isfinite(theRec.Color.g()) && std::isfinite(theRec.Color.b());
+    if (!isValidColor)
+    {
+      return "Warning - skipping invalid light, wrong color";
+    }
+    if (!std::isfinite(theRec.Intensity))
+    {
+      return "Warning - skipping invalid light, wrong intensity";
+    }
+    switch (theRec.Type)
+    {
     case Graphic3d_TypeOfLightSource_Ambient:
       return "";
     case Graphic3d_TypeOfLightSource_Directional:
@@ -109,24 +109,24 @@ const char* lightCheck(const CadImportShape::LightRecord& theRec)
         return "Warning - skipping invalid light, wrong position";
       }
       return "";
+    }
+    return "Warning - skipping light of unknown type";
   }
-  return "Warning - skipping light of unknown type";
-}
 
-//! The light of a valid record; throws Standard_Failure when OCCT refuses a value.
-Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
-{
-  Handle(Graphic3d_CLight) aLight = new Graphic3d_CLight(theRec.Type);
-  // OCCT refuses the headlight flag on ambient lights, even "off".
-  if (theRec.Type != Graphic3d_TypeOfLightSource_Ambient)
+  //! The light of a valid record; throws Standard_Failure when OCCT refuses a value.
+  Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
   {
-    aLight->SetHeadlight(theRec.IsHeadlight);
-  }
-  aLight->SetColor(Quantity_Color(theRec.Color.r(), theRec.Color.g(), theRec.Color.b(), Quantity_TOC_RGB));
-  aLight->SetIntensity(theRec.Intensity);
-  const gp_Pnt aPos(theRec.Position.x(), theRec.Position.y(), theRec.Position.z());
-  switch (theRec.Type)
-  {
+    Handle(Graphic3d_CLight) aLight = new Graphic3d_CLight(theRec.Type);
+    // OCCT refuses the headlight flag on ambient lights, even "off".
+    if (theRec.Type != Graphic3d_TypeOfLightSource_Ambient)
+    {
+      aLight->SetHeadlight(theRec.IsHeadlight);
+    }
+    aLight->SetColor(Quantity_Color(theRec.Color.r(), theRec.Color.g(), theRec.Color.b(), Quantity_TOC_RGB));
+    aLight->SetIntensity(theRec.Intensity);
+    const gp_Pnt aPos(theRec.Position.x(), theRec.Position.y(), theRec.Position.z());
+    switch (theRec.Type)
+    {
     case Graphic3d_TypeOfLightSource_Ambient:
       break;
     case Graphic3d_TypeOfLightSource_Directional:
@@ -146,31 +146,29 @@ Handle(Graphic3d_CLight) makeLight(const CadImportShape::LightRecord& theRec)
       aLight->SetConcentration(theRec.SpotConcentration);
       aLight->SetSmoothRadius(theRec.Smoothness);
       break;
+    }
+    return aLight;
   }
-  return aLight;
-}
 
-//! The light of a valid record; false with the failure text when OCCT refused a value.
-bool guardedMakeLight(const CadImportShape::LightRecord& theRecord,
-                      Handle(Graphic3d_CLight)& theLight,
-                      TCollection_AsciiString& theError)
-{
-  try
+  //! The light of a valid record; false with the failure text when OCCT refused a value.
+  bool guardedMakeLight(const CadImportShape::LightRecord& theRecord, Handle(Graphic3d_CLight)& theLight,
+                        TCollection_AsciiString& theError)
   {
-    OCC_CATCH_SIGNALS
-    theLight = makeLight(theRecord);
-    return true;
+    try
+    {
+      OCC_CATCH_SIGNALS
+      theLight = makeLight(theRecord);
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError = theFailure.GetMessageString();
+    }
+    return false;
   }
-  catch (const Standard_Failure& theFailure)
-  {
-    theError = theFailure.GetMessageString();
-  }
-  return false;
-}
 } // namespace
 
-bool CadImportShape::readLightRecord(LightRecord& theRecord,
-                                     const opencascade::handle<TDataStd_RealArray>& theArray)
+bool CadImportShape::readLightRecord(LightRecord& theRecord, const opencascade::handle<TDataStd_RealArray>& theArray)
 {
   if (theArray.IsNull() || theArray->Length() != 17)
   {
@@ -186,9 +184,10 @@ bool CadImportShape::readLightRecord(LightRecord& theRecord,
   if (!(aType >= 0.0 && aType <= 3.0))
   {
     const TCollection_AsciiString aNumber = std::isfinite(aType) && std::abs(aType) < 2.0e9
-                                          ? TCollection_AsciiString(int(aType))
-                                          : TCollection_AsciiString(aValue(0));
-    CadImport::SendMessage(TCollection_AsciiString("Warning - skipping light of unknown type") + aNumber, Message_Warning);
+                                              ? TCollection_AsciiString(int(aType))
+                                              : TCollection_AsciiString(aValue(0));
+    CadImport::SendMessage(TCollection_AsciiString("Warning - skipping light of unknown type") + aNumber,
+                           Message_Warning);
     return false;
   }
   theRecord.Type = static_cast<Graphic3d_TypeOfLightSource>(int(aType));
@@ -232,8 +231,7 @@ void CadImportShape::importLights()
   {
     Handle(TDataStd_RealArray) anArray;
     LightRecord aRecord;
-    if (!aChildIter.Value().FindAttribute(TDataStd_RealArray::GetID(), anArray)
-     || !readLightRecord(aRecord, anArray))
+    if (!aChildIter.Value().FindAttribute(TDataStd_RealArray::GetID(), anArray) || !readLightRecord(aRecord, anArray))
     {
       continue;
     }

@@ -16,7 +16,7 @@ namespace
   // The application keeps a reference to the count and the address of the
   // array: rewriting both changes what arguments() reports.
   int THE_ARGC = 1;
-  std::array<char*, 32> THE_ARGV {};
+  std::array<char*, 32> THE_ARGV{};
   std::vector<QByteArray> THE_STORAGE;
 
   //! The process's one application on theQpa platform.
@@ -39,10 +39,7 @@ namespace
 
 namespace AppTest
 {
-  QApplication& App()
-  {
-    return createApp("offscreen");
-  }
+  QApplication& App() { return createApp("offscreen"); }
 
   QApplication& GlApp()
   {

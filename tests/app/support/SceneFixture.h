@@ -1,9 +1,9 @@
 #ifndef VMX_TESTS_APP_SCENEFIXTURE_H
 #define VMX_TESTS_APP_SCENEFIXTURE_H
 
+#include "ViewerScene.h"
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
-#include "ViewerScene.h"
 
 #include <QImage>
 #include <QModelIndex>

@@ -51,10 +51,7 @@ namespace AppTest
     theWindow->grabWindow(); // the frame that applies the import's pending updates
   }
 
-  void ViewerSceneTest::LoadScene(const char* theScene)
-  {
-    LoadScene(theScene, SceneOptions());
-  }
+  void ViewerSceneTest::LoadScene(const char* theScene) { LoadScene(theScene, SceneOptions()); }
 
   void ViewerSceneTest::LoadScene(const char* theScene, const SceneOptions& theOptions)
   {

@@ -1,19 +1,16 @@
 #include "DocumentTestKit.h"
 #include "common/TestShapes.h"
 
-#include <BRep_Builder.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <TopoDS_Compound.hxx>
+#include <BRep_Builder.hxx>
 #include <TDF_Tool.hxx>
+#include <TopoDS_Compound.hxx>
 #include <gp_Trsf.hxx>
 #include <gp_Vec.hxx>
 
 namespace DocumentTestKit
 {
-  opencascade::handle<CadDocument> NewDocument()
-  {
-    return new CadDocument(CadDocument::CreateXCAFApp());
-  }
+  opencascade::handle<CadDocument> NewDocument() { return new CadDocument(CadDocument::CreateXCAFApp()); }
 
   TopLoc_Location Translation(double theX, double theY, double theZ)
   {
@@ -22,10 +19,7 @@ namespace DocumentTestKit
     return TopLoc_Location(aTrsf);
   }
 
-  TopoDS_Shape Box(double theSize)
-  {
-    return BRepPrimAPI_MakeBox(theSize, theSize, theSize).Shape();
-  }
+  TopoDS_Shape Box(double theSize) { return BRepPrimAPI_MakeBox(theSize, theSize, theSize).Shape(); }
 
   opencascade::handle<MeshData_Data> TriangleMesh()
   {
@@ -37,10 +31,7 @@ namespace DocumentTestKit
     return aMesh;
   }
 
-  TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> theShapes)
-  {
-    return TestShapes::MakeCompound(theShapes);
-  }
+  TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> theShapes) { return TestShapes::MakeCompound(theShapes); }
 
   TopoDS_Face MeshFace(const opencascade::handle<MeshData_Data>& theMesh)
   {
@@ -52,10 +43,7 @@ namespace DocumentTestKit
     return theDoc->ShapeTool()->AddShape(theShape, false);
   }
 
-  TDF_Label AddAssembly(const opencascade::handle<CadDocument>& theDoc)
-  {
-    return theDoc->ShapeTool()->NewShape();
-  }
+  TDF_Label AddAssembly(const opencascade::handle<CadDocument>& theDoc) { return theDoc->ShapeTool()->NewShape(); }
 
   std::string Entry(const TDF_Label& theLabel)
   {
@@ -69,18 +57,18 @@ namespace DocumentTestKit
     Assembly anAsm;
     anAsm.Doc = NewDocument();
     const opencascade::handle<XCAFDoc_ShapeTool> aTool = anAsm.Doc->ShapeTool();
-    anAsm.Part  = AddPart(anAsm.Doc, Box(1.0));
+    anAsm.Part = AddPart(anAsm.Doc, Box(1.0));
     anAsm.Other = AddPart(anAsm.Doc, Box(2.0));
-    anAsm.Sub   = AddAssembly(anAsm.Doc);
-    anAsm.Root  = AddAssembly(anAsm.Doc);
+    anAsm.Sub = AddAssembly(anAsm.Doc);
+    anAsm.Root = AddAssembly(anAsm.Doc);
 
-    anAsm.LocSubPart  = Translation(1, 0, 0);
+    anAsm.LocSubPart = Translation(1, 0, 0);
     anAsm.LocSubOther = Translation(0, 2, 0);
-    anAsm.LocRootSub  = Translation(0, 0, 10);
+    anAsm.LocRootSub = Translation(0, 0, 10);
     anAsm.LocRootPart = Translation(-5, 0, 0);
-    anAsm.SubPart  = aTool->AddComponent(anAsm.Sub, anAsm.Part, anAsm.LocSubPart);
+    anAsm.SubPart = aTool->AddComponent(anAsm.Sub, anAsm.Part, anAsm.LocSubPart);
     anAsm.SubOther = aTool->AddComponent(anAsm.Sub, anAsm.Other, anAsm.LocSubOther);
-    anAsm.RootSub  = aTool->AddComponent(anAsm.Root, anAsm.Sub, anAsm.LocRootSub);
+    anAsm.RootSub = aTool->AddComponent(anAsm.Root, anAsm.Sub, anAsm.LocRootSub);
     anAsm.RootPart = aTool->AddComponent(anAsm.Root, anAsm.Part, anAsm.LocRootPart);
     aTool->UpdateAssemblies();
     return anAsm;

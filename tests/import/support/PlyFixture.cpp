@@ -27,11 +27,15 @@ namespace
 
   int typeSize(const std::string& theType)
   {
-    if (theType == "char" || theType == "uchar" || theType == "int8" || theType == "uint8") return 1;
-    if (theType == "short" || theType == "ushort" || theType == "int16" || theType == "uint16") return 2;
-    if (theType == "double" || theType == "float64") return 8;
-    if (theType == "int" || theType == "uint" || theType == "int32" || theType == "uint32"
-     || theType == "float" || theType == "float32") return 4;
+    if (theType == "char" || theType == "uchar" || theType == "int8" || theType == "uint8")
+      return 1;
+    if (theType == "short" || theType == "ushort" || theType == "int16" || theType == "uint16")
+      return 2;
+    if (theType == "double" || theType == "float64")
+      return 8;
+    if (theType == "int" || theType == "uint" || theType == "int32" || theType == "uint32" || theType == "float"
+        || theType == "float32")
+      return 4;
     throw std::runtime_error("fixture: unknown type " + theType);
   }
 
@@ -56,7 +60,8 @@ namespace
       aBits = uint64_t(int64_t(theValue));
     }
     unsigned char aBytes[8];
-    for (int i = 0; i < 8; ++i) aBytes[i] = (unsigned char)(aBits >> (8 * i));
+    for (int i = 0; i < 8; ++i)
+      aBytes[i] = (unsigned char)(aBits >> (8 * i));
     for (int i = 0; i < aSize; ++i)
     {
       theOut.push_back(char(aBytes[theIsBigEndian ? aSize - 1 - i : i]));
@@ -80,9 +85,12 @@ namespace PlyFixture
   {
     switch (theFormat)
     {
-      case Format::Ascii:    return "ascii";
-      case Format::BinaryLE: return "binary_little_endian";
-      case Format::BinaryBE: return "binary_big_endian";
+    case Format::Ascii:
+      return "ascii";
+    case Format::BinaryLE:
+      return "binary_little_endian";
+    case Format::BinaryBE:
+      return "binary_big_endian";
     }
     return "";
   }
@@ -119,7 +127,8 @@ namespace PlyFixture
         std::string aLine;
         auto put = [&](const std::string& theType)
         {
-          if (aPos >= aRow.size()) throw std::runtime_error("fixture: short row in " + anElem.Name);
+          if (aPos >= aRow.size())
+            throw std::runtime_error("fixture: short row in " + anElem.Name);
           const double aVal = aRow[aPos++];
           if (theFormat == Format::Ascii)
             aLine += (aLine.empty() ? "" : " ") + textValue(theType, aVal);
@@ -133,7 +142,8 @@ namespace PlyFixture
           if (aWords[0] == "list")
           {
             const int aLen = int(put(aWords[1]));
-            for (int i = 0; i < aLen; ++i) put(aWords[2]);
+            for (int i = 0; i < aLen; ++i)
+              put(aWords[2]);
           }
           else
           {
@@ -141,7 +151,8 @@ namespace PlyFixture
           }
         }
         aRes += aLine;
-        if (theFormat == Format::Ascii) aRes += "\n";
+        if (theFormat == Format::Ascii)
+          aRes += "\n";
       }
     }
     return aRes;

@@ -7,7 +7,12 @@
 //! Writes small PLY files for the tests, as text or binary of either byte order.
 namespace PlyFixture
 {
-  enum class Format { Ascii, BinaryLE, BinaryBE };
+  enum class Format
+  {
+    Ascii,
+    BinaryLE,
+    BinaryBE
+  };
 
   struct Element
   {

@@ -24,9 +24,7 @@ namespace StlFixture
     }
   }
 
-  std::string Binary(const std::string& theHeader,
-                     const std::vector<Triangle>& theTriangles,
-                     long long theDeclared)
+  std::string Binary(const std::string& theHeader, const std::vector<Triangle>& theTriangles, long long theDeclared)
   {
     std::string aBytes = theHeader.substr(0, 80);
     aBytes.resize(80, '\0');

@@ -14,8 +14,7 @@ namespace StlFixture
   //! A binary file: the header text (cut or padded with NUL to 80 bytes),
   //! the declared count (-1 writes the number of triangles) and one
   //! 50-byte record per triangle (zero normal, zero attribute).
-  std::string Binary(const std::string& theHeader,
-                     const std::vector<Triangle>& theTriangles,
+  std::string Binary(const std::string& theHeader, const std::vector<Triangle>& theTriangles,
                      long long theDeclared = -1);
 
   //! One solid of a text file, from "solid" + theName to "endsolid".

@@ -25,17 +25,20 @@ public:
   std::vector<Entry> Entries;
 
 protected:
-  void send (const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override;
+  void send(const TCollection_AsciiString& theString, const Message_Gravity theGravity) const override;
 };
 
 //! Attaches a printer for the scope of a test.
 class MeshTestPrinterScope
 {
 public:
-  MeshTestPrinterScope() : Printer (MeshTestPrinter::Attach()) {}
+  MeshTestPrinterScope()
+  : Printer(MeshTestPrinter::Attach())
+  {
+  }
   ~MeshTestPrinterScope() { Printer->Detach(); }
-  MeshTestPrinterScope (const MeshTestPrinterScope&) = delete;
-  MeshTestPrinterScope& operator= (const MeshTestPrinterScope&) = delete;
+  MeshTestPrinterScope(const MeshTestPrinterScope&) = delete;
+  MeshTestPrinterScope& operator=(const MeshTestPrinterScope&) = delete;
 
   Handle(MeshTestPrinter) Printer;
 };

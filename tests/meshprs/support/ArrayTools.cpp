@@ -110,7 +110,4 @@ TopoDS_Shape MakeMeshFace(const Handle(Poly_Triangulation)& theTris, bool theIsR
   return aShape;
 }
 
-TopoDS_Shape MakeCompound(std::initializer_list<TopoDS_Shape> theShapes)
-{
-  return TestShapes::MakeCompound(theShapes);
-}
+TopoDS_Shape MakeCompound(std::initializer_list<TopoDS_Shape> theShapes) { return TestShapes::MakeCompound(theShapes); }

@@ -22,8 +22,8 @@ gp_Pnt2d PickView::ToPixel(const gp_Pnt& thePnt) const
   return gp_Pnt2d((aNdc.X() + 1.0) * 0.5 * Width, (1.0 - aNdc.Y()) * 0.5 * Height);
 }
 
-bool PickView::Matches(const Handle(Select3D_SensitiveEntity)& theEntity,
-                       SelectMgr_SelectingVolumeManager& theMgr, double* theDepth)
+bool PickView::Matches(const Handle(Select3D_SensitiveEntity)& theEntity, SelectMgr_SelectingVolumeManager& theMgr,
+                       double* theDepth)
 {
   SelectBasics_PickResult aResult;
   bool isHit = false;
@@ -44,8 +44,8 @@ bool PickView::Matches(const Handle(Select3D_SensitiveEntity)& theEntity,
   return isHit;
 }
 
-bool PickView::PickPoint(const Handle(Select3D_SensitiveEntity)& theEntity, const gp_Pnt& thePnt,
-                         double* theDepth, int theTolerance) const
+bool PickView::PickPoint(const Handle(Select3D_SensitiveEntity)& theEntity, const gp_Pnt& thePnt, double* theDepth,
+                         int theTolerance) const
 {
   SelectMgr_SelectingVolumeManager aMgr;
   aMgr.InitPointSelectingVolume(ToPixel(thePnt));

@@ -3,8 +3,8 @@
 #include "mesh/MeshData_Data.h"
 
 #include <Graphic3d_Camera.hxx>
-#include <SelectBasics_PickResult.hxx>
 #include <Select3D_SensitiveEntity.hxx>
+#include <SelectBasics_PickResult.hxx>
 #include <SelectMgr_SelectingVolumeManager.hxx>
 
 #include <array>
@@ -14,28 +14,27 @@
 // them, as the viewer's selector would do for one mouse position or rectangle.
 struct PickView
 {
-  static constexpr int Width  = 200;
+  static constexpr int Width = 200;
   static constexpr int Height = 200;
 
   // Orthographic camera looking along theDir at theCentre, showing theScale units high.
-  PickView(const gp_Dir& theDir = gp_Dir(0.0, 0.0, -1.0),
-           const gp_Pnt& theCentre = gp_Pnt(0.0, 0.0, 0.0),
+  PickView(const gp_Dir& theDir = gp_Dir(0.0, 0.0, -1.0), const gp_Pnt& theCentre = gp_Pnt(0.0, 0.0, 0.0),
            double theScale = 20.0);
 
   // Pixel position of a world point.
   gp_Pnt2d ToPixel(const gp_Pnt& thePnt) const;
 
   // Point pick at the pixel of a world point; the depth is set on a hit.
-  bool PickPoint(const Handle(Select3D_SensitiveEntity)& theEntity, const gp_Pnt& thePnt,
-                 double* theDepth = nullptr, int theTolerance = 0) const;
+  bool PickPoint(const Handle(Select3D_SensitiveEntity)& theEntity, const gp_Pnt& thePnt, double* theDepth = nullptr,
+                 int theTolerance = 0) const;
 
   // Rectangle between the pixels of two world points.
-  bool PickBox(const Handle(Select3D_SensitiveEntity)& theEntity, const gp_Pnt& theCorner1,
-               const gp_Pnt& theCorner2, bool theToAllowOverlap) const;
+  bool PickBox(const Handle(Select3D_SensitiveEntity)& theEntity, const gp_Pnt& theCorner1, const gp_Pnt& theCorner2,
+               bool theToAllowOverlap) const;
 
   // The same query on a volume set up by the caller.
-  static bool Matches(const Handle(Select3D_SensitiveEntity)& theEntity,
-                      SelectMgr_SelectingVolumeManager& theMgr, double* theDepth);
+  static bool Matches(const Handle(Select3D_SensitiveEntity)& theEntity, SelectMgr_SelectingVolumeManager& theMgr,
+                      double* theDepth);
 
   Handle(Graphic3d_Camera) Camera;
 };

@@ -4,8 +4,8 @@
 #include "document/CadDocumentExplorer.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
-#include <IGESCAFControl_Reader.hxx>
 #include <IFSelect_ReturnStatus.hxx>
+#include <IGESCAFControl_Reader.hxx>
 #include <Message_ProgressRange.hxx>
 #include <RWGltf_CafReader.hxx>
 #include <TDF_Tool.hxx>
@@ -41,8 +41,8 @@ namespace ModelsTestSupport
       }
     }
 
-    opencascade::handle<TCollection_HAsciiString> childId(const opencascade::handle<TCollection_HAsciiString>& theParentId,
-                                                          const QString& theEntry)
+    opencascade::handle<TCollection_HAsciiString>
+    childId(const opencascade::handle<TCollection_HAsciiString>& theParentId, const QString& theEntry)
     {
       TCollection_AsciiString anId;
       if (!theParentId.IsNull() && !theParentId->IsEmpty())
@@ -60,10 +60,7 @@ namespace ModelsTestSupport
       return TopLoc_Location(aTrsf);
     }
 
-    bool isReadable(const char* thePath)
-    {
-      return QFileInfo(QString::fromUtf8(thePath)).isReadable();
-    }
+    bool isReadable(const char* thePath) { return QFileInfo(QString::fromUtf8(thePath)).isReadable(); }
   }
 
   void EnsureApp()
@@ -71,9 +68,9 @@ namespace ModelsTestSupport
     if (QCoreApplication::instance() == nullptr)
     {
       qputenv("QT_QPA_PLATFORM", "offscreen");
-      static int   THE_ARGC = 1;
-      static char  THE_ARG0[] = "models_tests";
-      static char* THE_ARGV[] = { THE_ARG0, nullptr };
+      static int THE_ARGC = 1;
+      static char THE_ARG0[] = "models_tests";
+      static char* THE_ARGV[] = {THE_ARG0, nullptr};
       new QGuiApplication(THE_ARGC, THE_ARGV);
     }
   }
@@ -81,7 +78,8 @@ namespace ModelsTestSupport
   CheckedModel::CheckedModel(QAbstractItemModel* theModel)
   {
     THE_PREVIOUS_HANDLER = qInstallMessageHandler(failOnModelTestMessage);
-    myTester = std::make_unique<QAbstractItemModelTester>(theModel, QAbstractItemModelTester::FailureReportingMode::Warning);
+    myTester =
+      std::make_unique<QAbstractItemModelTester>(theModel, QAbstractItemModelTester::FailureReportingMode::Warning);
   }
 
   CheckedModel::~CheckedModel()
@@ -92,9 +90,9 @@ namespace ModelsTestSupport
   }
 
   TreeBuilder::TreeBuilder(bool theRootHasId)
-  : myRoot(new TreeItem(QString(), QString(),
-                        theRootHasId ? new TCollection_HAsciiString("") : opencascade::handle<TCollection_HAsciiString>(),
-                        nullptr)),
+  : myRoot(new TreeItem(
+    QString(), QString(),
+    theRootHasId ? new TCollection_HAsciiString("") : opencascade::handle<TCollection_HAsciiString>(), nullptr)),
     myOwnsRoot(true),
     myNextEntry(1)
   {
@@ -136,16 +134,17 @@ namespace ModelsTestSupport
     NCollection_Sequence<TDF_Label> aRoots;
     theDoc->ShapeTool()->GetFreeShapes(aRoots);
     std::vector<TreeItem*> anOpen; // item per depth along the current path
-    for (CadDocumentExplorer anExp(aRoots, true, theDoc->ColorTool(), theDoc->DefaultStyle()); anExp.More(); anExp.Next())
+    for (CadDocumentExplorer anExp(aRoots, true, theDoc->ColorTool(), theDoc->DefaultStyle()); anExp.More();
+         anExp.Next())
     {
       const CadDocumentNode& aNode = anExp.Current();
       const size_t aDepth = size_t(anExp.CurrentDepth());
       TreeItem* aParent = aDepth == 0 ? aRoot : anOpen.at(aDepth - 1);
       TCollection_AsciiString anEntry;
       TDF_Tool::Entry(aNode.Label, anEntry);
-      TreeItem* anItem = new TreeItem(QString::fromUtf8(CadDocument::ReadNameAttribute(aNode.RefLabel).ToCString()),
-                                      QString::fromUtf8(anEntry.ToCString()),
-                                      new TCollection_HAsciiString(aNode.Id), aParent);
+      TreeItem* anItem =
+        new TreeItem(QString::fromUtf8(CadDocument::ReadNameAttribute(aNode.RefLabel).ToCString()),
+                     QString::fromUtf8(anEntry.ToCString()), new TCollection_HAsciiString(aNode.Id), aParent);
       aParent->appendChild(anItem);
       anOpen.resize(aDepth + 1);
       anOpen[aDepth] = anItem;

@@ -53,8 +53,8 @@ namespace ModelsTestSupport
 
   private:
     TreeItem* myRoot;
-    bool      myOwnsRoot;
-    int       myNextEntry;
+    bool myOwnsRoot;
+    int myNextEntry;
     QHash<QString, TreeItem*> myItems;
   };
 

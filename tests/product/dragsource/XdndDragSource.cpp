@@ -26,17 +26,24 @@ namespace
   {
     switch (theAction)
     {
-      case Qt::CopyAction: return "copy";
-      case Qt::MoveAction: return "move";
-      case Qt::LinkAction: return "link";
-      default:             return "ignore";
+    case Qt::CopyAction:
+      return "copy";
+    case Qt::MoveAction:
+      return "move";
+    case Qt::LinkAction:
+      return "link";
+    default:
+      return "ignore";
     }
   }
 
   class DragSourceWindow : public QRasterWindow
   {
   public:
-    explicit DragSourceWindow(const QStringList& theFiles) : myFiles(theFiles) {}
+    explicit DragSourceWindow(const QStringList& theFiles)
+    : myFiles(theFiles)
+    {
+    }
 
   protected:
     void paintEvent(QPaintEvent*) override
@@ -64,7 +71,7 @@ namespace
       }
       const QString aFile = myFiles.at(myFileIndex % myFiles.size());
       QMimeData* aData = new QMimeData();
-      aData->setUrls({ QUrl::fromLocalFile(aFile) });
+      aData->setUrls({QUrl::fromLocalFile(aFile)});
       QDrag* aDrag = new QDrag(this);
       aDrag->setMimeData(aData);
       // Runs until the button is released over a target (or anywhere).
@@ -80,9 +87,9 @@ namespace
 
   private:
     QStringList myFiles;
-    int         myCount = 0;
-    int         myFileIndex = 0;
-    bool        myIsReported = false;
+    int myCount = 0;
+    int myFileIndex = 0;
+    bool myIsReported = false;
   };
 }
 

@@ -81,8 +81,8 @@ protected:
     AppFirst() { qmlTestApp(); }
   } myAppFirst;
   //! Any QML warning, from loading to the end of the scene, fails the test.
-  MainWindowKit       myKit;
-  QQuickItem*         myRoot = nullptr;
-  QQuickWindow*       myWindow = nullptr;
-  RecordingViewer*    myViewer = nullptr;
+  MainWindowKit myKit;
+  QQuickItem* myRoot = nullptr;
+  QQuickWindow* myWindow = nullptr;
+  RecordingViewer* myViewer = nullptr;
 };

@@ -27,11 +27,12 @@ QList<RecordedCall> callsNamed(const QString& theName)
 
 QApplication& qmlTestApp()
 {
-  static QApplication* THE_APP = []() {
+  static QApplication* THE_APP = []()
+  {
     qputenv("QSG_RENDER_LOOP", "basic");
     static int THE_ARGC = 1;
     static char THE_ARG0[] = "qml_gl_tests";
-    static char* THE_ARGV[] = { THE_ARG0, nullptr };
+    static char* THE_ARGV[] = {THE_ARG0, nullptr};
     // Without a display this aborts: the test fails loudly.
     QApplication* anApp = new QApplication(THE_ARGC, THE_ARGV);
     ViewerStartup::RegisterTypes<RecordingViewer>();

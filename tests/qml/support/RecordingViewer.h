@@ -15,7 +15,7 @@ class QQuickItem;
 //! One call of a window into the recording viewer.
 struct RecordedCall
 {
-  QString      name;
+  QString name;
   QVariantList args;
 };
 
@@ -40,51 +40,57 @@ public:
 
   Q_INVOKABLE bool onFileListImport(const QStringList& thePaths, const QString& theType, bool theToAdd)
   {
-    record("onFileListImport", { thePaths, theType, theToAdd });
+    record("onFileListImport", {thePaths, theType, theToAdd});
     return ToImport() ? Corvisto::onFileListImport(thePaths, theType, theToAdd) : true;
   }
-  Q_INVOKABLE void mouseButtonPressed(QPoint thePoint, int theButtons, int theModifiers,
-                                      Corvisto::MouseSource theFlags, QString theMainAction)
+  Q_INVOKABLE void mouseButtonPressed(QPoint thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theFlags,
+                                      QString theMainAction)
   {
-    record("mouseButtonPressed", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+    record("mouseButtonPressed", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
   Q_INVOKABLE void mouseButtonReleased(QPoint thePoint, int theButtons, int theModifiers,
                                        Corvisto::MouseSource theFlags, QString theMainAction)
   {
-    record("mouseButtonReleased", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+    record("mouseButtonReleased", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
   Q_INVOKABLE void mousePositionChanged(QPoint thePoint, int theButtons, int theModifiers,
                                         Corvisto::MouseSource theFlags, QString theMainAction, QQuickItem*)
   {
-    record("mousePositionChanged", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+    record("mousePositionChanged", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
   Q_INVOKABLE void mouseButtonDoubleClicked(QPoint thePoint, int theButtons, int theModifiers,
                                             Corvisto::MouseSource theFlags, QString theMainAction)
   {
-    record("mouseButtonDoubleClicked", { thePoint, theButtons, theModifiers, int(theFlags), theMainAction });
+    record("mouseButtonDoubleClicked", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
-  Q_INVOKABLE void UpdateZoom(double theX, double theY, double theDelta) { record("UpdateZoom", { theX, theY, theDelta }); }
+  Q_INVOKABLE void UpdateZoom(double theX, double theY, double theDelta)
+  {
+    record("UpdateZoom", {theX, theY, theDelta});
+  }
   Q_INVOKABLE void AddTouchPoint(int theId, double theX, double theY, bool theClearBefore = false)
   {
-    record("AddTouchPoint", { theId, theX, theY, theClearBefore });
+    record("AddTouchPoint", {theId, theX, theY, theClearBefore});
   }
   Q_INVOKABLE void RemoveTouchPoint(int theId, bool theClearSelectPnts = false)
   {
-    record("RemoveTouchPoint", { theId, theClearSelectPnts });
+    record("RemoveTouchPoint", {theId, theClearSelectPnts});
   }
-  Q_INVOKABLE void UpdateTouchPoint(int theId, double theX, double theY) { record("UpdateTouchPoint", { theId, theX, theY }); }
+  Q_INVOKABLE void UpdateTouchPoint(int theId, double theX, double theY)
+  {
+    record("UpdateTouchPoint", {theId, theX, theY});
+  }
   Q_INVOKABLE void DrawRubberBand(double theAtX, double theAtY, double theToX, double theToY)
   {
-    record("DrawRubberBand", { theAtX, theAtY, theToX, theToY });
+    record("DrawRubberBand", {theAtX, theAtY, theToX, theToY});
   }
-  Q_INVOKABLE void AddPntForPolySelection(double theX, double theY) { record("AddPntForPolySelection", { theX, theY }); }
-  Q_INVOKABLE void selectInViewer(QPoint thePos, bool theToAdd) { record("selectInViewer", { thePos, theToAdd }); }
+  Q_INVOKABLE void AddPntForPolySelection(double theX, double theY) { record("AddPntForPolySelection", {theX, theY}); }
+  Q_INVOKABLE void selectInViewer(QPoint thePos, bool theToAdd) { record("selectInViewer", {thePos, theToAdd}); }
   Q_INVOKABLE bool navigationKeyReleased(int theKey, int theModifiers, uint theNativeScanCode, bool theIsAutoRepeat)
   {
-    record("navigationKeyReleased", { theKey, theModifiers, theNativeScanCode, theIsAutoRepeat });
+    record("navigationKeyReleased", {theKey, theModifiers, theNativeScanCode, theIsAutoRepeat});
     return false;
   }
-  Q_INVOKABLE void navigationKeyPressRelease(int theKey) { record("navigationKeyPressRelease", { theKey }); }
+  Q_INVOKABLE void navigationKeyPressRelease(int theKey) { record("navigationKeyPressRelease", {theKey}); }
   Q_INVOKABLE void OnProgressAbort() { record("OnProgressAbort", {}); }
   Q_INVOKABLE void showImportDialog() { record("showImportDialog", {}); }
   Q_INVOKABLE void printViewer() { record("printViewer", {}); }
@@ -127,17 +133,17 @@ public:
   }
   Q_INVOKABLE bool cadRunCommand(Corvisto::CmdId theCmdId)
   {
-    record("cadRunCommand", { int(theCmdId) });
+    record("cadRunCommand", {int(theCmdId)});
     return true;
   }
   Q_INVOKABLE void getMassProperties() { record("getMassProperties", {treeSelectionCount()}); }
-  Q_INVOKABLE void copyTextToClipboard(const QString& theText) { record("copyTextToClipboard", { theText }); }
+  Q_INVOKABLE void copyTextToClipboard(const QString& theText) { record("copyTextToClipboard", {theText}); }
   Q_INVOKABLE QString getKisoVersion() { return QStringLiteral("0.7.1"); }
   Q_INVOKABLE bool toCheckForUpdate() const { return CheckForUpdate(); }
-  Q_INVOKABLE void setCheckForUpdate(bool theCheck) { record("setCheckForUpdate", { theCheck }); }
+  Q_INVOKABLE void setCheckForUpdate(bool theCheck) { record("setCheckForUpdate", {theCheck}); }
   Q_INVOKABLE QString getUpdatedVersionMessage(bool theContactServer)
   {
-    record("getUpdatedVersionMessage", { theContactServer });
+    record("getUpdatedVersionMessage", {theContactServer});
     return theContactServer ? QStringLiteral("Contacting the server, please wait...")
                             : QStringLiteral("Software is up-to-date");
   }
@@ -156,20 +162,20 @@ public:
     return THE_NORMAL;
   }
   Q_INVOKABLE int CurrentDisplayMode() const { return DisplayMode(); }
-  Q_INVOKABLE void UpdateDisplayModes(int theMode) { record("UpdateDisplayModes", { theMode }); }
+  Q_INVOKABLE void UpdateDisplayModes(int theMode) { record("UpdateDisplayModes", {theMode}); }
   Q_INVOKABLE QString clipPlaneNormal() const { return ClipNormal(); }
   Q_INVOKABLE double setClipPlaneNormal(const QString& theName, int theDirection)
   {
-    record("setClipPlaneNormal", { theName, theDirection });
+    record("setClipPlaneNormal", {theName, theDirection});
     return 0.0;
   }
-  Q_INVOKABLE void setClipPlanePosition(double thePosition) { record("setClipPlanePosition", { thePosition }); }
-  Q_INVOKABLE void showClipHelpers(bool theToShow) { record("showClipHelpers", { theToShow }); }
-  Q_INVOKABLE void SetExplodePosition(double thePosition) { record("SetExplodePosition", { thePosition }); }
+  Q_INVOKABLE void setClipPlanePosition(double thePosition) { record("setClipPlanePosition", {thePosition}); }
+  Q_INVOKABLE void showClipHelpers(bool theToShow) { record("showClipHelpers", {theToShow}); }
+  Q_INVOKABLE void SetExplodePosition(double thePosition) { record("SetExplodePosition", {thePosition}); }
   int recordedMaterial() const { return myRecordedMaterial; }
   void setRecordedMaterial(int theIndex)
   {
-    record("selectedMaterial", { theIndex });
+    record("selectedMaterial", {theIndex});
     myRecordedMaterial = theIndex;
     emit shapePropertiesChanged();
   }
@@ -186,7 +192,7 @@ private:
 
   static void record(const char* theName, const QVariantList& theArgs)
   {
-    recordedCalls().append(RecordedCall { QString::fromLatin1(theName), theArgs });
+    recordedCalls().append(RecordedCall{QString::fromLatin1(theName), theArgs});
   }
 };
 

@@ -13,7 +13,7 @@
 //! here hits the same buttons.
 namespace ToolBarLayout
 {
-  constexpr int THE_BORDER = 1;      //!< the main window's border
+  constexpr int THE_BORDER = 1;       //!< the main window's border
   constexpr int THE_LOGO_WIDTH = 120; //!< 20 + logo 90 + 10
   constexpr int THE_SPACING = 5;
   constexpr int THE_SEPARATOR = 1;
@@ -23,8 +23,8 @@ namespace ToolBarLayout
   //! The buttons in their order along the bar.
   inline const std::array<const char*, 7>& ButtonNames()
   {
-    static const std::array<const char*, 7> THE_NAMES = { "hmb_menu",   "styleBtn",     "orientationBtn", "sectionBtn",
-                                                          "explodeBtn", "materialsBtn", "massPropsBtn" };
+    static const std::array<const char*, 7> THE_NAMES = {"hmb_menu",   "styleBtn",     "orientationBtn", "sectionBtn",
+                                                         "explodeBtn", "materialsBtn", "massPropsBtn"};
     return THE_NAMES;
   }
 
@@ -54,7 +54,10 @@ namespace ToolBarLayout
   inline QPoint LogoPoint() { return QPoint(THE_BORDER + 60, THE_BORDER + 30); }
 
   //! The centre of the close button of a window theWindowWidth wide.
-  inline QPoint CloseCentre(int theWindowWidth) { return QPoint(theWindowWidth - THE_BORDER - 45 / 2, THE_BORDER + 10); }
+  inline QPoint CloseCentre(int theWindowWidth)
+  {
+    return QPoint(theWindowWidth - THE_BORDER - 45 / 2, THE_BORDER + 10);
+  }
 
   //! The entries of one panel: how many, how wide, how far apart, and the
   //! width they may take at most (0: no limit, else they scroll).
@@ -69,9 +72,9 @@ namespace ToolBarLayout
   constexpr int THE_TREE_WIDTH = 221;
   constexpr int THE_PANEL_HEIGHT = 85 - 15; //!< the pop-up less its bottom padding
 
-  inline PanelRow StylePanel() { return { 4, 80, 5, 0 }; }
-  inline PanelRow OrientationPanel() { return { 8, 64, 5, 0 }; }
-  inline PanelRow SectionPanel() { return { 4, 80, 5, 0 }; }
+  inline PanelRow StylePanel() { return {4, 80, 5, 0}; }
+  inline PanelRow OrientationPanel() { return {8, 64, 5, 0}; }
+  inline PanelRow SectionPanel() { return {4, 80, 5, 0}; }
 
   //! The centre of entry theIndex of a panel in window coordinates: the row
   //! is centred in the pop-up, which starts right of the model tree.

@@ -51,7 +51,8 @@ namespace ImportToolTestKit
       {
         continue;
       }
-      for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(aPrs->Owners()); anOwnerIter.More(); anOwnerIter.Next())
+      for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(aPrs->Owners()); anOwnerIter.More();
+           anOwnerIter.Next())
       {
         anOwners.push_back(anOwnerIter.Value());
       }
@@ -104,8 +105,7 @@ namespace ImportToolTestKit
     return aFolder + "/" + theName;
   }
 
-  bool WriteStep(const QString& thePath,
-                 const std::vector<std::pair<std::string, TopoDS_Shape>>& theShapes,
+  bool WriteStep(const QString& thePath, const std::vector<std::pair<std::string, TopoDS_Shape>>& theShapes,
                  bool theAsAssembly)
   {
     const Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
@@ -138,7 +138,7 @@ namespace ImportToolTestKit
 
     STEPCAFControl_Writer aWriter;
     return aWriter.Transfer(aDoc->Document(), STEPControl_AsIs)
-        && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
+           && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
   }
 
   bool WriteStepSingleProduct(const QString& thePath, const TopoDS_Shape& theShape)
@@ -148,7 +148,7 @@ namespace ImportToolTestKit
     Interface_Static::SetIVal("write.step.assembly", 0);
     STEPControl_Writer aWriter;
     const bool isDone = aWriter.Transfer(theShape, STEPControl_AsIs) == IFSelect_RetDone
-                     && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
+                        && aWriter.Write(thePath.toUtf8().constData()) == IFSelect_RetDone;
     Interface_Static::SetIVal("write.step.assembly", anOld);
     return isDone;
   }
@@ -182,19 +182,15 @@ namespace ImportToolTestKit
     return aStatus.load();
   }
 
-  QSharedPointer<ImportTool> NewTask(const ImportToolHost& theHost,
-                                     const QStringList& theFiles,
-                                     const Handle(ProgressIndicator)& theIndicator,
-                                     int theFormat)
+  QSharedPointer<ImportTool> NewTask(const ImportToolHost& theHost, const QStringList& theFiles,
+                                     const Handle(ProgressIndicator)& theIndicator, int theFormat)
   {
-    return QSharedPointer<ImportTool>(new ImportTool(theHost, theFiles, theFormat, theIndicator,
-                                                     std::unique_ptr<ImportToolTree>(new Tree())));
+    return QSharedPointer<ImportTool>(
+      new ImportTool(theHost, theFiles, theFormat, theIndicator, std::unique_ptr<ImportToolTree>(new Tree())));
   }
 
-  QSharedPointer<ImportTool> NewTask(const Scene& theScene,
-                                     const QStringList& theFiles,
-                                     const Handle(ProgressIndicator)& theIndicator,
-                                     int theFormat)
+  QSharedPointer<ImportTool> NewTask(const Scene& theScene, const QStringList& theFiles,
+                                     const Handle(ProgressIndicator)& theIndicator, int theFormat)
   {
     return NewTask(theScene.Host(), theFiles, theIndicator, theFormat);
   }

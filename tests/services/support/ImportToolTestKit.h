@@ -24,7 +24,12 @@ namespace ImportToolTestKit
   {
     Item(const QString& theName, const QString& theEntry,
          const opencascade::handle<TCollection_HAsciiString>& thePathId, Item* theParent)
-    : Parent(theParent), Name(theName), Entry(theEntry), PathId(thePathId) {}
+    : Parent(theParent),
+      Name(theName),
+      Entry(theEntry),
+      PathId(thePathId)
+    {
+    }
     ~Item()
     {
       for (Item* aChild : Children)
@@ -49,10 +54,10 @@ namespace ImportToolTestKit
   struct Scene
   {
     Scene();
-    opencascade::handle<V3d_Viewer>       Viewer;
+    opencascade::handle<V3d_Viewer> Viewer;
     opencascade::handle<OcctDefaultStyle> Style;
-    opencascade::handle<OcctContext>      Context;
-    opencascade::handle<CadDocument>      Doc;
+    opencascade::handle<OcctContext> Context;
+    opencascade::handle<CadDocument> Doc;
 
     //! Host over this scene's handles.
     ImportToolHost Host() const;
@@ -74,7 +79,7 @@ namespace ImportToolTestKit
 
   private:
     mutable std::mutex myMutex;
-    std::vector<int>   myPercents;
+    std::vector<int> myPercents;
   };
 
   //! Printer that calls OnMessage for every message, on the sending thread.
@@ -96,8 +101,7 @@ namespace ImportToolTestKit
 
   //! Writes the shapes as one STEP file: each named shape a product, or, with
   //! theAsAssembly, one assembly "Asm" holding them as components.
-  bool WriteStep(const QString& thePath,
-                 const std::vector<std::pair<std::string, TopoDS_Shape>>& theShapes,
+  bool WriteStep(const QString& thePath, const std::vector<std::pair<std::string, TopoDS_Shape>>& theShapes,
                  bool theAsAssembly);
 
   //! Writes one shape as one STEP product, compounds kept as one shape.
@@ -114,16 +118,12 @@ namespace ImportToolTestKit
   int RunOnWorker(TaskManager& theManager, const QSharedPointer<ImportTool>& theTask, int theTimeoutMs = 60000);
 
   //! A task over theHost with a tree receiver.
-  QSharedPointer<ImportTool> NewTask(const ImportToolHost& theHost,
-                                     const QStringList& theFiles,
-                                     const opencascade::handle<ProgressIndicator>& theIndicator,
-                                     int theFormat = 0);
+  QSharedPointer<ImportTool> NewTask(const ImportToolHost& theHost, const QStringList& theFiles,
+                                     const opencascade::handle<ProgressIndicator>& theIndicator, int theFormat = 0);
 
   //! A task over theScene with a tree receiver.
-  QSharedPointer<ImportTool> NewTask(const Scene& theScene,
-                                     const QStringList& theFiles,
-                                     const opencascade::handle<ProgressIndicator>& theIndicator,
-                                     int theFormat = 0);
+  QSharedPointer<ImportTool> NewTask(const Scene& theScene, const QStringList& theFiles,
+                                     const opencascade::handle<ProgressIndicator>& theIndicator, int theFormat = 0);
 }
 
 #endif

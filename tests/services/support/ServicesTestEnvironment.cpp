@@ -39,8 +39,5 @@ namespace ServicesTestEnvironment
     return aFile.open(QIODevice::ReadOnly) ? aFile.readAll() : QByteArray();
   }
 
-  bool ArePermissionsEnforced()
-  {
-    return ::geteuid() != 0;
-  }
+  bool ArePermissionsEnforced() { return ::geteuid() != 0; }
 }

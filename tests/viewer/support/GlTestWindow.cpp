@@ -10,10 +10,10 @@
 
 struct GlTestWindow::Impl
 {
-  Display*    Disp = nullptr;
-  Window      Win = 0;
-  Colormap    Cmap = 0;
-  GLXContext  Ctx = nullptr;
+  Display* Disp = nullptr;
+  Window Win = 0;
+  Colormap Cmap = 0;
+  GLXContext Ctx = nullptr;
 };
 
 GlTestWindow::GlTestWindow(int theWidth, int theHeight)
@@ -34,8 +34,19 @@ GlTestWindow::GlTestWindow(int theWidth, int theHeight)
     throw std::runtime_error("GlTestWindow: cannot open the X display (run under xvfb-run)");
   }
 
-  int anAttribs[] = { GLX_RGBA, GLX_DOUBLEBUFFER, GLX_RED_SIZE, 8, GLX_GREEN_SIZE, 8, GLX_BLUE_SIZE, 8,
-                      GLX_DEPTH_SIZE, 24, GLX_STENCIL_SIZE, 8, 0 };
+  int anAttribs[] = {GLX_RGBA,
+                     GLX_DOUBLEBUFFER,
+                     GLX_RED_SIZE,
+                     8,
+                     GLX_GREEN_SIZE,
+                     8,
+                     GLX_BLUE_SIZE,
+                     8,
+                     GLX_DEPTH_SIZE,
+                     24,
+                     GLX_STENCIL_SIZE,
+                     8,
+                     0};
   XVisualInfo* aVis = glXChooseVisual(d.Disp, DefaultScreen(d.Disp), anAttribs);
   if (aVis == nullptr)
   {
@@ -50,8 +61,8 @@ GlTestWindow::GlTestWindow(int theWidth, int theHeight)
   aWinAttr.colormap = d.Cmap;
   aWinAttr.border_pixel = 0;
   aWinAttr.event_mask = StructureNotifyMask;
-  d.Win = XCreateWindow(d.Disp, aRoot, 0, 0, (unsigned)theWidth, (unsigned)theHeight, 0, aVis->depth,
-                        InputOutput, aVis->visual, CWColormap | CWBorderPixel | CWEventMask, &aWinAttr);
+  d.Win = XCreateWindow(d.Disp, aRoot, 0, 0, (unsigned)theWidth, (unsigned)theHeight, 0, aVis->depth, InputOutput,
+                        aVis->visual, CWColormap | CWBorderPixel | CWEventMask, &aWinAttr);
   d.Ctx = glXCreateContext(d.Disp, aVis, nullptr, True);
   XFree(aVis);
   if (d.Ctx == nullptr)
@@ -87,30 +98,15 @@ GlTestWindow::~GlTestWindow()
   delete myImpl;
 }
 
-void* GlTestWindow::NativeHandle() const
-{
-  return reinterpret_cast<void*>(myImpl->Win);
-}
+void* GlTestWindow::NativeHandle() const { return reinterpret_cast<void*>(myImpl->Win); }
 
-void* GlTestWindow::NativeDisplay() const
-{
-  return myImpl->Disp;
-}
+void* GlTestWindow::NativeDisplay() const { return myImpl->Disp; }
 
-void* GlTestWindow::NativeContext() const
-{
-  return myImpl->Ctx;
-}
+void* GlTestWindow::NativeContext() const { return myImpl->Ctx; }
 
-void GlTestWindow::MakeCurrent()
-{
-  glXMakeCurrent(myImpl->Disp, myImpl->Win, myImpl->Ctx);
-}
+void GlTestWindow::MakeCurrent() { glXMakeCurrent(myImpl->Disp, myImpl->Win, myImpl->Ctx); }
 
-void GlTestWindow::DoneCurrent()
-{
-  glXMakeCurrent(myImpl->Disp, 0, nullptr);
-}
+void GlTestWindow::DoneCurrent() { glXMakeCurrent(myImpl->Disp, 0, nullptr); }
 
 std::array<std::uint8_t, 3> GlTestWindow::BackPixel(int theX, int theY) const
 {

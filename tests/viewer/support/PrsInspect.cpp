@@ -16,13 +16,20 @@ namespace PrsInspect
     {
       switch (theDrawMode)
       {
-        case 0x0000: return Graphic3d_TOPA_POINTS;     // GL_POINTS
-        case 0x0001: return Graphic3d_TOPA_SEGMENTS;   // GL_LINES
-        case 0x0003: return Graphic3d_TOPA_POLYLINES;  // GL_LINE_STRIP
-        case 0x0004: return Graphic3d_TOPA_TRIANGLES;  // GL_TRIANGLES
-        case 0x0005: return Graphic3d_TOPA_TRIANGLESTRIPS;
-        case 0x0006: return Graphic3d_TOPA_TRIANGLEFANS;
-        default:     return Graphic3d_TOPA_UNDEFINED;
+      case 0x0000:
+        return Graphic3d_TOPA_POINTS; // GL_POINTS
+      case 0x0001:
+        return Graphic3d_TOPA_SEGMENTS; // GL_LINES
+      case 0x0003:
+        return Graphic3d_TOPA_POLYLINES; // GL_LINE_STRIP
+      case 0x0004:
+        return Graphic3d_TOPA_TRIANGLES; // GL_TRIANGLES
+      case 0x0005:
+        return Graphic3d_TOPA_TRIANGLESTRIPS;
+      case 0x0006:
+        return Graphic3d_TOPA_TRIANGLEFANS;
+      default:
+        return Graphic3d_TOPA_UNDEFINED;
       }
     }
   }
@@ -47,8 +54,8 @@ namespace PrsInspect
       aGroup.Aspect = aGroupIt.Value()->Aspects();
       opencascade::handle<Graphic3d_Aspects> aCurrent = aGroup.Aspect;
       const opencascade::handle<OpenGl_Group> aGlGroup = opencascade::handle<OpenGl_Group>::DownCast(aGroupIt.Value());
-      for (const OpenGl_ElementNode* aNode = aGlGroup.IsNull() ? nullptr : aGlGroup->FirstNode();
-           aNode != nullptr; aNode = aNode->next)
+      for (const OpenGl_ElementNode* aNode = aGlGroup.IsNull() ? nullptr : aGlGroup->FirstNode(); aNode != nullptr;
+           aNode = aNode->next)
       {
         if (const OpenGl_Aspects* anAspect = dynamic_cast<const OpenGl_Aspects*>(aNode->elem))
         {
@@ -70,8 +77,8 @@ namespace PrsInspect
           {
             const Graphic3d_TypeOfAttribute anId = anAttribs->Attribute(anAttr).Id;
             anArray.HasNormals = anArray.HasNormals || anId == Graphic3d_TOA_NORM;
-            anArray.HasColors  = anArray.HasColors  || anId == Graphic3d_TOA_COLOR;
-            anArray.HasTexels  = anArray.HasTexels  || anId == Graphic3d_TOA_UV;
+            anArray.HasColors = anArray.HasColors || anId == Graphic3d_TOA_COLOR;
+            anArray.HasTexels = anArray.HasTexels || anId == Graphic3d_TOA_UV;
           }
         }
         if (!aPrim->Indices().IsNull())

@@ -3,8 +3,8 @@
 
 #include <Graphic3d_Aspects.hxx>
 #include <Graphic3d_TypeOfPrimitiveArray.hxx>
-#include <PrsMgr_PresentableObject.hxx>
 #include <Prs3d_Presentation.hxx>
+#include <PrsMgr_PresentableObject.hxx>
 
 #include <vector>
 
@@ -16,10 +16,10 @@ namespace PrsInspect
   {
     Graphic3d_TypeOfPrimitiveArray Type = Graphic3d_TOPA_UNDEFINED;
     int NbVertices = 0;
-    int NbIndices  = 0;
+    int NbIndices = 0;
     bool HasNormals = false;
-    bool HasColors  = false;
-    bool HasTexels  = false;
+    bool HasColors = false;
+    bool HasTexels = false;
     opencascade::handle<Graphic3d_Aspects> Aspect; //!< aspect in force for this array
   };
 

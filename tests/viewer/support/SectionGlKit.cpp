@@ -84,8 +84,8 @@ namespace SectionGlKit
     {
       throw std::runtime_error("SectionGlKit: the part has no owner");
     }
-    Handle(CafShapePrs) aPrs = new CafShapePrs(anOwner->label->Style, anOwner->label->DataSource,
-                                               CafShapePrs::CafSelMode_Geometry);
+    Handle(CafShapePrs) aPrs =
+      new CafShapePrs(anOwner->label->Style, anOwner->label->DataSource, CafShapePrs::CafSelMode_Geometry);
     aPrs->AddEntity(anOwner);
     Ctx->Display(aPrs, DisplayMode_SmoothShading, CafShapePrs::CafSelMode_Geometry, false);
     return aPrs;
@@ -103,8 +103,7 @@ namespace SectionGlKit
     const float x0 = float(theMin.X()), y0 = float(theMin.Y()), z0 = float(theMin.Z());
     const float x1 = x0 + float(theSize), y1 = y0 + float(theSize), z1 = z0 + float(theSize);
     Handle(MeshData_Data) aMesh = ViewerTestKit::MakeMesh(
-      {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0},
-       {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},
+      {{x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0}, {x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}},
       {{0, 3, 2, 1}, {4, 5, 6, 7}, {0, 1, 5, 4}, {2, 3, 7, 6}, {1, 2, 6, 5}, {0, 4, 7, 3}});
     return MeshData_Data::MakeFace(aMesh);
   }

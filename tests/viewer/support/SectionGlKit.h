@@ -36,11 +36,11 @@ namespace SectionGlKit
   struct Scene
   {
     std::unique_ptr<GlTestKit::Scene> Gl;
-    OcctViewer Viewer;                        //!< its clip planes go to the view
+    OcctViewer Viewer; //!< its clip planes go to the view
     opencascade::handle<OcctContext> Ctx;
     opencascade::handle<CadDocument> Doc;
     opencascade::handle<Graphic3d_ClipPlane> Section;
-    Image_AlienPixMap Image;                  //!< the last rendering
+    Image_AlienPixMap Image; //!< the last rendering
 
     //! Opens the display, retrying a busy X server; throws when it cannot.
     explicit Scene(int theSize = 200);

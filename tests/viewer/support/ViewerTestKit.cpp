@@ -4,15 +4,15 @@
 #include "document/CadDocumentExplorer.h"
 
 #include <Aspect_DisplayConnection.hxx>
-#include <BRep_Builder.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
 #include <Image_AlienPixMap.hxx>
 #include <OpenGl_GraphicDriver.hxx>
-#include <Standard_Failure.hxx>
 #include <SelectBasics_PickResult.hxx>
-#include <TopoDS_Compound.hxx>
 #include <SelectMgr_SelectingVolumeManager.hxx>
+#include <Standard_Failure.hxx>
+#include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
 
@@ -27,10 +27,7 @@ namespace ViewerTestKit
     return new V3d_Viewer(aDriver);
   }
 
-  opencascade::handle<CadDocument> NewDocument()
-  {
-    return new CadDocument(CadDocument::CreateXCAFApp());
-  }
+  opencascade::handle<CadDocument> NewDocument() { return new CadDocument(CadDocument::CreateXCAFApp()); }
 
   TopoDS_Shape Box(double theSize, double theDeflection)
   {
@@ -49,10 +46,7 @@ namespace ViewerTestKit
     return TopLoc_Location(aTrsf);
   }
 
-  TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> theShapes)
-  {
-    return TestShapes::MakeCompound(theShapes);
-  }
+  TopoDS_Shape Compound(std::initializer_list<TopoDS_Shape> theShapes) { return TestShapes::MakeCompound(theShapes); }
 
   TopoDS_Face PlainFace(int theNbTriangles, double theDeflection)
   {
@@ -84,8 +78,8 @@ namespace ViewerTestKit
     TDF_LabelSequence aRoots;
     theDoc->ShapeTool()->GetFreeShapes(aRoots);
     std::vector<CadDocumentNode> aNodes;
-    for (CadDocumentExplorer anExp(aRoots, false, theDoc->ColorTool(), theDoc->DefaultStyle());
-         anExp.More(); anExp.Next())
+    for (CadDocumentExplorer anExp(aRoots, false, theDoc->ColorTool(), theDoc->DefaultStyle()); anExp.More();
+         anExp.Next())
     {
       aNodes.push_back(anExp.Current());
     }
@@ -204,8 +198,7 @@ namespace ViewerTestKit
     return oneElement({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 0, 1}, {0, 1, 1}}, &MeshData_VolumeData::Prisms);
   }
 
-  bool PickRay(const opencascade::handle<Select3D_SensitiveEntity>& theEntity,
-               const gp_Ax1& theRay, double* theDepth)
+  bool PickRay(const opencascade::handle<Select3D_SensitiveEntity>& theEntity, const gp_Ax1& theRay, double* theDepth)
   {
     SelectMgr_SelectingVolumeManager aMgr;
     aMgr.InitAxisSelectingVolume(theRay);
@@ -216,8 +209,8 @@ namespace ViewerTestKit
     {
       if (theEntity->HasInitLocation())
       {
-        SelectMgr_SelectingVolumeManager aLocal = aMgr.ScaleAndTransform(
-          1, theEntity->InvInitLocation(), opencascade::handle<SelectMgr_FrustumBuilder>());
+        SelectMgr_SelectingVolumeManager aLocal =
+          aMgr.ScaleAndTransform(1, theEntity->InvInitLocation(), opencascade::handle<SelectMgr_FrustumBuilder>());
         isHit = theEntity->Matches(aLocal, aResult);
       }
       else

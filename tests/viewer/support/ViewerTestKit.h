@@ -34,8 +34,7 @@ namespace ViewerTestKit
   //! A headless viewer with an interactive context whose default drawer is
   //! an OcctDefaultStyle and whose highlight styles are OcctHighlightStyles,
   //! as the viewer sets them up.
-  template <class Context = AIS_InteractiveContext>
-  struct Scene
+  template <class Context = AIS_InteractiveContext> struct Scene
   {
     opencascade::handle<V3d_Viewer> Viewer = NewHeadlessViewer();
     opencascade::handle<OcctDefaultStyle> DefaultStyle = new OcctDefaultStyle();
@@ -53,13 +52,11 @@ namespace ViewerTestKit
     }
 
   private:
-    template <class C = Context>
-    auto makeContext() -> decltype(new C(Viewer, DefaultStyle))
+    template <class C = Context> auto makeContext() -> decltype(new C(Viewer, DefaultStyle))
     {
       return new C(Viewer, DefaultStyle);
     }
-    template <class C = Context, class... Dummy>
-    opencascade::handle<C> makeContext(Dummy...)
+    template <class C = Context, class... Dummy> opencascade::handle<C> makeContext(Dummy...)
     {
       opencascade::handle<C> aCtx = new C(Viewer);
       aCtx->SetDefaultDrawer(DefaultStyle);
@@ -119,8 +116,8 @@ namespace ViewerTestKit
 
   //! Picks theEntity along a ray (its location applied as the selector
   //! does); the depth along the ray is set on a hit.
-  bool PickRay(const opencascade::handle<Select3D_SensitiveEntity>& theEntity,
-               const gp_Ax1& theRay, double* theDepth = nullptr);
+  bool PickRay(const opencascade::handle<Select3D_SensitiveEntity>& theEntity, const gp_Ax1& theRay,
+               double* theDepth = nullptr);
 
   //! Screen (sRGB) values of a colour.
   std::array<double, 3> Srgb(const Quantity_Color& theColor);
