@@ -27,10 +27,7 @@ extern "C"
     return "detect_odr_violation=0:halt_on_error=1:suppressions=" VMX_ASAN_SUPPRESSIONS;
   }
 
-  const char* __ubsan_default_options()
-  {
-    return "print_stacktrace=1:halt_on_error=1";
-  }
+  const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
   const char* __lsan_default_options()
   {
@@ -49,8 +46,8 @@ extern "C"
     using DlClose = int (*)(void*);
     static const DlClose THE_NEXT = reinterpret_cast<DlClose>(dlsym(RTLD_NEXT, "dlclose"));
     link_map* aMap = nullptr;
-    if (dlinfo(theHandle, RTLD_DI_LINKMAP, &aMap) == 0 && aMap != nullptr
-        && aMap->l_name != nullptr && std::strstr(aMap->l_name, "/dri/") != nullptr)
+    if (dlinfo(theHandle, RTLD_DI_LINKMAP, &aMap) == 0 && aMap != nullptr && aMap->l_name != nullptr
+        && std::strstr(aMap->l_name, "/dri/") != nullptr)
     {
       return 0;
     }
@@ -76,8 +73,8 @@ extern "C"
     Dl_info anInfo;
     link_map* aCallerMap = nullptr;
     Dl_serinfo aSize;
-    if (dladdr1(aCaller, &anInfo, reinterpret_cast<void**>(&aCallerMap), RTLD_DL_LINKMAP) == 0
-        || aCallerMap == nullptr || dlinfo(aCallerMap, RTLD_DI_SERINFOSIZE, &aSize) != 0)
+    if (dladdr1(aCaller, &anInfo, reinterpret_cast<void**>(&aCallerMap), RTLD_DL_LINKMAP) == 0 || aCallerMap == nullptr
+        || dlinfo(aCallerMap, RTLD_DI_SERINFOSIZE, &aSize) != 0)
     {
       return nullptr;
     }

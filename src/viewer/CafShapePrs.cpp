@@ -90,7 +90,6 @@ namespace
       aGroup->SetGroupPrimitivesAspect(anAspect);
     }
   }
-
 }
 
 CafShapePrs::CafShapePrs(const CafShapeStyle& theStyle, OcctPrsDataSource theSource, CafSelMode theSelMode)
