@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "viewer/CafShapePrs.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include <AIS_ListOfInteractive.hxx>
 #include <BRepBuilderAPI_MakeVertex.hxx>
@@ -142,32 +143,26 @@ void MeasureController::invalidate(bool theToRequestFrame)
 void MeasureController::setShapeModes(const QList<int>& theModes)
 {
   OcctContext& aCtx = *myController->context;
-  AIS_ListOfInteractive anObjects;
-  aCtx.DisplayedObjects(anObjects);
-  for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-  {
-    const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value());
-    if (aPrs.IsNull())
-    {
-      continue;
-    }
-    aCtx.Deactivate(aPrs);
-    for (int aMode : theModes)
-    {
-      // A mesh's faces stand on a placeholder surface: OCCT's sub-shape
-      // picking would hit them only along its diagonal.
-      if (aMode != THE_MODE_PART && aPrs->DataSource() != OcctPrsDataSource_Shape)
-      {
-        continue;
-      }
-      aCtx.Activate(aPrs, aMode, false);
-      if (aMode == THE_MODE_PART)
-      {
-        // Activation makes every sensitive pickable again, hidden parts too.
-        aPrs->UpdateEntitySelectability();
-      }
-    }
-  }
+  ForEachShapePrs(ShownObjects(aCtx),
+                  [&aCtx, &theModes](const opencascade::handle<CafShapePrs>& aPrs)
+                  {
+                    aCtx.Deactivate(aPrs);
+                    for (int aMode : theModes)
+                    {
+                      // A mesh's faces stand on a placeholder surface: OCCT's sub-shape
+                      // picking would hit them only along its diagonal.
+                      if (aMode != THE_MODE_PART && aPrs->DataSource() != OcctPrsDataSource_Shape)
+                      {
+                        continue;
+                      }
+                      aCtx.Activate(aPrs, aMode, false);
+                      if (aMode == THE_MODE_PART)
+                      {
+                        // Activation makes every sensitive pickable again, hidden parts too.
+                        aPrs->UpdateEntitySelectability();
+                      }
+                    }
+                  });
 }
 
 void MeasureController::updateSelectionModes(int theStep, MeasureType theType)
