@@ -6,6 +6,7 @@
 #include "models/FileFormatModel.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionIds.h"
+#include "models/OptionIdsQml.h"
 #include "models/OptionListModel.h"
 #include "models/OptionListModelGeneral.h"
 #include "models/OptionListModelImportExport.h"
@@ -417,6 +418,8 @@ void ViewerStartup::registerTypes(void (*theRegisterViewer)())
                    qmlRegisterType<ScaleController>("OCCT", 1, 0, "ScaleController");
                    qmlRegisterAnonymousType<LangController>("OCCT", 1);
                    qmlRegisterType<FileFormatModel>("OCCT", 1, 0, "FileFormatModel");
+                   qmlRegisterSingletonType<OptionIdsQml>(
+                     "OCCT", 1, 0, "OptionIds", [](QQmlEngine*, QJSEngine*) -> QObject* { return new OptionIdsQml(); });
                    qmlRegisterType<OptionListModel_vmx>("_Velmora", 1, 0, "OptionListModel_vmx");
                    qmlRegisterUncreatableType<MeasureController>("OCCT", 1, 0, "MeasureController",
                                                                  "To be used as a property of the Corvisto");

@@ -1,5 +1,6 @@
 import QtQuick 2.6
 import QtQuick.Controls 2.5 as C2
+import OCCT 1.0
 import _Velmora 1.0
 
 // The overflow bar: message panel, perspective, fit and show-all buttons and
@@ -23,13 +24,13 @@ Rectangle {
     }
 
     function onOptionValueChanged(theOptionId, theOptionValue) {
-        if (theOptionId === "isPerspective") {
+        if (theOptionId === OptionIds.isPerspective) {
             minor_overflow_bar_perspective.checked = theOptionValue
             isPerspectiveMode = theOptionValue
             if (!theOptionValue && myNavigateMode !== KisoViewer.UiNavigateMode_Orbit) {
-                setVisOption("navigateMode", KisoViewer.UiNavigateMode_Orbit)
+                setVisOption(OptionIds.navigateMode, KisoViewer.UiNavigateMode_Orbit)
             }
-        } else if (theOptionId === "navigateMode") {
+        } else if (theOptionId === OptionIds.navigateMode) {
             myNavigateMode = theOptionValue
             if (theOptionValue === KisoViewer.UiNavigateMode_Orbit) {
                 transformation = "rotate_orbit"
@@ -52,7 +53,7 @@ Rectangle {
     // Leaves walk or flight navigation for orbit before a single-touch mode.
     function toOrbitNavigation() {
         if (myNavigateMode !== KisoViewer.UiNavigateMode_Orbit) {
-            setVisOption("navigateMode", KisoViewer.UiNavigateMode_Orbit)
+            setVisOption(OptionIds.navigateMode, KisoViewer.UiNavigateMode_Orbit)
         }
     }
 
@@ -158,7 +159,7 @@ Rectangle {
                 checkable: true
                 iconName: "overflow_perspective"
                 tooltip: cadTr(qsTr("Enable/disable perspective mode"))
-                onClicked: minor_overflow_bar.setVisOption("isPerspective", checked)
+                onClicked: minor_overflow_bar.setVisOption(OptionIds.isPerspective, checked)
             }
             BarButton {
                 id: minor_overflow_bar_fitall
@@ -168,7 +169,7 @@ Rectangle {
                 tooltip: cadTr(qsTr("Fit all"))
                 onClicked: {
                     if (minor_overflow_bar.myNavigateMode === KisoViewer.UiNavigateMode_FirstPersonWalk) {
-                        minor_overflow_bar.setVisOption("navigateMode", KisoViewer.UiNavigateMode_FirstPersonFlight)
+                        minor_overflow_bar.setVisOption(OptionIds.navigateMode, KisoViewer.UiNavigateMode_FirstPersonFlight)
                     }
                     cadRunCommand(KisoViewer.CmdId_CmdNavigationAction_FitAll)
                 }
@@ -219,9 +220,9 @@ Rectangle {
             tooltip: cadTr(qsTr("Orbit rotation by single touch"))
             onClicked: {
                 if (minor_overflow_bar.myNavigateMode === KisoViewer.UiNavigateMode_Orbit) {
-                    minor_overflow_bar.onOptionValueChanged("navigateMode", KisoViewer.UiNavigateMode_Orbit)
+                    minor_overflow_bar.onOptionValueChanged(OptionIds.navigateMode, KisoViewer.UiNavigateMode_Orbit)
                 }
-                minor_overflow_bar.setVisOption("navigateMode", KisoViewer.UiNavigateMode_Orbit)
+                minor_overflow_bar.setVisOption(OptionIds.navigateMode, KisoViewer.UiNavigateMode_Orbit)
             }
         }
         BarButton {

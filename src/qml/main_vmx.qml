@@ -277,9 +277,9 @@ Item {
         }
 
         function onOptionValueChanged(theId, theValue) {
-            if (theId === "isAutoSync") {
+            if (theId === OptionIds.isAutoSync) {
                 assembly_window.autoSync = theValue
-            } else if (theId === "isHighLight") {
+            } else if (theId === OptionIds.isHighLight) {
                 shape_viewer_mouse_area.hoverEnabled = main_item.hasMouse ? theValue : false
             }
         }
@@ -490,7 +490,7 @@ Item {
                 }
                 if (isEscape || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
                     if (minor_overflow_bar.transformation === "rotate_fps_walk") {
-                        visOptionsModel.setOptionValue("navigateMode", KisoViewer.UiNavigateMode_FirstPersonFlight)
+                        visOptionsModel.setOptionValue(OptionIds.navigateMode, KisoViewer.UiNavigateMode_FirstPersonFlight)
                     }
                     if (root_item.state !== "default") {
                         root_item.state = "default"
