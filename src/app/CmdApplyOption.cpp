@@ -136,15 +136,7 @@ void CmdApplyOption::locked(const std::function<void()>& theWork)
 
 int CmdApplyOption::editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit)
 {
-  int aChanges = OcctRenderChange_None;
-  locked(
-    [&]()
-    {
-      OcctRenderSettings aSettings = myController->renderSettings;
-      theEdit(aSettings);
-      aChanges = myController->applyRenderSettings(aSettings);
-    });
-  return aChanges;
+  return myController->editRenderSettings(theEdit);
 }
 
 bool CmdApplyOption::setStaticParameter(const QString& theId, int theValue)

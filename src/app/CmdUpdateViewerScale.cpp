@@ -57,9 +57,8 @@ CmdResult CmdUpdateViewerScale::perform()
       const NCollection_Vec2<int> aValues = OcctViewer::ScaledPickAndResolution(aRatio, aPixelRatio);
       myController->context->SetPixelTolerance(aValues.x());
       const unsigned int aResolution = static_cast<unsigned int>(aValues.y());
-      OcctRenderSettings aSettings = myController->renderSettings;
-      aSettings.renderParams.Resolution = aResolution;
-      myController->applyRenderSettings(aSettings);
+      myController->editRenderSettings([aResolution](OcctRenderSettings& theSettings)
+                                       { theSettings.renderParams.Resolution = aResolution; });
       if (!myController->viewer.IsNull())
       {
         Graphic3d_RenderingParams aDefaults = myController->viewer->DefaultRenderingParams();

@@ -222,6 +222,14 @@ int Corvisto::applyRenderSettings(const OcctRenderSettings& theSettings)
   return aChanges;
 }
 
+int Corvisto::editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit)
+{
+  QMutexLocker aLocker(&myMutex);
+  OcctRenderSettings aSettings = renderSettings;
+  theEdit(aSettings);
+  return applyRenderSettings(aSettings);
+}
+
 void Corvisto::updateWindow()
 {
   if (QQuickWindow* aWindow = window())

@@ -49,6 +49,7 @@
 
 #include <array>
 #include <atomic>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -571,6 +572,10 @@ public: //! @name used by the product item, the options and the tests
   //! asks the window for a frame when anything changed. Returns the
   //! OcctRenderChange flags of OcctViewer::setRenderSettings().
   int applyRenderSettings(const OcctRenderSettings& theSettings);
+
+  //! Copies the render settings under the controller mutex, lets theEdit
+  //! change the copy and applies it (applyRenderSettings()).
+  int editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit);
 
   //! A progress indicator with the controller's memory limit whose percents
   //! arrive, queued, as progressUpdated().

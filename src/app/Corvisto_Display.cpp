@@ -163,9 +163,7 @@ void Corvisto::applyRenderMethod(int theMethod)
   }
   QMutexLocker aLocker(&myMutex);
   const int anOld = renderSettings.raytraceMode;
-  OcctRenderSettings aSettings = renderSettings;
-  aSettings.raytraceMode = theMethod;
-  applyRenderSettings(aSettings);
+  editRenderSettings([theMethod](OcctRenderSettings& theSettings) { theSettings.raytraceMode = theMethod; });
   opencascade::handle<CmdAdjustMaterial>(new CmdAdjustMaterial(this))->Perform();
   if (view.IsNull())
   {
