@@ -1,9 +1,14 @@
 #include "app/CommandTable.h"
 
+#include "app/CmdAdjustMaterial.h"
 #include "app/CmdDelete.h"
+#include "app/CmdDisplayMode.h"
 #include "app/CmdNavigationAction.h"
+#include "app/CmdPrintViewerStats.h"
+#include "app/CmdSaveScreenshot.h"
 #include "app/CmdShapeProperties.h"
 #include "app/CmdShowHide.h"
+#include "app/CmdUpdateViewerScale.h"
 #include "app/Corvisto.h"
 
 namespace
@@ -88,6 +93,132 @@ void CommandTable::Fill(Corvisto* theController)
     SetCommand(Corvisto::CmdId_CmdShapeProperties_BasicValidation + aSection,
                new CmdShapeProperties(theController, CmdShapeProperties::Section(aSection)));
   }
+
+  // The controller's own commands.
+  for (int aMode = 0; aMode <= DisplayMode_NB; ++aMode)
+  {
+    SetCommand(OwnId_DisplayMode + aMode, new CmdDisplayMode(theController, Corvisto::DisplayMode(aMode)));
+  }
+  SetCommand(OwnId_AdjustMaterial, new CmdAdjustMaterial(theController));
+  SetCommand(OwnId_PrintViewerStats, new CmdPrintViewerStats(theController));
+  SetCommand(OwnId_UpdateViewerScale, new CmdUpdateViewerScale(theController));
+  // Apart from the report QML shows: the box must not change what the panel holds.
+  SetCommand(OwnId_VolumeReport, new CmdShapeProperties(theController, CmdShapeProperties::Section_BasicComputed));
+  // The actions of the keys, and fitting the selection from the tree's menu.
+  for (const KeyBinding& aBinding : THE_KEY_BINDINGS)
+  {
+    if (!myNavCommands.IsBound(int(aBinding.Action)))
+    {
+      myNavCommands.Bind(int(aBinding.Action), new CmdNavigationAction(theController, aBinding.Action));
+    }
+  }
+  myNavCommands.Bind(int(OcctVKey_NavFitSelected), new CmdNavigationAction(theController, OcctVKey_NavFitSelected));
+}
+
+bool CommandTable::Run(int theId) const
+{
+  const opencascade::handle<CmdBase> aCmd = Command(theId);
+  return !aCmd.IsNull() && aCmd->Perform() == CmdResult_Done;
+}
+
+opencascade::handle<CmdBase> CommandTable::NavigationCommand(OcctVKey theAction) const
+{
+  const opencascade::handle<CmdBase>* aCmd = myNavCommands.Seek(int(theAction));
+  return aCmd != nullptr ? *aCmd : opencascade::handle<CmdBase>();
+}
+
+bool CommandTable::RunNavigation(OcctVKey theAction) const
+{
+  const opencascade::handle<CmdBase> aCmd = NavigationCommand(theAction);
+  return !aCmd.IsNull() && aCmd->Perform() == CmdResult_Done;
+}
+
+void CommandTable::SendHeldKeyNames(Corvisto* theController) { CmdNavigationAction::sendKeyNames(theController); }
+
+namespace
+{
+  //! The shape report of theSection in theTable; null outside the sections.
+  opencascade::handle<CmdShapeProperties> shapeReport(const CommandTable& theTable, int theSection)
+  {
+    if (theSection < CmdShapeProperties::Section_BasicValidation || theSection > CmdShapeProperties::Section_Materials)
+    {
+      return opencascade::handle<CmdShapeProperties>();
+    }
+    return opencascade::handle<CmdShapeProperties>::DownCast(
+      theTable.Command(Corvisto::CmdId_CmdShapeProperties_BasicValidation + theSection));
+  }
+}
+
+void CommandTable::InvalidateShapeReports() const
+{
+  for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials;
+       ++aSection)
+  {
+    const opencascade::handle<CmdShapeProperties> aCmd = shapeReport(*this, aSection);
+    if (!aCmd.IsNull())
+    {
+      aCmd->SetValid(false);
+    }
+  }
+}
+
+bool CommandTable::HasShapeReportResult(int theSection) const
+{
+  const opencascade::handle<CmdShapeProperties> aCmd = shapeReport(*this, theSection);
+  return !aCmd.IsNull() && aCmd->IsValidResult();
+}
+
+QStringList CommandTable::ShapeReport(int theSection) const
+{
+  const opencascade::handle<CmdShapeProperties> aCmd = shapeReport(*this, theSection);
+  return aCmd.IsNull() ? QStringList() : aCmd->Result();
+}
+
+void CommandTable::SetShapeReportToUpdate(int theSection, bool theToUpdate) const
+{
+  const opencascade::handle<CmdShapeProperties> aCmd = shapeReport(*this, theSection);
+  if (!aCmd.IsNull())
+  {
+    aCmd->SetToUpdate(theToUpdate);
+  }
+}
+
+bool CommandTable::RefreshShapeReport(int theSection) const
+{
+  const opencascade::handle<CmdShapeProperties> aCmd = shapeReport(*this, theSection);
+  if (aCmd.IsNull() || !aCmd->ToUpdate() || aCmd->IsValid() || aCmd->IsOnDemand())
+  {
+    return false;
+  }
+  const bool hadRows = !aCmd->Result().isEmpty();
+  // Without a selection the report stays out of date: announce only the change to empty.
+  return aCmd->Perform() == CmdResult_Done || hadRows;
+}
+
+QString CommandTable::ComputeVolumeText() const
+{
+  const opencascade::handle<CmdShapeProperties> aCmd =
+    opencascade::handle<CmdShapeProperties>::DownCast(Command(OwnId_VolumeReport));
+  if (aCmd.IsNull())
+  {
+    return QString();
+  }
+  aCmd->Perform();
+  const QStringList& aRows = aCmd->Result();
+  const QString aVolumeName = CmdShapeProperties::tr("Volume");
+  for (int aRow = 0; aRow + 1 < aRows.size(); ++aRow)
+  {
+    if (aRows.at(aRow) == aVolumeName)
+    {
+      return aRows.at(aRow + 1);
+    }
+  }
+  return QString();
+}
+
+QImage CommandTable::DumpView(Corvisto* theController, NCollection_Vec2<int>& theSize)
+{
+  return CmdSaveScreenshot::dumpView(theController, theSize);
 }
 
 OcctVKey CommandTable::KeyAction(unsigned int theKey) const

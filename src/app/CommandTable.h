@@ -2,9 +2,14 @@
 #define VMX_APP_COMMANDTABLE_H
 
 #include "app/CmdBase.h"
+#include "viewer/OcctDisplayMode.h"
 #include "viewer/OcctVKey.h"
 
 #include <NCollection_DataMap.hxx>
+#include <NCollection_Vec2.hxx>
+#include <QImage>
+#include <QString>
+#include <QStringList>
 
 #include <array>
 
@@ -14,12 +19,26 @@ class Corvisto;
 //! action bound to each key. Filled by the controller's construction and
 //! unchanged afterwards: read without a lock from any thread. The table
 //! makes its commands itself (Fill()), so that the controller needs none of
-//! the command classes.
+//! the command classes: it runs them by id and reaches the few results it
+//! reads (the shape reports, the view's image) through the table.
 class CommandTable
 {
 public:
-  //! Number of commands; the controller's command ids 0 to THE_NB_COMMANDS - 1 index the table.
+  //! Number of commands QML may run; the controller's command ids 0 to
+  //! THE_NB_COMMANDS - 1 index the table.
   static constexpr int THE_NB_COMMANDS = 20;
+
+  //! Commands the controller runs on its own, numbered after the ids QML may
+  //! run (cadRunCommand refuses them as out of range).
+  enum OwnId
+  {
+    OwnId_DisplayMode = THE_NB_COMMANDS, //!< plus the display mode, one per mode and one for DisplayMode_NB
+    OwnId_AdjustMaterial = OwnId_DisplayMode + DisplayMode_NB + 1, //!< default material after a style change
+    OwnId_PrintViewerStats,                                        //!< frame statistics to the log
+    OwnId_UpdateViewerScale,                                       //!< display scale of the window's screen
+    OwnId_VolumeReport,                                            //!< computed properties for the volume box
+    OwnId_NB                                                       //!< size of the whole table
+  };
 
   //! Hasher of key values (an OcctVKey code ORed with OcctVKeyFlags): the
   //! value without its sign bit.
@@ -50,24 +69,71 @@ public:
   //! OcctVKey_UNKNOWN when none.
   OcctVKey KeyAction(unsigned int theKey) const;
 
-  //! The command of theId; null outside the table or when none is set.
+  //! The command of theId (a command id or an OwnId); null outside the table
+  //! or when none is set.
   opencascade::handle<CmdBase> Command(int theId) const
   {
-    return theId >= 0 && theId < THE_NB_COMMANDS ? myCommands[size_t(theId)] : opencascade::handle<CmdBase>();
+    return theId >= 0 && theId < OwnId_NB ? myCommands[size_t(theId)] : opencascade::handle<CmdBase>();
   }
 
   //! Puts theCommand at theId; ignored outside the table.
   void SetCommand(int theId, const opencascade::handle<CmdBase>& theCommand)
   {
-    if (theId >= 0 && theId < THE_NB_COMMANDS)
+    if (theId >= 0 && theId < OwnId_NB)
     {
       myCommands[size_t(theId)] = theCommand;
     }
   }
 
+  //! Runs the command of theId; false when there is none or it failed.
+  bool Run(int theId) const;
+
+  //! Runs the command that switches to theMode (a DisplayMode); a value
+  //! outside the modes runs the one of DisplayMode_NB, which only refreshes
+  //! the display-mode mask.
+  bool RunDisplayMode(int theMode) const
+  {
+    return Run(OwnId_DisplayMode + (theMode >= 0 && theMode < DisplayMode_NB ? theMode : int(DisplayMode_NB)));
+  }
+
+  //! The navigation command of theAction, one per action bound to a key and
+  //! one fitting the selection (apart from the command ids QML runs); null
+  //! for any other action.
+  opencascade::handle<CmdBase> NavigationCommand(OcctVKey theAction) const;
+
+  //! Runs the navigation command of theAction; false when there is none or
+  //! it failed.
+  bool RunNavigation(OcctVKey theAction) const;
+
+  //! Tells QML which navigation keys are held; see CmdNavigationAction::sendKeyNames.
+  static void SendHeldKeyNames(Corvisto* theController);
+
+  //! Shape reports (the command ids of the shape properties, by section 0 to 3).
+  //! All marked out of date: the selection changed.
+  void InvalidateShapeReports() const;
+  //! The report of theSection has a result for the current selection, or
+  //! computes one when read; false outside the sections.
+  bool HasShapeReportResult(int theSection) const;
+  //! The (name, value) rows of theSection; empty outside the sections.
+  QStringList ShapeReport(int theSection) const;
+  //! Whether the report of theSection follows the selection after each frame.
+  void SetShapeReportToUpdate(int theSection, bool theToUpdate) const;
+  //! Brings an out-of-date report of theSection that follows the selection
+  //! up to date; true when it changed what QML shows (new rows, or rows
+  //! that are gone).
+  bool RefreshShapeReport(int theSection) const;
+  //! Computes the properties of the selection and gives the text of the
+  //! volume row; null when there is none.
+  QString ComputeVolumeText() const;
+
+  //! The view's image as the screenshot command takes it; see CmdSaveScreenshot::dumpView.
+  static QImage DumpView(Corvisto* theController, NCollection_Vec2<int>& theSize);
+
 private:
-  std::array<opencascade::handle<CmdBase>, THE_NB_COMMANDS> myCommands;
+  std::array<opencascade::handle<CmdBase>, OwnId_NB> myCommands;
   KeyBindingMap myKeyBindings;
+  //! A navigation command per action bound to a key, and fit-selected; filled with the table.
+  NCollection_DataMap<int, opencascade::handle<CmdBase>> myNavCommands;
 };
 
 #endif

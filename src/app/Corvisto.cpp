@@ -1,6 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "app/CmdApplyOption.h"
 #include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
 #include "models/TreeModel.h"
@@ -106,7 +105,7 @@ Corvisto::Corvisto()
   myMeasure = new MeasureController(this);
 
   // Display unit option and the data-exchange parameters the readers and the value texts read.
-  CmdApplyOption::InitStatic();
+  OptionWiring::InitStatic();
 
   myDocument = new CadDocument(createApplication());
 

@@ -1,9 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "app/CmdAdjustMaterial.h"
-#include "app/CmdApplyOption.h"
-#include "app/CmdDisplayMode.h"
-#include "models/OptionIds.h"
 #include "services/PersistentSettings.h"
 
 #include <Graphic3d_Camera.hxx>
@@ -79,15 +75,9 @@ void Corvisto::createAisContext()
   OcctViewer::createAisContext();
   // Shapes are meshed by the import with the document's parameters, never by a presentation.
   defaultStyle->SetAutoTriangulation(false);
-  opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, StartupDisplayMode()))->Perform();
-  // The page's values, stored or default, so that page and view agree; the
-  // GUI thread waits while the render thread synchronises.
-  CmdApplyOption::setMeshQuality(this);
-  if (const OptionListModel* aVis = visOptionsModel())
-  {
-    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QLatin1String(OptionIds::FaceColor)), true);
-    CmdApplyOption::SetSelectionColor(this, aVis->getOptionValue(QLatin1String(OptionIds::EdgeColor)), false);
-  }
+  myCommands.RunDisplayMode(StartupDisplayMode());
+  // The page's values, stored or default, so that page and view agree.
+  myOptionWiring.applyToNewContext();
 }
 
 void Corvisto::setNavigationMode(int theMode)
@@ -164,7 +154,7 @@ void Corvisto::applyRenderMethod(int theMethod)
   QMutexLocker aLocker(&myMutex);
   const int anOld = renderSettings.raytraceMode;
   editRenderSettings([theMethod](OcctRenderSettings& theSettings) { theSettings.raytraceMode = theMethod; });
-  opencascade::handle<CmdAdjustMaterial>(new CmdAdjustMaterial(this))->Perform();
+  myCommands.Run(CommandTable::OwnId_AdjustMaterial);
   if (view.IsNull())
   {
     return;

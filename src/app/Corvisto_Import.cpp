@@ -1,7 +1,6 @@
 #include "app/Corvisto.h"
 #include "services/ScaleController.h"
 
-#include "app/CmdUpdateViewerScale.h"
 #include "app/TaskbarProgress.h"
 #include "import/FileFormat.h"
 #include "import/FileFormatTools.h"
@@ -463,10 +462,7 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
   }
   myTaskbar->setWindow(theWin);
 
-  opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(this))->Perform();
+  myCommands.Run(CommandTable::OwnId_UpdateViewerScale);
 }
 
-void Corvisto::onScreenChanged(QScreen*)
-{
-  opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(this))->Perform();
-}
+void Corvisto::onScreenChanged(QScreen*) { myCommands.Run(CommandTable::OwnId_UpdateViewerScale); }

@@ -1,6 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "app/CmdNavigationAction.h"
 #include "models/TreeModel.h"
 
 #include <QCursor>
@@ -252,10 +251,7 @@ void Corvisto::FlipSectionPlane(bool theToClearDetected)
   setClipPlaneNormal(mySection.normalName, -mySection.flipDirection, theToClearDetected);
 }
 
-void Corvisto::FitSelection()
-{
-  opencascade::handle<CmdNavigationAction>(new CmdNavigationAction(this, OcctVKey_NavFitSelected))->Perform();
-}
+void Corvisto::FitSelection() { myCommands.RunNavigation(OcctVKey_NavFitSelected); }
 
 bool Corvisto::UpdateMeasureHover() { return myMeasure->isActive() && myMeasure->updateHoverPoint(); }
 
@@ -376,7 +372,7 @@ bool Corvisto::navigationKeyPressed(int theKey, int, uint, bool theIsAutoRepeat)
   if (anAction != OcctVKey_UNKNOWN && !theIsAutoRepeat)
   {
     viewInput.keys.KeyDown(anAction, aTime);
-    opencascade::handle<CmdNavigationAction>(new CmdNavigationAction(this, anAction))->Perform();
+    myCommands.RunNavigation(anAction);
   }
   updateWindow();
   return true;
@@ -413,7 +409,7 @@ bool Corvisto::navigationKeyReleased(int theKey, int, uint, bool theIsAutoRepeat
   {
     updateWindow();
   }
-  CmdNavigationAction::sendKeyNames(this);
+  CommandTable::SendHeldKeyNames(this);
   return true;
 }
 

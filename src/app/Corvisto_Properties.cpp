@@ -1,7 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "app/CmdSaveScreenshot.h"
-#include "app/CmdShapeProperties.h"
 #include "import/FileFormatTable.h"
 #include "import/UnitsTools.h"
 #include "models/OptionIds.h"
@@ -153,19 +151,10 @@ void Corvisto::copyTextToClipboard(const QString& theText)
 
 void Corvisto::showProperties()
 {
-  const opencascade::handle<CmdShapeProperties> aCmd =
-    new CmdShapeProperties(this, CmdShapeProperties::Section_BasicComputed);
-  aCmd->Perform();
-  const QStringList& aRows = aCmd->Result();
-  const QString aVolumeName = CmdShapeProperties::tr("Volume");
-  QString aVolume = tr("None");
-  for (int aRow = 0; aRow + 1 < aRows.size(); ++aRow)
+  QString aVolume = myCommands.ComputeVolumeText();
+  if (aVolume.isNull())
   {
-    if (aRows.at(aRow) == aVolumeName)
-    {
-      aVolume = aRows.at(aRow + 1);
-      break;
-    }
+    aVolume = tr("None");
   }
   QMessageBox::information(nullptr, tr("Volume"), tr("Volume") + ": " + aVolume, QMessageBox::Ok);
 }
@@ -290,7 +279,7 @@ void Corvisto::dumpRequestedFrame()
 
   // One capture serves both: the page's size wins.
   NCollection_Vec2<int> aSize = myCapture.CaptureSize(aTaken);
-  const QImage anImage = CmdSaveScreenshot::dumpView(this, aSize);
+  const QImage anImage = CommandTable::DumpView(this, aSize);
   if (aTaken.toClipboard)
   {
     emit copyToClipboard(anImage);

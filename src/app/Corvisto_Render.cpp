@@ -1,9 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "app/CmdDisplayMode.h"
-#include "app/CmdPrintViewerStats.h"
-#include "app/CmdShapeProperties.h"
-
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <OSD_MemInfo.hxx>
@@ -262,7 +258,7 @@ void Corvisto::renderFrame()
   finishFrame();
   if (myToPrintStats.exchange(false))
   {
-    opencascade::handle<CmdPrintViewerStats>(new CmdPrintViewerStats(this))->Perform();
+    myCommands.Run(CommandTable::OwnId_PrintViewerStats);
   }
 
   viewerRestoreGlState();
@@ -279,17 +275,9 @@ void Corvisto::afterRender()
 {
   // Reports that QML keeps up to date follow the selection after a frame;
   // an on-demand report is computed when it is read.
-  for (int anId = CmdId_CmdShapeProperties_BasicValidation; anId <= CmdId_CmdShapeProperties_Materials; ++anId)
+  for (int aSection = ShapeProperties_BasicValidation; aSection <= ShapeProperties_Materials; ++aSection)
   {
-    const opencascade::handle<CmdShapeProperties> aCmd =
-      opencascade::handle<CmdShapeProperties>::DownCast(myCommands.Command(anId));
-    if (aCmd.IsNull() || !aCmd->ToUpdate() || aCmd->IsValid() || aCmd->IsOnDemand())
-    {
-      continue;
-    }
-    const bool hadRows = !aCmd->Result().isEmpty();
-    // Without a selection the report stays out of date: announce only the change to empty.
-    if (aCmd->Perform() == CmdResult_Done || hadRows)
+    if (myCommands.RefreshShapeReport(aSection))
     {
       emit shapePropertiesChanged();
     }
@@ -299,7 +287,7 @@ void Corvisto::afterRender()
   const DisplayMode aMode = DisplayMode(myDisplay.TakePending());
   if (aMode != DisplayMode_NB)
   {
-    opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(this, aMode))->Perform();
+    myCommands.RunDisplayMode(aMode);
   }
 }
 

@@ -1,6 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "app/CmdAdjustMaterial.h"
 #include "models/OptionIds.h"
 #include "services/PersistentSettings.h"
 
@@ -213,7 +212,7 @@ void Corvisto::SetClipPlaneCapping(bool theIsOn)
     return;
   }
   aPlane->SetCapping(theIsOn);
-  opencascade::handle<CmdAdjustMaterial>(new CmdAdjustMaterial(this))->Perform();
+  myCommands.Run(CommandTable::OwnId_AdjustMaterial);
   aPlane->SetCappingMaterial(defaultStyle->material);
   if (defaultStyle->isCappingOnly && aPlane->IsOn())
   {
@@ -239,7 +238,7 @@ void Corvisto::SetClipPlaneHideModel(bool theToHide)
   const opencascade::handle<Graphic3d_ClipPlane>& aPlane = clipPlanes->First();
   if (aPlane->IsOn() && aPlane->IsCapping())
   {
-    opencascade::handle<CmdAdjustMaterial>(new CmdAdjustMaterial(this))->Perform();
+    myCommands.Run(CommandTable::OwnId_AdjustMaterial);
     mySection.cappingRefreshPending = true;
     invalidateView();
   }

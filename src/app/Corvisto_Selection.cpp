@@ -3,8 +3,6 @@
 // selection, the item filter and the shape-properties reports.
 #include "app/Corvisto.h"
 
-#include "app/CmdNavigationAction.h"
-#include "app/CmdShapeProperties.h"
 #include "models/TreeModel.h"
 #include "services/QmlContextNames.h"
 #include "viewer/CafShapePrsWalk.h"
@@ -160,18 +158,7 @@ void Corvisto::publishTreeItemModel()
   }
 }
 
-void Corvisto::invalidateShapeProperties()
-{
-  for (int anId = CmdId_CmdShapeProperties_BasicValidation; anId <= CmdId_CmdShapeProperties_Materials; ++anId)
-  {
-    const opencascade::handle<CmdShapeProperties> aCmd =
-      opencascade::handle<CmdShapeProperties>::DownCast(myCommands.Command(anId));
-    if (!aCmd.IsNull())
-    {
-      aCmd->SetValid(false);
-    }
-  }
-}
+void Corvisto::invalidateShapeProperties() { myCommands.InvalidateShapeReports(); }
 
 void Corvisto::updateSelectionState(const QModelIndexList& theIndexes)
 {
@@ -334,11 +321,7 @@ void Corvisto::clearSelection()
   updateWindow();
 }
 
-void Corvisto::fitSelected()
-{
-  const opencascade::handle<CmdNavigationAction> aCmd = new CmdNavigationAction(this, OcctVKey_NavFitSelected);
-  aCmd->Perform();
-}
+void Corvisto::fitSelected() { myCommands.RunNavigation(OcctVKey_NavFitSelected); }
 
 QStringList Corvisto::getSelectedTreeItemPath() const
 {
@@ -562,13 +545,12 @@ void Corvisto::setSelectedMaterial(int theIndex)
 
 bool Corvisto::hasShapeProperties(int theSection) const
 {
-  const opencascade::handle<CmdShapeProperties> aCmd = opencascade::handle<CmdShapeProperties>::DownCast(
-    myCommands.Command(CmdId_CmdShapeProperties_BasicValidation + theSection));
-  if (theSection < ShapeProperties_BasicValidation || theSection > ShapeProperties_Materials || aCmd.IsNull())
+  if (theSection < ShapeProperties_BasicValidation || theSection > ShapeProperties_Materials
+      || myCommands.Command(CmdId_CmdShapeProperties_BasicValidation + theSection).IsNull())
   {
     return false;
   }
-  return theSection == ShapeProperties_BasicValidation || aCmd->IsValidResult();
+  return theSection == ShapeProperties_BasicValidation || myCommands.HasShapeReportResult(theSection);
 }
 
 QStringList Corvisto::getShapeProperties(int theSection) const
@@ -577,9 +559,7 @@ QStringList Corvisto::getShapeProperties(int theSection) const
   {
     return QStringList();
   }
-  const opencascade::handle<CmdShapeProperties> aCmd = opencascade::handle<CmdShapeProperties>::DownCast(
-    myCommands.Command(CmdId_CmdShapeProperties_BasicValidation + theSection));
-  return aCmd.IsNull() ? QStringList() : aCmd->Result();
+  return myCommands.ShapeReport(theSection);
 }
 
 void Corvisto::setUpdateShapeProperties(int theSection, bool theToUpdate)
@@ -588,12 +568,7 @@ void Corvisto::setUpdateShapeProperties(int theSection, bool theToUpdate)
   {
     return;
   }
-  const opencascade::handle<CmdShapeProperties> aCmd = opencascade::handle<CmdShapeProperties>::DownCast(
-    myCommands.Command(CmdId_CmdShapeProperties_BasicValidation + theSection));
-  if (!aCmd.IsNull())
-  {
-    aCmd->SetToUpdate(theToUpdate);
-  }
+  myCommands.SetShapeReportToUpdate(theSection, theToUpdate);
 }
 
 QString Corvisto::FormatFloat(double theValue)

@@ -18,6 +18,19 @@
 
 #include <algorithm>
 
+void OptionWiring::InitStatic() { CmdApplyOption::InitStatic(); }
+
+void OptionWiring::applyToNewContext()
+{
+  // The GUI thread waits while the render thread synchronises.
+  CmdApplyOption::setMeshQuality(&myCtrl);
+  if (const OptionListModel* aVis = visModel())
+  {
+    CmdApplyOption::SetSelectionColor(&myCtrl, aVis->getOptionValue(QLatin1String(OptionIds::FaceColor)), true);
+    CmdApplyOption::SetSelectionColor(&myCtrl, aVis->getOptionValue(QLatin1String(OptionIds::EdgeColor)), false);
+  }
+}
+
 namespace
 {
   //! Applies every option row (group rows excluded) of theModel in its order.

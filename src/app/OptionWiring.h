@@ -48,6 +48,14 @@ public:
   //! Writes the import/export changes held back during a task.
   void flushPendingExchangeOptions();
 
+  //! Declares the display unit option and the data-exchange parameters the
+  //! readers and the value texts read; once, before the first document.
+  static void InitStatic();
+
+  //! A new interactive context takes the page's values, stored or default,
+  //! so that page and view agree: mesh quality and selection colours.
+  void applyToNewContext();
+
   //! Render thread, once per new viewer: captures the capabilities and
   //! queues the controller's adaptOptionsToCaps(); options must not be set
   //! from here.

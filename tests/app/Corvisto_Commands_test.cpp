@@ -1,4 +1,5 @@
 #include "app/CmdDelete.h"
+#include "app/CmdDisplayMode.h"
 #include "app/CmdNavigationAction.h"
 #include "app/CmdShapeProperties.h"
 #include "app/CmdShowHide.h"
@@ -116,4 +117,47 @@ TEST_F(CorvistoCommands, SceneCommandsRefuseAMissingTreeSelectionOrContext)
     EXPECT_FALSE(aController.cadRunCommand(Corvisto::CmdId(anId))) << anId;
     EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty()) << anId;
   }
+}
+
+TEST_F(CorvistoCommands, TableHoldsTheControllersOwnCommands)
+{
+  Corvisto aController;
+  const CommandTable& aTable = aController.Commands();
+  for (int aMode = 0; aMode <= DisplayMode_NB; ++aMode)
+  {
+    const opencascade::handle<CmdDisplayMode> aCmd =
+      opencascade::handle<CmdDisplayMode>::DownCast(aTable.Command(CommandTable::OwnId_DisplayMode + aMode));
+    ASSERT_FALSE(aCmd.IsNull()) << aMode;
+    EXPECT_EQ(int(aCmd->Mode()), aMode);
+  }
+  const std::pair<int, std::pair<std::string, int>> THE_TABLE[] = {
+    {CommandTable::OwnId_AdjustMaterial, {"CmdAdjustMaterial", -1}},
+    {CommandTable::OwnId_PrintViewerStats, {"CmdPrintViewerStats", -1}},
+    {CommandTable::OwnId_UpdateViewerScale, {"CmdUpdateViewerScale", -1}},
+    {CommandTable::OwnId_VolumeReport, {"CmdShapeProperties", 1}},
+    {CommandTable::OwnId_NB, {"none", -1}},
+  };
+  for (const auto& aRow : THE_TABLE)
+  {
+    EXPECT_EQ(describe(aTable.Command(aRow.first)), aRow.second) << aRow.first;
+  }
+  // The volume box has a report of its own: the panel's stays as QML left it.
+  EXPECT_NE(aTable.Command(CommandTable::OwnId_VolumeReport),
+            aTable.Command(Corvisto::CmdId_CmdShapeProperties_BasicComputed));
+
+  // Every action a key is bound to, and fitting the selection, has its command.
+  for (CommandTable::KeyBindingMap::Iterator anIter(aTable.KeyBindings()); anIter.More(); anIter.Next())
+  {
+    EXPECT_EQ(describe(aTable.NavigationCommand(anIter.Value())),
+              std::make_pair(std::string("CmdNavigationAction"), int(anIter.Value())))
+      << anIter.Key();
+  }
+  EXPECT_EQ(describe(aTable.NavigationCommand(OcctVKey_NavFitSelected)),
+            std::make_pair(std::string("CmdNavigationAction"), int(OcctVKey_NavFitSelected)));
+  EXPECT_TRUE(aTable.NavigationCommand(OcctVKey_UNKNOWN).IsNull());
+
+  // QML runs only the command ids.
+  ScopedPrinter aPrinter;
+  EXPECT_FALSE(aController.cadRunCommand(Corvisto::CmdId(CommandTable::OwnId_AdjustMaterial)));
+  EXPECT_EQ(aPrinter->Texts(Message_Fail).size(), 1u);
 }
