@@ -29,6 +29,28 @@ namespace
     return Graphic3d_Vec4ub(Standard_Byte(aRgb[0] * 255.0), Standard_Byte(aRgb[1] * 255.0),
                             Standard_Byte(aRgb[2] * 255.0), 255);
   }
+
+  //! One arrow from theBase along theDir scaled by theScale: the shaft to
+  //! theSegments, a cone head over its last quarter to theHeads, both in theColour.
+  void addArrow(Graphic3d_ArrayOfSegments& theSegments, Handle(Graphic3d_ArrayOfTriangles)& theHeads,
+                const gp_Pnt& theBase, const gp_Vec& theDir, double theMagnitude, double theScale,
+                const Graphic3d_Vec4ub& theColour)
+  {
+    const gp_Pnt aTip = theBase.Translated(theDir * theScale);
+    theSegments.AddVertex(theBase, theColour);
+    theSegments.AddVertex(aTip, theColour);
+
+    const double aLength = theMagnitude * theScale;
+    const Prs3d_ToolCylinder aCone(aLength * 0.15, 0.0, aLength * 0.25, THE_CONE_SLICES, 1);
+    gp_Trsf aPlace;
+    aPlace.SetTransformation(gp_Ax3(theBase.Translated(theDir * theScale * 0.75), gp_Dir(theDir)), gp::XOY());
+    const int aFirst = theHeads->VertexNumber() + 1;
+    aCone.FillArray(theHeads, aPlace);
+    for (int aVertex = aFirst; aVertex <= theHeads->VertexNumber(); ++aVertex)
+    {
+      theHeads->SetVertexColor(aVertex, theColour);
+    }
+  }
 }
 
 void MeshPrsBuilder::CreateVec3Field(Handle(Graphic3d_ArrayOfSegments)& theSegments,
@@ -116,22 +138,8 @@ void MeshPrsBuilder::CreateVec3Field(Handle(Graphic3d_ArrayOfSegments)& theSegme
           return;
         }
 
-        const Graphic3d_Vec4ub aColour = arrowColour(aMagnitude, theProperty->Min, theProperty->Max);
-        const gp_Pnt aBase = aNodes.NodePnt(aNode);
-        const gp_Pnt aTip = aBase.Translated(aDir * aScale);
-        theSegments->AddVertex(aBase, aColour);
-        theSegments->AddVertex(aTip, aColour);
-
-        const double aLength = aMagnitude * aScale;
-        const Prs3d_ToolCylinder aCone(aLength * 0.15, 0.0, aLength * 0.25, THE_CONE_SLICES, 1);
-        gp_Trsf aPlace;
-        aPlace.SetTransformation(gp_Ax3(aBase.Translated(aDir * aScale * 0.75), gp_Dir(aDir)), gp::XOY());
-        const int aFirst = theHeads->VertexNumber() + 1;
-        aCone.FillArray(theHeads, aPlace);
-        for (int aVertex = aFirst; aVertex <= theHeads->VertexNumber(); ++aVertex)
-        {
-          theHeads->SetVertexColor(aVertex, aColour);
-        }
+        addArrow(*theSegments, theHeads, aNodes.NodePnt(aNode), aDir, aMagnitude, aScale,
+                 arrowColour(aMagnitude, theProperty->Min, theProperty->Max));
       }
     });
 }

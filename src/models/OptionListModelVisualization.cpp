@@ -11,6 +11,7 @@ namespace
   bool isPathTracing(const QVariant& theValue) { return theValue.toInt() == 2; }
 }
 
+// Long by design: the page's catalogue of options, one row each in page order.
 OptionListModelVisualization::OptionListModelVisualization(PersistentSettings* theSettings)
 : OptionListModel(theSettings)
 {

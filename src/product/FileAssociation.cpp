@@ -576,117 +576,162 @@ QString FileAssociation::DefaultOf(const QByteArray& theContent, const QString& 
   return QString();
 }
 
-QByteArray FileAssociation::EditDefaults(const QByteArray& theContent, const QStringList& theTypes,
-                                         const QString& theDesktopId, bool theToSet)
+namespace
 {
-  const QByteArray anId = theDesktopId.toUtf8();
-  QList<QByteArray> aLines = theContent.split('\n');
-  // split() gives an empty last piece after a final line end (or for nothing).
-  bool hasFinalEnd = theContent.isEmpty() || theContent.endsWith('\n');
-  if (hasFinalEnd)
+  //! A mimeapps.list cut into its lines, with how it ends.
+  struct ListLines
   {
-    aLines.removeLast();
-  }
-  //! The last line when it has no line end; followed by new lines, it gets one.
-  int anUnendedLine = hasFinalEnd ? -1 : aLines.size() - 1;
-  // New lines follow the file's own line ends.
-  const QByteArray aLineEnd = theContent.contains("\r\n") ? QByteArray("\r") : QByteArray();
+    QList<QByteArray> lines;
+    bool hasFinalEnd = false;
+    //! The last line when it has no line end; followed by new lines, it gets one.
+    int unendedLine = -1;
+    //! Ends new lines as the file's own line ends do.
+    QByteArray lineEnd;
 
-  QStringList aMissing = theTypes;
-  aMissing.removeDuplicates();
-  int anInsertAt = -1; //!< after the last filled line of the first defaults group
-  int aGroupsSeen = 0; //!< defaults groups met so far
-  bool isInGroup = false;
-  for (int anIndex = 0; anIndex < aLines.size(); ++anIndex)
-  {
-    QByteArray anEnd;
-    const QByteArray aBody = lineBody(aLines[anIndex], anEnd);
-    if (isGroupHeader(aBody))
+    explicit ListLines(const QByteArray& theContent)
+    : lines(theContent.split('\n'))
     {
-      isInGroup = aBody.trimmed() == THE_DEFAULTS_GROUP;
-      if (isInGroup && ++aGroupsSeen == 1)
+      // split() gives an empty last piece after a final line end (or for nothing).
+      hasFinalEnd = theContent.isEmpty() || theContent.endsWith('\n');
+      if (hasFinalEnd)
+      {
+        lines.removeLast();
+      }
+      unendedLine = hasFinalEnd ? -1 : lines.size() - 1;
+      lineEnd = theContent.contains("\r\n") ? QByteArray("\r") : QByteArray();
+    }
+
+    //! Removes the line at theIndex; theInsertAt follows the lines after it.
+    void RemoveLine(int theIndex, int& theInsertAt)
+    {
+      lines.removeAt(theIndex);
+      if (theInsertAt > theIndex)
+      {
+        --theInsertAt;
+      }
+      if (unendedLine == theIndex)
+      {
+        // The line before it keeps its end: the file now ends with one.
+        unendedLine = -1;
+        hasFinalEnd = true;
+      }
+      else if (unendedLine > theIndex)
+      {
+        --unendedLine;
+      }
+    }
+
+    QByteArray Join() const
+    {
+      QByteArray aResult = lines.join('\n');
+      if (hasFinalEnd && !lines.isEmpty())
+      {
+        aResult += '\n';
+      }
+      return aResult;
+    }
+  };
+
+  //! Puts theId first in (theToSet) or takes it out of the lines of theTypes
+  //! in the defaults groups of theList; lines that need no change stay byte
+  //! for byte. Removes from theMissing the types found and gives the line
+  //! after the last filled line of the first defaults group (-1 without one).
+  int editDefaultLines(ListLines& theList, const QStringList& theTypes, const QByteArray& theId, bool theToSet,
+                       QStringList& theMissing)
+  {
+    QList<QByteArray>& aLines = theList.lines;
+    int anInsertAt = -1; //!< after the last filled line of the first defaults group
+    int aGroupsSeen = 0; //!< defaults groups met so far
+    bool isInGroup = false;
+    for (int anIndex = 0; anIndex < aLines.size(); ++anIndex)
+    {
+      QByteArray anEnd;
+      const QByteArray aBody = lineBody(aLines[anIndex], anEnd);
+      if (isGroupHeader(aBody))
+      {
+        isInGroup = aBody.trimmed() == THE_DEFAULTS_GROUP;
+        if (isInGroup && ++aGroupsSeen == 1)
+        {
+          anInsertAt = anIndex + 1;
+        }
+        continue;
+      }
+      if (!isInGroup)
+      {
+        continue;
+      }
+      if (aGroupsSeen == 1 && !aBody.trimmed().isEmpty())
       {
         anInsertAt = anIndex + 1;
       }
-      continue;
+      QByteArray aValue;
+      const QByteArray aKey = keyOf(aBody, &aValue);
+      if (aKey.isEmpty() || !theTypes.contains(QString::fromUtf8(aKey)))
+      {
+        continue;
+      }
+      theMissing.removeAll(QString::fromUtf8(aKey));
+      QList<QByteArray> anItems = listOf(aValue);
+      if (theToSet ? (!anItems.isEmpty() && anItems.first() == theId) : !anItems.contains(theId))
+      {
+        continue; // left as it is, byte for byte
+      }
+      anItems.removeAll(theId);
+      if (theToSet)
+      {
+        anItems.prepend(theId);
+      }
+      if (!anItems.isEmpty())
+      {
+        aLines[anIndex] = aKey + '=' + joinList(anItems) + anEnd;
+        continue;
+      }
+      // Only our id was named: the line goes.
+      theList.RemoveLine(anIndex, anInsertAt);
+      --anIndex;
     }
-    if (!isInGroup)
-    {
-      continue;
-    }
-    if (aGroupsSeen == 1 && !aBody.trimmed().isEmpty())
-    {
-      anInsertAt = anIndex + 1;
-    }
-    QByteArray aValue;
-    const QByteArray aKey = keyOf(aBody, &aValue);
-    if (aKey.isEmpty() || !theTypes.contains(QString::fromUtf8(aKey)))
-    {
-      continue;
-    }
-    aMissing.removeAll(QString::fromUtf8(aKey));
-    QList<QByteArray> anItems = listOf(aValue);
-    if (theToSet ? (!anItems.isEmpty() && anItems.first() == anId) : !anItems.contains(anId))
-    {
-      continue; // left as it is, byte for byte
-    }
-    anItems.removeAll(anId);
-    if (theToSet)
-    {
-      anItems.prepend(anId);
-    }
-    if (!anItems.isEmpty())
-    {
-      aLines[anIndex] = aKey + '=' + joinList(anItems) + anEnd;
-      continue;
-    }
-    // Only our id was named: the line goes.
-    aLines.removeAt(anIndex);
-    if (anInsertAt > anIndex)
-    {
-      --anInsertAt;
-    }
-    if (anUnendedLine == anIndex)
-    {
-      // The line before it keeps its end: the file now ends with one.
-      anUnendedLine = -1;
-      hasFinalEnd = true;
-    }
-    else if (anUnendedLine > anIndex)
-    {
-      --anUnendedLine;
-    }
-    --anIndex;
+    return anInsertAt;
   }
 
-  if (theToSet && !aMissing.isEmpty())
+  //! Adds a line naming theId for each of theTypes at theInsertAt, or in a
+  //! new defaults group at the end when theInsertAt is -1.
+  void insertDefaultLines(ListLines& theList, const QStringList& theTypes, const QByteArray& theId, int theInsertAt)
   {
-    if (anInsertAt < 0)
+    QList<QByteArray>& aLines = theList.lines;
+    if (theInsertAt < 0)
     {
       QByteArray anEnd;
       if (!aLines.isEmpty() && !lineBody(aLines.last(), anEnd).trimmed().isEmpty())
       {
-        aLines << aLineEnd;
+        aLines << theList.lineEnd;
       }
-      aLines << QByteArray(THE_DEFAULTS_GROUP) + aLineEnd;
-      anInsertAt = aLines.size();
+      aLines << QByteArray(THE_DEFAULTS_GROUP) + theList.lineEnd;
+      theInsertAt = aLines.size();
     }
-    if (anUnendedLine >= 0 && anInsertAt > anUnendedLine)
+    if (theList.unendedLine >= 0 && theInsertAt > theList.unendedLine)
     {
-      aLines[anUnendedLine] += aLineEnd;
-      anUnendedLine = -1;
-      hasFinalEnd = true;
+      aLines[theList.unendedLine] += theList.lineEnd;
+      theList.unendedLine = -1;
+      theList.hasFinalEnd = true;
     }
-    for (const QString& aType : aMissing)
+    for (const QString& aType : theTypes)
     {
-      aLines.insert(anInsertAt++, aType.toUtf8() + '=' + anId + ';' + aLineEnd);
+      aLines.insert(theInsertAt++, aType.toUtf8() + '=' + theId + ';' + theList.lineEnd);
     }
   }
+}
 
-  QByteArray aResult = aLines.join('\n');
-  if (hasFinalEnd && !aLines.isEmpty())
+QByteArray FileAssociation::EditDefaults(const QByteArray& theContent, const QStringList& theTypes,
+                                         const QString& theDesktopId, bool theToSet)
+{
+  const QByteArray anId = theDesktopId.toUtf8();
+  ListLines aList(theContent);
+  QStringList aMissing = theTypes;
+  aMissing.removeDuplicates();
+  const int anInsertAt = editDefaultLines(aList, theTypes, anId, theToSet, aMissing);
+  if (theToSet && !aMissing.isEmpty())
   {
-    aResult += '\n';
+    insertDefaultLines(aList, aMissing, anId, anInsertAt);
   }
-  return aResult;
+  return aList.Join();
 }

@@ -50,6 +50,94 @@ namespace
 
   typedef NCollection_DataMap<CafShapeStyle, TopoDS_Compound, StyleGroupHasher> StyleGroupMap;
 
+  //! The shapes of one dispatch by style: one compound per style.
+  class StyleGroups
+  {
+  public:
+    void Add(const CafShapeStyle& theStyle, const TopoDS_Shape& theShape)
+    {
+      TopoDS_Compound* aGroup = myGroups.ChangeSeek(theStyle);
+      if (aGroup == nullptr)
+      {
+        TopoDS_Compound aNew;
+        myBuilder.MakeCompound(aNew);
+        aGroup = myGroups.Bound(theStyle, aNew);
+      }
+      myBuilder.Add(*aGroup, theShape);
+    }
+
+    const StyleGroupMap& Map() const { return myGroups; }
+
+  private:
+    BRep_Builder myBuilder;
+    StyleGroupMap myGroups;
+  };
+
+  //! Faces of theShape whose mesh carries a material or texture of its own,
+  //! other than theLabelStyle's: each goes to the group of its material,
+  //! placed by thePlace, and leaves theSettings (the label's XCAF styles).
+  void addMeshMaterialStyles(const TopoDS_Shape& theShape, const CafShapeStyle& theLabelStyle,
+                             const TopLoc_Location& thePlace, XCAFPrs_IndexedDataMapOfShapeStyle& theSettings,
+                             StyleGroups& theGroups)
+  {
+    for (TopExp_Explorer aFaceIt(theShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
+    {
+      TopLoc_Location aLoc;
+      const Handle(MeshData_Data) aMesh =
+        Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
+      if (aMesh.IsNull())
+      {
+        continue;
+      }
+      // Readers leave the free-node set to be computed; without it a point
+      // cloud (all nodes free) would draw nothing. Cheap once computed.
+      aMesh->InitFreeNodes();
+      const MeshData_Material& aMat = aMesh->Material;
+      if (aMat.MaterialAspect.Name() == Graphic3d_NameOfMaterial_DEFAULT && aMat.TexturePath.IsEmpty())
+      {
+        continue;
+      }
+      if (aMat.MaterialAspect.IsEqual(theLabelStyle.material) && aMat.TexturePath.IsEqual(theLabelStyle.texturePath))
+      {
+        continue;
+      }
+      theSettings.RemoveKey(aFaceIt.Current());
+      CafShapeStyle aFaceStyle = theLabelStyle;
+      const Quantity_Color& aDiffuse = aMat.MaterialAspect.DiffuseColor();
+      aFaceStyle.SetColorSurf(Quantity_ColorRGBA(aDiffuse, 1.0f - aMat.MaterialAspect.Transparency()));
+      aFaceStyle.SetColorCurv(aDiffuse);
+      aFaceStyle.material = aMat.MaterialAspect;
+      aFaceStyle.texturePath = aMat.TexturePath;
+      theGroups.Add(aFaceStyle, aFaceIt.Current().Moved(thePlace, false));
+    }
+  }
+
+  //! The label's sub-shape styles (theSettings), each completed by
+  //! theLabelStyle's colours, to their groups, placed by thePlace; true when
+  //! one of them covers the whole label shape (theLocated).
+  bool addSubShapeStyles(const XCAFPrs_IndexedDataMapOfShapeStyle& theSettings, const CafShapeStyle& theLabelStyle,
+                         const TopLoc_Location& thePlace, const TopoDS_Shape& theLocated, StyleGroups& theGroups)
+  {
+    bool isWholeShapeStyled = false;
+    for (XCAFPrs_IndexedDataMapOfShapeStyle::Iterator aStyleIt(theSettings); aStyleIt.More(); aStyleIt.Next())
+    {
+      CafShapeStyle aSubStyle = theLabelStyle;
+      static_cast<XCAFPrs_Style&>(aSubStyle) = aStyleIt.Value();
+      if (!aSubStyle.IsSetColorCurv())
+      {
+        aSubStyle.SetColorCurv(theLabelStyle.GetColorCurv());
+      }
+      if (!aSubStyle.IsSetColorSurf())
+      {
+        aSubStyle.SetColorSurf(theLabelStyle.GetColorSurfRGBA());
+      }
+      const TopoDS_Shape aSubPlaced = aStyleIt.Key().Moved(thePlace, false);
+      theGroups.Add(aSubStyle, aSubPlaced);
+      isWholeShapeStyled = isWholeShapeStyled || aSubPlaced.IsEqual(theLocated);
+    }
+    return isWholeShapeStyled;
+  }
+
   Handle(Graphic3d_AspectLine3d) blackLine()
   {
     return new Graphic3d_AspectLine3d(Quantity_NOC_BLACK, Aspect_TOL_SOLID, 1.0);
@@ -88,6 +176,73 @@ namespace
         anAspect->SetLineWidth(1.0f);
       }
       aGroup->SetGroupPrimitivesAspect(anAspect);
+    }
+  }
+
+  //! A compound drawn without shading: mesh edges in the drawer's isoline
+  //! aspect in mesh-wireframe mode, else black lines (the mesh edges of
+  //! meshes, the wireframe of shapes).
+  void addWireCompound(const Handle(Prs3d_Presentation)& thePrs, int theMode, bool theIsMesh,
+                       const TopoDS_Compound& theShapes, const Handle(Prs3d_Drawer)& theDrawer)
+  {
+    if (theMode == DisplayMode_MeshWireframe)
+    {
+      const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(theShapes);
+      if (isDrawable(anEdges))
+      {
+        addGroup(thePrs, theDrawer->UIsoAspect()->Aspect(), anEdges);
+      }
+    }
+    else if (theIsMesh)
+    {
+      const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(theShapes);
+      if (isDrawable(anEdges))
+      {
+        addGroup(thePrs, blackLine(), anEdges);
+      }
+    }
+    else
+    {
+      // Only the groups made here: earlier groups may be shaded ones.
+      const int aFirstNew = thePrs->NumberOfGroups() + 1;
+      StdPrs_WFShape::Add(thePrs, theShapes, theDrawer);
+      blackenGroups(thePrs, aFirstNew);
+    }
+  }
+
+  //! The mesh builder's properties for theMode: the default style's scalar
+  //! colour scale unless vectors are shown (theIsScalar false), nodal
+  //! attributes off until a compound's meshes turn them on.
+  MeshPrsBuilder::PrsProperties meshPrsProperties(int theMode, const OcctDefaultStyle& theDefStyle, bool theIsScalar)
+  {
+    MeshPrsBuilder::PrsProperties aProps;
+    if (theIsScalar)
+    {
+      aProps.Property = Handle(MeshData_ScalarProperty)::DownCast(theDefStyle.colorScaleProperty);
+    }
+    aProps.NbColors = 128;
+    aProps.ShrinkFactor = theMode == DisplayMode_Shrink ? 0.8f : -1.0f;
+    aProps.IsSmooth = theMode != DisplayMode_Shading && theMode != DisplayMode_Shrink;
+    aProps.ToUseNodalColors = false;
+    aProps.ToUseNodalTexCoords = false;
+    return aProps;
+  }
+
+  //! The arrows of theVectors on the meshes of theShape: shafts in the
+  //! drawer's arrow aspect, heads shaded.
+  void addVectorField(const Handle(Prs3d_Presentation)& thePrs, const TopoDS_Shape& theShape,
+                      const Handle(MeshData_Vec3Property)& theVectors, const Handle(Prs3d_Drawer)& theDrawer)
+  {
+    Handle(Graphic3d_ArrayOfSegments) aSegments;
+    Handle(Graphic3d_ArrayOfTriangles) aHeads;
+    MeshPrsBuilder::CreateVec3Field(aSegments, aHeads, theShape, theVectors);
+    if (isDrawable(aSegments))
+    {
+      addGroup(thePrs, theDrawer->ArrowAspect()->Aspect(), aSegments);
+    }
+    if (isDrawable(aHeads))
+    {
+      addGroup(thePrs, theDrawer->ShadingAspect()->Aspect(), aHeads);
     }
   }
 }
@@ -166,19 +321,7 @@ void CafShapePrs::dispatchStyles()
   BRep_Builder aBuilder;
   TopoDS_Compound aCompound;
   aBuilder.MakeCompound(aCompound);
-  StyleGroupMap aGroups;
-  const auto addToGroup = [&](const CafShapeStyle& theStyle, const TopoDS_Shape& theShape)
-  {
-    TopoDS_Compound* aGroup = aGroups.ChangeSeek(theStyle);
-    if (aGroup == nullptr)
-    {
-      TopoDS_Compound aNew;
-      aBuilder.MakeCompound(aNew);
-      aGroup = aGroups.Bound(theStyle, aNew);
-    }
-    aBuilder.Add(*aGroup, theShape);
-  };
-
+  StyleGroups aGroups;
   bool hasContribution = false;
   for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anIter(owners); anIter.More(); anIter.Next())
   {
@@ -202,61 +345,13 @@ void CafShapePrs::dispatchStyles()
 
     CafShapeStyle aLabelStyle = aLabel.Style;
     aLabelStyle.isDrawnSelected = toHilight && anOwner->IsSelected();
-
     if (dataSource != OcctPrsDataSource_Shape)
     {
-      for (TopExp_Explorer aFaceIt(aShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
-      {
-        TopLoc_Location aLoc;
-        const Handle(MeshData_Data) aMesh =
-          Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
-        if (aMesh.IsNull())
-        {
-          continue;
-        }
-        // Readers leave the free-node set to be computed; without it a point
-        // cloud (all nodes free) would draw nothing. Cheap once computed.
-        aMesh->InitFreeNodes();
-        const MeshData_Material& aMat = aMesh->Material;
-        if (aMat.MaterialAspect.Name() == Graphic3d_NameOfMaterial_DEFAULT && aMat.TexturePath.IsEmpty())
-        {
-          continue;
-        }
-        if (aMat.MaterialAspect.IsEqual(aLabelStyle.material) && aMat.TexturePath.IsEqual(aLabelStyle.texturePath))
-        {
-          continue;
-        }
-        aSettings.RemoveKey(aFaceIt.Current());
-        CafShapeStyle aFaceStyle = aLabelStyle;
-        const Quantity_Color& aDiffuse = aMat.MaterialAspect.DiffuseColor();
-        aFaceStyle.SetColorSurf(Quantity_ColorRGBA(aDiffuse, 1.0f - aMat.MaterialAspect.Transparency()));
-        aFaceStyle.SetColorCurv(aDiffuse);
-        aFaceStyle.material = aMat.MaterialAspect;
-        aFaceStyle.texturePath = aMat.TexturePath;
-        addToGroup(aFaceStyle, aFaceIt.Current().Moved(aPlace, false));
-      }
+      addMeshMaterialStyles(aShape, aLabelStyle, aPlace, aSettings, aGroups);
     }
-
-    bool isWholeShapeStyled = false;
-    for (XCAFPrs_IndexedDataMapOfShapeStyle::Iterator aStyleIt(aSettings); aStyleIt.More(); aStyleIt.Next())
+    if (!addSubShapeStyles(aSettings, aLabelStyle, aPlace, aLocated, aGroups))
     {
-      CafShapeStyle aSubStyle = aLabelStyle;
-      static_cast<XCAFPrs_Style&>(aSubStyle) = aStyleIt.Value();
-      if (!aSubStyle.IsSetColorCurv())
-      {
-        aSubStyle.SetColorCurv(aLabelStyle.GetColorCurv());
-      }
-      if (!aSubStyle.IsSetColorSurf())
-      {
-        aSubStyle.SetColorSurf(aLabelStyle.GetColorSurfRGBA());
-      }
-      const TopoDS_Shape aSubPlaced = aStyleIt.Key().Moved(aPlace, false);
-      addToGroup(aSubStyle, aSubPlaced);
-      isWholeShapeStyled = isWholeShapeStyled || aSubPlaced.IsEqual(aLocated);
-    }
-    if (!isWholeShapeStyled)
-    {
-      addToGroup(aLabelStyle, aLocated);
+      aGroups.Add(aLabelStyle, aLocated);
     }
   }
 
@@ -265,7 +360,7 @@ void CafShapePrs::dispatchStyles()
     return;
   }
   SetShape(aCompound);
-  for (StyleGroupMap::Iterator aGroupIt(aGroups); aGroupIt.More(); aGroupIt.Next())
+  for (StyleGroupMap::Iterator aGroupIt(aGroups.Map()); aGroupIt.More(); aGroupIt.Next())
   {
     const TopoDS_Compound& aGroup = aGroupIt.Value();
     TopoDS_Shape aKey = aGroup;
@@ -304,16 +399,7 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&, const Handl
     aDefStyle = new OcctDefaultStyle();
   }
   const Handle(MeshData_Vec3Property) aVectors = Handle(MeshData_Vec3Property)::DownCast(aDefStyle->colorScaleProperty);
-  MeshPrsBuilder::PrsProperties aProps;
-  if (aVectors.IsNull())
-  {
-    aProps.Property = Handle(MeshData_ScalarProperty)::DownCast(aDefStyle->colorScaleProperty);
-  }
-  aProps.NbColors = 128;
-  aProps.ShrinkFactor = theMode == DisplayMode_Shrink ? 0.8f : -1.0f;
-  aProps.IsSmooth = theMode != DisplayMode_Shading && theMode != DisplayMode_Shrink;
-  aProps.ToUseNodalColors = false;
-  aProps.ToUseNodalTexCoords = false;
+  MeshPrsBuilder::PrsProperties aProps = meshPrsProperties(theMode, *aDefStyle, aVectors.IsNull());
 
   AIS_DataMapOfShapeDrawer aSubDrawers;
   fillSubshapeDrawerMap(aSubDrawers);
@@ -341,28 +427,9 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&, const Handl
       computeShadedPrs(isClosedSolids ? aClosedGroup : anOpenGroup, aVolumeGroup, anEdgeGroup, aProps, thePrs, theMode,
                        theShapes, aDrawer, isClosedSolids, *aDefStyle);
     }
-    else if (theMode == DisplayMode_MeshWireframe)
-    {
-      const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(theShapes);
-      if (isDrawable(anEdges))
-      {
-        addGroup(thePrs, aDrawer->UIsoAspect()->Aspect(), anEdges);
-      }
-    }
-    else if (isMesh)
-    {
-      const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(theShapes);
-      if (isDrawable(anEdges))
-      {
-        addGroup(thePrs, blackLine(), anEdges);
-      }
-    }
     else
     {
-      // Only the groups made here: earlier groups may be shaded ones.
-      const int aFirstNew = thePrs->NumberOfGroups() + 1;
-      StdPrs_WFShape::Add(thePrs, theShapes, aDrawer);
-      blackenGroups(thePrs, aFirstNew);
+      addWireCompound(thePrs, theMode, isMesh, theShapes, aDrawer);
     }
   };
 
@@ -380,17 +447,7 @@ void CafShapePrs::Compute(const Handle(PrsMgr_PresentationManager)&, const Handl
 
   if (isMesh && !aVectors.IsNull())
   {
-    Handle(Graphic3d_ArrayOfSegments) aSegments;
-    Handle(Graphic3d_ArrayOfTriangles) aHeads;
-    MeshPrsBuilder::CreateVec3Field(aSegments, aHeads, myshape, aVectors);
-    if (isDrawable(aSegments))
-    {
-      addGroup(thePrs, myDrawer->ArrowAspect()->Aspect(), aSegments);
-    }
-    if (isDrawable(aHeads))
-    {
-      addGroup(thePrs, myDrawer->ShadingAspect()->Aspect(), aHeads);
-    }
+    addVectorField(thePrs, myshape, aVectors, myDrawer);
   }
 }
 
@@ -402,32 +459,7 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
 {
   const bool isMesh = dataSource != OcctPrsDataSource_Shape;
   const Handle(Graphic3d_AspectFillArea3d)& aDrawerFill = theDrawer->ShadingAspect()->Aspect();
-  if (isMesh && theDefStyle.toShowNodalAttributes)
-  {
-    int aNbColors = -1, aNbTexCoords = -1;
-    checkNodalAttributes(aNbColors, aNbTexCoords, theShape);
-    theProps.ToUseNodalColors = theProps.ToUseNodalColors || aNbColors == 1;
-    theProps.ToUseNodalTexCoords = theProps.ToUseNodalTexCoords || aNbTexCoords == 1;
-  }
-
-  if (isMesh)
-  {
-    const Handle(Graphic3d_ArrayOfPrimitives) aPoints = MeshPrsBuilder::CreateFreeNodes(theShape, theProps);
-    if (isDrawable(aPoints))
-    {
-      // One aspect per group: the marker of the default style, with the
-      // drawer's texture for colour-scale texels.
-      Handle(Graphic3d_AspectMarker3d) aMarker = new Graphic3d_AspectMarker3d(*theDefStyle.freeNodesAspect);
-      aMarker->SetTextureSet(aDrawerFill->TextureSet());
-      aMarker->SetTextureMapOn(aDrawerFill->ToMapTexture());
-      addGroup(thePrs, aMarker, aPoints);
-    }
-  }
-  else
-  {
-    StdPrs_ShadedShape::AddWireframeForFreeElements(thePrs, theShape, theDrawer);
-    StdPrs_ShadedShape::AddWireframeForFacesWithoutTriangles(thePrs, theShape, theDrawer);
-  }
+  addFreeElements(theProps, thePrs, theShape, theDrawer, theDefStyle);
 
   Handle(Graphic3d_ArrayOfTriangles) aTriangles, aVolumeTriangles;
   if (isMesh || theMode == DisplayMode_Shading || theMode == DisplayMode_Shrink)
@@ -483,22 +515,7 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
 
   if (theMode == DisplayMode_EdgeShading || theMode == DisplayMode_WireframeHLR)
   {
-    const Handle(Graphic3d_ArrayOfSegments) anEdges =
-      isMesh ? MeshPrsBuilder::CreateMeshEdges(theShape) : StdPrs_ShadedShape::FillFaceBoundaries(theShape, GeomAbs_C1);
-    if (isDrawable(anEdges))
-    {
-      Handle(Graphic3d_AspectLine3d) aLine = new Graphic3d_AspectLine3d(*theDrawer->FaceBoundaryAspect()->Aspect());
-      if (theMode == DisplayMode_WireframeHLR)
-      {
-        aLine->SetColor(Quantity_NOC_BLACK);
-        aLine->SetWidth(1.0);
-      }
-      if (theEdgeGroup.IsNull())
-      {
-        theEdgeGroup = thePrs->NewGroup();
-      }
-      addArray(theEdgeGroup, aLine, anEdges);
-    }
+    addFaceBoundaries(theEdgeGroup, thePrs, theMode, theShape, theDrawer);
   }
 
   if (isMesh && theDefStyle.toDrawMeshEdges(nbTriangles, theDefStyle.meshEdgesLimit))
@@ -508,6 +525,63 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
     {
       addGroup(thePrs, new Graphic3d_AspectLine3d(Quantity_NOC_YELLOW, Aspect_TOL_SOLID, 1.0), anEdges);
     }
+  }
+}
+
+void CafShapePrs::addFreeElements(MeshPrsBuilder::PrsProperties& theProps, const Handle(Prs3d_Presentation)& thePrs,
+                                  const TopoDS_Shape& theShape, const Handle(Prs3d_Drawer)& theDrawer,
+                                  const OcctDefaultStyle& theDefStyle)
+{
+  const bool isMesh = dataSource != OcctPrsDataSource_Shape;
+  const Handle(Graphic3d_AspectFillArea3d)& aDrawerFill = theDrawer->ShadingAspect()->Aspect();
+  if (isMesh && theDefStyle.toShowNodalAttributes)
+  {
+    int aNbColors = -1, aNbTexCoords = -1;
+    checkNodalAttributes(aNbColors, aNbTexCoords, theShape);
+    theProps.ToUseNodalColors = theProps.ToUseNodalColors || aNbColors == 1;
+    theProps.ToUseNodalTexCoords = theProps.ToUseNodalTexCoords || aNbTexCoords == 1;
+  }
+
+  if (isMesh)
+  {
+    const Handle(Graphic3d_ArrayOfPrimitives) aPoints = MeshPrsBuilder::CreateFreeNodes(theShape, theProps);
+    if (isDrawable(aPoints))
+    {
+      // One aspect per group: the marker of the default style, with the
+      // drawer's texture for colour-scale texels.
+      Handle(Graphic3d_AspectMarker3d) aMarker = new Graphic3d_AspectMarker3d(*theDefStyle.freeNodesAspect);
+      aMarker->SetTextureSet(aDrawerFill->TextureSet());
+      aMarker->SetTextureMapOn(aDrawerFill->ToMapTexture());
+      addGroup(thePrs, aMarker, aPoints);
+    }
+  }
+  else
+  {
+    StdPrs_ShadedShape::AddWireframeForFreeElements(thePrs, theShape, theDrawer);
+    StdPrs_ShadedShape::AddWireframeForFacesWithoutTriangles(thePrs, theShape, theDrawer);
+  }
+}
+
+void CafShapePrs::addFaceBoundaries(Handle(Graphic3d_Group)& theEdgeGroup, const Handle(Prs3d_Presentation)& thePrs,
+                                    int theMode, const TopoDS_Shape& theShape,
+                                    const Handle(Prs3d_Drawer)& theDrawer) const
+{
+  const bool isMesh = dataSource != OcctPrsDataSource_Shape;
+  const Handle(Graphic3d_ArrayOfSegments) anEdges =
+    isMesh ? MeshPrsBuilder::CreateMeshEdges(theShape) : StdPrs_ShadedShape::FillFaceBoundaries(theShape, GeomAbs_C1);
+  if (isDrawable(anEdges))
+  {
+    Handle(Graphic3d_AspectLine3d) aLine = new Graphic3d_AspectLine3d(*theDrawer->FaceBoundaryAspect()->Aspect());
+    if (theMode == DisplayMode_WireframeHLR)
+    {
+      aLine->SetColor(Quantity_NOC_BLACK);
+      aLine->SetWidth(1.0);
+    }
+    if (theEdgeGroup.IsNull())
+    {
+      theEdgeGroup = thePrs->NewGroup();
+    }
+    addArray(theEdgeGroup, aLine, anEdges);
   }
 }
 

@@ -127,6 +127,21 @@ protected:
                         const TopoDS_Shape& theShape, const opencascade::handle<Prs3d_Drawer>& theDrawer,
                         bool theIsClosed, const OcctDefaultStyle& theDefStyle);
 
+  //! Part of computeShadedPrs: the elements outside faces. For meshes the
+  //! free nodes as markers, turning on theProps' nodal colours or texture
+  //! coordinates when the meshes carry them and the default style shows
+  //! them; for shapes the wireframe of free edges and untriangulated faces.
+  void addFreeElements(MeshPrsBuilder::PrsProperties& theProps, const opencascade::handle<Prs3d_Presentation>& thePrs,
+                       const TopoDS_Shape& theShape, const opencascade::handle<Prs3d_Drawer>& theDrawer,
+                       const OcctDefaultStyle& theDefStyle);
+
+  //! Part of computeShadedPrs: the face boundaries (mesh edges for meshes) in
+  //! the drawer's boundary aspect, black and thin for hidden-line, into
+  //! theEdgeGroup, made on first use.
+  void addFaceBoundaries(opencascade::handle<Graphic3d_Group>& theEdgeGroup,
+                         const opencascade::handle<Prs3d_Presentation>& thePrs, int theMode,
+                         const TopoDS_Shape& theShape, const opencascade::handle<Prs3d_Drawer>& theDrawer) const;
+
   //! Whether the meshes of theShape carry texture coordinates (checked
   //! first) or node colours: the first found is set to 1, at most one.
   void checkNodalAttributes(int& theNbColors, int& theNbTexCoords, const TopoDS_Shape& theShape) const;

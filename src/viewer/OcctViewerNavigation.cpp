@@ -128,6 +128,49 @@ struct OcctViewer::CameraStep
   {
   }
 
+  //! Adds the motion of the held navigation keys, each for the part of the
+  //! frame it was held: walking forward and back add up, of the other pairs
+  //! the later key wins; theSpeedFactor scales walking and sliding sideways.
+  //! Every key is read each frame, so that a tap is consumed even when it
+  //! moves nothing.
+  void AddHeldKeys(OcctVKeySet& theKeys, double theSpeedFactor)
+  {
+    struct KeyMotion
+    {
+      OcctVKey Key;
+      double CameraStep::*Field;
+      double Sign;
+      bool IsScaled; //!< by theSpeedFactor
+      bool IsAdded;  //!< to the field's value, else replacing it
+    };
+    const KeyMotion THE_MOTIONS[] = {
+      {OcctVKey_NavForward, &CameraStep::Forward, 1.0, true, true},
+      {OcctVKey_NavBackward, &CameraStep::Forward, -1.0, true, true},
+      {OcctVKey_NavSlideLeft, &CameraStep::Side, -1.0, true, false},
+      {OcctVKey_NavSlideRight, &CameraStep::Side, 1.0, true, false},
+      {OcctVKey_NavSlideUp, &CameraStep::Vertical, 1.0, false, false},
+      {OcctVKey_NavSlideDown, &CameraStep::Vertical, -1.0, false, false},
+      {OcctVKey_NavRollCCW, &CameraStep::Roll, -1.0, false, false},
+      {OcctVKey_NavRollCW, &CameraStep::Roll, 1.0, false, false},
+      {OcctVKey_NavYawLeft, &CameraStep::Yaw, 1.0, false, false},
+      {OcctVKey_NavYawRight, &CameraStep::Yaw, -1.0, false, false},
+      {OcctVKey_NavPitchUp, &CameraStep::Pitch, -1.0, false, false},
+      {OcctVKey_NavPitchDown, &CameraStep::Pitch, 1.0, false, false},
+    };
+    for (const KeyMotion& aMotion : THE_MOTIONS)
+    {
+      double aHold = 0.0;
+      if (!theKeys.HoldDuration(aMotion.Key, Now, aHold))
+      {
+        continue;
+      }
+      const double aTime = std::min(Dt, aHold);
+      const double aDelta = aMotion.Sign * (aMotion.IsScaled ? aTime * theSpeedFactor : aTime);
+      double& aField = this->*aMotion.Field;
+      aField = aMotion.IsAdded ? aField + aDelta : aDelta;
+    }
+  }
+
   //! Pixels dragged since the drag started; NaN from the GUI moves nothing.
   bool DragOffset(gp_XY& theOffset) const
   {
@@ -217,66 +260,7 @@ void OcctViewer::cameraKeyMotion(CameraStep& theStep)
   theStep.IsFirstPerson = aMode == 1 || aMode == 2;
   const double aSpeedFactor = theStep.IsFirstPerson && viewInput.keys.IsHeld(OcctVKey_Shift) ? 3.0 : 1.0;
 
-  // Every key is read each frame, so that a tap is consumed even when it moves nothing.
-  const auto heldFor = [&](OcctVKey theKey, double& theTime)
-  {
-    double aHold = 0.0;
-    if (!viewInput.keys.HoldDuration(theKey, theStep.Now, aHold))
-    {
-      return false;
-    }
-    theTime = std::min(theStep.Dt, aHold);
-    return true;
-  };
-  double aTime = 0.0;
-  if (heldFor(OcctVKey_NavForward, aTime))
-  {
-    theStep.Forward += aTime * aSpeedFactor;
-  }
-  if (heldFor(OcctVKey_NavBackward, aTime))
-  {
-    theStep.Forward -= aTime * aSpeedFactor;
-  }
-  if (heldFor(OcctVKey_NavSlideLeft, aTime))
-  {
-    theStep.Side = -aTime * aSpeedFactor;
-  }
-  if (heldFor(OcctVKey_NavSlideRight, aTime))
-  {
-    theStep.Side = aTime * aSpeedFactor;
-  }
-  if (heldFor(OcctVKey_NavSlideUp, aTime))
-  {
-    theStep.Vertical = aTime;
-  }
-  if (heldFor(OcctVKey_NavSlideDown, aTime))
-  {
-    theStep.Vertical = -aTime;
-  }
-  if (heldFor(OcctVKey_NavRollCCW, aTime))
-  {
-    theStep.Roll = -aTime;
-  }
-  if (heldFor(OcctVKey_NavRollCW, aTime))
-  {
-    theStep.Roll = aTime;
-  }
-  if (heldFor(OcctVKey_NavYawLeft, aTime))
-  {
-    theStep.Yaw = aTime;
-  }
-  if (heldFor(OcctVKey_NavYawRight, aTime))
-  {
-    theStep.Yaw = -aTime;
-  }
-  if (heldFor(OcctVKey_NavPitchUp, aTime))
-  {
-    theStep.Pitch = -aTime;
-  }
-  if (heldFor(OcctVKey_NavPitchDown, aTime))
-  {
-    theStep.Pitch = aTime;
-  }
+  theStep.AddHeldKeys(viewInput.keys, aSpeedFactor);
 
   const OcctViewInputBuffer& aReq = theStep.Req;
   const float aSpeed = viewInput.walkSpeed.load();
