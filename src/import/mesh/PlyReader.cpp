@@ -1,6 +1,7 @@
 #include "import/mesh/PlyReader.h"
 
 #include "import/ImportOptionIds.h"
+#include "import/ReadProgress.h"
 #include "import/UnitsTools.h"
 #include "import/mesh/PlyFile.h"
 #include "mesh/MeshData_Data.h"
@@ -8,7 +9,6 @@
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
-#include <Message_ProgressScope.hxx>
 #include <NCollection_Array1.hxx>
 #include <Standard_CLocaleSentry.hxx>
 #include <Standard_Failure.hxx>
@@ -18,7 +18,6 @@
 #include <algorithm>
 #include <climits>
 #include <new>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,10 +25,6 @@ IMPLEMENT_STANDARD_RTTIEXT(PlyReader, CadImportMesh)
 
 namespace
 {
-  //! Progress is advanced and the user break polled once per this many items:
-  //! each poll may take the indicator's lock.
-  constexpr int THE_PROGRESS_BATCH = 4096;
-
   TCollection_AsciiString withDetail(const TCollection_AsciiString& theText, const std::string& theDetail)
   {
     return theDetail.empty() ? theText : theText + "\n" + theDetail.c_str();
@@ -95,12 +90,9 @@ struct PlyReaderContext
   std::vector<size_t> DeferredStarts;
   std::vector<double> DeferredValues;
 
-  Message_ProgressScope* Outer = nullptr;
-  std::optional<Message_ProgressScope> VertexScope;
-  std::optional<Message_ProgressScope> ElementScope;
-  bool IsVertexScopeReleased = false;
-  int VertexTicks = 0;
-  int FaceTicks = 0;
+  // how far into the file the read is, polled at each vertex and face
+  ReadProgress* Progress = nullptr;
+  const PlyFile* File = nullptr;
 
   static PlyReaderContext& of(const PlyFile::Argument& theArg)
   {
@@ -203,13 +195,7 @@ struct PlyReaderContext
     {
       Mesh->AddNodePropertyValue(int(aPropIter), NodeValues[aPropIter]);
     }
-    if (!VertexScope.has_value() || ++VertexTicks < THE_PROGRESS_BATCH)
-    {
-      return 1;
-    }
-    VertexScope->Next(VertexTicks);
-    VertexTicks = 0;
-    return VertexScope->UserBreak() ? 0 : 1;
+    return pollProgress();
   }
 
   void appendElementValues(int theTimes, const double* theValues)
@@ -262,26 +248,13 @@ struct PlyReaderContext
         DeferredValues.insert(DeferredValues.end(), ElementValues.begin(), ElementValues.end());
       }
     }
-    return advanceFaces();
+    return pollProgress();
   }
 
-  int advanceFaces()
+  //! 0 (which stops the read) when the user asked to stop.
+  int pollProgress()
   {
-    if (!ElementScope.has_value())
-    {
-      // first face: vertices read before it are done; vertices after it advance nothing
-      VertexScope.reset();
-      IsVertexScopeReleased = true;
-      ElementScope.emplace(Outer->Next(), "Reading Elements", FaceCount);
-      FaceTicks = 0;
-    }
-    if (++FaceTicks < THE_PROGRESS_BATCH)
-    {
-      return 1;
-    }
-    ElementScope->Next(FaceTicks);
-    FaceTicks = 0;
-    return ElementScope->UserBreak() ? 0 : 1;
+    return Progress == nullptr || Progress->PollLazily([this] { return int64_t(File->Position()); }) ? 1 : 0;
   }
 
   //! Clamps the indices of every element and deferred polygon into the node
@@ -372,7 +345,8 @@ struct PlyReaderContext
 };
 
 PlyReader::PlyReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
-: CadImportMesh(theDoc, theMemoryBudget, theFormat)
+: CadImportMesh(theDoc, theMemoryBudget, theFormat),
+  myPollInterval(1.0)
 {
   myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(ImportOptionIds::ReadPlyUnit),
                                                UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
@@ -659,9 +633,11 @@ void PlyReader::addComments(const PlyFile& theFile) const
 bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TCollection_AsciiString& thePath,
                          const Message_ProgressRange& theRange)
 {
-  Message_ProgressScope anOuter(theRange, "Loading PLY file", theCtx.FaceCount != 0 ? 2 : 1);
-  theCtx.Outer = &anOuter;
-  theCtx.VertexScope.emplace(anOuter.Next(), "Reading vertices", theCtx.VertexCount);
+  // The file is read in order and in one pass: its offset measures the
+  // whole read, whatever elements it holds and whatever their counts claim.
+  ReadProgress aProgress(theRange, "Reading PLY file", int64_t(theFile.Size()), myPollInterval);
+  theCtx.Progress = &aProgress;
+  theCtx.File = &theFile;
 
   bool isDone = false;
   bool isBroken = false;
@@ -670,7 +646,7 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
   {
     isDone = theFile.Read();
     theFile.Close();
-    isBroken = anOuter.UserBreak();
+    isBroken = theRange.UserBreak();
     if (!isBroken && theCtx.Mesh->Nodes.Length() >= 2)
     {
       // every path that keeps the mesh gets in-range indices
@@ -718,8 +694,11 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     myResultShapes.Append(MeshData_Data::MakeFace(theCtx.Mesh));
   }
   theCtx.Mesh.Nullify();
-  theCtx.ElementScope.reset();
-  theCtx.VertexScope.reset();
+  theCtx.Progress = nullptr;
+  if (isDone && !isBroken)
+  {
+    aProgress.Finish();
+  }
   return isDone && !isBroken;
 }
 
