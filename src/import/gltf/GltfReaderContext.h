@@ -25,6 +25,8 @@
 #include <istream>
 #include <memory>
 
+class ReadProgress;
+
 //! Root members of a glTF document, in the order of the root index; the
 //! first eight are mandatory.
 enum GltfRootElement
@@ -167,6 +169,9 @@ public:
 
   //! Sets the factor from metres into the document unit.
   void setScaleFactor(double theFactor);
+  //! Seconds between two polls of the progress and the user break while
+  //! mesh data is read (1 by default).
+  void setPollInterval(double theSeconds) { myPollSeconds = theSeconds; }
   bool isBinary() const { return myIsBinary; }
   int64_t binaryBodyOffset() const { return myBinBodyOffset; }
   const rapidjson::Document& document() const { return myDoc; }
@@ -205,8 +210,10 @@ public:
   //! and "scale"; false (after a failure message) when it is invalid.
   bool parseNodeLocation(const TCollection_AsciiString& theId, const JsonValue& theNode, TopLoc_Location& theLoc);
 
-  //! One face per triangle primitive; a compound of several.
-  bool parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theMesh);
+  //! One face per triangle primitive; a compound of several. The progress
+  //! of its data goes to theRange; false, quietly, when the user broke off.
+  bool parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theMesh,
+                 const Message_ProgressRange& theRange = Message_ProgressRange());
 
   //! Fills the mesh from the primitive's attributes and indices.
   bool parsePrimitive(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theMeshId,
@@ -255,6 +262,10 @@ public:
   bool readBufferData(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theBufferId,
                       const GltfAccessor& theAccessor, std::istream& theStream, int64_t theAvailable,
                       GltfArrayType theType, int theMode);
+
+  //! Bytes of mesh arrays the triangle primitives of a mesh read, in the
+  //! measure of accessorArrayBytes: the total of its data progress.
+  int64_t meshDataBytes(const JsonValue& thePrimitives) const;
 
 public:
   //! Text of a JSON id: a string's characters, an integer's decimal form,
@@ -334,6 +345,45 @@ private:
   };
   const DecodedBuffer& decodedBuffer(const TCollection_AsciiString& theBufferId, const char* theStr, size_t theLen);
 
+  //! The triangles of an index accessor into the mesh's elements; those
+  //! naming a missing node are dropped with one message.
+  bool readTriangles(MeshData_Data& theMesh, const TCollection_AsciiString& thePrefix, int theComponentType,
+                     std::istream& theStream, GltfChunkReader& theReader, bool theIsPacked, int theNbTris);
+
+  //! Positions (scaled), normals or texture coordinates (V flipped).
+  bool readVertexData(MeshData_Data& theMesh, const TCollection_AsciiString& thePrefix, GltfArrayType theType,
+                      std::istream& theStream, GltfChunkReader& theReader, bool theIsPacked, int theNbEntries);
+
+  //! Reports theBytes more of the current accessor to the data progress;
+  //! false when the user asked to stop.
+  bool pollData(int64_t theBytes);
+
+  //! Makes a mesh's progress the data progress for its lifetime.
+  class DataProgressScope
+  {
+  public:
+    DataProgressScope(GltfReaderContext& theContext, ReadProgress& theProgress)
+    : myContext(theContext),
+      myPrevious(theContext.myDataProgress),
+      myPreviousBytes(theContext.myDataBytes)
+    {
+      theContext.myDataProgress = &theProgress;
+      theContext.myDataBytes = 0;
+    }
+    ~DataProgressScope()
+    {
+      myContext.myDataProgress = myPrevious;
+      myContext.myDataBytes = myPreviousBytes;
+    }
+    DataProgressScope(const DataProgressScope&) = delete;
+    DataProgressScope& operator=(const DataProgressScope&) = delete;
+
+  private:
+    GltfReaderContext& myContext;
+    ReadProgress* myPrevious;
+    int64_t myPreviousBytes;
+  };
+
 private:
   rapidjson::Document myDoc;
   Handle(NCollection_BaseAllocator) myMeshAlloc;
@@ -356,6 +406,11 @@ private:
   GltfRootIndex myRoot[GltfRootElement_NB];
   //! Nodes being translated, to refuse a cycle, and their nesting depth.
   NCollection_Map<TCollection_AsciiString> myNodesInProgress;
+  //! Progress of the mesh being read (null outside parseMesh) and the bytes
+  //! of its arrays read so far.
+  ReadProgress* myDataProgress = nullptr;
+  int64_t myDataBytes = 0;
+  double myPollSeconds = 1.0;
 };
 
 #endif

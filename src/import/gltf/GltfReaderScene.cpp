@@ -2,6 +2,7 @@
 
 #include "import/gltf/GltfReaderContext.h"
 
+#include "import/ReadProgress.h"
 #include "import/gltf/GltfMeshArena.h"
 #include "mesh/MeshData_NodeFilter.h"
 
@@ -345,7 +346,7 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult, const TCollectio
     }
   }
 
-  const auto addMesh = [&](const JsonValue& theMeshId)
+  const auto addMesh = [&](const JsonValue& theMeshId, const Message_ProgressRange& theMeshRange)
   {
     const TCollection_AsciiString aMeshId = idText(&theMeshId);
     const JsonValue* aMeshValue = findChild(GltfRootElement_Meshes, aMeshId);
@@ -355,7 +356,7 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult, const TCollectio
       return false;
     }
     TopoDS_Shape aMeshShape;
-    if (!parseMesh(aMeshShape, aMeshId, *aMeshValue))
+    if (!parseMesh(aMeshShape, aMeshId, *aMeshValue, theMeshRange))
     {
       return false;
     }
@@ -371,20 +372,18 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult, const TCollectio
     Message_ProgressScope aMeshScope(aScope.Next(), "Reading scene meshes", double(aMeshes->Size()));
     for (rapidjson::SizeType anIter = 0; anIter < aMeshes->Size() && !aMeshScope.UserBreak(); ++anIter)
     {
-      if (!addMesh((*aMeshes)[anIter]))
+      if (!addMesh((*aMeshes)[anIter], aMeshScope.Next()))
       {
         return failWithCompound();
       }
-      aMeshScope.Next();
     }
   }
   if (aMesh != nullptr)
   {
-    if (!addMesh(*aMesh))
+    if (!addMesh(*aMesh, aScope.Next()))
     {
       return failWithCompound();
     }
-    aScope.Next();
   }
 
   theResult = aNbSubShapes == 1 ? aLast : TopoDS_Shape(aCompound);
@@ -412,7 +411,7 @@ void GltfReaderContext::bindShape(TopoDS_Shape& theShape, const TopLoc_Location&
 }
 
 bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId,
-                                  const JsonValue& theMesh)
+                                  const JsonValue& theMesh, const Message_ProgressRange& theRange)
 {
   const JsonValue* aName = objectMember(&theMesh, "name");
   const JsonValue* aPrimitives = objectMember(&theMesh, "primitives");
@@ -428,6 +427,10 @@ bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_Asc
     return true;
   }
 
+  // The data of one mesh can take most of the read: its progress is that
+  // of the bytes of arrays filled, polled as they are read.
+  ReadProgress aProgress(theRange, "Reading mesh data", meshDataBytes(*aPrimitives), myPollSeconds);
+  const DataProgressScope aDataScope(*this, aProgress);
   BRep_Builder aBuilder;
   TopoDS_Compound aCompound;
   TopoDS_Face aFirst;
@@ -462,6 +465,7 @@ bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_Asc
   }
   theResult = aNbFaces == 1 ? TopoDS_Shape(aFirst) : aNbFaces > 1 ? TopoDS_Shape(aCompound) : TopoDS_Shape();
   bindShape(theResult, TopLoc_Location(), theId, aName, true);
+  aProgress.Finish();
   return true;
 }
 
