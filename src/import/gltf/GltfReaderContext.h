@@ -206,6 +206,15 @@ public:
   bool parseSceneNode(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theNode,
                       const Message_ProgressRange& theRange);
 
+  //! False, after a failure message, when the node closes a cycle or lies
+  //! too deep; thePrefix is the node's message prefix.
+  bool canEnterNode(const TCollection_AsciiString& thePrefix, const TCollection_AsciiString& theId) const;
+
+  //! The shape of the mesh a node names (null when it holds no face); false
+  //! after a failure message.
+  bool parseNodeMesh(const TCollection_AsciiString& thePrefix, const JsonValue& theMeshId, TopoDS_Shape& theShape,
+                     const Message_ProgressRange& theRange);
+
   //! The node's placement from "matrix" or from "rotation", "translation"
   //! and "scale"; false (after a failure message) when it is invalid.
   bool parseNodeLocation(const TCollection_AsciiString& theId, const JsonValue& theNode, TopLoc_Location& theLoc);
@@ -218,6 +227,14 @@ public:
   //! Fills the mesh from the primitive's attributes and indices.
   bool parsePrimitive(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theMeshId,
                       const JsonValue& thePrimitive);
+
+  //! Reads the accessors of a primitive's "attributes"; theHasPositions is
+  //! set when one of them gave the positions.
+  bool parsePrimitiveAttributes(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theMeshId,
+                                const JsonValue& theAttributes, bool& theHasPositions);
+
+  //! Reads the primitive's "indices" accessor and drops the nodes it leaves unused.
+  bool parsePrimitiveIndices(const Handle(MeshData_Data)& theMesh, const JsonValue& theIndices);
 
   //! Places the shape, binds its name and id and caches it.
   void bindShape(TopoDS_Shape& theShape, const TopLoc_Location& theLoc, const TCollection_AsciiString& theId,
