@@ -250,6 +250,11 @@ public:
   //! Sets the texture path from a texture id; true when it was set.
   bool parseTexture(MeshData_Material& theMaterial, const JsonValue* theTextureId);
 
+  //! Checks the buffer view of an image stored in the binary body
+  //! ("KHR_binary_glTF"), which is not loaded: one message says why it is
+  //! skipped or what is wrong with it.
+  void checkBinaryImage(const TCollection_AsciiString& theTextureId, const JsonValue& theBinary);
+
   //! The reader's material before any colour of the file is applied.
   static void setDefaultMaterial(MeshData_Material& theMaterial);
 
@@ -347,6 +352,14 @@ public:
   static int readElementSize(GltfArrayType theType, GltfAccessorLayout theLayout, int theComponentType);
 
 private:
+  //! The JSON content offset and binary body of the glTF 1.0 binary layout
+  //! and of GLB, the stream left at the JSON content; false after a message.
+  bool readBinaryGltf1Header(std::istream& theFile, uint32_t theLength);
+  bool readGlbChunks(std::istream& theFile, uint32_t theVersion, uint32_t theLength);
+
+  //! Parses the JSON content from the stream's position into the document.
+  bool parseJson(std::istream& theFile);
+
   void indexRootMember(GltfRootIndex& theRecord, const char* theRootName, const JsonValue& theValue);
 
   //! A cached open stream for the file, or a new one (the cache is emptied
