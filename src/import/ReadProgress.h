@@ -6,10 +6,11 @@
 #include <chrono>
 #include <cstdint>
 
-//! Progress of a reader through its file: how far into the file it is, in
-//! whole MiB, reported to the progress indicator, and the user break polled,
-//! both at most once per poll interval so that a reader can call Poll() for
-//! every line without taking the indicator's lock each time.
+//! Progress of a reader through its data: how many bytes it got through (an
+//! offset into its file, or bytes of arrays filled), in whole MiB, reported
+//! to the progress indicator, and the user break polled, both at most once
+//! per poll interval so that a reader can call Poll() for every line or item
+//! without taking the indicator's lock each time.
 class ReadProgress
 {
 public:
