@@ -116,8 +116,6 @@ public:
   void Close();
 
   bool IsOpen() const { return myFile != nullptr; }
-  //! Size of the open file in bytes.
-  uint64_t Size() const { return myFileSize; }
   Storage DataStorage() const { return myStorage; }
   const std::vector<Element>& Elements() const { return myElements; }
   const std::vector<std::string>& Comments() const { return myComments; }
@@ -125,8 +123,6 @@ public:
   //! Oddities of the header that were accepted (e.g. a line without keyword).
   const std::vector<std::string>& HeaderWarnings() const { return myWarnings; }
   const std::string& ErrorText() const { return myError; }
-  //! Offset in the file of the next byte to read.
-  uint64_t Position() const { return myBufferOffset + myBufPos; }
   //! The most instances of theElem that the data left to read could hold
   //! (each value takes at least a character and a blank in text, its size
   //! in binary): a bound for memory sized by the element's count.

@@ -9,6 +9,7 @@
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <Message_ProgressScope.hxx>
 #include <NCollection_Array1.hxx>
 #include <Standard_CLocaleSentry.hxx>
 #include <Standard_Failure.hxx>
@@ -18,6 +19,7 @@
 #include <algorithm>
 #include <climits>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -90,9 +92,14 @@ struct PlyReaderContext
   std::vector<size_t> DeferredStarts;
   std::vector<double> DeferredValues;
 
-  // how far into the file the read is, polled at each vertex and face
-  ReadProgress* Progress = nullptr;
-  const PlyFile* File = nullptr;
+  // "Loading PLY file": one step of vertices, then one of elements (faces)
+  Message_ProgressScope* Outer = nullptr;
+  double PollSeconds = 1.0;
+  // open until the first face is complete; vertices read after it advance nothing
+  std::optional<ReadProgress> VertexProgress;
+  std::optional<ReadProgress> ElementProgress;
+  int64_t NbVerticesRead = 0;
+  int64_t NbFacesRead = 0;
 
   static PlyReaderContext& of(const PlyFile::Argument& theArg)
   {
@@ -195,7 +202,7 @@ struct PlyReaderContext
     {
       Mesh->AddNodePropertyValue(int(aPropIter), NodeValues[aPropIter]);
     }
-    return pollProgress();
+    return !VertexProgress.has_value() || VertexProgress->Poll(++NbVerticesRead) ? 1 : 0;
   }
 
   void appendElementValues(int theTimes, const double* theValues)
@@ -248,13 +255,12 @@ struct PlyReaderContext
         DeferredValues.insert(DeferredValues.end(), ElementValues.begin(), ElementValues.end());
       }
     }
-    return pollProgress();
-  }
-
-  //! 0 (which stops the read) when the user asked to stop.
-  int pollProgress()
-  {
-    return Progress == nullptr || Progress->PollLazily([this] { return int64_t(File->Position()); }) ? 1 : 0;
+    if (!ElementProgress.has_value())
+    {
+      VertexProgress.reset();
+      ElementProgress.emplace(Outer->Next(), "Reading Elements", FaceCount, PollSeconds, ReadProgress::Unit_Items);
+    }
+    return ElementProgress->Poll(++NbFacesRead) ? 1 : 0;
   }
 
   //! Clamps the indices of every element and deferred polygon into the node
@@ -633,11 +639,11 @@ void PlyReader::addComments(const PlyFile& theFile) const
 bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TCollection_AsciiString& thePath,
                          const Message_ProgressRange& theRange)
 {
-  // The file is read in order and in one pass: its offset measures the
-  // whole read, whatever elements it holds and whatever their counts claim.
-  ReadProgress aProgress(theRange, "Reading PLY file", int64_t(theFile.Size()), myPollInterval);
-  theCtx.Progress = &aProgress;
-  theCtx.File = &theFile;
+  Message_ProgressScope anOuter(theRange, "Loading PLY file", theCtx.FaceCount != 0 ? 2 : 1);
+  theCtx.Outer = &anOuter;
+  theCtx.PollSeconds = myPollInterval;
+  theCtx.VertexProgress.emplace(anOuter.Next(), "Reading vertices", theCtx.VertexCount, myPollInterval,
+                                ReadProgress::Unit_Items);
 
   bool isDone = false;
   bool isBroken = false;
@@ -646,7 +652,7 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
   {
     isDone = theFile.Read();
     theFile.Close();
-    isBroken = theRange.UserBreak();
+    isBroken = anOuter.UserBreak();
     if (!isBroken && theCtx.Mesh->Nodes.Length() >= 2)
     {
       // every path that keeps the mesh gets in-range indices
@@ -694,11 +700,12 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     myResultShapes.Append(MeshData_Data::MakeFace(theCtx.Mesh));
   }
   theCtx.Mesh.Nullify();
-  theCtx.Progress = nullptr;
-  if (isDone && !isBroken)
+  if (isDone && !isBroken && theCtx.ElementProgress.has_value())
   {
-    aProgress.Finish();
+    theCtx.ElementProgress->Finish();
   }
+  theCtx.ElementProgress.reset();
+  theCtx.VertexProgress.reset();
   return isDone && !isBroken;
 }
 
