@@ -148,6 +148,107 @@ namespace
     }
     return false;
   }
+
+  //! The format whose signature starts the content (theExt settles the weak
+  //! ones); UNKNOWN when none does. One ordered table: the first match wins.
+  FileFormat detectBySignature(const ContentBuffer& theBuf, const TCollection_AsciiString& theExt)
+  {
+    if (theBuf.StartsWith("ISO-10303-21") && theBuf.Contains("FILE_SCHEMA"))
+    {
+      return theBuf.Contains("'IFC") ? FileFormat::IFC : FileFormat::STEP;
+    }
+    if (theBuf.StartsWith("ply") && theBuf.IsSpaceAt(3))
+    {
+      return FileFormat::PLY;
+    }
+    if ((theBuf.StartsWith("solid") || theBuf.StartsWith("SOLID")) && theBuf.IsSpaceAt(5))
+    {
+      return FileFormat::STL;
+    }
+    if (theBuf.StartsWith("glTF"))
+    {
+      return FileFormat::glTF;
+    }
+    if (theBuf.StartsWith("Version ")
+        && ((theBuf.At(12) == 'J' && theBuf.At(13) == 'T') || (theBuf.At(13) == 'J' && theBuf.At(14) == 'T')))
+    {
+      return FileFormat::JT;
+    }
+    if ((theBuf.StartsWith("Version 8.0") || theBuf.StartsWith("Version 8.1")) && theExt.IsEqual("jt"))
+    {
+      return FileFormat::JT;
+    }
+    if (theBuf.StartsWith("#VRML V2.0"))
+    {
+      return FileFormat::WRL;
+    }
+    if (theBuf.StartsWith("Kaydara FBX Binary"))
+    {
+      return FileFormat::FBX;
+    }
+    if (theBuf.StartsWith("BLENDER_v"))
+    {
+      return FileFormat::BLEND;
+    }
+    if (theBuf.StartsWith("MM") && theExt.IsEqual("3ds"))
+    {
+      return FileFormat::_3DS;
+    }
+    if ((theBuf.StartsWith("AC3Db")
+         || theBuf.StartsWith("\xEF\xBB\xBF"
+                              "AC3Db"))
+        && theExt.IsEqual("ac"))
+    {
+      return FileFormat::AC3D;
+    }
+    if (theBuf.StartsWith("*3DSMAX_ASCIIEXPORT"))
+    {
+      return FileFormat::ASE;
+    }
+    if (theBuf.StartsWithXml("<amf>"))
+    {
+      return FileFormat::AMF;
+    }
+    if (theBuf.StartsWithXml(THE_COLLADA_ROOT))
+    {
+      return FileFormat::COLLADA;
+    }
+    if (theBuf.StartsWithXml(THE_X3D_DOCTYPE))
+    {
+      return FileFormat::X3D;
+    }
+    static const std::string THE_XT_LF = parasolidHeader("\n");
+    static const std::string THE_XT_CRLF = parasolidHeader("\r\n");
+    if (theBuf.StartsWith(THE_XT_CRLF.c_str()) || theBuf.StartsWith(THE_XT_LF.c_str()))
+    {
+      return FileFormat::XT;
+    }
+    // OCCT writes "V1" to "V3" text and "V4" binary files today; accept any
+    // version digit so that newer files are not sent to the wrong reader.
+    if (theBuf.StartsWith("DBRep_DrawableShape")
+        || (theBuf.StartsWith("CASCADE Topology ") && hasBrepVersion(theBuf, 17)))
+    {
+      return FileFormat::BREP;
+    }
+    if (theBuf.StartsWith("\nOpen CASCADE Topology ") && hasBrepVersion(theBuf, 23))
+    {
+      return FileFormat::BinBREP;
+    }
+    if (theBuf.StartsWith("V5_CFV2"))
+    {
+      return FileFormat::CATIAV5;
+    }
+    if (theBuf.Contains("FBXHeaderExtension:") && theBuf.Contains("FBXHeaderVersion:"))
+    {
+      return FileFormat::FBX;
+    }
+    if (isIgesStartLine(theBuf))
+    {
+      return FileFormat::IGES;
+    }
+    return FileFormat::UNKNOWN;
+  }
+
 } // namespace
 
 FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePath)
@@ -167,99 +268,10 @@ FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePa
 FileFormat FileFormatTools::DetectByContent(const TCollection_AsciiString& thePath, const char* theData, size_t theSize)
 {
   const TCollection_AsciiString anExt = ExtensionOf(thePath);
-  const ContentBuffer aBuf(theData, theSize);
-
-  if (aBuf.StartsWith("ISO-10303-21") && aBuf.Contains("FILE_SCHEMA"))
+  const FileFormat aFormat = detectBySignature(ContentBuffer(theData, theSize), anExt);
+  if (aFormat != FileFormat::UNKNOWN)
   {
-    return aBuf.Contains("'IFC") ? FileFormat::IFC : FileFormat::STEP;
-  }
-  if (aBuf.StartsWith("ply") && aBuf.IsSpaceAt(3))
-  {
-    return FileFormat::PLY;
-  }
-  if ((aBuf.StartsWith("solid") || aBuf.StartsWith("SOLID")) && aBuf.IsSpaceAt(5))
-  {
-    return FileFormat::STL;
-  }
-  if (aBuf.StartsWith("glTF"))
-  {
-    return FileFormat::glTF;
-  }
-  if (aBuf.StartsWith("Version ")
-      && ((aBuf.At(12) == 'J' && aBuf.At(13) == 'T') || (aBuf.At(13) == 'J' && aBuf.At(14) == 'T')))
-  {
-    return FileFormat::JT;
-  }
-  if ((aBuf.StartsWith("Version 8.0") || aBuf.StartsWith("Version 8.1")) && anExt.IsEqual("jt"))
-  {
-    return FileFormat::JT;
-  }
-  if (aBuf.StartsWith("#VRML V2.0"))
-  {
-    return FileFormat::WRL;
-  }
-  if (aBuf.StartsWith("Kaydara FBX Binary"))
-  {
-    return FileFormat::FBX;
-  }
-  if (aBuf.StartsWith("BLENDER_v"))
-  {
-    return FileFormat::BLEND;
-  }
-  if (aBuf.StartsWith("MM") && anExt.IsEqual("3ds"))
-  {
-    return FileFormat::_3DS;
-  }
-  if ((aBuf.StartsWith("AC3Db")
-       || aBuf.StartsWith("\xEF\xBB\xBF"
-                          "AC3Db"))
-      && anExt.IsEqual("ac"))
-  {
-    return FileFormat::AC3D;
-  }
-  if (aBuf.StartsWith("*3DSMAX_ASCIIEXPORT"))
-  {
-    return FileFormat::ASE;
-  }
-  if (aBuf.StartsWithXml("<amf>"))
-  {
-    return FileFormat::AMF;
-  }
-  if (aBuf.StartsWithXml(THE_COLLADA_ROOT))
-  {
-    return FileFormat::COLLADA;
-  }
-  if (aBuf.StartsWithXml(THE_X3D_DOCTYPE))
-  {
-    return FileFormat::X3D;
-  }
-  static const std::string THE_XT_LF = parasolidHeader("\n");
-  static const std::string THE_XT_CRLF = parasolidHeader("\r\n");
-  if (aBuf.StartsWith(THE_XT_CRLF.c_str()) || aBuf.StartsWith(THE_XT_LF.c_str()))
-  {
-    return FileFormat::XT;
-  }
-  // OCCT writes "V1" to "V3" text and "V4" binary files today; accept any
-  // version digit so that newer files are not sent to the wrong reader.
-  if (aBuf.StartsWith("DBRep_DrawableShape") || (aBuf.StartsWith("CASCADE Topology ") && hasBrepVersion(aBuf, 17)))
-  {
-    return FileFormat::BREP;
-  }
-  if (aBuf.StartsWith("\nOpen CASCADE Topology ") && hasBrepVersion(aBuf, 23))
-  {
-    return FileFormat::BinBREP;
-  }
-  if (aBuf.StartsWith("V5_CFV2"))
-  {
-    return FileFormat::CATIAV5;
-  }
-  if (aBuf.Contains("FBXHeaderExtension:") && aBuf.Contains("FBXHeaderVersion:"))
-  {
-    return FileFormat::FBX;
-  }
-  if (isIgesStartLine(aBuf))
-  {
-    return FileFormat::IGES;
+    return aFormat;
   }
   // No signature recognised: formats without a reliable one go by extension.
   for (const FileFormatRow& aRow : FileFormatTable::Rows())

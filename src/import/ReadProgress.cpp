@@ -2,10 +2,11 @@
 
 #include <algorithm>
 
-ReadProgress::ReadProgress(const Message_ProgressRange& theRange, const char* theName, int64_t theFileSize,
-                           double thePollSeconds)
-: myScope(theRange, theName, double(std::max<int64_t>(theFileSize >> 20, 1))),
-  myNbMiB(std::max<int64_t>(theFileSize >> 20, 1)),
+ReadProgress::ReadProgress(const Message_ProgressRange& theRange, const char* theName, int64_t theTotal,
+                           double thePollSeconds, Unit theUnit)
+: myShift(theUnit == Unit_Bytes ? 20 : 0),
+  myScope(theRange, theName, double(std::max<int64_t>(theTotal >> myShift, 1))),
+  myNbSteps(std::max<int64_t>(theTotal >> myShift, 1)),
   myPollSeconds(thePollSeconds),
   myPollStart(std::chrono::steady_clock::now())
 {
@@ -29,20 +30,20 @@ bool ReadProgress::update(int64_t thePosition)
   {
     return false;
   }
-  const int64_t aMiB = std::min<int64_t>(thePosition >> 20, myNbMiB);
-  if (aMiB > myNbMiBDone)
+  const int64_t aStep = std::min<int64_t>(thePosition >> myShift, myNbSteps);
+  if (aStep > myNbStepsDone)
   {
-    myScope.Next(double(aMiB - myNbMiBDone));
-    myNbMiBDone = aMiB;
+    myScope.Next(double(aStep - myNbStepsDone));
+    myNbStepsDone = aStep;
   }
   return true;
 }
 
 void ReadProgress::Finish()
 {
-  if (myNbMiB > myNbMiBDone)
+  if (myNbSteps > myNbStepsDone)
   {
-    myScope.Next(double(myNbMiB - myNbMiBDone));
-    myNbMiBDone = myNbMiB;
+    myScope.Next(double(myNbSteps - myNbStepsDone));
+    myNbStepsDone = myNbSteps;
   }
 }

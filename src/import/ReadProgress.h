@@ -6,26 +6,35 @@
 #include <chrono>
 #include <cstdint>
 
-//! Progress of a reader through its file: how far into the file it is, in
-//! whole MiB, reported to the progress indicator, and the user break polled,
-//! both at most once per poll interval so that a reader can call Poll() for
-//! every line without taking the indicator's lock each time.
+//! Progress of a reader through its data, reported to the progress indicator
+//! with the user break polled, both at most once per poll interval so that a
+//! reader can call Poll() for every line or item without taking the
+//! indicator's lock each time. Measured in bytes (an offset into its file, or
+//! bytes of arrays filled), reported in whole MiB, or in items (a format whose
+//! progress counts the records its header announces).
 class ReadProgress
 {
 public:
-  //! A scope named theName over the file's MiB (at least one step) on theRange.
-  //! A poll interval of 0 or less polls at every call.
-  ReadProgress(const Message_ProgressRange& theRange, const char* theName, int64_t theFileSize, double thePollSeconds);
+  enum Unit
+  {
+    Unit_Bytes, //!< totals and positions in bytes, steps of one MiB
+    Unit_Items  //!< totals and positions in items, steps of one item
+  };
 
-  //! Called as the reader goes, with the file offset reached: false when the
+  //! A scope named theName over theTotal (at least one step) on theRange.
+  //! A poll interval of 0 or less polls at every call.
+  ReadProgress(const Message_ProgressRange& theRange, const char* theName, int64_t theTotal, double thePollSeconds,
+               Unit theUnit = Unit_Bytes);
+
+  //! Called as the reader goes, with the position reached: false when the
   //! user asked to stop.
   bool Poll(int64_t thePosition) { return !isDue() || update(thePosition); }
 
-  //! Same for a reader whose offset costs a call to get: theTell() gives it
+  //! Same for a reader whose position costs a call to get: theTell() gives it
   //! and is called only when the indicator is updated.
   template <class TellFunc> bool PollLazily(TellFunc theTell) { return !isDue() || update(theTell()); }
 
-  //! The whole file is read: the scope advances to its end.
+  //! The whole data is read: the scope advances to its end.
   void Finish();
 
 private:
@@ -42,9 +51,10 @@ private:
   //! The clock is looked at once per this many calls.
   static constexpr int THE_CALLS_PER_CLOCK_CHECK = 64;
 
+  int myShift; //!< a position shifted right by this many bits is a step
   Message_ProgressScope myScope;
-  int64_t myNbMiB;
-  int64_t myNbMiBDone = 0;
+  int64_t myNbSteps;
+  int64_t myNbStepsDone = 0;
   double myPollSeconds;
   std::chrono::steady_clock::time_point myPollStart;
   int myCallsToClockCheck = 0;

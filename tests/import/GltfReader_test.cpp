@@ -17,6 +17,7 @@
 #include <XCAFDoc_ColorTool.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -847,5 +848,91 @@ TEST_F(GltfReaderDriver, ReadsBinaryAndEmbeddedFilesAlike)
     EXPECT_TRUE(samePoints(tri(0), placedNodes(aReader->ResultShapes().First())));
     EXPECT_EQ("unit test", ImportTest::Metadata(aDoc, "Originating system"));
     EXPECT_EQ("glTF copyright: nobody", ImportTest::Metadata(aDoc, "Comments"));
+  }
+}
+
+namespace
+{
+  //! One node with one mesh of two primitives over a strip of theNbNodes
+  //! nodes: packed positions, then positions strided 16 bytes apart, both
+  //! indexed by one accessor of 32-bit triangles. Several MiB of arrays.
+  std::string stripGlb(int theNbNodes)
+  {
+    std::vector<float> aPacked, aStrided;
+    for (int aNode = 0; aNode < theNbNodes; ++aNode)
+    {
+      const float aPoint[3] = {float(aNode / 2), float(aNode % 2), 0.0f};
+      aPacked.insert(aPacked.end(), aPoint, aPoint + 3);
+      aStrided.insert(aStrided.end(), aPoint, aPoint + 3);
+      aStrided.push_back(0.0f);
+    }
+    std::vector<uint32_t> anIndices;
+    for (int aTri = 0; aTri + 2 < theNbNodes; ++aTri)
+    {
+      anIndices.insert(anIndices.end(), {uint32_t(aTri), uint32_t(aTri + 1), uint32_t(aTri + 2)});
+    }
+    const std::string aBin = GltfTest::Bytes(aPacked) + GltfTest::Bytes(aStrided) + GltfTest::Bytes(anIndices);
+    const std::string aCount = std::to_string(theNbNodes);
+    const std::string aPackedLength = std::to_string(aPacked.size() * 4);
+    const std::string aStridedLength = std::to_string(aStrided.size() * 4);
+    const std::string aJson =
+      R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[{"mesh":0}],)"
+      R"("meshes":[{"primitives":[{"attributes":{"POSITION":0},"indices":2},)"
+      R"({"attributes":{"POSITION":1},"indices":2}]}],)"
+      R"("accessors":[{"bufferView":0,"componentType":5126,"count":)"
+      + aCount + R"(,"type":"VEC3"},{"bufferView":1,"componentType":5126,"count":)" + aCount
+      + R"(,"type":"VEC3"},{"bufferView":2,"componentType":5125,"count":)" + std::to_string(anIndices.size())
+      + R"(,"type":"SCALAR"}],"bufferViews":[{"buffer":0,"byteLength":)" + aPackedLength
+      + R"(},{"buffer":0,"byteOffset":)" + aPackedLength + R"(,"byteLength":)" + aStridedLength
+      + R"(,"byteStride":16},{"buffer":0,"byteOffset":)" + std::to_string(aPacked.size() * 4 + aStrided.size() * 4)
+      + R"(,"byteLength":)" + std::to_string(anIndices.size() * 4) + R"(}],"buffers":[{"byteLength":)"
+      + std::to_string(aBin.size()) + "}]}";
+    return GltfTest::Glb({GltfTest::JsonChunk(aJson), GltfTest::BinChunk(aBin)});
+  }
+} // namespace
+
+TEST_F(GltfReaderDriver, ProgressMovesWhileMeshDataIsReadAndABreakStopsIt)
+{
+  TempDir aDir;
+  const int aNbNodes = 200000;
+  const std::string aPath = aDir.Write("strip.glb", stripGlb(aNbNodes));
+
+  // one mesh of one node: without progress inside its data the bar would
+  // jump from start to end
+  {
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    Handle(GltfReader) aReader = new GltfReader(aDoc, -1, FileFormat::glb);
+    aReader->SetPollInterval(0.0);
+    Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
+    ScopedRecorder aLog;
+    ASSERT_TRUE(aReader->Perform(aPath.c_str(), aProgress)) << aLog->Dump();
+    EXPECT_EQ(std::to_string(2 * (aNbNodes - 2)), ImportTest::Metadata(aDoc, "Overall elements number"));
+    const std::vector<double> aPositions = aProgress->Positions();
+    ASSERT_FALSE(aPositions.empty());
+    EXPECT_TRUE(std::is_sorted(aPositions.begin(), aPositions.end())) << ::testing::PrintToString(aPositions);
+    EXPECT_NEAR(aPositions.back(), 1.0, 1e-9);
+    for (const auto& aBounds : {std::make_pair(0.0, 0.4), std::make_pair(0.6, 1.0)})
+    {
+      EXPECT_TRUE(std::any_of(aPositions.begin(), aPositions.end(),
+                              [&](double thePos) { return thePos > aBounds.first && thePos < aBounds.second; }))
+        << aBounds.first << ".." << aBounds.second << ": " << ::testing::PrintToString(aPositions);
+    }
+  }
+
+  // a break raised part-way stops the read within the mesh, quietly, and
+  // the import adds nothing
+  {
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    Handle(GltfReader) aReader = new GltfReader(aDoc, -1, FileFormat::glb);
+    aReader->SetPollInterval(0.0);
+    Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
+    aProgress->BreakAtPosition = 0.2;
+    ScopedRecorder aLog;
+    EXPECT_FALSE(aReader->Perform(aPath.c_str(), aProgress));
+    EXPECT_TRUE(aReader->ResultShapes().IsEmpty()) << "the mesh was read to its end";
+    EXPECT_EQ(0, aLog->Count(Message_Fail)) << aLog->Dump();
+    TDF_LabelSequence aRoots;
+    aDoc->ShapeTool()->GetFreeShapes(aRoots);
+    EXPECT_TRUE(aRoots.IsEmpty());
   }
 }

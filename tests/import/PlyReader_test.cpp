@@ -8,12 +8,16 @@
 #include <BRep_Tool.hxx>
 #include <Interface_Static.hxx>
 #include <STEPControl_Controller.hxx>
+#include <TDF_LabelSequence.hxx>
 #include <TopoDS.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 
 #include <functional>
@@ -145,12 +149,16 @@ namespace
     }
 
     PlyRead readPath(const std::string& thePath, int theBudget = -1,
-                     const Handle(Message_ProgressIndicator)& theProgress = nullptr)
+                     const Handle(Message_ProgressIndicator)& theProgress = nullptr, double thePollInterval = -1.0)
     {
       PlyRead aRes;
       aRes.Path = thePath;
       aRes.Doc = ImportTest::NewDocument();
       aRes.Reader = new PlyReader(aRes.Doc, theBudget, FileFormat::PLY);
+      if (thePollInterval >= 0.0)
+      {
+        aRes.Reader->SetPollInterval(thePollInterval);
+      }
       aRes.Ok = aRes.Reader->Perform(thePath.c_str(), theProgress);
       if (!aRes.Reader->ResultShapes().IsEmpty())
       {
@@ -162,9 +170,9 @@ namespace
     }
 
     PlyRead readBytes(const std::string& theBytes, int theBudget = -1,
-                      const Handle(Message_ProgressIndicator)& theProgress = nullptr)
+                      const Handle(Message_ProgressIndicator)& theProgress = nullptr, double thePollInterval = -1.0)
     {
-      return readPath(myDir.Write("model.ply", theBytes), theBudget, theProgress);
+      return readPath(myDir.Write("model.ply", theBytes), theBudget, theProgress, thePollInterval);
     }
 
     ImportTest::TempDir myDir;
@@ -526,10 +534,105 @@ TEST_F(PlyReaderTest, UserBreakStopsQuietly)
     aText += "1 2 3\n";
   Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
   aProgress->ToBreak = true;
-  const PlyRead aRead = readBytes(aText, -1, aProgress);
+  const PlyRead aRead = readBytes(aText, -1, aProgress, 0.0);
   EXPECT_FALSE(aRead.Ok);
   EXPECT_LT(aRead.NbNodes(), 10000) << "the read stops at the first poll";
   EXPECT_EQ(myLog->Count(Message_Fail), 0) << myLog->Dump();
+}
+
+namespace
+{
+  void appendFloatLE(std::string& theBytes, float theValue)
+  {
+    uint32_t aBits = 0;
+    std::memcpy(&aBits, &theValue, 4);
+    for (int aByte = 0; aByte < 4; ++aByte)
+      theBytes.push_back(char((aBits >> (8 * aByte)) & 0xFF));
+  }
+
+  void appendIntLE(std::string& theBytes, uint32_t theValue)
+  {
+    for (int aByte = 0; aByte < 4; ++aByte)
+      theBytes.push_back(char((theValue >> (8 * aByte)) & 0xFF));
+  }
+
+  //! A strip of theNbQuads quads over 2 theNbQuads + 2 vertices; several MiB
+  //! for a few hundred thousand quads, the faces about half of the data.
+  std::string quadStrip(Format theFormat, int theNbQuads)
+  {
+    const int aNbVerts = 2 * theNbQuads + 2;
+    PlyFixture::Element aVert{"vertex", {"float x", "float y", "float z"}, {}, aNbVerts};
+    PlyFixture::Element aFace{"face", {"list uchar int vertex_indices"}, {}, theNbQuads};
+    std::string aBytes = PlyFixture::Header(theFormat, {aVert, aFace});
+    const bool isText = theFormat == Format::Ascii;
+    for (int aVertIter = 0; aVertIter < aNbVerts; ++aVertIter)
+    {
+      if (isText)
+      {
+        aBytes += std::to_string(aVertIter / 2) + " " + std::to_string(aVertIter % 2) + " 0\n";
+        continue;
+      }
+      appendFloatLE(aBytes, float(aVertIter / 2));
+      appendFloatLE(aBytes, float(aVertIter % 2));
+      appendFloatLE(aBytes, 0.0f);
+    }
+    for (int aQuad = 0; aQuad < theNbQuads; ++aQuad)
+    {
+      const uint32_t aCorners[4] = {uint32_t(2 * aQuad), uint32_t(2 * aQuad + 2), uint32_t(2 * aQuad + 3),
+                                    uint32_t(2 * aQuad + 1)};
+      if (isText)
+      {
+        aBytes += "4";
+        for (uint32_t aCorner : aCorners)
+          aBytes += " " + std::to_string(aCorner);
+        aBytes += "\n";
+        continue;
+      }
+      aBytes.push_back(char(4));
+      for (uint32_t aCorner : aCorners)
+        appendIntLE(aBytes, aCorner);
+    }
+    return aBytes;
+  }
+}
+
+TEST_F(PlyReaderTest, ProgressFollowsTheWholeReadAndABreakStopsIt)
+{
+  const int aNbQuads = 200000;
+  for (Format aFormat : {Format::Ascii, Format::BinaryLE})
+  {
+    SCOPED_TRACE(PlyFixture::FormatName(aFormat));
+    const std::string aBytes = quadStrip(aFormat, aNbQuads);
+    ASSERT_GT(aBytes.size(), size_t(6) << 20);
+
+    Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
+    const PlyRead aRead = readBytes(aBytes, -1, aProgress, 0.0);
+    ASSERT_TRUE(aRead.Ok) << myLog->Dump();
+    EXPECT_EQ(aRead.NbElements(), aNbQuads);
+    const std::vector<double> aPositions = aProgress->Positions();
+    ASSERT_FALSE(aPositions.empty());
+    EXPECT_TRUE(std::is_sorted(aPositions.begin(), aPositions.end())) << ::testing::PrintToString(aPositions);
+    EXPECT_NEAR(aPositions.back(), 1.0, 1e-9);
+    // the bar moves through the vertices and on through the faces, not in one jump at the end
+    EXPECT_TRUE(
+      std::any_of(aPositions.begin(), aPositions.end(), [](double thePos) { return thePos > 0.0 && thePos < 0.4; }))
+      << ::testing::PrintToString(aPositions);
+    EXPECT_TRUE(
+      std::any_of(aPositions.begin(), aPositions.end(), [](double thePos) { return thePos > 0.7 && thePos < 1.0; }))
+      << ::testing::PrintToString(aPositions);
+
+    // a break raised part-way stops the read at the next poll, quietly
+    myLog->Clear();
+    Handle(ImportTest::TestProgressIndicator) aBreaking = new ImportTest::TestProgressIndicator();
+    aBreaking->BreakAtPosition = 0.2;
+    const PlyRead aBroken = readBytes(aBytes, -1, aBreaking, 0.0);
+    EXPECT_FALSE(aBroken.Ok);
+    EXPECT_LT(aBroken.NbNodes(), 2 * aNbQuads + 2) << "the read stops among the vertices";
+    EXPECT_EQ(myLog->Count(Message_Fail), 0) << myLog->Dump();
+    TDF_LabelSequence aLabels;
+    aBroken.Doc->ShapeTool()->GetFreeShapes(aLabels);
+    EXPECT_TRUE(aLabels.IsEmpty()) << "a cancelled read adds nothing to the document";
+  }
 }
 
 TEST_F(PlyReaderTest, SampleFilesReadAsTheirHeadersSay)

@@ -8,7 +8,8 @@
 IMPLEMENT_STANDARD_RTTIEXT(GltfReader, CadImportMesh)
 
 GltfReader::GltfReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
-: CadImportMesh(theDoc, theMemoryBudget, theFormat)
+: CadImportMesh(theDoc, theMemoryBudget, theFormat),
+  myPollInterval(1.0)
 {
   // glTF lengths are metres.
   myScaleFactor =
@@ -27,6 +28,7 @@ bool GltfReader::perform(const TCollection_AsciiString& thePath, const Message_P
   GltfReaderContext aContext(myResultShapes, myNodeAttribs, aMetadata, thePath,
                              TCollection_AsciiString("File '") + thePath + "' defines invalid glTF!\n");
   aContext.setScaleFactor(myScaleFactor);
+  aContext.setPollInterval(myPollInterval);
   if (!aContext.parseFile() || !aContext.parseRoot())
   {
     return false;

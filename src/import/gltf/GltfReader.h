@@ -15,8 +15,15 @@ public:
   GltfReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat);
   ~GltfReader() override;
 
+  //! Seconds between two polls of the progress indicator and its user break
+  //! while mesh data is read (1 by default); tests shorten it.
+  void SetPollInterval(double theSeconds) { myPollInterval = theSeconds; }
+
 protected:
   bool perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
+
+private:
+  double myPollInterval;
 };
 
 DEFINE_STANDARD_HANDLE(GltfReader, CadImportMesh)

@@ -47,6 +47,31 @@ namespace
     }
   }
 
+  //! Calls theFunc(accessor id, array type) for every accessor that the
+  //! triangle primitives of a list read: their attributes, then their indices.
+  template <class Func> void forEachReadAccessor(const rapidjson::Value* thePrimitives, const Func& theFunc)
+  {
+    forEachChild(thePrimitives,
+                 [&](const rapidjson::Value& thePrimitive)
+                 {
+                   const rapidjson::Value* aMode = GltfReaderContext::objectMember(&thePrimitive, "mode");
+                   const rapidjson::Value* anAttributes = GltfReaderContext::objectMember(&thePrimitive, "attributes");
+                   if ((aMode != nullptr && !(aMode->IsInt() && aMode->GetInt() == 4)) || anAttributes == nullptr
+                       || !anAttributes->IsObject())
+                   {
+                     return;
+                   }
+                   for (auto anAttr = anAttributes->MemberBegin(); anAttr != anAttributes->MemberEnd(); ++anAttr)
+                   {
+                     theFunc(&anAttr->value, GltfReaderContext::parseArrayType(anAttr->name.GetString()));
+                   }
+                   if (const rapidjson::Value* anIndices = GltfReaderContext::objectMember(&thePrimitive, "indices"))
+                   {
+                     theFunc(anIndices, GltfArrayType_Indices);
+                   }
+                 });
+  }
+
 } // namespace
 
 bool GltfReaderContext::toInt64(const JsonValue& theValue, int64_t& theResult)
@@ -208,30 +233,10 @@ int64_t GltfReaderContext::meshArrayBytes() const
                [&](const JsonValue& theMesh)
                {
                  const JsonValue* aPrimitives = objectMember(&theMesh, "primitives");
-                 if (aPrimitives == nullptr || !aPrimitives->IsArray())
+                 if (aPrimitives != nullptr && aPrimitives->IsArray())
                  {
-                   return;
+                   forEachReadAccessor(aPrimitives, addAccessor);
                  }
-                 forEachChild(aPrimitives,
-                              [&](const JsonValue& thePrimitive)
-                              {
-                                const JsonValue* aMode = objectMember(&thePrimitive, "mode");
-                                const JsonValue* anAttributes = objectMember(&thePrimitive, "attributes");
-                                if ((aMode != nullptr && !(aMode->IsInt() && aMode->GetInt() == 4))
-                                    || anAttributes == nullptr || !anAttributes->IsObject())
-                                {
-                                  return;
-                                }
-                                for (auto anAttr = anAttributes->MemberBegin(); anAttr != anAttributes->MemberEnd();
-                                     ++anAttr)
-                                {
-                                  addAccessor(&anAttr->value, parseArrayType(anAttr->name.GetString()));
-                                }
-                                if (const JsonValue* anIndices = objectMember(&thePrimitive, "indices"))
-                                {
-                                  addAccessor(anIndices, GltfArrayType_Indices);
-                                }
-                              });
                });
   // Accessors may overlap, but no honest file stores more than about three
   // times its buffers in the arrays (16-bit indices become 16-byte
@@ -243,6 +248,23 @@ int64_t GltfReaderContext::meshArrayBytes() const
     aBufferTotal += aBuffer.Value();
   }
   return std::min(aTotal, 3 * aBufferTotal + int64_t(aCounted.Extent()) * int64_t(GltfMeshArena::BlockBytes(0)));
+}
+
+int64_t GltfReaderContext::meshDataBytes(const JsonValue& thePrimitives) const
+{
+  // Every primitive reads its accessors itself, shared ones included.
+  NCollection_DataMap<TCollection_AsciiString, int64_t> aBuffers;
+  int64_t aTotal = 0;
+  forEachReadAccessor(&thePrimitives,
+                      [&](const JsonValue* theId, GltfArrayType theType)
+                      {
+                        const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, theId);
+                        if (anAccessor != nullptr && anAccessor->IsObject())
+                        {
+                          aTotal += accessorArrayBytes(*anAccessor, theType, aBuffers);
+                        }
+                      });
+  return aTotal;
 }
 
 bool GltfReaderContext::parseAccessor(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theId,

@@ -211,68 +211,80 @@ bool GltfReaderContext::parseFile()
     myIsBinary = true;
     const uint32_t aVersion = readLE32(aHeader + 4);
     const uint32_t aLength = readLE32(aHeader + 8);
-    if (aVersion == 1)
+    if (aVersion == 1 ? !readBinaryGltf1Header(aFile, aLength) : !readGlbChunks(aFile, aVersion, aLength))
     {
-      if (aLength < 20)
-      {
-        CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' has broken glTF format!", Message_Fail);
-        return false;
-      }
-      char aContent[8] = {};
-      aFile.read(aContent, sizeof(aContent));
-      myBinBodyOffset = 20 + int64_t(readLE32(aContent));
-      if (readLE32(aContent + 4) != 0)
-      {
-        CadImport::SendMessage(
-          TCollection_AsciiString("File '") + myPath + "' is written using unsupported Scene format!", Message_Fail);
-        return false;
-      }
-    }
-    else
-    {
-      if (aVersion != 2)
-      {
-        CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unknown version "
-                                 + std::to_string(aVersion).c_str() + "!",
-                               Message_Warning);
-      }
-      int64_t aJsonStart = 0;
-      for (int aChunkIter = 0; aChunkIter < 2 && !aFile.eof(); ++aChunkIter)
-      {
-        const int64_t aPos = int64_t(aFile.tellg());
-        if (aPos >= 0 && aPos + 8 > int64_t(aLength))
-        {
-          break;
-        }
-        char aChunk[8] = {};
-        aFile.read(aChunk, sizeof(aChunk));
-        if (!aFile.good())
-        {
-          CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported format!",
-                                 Message_Fail);
-          return false;
-        }
-        const uint32_t aChunkLen = readLE32(aChunk);
-        const uint32_t aChunkType = readLE32(aChunk + 4);
-        if (aChunkType == 0x4E4F534A)
-        {
-          aJsonStart = aPos + 8;
-        }
-        else if (aChunkType == 0x004E4942)
-        {
-          myBinBodyOffset = aPos + 8;
-        }
-        if (aChunkLen != 0)
-        {
-          aFile.seekg(std::streamoff(aChunkLen), std::ios::cur);
-        }
-      }
-      aFile.seekg(std::streamoff(aJsonStart));
+      return false;
     }
   }
+  return parseJson(aFile);
+}
 
+bool GltfReaderContext::readBinaryGltf1Header(std::istream& theFile, uint32_t theLength)
+{
+  if (theLength < 20)
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' has broken glTF format!", Message_Fail);
+    return false;
+  }
+  char aContent[8] = {};
+  theFile.read(aContent, sizeof(aContent));
+  myBinBodyOffset = 20 + int64_t(readLE32(aContent));
+  if (readLE32(aContent + 4) != 0)
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported Scene format!",
+                           Message_Fail);
+    return false;
+  }
+  return true;
+}
+
+bool GltfReaderContext::readGlbChunks(std::istream& theFile, uint32_t theVersion, uint32_t theLength)
+{
+  if (theVersion != 2)
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unknown version "
+                             + std::to_string(theVersion).c_str() + "!",
+                           Message_Warning);
+  }
+  int64_t aJsonStart = 0;
+  for (int aChunkIter = 0; aChunkIter < 2 && !theFile.eof(); ++aChunkIter)
+  {
+    const int64_t aPos = int64_t(theFile.tellg());
+    if (aPos >= 0 && aPos + 8 > int64_t(theLength))
+    {
+      break;
+    }
+    char aChunk[8] = {};
+    theFile.read(aChunk, sizeof(aChunk));
+    if (!theFile.good())
+    {
+      CadImport::SendMessage(TCollection_AsciiString("File '") + myPath + "' is written using unsupported format!",
+                             Message_Fail);
+      return false;
+    }
+    const uint32_t aChunkLen = readLE32(aChunk);
+    const uint32_t aChunkType = readLE32(aChunk + 4);
+    if (aChunkType == 0x4E4F534A)
+    {
+      aJsonStart = aPos + 8;
+    }
+    else if (aChunkType == 0x004E4942)
+    {
+      myBinBodyOffset = aPos + 8;
+    }
+    if (aChunkLen != 0)
+    {
+      theFile.seekg(std::streamoff(aChunkLen), std::ios::cur);
+    }
+  }
+  theFile.seekg(std::streamoff(aJsonStart));
+  return true;
+}
+
+bool GltfReaderContext::parseJson(std::istream& theFile)
+{
   // Iterative parsing: nesting depth costs heap, not the thread's stack.
-  JsonInput anInput(aFile);
+  JsonInput anInput(theFile);
   if (myIsBinary)
   {
     myDoc.ParseStream<rapidjson::kParseStopWhenDoneFlag | rapidjson::kParseIterativeFlag>(anInput);

@@ -25,6 +25,8 @@
 #include <istream>
 #include <memory>
 
+class ReadProgress;
+
 //! Root members of a glTF document, in the order of the root index; the
 //! first eight are mandatory.
 enum GltfRootElement
@@ -167,6 +169,9 @@ public:
 
   //! Sets the factor from metres into the document unit.
   void setScaleFactor(double theFactor);
+  //! Seconds between two polls of the progress and the user break while
+  //! mesh data is read (1 by default).
+  void setPollInterval(double theSeconds) { myPollSeconds = theSeconds; }
   bool isBinary() const { return myIsBinary; }
   int64_t binaryBodyOffset() const { return myBinBodyOffset; }
   const rapidjson::Document& document() const { return myDoc; }
@@ -201,16 +206,35 @@ public:
   bool parseSceneNode(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theNode,
                       const Message_ProgressRange& theRange);
 
+  //! False, after a failure message, when the node closes a cycle or lies
+  //! too deep; thePrefix is the node's message prefix.
+  bool canEnterNode(const TCollection_AsciiString& thePrefix, const TCollection_AsciiString& theId) const;
+
+  //! The shape of the mesh a node names (null when it holds no face); false
+  //! after a failure message.
+  bool parseNodeMesh(const TCollection_AsciiString& thePrefix, const JsonValue& theMeshId, TopoDS_Shape& theShape,
+                     const Message_ProgressRange& theRange);
+
   //! The node's placement from "matrix" or from "rotation", "translation"
   //! and "scale"; false (after a failure message) when it is invalid.
   bool parseNodeLocation(const TCollection_AsciiString& theId, const JsonValue& theNode, TopLoc_Location& theLoc);
 
-  //! One face per triangle primitive; a compound of several.
-  bool parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theMesh);
+  //! One face per triangle primitive; a compound of several. The progress
+  //! of its data goes to theRange; false, quietly, when the user broke off.
+  bool parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId, const JsonValue& theMesh,
+                 const Message_ProgressRange& theRange = Message_ProgressRange());
 
   //! Fills the mesh from the primitive's attributes and indices.
   bool parsePrimitive(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theMeshId,
                       const JsonValue& thePrimitive);
+
+  //! Reads the accessors of a primitive's "attributes"; theHasPositions is
+  //! set when one of them gave the positions.
+  bool parsePrimitiveAttributes(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theMeshId,
+                                const JsonValue& theAttributes, bool& theHasPositions);
+
+  //! Reads the primitive's "indices" accessor and drops the nodes it leaves unused.
+  bool parsePrimitiveIndices(const Handle(MeshData_Data)& theMesh, const JsonValue& theIndices);
 
   //! Places the shape, binds its name and id and caches it.
   void bindShape(TopoDS_Shape& theShape, const TopLoc_Location& theLoc, const TCollection_AsciiString& theId,
@@ -225,6 +249,11 @@ public:
 
   //! Sets the texture path from a texture id; true when it was set.
   bool parseTexture(MeshData_Material& theMaterial, const JsonValue* theTextureId);
+
+  //! Checks the buffer view of an image stored in the binary body
+  //! ("KHR_binary_glTF"), which is not loaded: one message says why it is
+  //! skipped or what is wrong with it.
+  void checkBinaryImage(const TCollection_AsciiString& theTextureId, const JsonValue& theBinary);
 
   //! The reader's material before any colour of the file is applied.
   static void setDefaultMaterial(MeshData_Material& theMaterial);
@@ -255,6 +284,10 @@ public:
   bool readBufferData(const Handle(MeshData_Data)& theMesh, const TCollection_AsciiString& theBufferId,
                       const GltfAccessor& theAccessor, std::istream& theStream, int64_t theAvailable,
                       GltfArrayType theType, int theMode);
+
+  //! Bytes of mesh arrays the triangle primitives of a mesh read, in the
+  //! measure of accessorArrayBytes: the total of its data progress.
+  int64_t meshDataBytes(const JsonValue& thePrimitives) const;
 
 public:
   //! Text of a JSON id: a string's characters, an integer's decimal form,
@@ -319,6 +352,14 @@ public:
   static int readElementSize(GltfArrayType theType, GltfAccessorLayout theLayout, int theComponentType);
 
 private:
+  //! The JSON content offset and binary body of the glTF 1.0 binary layout
+  //! and of GLB, the stream left at the JSON content; false after a message.
+  bool readBinaryGltf1Header(std::istream& theFile, uint32_t theLength);
+  bool readGlbChunks(std::istream& theFile, uint32_t theVersion, uint32_t theLength);
+
+  //! Parses the JSON content from the stream's position into the document.
+  bool parseJson(std::istream& theFile);
+
   void indexRootMember(GltfRootIndex& theRecord, const char* theRootName, const JsonValue& theValue);
 
   //! A cached open stream for the file, or a new one (the cache is emptied
@@ -333,6 +374,45 @@ private:
     size_t Size = 0;
   };
   const DecodedBuffer& decodedBuffer(const TCollection_AsciiString& theBufferId, const char* theStr, size_t theLen);
+
+  //! The triangles of an index accessor into the mesh's elements; those
+  //! naming a missing node are dropped with one message.
+  bool readTriangles(MeshData_Data& theMesh, const TCollection_AsciiString& thePrefix, int theComponentType,
+                     std::istream& theStream, GltfChunkReader& theReader, bool theIsPacked, int theNbTris);
+
+  //! Positions (scaled), normals or texture coordinates (V flipped).
+  bool readVertexData(MeshData_Data& theMesh, const TCollection_AsciiString& thePrefix, GltfArrayType theType,
+                      std::istream& theStream, GltfChunkReader& theReader, bool theIsPacked, int theNbEntries);
+
+  //! Reports theBytes more of the current accessor to the data progress;
+  //! false when the user asked to stop.
+  bool pollData(int64_t theBytes);
+
+  //! Makes a mesh's progress the data progress for its lifetime.
+  class DataProgressScope
+  {
+  public:
+    DataProgressScope(GltfReaderContext& theContext, ReadProgress& theProgress)
+    : myContext(theContext),
+      myPrevious(theContext.myDataProgress),
+      myPreviousBytes(theContext.myDataBytes)
+    {
+      theContext.myDataProgress = &theProgress;
+      theContext.myDataBytes = 0;
+    }
+    ~DataProgressScope()
+    {
+      myContext.myDataProgress = myPrevious;
+      myContext.myDataBytes = myPreviousBytes;
+    }
+    DataProgressScope(const DataProgressScope&) = delete;
+    DataProgressScope& operator=(const DataProgressScope&) = delete;
+
+  private:
+    GltfReaderContext& myContext;
+    ReadProgress* myPrevious;
+    int64_t myPreviousBytes;
+  };
 
 private:
   rapidjson::Document myDoc;
@@ -356,6 +436,11 @@ private:
   GltfRootIndex myRoot[GltfRootElement_NB];
   //! Nodes being translated, to refuse a cycle, and their nesting depth.
   NCollection_Map<TCollection_AsciiString> myNodesInProgress;
+  //! Progress of the mesh being read (null outside parseMesh) and the bytes
+  //! of its arrays read so far.
+  ReadProgress* myDataProgress = nullptr;
+  int64_t myDataBytes = 0;
+  double myPollSeconds = 1.0;
 };
 
 #endif

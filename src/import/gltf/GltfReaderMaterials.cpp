@@ -260,61 +260,7 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
   const JsonValue* aBinary = objectMember(objectMember(anImage, "extensions"), "KHR_binary_glTF");
   if (myIsBinary && aBinary != nullptr)
   {
-    const JsonValue* aViewId = objectMember(aBinary, "bufferView");
-    if (aViewId == nullptr)
-    {
-      CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid data source.",
-                             Message_Warning);
-      return false;
-    }
-    const TCollection_AsciiString aViewText = idText(aViewId);
-    const JsonValue* aView = findChild(GltfRootElement_BufferViews, aViewText);
-    if (aView == nullptr || !aView->IsObject())
-    {
-      CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + anId + "' points to invalid buffer view '"
-                               + aViewText + "'.",
-                             Message_Warning);
-      return false;
-    }
-    const JsonValue* aBuffer = objectMember(aView, "buffer");
-    const JsonValue* aLength = objectMember(aView, "byteLength");
-    const JsonValue* anOffset = objectMember(aView, "byteOffset");
-    if (aBuffer != nullptr && aBuffer->IsString() && TCollection_AsciiString(aBuffer->GetString()) != "binary_glTF")
-    {
-      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' does not define binary_glTF buffer.",
-                             Message_Fail);
-      return false;
-    }
-    int64_t aLengthValue = 0;
-    if (aLength != nullptr && aLength->IsNumber() && (!toInt64(*aLength, aLengthValue) || aLengthValue < 0))
-    {
-      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteLength.",
-                             Message_Fail);
-      return false;
-    }
-    int64_t anOffsetValue = 0;
-    if (anOffset != nullptr && anOffset->IsNumber() && (!toInt64(*anOffset, anOffsetValue) || anOffsetValue < 0))
-    {
-      CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteOffset.",
-                             Message_Fail);
-      return false;
-    }
-    // The image itself is not loaded from the body; the view is only checked.
-    GltfIFStream aFile;
-    if (!aFile.Open(myPath))
-    {
-      CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing file '" + myPath + "'.",
-                             Message_Fail);
-      return false;
-    }
-    int64_t aPos = 0;
-    if (__builtin_add_overflow(anOffsetValue, myBinBodyOffset, &aPos)
-        || !aFile.Stream.seekg(std::streamoff(aPos)).good())
-    {
-      CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing location.", Message_Fail);
-      return false;
-    }
-    CadImport::SendMessage("glTF reader - embedded image has been skipped", Message_Warning);
+    checkBinaryImage(anId, *aBinary);
     return false;
   }
 
@@ -327,4 +273,60 @@ bool GltfReaderContext::parseTexture(MeshData_Material& theMaterial, const JsonV
   // Only the path is kept: whoever loads the image opens it.
   theMaterial.TexturePath = myFolder + anUriText;
   return true;
+}
+
+void GltfReaderContext::checkBinaryImage(const TCollection_AsciiString& theTextureId, const JsonValue& theBinary)
+{
+  const JsonValue* aViewId = objectMember(&theBinary, "bufferView");
+  if (aViewId == nullptr)
+  {
+    CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + theTextureId + "' points to invalid data source.",
+                           Message_Warning);
+    return;
+  }
+  const TCollection_AsciiString aViewText = idText(aViewId);
+  const JsonValue* aView = findChild(GltfRootElement_BufferViews, aViewText);
+  if (aView == nullptr || !aView->IsObject())
+  {
+    CadImport::SendMessage(myErrorPrefix + "Invalid texture node '" + theTextureId + "' points to invalid buffer view '"
+                             + aViewText + "'.",
+                           Message_Warning);
+    return;
+  }
+  const JsonValue* aBuffer = objectMember(aView, "buffer");
+  const JsonValue* aLength = objectMember(aView, "byteLength");
+  const JsonValue* anOffset = objectMember(aView, "byteOffset");
+  if (aBuffer != nullptr && aBuffer->IsString() && TCollection_AsciiString(aBuffer->GetString()) != "binary_glTF")
+  {
+    CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' does not define binary_glTF buffer.",
+                           Message_Fail);
+    return;
+  }
+  int64_t aLengthValue = 0;
+  if (aLength != nullptr && aLength->IsNumber() && (!toInt64(*aLength, aLengthValue) || aLengthValue < 0))
+  {
+    CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteLength.", Message_Fail);
+    return;
+  }
+  int64_t anOffsetValue = 0;
+  if (anOffset != nullptr && anOffset->IsNumber() && (!toInt64(*anOffset, anOffsetValue) || anOffsetValue < 0))
+  {
+    CadImport::SendMessage(myErrorPrefix + "BufferView '" + aViewText + "' defines invalid byteOffset.", Message_Fail);
+    return;
+  }
+  // The image itself is not loaded from the body; the view is only checked.
+  GltfIFStream aFile;
+  if (!aFile.Open(myPath))
+  {
+    CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing file '" + myPath + "'.",
+                           Message_Fail);
+    return;
+  }
+  int64_t aPos = 0;
+  if (__builtin_add_overflow(anOffsetValue, myBinBodyOffset, &aPos) || !aFile.Stream.seekg(std::streamoff(aPos)).good())
+  {
+    CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing location.", Message_Fail);
+    return;
+  }
+  CadImport::SendMessage("glTF reader - embedded image has been skipped", Message_Warning);
 }

@@ -2,6 +2,7 @@
 
 #include "import/gltf/GltfReaderContext.h"
 
+#include "import/ReadProgress.h"
 #include "import/gltf/GltfMeshArena.h"
 #include "mesh/MeshData_NodeFilter.h"
 
@@ -58,6 +59,147 @@ namespace
     NCollection_Map<TCollection_AsciiString>& myMap;
     TCollection_AsciiString myId;
   };
+
+  typedef GltfReaderContext::JsonValue JsonValue;
+
+  //! The placement of a node's "matrix" (column-major; its translation
+  //! scaled by theTranslationScale); false after a failure message.
+  bool readNodeMatrix(const TCollection_AsciiString& thePrefix, const JsonValue& theMatrix, double theTranslationScale,
+                      TopLoc_Location& theLoc)
+  {
+    double aValues[16];
+    switch (GltfReaderContext::readNumbers(&theMatrix, 16, aValues))
+    {
+    case 1:
+      CadImport::SendMessage(thePrefix + "' defines invalid transformation matrix array.", Message_Fail);
+      return false;
+    case 2:
+      CadImport::SendMessage(thePrefix + "' defines invalid transformation matrix.", Message_Fail);
+      return false;
+    default:
+      break;
+    }
+    static const double THE_IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    if (std::memcmp(aValues, THE_IDENTITY, sizeof(THE_IDENTITY)) == 0)
+    {
+      return true;
+    }
+    // A singular or non-finite matrix makes no placement.
+    gp_Trsf aTrsf;
+    bool isValid = true;
+    try
+    {
+      aTrsf.SetValues(aValues[0], aValues[4], aValues[8], aValues[12], aValues[1], aValues[5], aValues[9], aValues[13],
+                      aValues[2], aValues[6], aValues[10], aValues[14]);
+      if (theTranslationScale != 1.0)
+      {
+        aTrsf.SetTranslationPart(aTrsf.TranslationPart() * theTranslationScale);
+      }
+    }
+    catch (const Standard_Failure&)
+    {
+      isValid = false;
+    }
+    if (!isValid || !isFinite(aTrsf))
+    {
+      CadImport::SendMessage(thePrefix + "' defines invalid transformation matrix.", Message_Fail);
+      return false;
+    }
+    if (aTrsf.Form() != gp_Identity)
+    {
+      theLoc = TopLoc_Location(aTrsf);
+    }
+    return true;
+  }
+
+  //! Applies a node's "rotation" quaternion; false after a failure message.
+  bool applyNodeRotation(const TCollection_AsciiString& thePrefix, const JsonValue& theRotation, gp_Trsf& theTrsf)
+  {
+    double aQuat[4];
+    switch (GltfReaderContext::readNumbers(&theRotation, 4, aQuat))
+    {
+    case 1:
+      CadImport::SendMessage(thePrefix + "' defines invalid rotation quaternion.", Message_Fail);
+      return false;
+    case 2:
+      CadImport::SendMessage(thePrefix + "' defines invalid rotation.", Message_Fail);
+      return false;
+    default:
+      break;
+    }
+    if (std::abs(aQuat[0]) > DBL_MIN || std::abs(aQuat[1]) > DBL_MIN || std::abs(aQuat[2]) > DBL_MIN
+        || std::abs(aQuat[3] - 1.0) > DBL_MIN)
+    {
+      // A zero or overflowing quaternion would place everything at NaN.
+      const double aNorm2 = aQuat[0] * aQuat[0] + aQuat[1] * aQuat[1] + aQuat[2] * aQuat[2] + aQuat[3] * aQuat[3];
+      if (!std::isnormal(aNorm2))
+      {
+        CadImport::SendMessage(thePrefix + "' defines invalid rotation.", Message_Fail);
+        return false;
+      }
+      theTrsf.SetRotation(gp_Quaternion(aQuat[0], aQuat[1], aQuat[2], aQuat[3]));
+    }
+    return true;
+  }
+
+  //! Applies a node's "translation", scaled; false after a failure message.
+  bool applyNodeTranslation(const TCollection_AsciiString& thePrefix, const JsonValue& theTranslation, double theScale,
+                            gp_Trsf& theTrsf)
+  {
+    double aVec[3];
+    switch (GltfReaderContext::readNumbers(&theTranslation, 3, aVec))
+    {
+    case 1:
+      CadImport::SendMessage(thePrefix + "' defines invalid translation vector.", Message_Fail);
+      return false;
+    case 2:
+      CadImport::SendMessage(thePrefix + "' defines invalid translation.", Message_Fail);
+      return false;
+    default:
+      break;
+    }
+    const gp_Vec aPart = gp_Vec(aVec[0], aVec[1], aVec[2]) * theScale;
+    if (!std::isfinite(aPart.X()) || !std::isfinite(aPart.Y()) || !std::isfinite(aPart.Z()))
+    {
+      CadImport::SendMessage(thePrefix + "' defines invalid translation.", Message_Fail);
+      return false;
+    }
+    theTrsf.SetTranslationPart(aPart);
+    return true;
+  }
+
+  //! Applies a node's uniform "scale" (a non-uniform one is warned about and
+  //! applied by its first factor); false after a failure message.
+  bool applyNodeScale(const TCollection_AsciiString& theId, const TCollection_AsciiString& thePrefix,
+                      const JsonValue& theScale, gp_Trsf& theTrsf)
+  {
+    double aFactors[3];
+    const int aRes = GltfReaderContext::readNumbers(&theScale, 3, aFactors);
+    if (aRes == 1)
+    {
+      CadImport::SendMessage(thePrefix + "' defines invalid scale vector.", Message_Fail);
+      return false;
+    }
+    if (aRes == 2 || std::abs(aFactors[0]) <= DBL_MIN || std::abs(aFactors[1]) <= DBL_MIN
+        || std::abs(aFactors[2]) <= DBL_MIN)
+    {
+      CadImport::SendMessage(thePrefix + "' defines invalid scale.", Message_Fail);
+      return false;
+    }
+    if (std::abs(aFactors[0] - aFactors[1]) > 1e-7 || std::abs(aFactors[0] - aFactors[2]) > 1e-7
+        || std::abs(aFactors[1] - aFactors[2]) > 1e-7)
+    {
+      CadImport::SendMessage(TCollection_AsciiString("glTF reader, scene node '") + theId
+                               + "' defines unsupported scaling " + TCollection_AsciiString(aFactors[0]) + " "
+                               + TCollection_AsciiString(aFactors[1]) + " " + TCollection_AsciiString(aFactors[2]),
+                             Message_Warning);
+    }
+    if (std::abs(aFactors[0] - 1.0) > 1e-7)
+    {
+      theTrsf.SetScaleFactor(aFactors[0]);
+    }
+    return true;
+  }
 
 } // namespace
 
@@ -143,49 +285,7 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId, 
       CadImport::SendMessage(aPrefix + "' defines ambiguous transformation.", Message_Fail);
       return false;
     }
-    double aValues[16];
-    switch (readNumbers(aMatrix, 16, aValues))
-    {
-    case 1:
-      CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix array.", Message_Fail);
-      return false;
-    case 2:
-      CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail);
-      return false;
-    default:
-      break;
-    }
-    static const double THE_IDENTITY[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
-    if (std::memcmp(aValues, THE_IDENTITY, sizeof(THE_IDENTITY)) == 0)
-    {
-      return true;
-    }
-    // A singular or non-finite matrix makes no placement.
-    gp_Trsf aTrsf;
-    bool isValid = true;
-    try
-    {
-      aTrsf.SetValues(aValues[0], aValues[4], aValues[8], aValues[12], aValues[1], aValues[5], aValues[9], aValues[13],
-                      aValues[2], aValues[6], aValues[10], aValues[14]);
-      if (myIsScaled)
-      {
-        aTrsf.SetTranslationPart(aTrsf.TranslationPart() * myScaleFactor);
-      }
-    }
-    catch (const Standard_Failure&)
-    {
-      isValid = false;
-    }
-    if (!isValid || !isFinite(aTrsf))
-    {
-      CadImport::SendMessage(aPrefix + "' defines invalid transformation matrix.", Message_Fail);
-      return false;
-    }
-    if (aTrsf.Form() != gp_Identity)
-    {
-      theLoc = TopLoc_Location(aTrsf);
-    }
-    return true;
+    return readNodeMatrix(aPrefix, *aMatrix, myIsScaled ? myScaleFactor : 1.0, theLoc);
   }
   if (aRotation == nullptr && aScale == nullptr && aTranslation == nullptr)
   {
@@ -193,82 +293,11 @@ bool GltfReaderContext::parseNodeLocation(const TCollection_AsciiString& theId, 
   }
 
   gp_Trsf aTrsf;
-  if (aRotation != nullptr)
+  if ((aRotation != nullptr && !applyNodeRotation(aPrefix, *aRotation, aTrsf))
+      || (aTranslation != nullptr && !applyNodeTranslation(aPrefix, *aTranslation, myScaleFactor, aTrsf))
+      || (aScale != nullptr && !applyNodeScale(theId, aPrefix, *aScale, aTrsf)))
   {
-    double aQuat[4];
-    switch (readNumbers(aRotation, 4, aQuat))
-    {
-    case 1:
-      CadImport::SendMessage(aPrefix + "' defines invalid rotation quaternion.", Message_Fail);
-      return false;
-    case 2:
-      CadImport::SendMessage(aPrefix + "' defines invalid rotation.", Message_Fail);
-      return false;
-    default:
-      break;
-    }
-    if (std::abs(aQuat[0]) > DBL_MIN || std::abs(aQuat[1]) > DBL_MIN || std::abs(aQuat[2]) > DBL_MIN
-        || std::abs(aQuat[3] - 1.0) > DBL_MIN)
-    {
-      // A zero or overflowing quaternion would place everything at NaN.
-      const double aNorm2 = aQuat[0] * aQuat[0] + aQuat[1] * aQuat[1] + aQuat[2] * aQuat[2] + aQuat[3] * aQuat[3];
-      if (!std::isnormal(aNorm2))
-      {
-        CadImport::SendMessage(aPrefix + "' defines invalid rotation.", Message_Fail);
-        return false;
-      }
-      aTrsf.SetRotation(gp_Quaternion(aQuat[0], aQuat[1], aQuat[2], aQuat[3]));
-    }
-  }
-  if (aTranslation != nullptr)
-  {
-    double aVec[3];
-    switch (readNumbers(aTranslation, 3, aVec))
-    {
-    case 1:
-      CadImport::SendMessage(aPrefix + "' defines invalid translation vector.", Message_Fail);
-      return false;
-    case 2:
-      CadImport::SendMessage(aPrefix + "' defines invalid translation.", Message_Fail);
-      return false;
-    default:
-      break;
-    }
-    const gp_Vec aPart = gp_Vec(aVec[0], aVec[1], aVec[2]) * myScaleFactor;
-    if (!std::isfinite(aPart.X()) || !std::isfinite(aPart.Y()) || !std::isfinite(aPart.Z()))
-    {
-      CadImport::SendMessage(aPrefix + "' defines invalid translation.", Message_Fail);
-      return false;
-    }
-    aTrsf.SetTranslationPart(aPart);
-  }
-  if (aScale != nullptr)
-  {
-    double aFactors[3];
-    const int aRes = readNumbers(aScale, 3, aFactors);
-    if (aRes == 1)
-    {
-      CadImport::SendMessage(aPrefix + "' defines invalid scale vector.", Message_Fail);
-      return false;
-    }
-    if (aRes == 2 || std::abs(aFactors[0]) <= DBL_MIN || std::abs(aFactors[1]) <= DBL_MIN
-        || std::abs(aFactors[2]) <= DBL_MIN)
-    {
-      CadImport::SendMessage(aPrefix + "' defines invalid scale.", Message_Fail);
-      return false;
-    }
-    if (std::abs(aFactors[0] - aFactors[1]) > 1e-7 || std::abs(aFactors[0] - aFactors[2]) > 1e-7
-        || std::abs(aFactors[1] - aFactors[2]) > 1e-7)
-    {
-      CadImport::SendMessage(TCollection_AsciiString("glTF reader, scene node '") + theId
-                               + "' defines unsupported scaling " + TCollection_AsciiString(aFactors[0]) + " "
-                               + TCollection_AsciiString(aFactors[1]) + " " + TCollection_AsciiString(aFactors[2]),
-                             Message_Warning);
-    }
-    if (std::abs(aFactors[0] - 1.0) > 1e-7)
-    {
-      aTrsf.SetScaleFactor(aFactors[0]);
-    }
+    return false;
   }
   if (aTrsf.Form() != gp_Identity)
   {
@@ -290,21 +319,9 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult, const TCollectio
     return true;
   }
 
-  // A node is cached only once translated: a node met again while it is
-  // being translated closes a cycle, which would recurse for ever.
   const TCollection_AsciiString aPrefix = myErrorPrefix + "Scene node '" + theId;
-  if (myNodesInProgress.Contains(theId))
-  {
-    CadImport::SendMessage(aPrefix + "' is its own ancestor.", Message_Fail);
-    return false;
-  }
-  if (myNodesInProgress.Extent() >= THE_MAX_NODE_DEPTH)
-  {
-    CadImport::SendMessage(aPrefix + "' is nested too deeply.", Message_Fail);
-    return false;
-  }
   TopLoc_Location aLoc;
-  if (!parseNodeLocation(theId, theNode, aLoc))
+  if (!canEnterNode(aPrefix, theId) || !parseNodeLocation(theId, theNode, aLoc))
   {
     return false;
   }
@@ -345,17 +362,10 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult, const TCollectio
     }
   }
 
-  const auto addMesh = [&](const JsonValue& theMeshId)
+  const auto addMesh = [&](const JsonValue& theMeshId, const Message_ProgressRange& theMeshRange)
   {
-    const TCollection_AsciiString aMeshId = idText(&theMeshId);
-    const JsonValue* aMeshValue = findChild(GltfRootElement_Meshes, aMeshId);
-    if (aMeshValue == nullptr)
-    {
-      CadImport::SendMessage(aPrefix + "' refers to non-existing mesh.", Message_Fail);
-      return false;
-    }
     TopoDS_Shape aMeshShape;
-    if (!parseMesh(aMeshShape, aMeshId, *aMeshValue))
+    if (!parseNodeMesh(aPrefix, theMeshId, aMeshShape, theMeshRange))
     {
       return false;
     }
@@ -371,25 +381,54 @@ bool GltfReaderContext::parseSceneNode(TopoDS_Shape& theResult, const TCollectio
     Message_ProgressScope aMeshScope(aScope.Next(), "Reading scene meshes", double(aMeshes->Size()));
     for (rapidjson::SizeType anIter = 0; anIter < aMeshes->Size() && !aMeshScope.UserBreak(); ++anIter)
     {
-      if (!addMesh((*aMeshes)[anIter]))
+      if (!addMesh((*aMeshes)[anIter], aMeshScope.Next()))
       {
         return failWithCompound();
       }
-      aMeshScope.Next();
     }
   }
   if (aMesh != nullptr)
   {
-    if (!addMesh(*aMesh))
+    if (!addMesh(*aMesh, aScope.Next()))
     {
       return failWithCompound();
     }
-    aScope.Next();
   }
 
   theResult = aNbSubShapes == 1 ? aLast : TopoDS_Shape(aCompound);
   bindShape(theResult, aLoc, theId, aName, false);
   return true;
+}
+
+bool GltfReaderContext::canEnterNode(const TCollection_AsciiString& thePrefix,
+                                     const TCollection_AsciiString& theId) const
+{
+  // A node is cached only once translated: a node met again while it is
+  // being translated closes a cycle, which would recurse for ever.
+  if (myNodesInProgress.Contains(theId))
+  {
+    CadImport::SendMessage(thePrefix + "' is its own ancestor.", Message_Fail);
+    return false;
+  }
+  if (myNodesInProgress.Extent() >= THE_MAX_NODE_DEPTH)
+  {
+    CadImport::SendMessage(thePrefix + "' is nested too deeply.", Message_Fail);
+    return false;
+  }
+  return true;
+}
+
+bool GltfReaderContext::parseNodeMesh(const TCollection_AsciiString& thePrefix, const JsonValue& theMeshId,
+                                      TopoDS_Shape& theShape, const Message_ProgressRange& theRange)
+{
+  const TCollection_AsciiString aMeshId = idText(&theMeshId);
+  const JsonValue* aMeshValue = findChild(GltfRootElement_Meshes, aMeshId);
+  if (aMeshValue == nullptr)
+  {
+    CadImport::SendMessage(thePrefix + "' refers to non-existing mesh.", Message_Fail);
+    return false;
+  }
+  return parseMesh(theShape, aMeshId, *aMeshValue, theRange);
 }
 
 void GltfReaderContext::bindShape(TopoDS_Shape& theShape, const TopLoc_Location& theLoc,
@@ -412,7 +451,7 @@ void GltfReaderContext::bindShape(TopoDS_Shape& theShape, const TopLoc_Location&
 }
 
 bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_AsciiString& theId,
-                                  const JsonValue& theMesh)
+                                  const JsonValue& theMesh, const Message_ProgressRange& theRange)
 {
   const JsonValue* aName = objectMember(&theMesh, "name");
   const JsonValue* aPrimitives = objectMember(&theMesh, "primitives");
@@ -428,6 +467,10 @@ bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_Asc
     return true;
   }
 
+  // The data of one mesh can take most of the read: its progress is that
+  // of the bytes of arrays filled, polled as they are read.
+  ReadProgress aProgress(theRange, "Reading mesh data", meshDataBytes(*aPrimitives), myPollSeconds);
+  const DataProgressScope aDataScope(*this, aProgress);
   BRep_Builder aBuilder;
   TopoDS_Compound aCompound;
   TopoDS_Face aFirst;
@@ -462,6 +505,7 @@ bool GltfReaderContext::parseMesh(TopoDS_Shape& theResult, const TCollection_Asc
   }
   theResult = aNbFaces == 1 ? TopoDS_Shape(aFirst) : aNbFaces > 1 ? TopoDS_Shape(aCompound) : TopoDS_Shape();
   bindShape(theResult, TopLoc_Location(), theId, aName, true);
+  aProgress.Finish();
   return true;
 }
 
@@ -501,7 +545,41 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh, con
   }
 
   bool hasPositions = false;
-  for (JsonValue::ConstMemberIterator anAttr = anAttributes->MemberBegin(); anAttr != anAttributes->MemberEnd();
+  if (!parsePrimitiveAttributes(theMesh, theMeshId, *anAttributes, hasPositions))
+  {
+    return false;
+  }
+  if (!hasPositions)
+  {
+    CadImport::SendMessage(myErrorPrefix + aWithin + "' does not define vertex positions.", Message_Fail);
+    return false;
+  }
+  if (anIndices != nullptr)
+  {
+    return parsePrimitiveIndices(theMesh, *anIndices);
+  }
+
+  // Without indices the nodes are drawn three by three.
+  const int aNbTriangles = theMesh->Nodes.Length() / 3;
+  if (aNbTriangles > 0)
+  {
+    theMesh->Elements.Clear();
+    theMesh->Elements.SetIncrement(aNbTriangles);
+    theMesh->Elements.SetValue(aNbTriangles - 1, MeshData_Data::Vec4i());
+    for (int anIter = 0; anIter < aNbTriangles; ++anIter)
+    {
+      theMesh->Elements.ChangeValue(anIter) = MeshData_Data::Vec4i(3 * anIter, 3 * anIter + 1, 3 * anIter + 2, -1);
+    }
+  }
+  return true;
+}
+
+bool GltfReaderContext::parsePrimitiveAttributes(const Handle(MeshData_Data)& theMesh,
+                                                 const TCollection_AsciiString& theMeshId,
+                                                 const JsonValue& theAttributes, bool& theHasPositions)
+{
+  const int THE_TRIANGLES = 4;
+  for (JsonValue::ConstMemberIterator anAttr = theAttributes.MemberBegin(); anAttr != theAttributes.MemberEnd();
        ++anAttr)
   {
     const TCollection_AsciiString anAccId = idText(&anAttr->value);
@@ -529,47 +607,30 @@ bool GltfReaderContext::parsePrimitive(const Handle(MeshData_Data)& theMesh, con
     {
       return false;
     }
-    hasPositions = hasPositions || aType == GltfArrayType_Position;
+    theHasPositions = theHasPositions || aType == GltfArrayType_Position;
   }
-  if (!hasPositions)
+  return true;
+}
+
+bool GltfReaderContext::parsePrimitiveIndices(const Handle(MeshData_Data)& theMesh, const JsonValue& theIndices)
+{
+  const int THE_TRIANGLES = 4;
+  const TCollection_AsciiString anAccId = idText(&theIndices);
+  const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, anAccId);
+  if (anAccessor == nullptr || !anAccessor->IsObject())
   {
-    CadImport::SendMessage(myErrorPrefix + aWithin + "' does not define vertex positions.", Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + "Primitive array indices accessor key '" + anAccId
+                             + "' points to non-existing object.",
+                           Message_Fail);
     return false;
   }
-
-  if (anIndices != nullptr)
+  if (!parseAccessor(theMesh, anAccId, *anAccessor, GltfArrayType_Indices, THE_TRIANGLES))
   {
-    const TCollection_AsciiString anAccId = idText(anIndices);
-    const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, anAccId);
-    if (anAccessor == nullptr || !anAccessor->IsObject())
-    {
-      CadImport::SendMessage(myErrorPrefix + "Primitive array indices accessor key '" + anAccId
-                               + "' points to non-existing object.",
-                             Message_Fail);
-      return false;
-    }
-    if (!parseAccessor(theMesh, anAccId, *anAccessor, GltfArrayType_Indices, THE_TRIANGLES))
-    {
-      return false;
-    }
-    // Primitives often index one vertex buffer shared by all of them: the
-    // vertices this one does not reference are not part of it, and left in
-    // they would show as free points.
-    MeshData_NodeFilter::RemoveUnused(*theMesh);
-    return true;
+    return false;
   }
-
-  // Without indices the nodes are drawn three by three.
-  const int aNbTriangles = theMesh->Nodes.Length() / 3;
-  if (aNbTriangles > 0)
-  {
-    theMesh->Elements.Clear();
-    theMesh->Elements.SetIncrement(aNbTriangles);
-    theMesh->Elements.SetValue(aNbTriangles - 1, MeshData_Data::Vec4i());
-    for (int anIter = 0; anIter < aNbTriangles; ++anIter)
-    {
-      theMesh->Elements.ChangeValue(anIter) = MeshData_Data::Vec4i(3 * anIter, 3 * anIter + 1, 3 * anIter + 2, -1);
-    }
-  }
+  // Primitives often index one vertex buffer shared by all of them: the
+  // vertices this one does not reference are not part of it, and left in
+  // they would show as free points.
+  MeshData_NodeFilter::RemoveUnused(*theMesh);
   return true;
 }

@@ -95,6 +95,93 @@ namespace
       }
     }
   };
+
+  //! True when a compound holds something else than faces or faces of
+  //! meshes with different names; thePartMesh receives its first face mesh.
+  bool isAssemblyCompound(const TopoDS_Shape& theCompound, Handle(MeshData_Data)& thePartMesh)
+  {
+    TCollection_AsciiString aPartName;
+    for (TopoDS_Iterator aChildIter(theCompound, true, false); aChildIter.More(); aChildIter.Next())
+    {
+      const TopoDS_Shape& aChild = aChildIter.Value();
+      if (aChild.ShapeType() != TopAbs_FACE)
+      {
+        return true;
+      }
+      const Handle(MeshData_Data) aMesh = faceMesh(TopoDS::Face(aChild));
+      if (aMesh.IsNull())
+      {
+        continue;
+      }
+      if (thePartMesh.IsNull())
+      {
+        thePartMesh = aMesh;
+        aPartName = aMesh->Name;
+      }
+      else if (!aMesh->Name.IsEqual(aPartName))
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+
+  //! The label of a shape added below theParent (top level, an assembly's
+  //! component or a sub-shape of a part), its referred label for a reference.
+  TDF_Label addLabel(XCAFDoc_ShapeTool& theShapeTool, const TopoDS_Shape& theShape, const TopoDS_Shape& theShapeToAdd,
+                     const TDF_Label& theParent, bool theIsAssembly)
+  {
+    TDF_Label aLabel;
+    if (theParent.IsNull())
+    {
+      aLabel = theShapeTool.AddShape(theShapeToAdd, theIsAssembly, true);
+    }
+    else if (XCAFDoc_ShapeTool::IsAssembly(theParent))
+    {
+      aLabel = theShapeTool.AddComponent(theParent, theShapeToAdd, theIsAssembly);
+    }
+    else
+    {
+      aLabel = theShapeTool.AddSubShape(theParent, theShape);
+      if (!aLabel.IsNull())
+      {
+        XCAFDoc_ShapeMapTool::Set(aLabel)->SetShape(theShape);
+      }
+    }
+    if (!aLabel.IsNull() && XCAFDoc_ShapeTool::IsReference(aLabel))
+    {
+      TDF_Label aReferred;
+      if (XCAFDoc_ShapeTool::GetReferredShape(aLabel, aReferred))
+      {
+        aLabel = aReferred;
+      }
+    }
+    return aLabel;
+  }
+
+  //! The reader's name of the shape, else the file name at top level, else
+  //! its part mesh's name, else its type.
+  TCollection_AsciiString
+  labelName(const NCollection_DataMap<TopoDS_Shape, CadImportMesh::NodeAttribs, TopTools_ShapeMapHasher>& theAttribs,
+            const TopoDS_Shape& theShape, const TDF_Label& theParent, const TCollection_AsciiString& theName,
+            const Handle(MeshData_Data)& thePartMesh)
+  {
+    if (const CadImportMesh::NodeAttribs* anAttribs = theAttribs.Seek(theShape))
+    {
+      if (!anAttribs->Name.IsEmpty())
+      {
+        return anAttribs->Name;
+      }
+    }
+    if (theParent.IsNull())
+    {
+      return !theName.IsEmpty() ? theName : TCollection_AsciiString(shapeTypeName(theShape.ShapeType()));
+    }
+    return !thePartMesh.IsNull() && !thePartMesh->Name.IsEmpty()
+             ? thePartMesh->Name
+             : TCollection_AsciiString(shapeTypeName(theShape.ShapeType()));
+  }
+
 } // namespace
 
 CadImportMesh::CadImportMesh(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
@@ -243,72 +330,20 @@ bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape, const TDF_L
   // A compound of faces whose meshes share one name is one part; mixed names
   // or non-face children make it an assembly of its children.
   TopoDS_Shape aShapeToAdd = theShape;
-  bool isAssembly = false;
   Handle(MeshData_Data) aPartMesh;
-  TCollection_AsciiString aPartName;
-  if (theShape.ShapeType() == TopAbs_COMPOUND)
+  const bool isAssembly = theShape.ShapeType() == TopAbs_COMPOUND && isAssemblyCompound(theShape, aPartMesh);
+  if (isAssembly)
   {
-    for (TopoDS_Iterator aChildIter(theShape, true, false); aChildIter.More(); aChildIter.Next())
-    {
-      const TopoDS_Shape& aChild = aChildIter.Value();
-      if (aChild.ShapeType() != TopAbs_FACE)
-      {
-        isAssembly = true;
-        break;
-      }
-      const Handle(MeshData_Data) aMesh = faceMesh(TopoDS::Face(aChild));
-      if (aMesh.IsNull())
-      {
-        continue;
-      }
-      if (aPartMesh.IsNull())
-      {
-        aPartMesh = aMesh;
-        aPartName = aMesh->Name;
-      }
-      else if (!aMesh->Name.IsEqual(aPartName))
-      {
-        isAssembly = true;
-        break;
-      }
-    }
-    if (isAssembly)
-    {
-      TopoDS_Compound anEmpty;
-      BRep_Builder().MakeCompound(anEmpty);
-      anEmpty.Location(theShape.Location(), false);
-      aShapeToAdd = anEmpty;
-    }
+    TopoDS_Compound anEmpty;
+    BRep_Builder().MakeCompound(anEmpty);
+    anEmpty.Location(theShape.Location(), false);
+    aShapeToAdd = anEmpty;
   }
 
-  TDF_Label aLabel;
-  if (theParent.IsNull())
-  {
-    aLabel = aShapeTool->AddShape(aShapeToAdd, isAssembly, true);
-  }
-  else if (XCAFDoc_ShapeTool::IsAssembly(theParent))
-  {
-    aLabel = aShapeTool->AddComponent(theParent, aShapeToAdd, isAssembly);
-  }
-  else
-  {
-    aLabel = aShapeTool->AddSubShape(theParent, theShape);
-    if (!aLabel.IsNull())
-    {
-      XCAFDoc_ShapeMapTool::Set(aLabel)->SetShape(theShape);
-    }
-  }
+  const TDF_Label aLabel = addLabel(*aShapeTool, theShape, aShapeToAdd, theParent, isAssembly);
   if (aLabel.IsNull())
   {
     return false;
-  }
-  if (XCAFDoc_ShapeTool::IsReference(aLabel))
-  {
-    TDF_Label aReferred;
-    if (XCAFDoc_ShapeTool::GetReferredShape(aLabel, aReferred))
-    {
-      aLabel = aReferred;
-    }
   }
 
   if (aPartMesh.IsNull())
@@ -322,25 +357,8 @@ bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape, const TDF_L
 
   // The shape tool names new labels itself ("COMPOUND", "ASSEMBLY"): ours
   // replaces it.
-  TCollection_AsciiString aName;
-  if (const NodeAttribs* anAttribs = myNodeAttribs.Seek(theShape))
-  {
-    aName = anAttribs->Name;
-  }
-  if (aName.IsEmpty())
-  {
-    if (theParent.IsNull())
-    {
-      aName = !theName.IsEmpty() ? theName : TCollection_AsciiString(shapeTypeName(theShape.ShapeType()));
-    }
-    else
-    {
-      aName = !aPartMesh.IsNull() && !aPartMesh->Name.IsEmpty()
-                ? aPartMesh->Name
-                : TCollection_AsciiString(shapeTypeName(theShape.ShapeType()));
-    }
-  }
-  TDataStd_Name::Set(aLabel, TCollection_ExtendedString(aName, true));
+  TDataStd_Name::Set(
+    aLabel, TCollection_ExtendedString(labelName(myNodeAttribs, theShape, theParent, theName, aPartMesh), true));
 
   if (theShape.ShapeType() == TopAbs_FACE && !aPartMesh.IsNull()
       && aPartMesh->Material.MaterialAspect.Name() != Graphic3d_NameOfMaterial_DEFAULT)

@@ -274,50 +274,9 @@ void ObjReaderContext::addFace(const char* theText)
     {
       aNode = *aFound;
     }
-    else
+    else if ((aNode = addNode(aKey)) < 0)
     {
-      myByteEstimate += (aKey[0] >= 0 ? THE_BYTES_VEC3 : 0) + (aKey[1] >= 0 ? THE_BYTES_VEC2 : 0)
-                        + (aKey[2] >= 0 ? THE_BYTES_VEC3 : 0) + THE_BYTES_NODE;
-      if (aKey[0] < 0 || aKey[0] >= aNbPositions)
-      {
-        report(Issue_InvalidPosition);
-        return;
-      }
-      myMesh->Nodes.Append(myPositions.Value(aKey[0]));
-      if (aKey[1] >= 0)
-      {
-        if (aNbTexCoords == 0)
-        {
-          report(Issue_UvWithoutList);
-        }
-        else if (aKey[1] >= aNbTexCoords)
-        {
-          report(Issue_UvOutOfRange);
-          myMesh->TexCoords.Append(MeshData_Data::Vec2f(0.0f, 0.0f));
-        }
-        else
-        {
-          myMesh->TexCoords.Append(myTexCoords.Value(aKey[1]));
-        }
-      }
-      if (aKey[2] >= 0)
-      {
-        if (aNbNormals == 0)
-        {
-          report(Issue_NormalWithoutList);
-        }
-        else if (aKey[2] >= aNbNormals)
-        {
-          report(Issue_NormalOutOfRange);
-          myMesh->Normals.Append(MeshData_Data::Vec3f(0.0f, 0.0f, 1.0f));
-        }
-        else
-        {
-          myMesh->Normals.Append(myNormals.Value(aKey[2]));
-        }
-      }
-      aNode = myMesh->Nodes.Length() - 1;
-      myNodeMap.Bind(aKey, aNode);
+      return;
     }
 
     if (aNbNodes >= int(myPolygon.size()))
@@ -336,35 +295,83 @@ void ObjReaderContext::addFace(const char* theText)
     }
   }
 
-  if (aNbNodes < 3)
-  {
-    return;
-  }
-  if (aNbNodes <= 4)
-  {
-    myMesh->Elements.Append(
-      MeshData_Data::Vec4i(myPolygon[0], myPolygon[1], myPolygon[2], aNbNodes == 4 ? myPolygon[3] : -1));
-    myByteEstimate += THE_BYTES_ELEMENT;
-  }
-  else
-  {
-    const NCollection_Array1<int> aPolygon(myPolygon[0], 1, aNbNodes);
-    const int aNbTriangles = MeshData_Tools::TriangulatePolygon(*myMesh, aPolygon);
-    if (aNbTriangles == 0)
-    {
-      return;
-    }
-    ++myNbSplitPolygons;
-    myByteEstimate += THE_BYTES_ELEMENT * uint64_t(aNbTriangles);
-  }
-
-  if (!hadElements && !myMaterialName.IsEmpty())
+  if (aNbNodes >= 3 && addPolygon(aNbNodes) && !hadElements && !myMaterialName.IsEmpty())
   {
     if (const MeshData_Material* aMat = myMaterials.Seek(myMaterialName))
     {
       myMesh->Material = *aMat;
     }
   }
+}
+
+int ObjReaderContext::addNode(const NCollection_Vec3<int>& theKey)
+{
+  const int aNbPositions = myPositions.Length();
+  const int aNbTexCoords = myTexCoords.Length();
+  const int aNbNormals = myNormals.Length();
+  myByteEstimate += (theKey[0] >= 0 ? THE_BYTES_VEC3 : 0) + (theKey[1] >= 0 ? THE_BYTES_VEC2 : 0)
+                    + (theKey[2] >= 0 ? THE_BYTES_VEC3 : 0) + THE_BYTES_NODE;
+  if (theKey[0] < 0 || theKey[0] >= aNbPositions)
+  {
+    report(Issue_InvalidPosition);
+    return -1;
+  }
+  myMesh->Nodes.Append(myPositions.Value(theKey[0]));
+  if (theKey[1] >= 0)
+  {
+    if (aNbTexCoords == 0)
+    {
+      report(Issue_UvWithoutList);
+    }
+    else if (theKey[1] >= aNbTexCoords)
+    {
+      report(Issue_UvOutOfRange);
+      myMesh->TexCoords.Append(MeshData_Data::Vec2f(0.0f, 0.0f));
+    }
+    else
+    {
+      myMesh->TexCoords.Append(myTexCoords.Value(theKey[1]));
+    }
+  }
+  if (theKey[2] >= 0)
+  {
+    if (aNbNormals == 0)
+    {
+      report(Issue_NormalWithoutList);
+    }
+    else if (theKey[2] >= aNbNormals)
+    {
+      report(Issue_NormalOutOfRange);
+      myMesh->Normals.Append(MeshData_Data::Vec3f(0.0f, 0.0f, 1.0f));
+    }
+    else
+    {
+      myMesh->Normals.Append(myNormals.Value(theKey[2]));
+    }
+  }
+  const int aNode = myMesh->Nodes.Length() - 1;
+  myNodeMap.Bind(theKey, aNode);
+  return aNode;
+}
+
+bool ObjReaderContext::addPolygon(int theNbNodes)
+{
+  if (theNbNodes <= 4)
+  {
+    myMesh->Elements.Append(
+      MeshData_Data::Vec4i(myPolygon[0], myPolygon[1], myPolygon[2], theNbNodes == 4 ? myPolygon[3] : -1));
+    myByteEstimate += THE_BYTES_ELEMENT;
+    return true;
+  }
+  const NCollection_Array1<int> aPolygon(myPolygon[0], 1, theNbNodes);
+  const int aNbTriangles = MeshData_Tools::TriangulatePolygon(*myMesh, aPolygon);
+  if (aNbTriangles == 0)
+  {
+    return false;
+  }
+  ++myNbSplitPolygons;
+  myByteEstimate += THE_BYTES_ELEMENT * uint64_t(aNbTriangles);
+  return true;
 }
 
 void ObjReaderContext::setGroup(const char* theText)

@@ -106,6 +106,12 @@ private:
 
   void report(Issue theIssue);
   void newMesh(const TCollection_AsciiString& theName);
+  //! Makes the node of a face corner's position, texture and normal indices
+  //! new to the mesh; -1, after a report, when the position does not exist.
+  int addNode(const NCollection_Vec3<int>& theKey);
+  //! Adds the face of the first theNbNodes (at least 3) entries of
+  //! myPolygon; false when a polygon splits into no triangle.
+  bool addPolygon(int theNbNodes);
   //! Index of a face token's integer into a list of theSize entries: -1 for
   //! none (0), else the 0-based index, INT_MAX when outside the list's range
   //! or outside int.

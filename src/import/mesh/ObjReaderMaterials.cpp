@@ -164,6 +164,71 @@ namespace
     anAspect.SetBSDF(aBsdf);
     theMap.Bind(theName, theMat);
   }
+
+  //! Reads a colour, shininess, transparency or texture line of a material
+  //! into theMat; the warning for a malformed value, null otherwise.
+  const char* readMaterialValue(const char* theLine, const TCollection_AsciiString& theFolder,
+                                MeshData_Material& theMat, bool& theHasColor)
+  {
+    if (isKeyword(theLine, "Ka") || isKeyword(theLine, "Kd") || isKeyword(theLine, "Ks"))
+    {
+      float aRgb[3];
+      if (!readColor(theLine + 3, aRgb))
+      {
+        return "Invalid color in OBJ material at line ";
+      }
+      const Quantity_Color aColor = screenColor(aRgb[0], aRgb[1], aRgb[2]);
+      switch (theLine[1])
+      {
+      case 'a':
+        theMat.MaterialAspect.SetAmbientColor(aColor);
+        theHasColor = true;
+        break;
+      case 'd':
+        theMat.MaterialAspect.SetDiffuseColor(aColor);
+        theHasColor = true;
+        break;
+      default:
+        theMat.MaterialAspect.SetSpecularColor(aColor);
+        break;
+      }
+    }
+    else if (isKeyword(theLine, "Ns"))
+    {
+      const double aValue = NumberText::Read(theLine + 3, nullptr);
+      if (aValue >= 0.0)
+      {
+        theMat.MaterialAspect.SetShininess(float(std::min(aValue / 1000.0, 1.0)));
+      }
+    }
+    else if (isKeyword(theLine, "Tr") || isKeyword(theLine, "d"))
+    {
+      const bool isTr = theLine[0] == 'T';
+      const double aValue = NumberText::Read(theLine + (isTr ? 3 : 2), nullptr);
+      // OCCT refuses transparencies outside [0, 1] with an exception
+      if (!(aValue >= 0.0 && aValue <= 1.0))
+      {
+        return "Invalid scalar in OBJ material at line ";
+      }
+      if (isTr && aValue <= 0.99)
+      {
+        theMat.MaterialAspect.SetTransparency(float(aValue));
+      }
+      else if (!isTr && aValue >= 0.01)
+      {
+        theMat.MaterialAspect.SetTransparency(float(1.0 - aValue));
+      }
+    }
+    else if (isKeyword(theLine, "map_Kd"))
+    {
+      const TCollection_AsciiString aTexture = trimmedRest(theLine + 7);
+      if (!aTexture.IsEmpty())
+      {
+        theMat.TexturePath = texturePath(aTexture, theFolder);
+      }
+    }
+    return nullptr;
+  }
 }
 
 bool ObjReaderContext::readMaterialFile(const TCollection_AsciiString& theFolder,
@@ -214,64 +279,9 @@ bool ObjReaderContext::readMaterialFile(const TCollection_AsciiString& theFolder
         warn("Empty OBJ material at line ");
       }
     }
-    else if (isKeyword(aLine, "Ka") || isKeyword(aLine, "Kd") || isKeyword(aLine, "Ks"))
+    else if (const char* aWarning = readMaterialValue(aLine, theFolder, aMat, hasColor))
     {
-      float aRgb[3];
-      if (!readColor(aLine + 3, aRgb))
-      {
-        warn("Invalid color in OBJ material at line ");
-        continue;
-      }
-      const Quantity_Color aColor = screenColor(aRgb[0], aRgb[1], aRgb[2]);
-      switch (aLine[1])
-      {
-      case 'a':
-        aMat.MaterialAspect.SetAmbientColor(aColor);
-        hasColor = true;
-        break;
-      case 'd':
-        aMat.MaterialAspect.SetDiffuseColor(aColor);
-        hasColor = true;
-        break;
-      default:
-        aMat.MaterialAspect.SetSpecularColor(aColor);
-        break;
-      }
-    }
-    else if (isKeyword(aLine, "Ns"))
-    {
-      const double aValue = NumberText::Read(aLine + 3, nullptr);
-      if (aValue >= 0.0)
-      {
-        aMat.MaterialAspect.SetShininess(float(std::min(aValue / 1000.0, 1.0)));
-      }
-    }
-    else if (isKeyword(aLine, "Tr") || isKeyword(aLine, "d"))
-    {
-      const bool isTr = aLine[0] == 'T';
-      const double aValue = NumberText::Read(aLine + (isTr ? 3 : 2), nullptr);
-      // OCCT refuses transparencies outside [0, 1] with an exception
-      if (!(aValue >= 0.0 && aValue <= 1.0))
-      {
-        warn("Invalid scalar in OBJ material at line ");
-        continue;
-      }
-      if (isTr && aValue <= 0.99)
-      {
-        aMat.MaterialAspect.SetTransparency(float(aValue));
-      }
-      else if (!isTr && aValue >= 0.01)
-      {
-        aMat.MaterialAspect.SetTransparency(float(1.0 - aValue));
-      }
-    }
-    else if (isKeyword(aLine, "map_Kd"))
-    {
-      const TCollection_AsciiString aTexture = trimmedRest(aLine + 7);
-      if (!aTexture.IsEmpty())
-      {
-        aMat.TexturePath = texturePath(aTexture, theFolder);
-      }
+      warn(aWarning);
     }
   }
   if (!aMatName.IsEmpty())

@@ -1,7 +1,11 @@
+// The data of a PLY file: the read buffer, the types and the values of the
+// elements handed to their callbacks in file order.
+
 #include "import/mesh/PlyFile.h"
 
 #include "import/ModelFile.h"
 #include "import/NumberText.h"
+#include "import/mesh/PlyFileText.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -15,15 +19,9 @@ namespace
   // Large enough for any header line and token, small enough to stay in cache.
   constexpr size_t THE_BUFFER_SIZE = 1 << 20;
 
-  const char* const THE_TYPE_NAMES[] = {"int8",    "uint8",   "int16", "uint16", "int32", "uint32",
-                                        "float32", "float64", "char",  "uchar",  "short", "ushort",
-                                        "int",     "uint",    "float", "double", "list"};
-
-  inline bool isSpace(char theChar)
-  {
-    return theChar == ' ' || theChar == '\t' || theChar == '\n' || theChar == '\r' || theChar == '\v'
-           || theChar == '\f';
-  }
+  using PlyFileText::isSpace;
+  using PlyFileText::parseInteger;
+  using PlyFileText::quote;
 
   inline bool isHostBigEndian()
   {
@@ -131,66 +129,6 @@ namespace
       return;
     }
   }
-
-  //! Parses a whole token as a decimal integer (optional sign); false on any other character or overflow.
-  bool parseInteger(const char* theText, size_t theLen, int64_t& theValue)
-  {
-    size_t aPos = 0;
-    bool isNegative = false;
-    if (aPos < theLen && (theText[aPos] == '+' || theText[aPos] == '-'))
-    {
-      isNegative = theText[aPos] == '-';
-      ++aPos;
-    }
-    if (aPos == theLen)
-    {
-      return false;
-    }
-    uint64_t aVal = 0;
-    for (; aPos < theLen; ++aPos)
-    {
-      const char aChar = theText[aPos];
-      if (aChar < '0' || aChar > '9')
-      {
-        return false;
-      }
-      aVal = aVal * 10 + uint64_t(aChar - '0');
-      if (aVal > (uint64_t(1) << 40))
-      {
-        return false; // far beyond every PLY integer type
-      }
-    }
-    theValue = isNegative ? -int64_t(aVal) : int64_t(aVal);
-    return true;
-  }
-
-  //! Splits a header line at blanks.
-  std::vector<std::string> splitWords(const std::string& theLine)
-  {
-    std::vector<std::string> aWords;
-    size_t aPos = 0;
-    while (aPos < theLine.size())
-    {
-      while (aPos < theLine.size() && isSpace(theLine[aPos]))
-        ++aPos;
-      const size_t aStart = aPos;
-      while (aPos < theLine.size() && !isSpace(theLine[aPos]))
-        ++aPos;
-      if (aPos > aStart)
-      {
-        aWords.push_back(theLine.substr(aStart, aPos - aStart));
-      }
-    }
-    return aWords;
-  }
-
-  //! Text after the keyword and one blank ("comment text").
-  std::string textAfterKeyword(const std::string& theLine, size_t theKeywordLen)
-  {
-    return theLine.size() > theKeywordLen + 1 ? theLine.substr(theKeywordLen + 1) : std::string();
-  }
-
-  std::string quote(const std::string& theText) { return "\"" + theText + "\""; }
 }
 
 PlyFile::PlyFile() { myToken[0] = '\0'; }
@@ -272,23 +210,6 @@ bool PlyFile::fillBuffer(size_t theNeeded)
   return myBufEnd - myBufPos >= theNeeded;
 }
 
-PlyFile::Type PlyFile::TypeFromName(const std::string& theName)
-{
-  for (int aType = Type_Int8; aType < Type_List; ++aType)
-  {
-    if (theName == THE_TYPE_NAMES[aType])
-    {
-      return Type(aType);
-    }
-  }
-  return Type_Invalid;
-}
-
-const char* PlyFile::TypeName(Type theType)
-{
-  return theType >= Type_Int8 && theType <= Type_List ? THE_TYPE_NAMES[theType] : "?";
-}
-
 bool PlyFile::IsIntegerType(Type theType) { return theType < Type_List && !IsFloatType(theType); }
 
 bool PlyFile::IsFloatType(Type theType)
@@ -323,234 +244,6 @@ int PlyFile::TypeSize(Type theType)
   default:
     return 0;
   }
-}
-
-bool PlyFile::readHeaderLine(std::string& theLine)
-{
-  theLine.clear();
-  for (;;)
-  {
-    if (myBufPos == myBufEnd && !fillBuffer(1))
-    {
-      return fail("header ends before \"end_header\"");
-    }
-    const char aChar = myBuffer[myBufPos++];
-    if (aChar == '\n')
-    {
-      break;
-    }
-    if (aChar == '\0')
-    {
-      return fail("header holds a NUL byte");
-    }
-    theLine.push_back(aChar);
-    if (theLine.size() > THE_MAX_HEADER_LINE)
-    {
-      return fail("header line longer than " + std::to_string(THE_MAX_HEADER_LINE) + " bytes");
-    }
-  }
-  if (myBufferOffset + myBufPos > THE_MAX_HEADER_SIZE)
-  {
-    return fail("header longer than " + std::to_string(THE_MAX_HEADER_SIZE) + " bytes");
-  }
-  if (!theLine.empty() && theLine.back() == '\r')
-  {
-    theLine.pop_back();
-  }
-  return true;
-}
-
-bool PlyFile::ReadHeader()
-{
-  if (myFile == nullptr)
-  {
-    return fail("file is not open");
-  }
-  if (myHasHeader)
-  {
-    return fail("header already read");
-  }
-  // check the magic before reading a "line": a binary file may have no line end for megabytes
-  fillBuffer(5);
-  const char* aData = myBuffer.data() + myBufPos;
-  const size_t aHave = myBufEnd - myBufPos;
-  if (aHave >= 4 && std::memcmp(aData, "ply\n", 4) == 0)
-  {
-    myBufPos += 4;
-  }
-  else if (aHave >= 5 && std::memcmp(aData, "ply\r\n", 5) == 0)
-  {
-    myBufPos += 5;
-  }
-  else
-  {
-    return fail("not a PLY file: the first line is not \"ply\"");
-  }
-
-  myHasFormat = false;
-  std::string aLine;
-  for (int aLineNo = 2;; ++aLineNo)
-  {
-    bool isEnd = false;
-    if (!readHeaderLine(aLine) || !parseHeaderLine(aLine, isEnd))
-    {
-      myError = "header line " + std::to_string(aLineNo) + ": " + myError;
-      return false;
-    }
-    if (isEnd)
-    {
-      break;
-    }
-  }
-  myHasHeader = true;
-  return true;
-}
-
-bool PlyFile::parseHeaderLine(const std::string& theLine, bool& theIsEnd)
-{
-  theIsEnd = false;
-  const std::vector<std::string> aWords = splitWords(theLine);
-  const std::string aKey = aWords.empty() ? std::string() : aWords[0];
-  if ((aKey == "element" || aKey == "end_header") && !myHasFormat)
-  {
-    return fail(quote(aKey) + " before the \"format\" line");
-  }
-  if (aKey == "end_header")
-  {
-    if (aWords.size() != 1)
-    {
-      return fail("unexpected text after \"end_header\"");
-    }
-    theIsEnd = true;
-    return true;
-  }
-  if (aKey == "comment")
-  {
-    myComments.push_back(textAfterKeyword(theLine, 7));
-    return true;
-  }
-  if (aKey == "obj_info")
-  {
-    myObjInfos.push_back(textAfterKeyword(theLine, 8));
-    return true;
-  }
-  if (aKey == "format")
-  {
-    if (myHasFormat)
-    {
-      return fail("second \"format\" line");
-    }
-    if (aWords.size() != 3)
-    {
-      return fail("malformed \"format\" line");
-    }
-    myHasFormat = true;
-    if (aWords[1] == "ascii")
-      myStorage = Storage_Ascii;
-    else if (aWords[1] == "binary_little_endian")
-      myStorage = Storage_BinaryLittleEndian;
-    else if (aWords[1] == "binary_big_endian")
-      myStorage = Storage_BinaryBigEndian;
-    else
-    {
-      return fail("unknown format " + quote(aWords[1]));
-    }
-    if (aWords[2] != "1.0")
-    {
-      return fail("unsupported format version " + quote(aWords[2]));
-    }
-    return true;
-  }
-  if (aKey == "element")
-  {
-    if (aWords.size() != 3)
-    {
-      return fail("malformed \"element\" line");
-    }
-    int64_t aCount = 0;
-    if (!parseInteger(aWords[2].c_str(), aWords[2].size(), aCount) || aCount < 0 || aCount > INT_MAX)
-    {
-      return fail("element " + quote(aWords[1]) + ": invalid instance count " + quote(aWords[2]));
-    }
-    Element anElem;
-    anElem.Name = aWords[1];
-    anElem.Count = int(aCount);
-    myElements.push_back(anElem);
-    return true;
-  }
-  if (aKey == "property")
-  {
-    if (myElements.empty())
-    {
-      return fail("\"property\" before any \"element\"");
-    }
-    Element& anElem = myElements.back();
-    Property aProp;
-    if (aWords.size() == 3)
-    {
-      aProp.PropType = TypeFromName(aWords[1]);
-      aProp.Name = aWords[2];
-      if (aProp.PropType == Type_Invalid)
-      {
-        return fail("element " + quote(anElem.Name) + ": unknown type " + quote(aWords[1]) + " of property "
-                    + quote(aProp.Name));
-      }
-    }
-    else if (aWords.size() == 5 && aWords[1] == "list")
-    {
-      aProp.PropType = Type_List;
-      aProp.LengthType = TypeFromName(aWords[2]);
-      aProp.ValueType = TypeFromName(aWords[3]);
-      aProp.Name = aWords[4];
-      if (aProp.LengthType == Type_Invalid || aProp.ValueType == Type_Invalid)
-      {
-        return fail("element " + quote(anElem.Name) + ": unknown list type of property " + quote(aProp.Name));
-      }
-      if (!IsIntegerType(aProp.LengthType))
-      {
-        return fail("element " + quote(anElem.Name) + ": list length type " + quote(aWords[2]) + " of property "
-                    + quote(aProp.Name) + " is not an integer type");
-      }
-    }
-    else
-    {
-      return fail("malformed \"property\" line");
-    }
-    anElem.Properties.push_back(aProp);
-    return true;
-  }
-  if (myElements.empty())
-  {
-    // some exporters write a free text line between "format" and the first element
-    myWarnings.push_back("header line without keyword read as a comment: " + theLine);
-    myComments.push_back(theLine);
-    return true;
-  }
-  return fail("unknown header line " + quote(theLine.substr(0, 80)));
-}
-
-int PlyFile::SetReadCallback(const char* theElement, const char* theProperty, ReadCallback theCallback,
-                             void* theUserData, long theIData)
-{
-  for (Element& anElem : myElements)
-  {
-    if (anElem.Name != theElement)
-    {
-      continue;
-    }
-    for (Property& aProp : anElem.Properties)
-    {
-      if (aProp.Name == theProperty)
-      {
-        aProp.Callback = theCallback;
-        aProp.UserData = theUserData;
-        aProp.IData = theIData;
-        return anElem.Count;
-      }
-    }
-    return 0;
-  }
-  return 0;
 }
 
 bool PlyFile::Read()

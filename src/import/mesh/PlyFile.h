@@ -141,6 +141,10 @@ private:
   bool fillBuffer(size_t theNeeded);
   bool readHeaderLine(std::string& theLine);
   bool parseHeaderLine(const std::string& theLine, bool& theIsEnd);
+  //! The lines that set the storage, open an element and add a property to it.
+  bool parseFormatLine(const std::vector<std::string>& theWords);
+  bool parseElementLine(const std::vector<std::string>& theWords);
+  bool parsePropertyLine(const std::vector<std::string>& theWords);
   //! Reads the whole data, text or binary.
   template <bool IsBinary> bool readData();
   //! Next scalar of the data; false (with the reason) at its end or on a malformed value.

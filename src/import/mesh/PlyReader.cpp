@@ -1,6 +1,7 @@
 #include "import/mesh/PlyReader.h"
 
 #include "import/ImportOptionIds.h"
+#include "import/ReadProgress.h"
 #include "import/UnitsTools.h"
 #include "import/mesh/PlyFile.h"
 #include "mesh/MeshData_Data.h"
@@ -26,10 +27,6 @@ IMPLEMENT_STANDARD_RTTIEXT(PlyReader, CadImportMesh)
 
 namespace
 {
-  //! Progress is advanced and the user break polled once per this many items:
-  //! each poll may take the indicator's lock.
-  constexpr int THE_PROGRESS_BATCH = 4096;
-
   TCollection_AsciiString withDetail(const TCollection_AsciiString& theText, const std::string& theDetail)
   {
     return theDetail.empty() ? theText : theText + "\n" + theDetail.c_str();
@@ -95,12 +92,14 @@ struct PlyReaderContext
   std::vector<size_t> DeferredStarts;
   std::vector<double> DeferredValues;
 
+  // "Loading PLY file": one step of vertices, then one of elements (faces)
   Message_ProgressScope* Outer = nullptr;
-  std::optional<Message_ProgressScope> VertexScope;
-  std::optional<Message_ProgressScope> ElementScope;
-  bool IsVertexScopeReleased = false;
-  int VertexTicks = 0;
-  int FaceTicks = 0;
+  double PollSeconds = 1.0;
+  // open until the first face is complete; vertices read after it advance nothing
+  std::optional<ReadProgress> VertexProgress;
+  std::optional<ReadProgress> ElementProgress;
+  int64_t NbVerticesRead = 0;
+  int64_t NbFacesRead = 0;
 
   static PlyReaderContext& of(const PlyFile::Argument& theArg)
   {
@@ -203,13 +202,7 @@ struct PlyReaderContext
     {
       Mesh->AddNodePropertyValue(int(aPropIter), NodeValues[aPropIter]);
     }
-    if (!VertexScope.has_value() || ++VertexTicks < THE_PROGRESS_BATCH)
-    {
-      return 1;
-    }
-    VertexScope->Next(VertexTicks);
-    VertexTicks = 0;
-    return VertexScope->UserBreak() ? 0 : 1;
+    return !VertexProgress.has_value() || VertexProgress->Poll(++NbVerticesRead) ? 1 : 0;
   }
 
   void appendElementValues(int theTimes, const double* theValues)
@@ -262,26 +255,12 @@ struct PlyReaderContext
         DeferredValues.insert(DeferredValues.end(), ElementValues.begin(), ElementValues.end());
       }
     }
-    return advanceFaces();
-  }
-
-  int advanceFaces()
-  {
-    if (!ElementScope.has_value())
+    if (!ElementProgress.has_value())
     {
-      // first face: vertices read before it are done; vertices after it advance nothing
-      VertexScope.reset();
-      IsVertexScopeReleased = true;
-      ElementScope.emplace(Outer->Next(), "Reading Elements", FaceCount);
-      FaceTicks = 0;
+      VertexProgress.reset();
+      ElementProgress.emplace(Outer->Next(), "Reading Elements", FaceCount, PollSeconds, ReadProgress::Unit_Items);
     }
-    if (++FaceTicks < THE_PROGRESS_BATCH)
-    {
-      return 1;
-    }
-    ElementScope->Next(FaceTicks);
-    FaceTicks = 0;
-    return ElementScope->UserBreak() ? 0 : 1;
+    return ElementProgress->Poll(++NbFacesRead) ? 1 : 0;
   }
 
   //! Clamps the indices of every element and deferred polygon into the node
@@ -372,7 +351,8 @@ struct PlyReaderContext
 };
 
 PlyReader::PlyReader(const opencascade::handle<CadDocument>& theDoc, int theMemoryBudget, FileFormat theFormat)
-: CadImportMesh(theDoc, theMemoryBudget, theFormat)
+: CadImportMesh(theDoc, theMemoryBudget, theFormat),
+  myPollInterval(1.0)
 {
   myScaleFactor = UnitsTools::UnitsScaleFactor(UnitsTools::StaticOptionUnits(ImportOptionIds::ReadPlyUnit),
                                                UnitsTools::StaticOptionUnits(ImportOptionIds::XstepCascadeUnit));
@@ -661,7 +641,9 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
 {
   Message_ProgressScope anOuter(theRange, "Loading PLY file", theCtx.FaceCount != 0 ? 2 : 1);
   theCtx.Outer = &anOuter;
-  theCtx.VertexScope.emplace(anOuter.Next(), "Reading vertices", theCtx.VertexCount);
+  theCtx.PollSeconds = myPollInterval;
+  theCtx.VertexProgress.emplace(anOuter.Next(), "Reading vertices", theCtx.VertexCount, myPollInterval,
+                                ReadProgress::Unit_Items);
 
   bool isDone = false;
   bool isBroken = false;
@@ -718,8 +700,12 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     myResultShapes.Append(MeshData_Data::MakeFace(theCtx.Mesh));
   }
   theCtx.Mesh.Nullify();
-  theCtx.ElementScope.reset();
-  theCtx.VertexScope.reset();
+  if (isDone && !isBroken && theCtx.ElementProgress.has_value())
+  {
+    theCtx.ElementProgress->Finish();
+  }
+  theCtx.ElementProgress.reset();
+  theCtx.VertexProgress.reset();
   return isDone && !isBroken;
 }
 

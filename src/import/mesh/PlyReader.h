@@ -21,6 +21,10 @@ public:
   //! Declares the unit option "read.ply.unit" (default MM).
   static void StaticInit();
 
+  //! Seconds between two polls of the progress indicator and its user break
+  //! (1 by default); tests shorten it.
+  void SetPollInterval(double theSeconds) { myPollInterval = theSeconds; }
+
 protected:
   bool perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
@@ -31,6 +35,9 @@ private:
   //! adds the mesh to the results; false when the read failed or was broken.
   bool readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TCollection_AsciiString& thePath,
                 const Message_ProgressRange& theRange);
+
+private:
+  double myPollInterval;
 };
 
 DEFINE_STANDARD_HANDLE(PlyReader, CadImportMesh)

@@ -374,48 +374,10 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
   const Handle(XSControl_WorkSession) aSession = theReader.WS();
   Message_ProgressScope aScope(theRange, aKind + " import", 2);
   aScope.Show();
-  GuardFailure anError;
   OSD_Timer aReadTimer;
+  if (!readExchangeFile(theFile, thePath, aKind, theReader, aScope, aReadTimer))
   {
-    Message_ProgressScope aReadScope(aScope.Next(), aKind + " file reading", 1);
-    aReadScope.Show();
-    aReadTimer.Start();
-    // OCCT's STEP reader takes a stream; the IGES reader only a path, given
-    // as the name of the descriptor already open.
-    std::ifstream aStream;
-    const bool isStream = aKind == "STEP";
-    const bool isOpen = isStream ? theFile.OpenStream(aStream, std::ios::binary) : theFile.IsOpen();
-    const TCollection_AsciiString aReadPath = isStream ? thePath : theFile.DescriptorPath();
-    // An oriented edge that is its own edge sends OCCT's reader into
-    // recursion until the stack ends, before the read returns.
-    TCollection_AsciiString anEdgeLabel;
-    if (isStream && isOpen && hasSelfDefinedEdge(aStream, anEdgeLabel))
-    {
-      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its edge " + anEdgeLabel
-                               + " is defined through itself",
-                             Message_Fail);
-      return false;
-    }
-    IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
-    if (isOpen && !guardedReadModel(theReader, aReadPath.ToCString(), isStream ? &aStream : nullptr, aStatus, anError))
-    {
-      clearSession(aSession);
-      CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + aKind + " import\n["
-                                   + anError.Text + "]\n" + thePath,
-                                 thePath, anError.IsOutOfMemory);
-      return false;
-    }
-    if (!isOpen || aStatus != IFSelect_RetDone)
-    {
-      if (!aScope.UserBreak())
-      {
-        CadImport::SendMessage(TCollection_AsciiString("Error occurred reading ") + aKind + " file!\n" + thePath,
-                               Message_Fail);
-      }
-      clearSession(aSession);
-      return false;
-    }
-    aReadTimer.Stop();
+    return false;
   }
   // A curve or surface defined through itself would make the translator
   // recurse until the stack ends.
@@ -429,6 +391,7 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
     return false;
   }
 
+  GuardFailure anError;
   OSD_Timer aTransferTimer;
   aTransferTimer.Start();
   Handle(TDocStd_Document) aDoc = myDoc->Document();
@@ -547,4 +510,52 @@ void CadImportShape::clearSession(const opencascade::handle<XSControl_WorkSessio
     return;
   }
   guardedClear(theSession->MapReader(), theSession->TransferReader());
+}
+
+bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollection_AsciiString& thePath,
+                                      const TCollection_AsciiString& theKind, XSControl_Reader& theReader,
+                                      Message_ProgressScope& theScope, OSD_Timer& theTimer)
+{
+  const Handle(XSControl_WorkSession) aSession = theReader.WS();
+  GuardFailure anError;
+  Message_ProgressScope aReadScope(theScope.Next(), theKind + " file reading", 1);
+  aReadScope.Show();
+  theTimer.Start();
+  // OCCT's STEP reader takes a stream; the IGES reader only a path, given
+  // as the name of the descriptor already open.
+  std::ifstream aStream;
+  const bool isStream = theKind == "STEP";
+  const bool isOpen = isStream ? theFile.OpenStream(aStream, std::ios::binary) : theFile.IsOpen();
+  const TCollection_AsciiString aReadPath = isStream ? thePath : theFile.DescriptorPath();
+  // An oriented edge that is its own edge sends OCCT's reader into
+  // recursion until the stack ends, before the read returns.
+  TCollection_AsciiString anEdgeLabel;
+  if (isStream && isOpen && hasSelfDefinedEdge(aStream, anEdgeLabel))
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its edge " + anEdgeLabel
+                             + " is defined through itself",
+                           Message_Fail);
+    return false;
+  }
+  IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
+  if (isOpen && !guardedReadModel(theReader, aReadPath.ToCString(), isStream ? &aStream : nullptr, aStatus, anError))
+  {
+    clearSession(aSession);
+    CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + theKind + " import\n["
+                                 + anError.Text + "]\n" + thePath,
+                               thePath, anError.IsOutOfMemory);
+    return false;
+  }
+  if (!isOpen || aStatus != IFSelect_RetDone)
+  {
+    if (!theScope.UserBreak())
+    {
+      CadImport::SendMessage(TCollection_AsciiString("Error occurred reading ") + theKind + " file!\n" + thePath,
+                             Message_Fail);
+    }
+    clearSession(aSession);
+    return false;
+  }
+  theTimer.Stop();
+  return true;
 }

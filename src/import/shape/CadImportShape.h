@@ -9,7 +9,9 @@
 #include <functional>
 
 class Interface_InterfaceModel;
+class Message_ProgressScope;
 class ModelFile;
+class OSD_Timer;
 class TDataStd_RealArray;
 class XSControl_Reader;
 class XSControl_WorkSession;
@@ -69,6 +71,13 @@ protected:
   bool importExchange(const ModelFile& theFile, const TCollection_AsciiString& thePath,
                       const Message_ProgressRange& theRange, const char* theKind, XSControl_Reader& theReader,
                       const TransferFunction& theTransfer);
+
+  //! The read step of importExchange: opens and reads the file into
+  //! theReader on the first step of theScope, timed by theTimer; false after
+  //! a message (none for a user break), the session cleared.
+  bool readExchangeFile(const ModelFile& theFile, const TCollection_AsciiString& thePath,
+                        const TCollection_AsciiString& theKind, XSControl_Reader& theReader,
+                        Message_ProgressScope& theScope, OSD_Timer& theTimer);
 
   //! Copies the header of a STEP or IGES model into the metadata.
   void copyHeader(const opencascade::handle<Interface_InterfaceModel>& theModel);

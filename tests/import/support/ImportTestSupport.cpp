@@ -107,6 +107,20 @@ namespace ImportTest
     {
       ToBreak = true;
     }
+    const double aPosition = GetPosition();
+    const double aBreakAt = BreakAtPosition.load();
+    if (aBreakAt > 0.0 && aPosition >= aBreakAt)
+    {
+      ToBreak = true;
+    }
+    std::lock_guard<std::mutex> aLock(myMutex);
+    myPositions.push_back(aPosition);
+  }
+
+  std::vector<double> TestProgressIndicator::Positions() const
+  {
+    std::lock_guard<std::mutex> aLock(myMutex);
+    return myPositions;
   }
 
   TempDir::TempDir()

@@ -82,10 +82,19 @@ namespace ImportTest
     std::atomic<int> NbShows{0};
     //! When not negative, the break is raised after that many Show() calls.
     std::atomic<int> BreakAfterShows{-1};
+    //! When positive, the break is raised once the position reaches it.
+    std::atomic<double> BreakAtPosition{-1.0};
+
+    //! The position at every Show(), in order.
+    std::vector<double> Positions() const;
 
   protected:
     Standard_Boolean UserBreak() override { return ToBreak.load(); }
     void Show(const Message_ProgressScope& theScope, const Standard_Boolean theToForce) override;
+
+  private:
+    mutable std::mutex myMutex;
+    std::vector<double> myPositions;
   };
 
   //! A fresh folder under the system's temporary folder, removed with all its
