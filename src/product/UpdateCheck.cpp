@@ -47,7 +47,6 @@ namespace
 UpdateCheck::UpdateCheck(const QString& theSettingsPath, QObject* theParent)
 : QObject(theParent),
   mySettings(new QSettings(theSettingsPath, QSettings::IniFormat, this)),
-  myNetwork(new QNetworkAccessManager(this)),
   myToday([]() { return QDate::currentDate(); })
 {
   QString aServer = mySettings->value(THE_KEY_SERVER).toString().trimmed();
@@ -61,7 +60,18 @@ UpdateCheck::UpdateCheck(const QString& theSettingsPath, QObject* theParent)
   }
   ParseVersion(getKisoVersion(), myOwnVersion);
   readSettings();
-  connect(myNetwork, &QNetworkAccessManager::finished, this, &UpdateCheck::onUpdateServerReply);
+}
+
+QNetworkAccessManager* UpdateCheck::network()
+{
+  // Not made at start: making it loads the network and bearer plug-ins and
+  // connects to the system's message buses, which only a request needs.
+  if (myNetwork == nullptr)
+  {
+    myNetwork = new QNetworkAccessManager(this);
+    connect(myNetwork, &QNetworkAccessManager::finished, this, &UpdateCheck::onUpdateServerReply);
+  }
+  return myNetwork;
 }
 
 UpdateCheck::~UpdateCheck()
@@ -178,7 +188,7 @@ void UpdateCheck::sendRequest(Kind theKind)
   aNetRequest.setTransferTimeout(THE_TRANSFER_TIMEOUT_MS);
   const int anId = ++myLastId;
   Request& aRequest = myRequests[anId];
-  aRequest.reply = myNetwork->get(aNetRequest);
+  aRequest.reply = network()->get(aNetRequest);
   aRequest.reply->setProperty("vmxUpdateRequest", anId);
   connect(aRequest.reply, &QNetworkReply::downloadProgress, this,
           [this, anId](qint64 theReceived, qint64 theTotal)

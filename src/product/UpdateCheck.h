@@ -137,13 +137,15 @@ private:
   //! Ends request theId and forgets it.
   void dropRequest(int theId);
   void readSettings();
+  //! The network manager, made at the first request.
+  QNetworkAccessManager* network();
   //! The version of the viewer named by an XML reply; false when none.
   static bool readVersion(const QByteArray& theXml, Version& theVersion);
   void log(const QString& theText) const;
 
 private:
   QSettings* mySettings = nullptr;            //!< child; GUI thread
-  QNetworkAccessManager* myNetwork = nullptr; //!< child; GUI thread
+  QNetworkAccessManager* myNetwork = nullptr; //!< child, null before the first request; GUI thread
   QHash<int, Request> myRequests;             //!< requests not yet forgotten, by id; GUI thread
   int myLastId = 0;                           //!< GUI thread
   std::function<QDate()> myToday;             //!< GUI thread

@@ -1,8 +1,12 @@
+#include "product/GlDriverWarmUp.h"
 #include "product/KisoViewer.h"
 #include "product/QtPlatformChoice.h"
 #include "product/ViewerStartup.h"
 
 #include <QCoreApplication>
+
+#include <cstdlib>
+#include <memory>
 
 namespace
 {
@@ -21,6 +25,13 @@ extern "C" __attribute__((visibility("default"))) int VmxViewerMain(int theArgc,
   {
     qputenv("QT_QPA_PLATFORM", ChooseQtPlatform(QProcessEnvironment::systemEnvironment()));
     qAddPreRoutine(forgetPlatformChoice);
+  }
+  // The OpenGL driver loads beside the start-up, not inside the making of the window.
+  std::unique_ptr<GlDriverWarmUp> aWarmUp;
+  const char* aDisplay = std::getenv("DISPLAY");
+  if (GlDriverWarmUp::IsWanted(aDisplay, std::getenv("QT_QPA_PLATFORM"), std::getenv("QT_XCB_GL_INTEGRATION")))
+  {
+    aWarmUp = std::make_unique<GlDriverWarmUp>(aDisplay);
   }
   return ViewerStartup::Run(theArgc, theArgv);
 }
