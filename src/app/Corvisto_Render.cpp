@@ -187,14 +187,18 @@ void Corvisto::handOverPendingTask()
     return;
   }
   clearScene(!myImport.importToAdd);
+  sendTrace(OSD_MemInfo::PrintInfo());
+  // The worker reads the files while the cleared view is drawn: the first
+  // drawing compiles the shaders, for most of a second in software. The task
+  // asks for the context under this mutex, so it displays nothing before the
+  // drawing is done.
+  myTaskManager->AddTask(myImport.pendingTask);
+  myImport.pendingTask.reset();
+  myImport.isSceneReady = false;
   if (!view.IsNull())
   {
     view->Redraw();
   }
-  sendTrace(OSD_MemInfo::PrintInfo());
-  myTaskManager->AddTask(myImport.pendingTask);
-  myImport.pendingTask.reset();
-  myImport.isSceneReady = false;
 }
 
 void Corvisto::renderFrame()
