@@ -28,7 +28,12 @@ public:
 public:
   //! Asks the next drawn frame for a capture (any thread).
   void RequestClipboard() { myToClipboard.store(true); }
-  void RequestPrint() { myToPrint.store(true); }
+  //! The page is looked up first, here on the GUI thread.
+  void RequestPrint()
+  {
+    PageRect();
+    myToPrint.store(true);
+  }
 
   bool IsClipboardRequested() const { return myToClipboard.load(); }
   bool IsPrintRequested() const { return myToPrint.load(); }
@@ -50,10 +55,19 @@ public:
                             : NCollection_Vec2<int>(0, 0);
   }
 
-  //! The default printer's landscape page, without a dialog (construction).
+  //! The default printer's landscape page, without a dialog.
   void InitPage();
-  //! Device-pixel rectangle of that page.
-  const QRectF& PageRect() const { return myPageRect; }
+  //! Device-pixel rectangle of that page, looked up at the first call: the
+  //! printing system is asked only when printing is (start-up need not wait
+  //! for it). GUI thread.
+  const QRectF& PageRect()
+  {
+    if (myPageRect.isEmpty())
+    {
+      InitPage();
+    }
+    return myPageRect;
+  }
   void SetPageRect(const QRectF& theRect) { myPageRect = theRect; }
 
   //! The image the print preview paints. GUI thread.
@@ -65,7 +79,7 @@ public:
 
 private:
   QImage myImage;                         //!< GUI thread only
-  QRectF myPageRect;                      //!< set by construction, then constant
+  QRectF myPageRect;                      //!< set on the GUI thread before the first print request
   std::atomic<bool> myToClipboard{false}; //!< GUI thread sets, render thread takes
   std::atomic<bool> myToPrint{false};     //!< GUI thread sets, render thread takes
 };

@@ -913,7 +913,7 @@ public:
   //! Lines of the last mass properties for the clipboard; GUI thread.
   const QString& MassPropertiesText() const { return myMassPropertiesText; }
   //! Device-pixel rectangle of the default printer's landscape page.
-  const QRectF& PrintPageRect() const { return myCapture.PageRect(); }
+  const QRectF& PrintPageRect() { return myCapture.PageRect(); }
   //! The capture requests the next drawn frame takes.
   bool IsClipboardDumpRequested() const { return myCapture.IsClipboardRequested(); }
   bool IsPrintDumpRequested() const { return myCapture.IsPrintRequested(); }

@@ -68,7 +68,6 @@ void Corvisto::initPrinting()
   // Queued even where the render hook runs on this thread: the preview is
   // modal and must not run inside a frame, under the controller mutex.
   connect(this, &Corvisto::printImage, this, &Corvisto::OnPrintImage, Qt::QueuedConnection);
-  myCapture.InitPage();
 }
 
 void Corvisto::getMassProperties()

@@ -55,10 +55,13 @@ TEST(CaptureRequests, TheDefaultPrintersPageIsLandscape)
 {
   AppTest::App();
   CaptureRequests aRequests;
-  EXPECT_TRUE(aRequests.PageRect().isEmpty());
-  aRequests.InitPage();
-  EXPECT_FALSE(aRequests.PageRect().isEmpty());
-  EXPECT_GT(aRequests.PageRect().width(), aRequests.PageRect().height());
+  // Looked up by the print request itself: the capture the render thread
+  // makes for it has the page's size, not the view's.
+  aRequests.RequestPrint();
+  const NCollection_Vec2<int> aSize = aRequests.CaptureSize(aRequests.Take());
+  EXPECT_GT(aSize.y(), 0);
+  EXPECT_GT(aSize.x(), aSize.y());
+  EXPECT_EQ(aSize, NCollection_Vec2<int>(int(aRequests.PageRect().width()), int(aRequests.PageRect().height())));
 }
 
 TEST(CaptureRequests, PaintsTheImageAtTheOriginUnscaled)
