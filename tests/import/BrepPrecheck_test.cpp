@@ -9,14 +9,18 @@
 #include "import/shape/CadImportShape.h"
 
 #include <BRepBuilderAPI_MakeEdge.hxx>
+#include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <BinTools.hxx>
 #include <Geom_BSplineCurve.hxx>
 #include <TColStd_Array1OfInteger.hxx>
 #include <TColStd_Array1OfReal.hxx>
 #include <TColgp_Array1OfPnt.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
 #include <TopoDS_Compound.hxx>
 
 #include <gtest/gtest.h>
@@ -75,6 +79,32 @@ namespace
     return aStream.str();
   }
 
+  //! A meshed box whose triangulations carry normals, written with them
+  //! (text version 3, binary version 4): normals come last in an entry.
+  std::string meshedBrepWithNormals(bool theIsBinary)
+  {
+    const TopoDS_Shape aBox = BRepPrimAPI_MakeBox(1, 2, 3).Shape();
+    BRepMesh_IncrementalMesh aMesher(aBox, 0.5);
+    for (TopExp_Explorer aFaceIter(aBox, TopAbs_FACE); aFaceIter.More(); aFaceIter.Next())
+    {
+      TopLoc_Location aLoc;
+      const Handle(Poly_Triangulation) aTris = BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc);
+      if (!aTris.IsNull())
+      {
+        aTris->ComputeNormals();
+      }
+    }
+    if (theIsBinary)
+    {
+      std::ostringstream aStream(std::ios::out | std::ios::binary);
+      BinTools::Write(aBox, aStream, Standard_True, Standard_True, BinTools_FormatVersion_VERSION_4);
+      return aStream.str();
+    }
+    std::ostringstream aStream;
+    BRepTools::Write(aBox, aStream, Standard_True, Standard_True, TopTools_FormatVersion_VERSION_3);
+    return aStream.str();
+  }
+
   //! The text with the first match of theRegex replaced.
   std::string edit(const std::string& theText, const char* theRegex, const char* theReplacement)
   {
@@ -123,6 +153,13 @@ namespace
       {"text triangulation nodes", false,
        [] { return edit(textBrep(), "\nTriangulations [0-9]+\n", "\nTriangulations 1\n300000000 1 0 0 0.1\n"); },
        "its Triangulations section claims 300000000 nodes in one entry"},
+      {"text triangulation nodes after one with normals", false,
+       []
+       {
+         return edit(meshedBrepWithNormals(false),
+                     "(\nTriangulations [0-9]+\n[0-9]+ [0-9]+ [01] 1 [^\n]*\n[^\n]*\n)[0-9]+ ", "$01300000000 ");
+       },
+       "its Triangulations section claims 300000000 nodes in one entry"},
       {"text polygon nodes", false,
        [] { return edit(textBrep(), "\nPolygon3D [0-9]+\n", "\nPolygon3D 1\n500000000 1\n0.1\n"); },
        "its Polygon3D section claims 500000000 nodes in one entry"},
@@ -138,6 +175,11 @@ TEST(BrepPrecheck, HonestFilesPass)
   EXPECT_EQ("", aProblem);
   EXPECT_TRUE(precheck(binaryBrep(), true, aProblem));
   EXPECT_EQ("", aProblem);
+  for (bool isBinary : {false, true})
+  {
+    EXPECT_TRUE(precheck(meshedBrepWithNormals(isBinary), isBinary, aProblem));
+    EXPECT_EQ("", aProblem) << (isBinary ? "binary" : "text") << " triangulations with normals";
+  }
   // A file cut short is left for OCCT to report.
   const std::string aText = textBrep();
   EXPECT_TRUE(precheck(aText.substr(0, aText.find("Surfaces")), false, aProblem));

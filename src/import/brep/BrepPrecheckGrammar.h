@@ -443,9 +443,9 @@ namespace BrepPrecheckScan
       {
         return aVerdict;
       }
-      // Normals close the entry; their layout is not looked at further, so
-      // the look ends here once they could be in the file.
-      return fits(aNbNodes, 3 * Source::FLOAT) ? Verdict::Stop : items(aNbNodes, 3 * Source::FLOAT, "normals");
+      // Normals close the entry, three per node; the look goes on past them,
+      // so that a later entry's counts are looked at too.
+      return items(aNbNodes, 3 * Source::FLOAT, "normals");
     }
 
     static TCollection_AsciiString countText(int64_t theCount)
