@@ -31,6 +31,22 @@ using namespace CafShapePrsTools;
 
 namespace
 {
+  //! Calls theVisit(face, mesh) for every face of theShape whose
+  //! triangulation is a mesh of ours, until it returns false.
+  template <class Visit> void forEachFaceMesh(const TopoDS_Shape& theShape, const Visit& theVisit)
+  {
+    for (TopExp_Explorer aFaceIt(theShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
+    {
+      TopLoc_Location aLoc;
+      const TopoDS_Face& aFace = TopoDS::Face(aFaceIt.Current());
+      const Handle(MeshData_Data) aMesh = Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(aFace, aLoc));
+      if (!aMesh.IsNull() && !theVisit(aFace, aMesh))
+      {
+        return;
+      }
+    }
+  }
+
   //! Style groups differ by texture too: two mesh faces of one material but
   //! different images must not share a drawer (the style's own hasher leaves
   //! the texture out).
@@ -80,36 +96,32 @@ namespace
                              const TopLoc_Location& thePlace, XCAFPrs_IndexedDataMapOfShapeStyle& theSettings,
                              StyleGroups& theGroups)
   {
-    for (TopExp_Explorer aFaceIt(theShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
-    {
-      TopLoc_Location aLoc;
-      const Handle(MeshData_Data) aMesh =
-        Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
-      if (aMesh.IsNull())
-      {
-        continue;
-      }
-      // Readers leave the free-node set to be computed; without it a point
-      // cloud (all nodes free) would draw nothing. Cheap once computed.
-      aMesh->InitFreeNodes();
-      const MeshData_Material& aMat = aMesh->Material;
-      if (aMat.MaterialAspect.Name() == Graphic3d_NameOfMaterial_DEFAULT && aMat.TexturePath.IsEmpty())
-      {
-        continue;
-      }
-      if (aMat.MaterialAspect.IsEqual(theLabelStyle.material) && aMat.TexturePath.IsEqual(theLabelStyle.texturePath))
-      {
-        continue;
-      }
-      theSettings.RemoveKey(aFaceIt.Current());
-      CafShapeStyle aFaceStyle = theLabelStyle;
-      const Quantity_Color& aDiffuse = aMat.MaterialAspect.DiffuseColor();
-      aFaceStyle.SetColorSurf(Quantity_ColorRGBA(aDiffuse, 1.0f - aMat.MaterialAspect.Transparency()));
-      aFaceStyle.SetColorCurv(aDiffuse);
-      aFaceStyle.material = aMat.MaterialAspect;
-      aFaceStyle.texturePath = aMat.TexturePath;
-      theGroups.Add(aFaceStyle, aFaceIt.Current().Moved(thePlace, false));
-    }
+    forEachFaceMesh(theShape,
+                    [&](const TopoDS_Face& theFace, const Handle(MeshData_Data)& theMesh)
+                    {
+                      // Readers leave the free-node set to be computed; without it a point
+                      // cloud (all nodes free) would draw nothing. Cheap once computed.
+                      theMesh->InitFreeNodes();
+                      const MeshData_Material& aMat = theMesh->Material;
+                      if (aMat.MaterialAspect.Name() == Graphic3d_NameOfMaterial_DEFAULT && aMat.TexturePath.IsEmpty())
+                      {
+                        return true;
+                      }
+                      if (aMat.MaterialAspect.IsEqual(theLabelStyle.material)
+                          && aMat.TexturePath.IsEqual(theLabelStyle.texturePath))
+                      {
+                        return true;
+                      }
+                      theSettings.RemoveKey(theFace);
+                      CafShapeStyle aFaceStyle = theLabelStyle;
+                      const Quantity_Color& aDiffuse = aMat.MaterialAspect.DiffuseColor();
+                      aFaceStyle.SetColorSurf(Quantity_ColorRGBA(aDiffuse, 1.0f - aMat.MaterialAspect.Transparency()));
+                      aFaceStyle.SetColorCurv(aDiffuse);
+                      aFaceStyle.material = aMat.MaterialAspect;
+                      aFaceStyle.texturePath = aMat.TexturePath;
+                      theGroups.Add(aFaceStyle, theFace.Moved(thePlace, false));
+                      return true;
+                    });
   }
 
   //! The label's sub-shape styles (theSettings), each completed by
@@ -587,26 +599,21 @@ void CafShapePrs::addFaceBoundaries(Handle(Graphic3d_Group)& theEdgeGroup, const
 
 void CafShapePrs::checkNodalAttributes(int& theNbColors, int& theNbTexCoords, const TopoDS_Shape& theShape) const
 {
-  for (TopExp_Explorer aFaceIt(theShape, TopAbs_FACE); aFaceIt.More(); aFaceIt.Next())
-  {
-    TopLoc_Location aLoc;
-    const Handle(MeshData_Data) aMesh =
-      Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIt.Current()), aLoc));
-    if (aMesh.IsNull())
-    {
-      continue;
-    }
-    if (theNbTexCoords == -1 && aMesh->HasTexCoords())
-    {
-      theNbTexCoords = 1;
-      return;
-    }
-    if (theNbColors == -1 && aMesh->HasColors())
-    {
-      theNbColors = 1;
-      return;
-    }
-  }
+  forEachFaceMesh(theShape,
+                  [&](const TopoDS_Face&, const Handle(MeshData_Data)& theMesh)
+                  {
+                    if (theNbTexCoords == -1 && theMesh->HasTexCoords())
+                    {
+                      theNbTexCoords = 1;
+                      return false;
+                    }
+                    if (theNbColors == -1 && theMesh->HasColors())
+                    {
+                      theNbColors = 1;
+                      return false;
+                    }
+                    return true;
+                  });
 }
 
 void CafShapePrs::UpdateClosed()
