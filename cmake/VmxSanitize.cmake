@@ -14,6 +14,13 @@ if(VMX_SANITIZE)
   add_compile_definitions(VMX_SANITIZE=1)
 endif()
 
+# Programs whose allocations are recorded with the slow unwinder: leaks left
+# inside OCCT's readers are suppressed by OCCT frames, which the fast
+# unwinder does not reach (no frame pointers there). Only programs that load
+# no libraries while other threads allocate: there the slow unwinder on every
+# allocation deadlocks in libgcc's unwinder (the viewer's programs).
+set(VMX_SANITIZE_FULL_STACKS import_tests)
+
 # Adds the sanitizer defaults to every executable under dir (called once, at
 # the end of the top CMakeLists.txt, when all targets exist).
 function(vmx_sanitize_executables dir)
@@ -32,6 +39,9 @@ function(vmx_sanitize_executables dir)
                    TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
                    VMX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/lsan.supp"
                    VMX_ASAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/asan.supp")
+      if(target IN_LIST VMX_SANITIZE_FULL_STACKS)
+        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/sanitize/FullStacks.cpp)
+      endif()
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

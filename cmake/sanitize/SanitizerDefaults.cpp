@@ -10,21 +10,31 @@
 #include <cstring>
 #include <string>
 
+#define VMX_ASAN_OPTIONS "detect_odr_violation=0:halt_on_error=1:suppressions=" VMX_ASAN_SUPPRESSIONS
+
 extern "C"
 {
   const char* __asan_default_options();
   const char* __ubsan_default_options();
   const char* __lsan_default_options();
 
+  // Defined by FullStacks.cpp, in the programs VmxSanitize.cmake names.
+  __attribute__((weak)) bool vmx_sanitize_full_stacks();
+
   const char* __asan_default_options()
   {
     // Qt and OCCT are not instrumented: a global seen from two of our
-    // libraries is not a fault of ours. The fast unwinder stays: the slow
-    // one on every allocation deadlocks libgcc's unwinder between the
-    // program's threads. A leak's stack stops at the first OCCT frame
-    // (no frame pointers there): rerun the one test with
-    // ASAN_OPTIONS=fast_unwind_on_malloc=0 to see which call of ours made it.
-    return "detect_odr_violation=0:halt_on_error=1:suppressions=" VMX_ASAN_SUPPRESSIONS;
+    // libraries is not a fault of ours. The fast unwinder stays but in the
+    // programs that ask for full stacks: the slow one on every allocation
+    // deadlocks libgcc's unwinder between the viewer's threads. A leak's
+    // stack then stops at the first OCCT frame (no frame pointers there):
+    // rerun the one test with ASAN_OPTIONS=fast_unwind_on_malloc=0 to see
+    // which call of ours made it.
+    if (vmx_sanitize_full_stacks != nullptr && vmx_sanitize_full_stacks())
+    {
+      return VMX_ASAN_OPTIONS ":fast_unwind_on_malloc=0";
+    }
+    return VMX_ASAN_OPTIONS;
   }
 
   const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
@@ -76,12 +86,12 @@ extern "C"
     if (dladdr1(aCaller, &anInfo, reinterpret_cast<void**>(&aCallerMap), RTLD_DL_LINKMAP) == 0 || aCallerMap == nullptr
         || dlinfo(aCallerMap, RTLD_DI_SERINFOSIZE, &aSize) != 0)
     {
-      return nullptr;
+      return THE_NEXT(theName, theFlags);
     }
     Dl_serinfo* aPaths = static_cast<Dl_serinfo*>(std::malloc(aSize.dls_size));
     if (aPaths == nullptr)
     {
-      return nullptr;
+      return THE_NEXT(theName, theFlags);
     }
     *aPaths = aSize;
     if (dlinfo(aCallerMap, RTLD_DI_SERINFO, aPaths) == 0)
@@ -96,6 +106,8 @@ extern "C"
       }
     }
     std::free(aPaths);
-    return aLibrary;
+    // The look-up's own calls cleared the loader's error: the caller's
+    // dlerror() must still say why the name was not found.
+    return aLibrary != nullptr ? aLibrary : THE_NEXT(theName, theFlags);
   }
 }
