@@ -32,9 +32,11 @@ function(vmx_sanitize_executables dir)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp)
-      # Its dlopen and dlclose must be the ones the libraries call (Mesa's included).
+      # Its dlopen and dlclose must be the ones the libraries call (Mesa's
+      # included), its sigaction and __longjmp_chk the ones OCCT calls.
       target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlopen
-                          -Wl,--export-dynamic-symbol=dlclose)
+                          -Wl,--export-dynamic-symbol=dlclose -Wl,--export-dynamic-symbol=sigaction
+                          -Wl,--export-dynamic-symbol=__longjmp_chk)
       set_property(SOURCE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp
                    TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
                    VMX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/lsan.supp"
