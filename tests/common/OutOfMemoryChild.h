@@ -10,6 +10,21 @@
 
 namespace OutOfMemoryChild
 {
+  //! Why a test of memory running out among small blocks is skipped in the
+  //! sanitizer build, or null where it runs. AddressSanitizer takes small
+  //! blocks from an address range it reserved at start, which an
+  //! address-space limit set later does not reach; a large block is a
+  //! mapping of its own and does run short.
+  inline const char* SmallBlocksSkip()
+  {
+#if defined(VMX_SANITIZE)
+    return "address-space limits and AddressSanitizer's allocator do not mix: its small blocks come from a "
+           "range reserved at start, out of the limit's reach";
+#else
+    return nullptr;
+#endif
+  }
+
   //! For the death tests of its scope whose child runs out of memory on
   //! purpose (an address-space limit, a size no allocator gives). Children
   //! start afresh ("threadsafe" style) and read ASAN_OPTIONS with
