@@ -14,6 +14,13 @@ if(VMX_SANITIZE)
   add_compile_definitions(VMX_SANITIZE=1)
 endif()
 
+# Programs whose allocations are recorded with the slow unwinder: leaks left
+# inside OCCT's readers are suppressed by OCCT frames, which the fast
+# unwinder does not reach (no frame pointers there). Only programs that load
+# no libraries while other threads allocate: there the slow unwinder on every
+# allocation deadlocks in libgcc's unwinder (the viewer's programs).
+set(VMX_SANITIZE_FULL_STACKS import_tests)
+
 # Adds the sanitizer defaults to every executable under dir (called once, at
 # the end of the top CMakeLists.txt, when all targets exist).
 function(vmx_sanitize_executables dir)
@@ -25,13 +32,18 @@ function(vmx_sanitize_executables dir)
     get_target_property(type ${target} TYPE)
     if(type STREQUAL "EXECUTABLE")
       target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp)
-      # Its dlopen and dlclose must be the ones the libraries call (Mesa's included).
+      # Its dlopen and dlclose must be the ones the libraries call (Mesa's
+      # included), its sigaction and __longjmp_chk the ones OCCT calls.
       target_link_options(${target} PRIVATE -Wl,--export-dynamic-symbol=dlopen
-                          -Wl,--export-dynamic-symbol=dlclose)
+                          -Wl,--export-dynamic-symbol=dlclose -Wl,--export-dynamic-symbol=sigaction
+                          -Wl,--export-dynamic-symbol=__longjmp_chk)
       set_property(SOURCE ${CMAKE_SOURCE_DIR}/cmake/sanitize/SanitizerDefaults.cpp
                    TARGET_DIRECTORY ${target} APPEND PROPERTY COMPILE_DEFINITIONS
                    VMX_LSAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/lsan.supp"
                    VMX_ASAN_SUPPRESSIONS="${CMAKE_SOURCE_DIR}/cmake/sanitize/asan.supp")
+      if(target IN_LIST VMX_SANITIZE_FULL_STACKS)
+        target_sources(${target} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/sanitize/FullStacks.cpp)
+      endif()
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)

@@ -4,11 +4,19 @@
 
 #include <dlfcn.h>
 #include <link.h>
+#include <sanitizer/lsan_interface.h>
 #include <unistd.h>
 
+#include <csetjmp>
+#include <csignal>
+
+#include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <string>
+
+#define VMX_ASAN_OPTIONS "detect_odr_violation=0:halt_on_error=1:suppressions=" VMX_ASAN_SUPPRESSIONS
 
 extern "C"
 {
@@ -16,15 +24,23 @@ extern "C"
   const char* __ubsan_default_options();
   const char* __lsan_default_options();
 
+  // Defined by FullStacks.cpp, in the programs VmxSanitize.cmake names.
+  __attribute__((weak)) bool vmx_sanitize_full_stacks();
+
   const char* __asan_default_options()
   {
     // Qt and OCCT are not instrumented: a global seen from two of our
-    // libraries is not a fault of ours. The fast unwinder stays: the slow
-    // one on every allocation deadlocks libgcc's unwinder between the
-    // program's threads. A leak's stack stops at the first OCCT frame
-    // (no frame pointers there): rerun the one test with
-    // ASAN_OPTIONS=fast_unwind_on_malloc=0 to see which call of ours made it.
-    return "detect_odr_violation=0:halt_on_error=1:suppressions=" VMX_ASAN_SUPPRESSIONS;
+    // libraries is not a fault of ours. The fast unwinder stays but in the
+    // programs that ask for full stacks: the slow one on every allocation
+    // deadlocks libgcc's unwinder between the viewer's threads. A leak's
+    // stack then stops at the first OCCT frame (no frame pointers there):
+    // rerun the one test with ASAN_OPTIONS=fast_unwind_on_malloc=0 to see
+    // which call of ours made it.
+    if (vmx_sanitize_full_stacks != nullptr && vmx_sanitize_full_stacks())
+    {
+      return VMX_ASAN_OPTIONS ":fast_unwind_on_malloc=0";
+    }
+    return VMX_ASAN_OPTIONS;
   }
 
   const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
@@ -76,12 +92,12 @@ extern "C"
     if (dladdr1(aCaller, &anInfo, reinterpret_cast<void**>(&aCallerMap), RTLD_DL_LINKMAP) == 0 || aCallerMap == nullptr
         || dlinfo(aCallerMap, RTLD_DI_SERINFOSIZE, &aSize) != 0)
     {
-      return nullptr;
+      return THE_NEXT(theName, theFlags);
     }
     Dl_serinfo* aPaths = static_cast<Dl_serinfo*>(std::malloc(aSize.dls_size));
     if (aPaths == nullptr)
     {
-      return nullptr;
+      return THE_NEXT(theName, theFlags);
     }
     *aPaths = aSize;
     if (dlinfo(aCallerMap, RTLD_DI_SERINFO, aPaths) == 0)
@@ -96,6 +112,90 @@ extern "C"
       }
     }
     std::free(aPaths);
-    return aLibrary;
+    // The look-up's own calls cleared the loader's error: the caller's
+    // dlerror() must still say why the name was not found.
+    return aLibrary != nullptr ? aLibrary : THE_NEXT(theName, theFlags);
+  }
+}
+
+// The run-time's operator new stops the program when memory runs out, even
+// with allocator_may_return_null=1, where the language throws std::bad_alloc
+// and our code answers with "Not enough memory". These forward to the
+// run-time's nothrow forms (same allocation kind, so its delete still checks
+// the pairing) and throw. Weak: a test program may replace them itself.
+__attribute__((weak)) void* operator new(std::size_t theSize)
+{
+  if (void* aBlock = ::operator new(theSize, std::nothrow))
+  {
+    return aBlock;
+  }
+  throw std::bad_alloc();
+}
+
+__attribute__((weak)) void* operator new[](std::size_t theSize)
+{
+  if (void* aBlock = ::operator new[](theSize, std::nothrow))
+  {
+    return aBlock;
+  }
+  throw std::bad_alloc();
+}
+
+// OCCT turns a fault into an exception: its signal handler makes the
+// exception object and long-jumps to the nearest OCC_CATCH_SIGNALS, past the
+// handle that would release it, so every caught fault leaves that object
+// behind. Its frames carry no names the leak checker could match. The
+// program exports this sigaction and __longjmp_chk (see VmxSanitize.cmake):
+// a fault handler runs with the leak checker off for its thread until it
+// long-jumps or returns.
+namespace
+{
+  using FaultAction = void (*)(int, siginfo_t*, void*);
+  FaultAction THE_FAULT_ACTIONS[NSIG] = {};
+  thread_local bool THE_IS_IN_FAULT = false;
+
+  bool isFault(int theSignal)
+  {
+    return theSignal == SIGSEGV || theSignal == SIGBUS || theSignal == SIGFPE || theSignal == SIGILL;
+  }
+
+  void onFault(int theSignal, siginfo_t* theInfo, void* theContext)
+  {
+    __lsan_disable();
+    THE_IS_IN_FAULT = true;
+    THE_FAULT_ACTIONS[theSignal](theSignal, theInfo, theContext);
+    THE_IS_IN_FAULT = false;
+    __lsan_enable();
+  }
+} // namespace
+
+extern "C"
+{
+  int sigaction(int theSignal, const struct sigaction* theAction, struct sigaction* theOld) noexcept
+  {
+    using SigAction = int (*)(int, const struct sigaction*, struct sigaction*);
+    static const SigAction THE_NEXT = reinterpret_cast<SigAction>(dlsym(RTLD_NEXT, "sigaction"));
+    if (theAction == nullptr || !isFault(theSignal) || (theAction->sa_flags & SA_SIGINFO) == 0
+        || theAction->sa_sigaction == nullptr)
+    {
+      return THE_NEXT(theSignal, theAction, theOld);
+    }
+    struct sigaction aWrapped = *theAction;
+    aWrapped.sa_sigaction = onFault;
+    THE_FAULT_ACTIONS[theSignal] = theAction->sa_sigaction;
+    return THE_NEXT(theSignal, &aWrapped, theOld);
+  }
+
+  [[noreturn]] void __longjmp_chk(__jmp_buf_tag* theTarget, int theValue) noexcept
+  {
+    using LongJmp = void (*)(__jmp_buf_tag*, int);
+    static const LongJmp THE_NEXT = reinterpret_cast<LongJmp>(dlsym(RTLD_NEXT, "__longjmp_chk"));
+    if (THE_IS_IN_FAULT)
+    {
+      THE_IS_IN_FAULT = false;
+      __lsan_enable();
+    }
+    THE_NEXT(theTarget, theValue);
+    __builtin_unreachable();
   }
 }

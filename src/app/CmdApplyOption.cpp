@@ -17,6 +17,10 @@
 #include <QColor>
 #include <QMutexLocker>
 
+#if defined(VMX_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 IMPLEMENT_STANDARD_RTTIEXT(CmdApplyOption, CmdBase)
 
 namespace
@@ -92,11 +96,18 @@ CmdResult CmdApplyOption::perform()
 
 void CmdApplyOption::InitStatic()
 {
-  // Units first: the readers' unit parameters take their enumeration.
-  UnitsTools::InitStatic();
-  STEPControl_Controller::Init();
-  IGESControl_Controller::Init();
-  XSAlgo::Init();
+  {
+    // OCCT keeps the translators' controllers and static parameters to the
+    // end: made out of the leak checker's sight, as CadImportFactory does.
+#if defined(VMX_SANITIZE)
+    __lsan::ScopedDisabler aDisabler;
+#endif
+    // Units first: the readers' unit parameters take their enumeration.
+    UnitsTools::InitStatic();
+    STEPControl_Controller::Init();
+    IGESControl_Controller::Init();
+    XSAlgo::Init();
+  }
   Interface_Static::SetIVal(OptionIds::ReadStepAssemblyLevel, 2);
   Interface_Static::SetIVal(OptionIds::ReadStepProductMode, 0);
   Interface_Static::SetIVal(OptionIds::ReadSurfacecurveMode, 0);

@@ -3,7 +3,7 @@
 
 //! Codes of keys and navigation actions: one code space shared by the key
 //! set, the item's key bindings, the navigation command and the 3D mouse.
-enum OcctVKey
+enum OcctVKey : int
 {
   OcctVKey_UNKNOWN = 0,
 

@@ -7,7 +7,7 @@
 #include <gp_Pnt.hxx>
 
 //! Background of the view.
-enum OcctBackgroundMode
+enum OcctBackgroundMode : int
 {
   OcctBackgroundMode_Gray = 0,    //!< solid light grey
   OcctBackgroundMode_Gradient = 1 //!< vertical gradient; any other value gives black

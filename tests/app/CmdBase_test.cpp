@@ -106,8 +106,10 @@ namespace
   //! below as undefined behaviour.
   volatile int* volatile THE_NULL = nullptr;
 
-  //! A real access fault, not a raised signal.
-  CmdResult touchNull()
+  //! A real access fault, not a raised signal (the undefined-behaviour
+  //! checker would stop the program at the store before it faults; not
+  //! inlined, where the checker would come back with the caller's code).
+  __attribute__((noinline, no_sanitize("null"))) CmdResult touchNull()
   {
     volatile int* aTarget = THE_NULL;
     *aTarget = 1;

@@ -1,6 +1,7 @@
 #include "app/CmdSaveScreenshot.h"
 #include "app/Corvisto.h"
 
+#include "common/OutOfMemoryChild.h"
 #include "common/RecordingPrinter.h"
 #include "support/AppTestEnvironment.h"
 
@@ -10,6 +11,10 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
 
 // The screenshot's refusals that come before any drawing: no GL context needed.
 namespace
@@ -28,9 +33,6 @@ namespace
 
 TEST(CmdSaveScreenshot, UnallocatableImagesFailWithTheirSize)
 {
-  AppTest::App();
-  HeadlessController aController;
-  aController.MakeViewer();
   struct Case
   {
     bool isStereo;
@@ -42,19 +44,36 @@ TEST(CmdSaveScreenshot, UnallocatableImagesFailWithTheirSize)
     // The stereo pair is twice as wide.
     {true, 1200003, 1000000, "Can not allocate RGBA image 2400000x1000000!"},
   };
-  for (const Case& aCase : THE_CASES)
+  // In a child that gets null for a size no allocator gives, as a plain
+  // build does (AddressSanitizer would stop the program there); exits 0
+  // when every size was refused with its message.
+  const auto saveInChild = [&]()
   {
-    SCOPED_TRACE(aCase.message);
-    aController.view->Camera()->SetProjectionType(aCase.isStereo ? Graphic3d_Camera::Projection_Stereo
-                                                                 : Graphic3d_Camera::Projection_Orthographic);
-    TestKit::ScopedPrinter aPrinter;
-    const TCollection_AsciiString aPath = "/tmp/never-written.png";
-    EXPECT_EQ(opencascade::handle<CmdSaveScreenshot>(
-                new CmdSaveScreenshot(&aController, aPath, NCollection_Vec2<int>(aCase.width, aCase.height)))
-                ->Perform(),
-              CmdResult_Fail);
-    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>{aCase.message});
-  }
+    AppTest::App();
+    HeadlessController aController;
+    aController.MakeViewer();
+    bool isEachRefused = true;
+    for (const Case& aCase : THE_CASES)
+    {
+      aController.view->Camera()->SetProjectionType(aCase.isStereo ? Graphic3d_Camera::Projection_Stereo
+                                                                   : Graphic3d_Camera::Projection_Orthographic);
+      TestKit::ScopedPrinter aPrinter;
+      const TCollection_AsciiString aPath = "/tmp/never-written.png";
+      const CmdResult aResult =
+        opencascade::handle<CmdSaveScreenshot>(
+          new CmdSaveScreenshot(&aController, aPath, NCollection_Vec2<int>(aCase.width, aCase.height)))
+          ->Perform();
+      const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
+      if (aResult != CmdResult_Fail || aFails != std::vector<std::string>{aCase.message})
+      {
+        std::fprintf(stderr, "%s: result %d, %zu fail messages\n", aCase.message, int(aResult), aFails.size());
+        isEachRefused = false;
+      }
+    }
+    std::exit(isEachRefused ? 0 : 1);
+  };
+  const OutOfMemoryChild::Scope aChild;
+  EXPECT_EXIT(saveInChild(), ::testing::ExitedWithCode(0), "");
 }
 
 TEST(CmdSaveScreenshot, NoViewGivesANullImage)

@@ -197,11 +197,17 @@ TEST(GltfArenaSizingDeathTest, LargeFileWithLyingUnusedAccessorOpensUnderTheLimi
     {
       std::exit(2);
     }
-    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
-    Handle(GltfReader) aReader = new GltfReader(aDoc, -1, FileFormat::glb);
-    const bool isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
-    THE_SINK = std::malloc(size_t(THE_LATER_MIB) << 20);
-    std::exit(isRead && aReader->ResultShapes().Length() == 1 && THE_SINK != nullptr ? 0 : 1);
+    bool isFit = false;
+    {
+      // Gone before exit(), which destroys nothing: the leak checker sees the child's end.
+      const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+      Handle(GltfReader) aReader = new GltfReader(aDoc, -1, FileFormat::glb);
+      const bool isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
+      THE_SINK = std::malloc(size_t(THE_LATER_MIB) << 20);
+      isFit = isRead && aReader->ResultShapes().Length() == 1 && THE_SINK != nullptr;
+      std::free(THE_SINK);
+    }
+    std::exit(isFit ? 0 : 1);
   };
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(readUnderLimit(), ::testing::ExitedWithCode(0), "");

@@ -1,6 +1,7 @@
 #include "meshprs/MeshPrsArrays.h"
 
 #include "common/FailCapture.h"
+#include "common/OutOfMemoryChild.h"
 
 #include "mesh/MeshData_VolumeData.h"
 #include "meshprs/MeshPrsArrayOfPoints.h"
@@ -219,25 +220,6 @@ TEST(MeshPrsArraysDeathTest, RealShortageIsReportedNotACrash)
     const std::vector<std::string> anExpected(1, "Not enough memory to display mesh (2000000 triangles)");
     std::exit(isNull && aCapture.Messages() == anExpected ? 0 : 1);
   };
-  // The child starts afresh and reads ASAN_OPTIONS: under AddressSanitizer
-  // the shortage must reach the builder as a failed allocation, as it does
-  // without it, not stop the child; and the child ends with exit(), which
-  // leaves the test's objects undestroyed: no leak check there (no effect
-  // in other builds).
-  const char* const anOld = std::getenv("ASAN_OPTIONS");
-  const std::string anOldOptions = anOld != nullptr ? anOld : "";
-  const std::string anOptions =
-    anOldOptions + (anOldOptions.empty() ? "" : ":") + "allocator_may_return_null=1:detect_leaks=0";
-  setenv("ASAN_OPTIONS", anOptions.c_str(), 1);
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const OutOfMemoryChild::Scope aChild;
   EXPECT_EXIT(buildInLimitedMemory(), ::testing::ExitedWithCode(0), "");
-  GTEST_FLAG_SET(death_test_style, "fast");
-  if (anOld != nullptr)
-  {
-    setenv("ASAN_OPTIONS", anOldOptions.c_str(), 1);
-  }
-  else
-  {
-    unsetenv("ASAN_OPTIONS");
-  }
 }

@@ -8,6 +8,7 @@
 #include "services/ImportTool.h"
 #include "services/TaskManager.h"
 
+#include "common/OcctTranslators.h"
 #include "common/OutOfMemoryChild.h"
 #include "common/TaskTestSupport.h"
 #include "support/ImportToolTestKit.h"
@@ -217,6 +218,7 @@ namespace
     {
       return BRepTools::Write(aShape, thePath.c_str());
     }
+    OcctTranslators::InitIges();
     IGESControl_Controller::Init();
     IGESControl_Writer aWriter("MM", 1);
     return aWriter.AddShape(aShape) && aWriter.Write(thePath.c_str());
@@ -347,6 +349,12 @@ TEST(ParallelWorkersTest, LoopsRunWhenNoThreadCanStart)
 TEST_P(ImportMemoryTest, ShortageEndsWithTheMessage)
 {
   const MemoryCase& aCase = GetParam();
+  // The B-Rep and IGES readers run short among small blocks.
+  const std::string aName = aCase.name;
+  if (OutOfMemoryChild::SmallBlocksSkip() != nullptr && aName.rfind("boxes.", 0) == 0)
+  {
+    GTEST_SKIP() << OutOfMemoryChild::SmallBlocksSkip();
+  }
   const std::string aPath = fixture(aCase);
   ASSERT_FALSE(aPath.empty());
   const OutOfMemoryChild::Scope aChild;

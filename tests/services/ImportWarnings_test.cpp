@@ -328,6 +328,11 @@ TEST(ImportWarnings, UserFailText)
 // In a child process under an address-space limit, as in ImportMemory.
 TEST_F(ImportWarningsTest, StepShortageEndsWithTheMessage)
 {
+  // The STEP parser runs short among small blocks.
+  if (OutOfMemoryChild::SmallBlocksSkip() != nullptr)
+  {
+    GTEST_SKIP() << OutOfMemoryChild::SmallBlocksSkip();
+  }
   // Written once, by the parent: the child runs the test again from its start,
   // and memory freed after writing would stay with the child's heap.
   const char* aKnown = std::getenv("VMX_STEP_SHORTAGE_FIXTURE");

@@ -920,10 +920,18 @@ TEST(OcctViewerGlChildRun, CriticalBoxAnsweredOrProcessEnds)
   for (const Case& aCase : aCases)
   {
     SCOPED_TRACE(testing::Message() << aCase.Version << " " << aCase.Box);
+    std::vector<std::string> anEnv = {std::string("MESA_GL_VERSION_OVERRIDE=") + aCase.Version,
+                                      std::string("VMX_GL_CHILD_BOX=") + aCase.Box};
+#if defined(VMX_SANITIZE)
+    // The default box ends the process with exit(), the viewer still alive
+    // on the stack: nothing to check for leaks there.
+    if (aCase.ExitCode != 0)
+    {
+      anEnv.push_back("ASAN_OPTIONS=detect_leaks=0");
+    }
+#endif
     std::string aStdErr;
-    const int aCode =
-      runChild({std::string("MESA_GL_VERSION_OVERRIDE=") + aCase.Version, std::string("VMX_GL_CHILD_BOX=") + aCase.Box},
-               aStdErr);
+    const int aCode = runChild(anEnv, aStdErr);
     EXPECT_EQ(aCase.ExitCode, aCode) << aStdErr;
     if (aCase.ExitCode != 0)
     {

@@ -1,5 +1,6 @@
 #include "ImportToolTestKit.h"
 
+#include "common/OcctTranslators.h"
 #include "common/TaskTestSupport.h"
 
 #include <AIS_ListOfInteractive.hxx>
@@ -108,6 +109,7 @@ namespace ImportToolTestKit
   bool WriteStep(const QString& thePath, const std::vector<std::pair<std::string, TopoDS_Shape>>& theShapes,
                  bool theAsAssembly)
   {
+    OcctTranslators::InitStep();
     const Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
     const Handle(XCAFDoc_ShapeTool) aShapeTool = aDoc->ShapeTool();
     TDF_Label anAsm;
@@ -143,6 +145,7 @@ namespace ImportToolTestKit
 
   bool WriteStepSingleProduct(const QString& thePath, const TopoDS_Shape& theShape)
   {
+    OcctTranslators::InitStep();
     STEPCAFControl_Controller::Init();
     const int anOld = Interface_Static::IVal("write.step.assembly");
     Interface_Static::SetIVal("write.step.assembly", 0);
