@@ -20,6 +20,11 @@
 #include <stdexcept>
 #include <unistd.h>
 
+// Leak checks are off (README): OCCT's data-exchange set-up keeps static tables
+// that the leak checker would report at the end of every run, as a finding
+// of the empty input. Still overridable with ASAN_OPTIONS.
+extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+
 namespace
 {
   std::string& tempFolder()
