@@ -168,7 +168,8 @@ TEST(StepGeometryLoopTest, EdgeScanReadsTheEntityText)
   {
     const char* Name;
     std::string Data;
-    const char* Found; //!< the label named, empty when none is found
+    const char* Found;        //!< the label named, empty when none is found
+    const char* Missing = ""; //!< the edge named as not defined, empty for a loop
   } aCases[] = {
     {"edges of an edge curve", "#10=ORIENTED_EDGE('',*,*,#2,.T.);#11=ORIENTED_EDGE('',*,*,#2,.F.);", ""},
     {"own edge", "#10=ORIENTED_EDGE('',*,*,#10,.T.);", "#10"},
@@ -185,16 +186,24 @@ TEST(StepGeometryLoopTest, EdgeScanReadsTheEntityText)
     {"loop inside a comment only", "/* #10=ORIENTED_EDGE('',*,*,#10,.T.); */#10=ORIENTED_EDGE('',*,*,#2,.T.);", ""},
     {"start vertex is not the edge", "#10=ORIENTED_EDGE('',#10,#10,#2,.T.);", ""},
     {"other entity refers to itself", "#10=EDGE_LOOP('',(#10));#12=FACE_BOUND('',#12,.T.);", ""},
+    // OCCT puts an entity of its own choice in the place of a missing one:
+    // an oriented edge in a damaged file was handed itself.
+    {"edge the file does not define", "#10=ORIENTED_EDGE('',*,*,#99,.T.);", "#10", "#99"},
+    {"edge defined later, as a complex entity",
+     "#10=ORIENTED_EDGE('',*,*,#12,.T.);#12=(EDGE()EDGE_CURVE('',#3,#4,#5,.T.)REPRESENTATION_ITEM(''));", ""},
+    {"edge named only inside a string", "#10=ORIENTED_EDGE('',*,*,#13,.T.);#11=CARTESIAN_POINT('#13=',(0.,0.,0.));",
+     "#10", "#13"},
   };
   for (const auto& aCase : aCases)
   {
     std::istringstream aStream(aHead + aCase.Data + "\n" + aTail);
-    TCollection_AsciiString aLabel;
-    const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(aStream, aLabel);
+    TCollection_AsciiString aLabel, aMissing;
+    const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(aStream, aLabel, &aMissing);
     EXPECT_EQ(isFound, *aCase.Found != '\0') << aCase.Name;
     if (isFound)
     {
       EXPECT_STREQ(aLabel.ToCString(), aCase.Found) << aCase.Name;
+      EXPECT_STREQ(aMissing.ToCString(), aCase.Missing) << aCase.Name;
     }
   }
 

@@ -7,6 +7,7 @@
 #include <StepGeom_Surface.hxx>
 #include <XSControl_WorkSession.hxx>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <functional>
@@ -119,6 +120,9 @@ namespace
     //! The edges found: (oriented edge, its edge element).
     const std::vector<std::pair<uint64_t, uint64_t>>& Edges() const { return myEdges; }
 
+    //! The labels of every entity the text defines, in the order read.
+    const std::vector<uint64_t>& Defined() const { return myDefined; }
+
     void Feed(const char* theData, size_t theSize)
     {
       const char* aPos = theData;
@@ -227,11 +231,20 @@ namespace
         return;
       default:
         append(theChar);
-        // The keyword is known at the statement's first '('.
-        if (theChar == '(' && !myIsSkipped && myStatement.find('(') + 1 == myStatement.size() && !isOrientedEdgeStart())
+        // The label and keyword are known at the statement's first '('.
+        if (theChar == '(' && !myIsSkipped && myStatement.find('(') + 1 == myStatement.size())
         {
-          myIsSkipped = true;
-          myStatement.clear();
+          uint64_t aLabel = 0;
+          const size_t anEquals = myStatement.find('=');
+          if (anEquals != std::string::npos && parseLabel(myStatement, 0, anEquals, aLabel))
+          {
+            myDefined.push_back(aLabel);
+          }
+          if (!isOrientedEdgeStart())
+          {
+            myIsSkipped = true;
+            myStatement.clear();
+          }
         }
         return;
       }
@@ -330,6 +343,7 @@ namespace
     std::string myStatement;  //!< the statement so far, without blanks and string texts
     bool myIsSkipped = false; //!< the statement is no oriented edge: the rest is read through
     std::vector<std::pair<uint64_t, uint64_t>> myEdges;
+    std::vector<uint64_t> myDefined;
   };
 } // namespace
 
@@ -352,7 +366,8 @@ bool CadImportCycles::FindSelfDefinedStepGeometry(XSControl_WorkSession& theSess
   return true;
 }
 
-bool CadImportCycles::FindSelfDefinedStepEdge(std::istream& theStream, TCollection_AsciiString& theLabel)
+bool CadImportCycles::FindSelfDefinedStepEdge(std::istream& theStream, TCollection_AsciiString& theLabel,
+                                              TCollection_AsciiString* theMissing)
 {
   OrientedEdgeScan aScan;
   std::vector<char> aBuffer(size_t(1) << 16);
@@ -383,11 +398,29 @@ bool CadImportCycles::FindSelfDefinedStepEdge(std::istream& theStream, TCollecti
       const auto aFound = aNodes.find(anEdges[size_t(theNode) - 1].second);
       return aFound == aNodes.end() ? std::vector<int>() : std::vector<int>{aFound->second};
     });
-  if (aLoop == 0)
+  const auto labelText = [](uint64_t theLabel)
+  { return TCollection_AsciiString("#") + TCollection_AsciiString(std::to_string(theLabel).c_str()); };
+  if (aLoop != 0)
   {
-    return false;
+    theLabel = labelText(anEdges[size_t(aLoop) - 1].first);
+    return true;
   }
-  theLabel =
-    TCollection_AsciiString("#") + TCollection_AsciiString(std::to_string(anEdges[size_t(aLoop) - 1].first).c_str());
-  return true;
+
+  // An edge the file does not define: OCCT puts an entity of its own choice
+  // in its place, which can be the oriented edge itself.
+  std::vector<uint64_t> aDefined = aScan.Defined();
+  std::sort(aDefined.begin(), aDefined.end());
+  for (const std::pair<uint64_t, uint64_t>& anEdge : anEdges)
+  {
+    if (!std::binary_search(aDefined.begin(), aDefined.end(), anEdge.second))
+    {
+      theLabel = labelText(anEdge.first);
+      if (theMissing != nullptr)
+      {
+        *theMissing = labelText(anEdge.second);
+      }
+      return true;
+    }
+  }
+  return false;
 }

@@ -24,13 +24,17 @@ public:
   static bool FindSelfDefinedStepGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel);
 
   //! Looks through the entity text of a STEP file for an ORIENTED_EDGE whose
-  //! edge is itself, directly or round a loop of oriented edges. OCCT's
-  //! reader asks each oriented edge for its vertices through its edge while
-  //! it checks the model it has just read, before any check of ours could
-  //! see the model: the text is scanned first. True when one is found;
-  //! theLabel then receives its entity label ("#10"). Reads theStream to its
-  //! end; the caller rewinds it.
-  static bool FindSelfDefinedStepEdge(std::istream& theStream, TCollection_AsciiString& theLabel);
+  //! edge is itself, directly or round a loop of oriented edges, or is not
+  //! defined in the file (OCCT then puts an entity of its own choice in its
+  //! place, which can be the oriented edge itself). OCCT's reader asks each
+  //! oriented edge for its vertices through its edge while it checks the
+  //! model it has just read, before any check of ours could see the model:
+  //! the text is scanned first. True when one is found; theLabel then
+  //! receives its entity label ("#10") and, for an edge not defined,
+  //! theMissing (when given) the label of that edge ("#99"); theMissing is
+  //! left alone for a loop. Reads theStream to its end; the caller rewinds it.
+  static bool FindSelfDefinedStepEdge(std::istream& theStream, TCollection_AsciiString& theLabel,
+                                      TCollection_AsciiString* theMissing = nullptr);
 };
 
 #endif

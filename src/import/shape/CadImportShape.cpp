@@ -122,11 +122,12 @@ namespace
     return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
   }
 
-  //! Scans the STEP text for an oriented edge defined through itself, then
+  //! Scans the STEP text for an oriented edge defined through itself or on an edge the file lacks, then
   //! rewinds the stream for OCCT's reader.
-  bool hasSelfDefinedEdge(std::istream& theStream, TCollection_AsciiString& theLabel)
+  bool hasSelfDefinedEdge(std::istream& theStream, TCollection_AsciiString& theLabel,
+                          TCollection_AsciiString& theMissing)
   {
-    const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(theStream, theLabel);
+    const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(theStream, theLabel, &theMissing);
     theStream.clear();
     theStream.seekg(0);
     return isFound;
@@ -529,11 +530,13 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
   const TCollection_AsciiString aReadPath = isStream ? thePath : theFile.DescriptorPath();
   // An oriented edge that is its own edge sends OCCT's reader into
   // recursion until the stack ends, before the read returns.
-  TCollection_AsciiString anEdgeLabel;
-  if (isStream && isOpen && hasSelfDefinedEdge(aStream, anEdgeLabel))
+  TCollection_AsciiString anEdgeLabel, aMissingEdge;
+  if (isStream && isOpen && hasSelfDefinedEdge(aStream, anEdgeLabel, aMissingEdge))
   {
     CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its edge " + anEdgeLabel
-                             + " is defined through itself",
+                             + (aMissingEdge.IsEmpty() ? TCollection_AsciiString(" is defined through itself")
+                                                       : TCollection_AsciiString(" refers to ") + aMissingEdge
+                                                           + ", which the file does not define"),
                            Message_Fail);
     return false;
   }
