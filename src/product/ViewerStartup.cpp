@@ -148,6 +148,50 @@ namespace
     return theScale.AdjustedWindowPosition(aRect);
   }
 
+  //! Shows the transparent frame window and the main window (in its stored
+  //! state: normal, maximized or full screen); either may be null.
+  void showWindows(QQuickWindow* theAeroWindow, QQuickWindow* theMainWindow, int theVisibility)
+  {
+    if (theAeroWindow != nullptr)
+    {
+      // A visible window without a transient parent keeps the event loop
+      // alive: closing the main window must end the program.
+      if (theMainWindow != nullptr && theAeroWindow->transientParent() == nullptr)
+      {
+        theAeroWindow->setTransientParent(theMainWindow);
+      }
+      // The basic render loop draws every window with one GL context, made
+      // for the first window it draws: a window of another pixel format
+      // (this transparent one asks for alpha) leaves the main window black.
+      if (theMainWindow != nullptr)
+      {
+        theAeroWindow->setFormat(theMainWindow->requestedFormat());
+      }
+      theAeroWindow->setVisible(true);
+    }
+    if (theMainWindow != nullptr)
+    {
+      if (theVisibility == THE_MAXIMIZED)
+      {
+        theMainWindow->setWindowState(Qt::WindowMaximized);
+      }
+      else if (theVisibility == THE_FULLSCREEN)
+      {
+        theMainWindow->setWindowState(Qt::WindowFullScreen);
+      }
+      theMainWindow->installEventFilter(new DragEnterRepair(theMainWindow));
+      // The picking hierarchies of big meshes are built once the model has
+      // reached the screen, not before its first frame (render thread).
+      MeshBvhQueue::SetDeferring(true);
+      QObject::connect(theMainWindow, &QQuickWindow::frameSwapped, []() { MeshBvhQueue::Release(); });
+      theMainWindow->setVisible(true);
+      // Keyboard input goes to the new window, with or without a window
+      // manager to hand it over; the controller opens the command-line
+      // model once the application is active.
+      theMainWindow->requestActivate();
+    }
+  }
+
   //! The guarded part of start-up and the event loop; returns the loop's
   //! result, or 1 with theCritical set.
   int runGuarded(KisoApplicationQt& theApp, QQmlApplicationEngine& theEngine,
@@ -181,44 +225,7 @@ namespace
       QQuickItem* aRootItem = aRoots.isEmpty() ? nullptr : qobject_cast<QQuickItem*>(aRoots.first());
       QQuickWindow* anAeroWindow = aRootItem != nullptr ? aRootItem->findChild<QQuickWindow*>("aeroWindow") : nullptr;
       QQuickWindow* aMainWindow = aRootItem != nullptr ? aRootItem->findChild<QQuickWindow*>("rootWindow") : nullptr;
-      if (anAeroWindow != nullptr)
-      {
-        // A visible window without a transient parent keeps the event loop
-        // alive: closing the main window must end the program.
-        if (aMainWindow != nullptr && anAeroWindow->transientParent() == nullptr)
-        {
-          anAeroWindow->setTransientParent(aMainWindow);
-        }
-        // The basic render loop draws every window with one GL context, made
-        // for the first window it draws: a window of another pixel format
-        // (this transparent one asks for alpha) leaves the main window black.
-        if (aMainWindow != nullptr)
-        {
-          anAeroWindow->setFormat(aMainWindow->requestedFormat());
-        }
-        anAeroWindow->setVisible(true);
-      }
-      if (aMainWindow != nullptr)
-      {
-        if (aVisibility == THE_MAXIMIZED)
-        {
-          aMainWindow->setWindowState(Qt::WindowMaximized);
-        }
-        else if (aVisibility == THE_FULLSCREEN)
-        {
-          aMainWindow->setWindowState(Qt::WindowFullScreen);
-        }
-        aMainWindow->installEventFilter(new DragEnterRepair(aMainWindow));
-        // The picking hierarchies of big meshes are built once the model has
-        // reached the screen, not before its first frame (render thread).
-        MeshBvhQueue::SetDeferring(true);
-        QObject::connect(aMainWindow, &QQuickWindow::frameSwapped, []() { MeshBvhQueue::Release(); });
-        aMainWindow->setVisible(true);
-        // Keyboard input goes to the new window, with or without a window
-        // manager to hand it over; the controller opens the command-line
-        // model once the application is active.
-        aMainWindow->requestActivate();
-      }
+      showWindows(anAeroWindow, aMainWindow, aVisibility);
       KisoViewer* aViewer = aMainWindow != nullptr ? aMainWindow->findChild<KisoViewer*>("kisoviewer") : nullptr;
       if (aRootItem == nullptr || anAeroWindow == nullptr || aMainWindow == nullptr || aViewer == nullptr)
       {
@@ -285,6 +292,9 @@ namespace
     return 1;
   }
 
+  // One piece on purpose: the objects made here live in its frame, and the
+  // order in which they go at the end matters (the scene first, the
+  // application last); split, they would need a holder of their own.
   int runViewer(int& theArgc, char** theArgv, const ViewerStartup::Options& theOptions)
   {
     // Faults inside OCCT arrive as OCCT exceptions; floating-point traps stay off.
