@@ -235,6 +235,9 @@ public:
 
   //! Reads the primitive's "indices" accessor and drops the nodes it leaves unused.
   bool parsePrimitiveIndices(const Handle(MeshData_Data)& theMesh, const JsonValue& theIndices);
+  //! The accessor theId of a primitive's theRole ("attribute", "indices");
+  //! null, with the failure sent, when the file has no such object.
+  const JsonValue* primitiveAccessor(const TCollection_AsciiString& theId, const char* theRole);
 
   //! Places the shape, binds its name and id and caches it.
   void bindShape(TopoDS_Shape& theShape, const TopLoc_Location& theLoc, const TCollection_AsciiString& theId,

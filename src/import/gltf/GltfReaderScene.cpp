@@ -595,12 +595,9 @@ bool GltfReaderContext::parsePrimitiveAttributes(const Handle(MeshData_Data)& th
     {
       continue;
     }
-    const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, anAccId);
-    if (anAccessor == nullptr || !anAccessor->IsObject())
+    const JsonValue* anAccessor = primitiveAccessor(anAccId, "attribute");
+    if (anAccessor == nullptr)
     {
-      CadImport::SendMessage(myErrorPrefix + "Primitive array attribute accessor key '" + anAccId
-                               + "' points to non-existing object.",
-                             Message_Fail);
       return false;
     }
     if (!parseAccessor(theMesh, anAccId, *anAccessor, aType, THE_TRIANGLES))
@@ -612,16 +609,27 @@ bool GltfReaderContext::parsePrimitiveAttributes(const Handle(MeshData_Data)& th
   return true;
 }
 
+const GltfReaderContext::JsonValue* GltfReaderContext::primitiveAccessor(const TCollection_AsciiString& theId,
+                                                                         const char* theRole)
+{
+  const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, theId);
+  if (anAccessor == nullptr || !anAccessor->IsObject())
+  {
+    CadImport::SendMessage(myErrorPrefix + "Primitive array " + theRole + " accessor key '" + theId
+                             + "' points to non-existing object.",
+                           Message_Fail);
+    return nullptr;
+  }
+  return anAccessor;
+}
+
 bool GltfReaderContext::parsePrimitiveIndices(const Handle(MeshData_Data)& theMesh, const JsonValue& theIndices)
 {
   const int THE_TRIANGLES = 4;
   const TCollection_AsciiString anAccId = idText(&theIndices);
-  const JsonValue* anAccessor = findChild(GltfRootElement_Accessors, anAccId);
-  if (anAccessor == nullptr || !anAccessor->IsObject())
+  const JsonValue* anAccessor = primitiveAccessor(anAccId, "indices");
+  if (anAccessor == nullptr)
   {
-    CadImport::SendMessage(myErrorPrefix + "Primitive array indices accessor key '" + anAccId
-                             + "' points to non-existing object.",
-                           Message_Fail);
     return false;
   }
   if (!parseAccessor(theMesh, anAccId, *anAccessor, GltfArrayType_Indices, THE_TRIANGLES))
