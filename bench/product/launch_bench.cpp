@@ -63,7 +63,8 @@ namespace
     // Share of thumbnail cells that may differ from the settled picture: the
     // model is on screen while a thin progress line still runs out.
     double Tolerance = 0.01;
-    // Folder for the first and the settled picture of each run (PPM), to check the match by eye.
+    // Folder for every picture of each run (PPM) and its times, to check the match by eye
+    // and to see where the time went; the first and the settled one also by name.
     std::string DumpFolder;
     // Caches kept from an unmeasured first run (see the head of the file).
     bool IsWarm = false;
@@ -609,9 +610,10 @@ namespace
       }
       writePpm(aBase + "_settled.ppm", aSettled, aGrabber.ThumbWidth());
       std::fprintf(stderr, "  %s: pictures at", aBase.c_str());
-      for (size_t anIdx = aPictures.size() > 6 ? aPictures.size() - 6 : 0; anIdx < aPictures.size(); ++anIdx)
+      for (size_t anIdx = 0; anIdx < aPictures.size(); ++anIdx)
       {
         std::fprintf(stderr, " %.3f%s", aPictures[anIdx].Time, anIdx == aFirst ? "*" : "");
+        writePpm(aBase + "_" + std::to_string(anIdx) + ".ppm", aPictures[anIdx].Thumb, aGrabber.ThumbWidth());
       }
       std::fprintf(stderr, "\n");
     }

@@ -558,9 +558,9 @@ public: //! @name used by the product item, the options and the tests
   //! The task the next frame hands to the worker; null when none.
   const BackgroundTaskPtr& PendingTask() const { return myImport.pendingTask; }
 
-  //! Keeps the seconds spent before this call, starts the start-up timer
-  //! and follows the application's state from now on (the first activation
-  //! takes the model named on the command line). Called once, by main.
+  //! Keeps the seconds spent before this call, starts the start-up timer,
+  //! follows the application's state from now on and requests the model
+  //! named on the command line, active or not. Called once, by main.
   void initStartupTimer(double theSecondsBefore);
 
   //! Empties the scene; with theToNewDocument the document starts a new,
@@ -716,6 +716,11 @@ private slots:
   void saveDisplayMode();
 
 private:
+  //! The model path of the command line, taken once; empty when none.
+  QString takeModelArgument();
+  //! Opens theModelPath now, or at the first frame when the viewer does not
+  //! exist yet. theLocker holds the controller mutex; it may be released.
+  void requestModelArgument(const QString& theModelPath, QMutexLocker& theLocker);
   //! A new import task of theLocalPaths with this controller's document,
   //! style, context and tree; its progress reaches progressUpdated().
   BackgroundTaskPtr createImportTask(const QStringList& theLocalPaths, int theFormat);

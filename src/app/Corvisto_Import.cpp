@@ -373,12 +373,7 @@ void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
     return;
   }
 
-  QString aModelPath;
-  if (myArguments.size() > 1)
-  {
-    aModelPath = myArguments.at(1);
-    myArguments.clear(); // taken once
-  }
+  const QString aModelPath = takeModelArgument();
 
   QMutexLocker aLocker(&myMutex);
   if (myFrame.wasActiveOnce)
@@ -392,20 +387,40 @@ void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
   }
 
   myFrame.wasActiveOnce = true;
-  if (aModelPath.isEmpty())
+  if (!aModelPath.isEmpty())
+  {
+    requestModelArgument(aModelPath, aLocker);
+  }
+  else if (!myFrame.isModelNamed)
   {
     aLocker.unlock();
     emit showWelcomeDialog();
   }
-  else if (!viewer.IsNull())
+}
+
+QString Corvisto::takeModelArgument()
+{
+  if (myArguments.size() < 2)
   {
-    aLocker.unlock();
-    OnFileImport(aModelPath);
+    return QString();
+  }
+  const QString aModelPath = myArguments.at(1);
+  myArguments.clear(); // taken once
+  return aModelPath;
+}
+
+void Corvisto::requestModelArgument(const QString& theModelPath, QMutexLocker& theLocker)
+{
+  myFrame.isModelNamed = true;
+  if (!viewer.IsNull())
+  {
+    theLocker.unlock();
+    OnFileImport(theModelPath);
   }
   else
   {
     // Taken by the first frame, in place of whatever was requested before.
-    myImport.SetWaiting(QStringList(aModelPath), false);
+    myImport.SetWaiting(QStringList(theModelPath), false);
   }
 }
 

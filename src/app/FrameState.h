@@ -16,6 +16,7 @@ public:
   double startupSecondsBefore = 0.0; //!< seconds spent before the timer started
   bool isFirstFrame = true;          //!< render thread, controller mutex held
   bool wasActiveOnce = false;        //!< GUI thread, controller mutex held
+  bool isModelNamed = false;         //!< a command-line model was requested; as above
 
   //! Written by QML on the GUI thread; read by the render hooks without a
   //! lock (the synchronisation step runs while the GUI thread waits).

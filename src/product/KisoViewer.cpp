@@ -87,8 +87,8 @@ KisoViewer::KisoViewer()
   myPivotMarker = makePivotMarker(navigation.rotationCenter);
 
   // Without a file on the command line the sample is taken by the first
-  // frame. With one it is never queued: the first frame may come before the
-  // application turns active and opens that file, and the sample would be read.
+  // frame. With one it is never queued: the end of start-up requests that
+  // file for the first frame in its place.
   if (Arguments().size() < 2)
   {
     onFileListImport(QStringList(SampleModelPath()), QString(), false);

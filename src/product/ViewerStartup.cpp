@@ -186,8 +186,7 @@ namespace
       QObject::connect(theMainWindow, &QQuickWindow::frameSwapped, []() { MeshBvhQueue::Release(); });
       theMainWindow->setVisible(true);
       // Keyboard input goes to the new window, with or without a window
-      // manager to hand it over; the controller opens the command-line
-      // model once the application is active.
+      // manager to hand it over.
       theMainWindow->requestActivate();
     }
   }

@@ -925,6 +925,25 @@ TEST_F(CorvistoTest, FirstActivationTakesTheModelFromTheCommandLineOnce)
   }
 }
 
+TEST_F(CorvistoTest, CommandLineModelIsRequestedAtStartWithoutWaitingForActivation)
+{
+  // X11 activates the window only after its first frame: the model must be
+  // waiting for that frame already, and the later activation must neither
+  // ask again nor show the welcome dialog.
+  ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
+  AppTest::SetArguments({"prog", "model.step"});
+  Corvisto aController;
+  QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
+  aController.initStartupTimer(0.0);
+  EXPECT_EQ(aController.PendingFiles(), QStringList("model.step"));
+  EXPECT_TRUE(aController.Arguments().isEmpty());
+
+  ASSERT_TRUE(
+    QMetaObject::invokeMethod(&aController, "onAppStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive)));
+  EXPECT_EQ(aController.PendingFiles(), QStringList("model.step"));
+  EXPECT_EQ(aWelcome.count(), 0);
+}
+
 TEST_F(CorvistoTest, WindowGetsHooksAndFormat)
 {
   struct Case
