@@ -354,24 +354,15 @@ TaskStatus ImportTool::Perform()
     return TaskStatus_Aborted;
   }
 
-  if (myHost.Context)
-  {
-    guarded([this] { myContext = myHost.Context(); });
-  }
-  if (myContext.IsNull())
-  {
-    return TaskStatus_Aborted;
-  }
-
   OSD_Timer aPrsTimer;
   aPrsTimer.Start();
   try
   {
     const TDF_LabelSequence aFreeShapes = freeShapes();
     const Message_ProgressRange aDisplayRange = aLoading.Next();
-    if (!aFreeShapes.IsEmpty())
+    if (!displayShapes(aFreeShapes, aDisplayRange, aLoadTimer.ElapsedTime()))
     {
-      displayShapes(aFreeShapes, aDisplayRange, aLoadTimer.ElapsedTime());
+      return TaskStatus_Aborted;
     }
   }
   catch (abi::__forced_unwind&)
@@ -506,13 +497,37 @@ TDF_LabelSequence ImportTool::freeShapes() const
   return aFreeShapes;
 }
 
-void ImportTool::displayShapes(const TDF_LabelSequence& theFreeShapes, const Message_ProgressRange& theRange,
+bool ImportTool::displayShapes(const TDF_LabelSequence& theFreeShapes, const Message_ProgressRange& theRange,
                                double theExpectedSeconds)
 {
   // Every OCCT call below is guarded on its own: a fault there becomes an
   // exception at that call, and unwinding stops and joins the thread.
-  DisplayProgress aProgress(myIndicator, theRange, theExpectedSeconds);
-  buildPresentations(theFreeShapes);
+  std::unique_ptr<DisplayProgress> aProgress;
+  Handle(OcctDefaultStyle) aStyle = myHost.DefaultStyle;
+  if (aStyle.IsNull())
+  {
+    aStyle = new OcctDefaultStyle();
+  }
+  if (!theFreeShapes.IsEmpty())
+  {
+    aProgress = std::make_unique<DisplayProgress>(myIndicator, theRange, theExpectedSeconds);
+    // Meshing needs no view: before the context is asked for, it runs while
+    // the program's first frame may still be drawn.
+    meshShapes(theFreeShapes, *aStyle);
+  }
+  if (myHost.Context)
+  {
+    guarded([this] { myContext = myHost.Context(); });
+  }
+  if (myContext.IsNull())
+  {
+    return false;
+  }
+  if (!theFreeShapes.IsEmpty())
+  {
+    buildPresentations(theFreeShapes);
+  }
+  return true;
 }
 
 void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultStyle& theStyle)
@@ -586,13 +601,6 @@ void ImportTool::meshShapes(const TDF_LabelSequence& theFreeShapes, OcctDefaultS
 
 void ImportTool::buildPresentations(const TDF_LabelSequence& theFreeShapes)
 {
-  Handle(OcctDefaultStyle) aStyle = myHost.DefaultStyle;
-  if (aStyle.IsNull())
-  {
-    aStyle = new OcctDefaultStyle();
-  }
-  meshShapes(theFreeShapes, *aStyle);
-
   const Handle(CadDocument)& aDoc = myHost.Document;
   const CafShapeStyle& aDefaultStyle = aDoc->DefaultStyle();
   std::vector<int> aLevelItems; // tree item of the open assembly of each level

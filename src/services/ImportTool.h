@@ -113,12 +113,13 @@ private:
   //! The document's free shapes, a lone free compound expanded into an assembly.
   TDF_LabelSequence freeShapes() const;
 
-  //! The display phase with its time-driven progress on theRange; the
+  //! The display phase with its time-driven progress on theRange: meshes,
+  //! takes the context, shows the shapes. False when no context came. The
   //! progress thread is joined on every exit, signals included.
-  void displayShapes(const TDF_LabelSequence& theFreeShapes, const Message_ProgressRange& theRange,
+  bool displayShapes(const TDF_LabelSequence& theFreeShapes, const Message_ProgressRange& theRange,
                      double theExpectedSeconds);
 
-  //! Meshes, walks the assembly, displays; the work of displayShapes.
+  //! Walks the assembly and displays it in the context.
   void buildPresentations(const TDF_LabelSequence& theFreeShapes);
 
   //! Meshes the free shapes where their triangulation misses the deflection.

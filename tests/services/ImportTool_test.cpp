@@ -753,6 +753,37 @@ TEST_F(ImportToolTest, WithoutContextEndsAborted)
   EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
 }
 
+// The view's first frame (shader compilation, for most of a second in
+// software) holds the context back: the mesher must not wait for it.
+TEST_F(ImportToolTest, ShapesAreMeshedBeforeTheContextIsAskedFor)
+{
+  ScopedPrinter aPrinter;
+  Scene aScene;
+  ImportToolHost aHost = aScene.Host();
+  int aNbFaces = 0, aNbMeshed = 0;
+  aHost.Context = [&aScene, &aNbFaces, &aNbMeshed]
+  {
+    TDF_LabelSequence aFree;
+    aScene.Doc->ShapeTool()->GetFreeShapes(aFree);
+    for (TDF_LabelSequence::Iterator aLabelIter(aFree); aLabelIter.More(); aLabelIter.Next())
+    {
+      for (TopExp_Explorer aFaceIter(XCAFDoc_ShapeTool::GetShape(aLabelIter.Value()), TopAbs_FACE); aFaceIter.More();
+           aFaceIter.Next())
+      {
+        TopLoc_Location aLoc;
+        ++aNbFaces;
+        aNbMeshed += BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc).IsNull() ? 0 : 1;
+      }
+    }
+    return aScene.Context;
+  };
+  ImportTool aTask(aHost, {screwCopy()}, 0, new ProgressIndicator(-1));
+  EXPECT_EQ(TaskStatus_Done, aTask.Perform());
+  EXPECT_EQ(10, aNbFaces);
+  EXPECT_EQ(aNbFaces, aNbMeshed);
+  EXPECT_EQ(1u, aScene.DisplayedOwners().size());
+}
+
 // An exception or a fault while meshing must not leave the display-progress
 // thread running (or destroy it while it runs): it is stopped and joined,
 // then the worker reports the failure. Whatever the task held on the way (its
