@@ -4,6 +4,7 @@
 #include "import/ModelFile.h"
 #include "import/brep/BrepPrecheck.h"
 #include "import/shape/CadImportCycles.h"
+#include "import/shape/CadImportStepLabels.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepTools.hxx>
@@ -128,6 +129,17 @@ namespace
                           TCollection_AsciiString& theMissing)
   {
     const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(theStream, theLabel, &theMissing);
+    theStream.clear();
+    theStream.seekg(0);
+    return isFound;
+  }
+
+  //! Scans the STEP text for a label defined twice and a reference to one defined nowhere, then rewinds
+  //! the stream for OCCT's reader.
+  bool hasUnresolvableLabel(std::istream& theStream, TCollection_AsciiString& theTwice,
+                            TCollection_AsciiString& theMissing)
+  {
+    const bool isFound = CadImportStepLabels::FindTwiceWithMissing(theStream, theTwice, theMissing);
     theStream.clear();
     theStream.seekg(0);
     return isFound;
@@ -537,6 +549,16 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
                              + (aMissingEdge.IsEmpty() ? TCollection_AsciiString(" is defined through itself")
                                                        : TCollection_AsciiString(" refers to ") + aMissingEdge
                                                            + ", which the file does not define"),
+                           Message_Fail);
+    return false;
+  }
+  // With a label defined twice, OCCT looks for a label defined nowhere
+  // through memory it never wrote: the read can loop for ever.
+  TCollection_AsciiString aTwiceLabel, aMissingLabel;
+  if (isStream && isOpen && hasUnresolvableLabel(aStream, aTwiceLabel, aMissingLabel))
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: it defines entity "
+                             + aTwiceLabel + " twice and refers to " + aMissingLabel + ", which it does not define",
                            Message_Fail);
     return false;
   }
