@@ -55,6 +55,7 @@ TEST(StepEntityLabelsTest, FindsALabelDefinedTwiceWithOneMissing)
     {"quotes inside a string", "#1=A('x);#2=B(#9);#1=C('');", "", ""},
     {"string ended by a quote before ','", "#1=A('x);#7=B('',(2.4));#2=B(#9);#1=A('' , 'y'\r\n);", "#1", "#9"},
     {"quote, tab and ',' inside a string", "#1=A('x'\t,#9);#1=A('' )", "", ""},
+    {"string ended by a quote, a double quote and ')'", "#1=A('x'\");#2=B(#9);#1=A('');", "#1", "#9"},
     {"text after the end line", "#1=A('');#1=A('');\nend-iso-10303-21;\n#2=B(#9);", "", ""},
     {"definition only in a string", "#1=A('#9=B();');#1=A(#9);", "#1", "#9"},
     {"definition only in a comment", "/* #9=B(); */#1=A('');#1=A(#9);", "#1", "#9"},

@@ -112,7 +112,8 @@ namespace
         }
         return true;
       case Mode::StringQuote:
-        if (theChar == ' ' || theChar == '\n' || theChar == '\r' || theChar == '\'')
+        // OCCT's rule lets blanks, line breaks and double quotes come between.
+        if (theChar == ' ' || theChar == '\n' || theChar == '\r' || theChar == '"' || theChar == '\'')
         {
           return true;
         }
