@@ -134,12 +134,11 @@ namespace
     return isFound;
   }
 
-  //! Scans the STEP text for a label defined twice and a reference to one defined nowhere, then rewinds
-  //! the stream for OCCT's reader.
-  bool hasUnresolvableLabel(std::istream& theStream, TCollection_AsciiString& theTwice,
+  //! Scans the STEP text for a label defined twice, then rewinds the stream for OCCT's reader.
+  bool hasLabelDefinedTwice(std::istream& theStream, TCollection_AsciiString& theTwice,
                             TCollection_AsciiString& theMissing)
   {
-    const bool isFound = CadImportStepLabels::FindTwiceWithMissing(theStream, theTwice, theMissing);
+    const bool isFound = CadImportStepLabels::FindLabelDefinedTwice(theStream, theTwice, theMissing);
     theStream.clear();
     theStream.seekg(0);
     return isFound;
@@ -552,14 +551,17 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
                            Message_Fail);
     return false;
   }
-  // With a label defined twice, OCCT looks for a label defined nowhere
+  // With a label defined twice, OCCT looks for a label it has no record of
   // through memory it never wrote: the read can loop for ever.
   TCollection_AsciiString aTwiceLabel, aMissingLabel;
-  if (isStream && isOpen && hasUnresolvableLabel(aStream, aTwiceLabel, aMissingLabel))
+  if (isStream && isOpen && hasLabelDefinedTwice(aStream, aTwiceLabel, aMissingLabel))
   {
-    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: it defines entity "
-                             + aTwiceLabel + " twice and refers to " + aMissingLabel + ", which it does not define",
-                           Message_Fail);
+    CadImport::SendMessage(
+      TCollection_AsciiString("File '") + thePath + "' is damaged: it defines entity " + aTwiceLabel + " twice"
+        + (aMissingLabel.IsEmpty()
+             ? TCollection_AsciiString()
+             : TCollection_AsciiString(" and refers to ") + aMissingLabel + ", which it does not define"),
+      Message_Fail);
     return false;
   }
   IFSelect_ReturnStatus aStatus = IFSelect_RetFail;

@@ -17,6 +17,9 @@ namespace
   class LabelScan
   {
   public:
+    //! Whether the text opens a block with its own labels (&SCOPE).
+    bool HasScope() const { return myHasScope; }
+
     //! theOnLabel(label, isDefinition) is called for each label; it returns
     //! false to stop the scan.
     template <class OnLabel> bool Feed(const char* theData, size_t theSize, const OnLabel& theOnLabel)
@@ -49,13 +52,39 @@ namespace
       End          //!< past the END-ISO line
     };
 
-    // OCCT takes no label of more digits.
-    static constexpr int THE_MAX_DIGITS = 18;
+    // OCCT reads a label's digits as a long, saturated, then keeps its low 32
+    // bits as a signed int.
+    static constexpr uint64_t THE_MAX_LONG = uint64_t(INT64_MAX);
+
+    //! The number OCCT takes for the label read: 0 or less for none it maps.
+    int64_t occtLabel() const
+    {
+      return myLabel > THE_MAX_LONG ? -1 : int64_t(int32_t(uint32_t(myLabel & 0xFFFFFFFFu)));
+    }
 
     static bool isWordChar(char theChar)
     {
       return (theChar >= 'A' && theChar <= 'Z') || (theChar >= 'a' && theChar <= 'z')
-             || (theChar >= '0' && theChar <= '9') || theChar == '_' || theChar == '-';
+             || (theChar >= '0' && theChar <= '9') || theChar == '_' || theChar == '-' || theChar == '&';
+    }
+
+    //! Whether the word read last is theText, in any case.
+    bool isWord(const char* theText) const
+    {
+      size_t anIndex = 0;
+      for (; anIndex < myWord.size() && theText[anIndex] != '\0'; ++anIndex)
+      {
+        char aChar = myWord[anIndex];
+        if (aChar >= 'a' && aChar <= 'z')
+        {
+          aChar = char(aChar - 'a' + 'A');
+        }
+        if (aChar != theText[anIndex])
+        {
+          return false;
+        }
+      }
+      return anIndex == myWord.size() && theText[anIndex] == '\0';
     }
 
     //! Whether the word just before a ';' is END-ISO followed by digits and dashes.
@@ -135,11 +164,12 @@ namespace
       case Mode::Label:
         if (theChar >= '0' && theChar <= '9')
         {
-          myLabel = myLabel * 10 + uint64_t(theChar - '0');
+          const uint64_t aDigit = uint64_t(theChar - '0');
+          myLabel = myLabel > (THE_MAX_LONG - aDigit) / 10 ? THE_MAX_LONG + 1 : myLabel * 10 + aDigit;
           ++myNbDigits;
           return true;
         }
-        if (myNbDigits == 0 || myNbDigits > THE_MAX_DIGITS)
+        if (myNbDigits == 0)
         {
           myMode = Mode::Code;
           break;
@@ -152,7 +182,7 @@ namespace
           return true;
         }
         myMode = Mode::Code;
-        if (!theOnLabel(myLabel, theChar == '='))
+        if (!theOnLabel(occtLabel(), theChar == '='))
         {
           return false;
         }
@@ -173,6 +203,7 @@ namespace
         myMode = Mode::End;
         return true;
       }
+      myHasScope = myHasScope || isWord("&SCOPE");
       myWord.clear();
       switch (theChar)
       {
@@ -199,14 +230,14 @@ namespace
     Mode myMode = Mode::Code;
     uint64_t myLabel = 0;
     int myNbDigits = 0;
-    std::string myWord; //!< letters, digits, '_' and '-' read last in the entity text
+    std::string myWord; //!< letters, digits, '_', '-' and '&' read last in the entity text
+    bool myHasScope = false;
   };
 
-  //! Feeds theStream from its current place to its end through a new scan;
+  //! Feeds theStream from its current place to its end through theScan;
   //! false when theOnLabel stopped it.
-  template <class OnLabel> bool scanStream(std::istream& theStream, const OnLabel& theOnLabel)
+  template <class OnLabel> bool scanStream(std::istream& theStream, LabelScan& theScan, const OnLabel& theOnLabel)
   {
-    LabelScan aScan;
     std::vector<char> aBuffer(size_t(1) << 16);
     for (;;)
     {
@@ -215,30 +246,32 @@ namespace
       if (aNbRead <= 0)
       {
         // A label that ends the text ends there: it is no definition.
-        return aScan.Feed(";", 1, theOnLabel);
+        return theScan.Feed(";", 1, theOnLabel);
       }
-      if (!aScan.Feed(aBuffer.data(), size_t(aNbRead), theOnLabel))
+      if (!theScan.Feed(aBuffer.data(), size_t(aNbRead), theOnLabel))
       {
         return false;
       }
     }
   }
 
-  TCollection_AsciiString labelText(uint64_t theLabel)
+  TCollection_AsciiString labelText(int64_t theLabel)
   {
     return TCollection_AsciiString("#") + TCollection_AsciiString(std::to_string(theLabel).c_str());
   }
 } // namespace
 
-bool CadImportStepLabels::FindTwiceWithMissing(std::istream& theStream, TCollection_AsciiString& theTwice,
-                                               TCollection_AsciiString& theMissing)
+bool CadImportStepLabels::FindLabelDefinedTwice(std::istream& theStream, TCollection_AsciiString& theTwice,
+                                                TCollection_AsciiString& theMissing)
 {
   const std::istream::pos_type aStart = theStream.tellg();
-  std::vector<uint64_t> aDefined;
-  scanStream(theStream,
-             [&aDefined](uint64_t theLabel, bool theIsDefinition)
+  std::vector<int64_t> aDefined;
+  LabelScan aScan;
+  scanStream(theStream, aScan,
+             [&aDefined](int64_t theLabel, bool theIsDefinition)
              {
-               if (theIsDefinition)
+               // OCCT maps no other labels: it neither finds them twice nor resolves them.
+               if (theIsDefinition && theLabel > 0)
                {
                  aDefined.push_back(theLabel);
                }
@@ -251,16 +284,23 @@ bool CadImportStepLabels::FindTwiceWithMissing(std::istream& theStream, TCollect
     // Each label once: OCCT resolves every reference through its map.
     return false;
   }
-  const uint64_t aTwiceLabel = *aTwice;
-  aDefined.erase(std::unique(aDefined.begin(), aDefined.end()), aDefined.end());
+  theTwice = labelText(*aTwice);
+  theMissing.Clear();
+  if (!aScan.HasScope())
+  {
+    return true;
+  }
 
-  // Rare: a damaged file. Read again for the references.
+  // Blocks may define a label again: only a reference to a label defined
+  // nowhere sends OCCT's search into unwritten memory. Read again for it.
+  aDefined.erase(std::unique(aDefined.begin(), aDefined.end()), aDefined.end());
   theStream.clear();
   theStream.seekg(aStart);
-  uint64_t aMissing = 0;
+  int64_t aMissing = 0;
+  LabelScan aRescan;
   const bool isComplete =
-    scanStream(theStream,
-               [&](uint64_t theLabel, bool theIsDefinition)
+    scanStream(theStream, aRescan,
+               [&](int64_t theLabel, bool theIsDefinition)
                {
                  if (theIsDefinition || std::binary_search(aDefined.begin(), aDefined.end(), theLabel))
                  {
@@ -271,9 +311,9 @@ bool CadImportStepLabels::FindTwiceWithMissing(std::istream& theStream, TCollect
                });
   if (isComplete)
   {
+    theTwice.Clear();
     return false;
   }
-  theTwice = labelText(aTwiceLabel);
   theMissing = labelText(aMissing);
   return true;
 }

@@ -9,20 +9,23 @@
 //! soundly.
 //!
 //! When a file defines some label twice, OCCT resolves references by a search
-//! through its records, and one to a label the file does not define runs that
-//! search into memory it never wrote: the read loops for ever or takes an
-//! entity of its own choice, depending on what the memory held before.
+//! through its records: one to a label it has no record of (never defined, or
+//! defined by a statement it could not parse) runs that search into memory it
+//! never wrote, and the read loops for ever or takes an entity of its own
+//! choice, depending on what the memory held before. The search also takes
+//! time in the square of the file's size.
 class CadImportStepLabels
 {
 public:
-  //! Looks through the entity text of a STEP file for a label defined twice
-  //! together with a reference to a label defined nowhere. True when both are
-  //! found; theTwice then receives the first label defined twice ("#3"), in
-  //! the order of numbers, and theMissing the first reference in the text to
-  //! a label not defined ("#99"). Reads theStream to its end, twice when a
-  //! label is defined twice; the caller rewinds it.
-  static bool FindTwiceWithMissing(std::istream& theStream, TCollection_AsciiString& theTwice,
-                                   TCollection_AsciiString& theMissing);
+  //! Looks through the entity text of a STEP file, tokenised as OCCT does, for
+  //! a label defined twice. True when one is found; theTwice then receives
+  //! the first one in the order of numbers ("#3"). In a file with &SCOPE
+  //! blocks, which may define their own labels again, it is only found with a
+  //! reference to a label the text does not define: theMissing then receives
+  //! the first one in the text ("#99"); otherwise it is left empty. Reads
+  //! theStream to its end, twice in a file with blocks; the caller rewinds it.
+  static bool FindLabelDefinedTwice(std::istream& theStream, TCollection_AsciiString& theTwice,
+                                    TCollection_AsciiString& theMissing);
 };
 
 #endif
