@@ -14,6 +14,7 @@
 #include <IGESCAFControl_Reader.hxx>
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESModel.hxx>
+#include <IGESGeom_TransformationMatrix.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -121,6 +122,29 @@ namespace
     {
     }
     return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
+  }
+
+  //! The label ("D33") of an IGES transformation matrix that OCCT could not
+  //! read whole; empty when there is none. The numbers it could not read keep
+  //! what the memory held: the curves the matrix places come out of it as
+  //! garbage, which the translator can follow for ever.
+  TCollection_AsciiString unreadIgesMatrix(const XSControl_WorkSession& theSession)
+  {
+    const Handle(Interface_InterfaceModel) aModel = theSession.Model();
+    if (aModel.IsNull())
+    {
+      return TCollection_AsciiString();
+    }
+    for (int anIndex = 1; anIndex <= aModel->NbEntities(); ++anIndex)
+    {
+      const Handle(Standard_Transient)& anEntity = aModel->Value(anIndex);
+      if (!anEntity.IsNull() && anEntity->IsKind(STANDARD_TYPE(IGESGeom_TransformationMatrix))
+          && aModel->Check(anIndex, true)->HasFailed())
+      {
+        return textOf(aModel->StringLabel(anEntity));
+      }
+    }
+    return TCollection_AsciiString();
   }
 
   //! Scans the STEP text for an oriented edge defined through itself or on an edge the file lacks, then
@@ -398,6 +422,15 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
   {
     CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its geometry " + aLoopLabel
                              + " is defined through itself",
+                           Message_Fail);
+    clearSession(aSession);
+    return false;
+  }
+  const TCollection_AsciiString aMatrixLabel = aKind == "IGES" ? unreadIgesMatrix(*aSession) : "";
+  if (!aMatrixLabel.IsEmpty())
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its transformation matrix "
+                             + aMatrixLabel + " could not be read",
                            Message_Fail);
     clearSession(aSession);
     return false;
