@@ -22,8 +22,15 @@
 
 // Leak checks are off (README): OCCT's data-exchange set-up keeps static tables
 // that the leak checker would report at the end of every run, as a finding
-// of the empty input. Still overridable with ASAN_OPTIONS.
-extern "C" const char* __asan_default_options() { return "detect_leaks=0"; }
+// of the empty input. The first MiB of every block malloc returns is filled
+// with 0xFF: a read of memory nobody wrote (OCCT is not instrumented) then
+// sees the same bytes in a long run as in a replay, so what it causes is found
+// again alone. Filling whole blocks made the large ones readers ask for cost
+// seconds each. Still overridable with ASAN_OPTIONS.
+extern "C" const char* __asan_default_options()
+{
+  return "detect_leaks=0:malloc_fill_byte=255:max_malloc_fill_size=1048576";
+}
 
 namespace
 {

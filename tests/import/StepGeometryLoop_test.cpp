@@ -162,7 +162,7 @@ TEST(StepGeometryLoopDeathTest, CurveDefinedThroughItselfIsRefused)
 TEST(StepGeometryLoopTest, EdgeScanReadsTheEntityText)
 {
   const std::string aHead =
-    "ISO-10303-21;\nHEADER;\nFILE_NAME('a;b(',(''),('#1=ORIENTED_EDGE('''',*,*,#1,.T.);'));\nENDSEC;\nDATA;\n";
+    "ISO-10303-21;\nHEADER;\nFILE_NAME('a;b(',(''),('#1=ORIENTED_EDGE(''x'' *,*,#1,.T.);'));\nENDSEC;\nDATA;\n";
   const std::string aTail = "#2=EDGE_CURVE('',#3,#4,#5,.T.);\nENDSEC;\nEND-ISO-10303-21;\n";
   const struct
   {
@@ -182,7 +182,10 @@ TEST(StepGeometryLoopTest, EdgeScanReadsTheEntityText)
     {"lower case keyword", "#10=oriented_edge('',*,*,#10,.T.);", "#10"},
     {"quotes, semicolons and parentheses in the name", "#10=ORIENTED_EDGE('it''s; #10=ORIENTED_EDGE(''',*,*,#10,.T.);",
      "#10"},
-    {"loop inside a name only", "#10=ORIENTED_EDGE('#11=ORIENTED_EDGE('''',*,*,#11,.T.);',*,*,#2,.T.);", ""},
+    {"loop inside a name only", "#10=ORIENTED_EDGE('#11=ORIENTED_EDGE(''x'' *,*,#11,.T.);',*,*,#2,.T.);", ""},
+    // OCCT ends a string only at a quote before ',' or ')', blanks and line breaks between.
+    {"name ended by a quote, a line break and ')'", "#11=A('2D',X',''\n );#10=ORIENTED_EDGE('',*,*,#10,.T.);", "#10"},
+    {"quote before ';' inside a name", "#11=A('x';#10=ORIENTED_EDGE('',*,*,#10,.T.);y');", ""},
     {"loop inside a comment only", "/* #10=ORIENTED_EDGE('',*,*,#10,.T.); */#10=ORIENTED_EDGE('',*,*,#2,.T.);", ""},
     {"start vertex is not the edge", "#10=ORIENTED_EDGE('',#10,#10,#2,.T.);", ""},
     {"other entity refers to itself", "#10=EDGE_LOOP('',(#10));#12=FACE_BOUND('',#12,.T.);", ""},

@@ -165,7 +165,7 @@ namespace
       Comment,     //!< inside /* */
       CommentStar, //!< a '*' inside a comment
       String,      //!< inside '...'
-      StringQuote  //!< a quote inside a string: its end, or the first of two
+      StringQuote  //!< a quote inside a string, then blanks: its end when ',' or ')' comes next
     };
 
     // An oriented edge is a short statement; anything longer is not one.
@@ -191,9 +191,16 @@ namespace
         }
         return;
       case Mode::StringQuote:
-        if (theChar == '\'')
+        // As OCCT reads a string: it ends only at a quote that blanks, line
+        // breaks or double quotes may follow before a ',' or ')'; any other
+        // quote is part of it.
+        if (theChar == ' ' || theChar == '\n' || theChar == '\r' || theChar == '"' || theChar == '\'')
         {
-          myMode = Mode::String; // a quote written twice stays in the string
+          return;
+        }
+        if (theChar != ',' && theChar != ')')
+        {
+          myMode = Mode::String;
           return;
         }
         myMode = Mode::Code;

@@ -4,6 +4,7 @@
 #include "import/ModelFile.h"
 #include "import/brep/BrepPrecheck.h"
 #include "import/shape/CadImportCycles.h"
+#include "import/shape/CadImportStepLabels.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepTools.hxx>
@@ -13,6 +14,7 @@
 #include <IGESCAFControl_Reader.hxx>
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESModel.hxx>
+#include <IGESGeom_TransformationMatrix.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -122,12 +124,45 @@ namespace
     return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
   }
 
+  //! The label ("D33") of an IGES transformation matrix that OCCT could not
+  //! read whole; empty when there is none. The numbers it could not read keep
+  //! what the memory held: the curves the matrix places come out of it as
+  //! garbage, which the translator can follow for ever.
+  TCollection_AsciiString unreadIgesMatrix(const XSControl_WorkSession& theSession)
+  {
+    const Handle(Interface_InterfaceModel) aModel = theSession.Model();
+    if (aModel.IsNull())
+    {
+      return TCollection_AsciiString();
+    }
+    for (int anIndex = 1; anIndex <= aModel->NbEntities(); ++anIndex)
+    {
+      const Handle(Standard_Transient)& anEntity = aModel->Value(anIndex);
+      if (!anEntity.IsNull() && anEntity->IsKind(STANDARD_TYPE(IGESGeom_TransformationMatrix))
+          && aModel->Check(anIndex, true)->HasFailed())
+      {
+        return textOf(aModel->StringLabel(anEntity));
+      }
+    }
+    return TCollection_AsciiString();
+  }
+
   //! Scans the STEP text for an oriented edge defined through itself or on an edge the file lacks, then
   //! rewinds the stream for OCCT's reader.
   bool hasSelfDefinedEdge(std::istream& theStream, TCollection_AsciiString& theLabel,
                           TCollection_AsciiString& theMissing)
   {
     const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(theStream, theLabel, &theMissing);
+    theStream.clear();
+    theStream.seekg(0);
+    return isFound;
+  }
+
+  //! Scans the STEP text for a label defined twice, then rewinds the stream for OCCT's reader.
+  bool hasLabelDefinedTwice(std::istream& theStream, TCollection_AsciiString& theTwice,
+                            TCollection_AsciiString& theMissing)
+  {
+    const bool isFound = CadImportStepLabels::FindLabelDefinedTwice(theStream, theTwice, theMissing);
     theStream.clear();
     theStream.seekg(0);
     return isFound;
@@ -391,6 +426,15 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
     clearSession(aSession);
     return false;
   }
+  const TCollection_AsciiString aMatrixLabel = aKind == "IGES" ? unreadIgesMatrix(*aSession) : "";
+  if (!aMatrixLabel.IsEmpty())
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its transformation matrix "
+                             + aMatrixLabel + " could not be read",
+                           Message_Fail);
+    clearSession(aSession);
+    return false;
+  }
 
   GuardFailure anError;
   OSD_Timer aTransferTimer;
@@ -538,6 +582,19 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
                                                        : TCollection_AsciiString(" refers to ") + aMissingEdge
                                                            + ", which the file does not define"),
                            Message_Fail);
+    return false;
+  }
+  // With a label defined twice, OCCT looks for a label it has no record of
+  // through memory it never wrote: the read can loop for ever.
+  TCollection_AsciiString aTwiceLabel, aMissingLabel;
+  if (isStream && isOpen && hasLabelDefinedTwice(aStream, aTwiceLabel, aMissingLabel))
+  {
+    CadImport::SendMessage(
+      TCollection_AsciiString("File '") + thePath + "' is damaged: it defines entity " + aTwiceLabel + " twice"
+        + (aMissingLabel.IsEmpty()
+             ? TCollection_AsciiString()
+             : TCollection_AsciiString(" and refers to ") + aMissingLabel + ", which it does not define"),
+      Message_Fail);
     return false;
   }
   IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
