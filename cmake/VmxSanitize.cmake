@@ -16,7 +16,7 @@ endif()
 
 # ctest's limit for one test case (vmx_add_tests). The sanitizers check every
 # allocation and access: a case that walks a reader's whole budget (a million
-# scene-graph visits) takes about a minute and a half under them, seconds
+# scene-graph visits) takes about two minutes under them, a second or two
 # without.
 if(VMX_SANITIZE)
   set(VMX_TEST_TIMEOUT 600)
