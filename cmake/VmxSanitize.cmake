@@ -14,6 +14,16 @@ if(VMX_SANITIZE)
   add_compile_definitions(VMX_SANITIZE=1)
 endif()
 
+# ctest's limit for one test case (vmx_add_tests). The sanitizers check every
+# allocation and access: a case that walks a reader's whole budget (a million
+# scene-graph visits) takes about two minutes under them, a second or two
+# without.
+if(VMX_SANITIZE)
+  set(VMX_TEST_TIMEOUT 600)
+else()
+  set(VMX_TEST_TIMEOUT 120)
+endif()
+
 # Programs whose allocations are recorded with the slow unwinder: leaks left
 # inside OCCT's readers are suppressed by OCCT frames, which the fast
 # unwinder does not reach (no frame pointers there). Only programs that load

@@ -53,7 +53,7 @@ function(vmx_add_tests folder)
     target_include_directories(${folder}_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests)
     vmx_warnings(${folder}_tests)
     gtest_discover_tests(${folder}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60
-                         PROPERTIES LABELS ${folder} TIMEOUT 120)
+                         PROPERTIES LABELS ${folder} TIMEOUT ${VMX_TEST_TIMEOUT})
   endif()
   if(gl)
     add_executable(${folder}_gl_tests ${gl} ${support})
@@ -65,7 +65,7 @@ function(vmx_add_tests folder)
                          # One label: test discovery cannot carry a list ("gl;app"
                          # splits the property list and loses the time-out and
                          # the environment). "ctest -L gl" and "-L app" both match it.
-                         PROPERTIES LABELS ${folder}-gl TIMEOUT 120
+                         PROPERTIES LABELS ${folder}-gl TIMEOUT ${VMX_TEST_TIMEOUT}
                          ENVIRONMENT "QSG_RENDER_LOOP=basic")
   endif()
 endfunction()

@@ -16,7 +16,14 @@
 #include <new>
 #include <string>
 
-#define VMX_ASAN_OPTIONS "detect_odr_violation=0:halt_on_error=1:suppressions=" VMX_ASAN_SUPPRESSIONS
+// intercept_tls_get_addr=0: the run-time's interceptor of __tls_get_addr (up
+// to GCC 13) may take a thread-local block for one that carries an old glibc
+// header, by where the block starts in its page, and record a range read from
+// the memory before it; the leak checker's tracer then dies scanning that
+// range at exit ("Tracer caught signal 11"), now and then, after the test
+// passed. glibc keeps those blocks on the heap, where the checker sees them.
+#define VMX_ASAN_OPTIONS                                                                                               \
+  "detect_odr_violation=0:halt_on_error=1:intercept_tls_get_addr=0:suppressions=" VMX_ASAN_SUPPRESSIONS
 
 extern "C"
 {

@@ -21,6 +21,10 @@
 #include <QQuickWindow>
 #include <QVariant>
 
+#if defined(VMX_SANITIZE)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 static_assert(int(Corvisto::DisplayMode_Wireframe) == int(::DisplayMode_Wireframe), "display modes differ");
 static_assert(int(Corvisto::DisplayMode_MeshWireframe) == int(::DisplayMode_MeshWireframe), "display modes differ");
 static_assert(int(Corvisto::DisplayMode_Shading) == int(::DisplayMode_Shading), "display modes differ");
@@ -46,6 +50,13 @@ namespace
   //! where nothing of ours lives.
   void setLocalUnits()
   {
+    // The first call loads OCCT's unit dictionary, kept to the end of the
+    // process: made out of the leak checker's sight, as the translators are
+    // (its units and quantities refer to each other, and their allocation
+    // stacks end inside OCCT, where no suppression can name them).
+#if defined(VMX_SANITIZE)
+    __lsan::ScopedDisabler aDisabler;
+#endif
     try
     {
       OCC_CATCH_SIGNALS

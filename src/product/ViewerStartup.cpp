@@ -327,6 +327,13 @@ namespace
     // Qt's default keeps argv[0]'s own name; the settings file follows the program.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
 
+    // Read by QML and the viewer to the last: declared before the engine, they
+    // go after the scene, however the function ends.
+    std::unique_ptr<PersistentSettings> aSettingsOwner;
+    std::unique_ptr<TreeModel> aTreeOwner;
+    std::unique_ptr<TreeModelProxy> aTreeProxyOwner;
+    std::unique_ptr<TreeSelectionModel> aTreeSelectionOwner;
+
     auto anEngine = std::make_unique<QQmlApplicationEngine>();
     anEngine->setBaseUrl(QUrl("file:///"));
     if (!anAppDir.isEmpty())
@@ -334,18 +341,20 @@ namespace
       anEngine->addImportPath(anAppDir + "/qml");
     }
 
-    // Lives until the process ends: QML and the viewer may reach it to the last.
-    PersistentSettings* aSettings =
-      new PersistentSettings(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    aSettingsOwner =
+      std::make_unique<PersistentSettings>(QCoreApplication::organizationName(), QCoreApplication::applicationName());
+    PersistentSettings* aSettings = aSettingsOwner.get();
 
     // Chosen before anything is loaded: every text comes up in its language.
     auto aLang = std::make_unique<LangController>(aSettings);
 
-    // Live until the process ends, as the settings do.
-    TreeModel* aTreeModel = new TreeModel();
-    TreeModelProxy* aTreeProxy = new TreeModelProxy();
+    aTreeOwner = std::make_unique<TreeModel>();
+    aTreeProxyOwner = std::make_unique<TreeModelProxy>();
+    aTreeSelectionOwner = std::make_unique<TreeSelectionModel>(aTreeProxyOwner.get());
+    TreeModel* aTreeModel = aTreeOwner.get();
+    TreeModelProxy* aTreeProxy = aTreeProxyOwner.get();
     aTreeProxy->setSourceModel(aTreeModel);
-    TreeSelectionModel* aTreeSelection = new TreeSelectionModel(aTreeProxy);
+    TreeSelectionModel* aTreeSelection = aTreeSelectionOwner.get();
 
     // Outlives the scene, which reads it to the last.
     auto aFileProps = std::make_unique<FilePropertiesModel>();
@@ -357,9 +366,9 @@ namespace
     aPrinter->SetToWriteLogFile(
       aSettings->value(PersistentSettings::Storage_Roaming, OptionIds::ToWriteLogFile, false).toBool());
 
-    // The option pages, children of the settings (which live until the
-    // process ends); each reads its stored values now, before any QML,
-    // after the printer, which logs a stored value that is out of range.
+    // The option pages, children of the settings; each reads its stored
+    // values now, before any QML, after the printer, which logs a stored
+    // value that is out of range.
     OptionListModel* aMainOptions = new OptionListModelGeneral(aSettings, aLang.get());
     OptionListModel* aVisOptions = new OptionListModelVisualization(aSettings);
     OptionListModel* anImportExportOptions = new OptionListModelImportExport(aSettings);
@@ -399,6 +408,10 @@ namespace
     aPrinter.Nullify();
 
     aLang.reset();
+    aTreeSelectionOwner.reset();
+    aTreeProxyOwner.reset();
+    aTreeOwner.reset();
+    aSettingsOwner.reset();
     aQuitter.reset();
     anApp.reset();
     aPlacement.reset();

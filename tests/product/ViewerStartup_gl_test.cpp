@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQmlContext>
 #include <QQmlError>
@@ -32,6 +33,9 @@
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
 
 // The start-up function in this process: the box is replaced by a recorder,
 // the main QML file by fixtures where the case needs it.
@@ -169,6 +173,53 @@ namespace
                                              ThrowCase{"Standard", []() { throw std::runtime_error("x"); },
                                                        "std::runtime_error : x"}),
                            [](const ::testing::TestParamInfo<ThrowCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
+
+  struct EndingCase
+  {
+    const char* name;
+    bool isThrowing; //!< an exception before the main window is loaded, else the loop runs and ends
+  };
+
+  class StartupEndingTest : public ::testing::TestWithParam<EndingCase>
+  {
+  };
+
+  // Every object start-up hands to QML is gone once the start-up function
+  // returns, however it ended: a second run in the same process (or a leak
+  // checker at exit) finds nothing of the first one left.
+  TEST_P(StartupEndingTest, PublishedObjectsGoWithTheRun)
+  {
+    ScopedPrinter aPrinter;
+    std::vector<std::pair<std::string, QPointer<QObject>>> anObjects;
+    const RunResult aResult = runStartup(QUrl("qrc:///main_vmx.qml"),
+                                         [&anObjects](QQmlApplicationEngine& theEngine)
+                                         {
+                                           for (const char* aName : QmlContextNames::All)
+                                           {
+                                             QObject* anObject =
+                                               theEngine.rootContext()->contextProperty(aName).value<QObject*>();
+                                             if (anObject != nullptr)
+                                             {
+                                               anObjects.emplace_back(aName, anObject);
+                                             }
+                                           }
+                                           if (GetParam().isThrowing)
+                                           {
+                                             throw std::runtime_error("x");
+                                           }
+                                         });
+    EXPECT_EQ(aResult.exitCode, GetParam().isThrowing ? 1 : 0);
+    ASSERT_FALSE(anObjects.empty());
+    for (const auto& anObject : anObjects)
+    {
+      EXPECT_TRUE(anObject.second.isNull()) << anObject.first << " outlives the run";
+    }
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Endings, StartupEndingTest,
+                           ::testing::Values(EndingCase{"LoopEnds", false}, EndingCase{"ExceptionBeforeLoading", true}),
+                           [](const ::testing::TestParamInfo<EndingCase>& theInfo)
                            { return std::string(theInfo.param.name); });
 
   QQuickWindow* findWindow(QQmlApplicationEngine& theEngine, const char* theName)

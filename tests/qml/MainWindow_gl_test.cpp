@@ -33,6 +33,15 @@ namespace
 {
   using Call = RecordedCall;
 
+  //! Qt frees the touch devices it registers when the application goes,
+  //! which this program's never does: one device for the whole program,
+  //! held here.
+  QTouchDevice* touchDevice()
+  {
+    static QTouchDevice* const THE_DEVICE = QTest::createTouchDevice();
+    return THE_DEVICE;
+  }
+
   class MainWindowTest : public QmlWindowFixture
   {
   };
@@ -369,7 +378,7 @@ namespace
   TEST_F(MainWindowTest, TapSelects)
   {
     load();
-    QTouchDevice* aDevice = QTest::createTouchDevice();
+    QTouchDevice* aDevice = touchDevice();
     QTest::touchEvent(myWindow, aDevice).press(0, viewerPoint(300, 200), myWindow);
     QTest::touchEvent(myWindow, aDevice).release(0, viewerPoint(300, 200), myWindow);
     QCoreApplication::processEvents();
