@@ -16,6 +16,14 @@
 class PrivateDisplay
 {
 public:
+  // How long a start or a window may take: the sanitized program starts
+  // several times slower, and more so beside other tests.
+#if defined(VMX_SANITIZE)
+  static constexpr int THE_WAIT_MS = 60000;
+#else
+  static constexpr int THE_WAIT_MS = 15000;
+#endif
+
   PrivateDisplay();
   ~PrivateDisplay();
   PrivateDisplay(const PrivateDisplay&) = delete;
@@ -23,10 +31,10 @@ public:
 
   // Starts the program and connects to its display; false with theError set
   // when either fails within the time-out.
-  bool Start(const QString& theProgram, const QStringList& theArgs, QString& theError, int theTimeoutMs = 15000);
+  bool Start(const QString& theProgram, const QStringList& theArgs, QString& theError, int theTimeoutMs = THE_WAIT_MS);
 
   // Waits until a viewable top-level window larger than 100 x 100 exists.
-  bool WaitForMainWindow(int theTimeoutMs = 15000);
+  bool WaitForMainWindow(int theTimeoutMs = THE_WAIT_MS);
 
   // The main window's pixels as shown on the screen; null before the window exists.
   QImage GrabMainWindow() const;
