@@ -10,6 +10,7 @@
 #include "viewer/CafShapePrs.h"
 
 #include "common/RecordingPrinter.h"
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/SceneFixture.h"
 #include "support/ViewerScene.h"
@@ -87,7 +88,7 @@ Window {
       {
         QSignalSpy aSwapped(myWindow, &QQuickWindow::frameSwapped);
         myWindow->update();
-        aSwapped.wait(3000);
+        aSwapped.wait(TestWaits::Ms(3000));
       }
     }
 

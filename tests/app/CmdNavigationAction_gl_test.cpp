@@ -3,6 +3,7 @@
 #include "models/TreeModel.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -104,7 +105,7 @@ Window {
 
     //! Runs the event loop, without asking for frames, until the animation
     //! has ended; false on time-out.
-    bool WaitForTheAnimationEnd(int theTimeoutMs = 5000)
+    bool WaitForTheAnimationEnd(int theTimeoutMs = TestWaits::Ms(5000))
     {
       return TaskTestSupport::SpinUntil([this] { return !IsAnimating(); }, theTimeoutMs);
     }
@@ -213,7 +214,7 @@ TEST_F(NavigationActionGl, FitOfAFittedCameraMovesNothingButDrawsAFrame)
   const opencascade::handle<Graphic3d_Camera> aFitted = new Graphic3d_Camera(Camera());
   ASSERT_EQ(Run(OcctVKey_NavFitAll), CmdResult_Done);
   EXPECT_TRUE(myViewer->currentAnimation->Children().IsEmpty());
-  EXPECT_TRUE(aFrames.wait(2000)) << "no frame was drawn";
+  EXPECT_TRUE(aFrames.wait(TestWaits::Ms(2000))) << "no frame was drawn";
   EXPECT_FALSE(IsAnimating());
   EXPECT_TRUE(Camera()->Eye().IsEqual(aFitted->Eye(), 0.0));
 }

@@ -3,6 +3,7 @@
 #include "models/TreeModel.h"
 
 #include "common/RecordingPrinter.h"
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -71,7 +72,7 @@ Window {
     {
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
-      ASSERT_TRUE(aFinished.wait(60000));
+      ASSERT_TRUE(aFinished.wait(TestWaits::Ms(60000)));
       myWindow->grabWindow();
     }
 

@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "common/PrivateDisplay.h"
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -76,7 +77,7 @@ Window {
     {
       QSignalSpy aSwapped(myWindow, &QQuickWindow::frameSwapped);
       myWindow->update();
-      aSwapped.wait(3000);
+      aSwapped.wait(TestWaits::Ms(3000));
     }
 
     //! Window pixel of a world point.
@@ -215,7 +216,8 @@ namespace
   {
     QProcess aTool;
     aTool.start(QStringLiteral("xdotool"), theArgs);
-    return aTool.waitForFinished(5000) && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
+    return aTool.waitForFinished(TestWaits::Ms(5000)) && aTool.exitStatus() == QProcess::NormalExit
+           && aTool.exitCode() == 0;
   }
 }
 

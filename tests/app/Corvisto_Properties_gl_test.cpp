@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
 
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -64,7 +65,7 @@ Window {
       ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
-      ASSERT_TRUE(aFinished.wait(60000));
+      ASSERT_TRUE(aFinished.wait(TestWaits::Ms(60000)));
       myWindow->grabWindow();
     }
 

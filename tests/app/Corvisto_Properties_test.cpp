@@ -11,6 +11,7 @@
 #include "viewer/OcctDefaultStyle.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 
 #include <Aspect_DisplayConnection.hxx>
@@ -86,7 +87,7 @@ namespace
   {
     QSignalSpy aComputed(&theController, &Corvisto::massPropertiesComputed);
     theController.getMassProperties();
-    if (!aComputed.wait(30000))
+    if (!aComputed.wait(TestWaits::Ms(30000)))
     {
       return QStringList();
     }
@@ -450,7 +451,7 @@ TEST_F(CorvistoProperties, OptionsHeldDuringTheTaskAreWrittenAtItsEnd)
     EXPECT_EQ(aController.PendingExchangeOptions(), 1);
     EXPECT_EQ(Interface_Static::IVal("read.stl.unit"), 2);
   }
-  ASSERT_TRUE(aComputed.wait(30000));
+  ASSERT_TRUE(aComputed.wait(TestWaits::Ms(30000)));
   EXPECT_EQ(aController.PendingExchangeOptions(), 0);
   EXPECT_EQ(Interface_Static::IVal("read.stl.unit"), 1);
   Interface_Static::SetIVal("read.stl.unit", 2);

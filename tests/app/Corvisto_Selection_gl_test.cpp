@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
 
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -194,7 +195,7 @@ Window {
       {
         theBeforeDelivery();
       }
-      EXPECT_TRUE(aSpy.count() > 0 || aSpy.wait(5000));
+      EXPECT_TRUE(aSpy.count() > 0 || aSpy.wait(TestWaits::Ms(5000)));
       return aSpy.isEmpty() ? QModelIndexList() : aSpy.last().first().value<QModelIndexList>();
     }
 

@@ -4,6 +4,7 @@
 #include "services/MsgPrinter.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -267,7 +268,7 @@ TEST_F(CorvistoGl, LabelOverTheViewIsDrawnAsWithoutIt)
   ASSERT_EQ(aReferenceEngine.rootObjects().size(), 1);
   QQuickWindow* aReference = qobject_cast<QQuickWindow*>(aReferenceEngine.rootObjects().first());
   ASSERT_NE(aReference, nullptr);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(aReference, 10000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(aReference, TestWaits::Ms(10000)));
 
   const QImage anExpected = aReference->grabWindow();
   const QImage anActual = Grab();
@@ -315,7 +316,7 @@ TEST(CorvistoGlThreaded, OpensDrawsFittedModelOnTheThreadedLoop)
   AppTest::GlApp();
   aChild.start(QCoreApplication::applicationFilePath(),
                {"--gtest_filter=CorvistoGl.OpensDrawsFittedModelUnderTheQmlContent"});
-  ASSERT_TRUE(aChild.waitForFinished(100000)) << "the threaded run did not end";
+  ASSERT_TRUE(aChild.waitForFinished(TestWaits::Ms(100000))) << "the threaded run did not end";
   const std::string anOutput = aChild.readAll().toStdString();
   EXPECT_EQ(aChild.exitStatus(), QProcess::NormalExit) << anOutput;
   EXPECT_EQ(aChild.exitCode(), 0) << anOutput;
@@ -595,7 +596,7 @@ TEST(CorvistoGlFailures, ExceptionInARenderHookIsReportedAndTheNextFrameDraws)
     aController.setParentItem(aWindow.contentItem());
     aController.setSize(QSizeF(320, 240));
     aWindow.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow, 10000));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow, TestWaits::Ms(10000)));
     aWindow.grabWindow();
     ASSERT_FALSE(aController.view.IsNull()) << "the first frame made no viewer";
 
@@ -630,7 +631,7 @@ TEST(CorvistoGlFailures, FailureWhileMakingTheViewerIsReported)
   aController.setParentItem(aWindow.contentItem());
   aController.setSize(QSizeF(320, 240));
   aWindow.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow, 10000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&aWindow, TestWaits::Ms(10000)));
   aWindow.grabWindow();
   EXPECT_EQ(aController.Armed.load(), int(FailingStep_None)) << "the viewer was never made";
   const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);

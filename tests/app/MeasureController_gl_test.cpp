@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "app/MeasureController.h"
 
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
@@ -93,7 +94,7 @@ Window {
       ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
-      ASSERT_TRUE(aFinished.wait(60000));
+      ASSERT_TRUE(aFinished.wait(TestWaits::Ms(60000)));
       // The first view and its fit reach the camera at the next frames.
       Grab();
       Grab();

@@ -4,6 +4,7 @@
 #include "viewer/CafLabel.h"
 
 #include "common/RecordingPrinter.h"
+#include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/MeasureViewer.h"
 
@@ -628,7 +629,7 @@ TEST_F(MeasureControllerTest, SubShapePicksAreNoPartSelectionAndOtherObjectsKeep
     QMutexLocker aLocker(&myViewer->Mutex());
     myViewer->publishViewSelection(false, false);
   }
-  ASSERT_TRUE(aSelected.wait(2000));
+  ASSERT_TRUE(aSelected.wait(TestWaits::Ms(2000)));
   EXPECT_TRUE(aSelected.first().first().value<QModelIndexList>().isEmpty());
 
   myViewer->stopMeasure();

@@ -9,6 +9,8 @@
 
 #include <memory>
 
+#include "common/TestWaits.h"
+
 // Runs a program on a virtual X server of its own (xvfb-run), so that no
 // other window of a parallel test covers it, and watches it through Xlib:
 // finds its largest window, grabs that window's pixels from the screen and
@@ -18,11 +20,7 @@ class PrivateDisplay
 public:
   // How long a start or a window may take: the sanitized program starts
   // several times slower, and more so beside other tests.
-#if defined(VMX_SANITIZE)
-  static constexpr int THE_WAIT_MS = 60000;
-#else
-  static constexpr int THE_WAIT_MS = 15000;
-#endif
+  static constexpr int THE_WAIT_MS = TestWaits::Ms(15000);
 
   PrivateDisplay();
   ~PrivateDisplay();

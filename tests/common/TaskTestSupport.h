@@ -2,6 +2,7 @@
 #define VMX_TESTS_COMMON_TASKTESTSUPPORT_H
 
 #include "common/RecordingPrinter.h"
+#include "common/TestWaits.h"
 
 #include <Message_Gravity.hxx>
 #include <Message_Printer.hxx>
@@ -44,7 +45,7 @@ namespace TaskTestSupport
     void Open();
     bool IsOpen() const;
     //! Returns false on time-out.
-    bool Wait(int theTimeoutMs = 5000) const;
+    bool Wait(int theTimeoutMs = TestWaits::Ms(5000)) const;
 
   private:
     mutable std::mutex myMutex;

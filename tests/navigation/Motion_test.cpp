@@ -2,6 +2,7 @@
 // its accessors, buttons pick commands. The input comes from the module's
 // test driver or, over the real libspnav, from a fake daemon.
 
+#include "common/TestWaits.h"
 #include "kinelib/Motion.h"
 #include "navigation/KinelibLoader.h"
 #include "navigation/support/FakeSpacenavd.h"
@@ -71,7 +72,7 @@ namespace
       ASSERT_TRUE(m_daemon.listening());
       setenv("SPNAV_SOCKET", m_daemon.path().c_str(), 1);
     }
-    bool connected() override { return m_daemon.waitForClient(8000); }
+    bool connected() override { return m_daemon.waitForClient(TestWaits::Ms(8000)); }
     void motion(int32_t x, int32_t y, int32_t z, int32_t rx, int32_t ry, int32_t rz, int32_t periodMs) override
     {
       EXPECT_TRUE(m_daemon.sendMotion(x, y, z, rx, ry, rz, periodMs));
@@ -348,9 +349,9 @@ namespace
       std::this_thread::sleep_for(std::chrono::milliseconds(300));
       FakeSpacenavd daemon(path);
       ASSERT_TRUE(daemon.listening());
-      ASSERT_TRUE(daemon.waitForClient(8000));
+      ASSERT_TRUE(daemon.waitForClient(TestWaits::Ms(8000)));
       daemon.dropClient(); // the daemon dies; the viewer lives on
-      ASSERT_TRUE(daemon.waitForClient(8000));
+      ASSERT_TRUE(daemon.waitForClient(TestWaits::Ms(8000)));
       daemon.sendButton(0, true);
       std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -1,6 +1,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,7 +114,7 @@ namespace
       ASSERT_GT(aPid.trimmed().toLongLong(), 1);
       ASSERT_EQ(::kill(pid_t(aPid.trimmed().toLongLong()), SIGTERM), 0);
     }
-    ASSERT_TRUE(aDisplay.WaitForExit(30000)) << "the program did not end while its question was open";
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(30000))) << "the program did not end while its question was open";
     anErrors += QString::fromUtf8(aDisplay.Process().readAllStandardError());
     EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aDisplay.Process().exitCode(), 0) << "stderr: " << anErrors.toStdString();

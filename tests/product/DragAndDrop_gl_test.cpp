@@ -1,6 +1,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "common/ViewImage.h"
 
 #include <QElapsedTimer>
@@ -42,7 +43,7 @@ namespace
       if (process.state() != QProcess::NotRunning)
       {
         process.kill();
-        process.waitForFinished(5000);
+        process.waitForFinished(TestWaits::Ms(5000));
       }
     }
   };
@@ -176,11 +177,11 @@ namespace
         XCloseDisplay(myDisplay);
       }
       mySource.process.kill();
-      mySource.process.waitForFinished(5000);
+      mySource.process.waitForFinished(TestWaits::Ms(5000));
       myViewer.process.terminate();
-      myViewer.process.waitForFinished(10000);
+      myViewer.process.waitForFinished(TestWaits::Ms(10000));
       myServer.process.terminate();
-      myServer.process.waitForFinished(5000);
+      myServer.process.waitForFinished(TestWaits::Ms(5000));
     }
 
   private:
@@ -190,7 +191,7 @@ namespace
       QProcess aTool;
       aTool.setProcessEnvironment(myEnv);
       aTool.start("xdotool", {"search", "--onlyvisible", "--name", "^Velmora Viewer$", "getwindowgeometry", "--shell"});
-      if (!aTool.waitForFinished(10000))
+      if (!aTool.waitForFinished(TestWaits::Ms(10000)))
       {
         return QRect();
       }
@@ -215,7 +216,8 @@ namespace
       QProcess aTool;
       aTool.setProcessEnvironment(myEnv);
       aTool.start("xdotool", theArgs);
-      return aTool.waitForFinished(10000) && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
+      return aTool.waitForFinished(TestWaits::Ms(10000)) && aTool.exitStatus() == QProcess::NormalExit
+             && aTool.exitCode() == 0;
     }
 
   private:

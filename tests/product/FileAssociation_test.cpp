@@ -2,6 +2,7 @@
 
 #include "common/RecordingPrinter.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "import/FileFormatTable.h"
 #include "import/FileFormatTools.h"
 #include "models/OptionListModel.h"
@@ -129,7 +130,7 @@ namespace
       QProcess aProcess;
       aProcess.setProcessEnvironment(environment());
       aProcess.start(aPath, theArgs);
-      EXPECT_TRUE(aProcess.waitForFinished(30000));
+      EXPECT_TRUE(aProcess.waitForFinished(TestWaits::Ms(30000)));
       return QString::fromUtf8(aProcess.readAllStandardOutput()).trimmed();
     }
 

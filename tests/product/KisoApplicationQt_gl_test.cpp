@@ -3,6 +3,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "common/ViewImage.h"
 
 #include <QCursor>
@@ -1094,7 +1095,7 @@ namespace
 
     aSession.Disconnect();
     ASSERT_TRUE(aSession.Screen().CloseMainWindow());
-    EXPECT_TRUE(aSession.Screen().WaitForExit(20000));
+    EXPECT_TRUE(aSession.Screen().WaitForExit(TestWaits::Ms(20000)));
     EXPECT_EQ(aSession.Screen().Process().exitCode(), 0);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "product/KisoViewer.h"
 
+#include "common/TestWaits.h"
 #include "kinelib/KinelibDriver.h"
 
 #include <QApplication>
@@ -154,7 +155,7 @@ namespace
     void WaitForSample()
     {
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
-      ASSERT_TRUE(myViewer->isModelLoaded() || aFinished.wait(20000)) << "the sample was never opened";
+      ASSERT_TRUE(myViewer->isModelLoaded() || aFinished.wait(TestWaits::Ms(20000))) << "the sample was never opened";
       QTest::qWait(50);
       ASSERT_TRUE(myViewer->isModelLoaded());
     }
@@ -404,7 +405,7 @@ TEST_F(KisoViewerNavigationGl, CommandsFromOtherThreadsArriveInOrderOnTheGuiThre
   ASSERT_EQ(Driver::get().Button(0, 1), 0);
   Driver::get().Button(0, 0);
   Driver::get().Idle(myViewer->connectionHandle());
-  EXPECT_TRUE(anOrientation.count() > 0 || anOrientation.wait(2000));
+  EXPECT_TRUE(anOrientation.count() > 0 || anOrientation.wait(TestWaits::Ms(2000)));
   EXPECT_TRUE(FramesUntil([this] { return myViewer->viewOrientationIndex() == 6; }))
     << "the device button did not turn the view to the first isometric one";
 }

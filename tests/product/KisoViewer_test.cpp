@@ -3,6 +3,7 @@
 
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 
 #include <Aspect_DisplayConnection.hxx>
 #include <Graphic3d_Camera.hxx>
@@ -597,7 +598,7 @@ TEST_F(KisoViewerTest, ReleaseForwardsWhetherThe3dMouseNavigates)
       {
         QMutexLocker aLocker(&aViewer.Mutex());
         aLocked.Open();
-        aFree.Wait(10000);
+        aFree.Wait(TestWaits::Ms(10000));
       });
     ASSERT_TRUE(aLocked.Wait());
     std::future<void> aRelease = std::async(

@@ -4,6 +4,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "common/ViewImage.h"
 #include "navigation/support/FakeSpacenavd.h"
 
@@ -98,7 +99,8 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
   ASSERT_TRUE(aDisplay.Start(VMX_VIEWER_EXE, {THE_MODEL}, anError)) << anError.toStdString();
   ASSERT_TRUE(aDisplay.WaitForMainWindow())
     << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
-  ASSERT_TRUE(aDaemon.waitForClient(20000)) << "the program's navigation module never reached the daemon";
+  ASSERT_TRUE(aDaemon.waitForClient(TestWaits::Ms(20000)))
+    << "the program's navigation module never reached the daemon";
   ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return TestKit::ShowsModel(aDisplay.GrabMainWindow()); }, 30000))
     << "the model never appeared";
   const QImage aStart = settledView(aDisplay);
@@ -159,6 +161,6 @@ TEST(NavigationDevice, RotationTurnsTheModelInPlaceAndTopButtonShowsTheTopView)
                                 << ")";
 
   ASSERT_TRUE(aDisplay.CloseMainWindow());
-  ASSERT_TRUE(aDisplay.WaitForExit(20000));
+  ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(20000)));
   EXPECT_EQ(aDisplay.Process().exitCode(), 0) << aDisplay.Process().readAllStandardError().toStdString();
 }

@@ -1,6 +1,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "common/ViewImage.h"
 
 #include <QFile>
@@ -28,7 +29,7 @@ namespace
     // The options adapted to the context come a few frames after the first.
     QThread::msleep(1500);
     ASSERT_TRUE(aDisplay.CloseMainWindow());
-    ASSERT_TRUE(aDisplay.WaitForExit(20000));
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(20000)));
     theStderr = QString::fromUtf8(aDisplay.Process().readAllStandardError());
     EXPECT_EQ(aDisplay.Process().exitCode(), 0) << theStderr.toStdString();
   }

@@ -1,4 +1,5 @@
 #include "common/PrivateDisplay.h"
+#include "common/TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QProcess>
@@ -19,7 +20,7 @@ namespace
     aProgram.setProcessEnvironment(anEnv);
     aProgram.setProcessChannelMode(QProcess::MergedChannels);
     aProgram.start(VMX_VIEWER_EXE, {"/usr/share/opencascade/data/step/screw.step"});
-    ASSERT_TRUE(aProgram.waitForFinished(30000)) << "the program kept running";
+    ASSERT_TRUE(aProgram.waitForFinished(TestWaits::Ms(30000))) << "the program kept running";
     const QString anOutput = QString::fromLocal8Bit(aProgram.readAll());
     EXPECT_EQ(aProgram.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aProgram.exitCode(), 1);
@@ -53,7 +54,7 @@ namespace
     // The main window is gone; the box is what stays on the screen.
     ASSERT_TRUE(aDisplay.WaitForMainWindow()) << "no critical box";
     ASSERT_TRUE(aDisplay.CloseMainWindow());
-    ASSERT_TRUE(aDisplay.WaitForExit(20000)) << "the program kept running behind the box";
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(20000))) << "the program kept running behind the box";
     EXPECT_EQ(aDisplay.Process().exitCode(), 1);
   }
 
@@ -70,7 +71,7 @@ namespace
     ASSERT_TRUE(aDisplay.WaitForMainWindow())
       << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
     ASSERT_TRUE(aDisplay.CloseMainWindow());
-    ASSERT_TRUE(aDisplay.WaitForExit(20000));
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(20000)));
     EXPECT_EQ(aDisplay.Process().exitCode(), 0);
     const QString anErrors = QString::fromLocal8Bit(aDisplay.Process().readAllStandardError());
     EXPECT_FALSE(anErrors.contains("wayland", Qt::CaseInsensitive)) << anErrors.toStdString();

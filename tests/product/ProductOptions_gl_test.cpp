@@ -1,5 +1,6 @@
 #include "app/Corvisto.h"
 #include "common/MainWindowKit.h"
+#include "common/TestWaits.h"
 #include "models/FileFormatModel.h"
 #include "product/CmdApplyOption_vmx.h"
 #include "product/OptionListModel_vmx.h"
@@ -86,7 +87,7 @@ namespace
     {
       QSignalSpy aSwapped(myWindow, &QQuickWindow::frameSwapped);
       myWindow->update();
-      aSwapped.wait(3000);
+      aSwapped.wait(TestWaits::Ms(3000));
       return myWindow->grabWindow();
     }
 

@@ -1,4 +1,5 @@
 #include "common/PrivateDisplay.h"
+#include "common/TestWaits.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -108,7 +109,7 @@ namespace
     }
 
     ASSERT_TRUE(aDisplay.CloseMainWindow());
-    ASSERT_TRUE(aDisplay.WaitForExit(20000)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(20000))) << "the program did not end after its window was closed";
     EXPECT_EQ(aDisplay.Process().exitCode(), 0)
       << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
   }

@@ -2,6 +2,7 @@
 
 #include "common/RecordingPrinter.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -181,7 +182,7 @@ namespace
     {
       QSignalSpy anAnswer(&theCheck, &UpdateCheck::updateServerAnswer);
       EXPECT_EQ(theCheck.getUpdatedVersionMessage(true), THE_CONTACTING);
-      EXPECT_TRUE(anAnswer.wait(10000));
+      EXPECT_TRUE(anAnswer.wait(TestWaits::Ms(10000)));
       return theCheck.getUpdatedVersionMessage();
     }
 
@@ -248,7 +249,7 @@ TEST_F(UpdateCheckTest, StartsAreCountedPerDayAndSent)
     auto aCheck = newCheck(3000, aStart.day);
     QSignalSpy anAnswer(aCheck.get(), &UpdateCheck::updateServerAnswer);
     aCheck->setModelOnCommandLine(aStart.isModel);
-    ASSERT_TRUE(anAnswer.wait(10000));
+    ASSERT_TRUE(anAnswer.wait(TestWaits::Ms(10000)));
     anExpected << requestLine(aStart.query);
     EXPECT_EQ(aCheck->getUpdatedVersionMessage(), THE_UP_TO_DATE);
   }
@@ -329,7 +330,7 @@ TEST_F(UpdateCheckTest, NoUsableReplyEndsAtTheTimeOut)
     myServer->answer = aCase;
     QSignalSpy anAnswer(aCheck.get(), &UpdateCheck::updateServerAnswer);
     aCheck->getUpdatedVersionMessage(true);
-    ASSERT_TRUE(anAnswer.wait(5000));
+    ASSERT_TRUE(anAnswer.wait(TestWaits::Ms(5000)));
     EXPECT_EQ(aCheck->getUpdatedVersionMessage(), THE_UNREACHABLE) << int(aCase.mode);
     QTest::qWait(100);
     EXPECT_EQ(anAnswer.size(), 1);
@@ -352,7 +353,7 @@ TEST_F(UpdateCheckTest, TheDefaultTimeOutIsFiveSeconds)
   QElapsedTimer aTimer;
   aTimer.start();
   aCheck.getUpdatedVersionMessage(true);
-  ASSERT_TRUE(anAnswer.wait(10000));
+  ASSERT_TRUE(anAnswer.wait(TestWaits::Ms(10000)));
   EXPECT_GE(aTimer.elapsed(), 4900);
   EXPECT_EQ(aCheck.getUpdatedVersionMessage(), THE_UNREACHABLE);
 }
@@ -412,7 +413,7 @@ TEST_F(UpdateCheckTest, SwitchingTheCheckStoresItAndOnAsksAtOnce)
   EXPECT_EQ(aSwitched.size(), 1);
   EXPECT_EQ(storedValue("CheckForUpdate").toString(), "true");
   EXPECT_EQ(aCheck->launchCount(), 4);
-  ASSERT_TRUE(anAnswer.wait(10000));
+  ASSERT_TRUE(anAnswer.wait(TestWaits::Ms(10000)));
   EXPECT_EQ(aCheck->getUpdatedVersionMessage(), "New version available: 0.8.0");
   EXPECT_EQ(myServer->Requests(), QStringList{requestLine("&invoke=manual")});
 

@@ -1,5 +1,6 @@
 #include "app/Corvisto.h"
 #include "common/MainWindowKit.h"
+#include "common/TestWaits.h"
 #include "product/ViewerStartup.h"
 #include "support/ProductTestApp.h"
 
@@ -94,7 +95,7 @@ namespace
     {
       QSignalSpy aSwapped(myWindow, &QQuickWindow::frameSwapped);
       myWindow->update();
-      aSwapped.wait(3000);
+      aSwapped.wait(TestWaits::Ms(3000));
       return myWindow->grabWindow();
     }
 

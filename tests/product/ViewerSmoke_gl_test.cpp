@@ -1,6 +1,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "common/ViewImage.h"
 
 #include <QDir>
@@ -117,7 +118,7 @@ namespace
     EXPECT_EQ(aDisplay.Process().state(), QProcess::Running) << "the program ended by itself";
 
     ASSERT_TRUE(aDisplay.CloseMainWindow());
-    ASSERT_TRUE(aDisplay.WaitForExit(20000)) << "the program did not end after its window was closed";
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(20000))) << "the program did not end after its window was closed";
     EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
     const QString aStderr = QString::fromUtf8(aDisplay.Process().readAllStandardError());
     EXPECT_EQ(aDisplay.Process().exitCode(), 0) << "stderr: " << aStderr.toStdString();

@@ -4,6 +4,7 @@
 #include "common/QmlWarningGuard.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "services/QmlContextNames.h"
 #include "services/StorageData.h"
 #include "services/WindowRect.h"
@@ -441,11 +442,11 @@ namespace
                  ASSERT_NE(aViewer, nullptr);
                  QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
                  aViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step");
-                 ASSERT_TRUE(aFinished.wait(10000)) << "the model was not opened";
+                 ASSERT_TRUE(aFinished.wait(TestWaits::Ms(10000))) << "the model was not opened";
                  // The progress band fills its line and fades out after the import.
                  QQuickItem* aBand = aMain->findChild<QQuickItem*>("progress_dialog");
                  ASSERT_NE(aBand, nullptr);
-                 for (int aWait = 0; aWait < 250 && aBand->isVisible(); ++aWait)
+                 for (int aWait = 0; aWait < TestWaits::Ms(5000) / 20 && aBand->isVisible(); ++aWait)
                  {
                    QTest::qWait(20);
                  }

@@ -1,6 +1,7 @@
 #include "common/PrivateDisplay.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 
 #include <QRect>
 #include <QRegularExpression>
@@ -114,7 +115,7 @@ namespace
       MoveTo(aWindow.topLeft() + QPoint(aWindow.width() - 20, 10));
       QThread::msleep(300);
       Xdotool({"click", "1"});
-      return myScreen.WaitForExit(20000);
+      return myScreen.WaitForExit(TestWaits::Ms(20000));
     }
 
     PrivateDisplay& Screen() { return myScreen; }

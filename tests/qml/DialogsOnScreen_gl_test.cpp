@@ -3,6 +3,7 @@
 // The grabs are kept in a "dialog_shots" folder of the test run's private folder.
 #include "common/PrivateDisplay.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "common/ViewImage.h"
 
 #include <QDir>
@@ -100,7 +101,8 @@ namespace
     void closeProgram()
     {
       ASSERT_TRUE(myDisplay->CloseMainWindow());
-      ASSERT_TRUE(myDisplay->WaitForExit(20000)) << "the program did not end after its window was closed";
+      ASSERT_TRUE(myDisplay->WaitForExit(TestWaits::Ms(20000)))
+        << "the program did not end after its window was closed";
       const QString anErrors = QString::fromLocal8Bit(myDisplay->Process().readAllStandardError());
       EXPECT_FALSE(anErrors.contains("qrc:/")) << anErrors.toStdString();
       EXPECT_EQ(myDisplay->Process().exitCode(), 0) << anErrors.toStdString();

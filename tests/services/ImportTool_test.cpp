@@ -3,6 +3,7 @@
 #include "import/FileFormat.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "support/ImportToolTestKit.h"
 #include "support/ServicesTestEnvironment.h"
 
@@ -548,7 +549,7 @@ TEST_F(ImportToolTest, CancelAtAnyPointLeavesConsistentScene)
       // hold the display phase until the progress thread has reported
       aHost.FormatLength = [aDisplayed](double theValue)
       {
-        aDisplayed->Wait(10000);
+        aDisplayed->Wait(TestWaits::Ms(10000));
         return TCollection_AsciiString(theValue);
       };
       break;
@@ -577,7 +578,7 @@ TEST_F(ImportToolTest, CancelAtAnyPointLeavesConsistentScene)
       Scene aFirstScene;
       TaskTestSupport::Latch aRelease;
       Handle(HookIndicator) aFirstIndicator = new HookIndicator();
-      aFirstIndicator->OnShow = [&aRelease](const Message_ProgressScope&) { aRelease.Wait(10000); };
+      aFirstIndicator->OnShow = [&aRelease](const Message_ProgressScope&) { aRelease.Wait(TestWaits::Ms(10000)); };
       QSharedPointer<ImportTool> aFirst = NewTask(aFirstScene, {screwCopy("first.step")}, aFirstIndicator);
       QObject aReceiver;
       QObject::connect(myTask.data(), &BackgroundTask::finished, &aReceiver,

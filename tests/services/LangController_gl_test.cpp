@@ -1,3 +1,4 @@
+#include "common/TestWaits.h"
 #include "services/LangController.h"
 
 #include <QCoreApplication>
@@ -55,7 +56,7 @@ TEST(LangControllerX, StartsInTheLanguageOfTheXSession)
     aChild.setProcessEnvironment(anEnv);
     aChild.start(QString("/proc/self/exe"),
                  {QString("--gtest_filter=") + THE_CHILD_TEST, "--gtest_also_run_disabled_tests"});
-    ASSERT_TRUE(aChild.waitForFinished(60000)) << aCase.Locale;
+    ASSERT_TRUE(aChild.waitForFinished(TestWaits::Ms(60000))) << aCase.Locale;
     const QString anOutput = QString::fromUtf8(aChild.readAllStandardOutput());
     EXPECT_EQ(aChild.exitCode(), 0) << aCase.Locale << "\n"
                                     << anOutput.toStdString()

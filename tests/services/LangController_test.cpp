@@ -1,6 +1,7 @@
 #include "services/LangController.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "services/PersistentSettings.h"
 #include "support/ServicesTestEnvironment.h"
 
@@ -47,7 +48,7 @@ namespace
     }
     QProcess aProcess;
     aProcess.start(aTool, {"-silent", aTs, "-qm", theQmPath});
-    return aProcess.waitForFinished(30000) && aProcess.exitCode() == 0 && QFile::exists(theQmPath);
+    return aProcess.waitForFinished(TestWaits::Ms(30000)) && aProcess.exitCode() == 0 && QFile::exists(theQmPath);
   }
 
   QString hello() { return QCoreApplication::translate("LangTest", "Hello"); }

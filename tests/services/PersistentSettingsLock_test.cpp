@@ -1,6 +1,7 @@
 #include "services/PersistentSettings.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "support/ServicesTestEnvironment.h"
 
 #include <QCoreApplication>
@@ -71,10 +72,10 @@ namespace
       if (myProcess.state() != QProcess::NotRunning)
       {
         myProcess.closeWriteChannel();
-        if (!myProcess.waitForFinished(5000))
+        if (!myProcess.waitForFinished(TestWaits::Ms(5000)))
         {
           myProcess.kill();
-          myProcess.waitForFinished(5000);
+          myProcess.waitForFinished(TestWaits::Ms(5000));
         }
       }
     }
@@ -137,7 +138,7 @@ namespace
   {
     QProcess aProcess;
     aProcess.start("true", QStringList());
-    aProcess.waitForFinished(5000);
+    aProcess.waitForFinished(TestWaits::Ms(5000));
     return aProcess.processId() > 0 ? aProcess.processId() : 0x3ffffffe;
   }
 

@@ -1,6 +1,7 @@
 #include "services/PersistentSettings.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "support/ServicesTestEnvironment.h"
 
 #include <QCoreApplication>
@@ -357,7 +358,7 @@ namespace
       aChild.start(aSetpriv,
                    {"--reuid=65534", "--regid=65534", "--clear-groups", QCoreApplication::applicationFilePath(),
                     "--gtest_filter=PersistentSettingsTest.ReadOnlyFileIsToldAtStart"});
-      ASSERT_TRUE(aChild.waitForFinished(60000));
+      ASSERT_TRUE(aChild.waitForFinished(TestWaits::Ms(60000)));
       const QByteArray anOutput = aChild.readAll();
       EXPECT_EQ(aChild.exitStatus(), QProcess::NormalExit);
       EXPECT_EQ(aChild.exitCode(), 0) << anOutput.toStdString();

@@ -1,6 +1,7 @@
 #include "services/TimedProgressSentry.h"
 
 #include "common/TaskTestSupport.h"
+#include "common/TestWaits.h"
 #include "services/ProgressIndicator.h"
 
 #include <Message_ProgressScope.hxx>
@@ -119,7 +120,7 @@ namespace
       << "stop closes the scope, which fills the owner's range";
     EXPECT_LT(aClock.elapsed(), 1000);
     aThread->quit();
-    ASSERT_TRUE(aThread->wait(5000));
+    ASSERT_TRUE(aThread->wait(TestWaits::Ms(5000)));
     delete aThread;
     delete aSentry;
 

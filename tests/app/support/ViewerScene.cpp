@@ -2,6 +2,7 @@
 #include "AppTestEnvironment.h"
 
 #include "app/Corvisto.h"
+#include "common/TestWaits.h"
 #include "models/TreeModel.h"
 
 #include <QByteArray>
@@ -39,15 +40,15 @@ namespace AppTest
   void WaitForViewer(QQuickWindow* theWindow, Corvisto* theViewer)
   {
     QSignalSpy aGlInfo(theViewer, &Corvisto::openGLInfoChanged);
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(theWindow, 10000));
-    ASSERT_TRUE(aGlInfo.count() > 0 || aGlInfo.wait(10000)) << "the OCCT viewer was never created";
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(theWindow, TestWaits::Ms(10000)));
+    ASSERT_TRUE(aGlInfo.count() > 0 || aGlInfo.wait(TestWaits::Ms(10000))) << "the OCCT viewer was never created";
   }
 
   void OpenAndWait(QQuickWindow* theWindow, Corvisto* theViewer, const QString& thePath)
   {
     QSignalSpy aFinished(theViewer, &Corvisto::importFinished);
     ASSERT_TRUE(theViewer->onFileListImport({thePath}));
-    ASSERT_TRUE(aFinished.wait(60000));
+    ASSERT_TRUE(aFinished.wait(TestWaits::Ms(60000)));
     theWindow->grabWindow(); // the frame that applies the import's pending updates
   }
 
@@ -80,7 +81,7 @@ namespace AppTest
     ASSERT_FALSE(HasFatalFailure());
     if (theOptions.toWaitExposed)
     {
-      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, 10000));
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow, TestWaits::Ms(10000)));
     }
   }
 }
