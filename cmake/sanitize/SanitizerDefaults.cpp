@@ -206,3 +206,18 @@ extern "C"
     __builtin_unreachable();
   }
 }
+
+// Without a session bus, D-Bus starts one on demand (autolaunch): Qt's D-Bus
+// thread forks the program, and the child allocates before it runs
+// dbus-launch. The sanitizer's allocator, unlike glibc's, is not readied for
+// a fork: when another thread held its lock at that moment, the child waits
+// for ever and the program with it (a test hung to its time-out). A bus
+// address that does not exist, set before any thread starts, fails at once
+// and forks nothing; an address given by the caller is kept.
+namespace
+{
+  __attribute__((constructor)) void noBusAutolaunch()
+  {
+    setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vmx-sanitize-no-bus", 0);
+  }
+} // namespace
