@@ -5,10 +5,10 @@
 //
 // Load and first pick of a 4 M-triangle face with the hierarchy deferred
 // (MeshBvhQueue, as the program runs): Load = what the import task spends
-// (construction plus BVH(), which only queues); FirstPick = one pick right
-// after, which builds the hierarchy itself; FirstPickAfterWorker = one pick
-// after the released worker finished; FirstPickWhileWorker = one pick right
-// after the release, which waits for the worker's build.
+// (construction plus BVH(), which only queues); the FirstPick cases time one
+// pick alone: OnDemand right after the load, before any release (the pick
+// tests every element); AfterWorker after the released worker finished;
+// WhileWorker right after the release, while the worker builds.
 #include "PeakMemory.h"
 #include "RingGrid.h"
 #include "meshprs/MeshBvhQueue.h"
@@ -108,13 +108,13 @@ namespace
   enum class FirstPick
   {
     None,        // load only
-    OnDemand,    // the pick builds
+    OnDemand,    // before any release
     AfterWorker, // the worker built first
-    WhileWorker  // the pick waits for the worker
+    WhileWorker  // while the worker builds
   };
 
   // Times the load (construction plus BVH()) with deferring on, or one pick
-  // after it as theCase says.
+  // alone after it as theCase says.
   void deferredBench(benchmark::State& theState, FirstPick theCase)
   {
     bigMesh();
@@ -123,11 +123,14 @@ namespace
     int aNbHits = 0;
     for (auto _ : theState)
     {
+      if (theCase != FirstPick::None)
+      {
+        theState.PauseTiming();
+      }
       Handle(Select3D_SensitiveSet) aSet = new MeshSensitive(scene().Owner, bigMesh(), TopLoc_Location());
       aSet->BVH();
       if (theCase != FirstPick::None)
       {
-        theState.PauseTiming();
         if (theCase != FirstPick::OnDemand)
         {
           MeshBvhQueue::Release();

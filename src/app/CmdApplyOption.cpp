@@ -2,6 +2,7 @@
 
 #include "app/Corvisto.h"
 #include "import/CadImportFactory.h"
+#include "import/LeakCheckPause.h"
 #include "import/UnitsTools.h"
 #include "models/OptionIds.h"
 
@@ -16,10 +17,6 @@
 
 #include <QColor>
 #include <QMutexLocker>
-
-#if defined(VMX_SANITIZE)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 IMPLEMENT_STANDARD_RTTIEXT(CmdApplyOption, CmdBase)
 
@@ -99,9 +96,7 @@ void CmdApplyOption::InitStatic()
   {
     // OCCT keeps the translators' controllers and static parameters to the
     // end: made out of the leak checker's sight, as CadImportFactory does.
-#if defined(VMX_SANITIZE)
-    __lsan::ScopedDisabler aDisabler;
-#endif
+    const LeakCheckPause aPause;
     // Units first: the readers' unit parameters take their enumeration.
     UnitsTools::InitStatic();
     STEPControl_Controller::Init();

@@ -2,6 +2,7 @@
 
 #include "app/StartupSwitches.h"
 #include "app/TaskbarProgress.h"
+#include "import/LeakCheckPause.h"
 #include "models/TreeModel.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
@@ -20,10 +21,6 @@
 #include <QQmlEngine>
 #include <QQuickWindow>
 #include <QVariant>
-
-#if defined(VMX_SANITIZE)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 static_assert(int(Corvisto::DisplayMode_Wireframe) == int(::DisplayMode_Wireframe), "display modes differ");
 static_assert(int(Corvisto::DisplayMode_MeshWireframe) == int(::DisplayMode_MeshWireframe), "display modes differ");
@@ -54,9 +51,7 @@ namespace
     // process: made out of the leak checker's sight, as the translators are
     // (its units and quantities refer to each other, and their allocation
     // stacks end inside OCCT, where no suppression can name them).
-#if defined(VMX_SANITIZE)
-    __lsan::ScopedDisabler aDisabler;
-#endif
+    const LeakCheckPause aPause;
     try
     {
       OCC_CATCH_SIGNALS

@@ -1,22 +1,17 @@
 #include "import/CadImportFactory.h"
 
 #include "import/FileFormatTable.h"
+#include "import/LeakCheckPause.h"
 #include "import/UnitsTools.h"
 
 #include <IGESCAFControl_Reader.hxx>
 #include <STEPCAFControl_Reader.hxx>
 
-#if defined(VMX_SANITIZE)
-#include <sanitizer/lsan_interface.h>
-#endif
-
 void CadImportFactory::InitTranslators()
 {
   static const bool isDone = []
   {
-#if defined(VMX_SANITIZE)
-    __lsan::ScopedDisabler aDisabler;
-#endif
+    const LeakCheckPause aPause;
     const STEPCAFControl_Reader aStep;
     const IGESCAFControl_Reader anIges;
     return true;
@@ -29,9 +24,7 @@ void CadImportFactory::StaticInit()
   InitTranslators();
   // The options declared here are OCCT's static parameters, kept by OCCT to
   // the end like the translators' own.
-#if defined(VMX_SANITIZE)
-  __lsan::ScopedDisabler aDisabler;
-#endif
+  const LeakCheckPause aPause;
   UnitsTools::InitStatic();
   for (const FileFormatRow& aRow : FileFormatTable::Rows())
   {

@@ -1,15 +1,12 @@
 #include "import/UnitsTools.h"
 
 #include "import/ImportOptionIds.h"
+#include "import/LeakCheckPause.h"
 
 #include <Interface_Static.hxx>
 #include <UnitsMethods.hxx>
 
 #include <cstring>
-
-#if defined(VMX_SANITIZE)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace
 {
@@ -38,9 +35,7 @@ void UnitsTools::DefineStaticUnitsOption(const char* theFamily, const char* theN
   }
   // OCCT keeps its static parameters to the end, and its enumeration texts
   // where the leak checker cannot follow them.
-#if defined(VMX_SANITIZE)
-  __lsan::ScopedDisabler aDisabler;
-#endif
+  const LeakCheckPause aPause;
   Interface_Static::Init(theFamily, theName, 'e', "");
   Interface_Static::Init(theFamily, theName, '&', "enum 1");
   for (int aRow = 0; aRow < THE_NB_UNITS; ++aRow)

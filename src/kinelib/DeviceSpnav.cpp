@@ -27,7 +27,15 @@ namespace vmxkl
 
     std::mutex g_mutex;
     std::condition_variable g_wake;
-    std::thread g_thread;
+    // The device thread. The program can end without stopDevice() (Qt calls
+    // exit() when the X connection breaks), and a std::thread destroyed while
+    // it runs aborts the program: the library's end stops it first.
+    struct DeviceThread
+    {
+      std::thread thread;
+      ~DeviceThread();
+    };
+    DeviceThread g_thread;
     bool g_stop = false;
 
     bool stopping()
@@ -112,10 +120,10 @@ namespace vmxkl
   void startDevice()
   {
     std::lock_guard<std::mutex> lock(g_mutex);
-    if (g_thread.joinable())
+    if (g_thread.thread.joinable())
       return;
     g_stop = false;
-    g_thread = std::thread(run);
+    g_thread.thread = std::thread(run);
   }
 
   void stopDevice()
@@ -124,11 +132,16 @@ namespace vmxkl
     {
       std::lock_guard<std::mutex> lock(g_mutex);
       g_stop = true;
-      thread.swap(g_thread);
+      thread.swap(g_thread.thread);
     }
     g_wake.notify_all();
     if (thread.joinable())
       thread.join();
   }
+
+  namespace
+  {
+    DeviceThread::~DeviceThread() { stopDevice(); }
+  } // namespace
 
 } // namespace vmxkl

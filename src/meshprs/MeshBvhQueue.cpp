@@ -87,9 +87,10 @@ namespace
         myReady.pop_front();
         aLock.unlock();
         // At normal priority, spread over OCCT's threads: the worker starts
-        // after the first frame, and a click meanwhile waits for its build
-        // (a low-priority build kept it waiting for seconds on a loaded
-        // machine). A set whose presentation went away is only held here.
+        // after the first frame, and until its build ends every pick tests
+        // all the set's polygons (a low-priority build stretched that to
+        // seconds on a loaded machine). A set whose presentation went away
+        // is only held here.
         if (anEntry.Holder->GetRefCount() > 1)
         {
           anEntry.Set->BuildBvhNow();

@@ -4,7 +4,7 @@
 #include <Standard_Transient.hxx>
 
 // A picking set whose hierarchy can be built later, by the queue's worker or
-// by its first pick, whichever comes first.
+// when the mesh is about to be edited.
 class MeshBvhDeferrable
 {
 public:
@@ -21,9 +21,8 @@ public:
 // CPU for millions of triangles that only picking needs. While deferring is on,
 // such sets queue here instead; a released queue builds them one at a time on a
 // worker thread (each build spread over OCCT's threads, so that it ends soon
-// after the first frame). A pick that comes first builds the
-// set itself (or waits for the worker to finish it), so picking never sees a
-// set without its hierarchy.
+// after the first frame). A pick that comes first tests every polygon of the
+// set instead (MeshPrimitiveSet), so picking never waits for a hierarchy.
 //
 // Off by default: without a display loop to release it (tests, tools) the
 // sets build at load time as before. Thread-safe.

@@ -11,6 +11,7 @@
 #include <Select3D_TypeOfSensitivity.hxx>
 #include <SelectBasics_PickResult.hxx>
 #include <SelectBasics_SelectingVolumeManager.hxx>
+#include <SelectMgr_SelectionType.hxx>
 #include <TColStd_HArray1OfInteger.hxx>
 #include <TopLoc_Location.hxx>
 #include <gp_GTrsf.hxx>
@@ -43,8 +44,10 @@
 // after construction are not seen.
 //
 // While MeshBvhQueue defers, a big set asked for its hierarchy when loaded
-// queues itself instead of building it; a pick builds it first (or waits for
-// the queue's worker), under a lock of the set.
+// queues itself instead of building it. Until that hierarchy exists a pick
+// tests every polygon, in blocks on several threads: hundredths of a second
+// for millions of polygons, where building the hierarchy (or waiting for the
+// queue's worker) takes seconds.
 template <class Adaptor> class MeshPrimitiveSet : public Select3D_SensitiveSet, public MeshBvhDeferrable
 {
 public:
@@ -125,11 +128,17 @@ public:
   {
     std::lock_guard<std::mutex> aLock(myBvhMutex);
     Select3D_SensitiveSet::BVH();
+    myIsBuilt = true;
   }
 
-  // The hierarchy is complete before it is traversed.
+  // The hierarchy is complete before it is traversed; a queued set is tested
+  // without it until it is.
   Standard_Boolean Matches(SelectBasics_SelectingVolumeManager& theMgr, SelectBasics_PickResult& thePickResult) override
   {
+    if (myIsQueued && !myIsBuilt)
+    {
+      return matchesEach(theMgr, thePickResult);
+    }
     BuildBvhNow();
     return Select3D_SensitiveSet::Matches(theMgr, thePickResult);
   }
@@ -249,9 +258,31 @@ protected:
   Standard_Boolean overlapsElement(SelectBasics_PickResult& thePickResult, SelectBasics_SelectingVolumeManager& theMgr,
                                    Standard_Integer theElemIdx, Standard_Boolean theIsFullInside) override
   {
+    return primitiveOverlaps(thePickResult, theMgr, myOrder->Value(theElemIdx), theIsFullInside);
+  }
+
+  Standard_Boolean elementIsInside(SelectBasics_SelectingVolumeManager& theMgr, Standard_Integer theElemIdx,
+                                   Standard_Boolean theIsFullInside) override
+  {
+    return primitiveIsInside(theMgr, myOrder->Value(theElemIdx), theIsFullInside);
+  }
+
+  Standard_Real distanceToCOG(SelectBasics_SelectingVolumeManager& theMgr) override
+  {
+    return theMgr.DistToGeometryCenter(gp_Pnt(myCentre));
+  }
+
+  const TopLoc_Location& initLocation() const { return myInitLocation; }
+
+private:
+  // The hierarchy's leaf test over primitive thePrim (an index of the mesh, not
+  // of the sorted order): reads nothing the hierarchy's build writes.
+  bool primitiveOverlaps(SelectBasics_PickResult& thePickResult, const SelectBasics_SelectingVolumeManager& theMgr,
+                         int thePrim, bool theIsFullInside) const
+  {
     Vec3f aNodes[4];
     int aNbNodes = 0;
-    if (!primitiveNodes(myOrder->Value(theElemIdx), aNodes, aNbNodes))
+    if (!primitiveNodes(thePrim, aNodes, aNbNodes))
     {
       return Standard_False;
     }
@@ -268,12 +299,11 @@ protected:
            && theMgr.OverlapsTriangle(aPnt0, toPnt(aNodes[2]), toPnt(aNodes[3]), Select3D_TOS_INTERIOR, thePickResult);
   }
 
-  Standard_Boolean elementIsInside(SelectBasics_SelectingVolumeManager& theMgr, Standard_Integer theElemIdx,
-                                   Standard_Boolean theIsFullInside) override
+  bool primitiveIsInside(const SelectBasics_SelectingVolumeManager& theMgr, int thePrim, bool theIsFullInside) const
   {
     Vec3f aNodes[4];
     int aNbNodes = 0;
-    if (!primitiveNodes(myOrder->Value(theElemIdx), aNodes, aNbNodes))
+    if (!primitiveNodes(thePrim, aNodes, aNbNodes))
     {
       // A polygon that cannot be drawn must not keep the rest of the mesh out of
       // a rectangle; a mesh made of such polygons only is never inside one.
@@ -293,14 +323,73 @@ protected:
     return Standard_True;
   }
 
-  Standard_Real distanceToCOG(SelectBasics_SelectingVolumeManager& theMgr) override
+  // What a traversal of the hierarchy answers, from every primitive in blocks
+  // on several threads: the nearest hit (the first of equal depths in mesh
+  // order) or, for an inclusion test, whether every primitive is inside.
+  Standard_Boolean matchesEach(SelectBasics_SelectingVolumeManager& theMgr, SelectBasics_PickResult& thePickResult)
   {
-    return theMgr.DistToGeometryCenter(gp_Pnt(myCentre));
+    myDetectedIdx = -1;
+    bool isFullInside = true;
+    if (Size() < 1 || !myLocalBox.IsValid()
+        || !theMgr.OverlapsBox(myLocalBox.CornerMin(), myLocalBox.CornerMax(), &isFullInside))
+    {
+      return Standard_False;
+    }
+    isFullInside = isFullInside && theMgr.GetActiveSelectionType() != SelectMgr_SelectionType_Point;
+    const bool isInclusion = !theMgr.IsOverlapAllowed();
+    struct BlockResult
+    {
+      SelectBasics_PickResult Nearest;
+      bool HasMatch = false;
+    };
+    std::vector<BlockResult> aBlocks(size_t(Size() / MeshBlocks::THE_SIZE + 1));
+    std::atomic<bool> isOneOutside{false};
+    MeshBlocks::For(Size(),
+                    [&](int theFirst, int theLast)
+                    {
+                      BlockResult& aBlock = aBlocks[size_t(theFirst / MeshBlocks::THE_SIZE)];
+                      SelectBasics_PickResult aPick;
+                      for (int aPrim = theFirst; aPrim < theLast; ++aPrim)
+                      {
+                        if (isInclusion)
+                        {
+                          if (!primitiveIsInside(theMgr, aPrim, isFullInside))
+                          {
+                            isOneOutside = true;
+                            return;
+                          }
+                        }
+                        else if (!primitiveOverlaps(aPick, theMgr, aPrim, isFullInside))
+                        {
+                          continue;
+                        }
+                        else if (aBlock.Nearest.Depth() > aPick.Depth())
+                        {
+                          aBlock.Nearest = aPick;
+                        }
+                        aBlock.HasMatch = true;
+                      }
+                    });
+    if (isOneOutside)
+    {
+      return Standard_False;
+    }
+    bool hasMatch = false;
+    for (const BlockResult& aBlock : aBlocks)
+    {
+      hasMatch = hasMatch || aBlock.HasMatch;
+      if (aBlock.HasMatch && thePickResult.Depth() > aBlock.Nearest.Depth())
+      {
+        thePickResult = aBlock.Nearest;
+      }
+    }
+    if (hasMatch)
+    {
+      thePickResult.SetDistToGeomCenter(distanceToCOG(theMgr));
+    }
+    return hasMatch || isInclusion;
   }
 
-  const TopLoc_Location& initLocation() const { return myInitLocation; }
-
-private:
   // The corners of primitive thePrim; false when one is not finite or not a node
   // (its corners are then NaN).
   bool primitiveNodes(int thePrim, Vec3f theNodes[4], int& theNbNodes) const
@@ -400,6 +489,7 @@ private:
   bool myIsAllValid = false;           // every primitive has only finite nodes
   std::mutex myBvhMutex;               // held while the hierarchy is built
   std::atomic<bool> myIsQueued{false}; // handed to MeshBvhQueue once
+  std::atomic<bool> myIsBuilt{false};  // the hierarchy exists; set under myBvhMutex
 };
 
 #endif

@@ -82,9 +82,11 @@ TEST_F(ViewerScaleGl, ANewScaleInvalidatesTheViewAndBringsAFrame)
       ASSERT_TRUE(aScale.updateScale(myWindow->screen()->logicalDotsPerInch() * 2.0, 1.0));
     }
     myWindow->grabWindow();
-    // Whatever start-up left asking for frames ends first (slower on a busy machine).
-    for (int aTry = 0; aTry < 20 && FramesWithin(300) != 0; ++aTry)
+    // Whatever start-up left asking for frames ends first (slower on a busy
+    // machine, where one quiet spell can fall between two of its frames).
+    for (int aTry = 0, aNbQuiet = 0; aTry < 40 && aNbQuiet < 2; ++aTry)
     {
+      aNbQuiet = FramesWithin(300) == 0 ? aNbQuiet + 1 : 0;
     }
     ASSERT_FALSE(IsInvalidated()) << "a drawn view starts valid";
 

@@ -1,12 +1,9 @@
 #ifndef VMX_TESTS_COMMON_OCCTTRANSLATORS_H
 #define VMX_TESTS_COMMON_OCCTTRANSLATORS_H
 
+#include "import/LeakCheckPause.h"
 #include <IGESCAFControl_Reader.hxx>
 #include <STEPCAFControl_Reader.hxx>
-
-#if defined(VMX_SANITIZE)
-#include <sanitizer/lsan_interface.h>
-#endif
 
 namespace OcctTranslators
 {
@@ -18,9 +15,7 @@ namespace OcctTranslators
   {
     static const bool isDone = []
     {
-#if defined(VMX_SANITIZE)
-      __lsan::ScopedDisabler aDisabler;
-#endif
+      const LeakCheckPause aPause;
       STEPCAFControl_Reader aReader;
       return true;
     }();
@@ -32,9 +27,7 @@ namespace OcctTranslators
   {
     static const bool isDone = []
     {
-#if defined(VMX_SANITIZE)
-      __lsan::ScopedDisabler aDisabler;
-#endif
+      const LeakCheckPause aPause;
       IGESCAFControl_Reader aReader;
       return true;
     }();

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
 #include <vector>
 
 namespace
@@ -52,11 +53,13 @@ namespace
     return aMesh;
   }
 
-  constexpr int THE_SIDE = 320; // 102 400 quads: above the deferring threshold
+  // 102 400 quads: above the deferring threshold. The raised triangle comes
+  // last, after the quads below it, which a pick meets first in mesh order.
+  constexpr int THE_SIDE = 320;
 
   Handle(MeshSensitive) bigSet()
   {
-    return new MeshSensitive(new SelectMgr_EntityOwner(), grid(THE_SIDE, 100, 200), TopLoc_Location());
+    return new MeshSensitive(new SelectMgr_EntityOwner(), grid(THE_SIDE, 100, 300), TopLoc_Location());
   }
 
   // Depths of point picks over the raised triangle, the grid and beside the grid (-1 for a miss).
@@ -64,13 +67,31 @@ namespace
   {
     const PickView aView(gp_Dir(0.0, 0.0, -1.0), gp_Pnt(160.0, 160.0, 0.0), 400.0);
     std::vector<double> aDepths;
-    for (const gp_Pnt& aPnt : {gp_Pnt(104.0, 204.0, 0.0), gp_Pnt(115.0, 215.0, 0.0), gp_Pnt(3.5, 7.5, 0.0),
+    for (const gp_Pnt& aPnt : {gp_Pnt(104.0, 310.0, 0.0), gp_Pnt(115.0, 315.0, 0.0), gp_Pnt(3.5, 7.5, 0.0),
                                gp_Pnt(319.5, 0.5, 0.0), gp_Pnt(-30.0, 10.0, 0.0), gp_Pnt(340.0, 340.0, 0.0)})
     {
       double aDepth = -1.0;
       aDepths.push_back(aView.PickPoint(theSet, aPnt, &aDepth, 0) ? aDepth : -1.0);
     }
     return aDepths;
+  }
+
+  // Rectangle picks, overlapping and enclosing: inside the grid, around it, over
+  // the raised triangle only, and beside the grid.
+  std::vector<bool> boxPicks(const Handle(MeshSensitive)& theSet)
+  {
+    const PickView aView(gp_Dir(0.0, 0.0, -1.0), gp_Pnt(160.0, 160.0, 0.0), 400.0);
+    const std::pair<gp_Pnt, gp_Pnt> aBoxes[] = {{gp_Pnt(10.2, 10.2, 0.0), gp_Pnt(12.8, 12.8, 0.0)},
+                                                {gp_Pnt(-5.0, -5.0, 0.0), gp_Pnt(330.0, 330.0, 0.0)},
+                                                {gp_Pnt(-5.0, -5.0, 0.0), gp_Pnt(300.0, 330.0, 0.0)},
+                                                {gp_Pnt(350.0, 350.0, 0.0), gp_Pnt(380.0, 380.0, 0.0)}};
+    std::vector<bool> aResults;
+    for (const auto& aBox : aBoxes)
+    {
+      aResults.push_back(aView.PickBox(theSet, aBox.first, aBox.second, true));
+      aResults.push_back(aView.PickBox(theSet, aBox.first, aBox.second, false));
+    }
+    return aResults;
   }
 }
 
@@ -83,9 +104,10 @@ TEST(MeshBvhQueue, WithoutDeferringTheLoadBuildsTheHierarchy)
   EXPECT_EQ(MeshBvhQueue::NbPending(), 0);
 }
 
-// A pick before any release builds the hierarchy itself and finds what the
-// eagerly built set finds.
-TEST(MeshBvhQueue, PickBeforeTheWorkerBuildsAndFindsTheSame)
+// A pick before any release finds what the eagerly built set finds, point or
+// rectangle, without building the hierarchy (which would keep the first click
+// on a big mesh waiting for seconds).
+TEST(MeshBvhQueue, PickBeforeTheWorkerFindsTheSameWithoutBuilding)
 {
   Handle(MeshSensitive) anEager = bigSet();
   anEager->BVH();
@@ -93,6 +115,9 @@ TEST(MeshBvhQueue, PickBeforeTheWorkerBuildsAndFindsTheSame)
   ASSERT_GT(anExpected[0], 0.0);
   ASSERT_LT(anExpected[0], anExpected[1]); // the raised triangle is nearer than the grid
   ASSERT_EQ(anExpected[4], -1.0);
+  const std::vector<bool> anExpectedBoxes = boxPicks(anEager);
+  // Overlapping: in, around, partly around, beside; enclosing only around.
+  ASSERT_EQ(anExpectedBoxes, std::vector<bool>({true, false, true, true, true, false, false, false}));
 
   Deferring aDeferring;
   Handle(MeshSensitive) aSet = bigSet();
@@ -101,7 +126,9 @@ TEST(MeshBvhQueue, PickBeforeTheWorkerBuildsAndFindsTheSame)
   EXPECT_TRUE(aSet->ToBuildBVH());
   EXPECT_EQ(MeshBvhQueue::NbPending(), 1);
   EXPECT_EQ(pickDepths(aSet), anExpected);
-  EXPECT_FALSE(aSet->ToBuildBVH());
+  EXPECT_EQ(boxPicks(aSet), anExpectedBoxes);
+  EXPECT_TRUE(aSet->ToBuildBVH());
+  EXPECT_EQ(MeshBvhQueue::NbPending(), 1);
 }
 
 // Released, the worker builds the set on its own; picks while it works wait

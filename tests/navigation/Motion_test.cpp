@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <string>
 
 namespace
 {
@@ -330,6 +331,26 @@ namespace
     Driver::get().idle(h);
     EXPECT_EQ(0u, countCalls(viewer, "view.affine"));
     EXPECT_EQ(2, viewer.asked.load());
+  }
+
+  // A program can end without closing its connection (Qt calls exit() when
+  // the X connection breaks): the module's device thread must not abort it.
+  TEST_F(Motion, ExitWhileTheDeviceRunsEndsNormally)
+  {
+    if (!VMX_KINELIB_DEVICE)
+      GTEST_SKIP() << "module built without libspnav";
+    // A fresh child: forked from this threaded process it could inherit held locks.
+    const std::string aStyle = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+      {
+        FakeViewer viewer;
+        viewer.PutProfileName("KisoViewer");
+        viewer.EnableNavigation(true);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, aStyle);
   }
 
   TEST_F(Motion, DeviceReconnectsToALateOrRestartedDaemon)

@@ -359,7 +359,7 @@ TEST(CafShapePrsSelection, StepModelSmoke)
 
 // With deferred picking hierarchies (the program's mode) a big mesh part is
 // found by a pick made right after it is shown, before any worker built its
-// hierarchy; the pick builds it.
+// hierarchy; the pick leaves the build to the worker.
 TEST(CafShapePrsSelection, PickRightAfterLoadFindsABigMeshPart)
 {
   struct Deferring
@@ -408,6 +408,6 @@ TEST(CafShapePrsSelection, PickRightAfterLoadFindsABigMeshPart)
   ASSERT_EQ(1u, aPicked.size());
   EXPECT_EQ(anOwner, aPicked[0]);
   EXPECT_NEAR(2.0, aPoint.Z(), 1e-6);
-  EXPECT_FALSE(aSet->ToBuildBVH());
+  EXPECT_TRUE(aSet->ToBuildBVH());
   EXPECT_TRUE(pick({aPrs}, gp_Ax1(gp_Pnt(-5.0, 5.0, 50.0), kDown)).empty());
 }
