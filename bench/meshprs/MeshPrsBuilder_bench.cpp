@@ -2,7 +2,7 @@
 // (smooth, stored normals) against StdPrs_ShadedShape::FillTriangles over a plain
 // triangulation of the same nodes, triangles and normals. Reported per call:
 // time, bytes of the resulting array and rise of the peak resident set.
-// Report-only: without stored normals, flat shading, mesh edges.
+// Report-only: without stored normals, flat shading, mesh edges, face boundaries.
 #include "PeakMemory.h"
 #include "RingGrid.h"
 #include "mesh/MeshData_Data.h"
@@ -142,6 +142,13 @@ namespace
   {
     arrayBench(theState, []() { return MeshPrsBuilder::CreateMeshEdges(scene().MeshFace); });
   }
+
+  // The outline a selected mesh part is highlighted with, rebuilt at every
+  // selection change.
+  void BM_ReportOnly_CreateFaceBoundaries(benchmark::State& theState)
+  {
+    arrayBench(theState, []() { return MeshPrsBuilder::CreateFaceBoundaries(scene().MeshFace); });
+  }
 }
 
 BENCHMARK(BM_Smooth_CreateShadedMesh)->Unit(benchmark::kMillisecond)->Iterations(5);
@@ -150,5 +157,6 @@ BENCHMARK(BM_ReportOnly_NoNormals_CreateShadedMesh)->Unit(benchmark::kMillisecon
 BENCHMARK(BM_ReportOnly_NoNormals_OcctFillTriangles)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportOnly_Flat_CreateShadedMesh)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ReportOnly_CreateMeshEdges)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ReportOnly_CreateFaceBoundaries)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

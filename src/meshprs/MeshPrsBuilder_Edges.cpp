@@ -7,6 +7,11 @@
 #include <NCollection_IndexedDataMap.hxx>
 #include <NCollection_Map.hxx>
 
+#include <algorithm>
+#include <limits>
+#include <utility>
+#include <vector>
+
 namespace
 {
   typedef NCollection_Vec2<int> Segment;
@@ -62,6 +67,98 @@ namespace
     }
     return aNbIndices;
   }
+
+  // Appends the global position of both ends of side (theNode1, theNode2).
+  template <class Adaptor>
+  void appendSide(const Adaptor& theAdaptor, int theNode1, int theNode2, NCollection_Vector<Graphic3d_Vec3>& thePoints)
+  {
+    for (int aNode : {theNode1, theNode2})
+    {
+      gp_Pnt aPnt = theAdaptor.NodePnt(aNode);
+      aPnt.Transform(theAdaptor.Trsf);
+      thePoints.Append(Graphic3d_Vec3(float(aPnt.X()), float(aPnt.Y()), float(aPnt.Z())));
+    }
+  }
+
+  // Marks the sides of the group's elements (numbered in element order) that
+  // no other side repeats, either way round. The sides are bucketed by their
+  // lower node, and the few sides of one node are compared among themselves:
+  // a handful of linear passes where a hash map of every side took seconds on
+  // millions of elements. False, with nothing marked, when a node lies outside
+  // the group's nodes or the sides do not fit an int.
+  template <class Adaptor>
+  bool markSidesUsedOnce(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup, std::vector<bool>& theIsOnce)
+  {
+    const int aNbNodes = theGroup.NbNodes();
+    std::vector<size_t> aStart(size_t(aNbNodes) + 1, 0);
+    size_t aNbSides = 0;
+    bool isInRange = true;
+    for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper && isInRange; ++anElem)
+    {
+      forEachSide(theAdaptor.ElementNodes(anElem),
+                  [&](int theNode1, int theNode2)
+                  {
+                    const int aLow = std::min(theNode1, theNode2) - theGroup.NodeLower;
+                    const int aHigh = std::max(theNode1, theNode2) - theGroup.NodeLower;
+                    isInRange = isInRange && aLow >= 0 && aHigh < aNbNodes;
+                    if (isInRange)
+                    {
+                      ++aStart[size_t(aLow) + 1];
+                      ++aNbSides;
+                    }
+                  });
+    }
+    if (!isInRange || aNbSides > size_t(std::numeric_limits<int>::max()))
+    {
+      return false;
+    }
+    for (size_t aNode = 0; aNode < size_t(aNbNodes); ++aNode)
+    {
+      aStart[aNode + 1] += aStart[aNode];
+    }
+
+    // Per lower node: the higher node and the number of each of its sides.
+    std::vector<size_t> aFill(aStart.begin(), aStart.end() - 1);
+    std::vector<int> aHigh(aNbSides);
+    std::vector<int> aSide(aNbSides);
+    int aSideNb = 0;
+    for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+    {
+      forEachSide(theAdaptor.ElementNodes(anElem),
+                  [&](int theNode1, int theNode2)
+                  {
+                    const size_t aPlace = aFill[size_t(std::min(theNode1, theNode2) - theGroup.NodeLower)]++;
+                    aHigh[aPlace] = std::max(theNode1, theNode2);
+                    aSide[aPlace] = aSideNb++;
+                  });
+    }
+
+    theIsOnce.assign(aNbSides, false);
+    std::vector<std::pair<int, int>> aBucket;
+    for (size_t aNode = 0; aNode < size_t(aNbNodes); ++aNode)
+    {
+      aBucket.clear();
+      for (size_t aPlace = aStart[aNode]; aPlace < aStart[aNode + 1]; ++aPlace)
+      {
+        aBucket.emplace_back(aHigh[aPlace], aSide[aPlace]);
+      }
+      std::sort(aBucket.begin(), aBucket.end());
+      for (size_t aFirst = 0; aFirst < aBucket.size();)
+      {
+        size_t aLast = aFirst + 1;
+        while (aLast < aBucket.size() && aBucket[aLast].first == aBucket[aFirst].first)
+        {
+          ++aLast;
+        }
+        if (aLast == aFirst + 1)
+        {
+          theIsOnce[size_t(aBucket[aFirst].second)] = true;
+        }
+        aFirst = aLast;
+      }
+    }
+    return true;
+  }
 }
 
 template <class Adaptor>
@@ -114,9 +211,29 @@ void MeshPrsBuilder::addGroupBoundaries(const Adaptor& theAdaptor, const MeshDat
   {
     return;
   }
+  // Sides used once, in element order and as their element gives them.
+  std::vector<bool> anIsOnce;
+  if (markSidesUsedOnce(theAdaptor, theGroup, anIsOnce))
+  {
+    size_t aSideNb = 0;
+    for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
+    {
+      forEachSide(theAdaptor.ElementNodes(anElem),
+                  [&](int theNode1, int theNode2)
+                  {
+                    if (anIsOnce[aSideNb++])
+                    {
+                      appendSide(theAdaptor, theNode1, theNode2, thePoints);
+                    }
+                  });
+    }
+    return;
+  }
+
+  // A node outside the group: counted by the side itself, as before, so that
+  // reaching that node for a boundary reports it (Standard_OutOfRange).
   Handle(NCollection_IncAllocator) anAlloc = new NCollection_IncAllocator(THE_MAP_BLOCK_SIZE);
   NCollection_IndexedDataMap<Segment, int, SegmentsHasher> aUses(theGroup.ElemUpper - theGroup.ElemLower + 1, anAlloc);
-  int aNbOnce = 0;
   for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
   {
     forEachSide(theAdaptor.ElementNodes(anElem),
@@ -128,34 +245,15 @@ void MeshPrsBuilder::addGroupBoundaries(const Adaptor& theAdaptor, const MeshDat
                   {
                     anIndex = aUses.Add(aSegment, 0);
                   }
-                  int& aCount = aUses.ChangeFromIndex(anIndex);
-                  ++aCount;
-                  if (aCount == 1)
-                  {
-                    ++aNbOnce;
-                  }
-                  else if (aCount == 2)
-                  {
-                    --aNbOnce;
-                  }
+                  ++aUses.ChangeFromIndex(anIndex);
                 });
-  }
-  if (aNbOnce <= 0)
-  {
-    return;
   }
   for (int anIndex = 1; anIndex <= aUses.Extent(); ++anIndex)
   {
-    if (aUses.FindFromIndex(anIndex) != 1)
+    if (aUses.FindFromIndex(anIndex) == 1)
     {
-      continue;
-    }
-    const Segment& aSegment = aUses.FindKey(anIndex);
-    for (int aNode : {aSegment.x(), aSegment.y()})
-    {
-      gp_Pnt aPnt = theAdaptor.NodePnt(aNode);
-      aPnt.Transform(theAdaptor.Trsf);
-      thePoints.Append(Graphic3d_Vec3(float(aPnt.X()), float(aPnt.Y()), float(aPnt.Z())));
+      const Segment& aSegment = aUses.FindKey(anIndex);
+      appendSide(theAdaptor, aSegment.x(), aSegment.y(), thePoints);
     }
   }
 }

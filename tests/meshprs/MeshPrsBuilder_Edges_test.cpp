@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
 
 using namespace ArrayTools;
 
@@ -184,4 +187,113 @@ TEST(MeshPrsBuilderEdges, SegmentsHasherIsUndirected)
     EXPECT_GE(aHash, 1);
     EXPECT_LE(aHash, 13);
   }
+}
+
+// A mesh of every kind of side at once: a grid of triangles and quads with
+// holes, elements repeated (sides used three and four times), a degenerate
+// triangle, and a fan of 60 triangles around one node (many sides per node).
+// The boundaries are the sides no other side repeats either way round, in
+// element order and as their element gives them.
+TEST(MeshPrsBuilderEdges, BoundariesOfAMixedMeshAreTheSidesUsedOnce)
+{
+  Handle(MeshData_Data) aMesh = new MeshData_Data();
+  const int aSide = 60;
+  for (int aY = 0; aY <= aSide; ++aY)
+  {
+    for (int aX = 0; aX <= aSide; ++aX)
+    {
+      aMesh->Nodes.Append(Graphic3d_Vec3(float(aX), float(aY), 0.0f));
+    }
+  }
+  unsigned int aState = 12345u;
+  const auto aRandom = [&aState]()
+  {
+    aState = aState * 1103515245u + 12345u;
+    return (aState >> 16) % 100u;
+  };
+  for (int aY = 0; aY < aSide; ++aY)
+  {
+    for (int aX = 0; aX < aSide; ++aX)
+    {
+      const int a00 = aY * (aSide + 1) + aX, a10 = a00 + 1, a01 = a00 + aSide + 1, a11 = a01 + 1;
+      const unsigned int aKind = aRandom();
+      if (aKind < 10)
+      {
+        continue; // a hole
+      }
+      if (aKind < 50)
+      {
+        aMesh->Elements.Append(Graphic3d_Vec4i(a00, a10, a11, a01));
+      }
+      else
+      {
+        aMesh->Elements.Append(Graphic3d_Vec4i(a00, a10, a11, -1));
+        aMesh->Elements.Append(Graphic3d_Vec4i(a00, a11, a01, -1));
+      }
+      if (aKind >= 95)
+      {
+        aMesh->Elements.Append(aMesh->Elements.Value(aMesh->Elements.Upper())); // once more
+      }
+    }
+  }
+  aMesh->Elements.Append(Graphic3d_Vec4i(0, 0, 1, -1));
+  const int aCentre = aMesh->Nodes.Length();
+  aMesh->Nodes.Append(Graphic3d_Vec3(30.5f, 30.5f, 5.0f));
+  for (int aSpoke = 0; aSpoke < aSide; ++aSpoke)
+  {
+    aMesh->Elements.Append(Graphic3d_Vec4i(aCentre, aSpoke, aSpoke + 1, -1));
+  }
+
+  // Counted the plain way.
+  std::map<std::pair<int, int>, int> aUses;
+  std::vector<std::pair<int, int>> aSides;
+  for (int anElem = 0; anElem < aMesh->Elements.Length(); ++anElem)
+  {
+    const Graphic3d_Vec4i& aNodes = aMesh->Elements.Value(anElem);
+    const int aNbNodes = aNodes[3] < 0 ? 3 : 4;
+    for (int aCorner = 0; aCorner < aNbNodes; ++aCorner)
+    {
+      const int aFrom = aNodes[aCorner], aTo = aNodes[(aCorner + 1) % aNbNodes];
+      aSides.emplace_back(aFrom, aTo);
+      ++aUses[std::make_pair(std::min(aFrom, aTo), std::max(aFrom, aTo))];
+    }
+  }
+  std::vector<Graphic3d_Vec3> anExpected;
+  for (const std::pair<int, int>& aSideNodes : aSides)
+  {
+    if (aUses[std::make_pair(std::min(aSideNodes.first, aSideNodes.second),
+                             std::max(aSideNodes.first, aSideNodes.second))]
+        == 1)
+    {
+      anExpected.push_back(aMesh->Nodes.Value(aSideNodes.first));
+      anExpected.push_back(aMesh->Nodes.Value(aSideNodes.second));
+    }
+  }
+  ASSERT_GT(anExpected.size(), 400u);
+
+  const Handle(Graphic3d_ArrayOfSegments) aBounds = MeshPrsBuilder::CreateFaceBoundaries(MakeMeshFace(aMesh));
+  ASSERT_FALSE(aBounds.IsNull());
+  std::vector<Graphic3d_Vec3> aFound;
+  for (int aVertex = 1; aVertex <= aBounds->VertexNumber(); ++aVertex)
+  {
+    const gp_Pnt aPnt = aBounds->Vertice(aVertex);
+    aFound.emplace_back(float(aPnt.X()), float(aPnt.Y()), float(aPnt.Z()));
+  }
+  EXPECT_TRUE(aFound == anExpected) << aFound.size() << " points, " << anExpected.size() << " expected";
+}
+
+// A node index past the nodes is never read past them: where only shared
+// sides reach it (a closed fan around it) the outer sides are the
+// boundaries; where a boundary reaches it, the read reports it.
+TEST(MeshPrsBuilderEdges, NodeOutsideTheMeshIsNeverReadPastThem)
+{
+  const std::vector<gp_Pnt> aNodes = {gp_Pnt(0, 0, 0), gp_Pnt(1, 0, 0), gp_Pnt(0, 1, 0)};
+  Handle(MeshData_Data) aFan =
+    MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {{9, 0, 1, -1}, {9, 1, 2, -1}, {9, 2, 0, -1}});
+  const Handle(Graphic3d_ArrayOfSegments) aBounds = MeshPrsBuilder::CreateFaceBoundaries(MakeMeshFace(aFan));
+  ASSERT_FALSE(aBounds.IsNull());
+  EXPECT_EQ(PrimitiveNodes(*aBounds, 2, aNodes), (Segments{{0, 1}, {1, 2}, {2, 0}}));
+
+  Handle(MeshData_Data) anOpen = MakeMesh({{0, 0, 0}, {1, 0, 0}}, {{0, 1, 9, -1}});
+  EXPECT_THROW(MeshPrsBuilder::CreateFaceBoundaries(MakeMeshFace(anOpen)), Standard_OutOfRange);
 }
