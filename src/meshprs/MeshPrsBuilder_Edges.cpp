@@ -4,12 +4,11 @@
 #include "meshprs/MeshPrsArrays.h"
 
 #include <NCollection_IncAllocator.hxx>
-#include <NCollection_IndexedDataMap.hxx>
 #include <NCollection_Map.hxx>
 
 #include <algorithm>
 #include <limits>
-#include <utility>
+#include <tuple>
 #include <vector>
 
 namespace
@@ -84,80 +83,88 @@ namespace
   // no other side repeats, either way round. The sides are bucketed by their
   // lower node, and the few sides of one node are compared among themselves:
   // a handful of linear passes where a hash map of every side took seconds on
-  // millions of elements. False, with nothing marked, when a node lies outside
-  // the group's nodes or the sides do not fit an int.
+  // millions of elements. Sides whose lower node lies outside the group's
+  // nodes (bad element data) share one bucket of their own.
   template <class Adaptor>
-  bool markSidesUsedOnce(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup, std::vector<bool>& theIsOnce)
+  void markSidesUsedOnce(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup, std::vector<bool>& theIsOnce)
   {
+    typedef std::tuple<int, int, int> SideEntry; // lower node (0 in a node's own bucket), higher node, side number
     const int aNbNodes = theGroup.NbNodes();
-    std::vector<size_t> aStart(size_t(aNbNodes) + 1, 0);
+    const auto aBucketOf = [&theGroup, aNbNodes](int theLow)
+    {
+      const int aPlace = theLow - theGroup.NodeLower;
+      return aPlace >= 0 && aPlace < aNbNodes ? size_t(aPlace) : size_t(aNbNodes);
+    };
+    std::vector<size_t> aStart(size_t(aNbNodes) + 2, 0);
     size_t aNbSides = 0;
-    bool isInRange = true;
-    for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper && isInRange; ++anElem)
+    for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
     {
       forEachSide(theAdaptor.ElementNodes(anElem),
                   [&](int theNode1, int theNode2)
                   {
-                    const int aLow = std::min(theNode1, theNode2) - theGroup.NodeLower;
-                    const int aHigh = std::max(theNode1, theNode2) - theGroup.NodeLower;
-                    isInRange = isInRange && aLow >= 0 && aHigh < aNbNodes;
-                    if (isInRange)
-                    {
-                      ++aStart[size_t(aLow) + 1];
-                      ++aNbSides;
-                    }
+                    ++aStart[aBucketOf(std::min(theNode1, theNode2)) + 1];
+                    ++aNbSides;
                   });
     }
-    if (!isInRange || aNbSides > size_t(std::numeric_limits<int>::max()))
+    if (aNbSides > size_t(std::numeric_limits<int>::max()))
     {
-      return false;
+      throw Standard_OutOfRange("MeshPrsBuilder: too many element sides for one outline");
     }
-    for (size_t aNode = 0; aNode < size_t(aNbNodes); ++aNode)
+    for (size_t aBucket = 0; aBucket <= size_t(aNbNodes); ++aBucket)
     {
-      aStart[aNode + 1] += aStart[aNode];
+      aStart[aBucket + 1] += aStart[aBucket];
     }
 
-    // Per lower node: the higher node and the number of each of its sides.
+    // Per bucket: the higher node and the number of each side; the lower node
+    // is the bucket's own but in the last bucket.
     std::vector<size_t> aFill(aStart.begin(), aStart.end() - 1);
     std::vector<int> aHigh(aNbSides);
     std::vector<int> aSide(aNbSides);
+    std::vector<int> anOutsideLow(aStart[size_t(aNbNodes) + 1] - aStart[size_t(aNbNodes)]);
     int aSideNb = 0;
     for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
     {
       forEachSide(theAdaptor.ElementNodes(anElem),
                   [&](int theNode1, int theNode2)
                   {
-                    const size_t aPlace = aFill[size_t(std::min(theNode1, theNode2) - theGroup.NodeLower)]++;
+                    const int aLow = std::min(theNode1, theNode2);
+                    const size_t aBucket = aBucketOf(aLow);
+                    const size_t aPlace = aFill[aBucket]++;
                     aHigh[aPlace] = std::max(theNode1, theNode2);
                     aSide[aPlace] = aSideNb++;
+                    if (aBucket == size_t(aNbNodes))
+                    {
+                      anOutsideLow[aPlace - aStart[aBucket]] = aLow;
+                    }
                   });
     }
 
     theIsOnce.assign(aNbSides, false);
-    std::vector<std::pair<int, int>> aBucket;
-    for (size_t aNode = 0; aNode < size_t(aNbNodes); ++aNode)
+    std::vector<SideEntry> anEntries;
+    for (size_t aBucket = 0; aBucket <= size_t(aNbNodes); ++aBucket)
     {
-      aBucket.clear();
-      for (size_t aPlace = aStart[aNode]; aPlace < aStart[aNode + 1]; ++aPlace)
+      anEntries.clear();
+      for (size_t aPlace = aStart[aBucket]; aPlace < aStart[aBucket + 1]; ++aPlace)
       {
-        aBucket.emplace_back(aHigh[aPlace], aSide[aPlace]);
+        const int aLow = aBucket < size_t(aNbNodes) ? 0 : anOutsideLow[aPlace - aStart[aBucket]];
+        anEntries.emplace_back(aLow, aHigh[aPlace], aSide[aPlace]);
       }
-      std::sort(aBucket.begin(), aBucket.end());
-      for (size_t aFirst = 0; aFirst < aBucket.size();)
+      std::sort(anEntries.begin(), anEntries.end());
+      for (size_t aFirst = 0; aFirst < anEntries.size();)
       {
         size_t aLast = aFirst + 1;
-        while (aLast < aBucket.size() && aBucket[aLast].first == aBucket[aFirst].first)
+        while (aLast < anEntries.size() && std::get<0>(anEntries[aLast]) == std::get<0>(anEntries[aFirst])
+               && std::get<1>(anEntries[aLast]) == std::get<1>(anEntries[aFirst]))
         {
           ++aLast;
         }
         if (aLast == aFirst + 1)
         {
-          theIsOnce[size_t(aBucket[aFirst].second)] = true;
+          theIsOnce[size_t(std::get<2>(anEntries[aFirst]))] = true;
         }
         aFirst = aLast;
       }
     }
-    return true;
   }
 }
 
@@ -211,50 +218,21 @@ void MeshPrsBuilder::addGroupBoundaries(const Adaptor& theAdaptor, const MeshDat
   {
     return;
   }
-  // Sides used once, in element order and as their element gives them.
+  // Sides used once, in element order and as their element gives them; a
+  // node outside the mesh on such a side is reported by NodePnt.
   std::vector<bool> anIsOnce;
-  if (markSidesUsedOnce(theAdaptor, theGroup, anIsOnce))
-  {
-    size_t aSideNb = 0;
-    for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
-    {
-      forEachSide(theAdaptor.ElementNodes(anElem),
-                  [&](int theNode1, int theNode2)
-                  {
-                    if (anIsOnce[aSideNb++])
-                    {
-                      appendSide(theAdaptor, theNode1, theNode2, thePoints);
-                    }
-                  });
-    }
-    return;
-  }
-
-  // A node outside the group: counted by the side itself, as before, so that
-  // reaching that node for a boundary reports it (Standard_OutOfRange).
-  Handle(NCollection_IncAllocator) anAlloc = new NCollection_IncAllocator(THE_MAP_BLOCK_SIZE);
-  NCollection_IndexedDataMap<Segment, int, SegmentsHasher> aUses(theGroup.ElemUpper - theGroup.ElemLower + 1, anAlloc);
+  markSidesUsedOnce(theAdaptor, theGroup, anIsOnce);
+  size_t aSideNb = 0;
   for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
   {
     forEachSide(theAdaptor.ElementNodes(anElem),
                 [&](int theNode1, int theNode2)
                 {
-                  const Segment aSegment(theNode1, theNode2);
-                  int anIndex = aUses.FindIndex(aSegment);
-                  if (anIndex == 0)
+                  if (anIsOnce[aSideNb++])
                   {
-                    anIndex = aUses.Add(aSegment, 0);
+                    appendSide(theAdaptor, theNode1, theNode2, thePoints);
                   }
-                  ++aUses.ChangeFromIndex(anIndex);
                 });
-  }
-  for (int anIndex = 1; anIndex <= aUses.Extent(); ++anIndex)
-  {
-    if (aUses.FindFromIndex(anIndex) == 1)
-    {
-      const Segment& aSegment = aUses.FindKey(anIndex);
-      appendSide(theAdaptor, aSegment.x(), aSegment.y(), thePoints);
-    }
   }
 }
 
