@@ -1,6 +1,7 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "common/GridMesh.h"
 #include "common/QmlWarningGuard.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
@@ -31,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <functional>
 #include <stdexcept>
@@ -476,5 +478,56 @@ namespace
     EXPECT_GT(aCut, aWhole / 10) << "the section left too little";
     EXPECT_NEAR(aBack, aWhole, aWhole / 50) << "the model did not come back whole";
     EXPECT_LT(aWire, aWhole / 3) << "shaded areas are left in the wireframe style";
+  }
+
+  // While a model is read, the window is drawn only when the progress band
+  // shows something new (its per cent), never at the display rate: every
+  // frame redraws the whole window, and a software rasteriser pays for it
+  // with the CPU the import needs. Counted, not timed: however long the read
+  // takes, the frames follow the band's label.
+  TEST(ViewerStartupGlTest, WhileAModelIsReadOnlyTheBandsPerCentDrawsFrames)
+  {
+    // 1.1 M triangles: long enough a read for the band to count.
+    const std::string aPath = TestFolders::NewFolder("grid").toStdString() + "/grid.stl";
+    ASSERT_TRUE(GridMesh::WriteStl(aPath, 750));
+    std::atomic<int> aFrames{0};
+    int aLabels = -1;
+    int aFramesRead = -1;
+    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr,
+               [&](QQmlApplicationEngine& theEngine)
+               {
+                 QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
+                 ASSERT_NE(aMain, nullptr);
+                 Corvisto* aViewer = aMain->findChild<Corvisto*>("kisoviewer");
+                 QQuickItem* aBand = aMain->findChild<QQuickItem*>("progress_dialog");
+                 QQuickItem* aLabel = aMain->findChild<QQuickItem*>("progress_label");
+                 ASSERT_TRUE(aViewer != nullptr && aBand != nullptr && aLabel != nullptr);
+                 QObject::connect(
+                   aMain, &QQuickWindow::frameSwapped, aMain, [&aFrames]() { ++aFrames; }, Qt::DirectConnection);
+                 // Start-up's own frames end first.
+                 int aQuiet = 0;
+                 for (int aWait = 0; aWait < TestWaits::Ms(10000) / 100 && aQuiet < 5; ++aWait)
+                 {
+                   const int aBefore = aFrames;
+                   QTest::qWait(100);
+                   aQuiet = aFrames == aBefore && !aBand->isVisible() ? aQuiet + 1 : 0;
+                 }
+                 ASSERT_EQ(aQuiet, 5) << "the window did not settle after start";
+
+                 QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
+                 QSignalSpy aLabelChanges(aLabel, SIGNAL(textChanged(QString)));
+                 aFrames = 0;
+                 ASSERT_TRUE(aViewer->OnFileImport(QString::fromStdString(aPath)));
+                 ASSERT_TRUE(aFinished.wait(TestWaits::Ms(60000))) << "the model was not opened";
+                 aFramesRead = aFrames;
+                 aLabels = aLabelChanges.count();
+                 aMain->close();
+               });
+    RecordProperty("frames", aFramesRead);
+    RecordProperty("labels", aLabels);
+    ASSERT_GE(aLabels, 1) << "the band never showed the import";
+    // One frame per label at most, and a few for the band and the tool bar
+    // to appear.
+    EXPECT_LE(aFramesRead, aLabels + 4) << "frames drawn while the model was read";
   }
 }

@@ -8,6 +8,7 @@
 #include "services/ImportTool.h"
 #include "services/TaskManager.h"
 
+#include "common/GridMesh.h"
 #include "common/OcctTranslators.h"
 #include "common/OutOfMemoryChild.h"
 #include "common/TaskTestSupport.h"
@@ -49,61 +50,11 @@ using TaskTestSupport::ScopedPrinter;
 
 namespace
 {
-  //! A grid of theNbCells x theNbCells squares, two triangles each, as node
-  //! coordinates (x, y, z per node) and triangles (three node indices each).
-  void makeGrid(int theNbCells, std::vector<float>& theNodes, std::vector<uint32_t>& theTriangles)
-  {
-    const int aNbNodes = theNbCells + 1;
-    for (int aRow = 0; aRow < aNbNodes; ++aRow)
-    {
-      for (int aCol = 0; aCol < aNbNodes; ++aCol)
-      {
-        theNodes.insert(theNodes.end(), {float(aCol), float(aRow), float((aRow * 7 + aCol * 3) % 5) * 0.1f});
-      }
-    }
-    for (int aRow = 0; aRow < theNbCells; ++aRow)
-    {
-      for (int aCol = 0; aCol < theNbCells; ++aCol)
-      {
-        const uint32_t aCorner = uint32_t(aRow * aNbNodes + aCol);
-        theTriangles.insert(theTriangles.end(), {aCorner, aCorner + 1, aCorner + uint32_t(aNbNodes) + 1, aCorner,
-                                                 aCorner + uint32_t(aNbNodes) + 1, aCorner + uint32_t(aNbNodes)});
-      }
-    }
-  }
-
-  template <class T> void put(std::ofstream& theFile, const T& theValue)
-  {
-    theFile.write(reinterpret_cast<const char*>(&theValue), sizeof(theValue));
-  }
-
-  bool writeStl(const std::string& thePath, int theNbCells)
-  {
-    std::vector<float> aNodes;
-    std::vector<uint32_t> aTris;
-    makeGrid(theNbCells, aNodes, aTris);
-    std::ofstream aFile(thePath, std::ios::binary);
-    const std::string aHeader(80, ' ');
-    aFile.write(aHeader.data(), 80);
-    put(aFile, uint32_t(aTris.size() / 3));
-    for (size_t aTri = 0; aTri < aTris.size(); aTri += 3)
-    {
-      const float aNormal[3] = {0.0f, 0.0f, 1.0f};
-      aFile.write(reinterpret_cast<const char*>(aNormal), sizeof(aNormal));
-      for (int aCorner = 0; aCorner < 3; ++aCorner)
-      {
-        aFile.write(reinterpret_cast<const char*>(&aNodes[aTris[aTri + aCorner] * 3]), 3 * sizeof(float));
-      }
-      put(aFile, uint16_t(0));
-    }
-    return bool(aFile);
-  }
-
   bool writeObj(const std::string& thePath, int theNbCells)
   {
     std::vector<float> aNodes;
     std::vector<uint32_t> aTris;
-    makeGrid(theNbCells, aNodes, aTris);
+    GridMesh::Make(theNbCells, aNodes, aTris);
     std::ofstream aFile(thePath);
     for (size_t aNode = 0; aNode < aNodes.size(); aNode += 3)
     {
@@ -120,7 +71,7 @@ namespace
   {
     std::vector<float> aNodes;
     std::vector<uint32_t> aTris;
-    makeGrid(theNbCells, aNodes, aTris);
+    GridMesh::Make(theNbCells, aNodes, aTris);
     std::ofstream aFile(thePath, std::ios::binary);
     aFile << "ply\nformat binary_little_endian 1.0\nelement vertex " << aNodes.size() / 3
           << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << aTris.size() / 3
@@ -128,7 +79,7 @@ namespace
     aFile.write(reinterpret_cast<const char*>(aNodes.data()), std::streamsize(aNodes.size() * sizeof(float)));
     for (size_t aTri = 0; aTri < aTris.size(); aTri += 3)
     {
-      put(aFile, uint8_t(3));
+      GridMesh::Put(aFile, uint8_t(3));
       aFile.write(reinterpret_cast<const char*>(&aTris[aTri]), 3 * sizeof(uint32_t));
     }
     return bool(aFile);
@@ -139,7 +90,7 @@ namespace
   {
     std::vector<float> aNodes;
     std::vector<uint32_t> aTris;
-    makeGrid(theNbCells, aNodes, aTris);
+    GridMesh::Make(theNbCells, aNodes, aTris);
     float aMax[3] = {0.0f, 0.0f, 0.0f};
     for (size_t aNode = 0; aNode < aNodes.size(); ++aNode)
     {
@@ -186,14 +137,14 @@ namespace
       aJson += ' ';
     }
     std::ofstream aFile(thePath, std::ios::binary);
-    put(aFile, uint32_t(0x46546C67)); // "glTF"
-    put(aFile, uint32_t(2));
-    put(aFile, uint32_t(12 + 8 + aJson.size() + 8 + aNodeBytes + anIndexBytes));
-    put(aFile, uint32_t(aJson.size()));
-    put(aFile, uint32_t(0x4E4F534A)); // "JSON"
+    GridMesh::Put(aFile, uint32_t(0x46546C67)); // "glTF"
+    GridMesh::Put(aFile, uint32_t(2));
+    GridMesh::Put(aFile, uint32_t(12 + 8 + aJson.size() + 8 + aNodeBytes + anIndexBytes));
+    GridMesh::Put(aFile, uint32_t(aJson.size()));
+    GridMesh::Put(aFile, uint32_t(0x4E4F534A)); // "JSON"
     aFile.write(aJson.data(), std::streamsize(aJson.size()));
-    put(aFile, uint32_t(aNodeBytes + anIndexBytes));
-    put(aFile, uint32_t(0x004E4942)); // "BIN\0"
+    GridMesh::Put(aFile, uint32_t(aNodeBytes + anIndexBytes));
+    GridMesh::Put(aFile, uint32_t(0x004E4942)); // "BIN\0"
     writeBuffer(aFile);
     return bool(aFile);
   }
@@ -249,7 +200,7 @@ namespace
     bool isWritten = false;
     if (anExt == "stl")
     {
-      isWritten = writeStl(aPath, theCase.size);
+      isWritten = GridMesh::WriteStl(aPath, theCase.size);
     }
     else if (anExt == "obj")
     {
