@@ -44,22 +44,6 @@ public:
     mutable bool ToFlipY = false;
   };
 
-  // Hasher of an undirected segment (a, b) of node indices.
-  struct SegmentsHasher
-  {
-    static int HashCode(const NCollection_Vec2<int>& theSegment, const int theUpperBound)
-    {
-      // Summed unsigned: node indices up to INT_MAX would overflow an int.
-      const unsigned int aSum = unsigned(theSegment.x()) + unsigned(theSegment.y());
-      return ::HashCode(int(aSum & 0x7fffffffu), theUpperBound);
-    }
-    static bool IsEqual(const NCollection_Vec2<int>& theSeg1, const NCollection_Vec2<int>& theSeg2)
-    {
-      return (theSeg1.x() == theSeg2.x() && theSeg1.y() == theSeg2.y())
-             || (theSeg1.x() == theSeg2.y() && theSeg1.y() == theSeg2.x());
-    }
-  };
-
   // Triangles of every surface-mesh and plain-triangulation face.
   static Handle(Graphic3d_ArrayOfTriangles) CreateShadedMesh(const TopoDS_Shape& theShape,
                                                              const PrsProperties& theProps);

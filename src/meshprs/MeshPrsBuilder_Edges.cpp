@@ -3,9 +3,6 @@
 #include "meshprs/MeshData_Adaptors.h"
 #include "meshprs/MeshPrsArrays.h"
 
-#include <NCollection_IncAllocator.hxx>
-#include <NCollection_Map.hxx>
-
 #include <algorithm>
 #include <limits>
 #include <tuple>
@@ -13,11 +10,6 @@
 
 namespace
 {
-  typedef NCollection_Vec2<int> Segment;
-
-  // Block size of the per-group allocator of the segment maps.
-  const size_t THE_MAP_BLOCK_SIZE = 24600;
-
   // Calls theFunc(a, b) for each side of an element, in order around it.
   template <class Func> inline void forEachSide(const Graphic3d_Vec4i& theNodes, Func&& theFunc)
   {
@@ -80,13 +72,16 @@ namespace
   }
 
   // Marks the sides of the group's elements (numbered in element order) that
-  // no other side repeats, either way round. The sides are bucketed by their
-  // lower node, and the few sides of one node are compared among themselves:
-  // a handful of linear passes where a hash map of every side took seconds on
-  // millions of elements. Sides whose lower node lies outside the group's
-  // nodes (bad element data) share one bucket of their own.
+  // are the first of their kind (theIsFirst) and those that no other side
+  // repeats (theIsOnce), either way round; a null output is not filled. The
+  // sides are bucketed by their lower node, and the few sides of one node are
+  // compared among themselves: a handful of linear passes where a hash map of
+  // every side took seconds on millions of elements. Sides whose lower node
+  // lies outside the group's nodes (bad element data) share one bucket of
+  // their own.
   template <class Adaptor>
-  void markSidesUsedOnce(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup, std::vector<bool>& theIsOnce)
+  void markSides(const Adaptor& theAdaptor, const MeshData_ElementGroup& theGroup, std::vector<bool>* theIsFirst,
+                 std::vector<bool>* theIsOnce)
   {
     typedef std::tuple<int, int, int> SideEntry; // lower node (0 in a node's own bucket), higher node, side number
     const int aNbNodes = theGroup.NbNodes();
@@ -139,7 +134,13 @@ namespace
                   });
     }
 
-    theIsOnce.assign(aNbSides, false);
+    for (std::vector<bool>* aMarks : {theIsFirst, theIsOnce})
+    {
+      if (aMarks != nullptr)
+      {
+        aMarks->assign(aNbSides, false);
+      }
+    }
     std::vector<SideEntry> anEntries;
     for (size_t aBucket = 0; aBucket <= size_t(aNbNodes); ++aBucket)
     {
@@ -158,9 +159,15 @@ namespace
         {
           ++aLast;
         }
-        if (aLast == aFirst + 1)
+        // Sorted by side number within a kind: the first entry came first.
+        const size_t aFirstSide = size_t(std::get<2>(anEntries[aFirst]));
+        if (theIsFirst != nullptr)
         {
-          theIsOnce[size_t(std::get<2>(anEntries[aFirst]))] = true;
+          (*theIsFirst)[aFirstSide] = true;
+        }
+        if (theIsOnce != nullptr && aLast == aFirst + 1)
+        {
+          (*theIsOnce)[aFirstSide] = true;
         }
         aFirst = aLast;
       }
@@ -195,14 +202,16 @@ void MeshPrsBuilder::addGroupEdges(const Adaptor& theAdaptor, const MeshData_Ele
     theArray->AddVertex(aPnt);
   }
 
-  Handle(NCollection_IncAllocator) anAlloc = new NCollection_IncAllocator(THE_MAP_BLOCK_SIZE);
-  NCollection_Map<Segment, SegmentsHasher> aDone(theGroup.ElemUpper - theGroup.ElemLower + 1, anAlloc);
+  // Each side once, where it first comes and as its element gives it.
+  std::vector<bool> anIsFirst;
+  markSides(theAdaptor, theGroup, &anIsFirst, nullptr);
+  size_t aSideNb = 0;
   for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
   {
     forEachSide(theAdaptor.ElementNodes(anElem),
                 [&](int theNode1, int theNode2)
                 {
-                  if (aDone.Add(Segment(theNode1, theNode2)))
+                  if (anIsFirst[aSideNb++])
                   {
                     theArray->AddEdges(theNode1 + anOffset, theNode2 + anOffset);
                   }
@@ -221,7 +230,7 @@ void MeshPrsBuilder::addGroupBoundaries(const Adaptor& theAdaptor, const MeshDat
   // Sides used once, in element order and as their element gives them; a
   // node outside the mesh on such a side is reported by NodePnt.
   std::vector<bool> anIsOnce;
-  markSidesUsedOnce(theAdaptor, theGroup, anIsOnce);
+  markSides(theAdaptor, theGroup, nullptr, &anIsOnce);
   size_t aSideNb = 0;
   for (int anElem = theGroup.ElemLower; anElem <= theGroup.ElemUpper; ++anElem)
   {

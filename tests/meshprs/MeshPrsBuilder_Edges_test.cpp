@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
@@ -173,28 +174,13 @@ TEST(MeshPrsBuilderEdges, NothingToDrawGivesNull)
   }
 }
 
-TEST(MeshPrsBuilderEdges, SegmentsHasherIsUndirected)
-{
-  typedef NCollection_Vec2<int> Seg;
-  EXPECT_TRUE(MeshPrsBuilder::SegmentsHasher::IsEqual(Seg(3, 7), Seg(7, 3)));
-  EXPECT_TRUE(MeshPrsBuilder::SegmentsHasher::IsEqual(Seg(3, 7), Seg(3, 7)));
-  EXPECT_FALSE(MeshPrsBuilder::SegmentsHasher::IsEqual(Seg(3, 7), Seg(3, 8)));
-  EXPECT_EQ(MeshPrsBuilder::SegmentsHasher::HashCode(Seg(3, 7), 101),
-            MeshPrsBuilder::SegmentsHasher::HashCode(Seg(7, 3), 101));
-  for (const Seg& aSeg : {Seg(0, 0), Seg(2147483647, 5), Seg(-5, -9)})
-  {
-    const int aHash = MeshPrsBuilder::SegmentsHasher::HashCode(aSeg, 13);
-    EXPECT_GE(aHash, 1);
-    EXPECT_LE(aHash, 13);
-  }
-}
-
 // A mesh of every kind of side at once: a grid of triangles and quads with
 // holes, elements repeated (sides used three and four times), a degenerate
 // triangle, and a fan of 60 triangles around one node (many sides per node).
-// The boundaries are the sides no other side repeats either way round, in
-// element order and as their element gives them.
-TEST(MeshPrsBuilderEdges, BoundariesOfAMixedMeshAreTheSidesUsedOnce)
+// The boundaries are the sides no other side repeats either way round, the
+// mesh edges every side once where it first comes; both in element order and
+// as their element gives them.
+TEST(MeshPrsBuilderEdges, BoundariesAndEdgesOfAMixedMeshFollowTheSides)
 {
   Handle(MeshData_Data) aMesh = new MeshData_Data();
   const int aSide = 60;
@@ -280,6 +266,29 @@ TEST(MeshPrsBuilderEdges, BoundariesOfAMixedMeshAreTheSidesUsedOnce)
     aFound.emplace_back(float(aPnt.X()), float(aPnt.Y()), float(aPnt.Z()));
   }
   EXPECT_TRUE(aFound == anExpected) << aFound.size() << " points, " << anExpected.size() << " expected";
+
+  std::vector<std::pair<int, int>> anExpectedEdges;
+  std::set<std::pair<int, int>> aSeen;
+  for (const std::pair<int, int>& aSideNodes : aSides)
+  {
+    if (aSeen
+          .insert(std::make_pair(std::min(aSideNodes.first, aSideNodes.second),
+                                 std::max(aSideNodes.first, aSideNodes.second)))
+          .second)
+    {
+      anExpectedEdges.push_back(aSideNodes);
+    }
+  }
+  const Handle(Graphic3d_ArrayOfSegments) anEdges = MeshPrsBuilder::CreateMeshEdges(MakeMeshFace(aMesh));
+  ASSERT_FALSE(anEdges.IsNull());
+  ASSERT_EQ(anEdges->VertexNumber(), aMesh->Nodes.Length());
+  std::vector<std::pair<int, int>> aFoundEdges;
+  for (int anEdge = 1; anEdge + 1 <= anEdges->EdgeNumber(); anEdge += 2)
+  {
+    aFoundEdges.emplace_back(anEdges->Edge(anEdge) - 1, anEdges->Edge(anEdge + 1) - 1);
+  }
+  EXPECT_TRUE(aFoundEdges == anExpectedEdges)
+    << aFoundEdges.size() << " edges, " << anExpectedEdges.size() << " expected";
 }
 
 // A node index past the nodes is never read past them: where only shared
