@@ -216,3 +216,61 @@ TEST(JtDamage, ShapeWithBadDataFailsAloneAndSaysWhy)
     EXPECT_TRUE(aRead.AllMeshesSolid);
   }
 }
+
+// A file cut short shows the shapes whose segments lie before the cut, with
+// the damaged-file warning saying what lies past it; a cut before the end of
+// the scene graph, or one that leaves no mesh, fails.
+TEST(JtDamage, FileCutShortShowsWhatIsIntact)
+{
+  if (!hasConrod())
+  {
+    GTEST_SKIP() << "assimp-testmodels is not installed";
+  }
+  const std::string aWhole = ImportTest::ReadFile(JtCodecTestKit::ConrodPath());
+  ASSERT_EQ(aWhole.size(), 61578u);
+  struct Case
+  {
+    const char* What;
+    size_t Size;
+    const char* Damage; //!< after "File '<path>' is damaged: "; null: the read fails
+    int NbTriangles;
+    const char* Failure; //!< part of a fail message
+  };
+  // Segments in the file: the scene graph up to 7905, nine shape segments up
+  // to 61010 (the last one from 48810, 3900 triangles), eight PMI segments.
+  const Case aCases[] = {
+    {"one byte short", 61577, "1 of its 18 segments lies past its end, none of them with shape data",
+     THE_CONROD_TRIANGLES, nullptr},
+    {"inside the PMI", 61100, "7 of its 18 segments lie past its end, none of them with shape data",
+     THE_CONROD_TRIANGLES, nullptr},
+    {"after the last shape", 61010, "8 of its 18 segments lie past its end, none of them with shape data",
+     THE_CONROD_TRIANGLES, nullptr},
+    {"inside the last shape", 61009, "9 of its 18 segments lie past its end, 1 of them with shape data",
+     THE_CONROD_TRIANGLES - 3900, "cannot be loaded [segment "},
+    {"inside the fifth shape", 40000, "13 of its 18 segments lie past its end, 5 of them with shape data",
+     847 + 5567 + 168 + 2278, "cannot be loaded [segment "},
+    {"after the scene graph", 7905, nullptr, 0, "contains no readable geometry"},
+    {"inside the scene graph", 5000, nullptr, 0, "lies outside the file (offset 613, length 7292, file size 5000)"},
+    {"inside the header", 100, nullptr, 0, "the file header is cut short or damaged"},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.What);
+    TempDir aDir;
+    const std::string aPath = aDir.Write("conrod.jt", aWhole.substr(0, aCase.Size));
+    ScopedRecorder aRecorder;
+    const Read aRead = readJt(aPath);
+    EXPECT_EQ(aRead.Ok, aCase.Damage != nullptr) << aRecorder->Dump();
+    if (aCase.Failure != nullptr)
+    {
+      EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, aCase.Failure)) << aRecorder->Dump();
+    }
+    if (aCase.Damage == nullptr)
+    {
+      continue;
+    }
+    EXPECT_EQ(aRead.NbTriangles, aCase.NbTriangles);
+    ASSERT_EQ(aRead.DamageWarnings.size(), 1u) << aRecorder->Dump();
+    EXPECT_EQ(aRead.DamageWarnings.front(), "File '" + aPath + "' is damaged: " + aCase.Damage);
+  }
+}

@@ -146,8 +146,9 @@ bool JtFile::ParseToc(JtByteCursor& theCursor, int theMajorVersion, uint64_t the
       return false;
     }
     anEntry.Length = uint32_t(aLength);
-    if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || anEntry.Offset > theFileSize
-        || uint64_t(aLength) > theFileSize - anEntry.Offset)
+    // A segment past the end is no fault of the table: the file may be cut
+    // short after it. Reading that segment fails on its own.
+    if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || anEntry.Offset == UINT64_MAX)
     {
       theError = "segment " + JtGuidText(anEntry.SegmentId) + " lies outside the file (offset "
                  + (anEntry.Offset == UINT64_MAX ? std::string("negative") : toText(anEntry.Offset)) + ", length "
@@ -381,10 +382,10 @@ const JtTocEntry* JtFile::FindSegment(const JtGuid& theId) const
 bool JtFile::ReadSegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>& theBytes, std::string& theError)
 {
   theBytes.clear();
-  // The entry was checked against the file's size when the table was read.
-  if (theEntry.Offset > myFileSize || theEntry.Length > myFileSize - theEntry.Offset)
+  if (!LiesInside(theEntry))
   {
-    theError = "segment " + JtGuidText(theEntry.SegmentId) + " lies outside the file";
+    theError = "segment " + JtGuidText(theEntry.SegmentId) + " lies outside the file (offset " + toText(theEntry.Offset)
+               + ", length " + toText(theEntry.Length) + ", file size " + toText(myFileSize) + ")";
     return false;
   }
   theBytes.resize(theEntry.Length);
