@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -361,6 +364,40 @@ TEST(JtModelReader, FailedFileLeavesNothingInTheDocument)
     TDF_LabelSequence aFree;
     XCAFDoc_DocumentTool::ShapeTool(aDoc->Document()->Main())->GetFreeShapes(aFree);
     EXPECT_EQ(aFree.Length(), 0);
+  }
+}
+
+// A FIFO, a device or a folder named like a JT file is refused at once, both
+// when the file is opened and when a worker opens it again. A FIFO without a
+// writer would block an open for good: each attempt runs under a time-out.
+TEST(JtFile, NonRegularFilesAreRefusedAtOnce)
+{
+  TempDir aDir;
+  const std::string aFifo = aDir / "pipe.jt";
+  ASSERT_EQ(0, ::mkfifo(aFifo.c_str(), 0600));
+  const std::string aDevice = aDir / "zero.jt";
+  std::filesystem::create_symlink("/dev/zero", aDevice);
+  const std::string aFolder = aDir.MakeDir("folder.jt");
+  for (const std::string& aPath : {aFifo, aDevice, aFolder})
+  {
+    SCOPED_TRACE(aPath);
+    bool isOpen = true;
+    std::string anError;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking(
+      [&]
+      {
+        JtFile aFile;
+        isOpen = aFile.Open(aPath, anError);
+      },
+      aFifo))
+      << "the open blocked";
+    EXPECT_FALSE(isOpen);
+    EXPECT_EQ(anError, "the file cannot be opened");
+    bool isStreamOpen = true;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking(
+      [&] { isStreamOpen = Handle(JtFileStream)(new JtFileStream(aPath.c_str()))->IsOpen(); }, aFifo))
+      << "the stream's open blocked";
+    EXPECT_FALSE(isStreamOpen);
   }
 }
 

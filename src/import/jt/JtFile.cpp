@@ -1,6 +1,6 @@
 #include "import/jt/JtFile.h"
 
-#include <OSD_OpenFile.hxx>
+#include "import/ModelFile.h"
 
 #include <zlib.h>
 
@@ -314,18 +314,15 @@ bool JtFile::Open(const std::string& thePath, std::string& theError)
   {
     std::fclose(myFile);
   }
-  myFile = OSD_OpenFile(thePath.c_str(), "rb");
+  // A FIFO or device in place of the file is refused without waiting on it.
+  int64_t aSize = 0;
+  myFile = ModelFile::OpenFile(TCollection_AsciiString(thePath.c_str()), &aSize);
   if (myFile == nullptr)
   {
     theError = "the file cannot be opened";
     return false;
   }
-  if (fseeko(myFile, 0, SEEK_END) != 0 || ftello(myFile) < 0)
-  {
-    theError = "the file size cannot be read";
-    return false;
-  }
-  myFileSize = uint64_t(ftello(myFile));
+  myFileSize = uint64_t(aSize);
   uint8_t aHead[128];
   const size_t aHeadSize = size_t(std::min<uint64_t>(myFileSize, sizeof(aHead)));
   if (!readAt(0, aHead, aHeadSize))

@@ -1,10 +1,10 @@
 #include "import/jt/JtModelReader.h"
 
 #include "import/CadImport.h"
+#include "import/ModelFile.h"
 #include "import/jt/JtShapeLod.h"
 
 #include <Message_ProgressScope.hxx>
-#include <OSD_OpenFile.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
@@ -479,16 +479,9 @@ namespace
 JtFileStream::JtFileStream(const TCollection_AsciiString& theFileName)
 : JtStream(theFileName)
 {
-  myFile = OSD_OpenFile(theFileName.ToCString(), "rb");
-  if (myFile != nullptr && fseeko(myFile, 0, SEEK_END) == 0 && ftello(myFile) >= 0)
-  {
-    myFileSize = uint64_t(ftello(myFile));
-  }
-  else if (myFile != nullptr)
-  {
-    std::fclose(myFile);
-    myFile = nullptr;
-  }
+  int64_t aSize = 0;
+  myFile = ModelFile::OpenFile(theFileName, &aSize);
+  myFileSize = uint64_t(aSize);
 }
 
 JtFileStream::~JtFileStream()
