@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -158,17 +161,36 @@ TEST(JtModelReader, FixtureTreeInEveryLayout)
   }
 }
 
-TEST(JtModelReader, EveryTruncationFailsWithAReason)
+// A cut before the scene graph's end fails with a reason; a cut after it
+// keeps the model and tells what lies past the end (the fixture's two shape
+// segments follow the scene graph).
+TEST(JtModelReader, TruncationFailsUntilTheSceneGraphIsWhole)
 {
   const std::vector<uint8_t> aBytes = JtFileFixture::Make().Bytes;
+  const size_t aLsgStart = 105 + 4 + 3 * 28;
+  uint32_t aLsgLength = 0;
+  std::memcpy(&aLsgLength, aBytes.data() + 105 + 4 + 20, 4);
+  const size_t aLsgEnd = aLsgStart + aLsgLength;
+  ASSERT_LT(aLsgEnd, aBytes.size());
   TempDir aDir;
   for (size_t aSize = 0; aSize < aBytes.size(); ++aSize)
   {
     std::string anError;
     const Handle(JtFileModel) aModel =
       readBytes(aDir, std::vector<uint8_t>(aBytes.begin(), aBytes.begin() + long(aSize)), anError);
-    EXPECT_TRUE(aModel.IsNull()) << aSize;
-    EXPECT_FALSE(anError.empty()) << aSize;
+    if (aSize < aLsgEnd)
+    {
+      EXPECT_TRUE(aModel.IsNull()) << aSize;
+      EXPECT_FALSE(anError.empty()) << aSize;
+      continue;
+    }
+    ASSERT_FALSE(aModel.IsNull()) << aSize << ": " << anError;
+    // Each shape segment takes 56 bytes; the second one is the file's last.
+    const bool isInSecond = aSize >= aBytes.size() - 56;
+    ASSERT_EQ(aModel->Damage.size(), 1u) << aSize;
+    EXPECT_EQ(aModel->Damage.front(), isInSecond ? "1 of its 3 segments lies past its end, 1 of them with shape data"
+                                                 : "2 of its 3 segments lie past its end, 2 of them with shape data")
+      << aSize;
   }
 }
 
@@ -305,8 +327,9 @@ TEST(JtModelReader, LaterVersionsAreRefusedByName)
     ScopedRecorder aRecorder;
     const Handle(JtModelReader) aReader = new JtModelReader();
     EXPECT_TRUE(aReader->Read(aPath.c_str(), Message_ProgressRange()).IsNull());
-    EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail,
-                                        "JT version " + aVersion + " is not supported: this reader opens JT 8 files"))
+    // Named like every other message of the reader.
+    EXPECT_TRUE(aRecorder->Has(Message_Fail, "JT file '" + aPath + "': JT version " + aVersion
+                                               + " is not supported: this reader opens JT 8 files"))
       << aRecorder->Dump();
   }
 }
@@ -341,6 +364,40 @@ TEST(JtModelReader, FailedFileLeavesNothingInTheDocument)
     TDF_LabelSequence aFree;
     XCAFDoc_DocumentTool::ShapeTool(aDoc->Document()->Main())->GetFreeShapes(aFree);
     EXPECT_EQ(aFree.Length(), 0);
+  }
+}
+
+// A FIFO, a device or a folder named like a JT file is refused at once, both
+// when the file is opened and when a worker opens it again. A FIFO without a
+// writer would block an open for good: each attempt runs under a time-out.
+TEST(JtFile, NonRegularFilesAreRefusedAtOnce)
+{
+  TempDir aDir;
+  const std::string aFifo = aDir / "pipe.jt";
+  ASSERT_EQ(0, ::mkfifo(aFifo.c_str(), 0600));
+  const std::string aDevice = aDir / "zero.jt";
+  std::filesystem::create_symlink("/dev/zero", aDevice);
+  const std::string aFolder = aDir.MakeDir("folder.jt");
+  for (const std::string& aPath : {aFifo, aDevice, aFolder})
+  {
+    SCOPED_TRACE(aPath);
+    bool isOpen = true;
+    std::string anError;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking(
+      [&]
+      {
+        JtFile aFile;
+        isOpen = aFile.Open(aPath, anError);
+      },
+      aFifo))
+      << "the open blocked";
+    EXPECT_FALSE(isOpen);
+    EXPECT_EQ(anError, "the file cannot be opened");
+    bool isStreamOpen = true;
+    EXPECT_TRUE(ImportTest::RunsWithoutBlocking(
+      [&] { isStreamOpen = Handle(JtFileStream)(new JtFileStream(aPath.c_str()))->IsOpen(); }, aFifo))
+      << "the stream's open blocked";
+    EXPECT_FALSE(isStreamOpen);
   }
 }
 

@@ -20,6 +20,7 @@
 #include <cmath>
 #include <fstream>
 #include <functional>
+#include <limits>
 #include <map>
 #include <memory>
 #include <set>
@@ -240,6 +241,59 @@ TEST(JtReaderMesh, TriStripsBecomeMeshesOrNothing)
     {
       EXPECT_EQ(aMesh->Normals.Value(0), aCase.FirstNormal); // unit length
       EXPECT_EQ(aMesh->Normals.Value(1), aNone);             // zero normal kept as is
+    }
+  }
+}
+
+// A vertex that is no point (NaN, infinite, or beyond what a view holds once
+// scaled) fails the whole mesh with the per-face message; nothing stands in
+// for it, in either way of building the mesh.
+TEST(JtReaderMesh, VertexThatIsNoPointFailsTheMesh)
+{
+  const float aNan = std::numeric_limits<float>::quiet_NaN();
+  const float anInf = std::numeric_limits<float>::infinity();
+  struct Case
+  {
+    const char* Name;
+    float Value; //!< y of the third vertex
+    double Scale;
+    bool IsSound;
+  };
+  const Case aCases[] = {
+    {"NaN", aNan, 1.0, false},
+    {"infinite", anInf, 1.0, false},
+    {"minus infinite", -anInf, 1.0, false},
+    {"beyond the view's range", 2.0e30f, 1.0, false},
+    {"beyond once scaled", 1.0e29f, 100.0, false},
+    {"large but sound", 1.0e29f, 1.0, true},
+  };
+  for (const Case& aCase : aCases)
+  {
+    for (const bool isMerged : {false, true})
+    {
+      SCOPED_TRACE(std::string(aCase.Name) + (isMerged ? " merged" : " plain"));
+      JtTriStripSet aSet;
+      aSet.Positions = {0, 0, 0, 1, 0, 0, 1, aCase.Value, 0, 0, 1, 0};
+      aSet.Indices = {0, 1, 2, 0, 2, 3};
+      JtReaderContext::MessageList aMessages;
+      int aNbDropped = -1;
+      const Handle(MeshData_Data) aMesh =
+        isMerged ? JtReaderContext::MeshFromTriStripsMerged(aSet, aCase.Scale, MeshData_MergeSmoothAngle_45, "part", -1,
+                                                            aMessages, aNbDropped, "JT file 'a.jt': ")
+                 : JtReaderContext::MeshFromTriStrips(aSet, aCase.Scale, "part", -1, aMessages, aNbDropped,
+                                                      "JT file 'a.jt': ");
+      if (aCase.IsSound)
+      {
+        ASSERT_FALSE(aMesh.IsNull());
+        EXPECT_TRUE(aMessages.empty());
+        EXPECT_EQ(aMesh->Elements.Length(), 2);
+        continue;
+      }
+      EXPECT_TRUE(aMesh.IsNull());
+      ASSERT_EQ(aMessages.size(), 1u);
+      EXPECT_EQ(aMessages.front().second, Message_Fail);
+      EXPECT_STREQ(aMessages.front().first.ToCString(), "JT file 'a.jt': the mesh of 'part' cannot be loaded [vertex 2 "
+                                                        "has coordinates that are not numbers or exceed 1e+30]");
     }
   }
 }

@@ -538,6 +538,13 @@ TEST(JtShapeLodTest, DamagedSegmentsFailWithAReason)
   aSpoilt("negative vertex index", "vertex index", [](LossyFixture& f) { f.Indices[0] = -1; });
   aSpoilt("primitive past the vertices", "primitive list", [](LossyFixture& f) { f.Primitives = {0, 4, 9}; });
   aSpoilt("primitives out of order", "primitive list", [](LossyFixture& f) { f.Primitives = {0, 5, 4, 7}; });
+  // Lists that leave vertices outside every primitive: the mesh would lose them unseen.
+  aSpoilt("no primitive value", "primitive list holds 0 values for 7 vertices",
+          [](LossyFixture& f) { f.Primitives = {}; });
+  aSpoilt("one primitive value", "primitive list holds 1 value for 7 vertices",
+          [](LossyFixture& f) { f.Primitives = {7}; });
+  aSpoilt("primitives end early", "covers vertices 0 to 4 of 7", [](LossyFixture& f) { f.Primitives = {0, 4}; });
+  aSpoilt("primitives start late", "covers vertices 2 to 7 of 7", [](LossyFixture& f) { f.Primitives = {2, 4, 7}; });
   aSpoilt("sextant 6", "normal code", [](LossyFixture& f) { f.Sextants[2] = 6; });
   aSpoilt("x code above 2 bits", "code out of range", [](LossyFixture& f) { f.X[1] = 4; });
   aSpoilt("fewer normals than stated", "normal", [](LossyFixture& f) { f.Psis.pop_back(); });

@@ -1,6 +1,6 @@
 #include "import/jt/JtFile.h"
 
-#include <OSD_OpenFile.hxx>
+#include "import/ModelFile.h"
 
 #include <zlib.h>
 
@@ -146,8 +146,9 @@ bool JtFile::ParseToc(JtByteCursor& theCursor, int theMajorVersion, uint64_t the
       return false;
     }
     anEntry.Length = uint32_t(aLength);
-    if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || anEntry.Offset > theFileSize
-        || uint64_t(aLength) > theFileSize - anEntry.Offset)
+    // A segment past the end is no fault of the table: the file may be cut
+    // short after it. Reading that segment fails on its own.
+    if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || anEntry.Offset == UINT64_MAX)
     {
       theError = "segment " + JtGuidText(anEntry.SegmentId) + " lies outside the file (offset "
                  + (anEntry.Offset == UINT64_MAX ? std::string("negative") : toText(anEntry.Offset)) + ", length "
@@ -313,18 +314,15 @@ bool JtFile::Open(const std::string& thePath, std::string& theError)
   {
     std::fclose(myFile);
   }
-  myFile = OSD_OpenFile(thePath.c_str(), "rb");
+  // A FIFO or device in place of the file is refused without waiting on it.
+  int64_t aSize = 0;
+  myFile = ModelFile::OpenFile(TCollection_AsciiString(thePath.c_str()), &aSize);
   if (myFile == nullptr)
   {
     theError = "the file cannot be opened";
     return false;
   }
-  if (fseeko(myFile, 0, SEEK_END) != 0 || ftello(myFile) < 0)
-  {
-    theError = "the file size cannot be read";
-    return false;
-  }
-  myFileSize = uint64_t(ftello(myFile));
+  myFileSize = uint64_t(aSize);
   uint8_t aHead[128];
   const size_t aHeadSize = size_t(std::min<uint64_t>(myFileSize, sizeof(aHead)));
   if (!readAt(0, aHead, aHeadSize))
@@ -381,10 +379,10 @@ const JtTocEntry* JtFile::FindSegment(const JtGuid& theId) const
 bool JtFile::ReadSegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>& theBytes, std::string& theError)
 {
   theBytes.clear();
-  // The entry was checked against the file's size when the table was read.
-  if (theEntry.Offset > myFileSize || theEntry.Length > myFileSize - theEntry.Offset)
+  if (!LiesInside(theEntry))
   {
-    theError = "segment " + JtGuidText(theEntry.SegmentId) + " lies outside the file";
+    theError = "segment " + JtGuidText(theEntry.SegmentId) + " lies outside the file (offset " + toText(theEntry.Offset)
+               + ", length " + toText(theEntry.Length) + ", file size " + toText(myFileSize) + ")";
     return false;
   }
   theBytes.resize(theEntry.Length);

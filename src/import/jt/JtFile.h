@@ -63,8 +63,9 @@ public:
   //! where the layout is known (8, 9, 10). False with an error otherwise.
   static bool ParseHeader(const uint8_t* theData, size_t theSize, JtFileHeader& theHeader, std::string& theError);
 
-  //! Parses the table of contents at the cursor; every segment must lie
-  //! inside a file of theFileSize bytes.
+  //! Parses the table of contents at the cursor. Segments that lie past the
+  //! end of a file of theFileSize bytes are kept: a file cut short still
+  //! has the segments before its end (see LiesInside).
   static bool ParseToc(JtByteCursor& theCursor, int theMajorVersion, uint64_t theFileSize,
                        std::vector<JtTocEntry>& theToc, std::string& theError);
 
@@ -96,6 +97,12 @@ public:
   const JtFileHeader& Header() const { return myHeader; }
   const std::vector<JtTocEntry>& Toc() const { return myToc; }
   uint64_t FileSize() const { return myFileSize; }
+
+  //! False when the file ends before the segment does.
+  bool LiesInside(const JtTocEntry& theEntry) const
+  {
+    return theEntry.Offset <= myFileSize && theEntry.Length <= myFileSize - theEntry.Offset;
+  }
 
   //! The entry of the segment; null when the table has none.
   const JtTocEntry* FindSegment(const JtGuid& theId) const;

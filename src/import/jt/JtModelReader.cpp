@@ -1,10 +1,10 @@
 #include "import/jt/JtModelReader.h"
 
 #include "import/CadImport.h"
+#include "import/ModelFile.h"
 #include "import/jt/JtShapeLod.h"
 
 #include <Message_ProgressScope.hxx>
-#include <OSD_OpenFile.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
@@ -479,16 +479,9 @@ namespace
 JtFileStream::JtFileStream(const TCollection_AsciiString& theFileName)
 : JtStream(theFileName)
 {
-  myFile = OSD_OpenFile(theFileName.ToCString(), "rb");
-  if (myFile != nullptr && fseeko(myFile, 0, SEEK_END) == 0 && ftello(myFile) >= 0)
-  {
-    myFileSize = uint64_t(ftello(myFile));
-  }
-  else if (myFile != nullptr)
-  {
-    std::fclose(myFile);
-    myFile = nullptr;
-  }
+  int64_t aSize = 0;
+  myFile = ModelFile::OpenFile(theFileName, &aSize);
+  myFileSize = uint64_t(aSize);
 }
 
 JtFileStream::~JtFileStream()
@@ -682,7 +675,30 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
   {
     return Handle(JtFileModel)();
   }
-  return BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
+  const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
+  if (!aModel.IsNull())
+  {
+    // A file cut short keeps the segments before its end; the shapes whose
+    // segments are cut off fail one by one when their meshes are loaded.
+    size_t aNbCut = 0, aNbCutShapes = 0;
+    for (const JtTocEntry& anEntry : aFile.Toc())
+    {
+      if (!aFile.LiesInside(anEntry))
+      {
+        ++aNbCut;
+        const int aType = anEntry.SegmentType();
+        aNbCutShapes += aType >= JtSegmentType_Shape && aType <= JtSegmentType_ShapeLod9 ? 1 : 0;
+      }
+    }
+    if (aNbCut > 0)
+    {
+      aModel->Damage.push_back(std::to_string(aNbCut) + " of its " + std::to_string(aFile.Toc().size())
+                               + (aNbCut == 1 ? " segments lies" : " segments lie") + " past its end, "
+                               + (aNbCutShapes == 0 ? std::string("none") : std::to_string(aNbCutShapes))
+                               + " of them with shape data");
+    }
+  }
+  return aModel;
 }
 
 Handle(JtModel) JtModelReader::Read(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
@@ -692,16 +708,16 @@ Handle(JtModel) JtModelReader::Read(const TCollection_AsciiString& thePath, cons
   const Handle(JtFileModel) aModel = ReadModel(thePath.ToCString(), anError);
   if (aModel.IsNull())
   {
-    // The version refusal is a sentence of its own; other faults name the file.
-    const bool isVersion = anError.rfind("JT version ", 0) == 0;
-    CadImport::SendMessage(isVersion ? TCollection_AsciiString(anError.c_str())
-                                     : TCollection_AsciiString("JT file '") + thePath + "': " + anError.c_str(),
-                           Message_Fail);
+    CadImport::SendMessage(TCollection_AsciiString("JT file '") + thePath + "': " + anError.c_str(), Message_Fail);
     return Handle(JtModel)();
   }
   for (const std::string& aWarning : aModel->Warnings)
   {
     CadImport::SendMessage(TCollection_AsciiString("JT file '") + thePath + "': " + aWarning.c_str(), Message_Warning);
+  }
+  for (const std::string& aDamage : aModel->Damage)
+  {
+    CadImport::SendDamageWarning(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aDamage.c_str());
   }
   aScope.Next();
   return Handle(JtModel)(aModel);

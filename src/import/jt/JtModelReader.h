@@ -71,6 +71,9 @@ public:
 
   //! Messages of the building of the tree (warnings), in order.
   std::vector<std::string> Warnings;
+  //! What damage to the file cost, for the damaged-file warning ("File '…'
+  //! is damaged: …" follows with each).
+  std::vector<std::string> Damage;
 
 private:
   TCollection_AsciiString myPath;

@@ -4,6 +4,7 @@
 #include "import/ThreadPool.h"
 #include "import/UnitsTools.h"
 #include "mesh/MeshData_MergeNodesTool.h"
+#include "mesh/MeshData_NodeFilter.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -66,6 +67,24 @@ namespace
       return false;
     }
     return true;
+  }
+
+  //! The driver's rule for nodes (MeshData_NodeFilter::IsSound), on the
+  //! scaled point before it becomes floats.
+  bool isSoundPoint(const gp_XYZ& thePoint)
+  {
+    const double aMax = MeshData_NodeFilter::MaxCoordinate();
+    return std::abs(thePoint.X()) <= aMax && std::abs(thePoint.Y()) <= aMax && std::abs(thePoint.Z()) <= aMax;
+  }
+
+  //! A shape whose vertices are no points fails as a whole: a stand-in value
+  //! (0 for NaN) would draw it misshapen without a word.
+  TCollection_AsciiString unsoundVertex(const TCollection_AsciiString& thePrefix,
+                                        const TCollection_AsciiString& theName, int64_t theVertex)
+  {
+    return thePrefix + "the mesh of '" + theName + "' cannot be loaded [vertex " + toText(theVertex)
+           + " has coordinates that are not numbers or exceed "
+           + TCollection_AsciiString(MeshData_NodeFilter::MaxCoordinate()) + "]";
   }
 
   bool isValidTriangle(const int* theIndices, int64_t theNbNodes)
@@ -285,9 +304,10 @@ Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangula
   int aNbDropped = 0;
   const Handle(MeshData_Data) aMesh =
     mySmoothAngle == MeshData_MergeSmoothAngle_0
-      ? MeshFromTriStrips(*aSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped)
+      ? MeshFromTriStrips(*aSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped,
+                          myMessagePrefix)
       : MeshFromTriStripsMerged(*aSet, myUnitScale, mySmoothAngle, theTriangulation->Name(), myMemoryBudget,
-                                theMessages, aNbDropped);
+                                theMessages, aNbDropped, myMessagePrefix);
   if (aNbDropped > 0)
   {
     theMessages.emplace_back(myMessagePrefix + toText(aNbDropped) + " triangles with invalid nodes are skipped in '"
@@ -311,7 +331,8 @@ Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangula
 
 Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& theSet, double theScale,
                                                          const TCollection_AsciiString& theName, int64_t theBudget,
-                                                         MessageList& theMessages, int& theNbDropped)
+                                                         MessageList& theMessages, int& theNbDropped,
+                                                         const TCollection_AsciiString& theMessagePrefix)
 {
   theNbDropped = 0;
   const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
@@ -339,7 +360,11 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
       {
         aXYZ *= theScale;
       }
-      aMesh->AddNode(aXYZ, 0.0);
+      if (!isSoundPoint(aXYZ) || !aMesh->AddNode(aXYZ, std::nan("")))
+      {
+        theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
+        return Handle(MeshData_Data)();
+      }
     }
     if (hasNormals)
     {
@@ -389,7 +414,8 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripS
                                                                MeshData_MergeSmoothAngle theAngle,
                                                                const TCollection_AsciiString& theName,
                                                                int64_t theBudget, MessageList& theMessages,
-                                                               int& theNbDropped)
+                                                               int& theNbDropped,
+                                                               const TCollection_AsciiString& theMessagePrefix)
 {
   theNbDropped = 0;
   const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
@@ -415,7 +441,11 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripS
       {
         const float* aPos = theSet.Positions.data() + int64_t(anIndices[aCorner]) * 3;
         aTool.TriangleNodes[aCorner].SetValues(aPos[0], aPos[1], aPos[2]);
-        isValid = std::isfinite(aPos[0]) && std::isfinite(aPos[1]) && std::isfinite(aPos[2]);
+        if (!isSoundPoint(gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anIndices[aCorner]), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
       }
       if (!isValid)
       {

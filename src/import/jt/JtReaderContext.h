@@ -53,17 +53,21 @@ public:
   //! Mesh of a tri-strip set using its normals; null when it has no vertex or
   //! no triangle, the index count is no multiple of 3, or the mesh exceeds
   //! the budget or cannot be allocated (then a fail message is listed).
-  //! Triangles with indices out of range are dropped and counted.
+  //! Triangles with indices out of range are dropped and counted. A vertex
+  //! that is no sound point once scaled (MeshData_NodeFilter::IsSound) fails
+  //! the mesh with "<prefix>the mesh of '<name>' cannot be loaded [...]".
   static Handle(MeshData_Data) MeshFromTriStrips(const JtTriStripSet& theSet, double theScale,
                                                  const TCollection_AsciiString& theName, int64_t theBudget,
-                                                 MessageList& theMessages, int& theNbDropped);
+                                                 MessageList& theMessages, int& theNbDropped,
+                                                 const TCollection_AsciiString& theMessagePrefix = "");
 
   //! Same with coincident nodes merged by the smooth angle; the JT normals
-  //! are not used.
+  //! are not used. Vertices of the triangles are checked as above.
   static Handle(MeshData_Data) MeshFromTriStripsMerged(const JtTriStripSet& theSet, double theScale,
                                                        MeshData_MergeSmoothAngle theAngle,
                                                        const TCollection_AsciiString& theName, int64_t theBudget,
-                                                       MessageList& theMessages, int& theNbDropped);
+                                                       MessageList& theMessages, int& theNbDropped,
+                                                       const TCollection_AsciiString& theMessagePrefix = "");
 
   //! Rebuilds the physically based description of the aspect from its colours.
   static void SetBsdfFromColors(Graphic3d_MaterialAspect& theAspect);

@@ -514,13 +514,9 @@ namespace
     {
       return false;
     }
-    const size_t aNbVertices = aMesh->Positions.size() / 3;
-    for (size_t p = 0; p < aPrims.size(); ++p)
+    if (!JtShapeLodDetail::CheckPrimitiveList(aPrims, aMesh->Positions.size() / 3, theError))
     {
-      if (aPrims[p] < 0 || size_t(aPrims[p]) > aNbVertices || (p > 0 && aPrims[p] < aPrims[p - 1]))
-      {
-        return fail(theError, "primitive list does not fit the " + std::to_string(aNbVertices) + " vertices");
-      }
+      return false;
     }
     aMesh->Primitives.assign(aPrims.begin(), aPrims.end());
     buildTriangles(*aMesh);

@@ -207,6 +207,31 @@ size_t JtShapeLodDetail::MaxValues(size_t theSegmentSize)
   return std::min(THE_CEILING, std::max(THE_FLOOR, theSegmentSize * 32));
 }
 
+bool JtShapeLodDetail::CheckPrimitiveList(const std::vector<int32_t>& thePrims, size_t theNbVertices,
+                                          std::string& theError)
+{
+  if (theNbVertices != 0 && thePrims.size() < 2)
+  {
+    return fail(theError, "primitive list holds " + std::to_string(thePrims.size())
+                            + (thePrims.size() == 1 ? " value" : " values") + " for " + std::to_string(theNbVertices)
+                            + " vertices");
+  }
+  for (size_t p = 0; p < thePrims.size(); ++p)
+  {
+    if (thePrims[p] < 0 || size_t(thePrims[p]) > theNbVertices || (p > 0 && thePrims[p] < thePrims[p - 1]))
+    {
+      return fail(theError, "primitive list does not fit the " + std::to_string(theNbVertices) + " vertices");
+    }
+  }
+  // Vertices before the first primitive or after the last one would be lost unseen.
+  if (theNbVertices != 0 && (thePrims.front() != 0 || size_t(thePrims.back()) != theNbVertices))
+  {
+    return fail(theError, "primitive list covers vertices " + std::to_string(thePrims.front()) + " to "
+                            + std::to_string(thePrims.back()) + " of " + std::to_string(theNbVertices));
+  }
+  return true;
+}
+
 bool JtShapeLodDetail::ReadLosslessBlock(JtByteCursor& theCursor, std::vector<uint8_t>& theBytes, std::string& theError)
 {
   const int32_t aRawSize = theCursor.I32();

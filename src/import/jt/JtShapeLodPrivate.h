@@ -23,6 +23,11 @@ namespace JtShapeLodDetail
   //! size, then zlib data or, for a negative size, raw bytes).
   bool ReadLosslessBlock(JtByteCursor& theCursor, std::vector<uint8_t>& theBytes, std::string& theError);
 
+  //! Checks a vertex shape's primitive list against its vertex count: values
+  //! rising from 0 to the count, so that every vertex lies in a primitive. A
+  //! list of fewer than two values under vertices describes no primitive.
+  bool CheckPrimitiveList(const std::vector<int32_t>& thePrims, size_t theNbVertices, std::string& theError);
+
   //! Decodes a Primitive Set Shape element's data (after its header).
   bool DecodePrimitiveSet(JtByteCursor& theCursor, size_t theMaxValues, Handle(Standard_Transient)& theResult,
                           std::string& theError);
