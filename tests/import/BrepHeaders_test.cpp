@@ -249,3 +249,34 @@ TEST(BrepHeaders, HeaderVariantsAreReadAsOcctReadsThem)
     }
   }
 }
+
+TEST(BrepHeaders, TextValuesAreReadAsOcctReadsThem)
+{
+  // OCCT reads integers with `>>`, which stops at the first character that
+  // is no digit and leaves the rest for the next value, and reals as whole
+  // words: the check must end each value where OCCT does, or it reads the
+  // rest of the file from elsewhere.
+  struct ValueVariant
+  {
+    const char* Name;
+    const char* Regex;
+    const char* Replacement;
+  };
+  const ValueVariant aVariants[] = {
+    {"triangle indices run together by a sign", "(\nTriangulations [0-9]+\n[^\n]*\n[^\n]* [0-9]+) ([0-9]+ \n)",
+     "$1+$2"},
+    {"polygon nodes run together by a sign", "\n2 ([0-9]+) ([0-9]+ \np )", "\n2 $1+$2"},
+    {"a location's real with a letter after it", "(\nLocations 1\n1\n +1 +0 +0 +5)", "$1x"},
+  };
+  TempDir aDir;
+  const std::string aFile = written(false);
+  for (const ValueVariant& aVariant : aVariants)
+  {
+    SCOPED_TRACE(aVariant.Name);
+    const std::string anEdited = std::regex_replace(aFile, std::regex(aVariant.Regex), aVariant.Replacement,
+                                                    std::regex_constants::format_first_only);
+    ASSERT_NE(aFile, anEdited);
+    EXPECT_TRUE(opens(aDir, anEdited, false));
+    EXPECT_EQ("complete", precheck(anEdited, false));
+  }
+}

@@ -282,6 +282,10 @@ TEST(BrepPrecheck, SampleFilesPassAsTextAndBinary)
     std::string aProblem;
     EXPECT_TRUE(precheck(aText, false, aProblem));
     EXPECT_EQ("", aProblem);
+    // As copied from Windows: OCCT drops the carriage return of the version
+    // line and takes the others as spaces.
+    EXPECT_TRUE(precheck(std::regex_replace(aText, std::regex("\n"), "\r\n"), false, aProblem));
+    EXPECT_EQ("", aProblem) << "CRLF";
     TopoDS_Shape aShape;
     BRep_Builder aBuilder;
     std::istringstream aTextStream(aText);
