@@ -206,6 +206,10 @@ namespace
       {"the name inside a longer word",
        [](const S& theName, const S& theCount) { return "My" + theName + "s " + theCount + "\n"; }, Opens::WhenLoose,
        Opens::WhenLoose},
+      // OCCT reads at most 254 characters of a header's word; the rest is read next.
+      {"the name filled up to 254 characters, the count right after",
+       [](const S& theName, const S& theCount) { return theName + S(254 - theName.size(), 'y') + theCount + "\n"; },
+       Opens::WhenLoose, Opens::WhenLoose},
     };
   }
 

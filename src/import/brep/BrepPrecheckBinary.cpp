@@ -95,7 +95,7 @@ namespace
     {
       std::string aWord;
       unsigned char aByte = 0;
-      if (!Word(aWord, THE_HEADER_WORD_MAX) || !NameMatches(aWord, theName, theIsLoose) || !StreamInt(theCount)
+      if (!Word(aWord, THE_HEADER_WORD_MAX, true) || !NameMatches(aWord, theName, theIsLoose) || !StreamInt(theCount)
           || !Byte(aByte))
       {
         return Header::Unknown;

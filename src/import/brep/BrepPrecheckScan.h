@@ -22,7 +22,8 @@ namespace BrepPrecheckScan
   //! The longest version line OCCT's reader takes (it reads lines into 100 chars).
   const size_t THE_VERSION_LINE_MAX = 99;
 
-  //! The longest section name OCCT's reader takes into its 255 chars.
+  //! The most of a section header's word OCCT's reader takes into its 255
+  //! chars; the rest of a longer word is what it reads next.
   const size_t THE_HEADER_WORD_MAX = 254;
 
   //! How a section header reads.

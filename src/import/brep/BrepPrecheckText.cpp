@@ -119,7 +119,7 @@ namespace
     Header SectionCount(const char* theName, bool theIsLoose, int64_t& theCount)
     {
       std::string aWord;
-      if (!Word(aWord, THE_HEADER_WORD_MAX))
+      if (!Word(aWord, THE_HEADER_WORD_MAX, true))
       {
         return Header::Unknown;
       }
