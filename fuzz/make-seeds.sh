@@ -22,7 +22,8 @@ seed StlReader_fuzz "$occ"/stl/* "$assimp"/STL/*
 seed PlyReader_fuzz "$assimp"/PLY/*.ply
 seed StepReader_fuzz "$occ"/step/* 
 seed IgesReader_fuzz "$occ"/iges/*
-seed BrepReader_fuzz "$occ"/occ/*.brep
+# Hand-made BREP files that once made OCCT ask for gigabytes past the pre-check.
+seed BrepReader_fuzz "$occ"/occ/*.brep "$here"/seeds/brep/*
 seed GltfReader_fuzz "$assimp"/glTF2/*/*.gltf "$assimp"/glTF2/*/*.glb "$assimp"/glTF/*/*.gltf "$assimp"/glTF/*/*.glb
 seed Settings_fuzz "$here"/seeds/*.ini
 

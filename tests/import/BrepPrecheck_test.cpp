@@ -106,7 +106,7 @@ namespace
   }
 
   //! The text with the first match of theRegex replaced.
-  std::string edit(const std::string& theText, const char* theRegex, const char* theReplacement)
+  std::string edit(const std::string& theText, const char* theRegex, const std::string& theReplacement)
   {
     const std::string anEdited =
       std::regex_replace(theText, std::regex(theRegex), theReplacement, std::regex_constants::format_first_only);
@@ -124,6 +124,26 @@ namespace
     const bool isPlausible = BrepPrecheck::Check(aStream, int64_t(theBytes.size()), theIsBinary, aProblem, &isComplete);
     theProblem = isPlausible && !isComplete ? "incomplete" : aProblem.ToCString();
     return isPlausible;
+  }
+
+  //! A lying triangulation in the binary layout: 301989898 nodes (7 GB of
+  //! points for OCCT), a count whose lowest byte is a line feed.
+  const char* const THE_LYING_BINARY_NODES = "\x0A\x00\x00\x12";
+  const char* const THE_LYING_BINARY_PROBLEM = "its Triangulations section claims 301989898 nodes in one entry";
+
+  //! theBinary with its first triangulation lying, after a header written as theHeader.
+  std::string lyingBinaryTriangulation(const std::string& theBinary, const char* theHeader)
+  {
+    return edit(theBinary, "([^A-Za-z])Triangulations [0-9]+\n[\\s\\S]{4}",
+                std::string("$1") + theHeader + std::string(THE_LYING_BINARY_NODES, 4));
+  }
+
+  //! A shape of empty sections behind a version line OCCT does not take:
+  //! OCCT passes over it to the next version line.
+  std::string decoy(const char* theVersionLine)
+  {
+    return std::string(theVersionLine) + " (copy)\nLocations 0\nCurve2ds 0\nCurves 0\nPolygon3D 0\n"
+           + "PolygonOnTriangulations 0\nSurfaces 0\nTriangulations 0\nTShapes 0\n";
   }
 
   struct LyingCase
@@ -163,6 +183,59 @@ namespace
       {"text polygon nodes", false,
        [] { return edit(textBrep(), "\nPolygon3D [0-9]+\n", "\nPolygon3D 1\n500000000 1\n0.1\n"); },
        "its Polygon3D section claims 500000000 nodes in one entry"},
+      // OCCT's binary reader takes a header as two words and one character,
+      // whatever follows the count: the entry starts after that character.
+      {"binary triangulation header with a suffix", true,
+       [] { return lyingBinaryTriangulation(meshedBrepWithNormals(true), "Triangulations 1 "); },
+       THE_LYING_BINARY_PROBLEM},
+      {"binary triangulation header ending in CR", true,
+       [] { return lyingBinaryTriangulation(meshedBrepWithNormals(true), "Triangulations 1\r"); },
+       THE_LYING_BINARY_PROBLEM},
+      {"binary curve header with a suffix before a lying triangulation", true,
+       []
+       {
+         return edit(lyingBinaryTriangulation(meshedBrepWithNormals(true), "Triangulations 1\n"),
+                     "([^A-Za-z])Curves ([0-9]+)\n", "$1\tCurves\t$2\t");
+       },
+       THE_LYING_BINARY_PROBLEM},
+      {"binary version line with a suffix before a lying shape", true,
+       []
+       {
+         return decoy("Open CASCADE Topology V4, (c) Open Cascade")
+                + lyingBinaryTriangulation(meshedBrepWithNormals(true), "Triangulations 1\n");
+       },
+       THE_LYING_BINARY_PROBLEM},
+      // OCCT's text reader passes over a section whose header it does not
+      // find, reads no entry for a negative count and never looks at the
+      // marker of a polygon on a triangulation.
+      {"text version line with a suffix before a lying shape", false,
+       []
+       {
+         return decoy("CASCADE Topology V3, (c) Open Cascade")
+                + edit(textBrep(), "\nTriangulations [0-9]+\n", "\nTriangulations 1\n300000000 1 0 0 0.1\n");
+       },
+       "its Triangulations section claims 300000000 nodes in one entry"},
+      {"text section left out before a lying triangulation", false,
+       []
+       {
+         return edit(edit(textBrep(), "\nTriangulations [0-9]+\n", "\nTriangulations 1\n300000000 1 0 0 0.1\n"),
+                     "\nPolygon3D 0\n", "\nPolygons\n");
+       },
+       "its Triangulations section claims 300000000 nodes in one entry"},
+      {"text negative count before a lying triangulation", false,
+       []
+       {
+         return edit(edit(textBrep(), "\nTriangulations [0-9]+\n", "\nTriangulations 1\n300000000 1 0 0 0.1\n"),
+                     "\nPolygon3D 0\n", "\nPolygon3D -1\n");
+       },
+       "its Triangulations section claims 300000000 nodes in one entry"},
+      {"text polygon marker other than p before a lying triangulation", false,
+       []
+       {
+         return edit(edit(meshedBrepWithNormals(false), "(\nTriangulations [0-9]+\n)[0-9]+ ", "$01300000000 "), "\np ",
+                     "\nq ");
+       },
+       "its Triangulations section claims 300000000 nodes in one entry"},
     };
   }
 } // namespace
@@ -209,6 +282,10 @@ TEST(BrepPrecheck, SampleFilesPassAsTextAndBinary)
     std::string aProblem;
     EXPECT_TRUE(precheck(aText, false, aProblem));
     EXPECT_EQ("", aProblem);
+    // As copied from Windows: OCCT drops the carriage return of the version
+    // line and takes the others as spaces.
+    EXPECT_TRUE(precheck(std::regex_replace(aText, std::regex("\n"), "\r\n"), false, aProblem));
+    EXPECT_EQ("", aProblem) << "CRLF";
     TopoDS_Shape aShape;
     BRep_Builder aBuilder;
     std::istringstream aTextStream(aText);

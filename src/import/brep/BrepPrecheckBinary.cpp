@@ -3,9 +3,7 @@
 #include "import/brep/BrepPrecheckGrammar.h"
 #include "import/brep/BrepPrecheckScan.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -20,8 +18,7 @@ namespace
   class BinaryBytes : public ChunkReader
   {
   public:
-    static constexpr const char* THE_MAGIC = "Open CASCADE Topology V";
-    static constexpr char THE_NORMALS_FROM = '4';
+    static constexpr int THE_NORMALS_FROM = 4;
     static constexpr int64_t REAL = 8;
     static constexpr int64_t INT = 4;
     static constexpr int64_t FLOAT = 4;
@@ -30,9 +27,27 @@ namespace
 
     using ChunkReader::ChunkReader;
 
+    //! The version theLine names, 0 for another line.
+    static int Version(const char* theLine)
+    {
+      static const char* const THE_VERSIONS[] = {"Open CASCADE Topology V1 (c)", "Open CASCADE Topology V2 (c)",
+                                                 "Open CASCADE Topology V3 (c)",
+                                                 "Open CASCADE Topology V4, (c) Open Cascade"};
+      for (int anIter = 0; anIter < 4; ++anIter)
+      {
+        if (std::strcmp(theLine, THE_VERSIONS[anIter]) == 0)
+        {
+          return anIter + 1;
+        }
+      }
+      return 0;
+    }
+
     int64_t Capacity() const { return Remaining(); }
 
     bool Skip(int64_t theNbBytes) { return SkipBytes(theNbBytes); }
+
+    bool SkipValues(int64_t theCount, int64_t theUnits, Values) { return SkipBytes(theCount * theUnits); }
 
     //! A 32-bit signed integer.
     bool Int(int64_t& theValue)
@@ -73,31 +88,19 @@ namespace
     //! The binary layout marks nothing between values.
     bool Marker(const char*) { return true; }
 
-    //! "<name> <count>\n", after the line end that may close the section before.
-    bool SectionCount(const char* theName, int64_t& theCount)
+    //! "<name> <count>" and one character, as OCCT reads a header: `>>` a
+    //! word, `>>` an integer, then get(); the section's first entry starts
+    //! right after that character, whatever it is.
+    Header SectionCount(const char* theName, bool theIsLoose, int64_t& theCount)
     {
-      std::string aLine;
-      do
+      std::string aWord;
+      unsigned char aByte = 0;
+      if (!Word(aWord, THE_HEADER_WORD_MAX, true) || !NameMatches(aWord, theName, theIsLoose) || !StreamInt(theCount)
+          || !Byte(aByte))
       {
-        if (!Line(aLine))
-        {
-          return false;
-        }
-      } while (aLine.empty());
-      const size_t aNameLen = std::strlen(theName);
-      if (aLine.size() <= aNameLen + 1 || aLine.compare(0, aNameLen, theName) != 0 || aLine[aNameLen] != ' ')
-      {
-        return false;
+        return Header::Unknown;
       }
-      char* anEnd = nullptr;
-      errno = 0;
-      const long long aCount = std::strtoll(aLine.c_str() + aNameLen + 1, &anEnd, 10);
-      if (errno != 0 || (*anEnd != '\0' && *anEnd != '\r'))
-      {
-        return false;
-      }
-      theCount = aCount;
-      return true;
+      return Header::Found;
     }
 
   private:

@@ -67,23 +67,105 @@ namespace BrepPrecheckScan
       return true;
     }
 
-    //! Text up to the next line end (not included); false at the end.
-    bool Line(std::string& theLine)
+    //! A line as OCCT looks for the version line (getline into 100 chars):
+    //! false at the end of the file or on a line too long for it, which
+    //! fails OCCT's stream. The line is cut at its first NUL and loses the
+    //! line ends at its end, as OCCT compares it.
+    bool VersionLine(std::string& theLine)
     {
       theLine.clear();
       unsigned char aByte = 0;
-      while (Byte(aByte))
+      bool isAny = false;
+      while (Peek(aByte))
       {
+        isAny = true;
+        Byte(aByte);
         if (aByte == '\n')
         {
-          return true;
+          break;
         }
-        if (theLine.size() < 256)
+        if (theLine.size() == THE_VERSION_LINE_MAX)
         {
-          theLine += char(aByte);
+          return false;
         }
+        theLine += char(aByte);
       }
-      return false;
+      if (!isAny)
+      {
+        return false;
+      }
+      theLine.resize(std::strlen(theLine.c_str()));
+      while (theLine.size() > 2 && (theLine.back() == '\r' || theLine.back() == '\n'))
+      {
+        theLine.pop_back();
+      }
+      return true;
+    }
+
+    //! A word as `>>` reads one into a char array: whitespace skipped, then
+    //! everything up to the next whitespace; false at the end of the file.
+    //! Past theMax characters the word is cut where theIsCut (the rest is the
+    //! next word, as for a width set on the stream), else false.
+    bool Word(std::string& theWord, size_t theMax, bool theIsCut = false)
+    {
+      theWord.clear();
+      unsigned char aByte = 0;
+      while (Peek(aByte) && isSpace(aByte))
+      {
+        Byte(aByte);
+      }
+      while (Peek(aByte) && !isSpace(aByte))
+      {
+        if (theWord.size() == theMax)
+        {
+          return theIsCut;
+        }
+        Byte(aByte);
+        theWord += char(aByte);
+      }
+      return !theWord.empty();
+    }
+
+    //! A 32-bit integer as `>>` reads one: whitespace skipped, a sign, digits
+    //! up to the first other character, which stays for the next read.
+    //! False where `>>` fails: no digit, or a value out of range.
+    bool StreamInt(int64_t& theValue)
+    {
+      unsigned char aByte = 0;
+      while (Peek(aByte) && isSpace(aByte))
+      {
+        Byte(aByte);
+      }
+      bool isNegative = false;
+      if (Peek(aByte) && (aByte == '+' || aByte == '-'))
+      {
+        isNegative = aByte == '-';
+        Byte(aByte);
+      }
+      int64_t aValue = 0;
+      bool isDigit = false;
+      while (Peek(aByte) && aByte >= '0' && aByte <= '9')
+      {
+        Byte(aByte);
+        isDigit = true;
+        aValue = std::min(aValue * 10 + (aByte - '0'), int64_t(INT32_MAX) + 2);
+      }
+      theValue = isNegative ? -aValue : aValue;
+      return isDigit && theValue >= INT32_MIN && theValue <= INT32_MAX;
+    }
+
+    //! A section header's word as OCCT compares it with theName: as a C
+    //! string (up to a NUL), whole or, where theIsLoose, anywhere in it.
+    static bool NameMatches(const std::string& theWord, const char* theName, bool theIsLoose)
+    {
+      return theIsLoose ? std::strstr(theWord.c_str(), theName) != nullptr : std::strcmp(theWord.c_str(), theName) == 0;
+    }
+
+    //! What `>>` takes as whitespace in the classic locale.
+    static bool isSpace(unsigned char theByte)
+    {
+      return theByte == ' ' || theByte == '\n' || theByte == '\r' || theByte == '\t' || theByte == '\f'
+             || theByte == '\v';
     }
 
   private:
@@ -112,11 +194,13 @@ namespace BrepPrecheckScan
 
   //! The grammar, as OCCT writes it (BRepTools_ShapeSet / BinTools_ShapeSet,
   //! their geometry sets and TopTools_LocationSet), over a Source of values.
-  //! Source gives: THE_MAGIC and THE_NORMALS_FROM (the version line's start
-  //! and the first version with triangulation normals); the units a REAL,
-  //! an INT, a FLOAT and at least an entry take; Capacity() (units that can
-  //! still be in the file); Skip(units); Int, Kind (an entry's type), Flag,
-  //! Degree; Marker(word); SectionCount(name, count); Line(line).
+  //! Source gives: Version(line) (the version a version line names, 0 for
+  //! another line) and THE_NORMALS_FROM (the first version with triangulation
+  //! normals); the units a REAL, an INT, a FLOAT and at least an entry take;
+  //! Capacity() (units that can still be in the file); Skip(units of reals);
+  //! SkipValues(count, units, values); Int, Kind (an entry's type), Flag,
+  //! Degree; Marker(word); SectionCount(name, loose, count) (loose: the name
+  //! may be part of a longer word); VersionLine(line).
   template <class Source> class Grammar
   {
   public:
@@ -128,51 +212,60 @@ namespace BrepPrecheckScan
 
     Verdict Scan()
     {
-      // Drawing-program headers may come first; the version line starts the shape.
-      const size_t aMagicLen = std::strlen(Source::THE_MAGIC);
+      // Drawing-program headers may come first; OCCT looks for a line that is
+      // one of its version lines exactly, and so does the look.
       std::string aLine;
-      for (;;)
+      int aVersion = 0;
+      while (aVersion == 0)
       {
-        if (!mySource.Line(aLine))
+        if (!mySource.VersionLine(aLine))
         {
           return Verdict::Stop;
         }
-        if (aLine.compare(0, aMagicLen, Source::THE_MAGIC) == 0)
-        {
-          break;
-        }
+        aVersion = Source::Version(aLine.c_str());
       }
-      myHasNormals =
-        aLine.size() > aMagicLen && aLine[aMagicLen] >= Source::THE_NORMALS_FROM && aLine[aMagicLen] <= '9';
+      myHasNormals = aVersion >= Source::THE_NORMALS_FROM;
 
-      Verdict aVerdict = section("Locations", [this] { return location(); });
-      aVerdict = next(aVerdict, "Curve2ds", [this] { return curve(2, 0); });
-      aVerdict = next(aVerdict, "Curves", [this] { return curve(3, 0); });
-      aVerdict = next(aVerdict, "Polygon3D", [this] { return polygon3d(); });
-      aVerdict = next(aVerdict, "PolygonOnTriangulations", [this] { return polygonOnTriangulation(); });
-      aVerdict = next(aVerdict, "Surfaces", [this] { return surface(0); });
-      aVerdict = next(aVerdict, "Triangulations", [this] { return triangulation(); });
+      // OCCT takes a header whose word holds the name of a polygon or
+      // triangulation section anywhere in it; the other names must be whole.
+      Verdict aVerdict = section("Locations", false, [this] { return location(); });
+      aVerdict = next(aVerdict, "Curve2ds", false, [this] { return curve(2, 0); });
+      aVerdict = next(aVerdict, "Curves", false, [this] { return curve(3, 0); });
+      aVerdict = next(aVerdict, "Polygon3D", true, [this] { return polygon3d(); });
+      aVerdict = next(aVerdict, "PolygonOnTriangulations", true, [this] { return polygonOnTriangulation(); });
+      aVerdict = next(aVerdict, "Surfaces", false, [this] { return surface(0); });
+      aVerdict = next(aVerdict, "Triangulations", true, [this] { return triangulation(); });
       // The shapes come last and are kept in maps that grow as they are read:
       // only their count is looked at (no entry is read: the loop ends at once).
-      return next(aVerdict, "TShapes", [] { return Verdict::Stop; });
+      return next(aVerdict, "TShapes", false, [] { return Verdict::Stop; });
     }
 
   private:
     static constexpr int64_t REAL = Source::REAL;
     static constexpr int64_t INT = Source::INT;
 
-    template <class Entry> Verdict next(Verdict thePrevious, const char* theName, const Entry& theEntry)
+    template <class Entry>
+    Verdict next(Verdict thePrevious, const char* theName, bool theIsLoose, const Entry& theEntry)
     {
-      return thePrevious == Verdict::Go ? section(theName, theEntry) : thePrevious;
+      return thePrevious == Verdict::Go ? section(theName, theIsLoose, theEntry) : thePrevious;
     }
 
-    template <class Entry> Verdict section(const char* theName, const Entry& theEntry)
+    template <class Entry> Verdict section(const char* theName, bool theIsLoose, const Entry& theEntry)
     {
       int64_t aCount = 0;
-      if (!mySource.SectionCount(theName, aCount) || aCount < 0)
+      switch (mySource.SectionCount(theName, theIsLoose, aCount))
       {
+      case Header::Found:
+        break;
+      case Header::Absent:
+        // OCCT's text reader goes on with the next section; without its
+        // shapes it reads nothing.
+        return std::strcmp(theName, "TShapes") == 0 ? Verdict::Stop : Verdict::Go;
+      case Header::Unknown:
         return Verdict::Stop;
       }
+      // OCCT reads no entry for a negative count and goes on.
+      aCount = std::max(aCount, int64_t(0));
       mySection = theName;
       if (!fits(aCount, Source::ENTRY))
       {
@@ -202,7 +295,7 @@ namespace BrepPrecheckScan
     }
 
     //! Checks theCount items before they are skipped; Refuse names theWhat.
-    Verdict items(int64_t theCount, int64_t theUnits, const char* theWhat)
+    Verdict items(int64_t theCount, int64_t theUnits, const char* theWhat, Values theValues = Values::Reals)
     {
       if (theCount < 0)
       {
@@ -214,7 +307,7 @@ namespace BrepPrecheckScan
                     + theWhat + " in one entry";
         return Verdict::Refuse;
       }
-      return skip(theCount * theUnits);
+      return mySource.SkipValues(theCount, theUnits, theValues) ? Verdict::Go : Verdict::Stop;
     }
 
     Verdict skip(int64_t theUnits) { return mySource.Skip(theUnits) ? Verdict::Go : Verdict::Stop; }
@@ -298,7 +391,7 @@ namespace BrepPrecheckScan
           return Verdict::Stop;
         }
         const Verdict aVerdict = items(aNbPoles, (theDim + (isRational ? 1 : 0)) * REAL, "poles");
-        return aVerdict == Verdict::Go ? items(aNbKnots, REAL + INT, "knots") : aVerdict;
+        return aVerdict == Verdict::Go ? items(aNbKnots, REAL + INT, "knots", Values::Knots) : aVerdict;
       }
       case 8: // trimmed: two parameters, then the basis curve
       case 9: // offset: the distance (and a direction in 3D), then the basis curve
@@ -389,8 +482,8 @@ namespace BrepPrecheckScan
       {
         return aVerdict;
       }
-      aVerdict = items(aNbUKnots, REAL + INT, "knots");
-      return aVerdict == Verdict::Go ? items(aNbVKnots, REAL + INT, "knots") : aVerdict;
+      aVerdict = items(aNbUKnots, REAL + INT, "knots", Values::Knots);
+      return aVerdict == Verdict::Go ? items(aNbVKnots, REAL + INT, "knots", Values::Knots) : aVerdict;
     }
 
     Verdict polygon3d()
@@ -412,7 +505,7 @@ namespace BrepPrecheckScan
       {
         return Verdict::Stop;
       }
-      const Verdict aVerdict = items(aNbNodes, INT, "nodes");
+      const Verdict aVerdict = items(aNbNodes, INT, "nodes", Values::Ints);
       if (aVerdict != Verdict::Go)
       {
         return aVerdict;
@@ -437,7 +530,7 @@ namespace BrepPrecheckScan
       Verdict aVerdict = items(aNbNodes, (3 + (hasUV ? 2 : 0)) * REAL, "nodes");
       if (aVerdict == Verdict::Go)
       {
-        aVerdict = items(aNbTriangles, 3 * INT, "triangles");
+        aVerdict = items(aNbTriangles, 3 * INT, "triangles", Values::Ints);
       }
       if (aVerdict != Verdict::Go || !hasNormals)
       {

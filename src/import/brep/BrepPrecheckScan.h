@@ -19,6 +19,30 @@ namespace BrepPrecheckScan
   //! a few levels, a damaged one could nest until the reader's stack ends.
   const int THE_MAX_NESTING = 100;
 
+  //! The longest version line OCCT's reader takes (it reads lines into 100 chars).
+  const size_t THE_VERSION_LINE_MAX = 99;
+
+  //! The most of a section header's word OCCT's reader takes into its 255
+  //! chars; the rest of a longer word is what it reads next.
+  const size_t THE_HEADER_WORD_MAX = 254;
+
+  //! How a section header reads.
+  enum class Header
+  {
+    Found,  //!< the section's name, then its count
+    Absent, //!< another word, which OCCT's text reader takes as a section left out
+    Unknown //!< what OCCT's reader fails on
+  };
+
+  //! What a run of values holds, for the text layout, where OCCT reads
+  //! integers and reals differently.
+  enum class Values
+  {
+    Reals,
+    Ints,
+    Knots //!< pairs of a real (the knot) and an integer (its multiplicity)
+  };
+
   //! How the look over a file ends.
   enum class Verdict
   {

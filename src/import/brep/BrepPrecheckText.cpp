@@ -3,9 +3,8 @@
 #include "import/brep/BrepPrecheckGrammar.h"
 #include "import/brep/BrepPrecheckScan.h"
 
-#include <cerrno>
 #include <cstdint>
-#include <cstdlib>
+#include <cstring>
 #include <string>
 
 using namespace BrepPrecheckScan;
@@ -13,31 +12,49 @@ using namespace BrepPrecheckScan;
 namespace
 {
 
-  //! Whitespace-separated words of a text BREP (BRepTools_ShapeSet,
-  //! GeomTools_*Set, TopTools_LocationSet): every value is a word.
+  //! Values of a text BREP (BRepTools_ShapeSet, GeomTools_*Set,
+  //! TopTools_LocationSet), read as OCCT reads them: integers with `>>`
+  //! (digits up to the first other character, the rest left for the next
+  //! value), reals and markers as words of at most 255 characters.
   class TextWords : public ChunkReader
   {
   public:
-    static constexpr const char* THE_MAGIC = "CASCADE Topology V";
-    static constexpr char THE_NORMALS_FROM = '3';
+    static constexpr int THE_NORMALS_FROM = 3;
     static constexpr int64_t REAL = 1;
     static constexpr int64_t INT = 1;
     static constexpr int64_t FLOAT = 1;
-    //! Every entry takes two words at least.
+    //! Every entry takes two values at least.
     static constexpr int64_t ENTRY = 2;
 
     using ChunkReader::ChunkReader;
 
-    //! Words that can still be in the file: every word takes a character and
-    //! a separator.
+    //! The version theLine names, 0 for another line.
+    static int Version(const char* theLine)
+    {
+      static const char* const THE_VERSIONS[] = {"CASCADE Topology V1, (c) Matra-Datavision",
+                                                 "CASCADE Topology V2, (c) Matra-Datavision",
+                                                 "CASCADE Topology V3, (c) Open Cascade"};
+      for (int anIter = 0; anIter < 3; ++anIter)
+      {
+        if (std::strcmp(theLine, THE_VERSIONS[anIter]) == 0)
+        {
+          return anIter + 1;
+        }
+      }
+      return 0;
+    }
+
+    //! Values that can still be in the file: every value takes a character
+    //! and a separator.
     int64_t Capacity() const { return (Remaining() + 1) / 2; }
 
-    bool Skip(int64_t theNbWords)
+    //! theNbReals reals.
+    bool Skip(int64_t theNbReals)
     {
       std::string aWord;
-      for (int64_t anIter = 0; anIter < theNbWords; ++anIter)
+      for (int64_t anIter = 0; anIter < theNbReals; ++anIter)
       {
-        if (!Word(aWord))
+        if (!real(aWord))
         {
           return false;
         }
@@ -45,24 +62,37 @@ namespace
       return true;
     }
 
-    bool Int(int64_t& theValue)
+    bool SkipValues(int64_t theCount, int64_t theUnits, Values theValues)
     {
-      std::string aWord;
-      if (!Word(aWord))
+      switch (theValues)
       {
-        return false;
+      case Values::Reals:
+        return Skip(theCount * theUnits);
+      case Values::Ints:
+        for (int64_t anIter = 0; anIter < theCount * theUnits; ++anIter)
+        {
+          int64_t aValue = 0;
+          if (!StreamInt(aValue))
+          {
+            return false;
+          }
+        }
+        return true;
+      case Values::Knots:
+        for (int64_t anIter = 0; anIter < theCount; ++anIter)
+        {
+          int64_t aValue = 0;
+          if (!Skip(1) || !StreamInt(aValue))
+          {
+            return false;
+          }
+        }
+        return true;
       }
-      char* anEnd = nullptr;
-      errno = 0;
-      const long long aValue = std::strtoll(aWord.c_str(), &anEnd, 10);
-      // OCCT reads 32-bit integers: a wider value fails its stream, not ours.
-      if (errno != 0 || anEnd == aWord.c_str() || *anEnd != '\0' || aValue < INT32_MIN || aValue > INT32_MAX)
-      {
-        return false;
-      }
-      theValue = aValue;
-      return true;
+      return false;
     }
+
+    bool Int(int64_t& theValue) { return StreamInt(theValue); }
 
     bool Kind(int64_t& theValue) { return Int(theValue); }
 
@@ -76,49 +106,34 @@ namespace
       return isRead;
     }
 
-    bool Marker(const char* theMarker)
+    //! OCCT reads the word a marker stands in and never looks at it.
+    bool Marker(const char*)
     {
       std::string aWord;
-      return Word(aWord) && aWord == theMarker;
+      return real(aWord);
     }
 
-    //! "<name> <count>".
-    bool SectionCount(const char* theName, int64_t& theCount)
+    //! "<name> <count>", read as OCCT reads it: `>>` a word, `>>` an integer.
+    //! Another word stands for a section left out: OCCT's text reader takes
+    //! it, reads no count and goes on with the next section.
+    Header SectionCount(const char* theName, bool theIsLoose, int64_t& theCount)
     {
       std::string aWord;
-      return Word(aWord) && aWord == theName && Int(theCount);
+      if (!Word(aWord, THE_HEADER_WORD_MAX, true))
+      {
+        return Header::Unknown;
+      }
+      if (!NameMatches(aWord, theName, theIsLoose))
+      {
+        return Header::Absent;
+      }
+      return StreamInt(theCount) ? Header::Found : Header::Unknown;
     }
 
   private:
-    //! The next word; false at the end of the file or on a word too long to
-    //! be anything OCCT writes.
-    bool Word(std::string& theWord)
-    {
-      theWord.clear();
-      for (;;)
-      {
-        unsigned char aChar = 0;
-        if (!Peek(aChar))
-        {
-          return !theWord.empty();
-        }
-        const bool isSpace =
-          aChar == ' ' || aChar == '\n' || aChar == '\r' || aChar == '\t' || aChar == '\f' || aChar == '\v';
-        if (isSpace && !theWord.empty())
-        {
-          return true;
-        }
-        Byte(aChar);
-        if (!isSpace)
-        {
-          if (theWord.size() >= 64)
-          {
-            return false;
-          }
-          theWord += char(aChar);
-        }
-      }
-    }
+    //! A real as OCCT reads one: a word of at most 255 characters (a longer
+    //! one goes on as the next value).
+    bool real(std::string& theWord) { return Word(theWord, 255, true); }
   };
 
 } // namespace

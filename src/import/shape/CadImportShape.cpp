@@ -34,6 +34,7 @@
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <cstdlib>
+#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -193,6 +194,11 @@ namespace
     catch (const Standard_Failure& theFailure)
     {
       theError.Take(theFailure);
+      // The binary reader catches a failed allocation and throws a plain
+      // failure that names it in its text.
+      const char* aText = theFailure.GetMessageString();
+      theError.IsOutOfMemory =
+        theError.IsOutOfMemory || (aText != nullptr && std::strstr(aText, "Standard_OutOfMemory") != nullptr);
     }
     return false;
   }
