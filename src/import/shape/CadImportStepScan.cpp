@@ -10,6 +10,45 @@
 
 namespace
 {
+  enum class CharClass : uint8_t
+  {
+    Other,    //!< changes nothing in entity text but ends a word
+    Word,     //!< a letter, digit, '_' or '-'
+    WordHead, //!< a letter that may start END-ISO or &SCOPE: the only words that matter
+    Special   //!< a quote, '/', '#', a parenthesis or ';'
+  };
+
+  //! The class of each character in entity text.
+  struct CharClasses
+  {
+    CharClass Table[256];
+
+    CharClasses()
+    {
+      for (int aChar = 0; aChar < 256; ++aChar)
+      {
+        Table[aChar] = CharClass::Other;
+      }
+      for (const char* aChar = "ABCDFGHIJKLMNOPQRSTUVWXYZabcdfghijklmnopqrstuvwxyz0123456789_-"; *aChar != '\0';
+           ++aChar)
+      {
+        Table[uint8_t(*aChar)] = CharClass::Word;
+      }
+      for (const char* aChar = "Ee&"; *aChar != '\0'; ++aChar)
+      {
+        Table[uint8_t(*aChar)] = CharClass::WordHead;
+      }
+      for (const char* aChar = "'/#();"; *aChar != '\0'; ++aChar)
+      {
+        Table[uint8_t(*aChar)] = CharClass::Special;
+      }
+    }
+
+    CharClass Of(char theChar) const { return Table[uint8_t(theChar)]; }
+  };
+
+  const CharClasses THE_CLASSES;
+
   //! Reads the text as it comes and keeps, per entity defined, its label and
   //! the labels it refers to, in the order of the text.
   class Lexer
@@ -37,9 +76,9 @@ namespace
         {
           return false;
         }
-        // Strings and comments matter only where they end.
         if (myMode == Mode::String || myMode == Mode::Comment)
         {
+          // Strings and comments matter only where they end.
           const char* aNext =
             static_cast<const char*>(std::memchr(aPos, myMode == Mode::String ? '\'' : '*', size_t(anEnd - aPos)));
           if (aNext == nullptr)
@@ -47,6 +86,31 @@ namespace
             return true;
           }
           aPos = aNext;
+        }
+        else if (myMode == Mode::Code && myWordLength == 0)
+        {
+          // Most of the text is numbers, keywords and separators that change
+          // nothing but whether a word is under way.
+          for (; aPos != anEnd; ++aPos)
+          {
+            const CharClass aClass = THE_CLASSES.Of(*aPos);
+            if (aClass == CharClass::Other)
+            {
+              myIsInOtherWord = false;
+            }
+            else if (aClass == CharClass::Word || (aClass == CharClass::WordHead && myIsInOtherWord))
+            {
+              myIsInOtherWord = true;
+            }
+            else
+            {
+              break;
+            }
+          }
+          if (aPos == anEnd)
+          {
+            return true;
+          }
         }
         feed(*aPos++);
       }
@@ -77,7 +141,7 @@ namespace
     // OCCT reads a label's digits as a long, saturated, then keeps its low 32
     // bits as a signed int.
     static constexpr uint64_t THE_MAX_LONG = uint64_t(INT64_MAX);
-    // The word kept of the text read last: enough for "END-ISO" and "&SCOPE".
+    // The part kept of a word: enough for "END-ISO" and "&SCOPE".
     static constexpr size_t THE_WORD_HEAD = 7;
 
     int32_t occtLabel() const { return myLabel > THE_MAX_LONG ? -1 : int32_t(uint32_t(myLabel & 0xFFFFFFFFu)); }
@@ -190,6 +254,15 @@ namespace
 
       if (isWordChar(theChar))
       {
+        if (myIsInOtherWord)
+        {
+          return;
+        }
+        if (myWordLength == 0 && THE_CLASSES.Of(theChar) != CharClass::WordHead)
+        {
+          myIsInOtherWord = true;
+          return;
+        }
         if (myWordLength < THE_WORD_HEAD)
         {
           myWordHead[myWordLength] = (theChar >= 'a' && theChar <= 'z') ? char(theChar - 'a' + 'A') : theChar;
@@ -201,6 +274,7 @@ namespace
         ++myWordLength;
         return;
       }
+      myIsInOtherWord = false;
       if (myWordLength != 0)
       {
         if (theChar == ';' && isEndWord())
@@ -248,7 +322,8 @@ namespace
     Mode myMode = Mode::Code;
     uint64_t myLabel = 0;
     bool myHasDigits = false;
-    char myWordHead[THE_WORD_HEAD] = {}; //!< the first characters of the word read last, in capitals
+    bool myIsInOtherWord = false;        //!< inside a word that is neither END-ISO nor &SCOPE
+    char myWordHead[THE_WORD_HEAD] = {}; //!< the first characters of the word under way, in capitals
     size_t myWordLength = 0;
     bool myIsWordTailNumeric = true; //!< the word's characters past its head are digits and dashes
     int myDepth = 0;                 //!< parentheses open in the statement
