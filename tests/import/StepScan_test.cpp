@@ -5,6 +5,7 @@
 // it never wrote. Files OCCT reads pass.
 
 #include "common/OcctTranslators.h"
+#include "common/TestWaits.h"
 #include "support/ImportTestSupport.h"
 
 #include "import/shape/CadImportShape.h"
@@ -26,6 +27,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace
 {
@@ -420,9 +423,11 @@ TEST(StepScanDeathTest, DamagedFilesAreRefusedBeforeOcctReads)
       EXPECT_EQ(importResult(aPath), "");
       continue;
     }
-    // In a child: should the scan miss it, OCCT's reader ends the process.
+    // In a child: should the scan miss it, OCCT's reader ends the process,
+    // or loops until the alarm ends it.
     const auto readDamaged = [&]()
     {
+      ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
       bool isRefused = false;
       {
         // Gone before exit(), which destroys nothing: the leak checker sees the child's end.
