@@ -1,10 +1,11 @@
 // Cost of the scan that runs over a STEP file before OCCT's reader, against
-// that reader in the same run: CadImportStepScan::Check over the file, and
+// that reader in the same run: CadImportStepScan::Check over the file, then
 // STEPCAFControl_Reader reading it and transferring it into a document, as the
-// import does. Each run is a child process of its own, so that each peak
-// memory is that run's; rounds alternate scan and read so that the machine's
-// load hits both. Prints medians; fails (exit code 1) when the scan takes more
-// than 5 % of the read's time on any file.
+// import does. Each round is a fresh process of this program that scans, then
+// reads, so that the machine's load hits both alike and neither finds the other's
+// memory or caches; its peak resident size is taken after each step. Prints
+// medians; fails (exit code 1) when the scan takes more than 5 % of the read's
+// time on any file.
 //
 //   StepScanBench [--rounds N] [FILE...]
 //
@@ -29,41 +30,84 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
+
+#include <sys/resource.h>
+#include <time.h>
 
 #include "ChildProcess.h"
 
 namespace
 {
-  struct Run
+  //! One round's figures: seconds of wall clock and of the process's CPU
+  //! time (all its threads), and the growth of the peak resident size in MiB.
+  struct RoundFigures
   {
-    double Seconds = 0.0;
-    int Problem = 0; //!< the scan's finding, as a number; for a read, 1 when it failed
+    double ScanSeconds = 0.0, ScanCpu = 0.0, ScanMiB = 0.0;
+    double ReadSeconds = 0.0, ReadCpu = 0.0, ReadMiB = 0.0;
   };
 
-  double secondsSince(const std::chrono::steady_clock::time_point& theStart)
+  double cpuSeconds()
   {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - theStart).count();
+    timespec aTime = {};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &aTime);
+    return double(aTime.tv_sec) + double(aTime.tv_nsec) * 1e-9;
   }
 
-  Run scan(const std::string& thePath)
+  double wallSeconds()
   {
-    const auto aStart = std::chrono::steady_clock::now();
-    std::ifstream aStream(thePath, std::ios::binary);
-    const CadImportStepScan::Finding aFinding = CadImportStepScan::Check(aStream);
-    return Run{secondsSince(aStart), int(aFinding.Kind)};
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
   }
 
-  Run read(const std::string& thePath)
+  double peakMiB()
   {
+    struct rusage aUsage = {};
+    ::getrusage(RUSAGE_SELF, &aUsage);
+    return double(aUsage.ru_maxrss) / 1024.0; // kilobytes on Linux
+  }
+
+  //! The child's work: scan thePath, then read it; prints the round's figures.
+  int runRound(const std::string& thePath)
+  {
+    OSD::SetSignal(false);
+    // the reader's progress texts would drown the figures
+    Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
     CadImportFactory::InitTranslators();
     Handle(TDocStd_Document) aDoc;
     XCAFApp_Application::GetApplication()->NewDocument("MDTV-XCAF", aDoc);
-    const auto aStart = std::chrono::steady_clock::now();
+
+    RoundFigures aRound;
+    double aPeak = peakMiB();
+    double aWall = wallSeconds(), aCpu = cpuSeconds();
+    std::ifstream aStream(thePath, std::ios::binary);
+    const CadImportStepScan::Finding aFinding = CadImportStepScan::Check(aStream);
+    aRound.ScanSeconds = wallSeconds() - aWall;
+    aRound.ScanCpu = cpuSeconds() - aCpu;
+    aRound.ScanMiB = peakMiB() - aPeak;
+    if (aFinding.Kind != CadImportStepScan::Problem::None)
+    {
+      std::fprintf(stderr, "%s: the scan refuses it: %s\n", thePath.c_str(), aFinding.Text().ToCString());
+      return 1;
+    }
+
+    aPeak = peakMiB();
+    aWall = wallSeconds();
+    aCpu = cpuSeconds();
     STEPCAFControl_Reader aReader;
     const bool isRead = aReader.ReadFile(thePath.c_str()) == IFSelect_RetDone && aReader.Transfer(aDoc);
-    return Run{secondsSince(aStart), isRead ? 0 : 1};
+    aRound.ReadSeconds = wallSeconds() - aWall;
+    aRound.ReadCpu = cpuSeconds() - aCpu;
+    aRound.ReadMiB = peakMiB() - aPeak;
+    if (!isRead)
+    {
+      std::fprintf(stderr, "%s: OCCT does not read it\n", thePath.c_str());
+      return 1;
+    }
+    std::printf("%.9f %.9f %.3f %.9f %.9f %.3f\n", aRound.ScanSeconds, aRound.ScanCpu, aRound.ScanMiB,
+                aRound.ReadSeconds, aRound.ReadCpu, aRound.ReadMiB);
+    return 0;
   }
 
   double median(std::vector<double> theValues)
@@ -76,6 +120,10 @@ namespace
 
 int main(int theArgc, char** theArgv)
 {
+  if (theArgc == 3 && std::strcmp(theArgv[1], "--round") == 0)
+  {
+    return runRound(theArgv[2]);
+  }
   int aNbRounds = 5;
   std::vector<std::string> aFiles;
   for (int anArg = 1; anArg < theArgc; ++anArg)
@@ -93,13 +141,11 @@ int main(int theArgc, char** theArgv)
   {
     aFiles = {"/usr/share/opencascade/data/step/screw.step", "/usr/share/opencascade/data/step/linkrods.step"};
   }
-  OSD::SetSignal(false);
-  // the reader's progress texts would drown the figures
-  Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_Printer));
+  const std::string aSelf = std::filesystem::canonical("/proc/self/exe").string();
 
   bool isOk = true;
-  std::printf("%-40s %10s %9s %9s %10s %9s %7s\n", "file", "MiB", "scan ms", "scan MiB", "read ms", "read MiB",
-              "scan %");
+  std::printf("%-32s %7s | %8s %8s %8s | %9s %9s %8s | %6s %6s\n", "file", "MiB", "scan ms", "scan cpu", "scan MiB",
+              "read ms", "read cpu", "read MiB", "scan %", "cpu %");
   for (const std::string& aPath : aFiles)
   {
     std::error_code anError;
@@ -109,35 +155,41 @@ int main(int theArgc, char** theArgv)
       std::fprintf(stderr, "%s is missing\n", aPath.c_str());
       return 2;
     }
-    std::vector<double> aScanTimes, aReadTimes, aScanPeaks, aReadPeaks;
+    std::vector<RoundFigures> aRounds;
     for (int aRound = 0; aRound < aNbRounds; ++aRound)
     {
-      Run aScan, aRead;
-      double aScanPeak = 0.0, aReadPeak = 0.0;
-      if (!BenchChild::RunForked([&aPath]() { return scan(aPath); }, aScan, &aScanPeak)
-          || !BenchChild::RunForked([&aPath]() { return read(aPath); }, aRead, &aReadPeak))
+      std::string anOutput;
+      RoundFigures aFigures;
+      if (!BenchChild::RunSelf(aSelf.c_str(), {"--round", aPath}, anOutput)
+          || std::sscanf(anOutput.c_str(), "%lf %lf %lf %lf %lf %lf", &aFigures.ScanSeconds, &aFigures.ScanCpu,
+                         &aFigures.ScanMiB, &aFigures.ReadSeconds, &aFigures.ReadCpu, &aFigures.ReadMiB)
+               != 6)
       {
-        std::fprintf(stderr, "%s: a run failed\n", aPath.c_str());
+        std::fprintf(stderr, "%s: a round failed\n", aPath.c_str());
         return 2;
       }
-      if (aScan.Problem != 0 || aRead.Problem != 0)
-      {
-        std::fprintf(stderr, "%s: scan finding %d, read failed %d\n", aPath.c_str(), aScan.Problem, aRead.Problem);
-        return 2;
-      }
-      aScanTimes.push_back(aScan.Seconds);
-      aReadTimes.push_back(aRead.Seconds);
-      aScanPeaks.push_back(aScanPeak);
-      aReadPeaks.push_back(aReadPeak);
+      aRounds.push_back(aFigures);
     }
-    const double aScan = median(aScanTimes);
-    const double aRead = median(aReadTimes);
-    const double aShare = 100.0 * aScan / aRead;
-    std::printf("%-40s %10.2f %9.2f %9.1f %10.1f %9.1f %7.2f\n",
-                std::filesystem::path(aPath).filename().string().c_str(), aSizeMiB, aScan * 1000.0, median(aScanPeaks),
-                aRead * 1000.0, median(aReadPeaks), aShare);
+    const auto medianOf = [&aRounds](double RoundFigures::*theField)
+    {
+      std::vector<double> aValues;
+      for (const RoundFigures& aRound : aRounds)
+      {
+        aValues.push_back(aRound.*theField);
+      }
+      return median(aValues);
+    };
+    const double aShare = 100.0 * medianOf(&RoundFigures::ScanSeconds) / medianOf(&RoundFigures::ReadSeconds);
+    const double aCpuShare = 100.0 * medianOf(&RoundFigures::ScanCpu) / medianOf(&RoundFigures::ReadCpu);
+    std::printf("%-32s %7.2f | %8.2f %8.2f %8.1f | %9.1f %9.1f %8.1f | %6.2f %6.2f\n",
+                std::filesystem::path(aPath).filename().string().c_str(), aSizeMiB,
+                medianOf(&RoundFigures::ScanSeconds) * 1000.0, medianOf(&RoundFigures::ScanCpu) * 1000.0,
+                medianOf(&RoundFigures::ScanMiB), medianOf(&RoundFigures::ReadSeconds) * 1000.0,
+                medianOf(&RoundFigures::ReadCpu) * 1000.0, medianOf(&RoundFigures::ReadMiB), aShare, aCpuShare);
     isOk = isOk && aShare < 5.0;
   }
-  std::printf("%d rounds, medians; target: scan under 5 %% of the read\n", aNbRounds);
+  std::printf("%d rounds (a fresh process each, scan then read), medians; ms of wall clock and of the process's CPU; "
+              "MiB the peak resident size grew by; target: scan under 5 %% of the read\n",
+              aNbRounds);
   return isOk ? 0 : 1;
 }
