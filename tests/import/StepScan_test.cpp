@@ -15,7 +15,11 @@
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Interface_Static.hxx>
+#include <STEPCAFControl_Writer.hxx>
 #include <STEPControl_Writer.hxx>
+#include <TDataStd_Name.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+#include <gp_Trsf.hxx>
 
 #include <gtest/gtest.h>
 
@@ -65,6 +69,35 @@ namespace
     aWriter.Transfer(aShape, STEPControl_AsIs);
     Interface_Static::SetCVal("write.step.schema", aBefore.ToCString());
     const std::string aPath = theDir / (std::string("written_") + theSchema + ".step");
+    aWriter.Write(aPath.c_str());
+    return ImportTest::ReadFile(aPath);
+  }
+
+  //! An assembly of named parts, written through XCAF in theSchema: the names
+  //! hold what ends statements, opens lists, labels, comments and quotes.
+  std::string writtenAssembly(const TempDir& theDir, const char* theSchema)
+  {
+    OcctTranslators::InitStep();
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    const Handle(XCAFDoc_ShapeTool) aTool = aDoc->ShapeTool();
+    const TDF_Label anAssembly = aTool->NewShape();
+    TDataStd_Name::Set(anAssembly, ("it's; #1=(A()B(#2)); /* x */ " + std::string(300, 'y')).c_str());
+    const TDF_Label aBox = aTool->AddShape(BRepPrimAPI_MakeBox(1, 2, 3).Shape(), false);
+    TDataStd_Name::Set(aBox, "box 'quoted' #7=X(#7);");
+    const TDF_Label aCylinder = aTool->AddShape(BRepPrimAPI_MakeCylinder(1, 2).Shape(), false);
+    TDataStd_Name::Set(aCylinder, "(((");
+    gp_Trsf aMove;
+    aMove.SetTranslation(gp_Vec(5, 0, 0));
+    aTool->AddComponent(anAssembly, aBox, TopLoc_Location());
+    aTool->AddComponent(anAssembly, aBox, TopLoc_Location(aMove));
+    aTool->AddComponent(anAssembly, aCylinder, TopLoc_Location(aMove.Inverted()));
+    aTool->UpdateAssemblies();
+    const TCollection_AsciiString aBefore = Interface_Static::CVal("write.step.schema");
+    Interface_Static::SetCVal("write.step.schema", theSchema);
+    STEPCAFControl_Writer aWriter;
+    aWriter.Transfer(aDoc->Document(), STEPControl_AsIs);
+    Interface_Static::SetCVal("write.step.schema", aBefore.ToCString());
+    const std::string aPath = theDir / (std::string("assembly_") + theSchema + ".step");
     aWriter.Write(aPath.c_str());
     return ImportTest::ReadFile(aPath);
   }
@@ -456,6 +489,9 @@ TEST(StepScanTest, FilesOcctReadsPass)
   {
     const std::string aText = writtenStep(aDir, aSchema);
     aPaths.push_back(aDir.Write(std::string("schema_") + aSchema + ".step", aText));
+    const std::string anAssembly = writtenAssembly(aDir, aSchema);
+    EXPECT_NE(anAssembly.find("'it''s; #1=(A()B(#2)); /* x */"), std::string::npos) << aSchema;
+    aPaths.push_back(aDir / (std::string("assembly_") + aSchema + ".step"));
   }
   // Every STEP file of the system (OCCT's samples, package occt-misc).
   int aNbSystemFiles = 0;
