@@ -306,22 +306,25 @@ namespace
      }},
   };
 
-  //! Reads thePath as the import task does: the message that failed it, or
-  //! "" when it was read.
+  //! Reads thePath as the import task does: the messages that failed it, one
+  //! a line, or "" when it was read. A refusal before OCCT's reader runs sends
+  //! one message and nothing that OCCT's reader or transfer would report.
   std::string importResult(const std::string& thePath)
   {
     ScopedRecorder aLog;
     const Handle(CadDocument) aDoc = ImportTest::NewDocument();
     Handle(CadImportShape) aReader = new CadImportShape(aDoc, -1, FileFormat::STEP);
     const bool isRead = aReader->Perform(thePath.c_str(), Handle(Message_ProgressIndicator)());
+    std::string aFailures;
     for (const ImportTest::RecordingPrinter::Record& aRecord : aLog->Records())
     {
-      if (aRecord.Gravity == Message_Fail)
+      if (aRecord.Gravity == Message_Fail || (!isRead && aRecord.Gravity != Message_Trace))
       {
-        return isRead ? "read, but failed with " + aRecord.Text : aRecord.Text;
+        aFailures += (aFailures.empty() ? "" : "\n") + aRecord.Text;
       }
     }
-    return isRead ? "" : "not read";
+    return isRead ? (aFailures.empty() ? "" : "read, but failed with " + aFailures)
+                  : (aFailures.empty() ? "not read" : aFailures);
   }
 } // namespace
 
