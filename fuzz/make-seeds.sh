@@ -20,7 +20,17 @@ seed() { # harness file...
 
 seed StlReader_fuzz "$occ"/stl/* "$assimp"/STL/*
 seed PlyReader_fuzz "$assimp"/PLY/*.ply
-seed StepReader_fuzz "$occ"/step/* 
+seed StepReader_fuzz "$occ"/step/* "$here"/seeds/*.step
+# A list nested 70,000 deep in an entity of a type OCCT does not know; made
+# here, being mostly parentheses.
+{
+  printf "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION((''),'2;1');\nFILE_NAME('seed','',(''),(''),'','','');\n"
+  printf "FILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\nENDSEC;\nDATA;\n#1 = UNKNOWN_THING("
+  head -c 70000 /dev/zero | tr '\0' '('
+  printf '1.'
+  head -c 70000 /dev/zero | tr '\0' ')'
+  printf ");\nENDSEC;\nEND-ISO-10303-21;\n"
+} > "$here/corpus/StepReader_fuzz/step-nested-list.step"
 seed IgesReader_fuzz "$occ"/iges/*
 # Hand-made BREP files that once made OCCT ask for gigabytes past the pre-check.
 seed BrepReader_fuzz "$occ"/occ/*.brep "$here"/seeds/brep/*

@@ -3,8 +3,7 @@
 #include "import/CadImportFactory.h"
 #include "import/ModelFile.h"
 #include "import/brep/BrepPrecheck.h"
-#include "import/shape/CadImportCycles.h"
-#include "import/shape/CadImportStepLabels.h"
+#include "import/shape/CadImportStepScan.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
 #include <BRepTools.hxx>
@@ -108,23 +107,6 @@ namespace
     return false;
   }
 
-  //! Computes the session's graph of entities, then looks for a curve or
-  //! surface defined through itself; a graph that cannot be computed is taken
-  //! as nothing found, and the transfer reports the file as for any other.
-  bool findSelfDefinedGeometry(XSControl_WorkSession& theSession, TCollection_AsciiString& theLabel)
-  {
-    bool isComputed = false;
-    try
-    {
-      OCC_CATCH_SIGNALS
-      isComputed = theSession.ComputeGraph();
-    }
-    catch (const Standard_Failure&)
-    {
-    }
-    return isComputed && CadImportCycles::FindSelfDefinedStepGeometry(theSession, theLabel);
-  }
-
   //! The label ("D33") of an IGES transformation matrix that OCCT could not
   //! read whole; empty when there is none. The numbers it could not read keep
   //! what the memory held: the curves the matrix places come out of it as
@@ -148,25 +130,13 @@ namespace
     return TCollection_AsciiString();
   }
 
-  //! Scans the STEP text for an oriented edge defined through itself or on an edge the file lacks, then
-  //! rewinds the stream for OCCT's reader.
-  bool hasSelfDefinedEdge(std::istream& theStream, TCollection_AsciiString& theLabel,
-                          TCollection_AsciiString& theMissing)
+  //! Scans the STEP text for what OCCT's reader would not survive, then rewinds the stream for it.
+  CadImportStepScan::Finding scanStep(std::istream& theStream)
   {
-    const bool isFound = CadImportCycles::FindSelfDefinedStepEdge(theStream, theLabel, &theMissing);
+    const CadImportStepScan::Finding aFinding = CadImportStepScan::Check(theStream);
     theStream.clear();
     theStream.seekg(0);
-    return isFound;
-  }
-
-  //! Scans the STEP text for a label defined twice, then rewinds the stream for OCCT's reader.
-  bool hasLabelDefinedTwice(std::istream& theStream, TCollection_AsciiString& theTwice,
-                            TCollection_AsciiString& theMissing)
-  {
-    const bool isFound = CadImportStepLabels::FindLabelDefinedTwice(theStream, theTwice, theMissing);
-    theStream.clear();
-    theStream.seekg(0);
-    return isFound;
+    return aFinding;
   }
 
   //! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
@@ -421,17 +391,6 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
   {
     return false;
   }
-  // A curve or surface defined through itself would make the translator
-  // recurse until the stack ends.
-  TCollection_AsciiString aLoopLabel;
-  if (aKind == "STEP" && findSelfDefinedGeometry(*aSession, aLoopLabel))
-  {
-    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its geometry " + aLoopLabel
-                             + " is defined through itself",
-                           Message_Fail);
-    clearSession(aSession);
-    return false;
-  }
   const TCollection_AsciiString aMatrixLabel = aKind == "IGES" ? unreadIgesMatrix(*aSession) : "";
   if (!aMatrixLabel.IsEmpty())
   {
@@ -578,29 +537,13 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
   const bool isStream = theKind == "STEP";
   const bool isOpen = isStream ? theFile.OpenStream(aStream, std::ios::binary) : theFile.IsOpen();
   const TCollection_AsciiString aReadPath = isStream ? thePath : theFile.DescriptorPath();
-  // An oriented edge that is its own edge sends OCCT's reader into
-  // recursion until the stack ends, before the read returns.
-  TCollection_AsciiString anEdgeLabel, aMissingEdge;
-  if (isStream && isOpen && hasSelfDefinedEdge(aStream, anEdgeLabel, aMissingEdge))
+  // Entities defined through themselves and lists nested without end send
+  // OCCT's reader into recursion until the stack ends, or into endless loops.
+  const CadImportStepScan::Finding aFinding = isStream && isOpen ? scanStep(aStream) : CadImportStepScan::Finding();
+  if (aFinding.Kind != CadImportStepScan::Problem::None)
   {
-    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its edge " + anEdgeLabel
-                             + (aMissingEdge.IsEmpty() ? TCollection_AsciiString(" is defined through itself")
-                                                       : TCollection_AsciiString(" refers to ") + aMissingEdge
-                                                           + ", which the file does not define"),
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aFinding.Text(),
                            Message_Fail);
-    return false;
-  }
-  // With a label defined twice, OCCT looks for a label it has no record of
-  // through memory it never wrote: the read can loop for ever.
-  TCollection_AsciiString aTwiceLabel, aMissingLabel;
-  if (isStream && isOpen && hasLabelDefinedTwice(aStream, aTwiceLabel, aMissingLabel))
-  {
-    CadImport::SendMessage(
-      TCollection_AsciiString("File '") + thePath + "' is damaged: it defines entity " + aTwiceLabel + " twice"
-        + (aMissingLabel.IsEmpty()
-             ? TCollection_AsciiString()
-             : TCollection_AsciiString(" and refers to ") + aMissingLabel + ", which it does not define"),
-      Message_Fail);
     return false;
   }
   IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
