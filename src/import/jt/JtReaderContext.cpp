@@ -258,7 +258,8 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   const int aNbFaces = myFaces.Length();
   Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbFaces, 1));
   ThreadPool aPool(-1);
-  LoadJob aJob(this, &aLoadScope, aPool.NbWorkers());
+  // The calling thread reads through a stream of its own, after the workers'.
+  LoadJob aJob(this, &aLoadScope, aPool.NbWorkers() + 1);
   // Starting and joining the workers costs about a millisecond, far more on a
   // busy machine: faces are loaded here first, and the pool takes over only
   // what is left of a model that is not loaded by then. This thread's own
@@ -267,7 +268,7 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   const double aStart = threadSeconds();
   while (myToParallel && aNext < aNbFaces && !aJob.IsStopped.load() && threadSeconds() - aStart < THE_SERIAL_SPAN)
   {
-    aJob(0, aNext++);
+    aJob(aPool.NbWorkers(), aNext++);
   }
   aPool.Perform(aNext, aNbFaces, aJob, !myToParallel || aNext >= aNbFaces);
   return !aJob.IsStopped.load() && !aLoadScope.UserBreak();
