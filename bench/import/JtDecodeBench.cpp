@@ -8,8 +8,11 @@
 //    first iteration: no row waits for the disk.
 //    "jt_read": the import task's reading of conrod.jt: a JtReader made for a
 //      fresh document, Perform through the mesh driver with the file's parser
-//      (scene graph, assembly, materials), the face meshes loaded on the
-//      reader's own pool (one worker per logical processor at most).
+//      (scene graph, assembly, materials), the face meshes loaded as the
+//      reader loads them: on the calling thread for its first 5 ms of
+//      processor time, then on its pool (a worker per logical processor).
+//      Conrod's nine faces mostly load within that span (at load 37, 3 reads
+//      of 125 started the pool).
 //    "stl_read/0" and "/45": the same for a StlReader on the STL file, with
 //      node merging off ("0", its cheapest mode) and at its default ("45").
 //    "jt_decode": one stage of jt_read alone: the file's table and its nine
