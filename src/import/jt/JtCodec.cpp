@@ -1,7 +1,6 @@
 #include "import/jt/JtCodec.h"
 
 #include <algorithm>
-#include <cstring>
 
 namespace
 {
@@ -272,9 +271,6 @@ namespace
     //! Codes of up to THE_TABLE_BITS bits decoded by one look-up of the next
     //! bits: (code length << 24) | entry; 0 for a longer code.
     static const int THE_TABLE_BITS = 10;
-    //! Bits of the look-up: the longest code, at most THE_TABLE_BITS. Most
-    //! tables have a few symbols, and a packet builds its tables anew.
-    int TableBits = THE_TABLE_BITS;
     std::vector<uint32_t> Table;
 
     void Build(const ProbabilityContext& theContext)
@@ -348,7 +344,7 @@ namespace
 
     void buildTable()
     {
-      Table.clear();
+      Table.assign(size_t(1) << THE_TABLE_BITS, 0u);
       if (Root < 0 || Nodes[size_t(Root)].Entry >= 0)
       {
         return;
@@ -359,23 +355,7 @@ namespace
         uint32_t Code;
         int Length;
       };
-      // The depth of the tree, as far as the table could reach.
-      TableBits = 1;
       std::vector<Item> aStack{{Root, 0u, 0}};
-      while (!aStack.empty() && TableBits < THE_TABLE_BITS)
-      {
-        const Item anItem = aStack.back();
-        aStack.pop_back();
-        const Node& aNode = Nodes[size_t(anItem.Node)];
-        TableBits = std::max(TableBits, anItem.Length);
-        if (aNode.Entry < 0)
-        {
-          aStack.push_back({aNode.Left, 0u, anItem.Length + 1});
-          aStack.push_back({aNode.Right, 0u, anItem.Length + 1});
-        }
-      }
-      Table.assign(size_t(1) << TableBits, 0u);
-      aStack.assign(1, Item{Root, 0u, 0});
       while (!aStack.empty())
       {
         const Item anItem = aStack.back();
@@ -384,14 +364,14 @@ namespace
         if (aNode.Entry >= 0)
         {
           // Every table slot that starts with this code.
-          const int aFree = TableBits - anItem.Length;
+          const int aFree = THE_TABLE_BITS - anItem.Length;
           const uint32_t aFirst = anItem.Code << aFree;
           for (uint32_t i = 0; i < (1u << aFree); ++i)
           {
             Table[aFirst + i] = (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry);
           }
         }
-        else if (anItem.Length < TableBits)
+        else if (anItem.Length < THE_TABLE_BITS)
         {
           aStack.push_back({aNode.Left, (anItem.Code << 1) | 1u, anItem.Length + 1});
           aStack.push_back({aNode.Right, anItem.Code << 1, anItem.Length + 1});
@@ -402,7 +382,7 @@ namespace
     //! The entry index of the next code.
     int32_t Decode(JtBitReader& theBits) const
     {
-      const uint32_t aSlot = Table[theBits.Peek(TableBits)];
+      const uint32_t aSlot = Table[theBits.Peek(THE_TABLE_BITS)];
       if (aSlot != 0)
       {
         theBits.Skip(int(aSlot >> 24));
@@ -428,22 +408,17 @@ namespace
     {
       aTrees[i].Build(theContexts[i]);
     }
-    // Per table: the entry of a tree of one leaf, which codes its symbol
-    // with no bits at all; -1 for a tree to decode; -2 for an empty one.
-    int32_t aSingle[2] = {-2, -2};
-    for (size_t i = 0; i < theContexts.size(); ++i)
-    {
-      aSingle[i] = aTrees[i].Root < 0 ? -2 : std::max(-1, aTrees[i].Nodes[size_t(aTrees[i].Root)].Entry);
-    }
     uint32_t aContext = 0;
     for (size_t s = 0; s < theNbSymbols; ++s)
     {
-      const int32_t aLeaf = aSingle[aContext];
-      if (aLeaf == -2)
+      const HuffmanTree& aTree = aTrees[aContext];
+      if (aTree.Root < 0)
       {
         return fail(theError, "Huffman packet has an empty probability table");
       }
-      const int32_t anEntryIndex = aLeaf >= 0 ? aLeaf : aTrees[aContext].Decode(theBits);
+      // A tree of one leaf codes its symbol with no bits at all.
+      const int32_t anEntryIndex =
+        aTree.Nodes[size_t(aTree.Root)].Entry >= 0 ? aTree.Nodes[size_t(aTree.Root)].Entry : aTree.Decode(theBits);
       if (theBits.Overrun())
       {
         return fail(theError, "Huffman code text ends early");
@@ -483,10 +458,8 @@ namespace
       {
         return fail(theError, "arithmetic code text is damaged");
       }
-      // Range <= 2^16 and total < 2^16: the products fit 32 bits, whose
-      // division is the faster one.
       const uint32_t aRange = aHigh - aLow + 1;
-      const uint32_t aScaled = ((aCode - aLow + 1) * aTotal - 1) / aRange;
+      const uint32_t aScaled = uint32_t(((uint64_t(aCode - aLow) + 1) * aTotal - 1) / aRange);
       // The entry whose cumulative interval holds the scaled code.
       const std::vector<uint32_t>& anEnds = aCumulative[aContext];
       const size_t anIndex = size_t(std::upper_bound(anEnds.begin(), anEnds.end(), aScaled) - anEnds.begin());
@@ -495,8 +468,8 @@ namespace
         return fail(theError, "arithmetic code text is damaged");
       }
       const ContextEntry& anEntry = aTable.Entries[anIndex];
-      aHigh = aLow + aRange * (anEntry.CumCount + anEntry.Count) / aTotal - 1;
-      aLow = aLow + aRange * anEntry.CumCount / aTotal;
+      aHigh = aLow + uint32_t(uint64_t(aRange) * (anEntry.CumCount + anEntry.Count) / aTotal) - 1;
+      aLow = aLow + uint32_t(uint64_t(aRange) * anEntry.CumCount / aTotal);
       for (;;)
       {
         if (((aHigh ^ aLow) & 0x8000) == 0)
@@ -528,24 +501,6 @@ namespace
 
   bool readPacket(JtByteCursor& theCursor, JtPredictor thePredictor, size_t theMaxValues, int theDepth,
                   std::vector<int32_t>& theValues, std::string& theError);
-
-  //! The code words in one copy, then put into this machine's byte order:
-  //! word by word through the cursor took longer than decoding them.
-  void readWords(JtByteCursor& theCursor, std::vector<uint32_t>& theWords)
-  {
-    theCursor.ReadBytes(theWords.data(), theWords.size() * sizeof(uint32_t));
-    const uint16_t aProbe = 1;
-    uint8_t aFirstByte = 0;
-    std::memcpy(&aFirstByte, &aProbe, 1);
-    const bool isHostBigEndian = aFirstByte == 0;
-    if (theCursor.IsBigEndian() != isHostBigEndian)
-    {
-      for (uint32_t& aWord : theWords)
-      {
-        aWord = (aWord >> 24) | ((aWord >> 8) & 0xFF00u) | ((aWord << 8) & 0xFF0000u) | (aWord << 24);
-      }
-    }
-  }
 
   //! The out-of-band count and, when not 0, the nested packet of the values.
   bool readOutOfBand(JtByteCursor& theCursor, size_t theMaxValues, int theDepth, std::vector<int32_t>& theOutOfBand,
@@ -670,7 +625,10 @@ namespace
       return fail(theError, "packet ends early");
     }
     std::vector<uint32_t> aWords(static_cast<size_t>(aNbWords));
-    readWords(theCursor, aWords);
+    for (uint32_t& aWord : aWords)
+    {
+      aWord = theCursor.U32();
+    }
 
     if (aType == JtCodecType::Null)
     {

@@ -9,7 +9,6 @@
 #include "import/jt/JtBytes.h"
 #include "import/jt/JtQuantize.h"
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -45,13 +44,14 @@ public:
     uint32_t aValue = 0;
     if (theNb > 0 && myPos + uint64_t(theNb) <= myNbBits)
     {
-      // Fast path: the bits lie within at most two words. The second word is
-      // read whether needed or not (the last word stands in at the end):
-      // a branch on it would be mispredicted about every third read.
+      // Fast path: the bits lie within at most two words.
       const uint64_t aWord = myPos >> 5;
       const int anOff = int(myPos & 31);
-      const uint64_t aNext = std::min(aWord + 1, (myNbBits - 1) >> 5);
-      const uint64_t aPair = (uint64_t(myWords[aWord]) << 32) | myWords[aNext];
+      uint64_t aPair = uint64_t(myWords[aWord]) << 32;
+      if (anOff + theNb > 32)
+      {
+        aPair |= myWords[aWord + 1];
+      }
       aValue = uint32_t((aPair << anOff) >> (64 - theNb));
       myPos += uint64_t(theNb);
       return aValue;
