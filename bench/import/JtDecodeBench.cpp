@@ -1,12 +1,28 @@
-// JT 8 mesh decoding against our binary STL reader, and the JT loading job
-// on the pool against the same job forced onto one thread.
+// JT 8 reading against our binary STL reader, and the JT loading job on the
+// pool against the same job forced onto one thread.
 //
-// 1. "jt_decode": reads conrod.jt's header, table of contents and its nine
-//    Shape LOD segments and decodes them (17,943 triangles); "stl_read/0"
-//    and "stl_read/45": StlReader on a binary STL file of exactly those
-//    triangles (written once into a temporary folder), with node merging
-//    off ("0", its cheapest mode) and at its default ("45"). Target: JT time
-//    per triangle <= the STL reader's with merging off.
+// 1. Reading, per triangle. All rows read conrod.jt or a binary STL file of
+//    exactly the triangles of the meshes that reading conrod.jt makes (17,943,
+//    each mesh once although the assembly places some several times; written
+//    once into a temporary folder). The file is in the page cache after the
+//    first iteration: no row waits for the disk.
+//    "jt_read": the import task's reading of conrod.jt: a JtReader made for a
+//      fresh document, Perform through the mesh driver with the file's parser
+//      (scene graph, assembly, materials), the face meshes loaded as the
+//      reader loads them: on the calling thread for its first 5 ms of
+//      processor time, then on its pool (a worker per logical processor).
+//      Conrod's nine faces mostly load within that span (at load 37, 3 reads
+//      of 125 started the pool).
+//    "stl_read/0" and "/45": the same for a StlReader on the STL file, with
+//      node merging off ("0", its cheapest mode) and at its default ("45").
+//    "jt_decode": one stage of jt_read alone: the file's table and its nine
+//      Shape LOD segments read and decoded into arrays on one thread; no
+//      document, no mesh, no parser of the scene graph.
+//    Document creation and the release of the document and the reader lie
+//    outside the timed part of every row.
+//    Target: jt_read per triangle <= stl_read/0 per triangle. jt_decode
+//    against stl_read/0 is printed for comparison with earlier figures; it
+//    sets a stage against a whole read and is no target.
 // 2. "pool_load/serial" and "pool_load/pool": JtReaderContext loads 2,000
 //    faces whose levels are conrod's LOD segments (faces share the nine
 //    segments in turn), each worker through its own stream on the real file.
@@ -14,16 +30,20 @@
 // 3. "cpu_control/0" and "/1": plain arithmetic on one thread and on all,
 //    the parallel speed the machine gives right now (other load takes it).
 //
-//   JtDecodeBench [--benchmark_repetitions=N] [other Google Benchmark flags]
+//   JtDecodeBench [--pairs=N] [Google Benchmark flags]
 //
-// The ratios are printed after the table, from the fastest repetition (the
-// fastest median with --benchmark_report_aggregates_only).
+// Without --pairs the table runs once and the ratios come from the fastest
+// repetition (the fastest median with --benchmark_report_aggregates_only).
+// --pairs=N runs jt_read, stl_read/0 and jt_decode in turn N times (A B A B:
+// a change of machine load hits both sides of a pair alike) and prints each
+// pair's ratio and their median, with the load average before and after.
 
 #include "JtFixedSource.h"
 
 #include "document/CadDocument.h"
 #include "import/jt/JtFile.h"
 #include "import/jt/JtModelReader.h"
+#include "import/jt/JtReader.h"
 #include "import/jt/JtReaderContext.h"
 #include "import/jt/JtShapeLod.h"
 #include "import/mesh/StlReader.h"
@@ -35,14 +55,20 @@
 #include <Message_Messenger.hxx>
 #include <Message_ProgressIndicator.hxx>
 #include <STEPControl_Controller.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TopExp_Explorer.hxx>
+#include <TopoDS.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -54,18 +80,18 @@ namespace
   const char* const THE_CONROD = "/usr/share/assimp/models/JT/conrod.jt";
   const int THE_NB_POOL_FACES = 2000;
 
-  //! Conrod's LOD segments and the STL file of their triangles.
+  //! Conrod's LOD segments and the STL file of the triangles its reading gives.
   struct Fixture
   {
     std::vector<JtTocEntry> LodEntries;
-    size_t NbTriangles = 0;
+    size_t NbDecoded = 0;   //!< triangles of all LOD segments
+    size_t NbTriangles = 0; //!< triangles of the meshes JtReader makes (each mesh once)
     std::string StlPath;
     std::string Error;
   };
 
   //! Reads the file's table and its LOD segments; decodes them all.
-  bool decodeFile(const char* thePath, std::vector<Handle(JtShapeLodMesh)>* theMeshes, size_t& theNbTriangles,
-                  std::string& theError)
+  bool decodeFile(const char* thePath, size_t& theNbTriangles, std::string& theError)
   {
     JtFile aFile;
     if (!aFile.Open(thePath, theError))
@@ -89,12 +115,16 @@ namespace
       }
       const Handle(JtShapeLodMesh) aMesh = Handle(JtShapeLodMesh)::DownCast(aResult);
       theNbTriangles += aMesh->Indices.size() / 3;
-      if (theMeshes != nullptr)
-      {
-        theMeshes->push_back(aMesh);
-      }
     }
     return true;
+  }
+
+  //! JtReader on the file into theDoc, as the import task runs it; the
+  //! reader is handed back so that the caller chooses when it is released.
+  bool readJt(const Handle(CadDocument)& theDoc, Handle(JtReader)& theReader)
+  {
+    theReader = new JtReader(theDoc, -1, FileFormat::JT);
+    return theReader->Perform(THE_CONROD, Message_ProgressRange());
   }
 
   void putU32(std::vector<uint8_t>& theBuf, uint32_t theValue)
@@ -112,28 +142,58 @@ namespace
     putU32(theBuf, aBits);
   }
 
-  bool writeStl(const std::string& thePath, const std::vector<Handle(JtShapeLodMesh)>& theMeshes, size_t theNb)
+  //! Binary STL records of the triangles of every mesh in the document, each
+  //! mesh once in its own coordinates: the triangles the JT file stores. A
+  //! part placed several times is read once from JT but would be written
+  //! out several times to STL; counting it once compares equal work. False
+  //! when a face has no mesh.
+  bool writeStl(const std::string& thePath, const Handle(CadDocument)& theDoc, size_t& theNbTriangles)
   {
     std::vector<uint8_t> aBuf(80, 0);
-    putU32(aBuf, uint32_t(theNb));
-    for (const Handle(JtShapeLodMesh)& aMesh : theMeshes)
+    putU32(aBuf, 0); // the count, set below
+    theNbTriangles = 0;
+    TDF_LabelSequence aFree;
+    theDoc->ShapeTool()->GetFreeShapes(aFree);
+    std::set<const MeshData_Data*> aWritten;
+    for (const TDF_Label& aLabel : aFree)
     {
-      for (size_t t = 0; t < aMesh->Indices.size() / 3; ++t)
+      for (TopExp_Explorer aFaceIter(XCAFDoc_ShapeTool::GetShape(aLabel), TopAbs_FACE); aFaceIter.More();
+           aFaceIter.Next())
       {
-        for (int k = 0; k < 3; ++k)
+        TopLoc_Location aLoc;
+        const Handle(MeshData_Data) aMesh =
+          Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(TopoDS::Face(aFaceIter.Current()), aLoc));
+        if (aMesh.IsNull())
         {
-          putF32(aBuf, 0.0f);
+          return false;
         }
-        for (int j = 0; j < 3; ++j)
+        if (!aWritten.insert(aMesh.get()).second)
         {
-          const float* aPos = &aMesh->Positions[3 * size_t(aMesh->Indices[3 * t + size_t(j)])];
-          putF32(aBuf, aPos[0]);
-          putF32(aBuf, aPos[1]);
-          putF32(aBuf, aPos[2]);
+          continue;
         }
-        aBuf.push_back(0);
-        aBuf.push_back(0);
+        for (int anElem = 0; anElem < aMesh->Elements.Length(); ++anElem)
+        {
+          const MeshData_Data::Vec4i& aNodes = aMesh->Elements.Value(anElem);
+          for (int k = 0; k < 3; ++k)
+          {
+            putF32(aBuf, 0.0f);
+          }
+          for (int j = 0; j < 3; ++j)
+          {
+            const MeshData_Data::Vec3f& aNode = aMesh->Nodes.Value(aNodes[j]);
+            putF32(aBuf, aNode.x());
+            putF32(aBuf, aNode.y());
+            putF32(aBuf, aNode.z());
+          }
+          aBuf.push_back(0);
+          aBuf.push_back(0);
+          ++theNbTriangles;
+        }
       }
+    }
+    for (int i = 0; i < 4; ++i)
+    {
+      aBuf[80 + size_t(i)] = uint8_t(theNbTriangles >> (8 * i));
     }
     FILE* aFile = std::fopen(thePath.c_str(), "wb");
     if (aFile == nullptr)
@@ -149,8 +209,7 @@ namespace
     static Fixture THE_FIXTURE = []()
     {
       Fixture aFixture;
-      std::vector<Handle(JtShapeLodMesh)> aMeshes;
-      if (!decodeFile(THE_CONROD, &aMeshes, aFixture.NbTriangles, aFixture.Error))
+      if (!decodeFile(THE_CONROD, aFixture.NbDecoded, aFixture.Error))
       {
         return aFixture;
       }
@@ -167,9 +226,22 @@ namespace
         std::filesystem::temp_directory_path() / ("jt_decode_bench_" + std::to_string(::getpid()));
       std::filesystem::create_directories(aDir);
       aFixture.StlPath = (aDir / "conrod.stl").string();
-      if (!writeStl(aFixture.StlPath, aMeshes, aFixture.NbTriangles))
+      JtModelSource::SetDefault(new JtModelReader());
+      const Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
+      Handle(JtReader) aReader;
+      if (!readJt(aDoc, aReader))
+      {
+        aFixture.Error = "JtReader cannot read conrod.jt";
+      }
+      else if (!writeStl(aFixture.StlPath, aDoc, aFixture.NbTriangles) || aFixture.NbTriangles == 0)
       {
         aFixture.Error = "cannot write " + aFixture.StlPath;
+      }
+      else if (aFixture.NbTriangles != aFixture.NbDecoded)
+      {
+        // Conrod has one level per shape: reading keeps every decoded triangle.
+        aFixture.Error = "JtReader keeps " + std::to_string(aFixture.NbTriangles) + " of the "
+                         + std::to_string(aFixture.NbDecoded) + " decoded triangles";
       }
       return aFixture;
     }();
@@ -188,11 +260,40 @@ namespace
     {
       size_t aNb = 0;
       std::string anError;
-      if (!decodeFile(THE_CONROD, nullptr, aNb, anError) || aNb != aFixture.NbTriangles)
+      if (!decodeFile(THE_CONROD, aNb, anError) || aNb != aFixture.NbDecoded)
       {
         theState.SkipWithError("decoding failed");
         return;
       }
+    }
+    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbDecoded));
+  }
+
+  void BM_JtRead(benchmark::State& theState)
+  {
+    const Fixture& aFixture = fixture();
+    if (!aFixture.Error.empty())
+    {
+      theState.SkipWithError(aFixture.Error.c_str());
+      return;
+    }
+    // The pool rows install a source of their own.
+    JtModelSource::SetDefault(new JtModelReader());
+    for (auto _ : theState)
+    {
+      theState.PauseTiming();
+      Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
+      Handle(JtReader) aReader;
+      theState.ResumeTiming();
+      if (!readJt(aDoc, aReader))
+      {
+        theState.SkipWithError("JT reading failed");
+        return;
+      }
+      theState.PauseTiming();
+      aReader.Nullify();
+      aDoc.Nullify();
+      theState.ResumeTiming();
     }
     theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbTriangles));
   }
@@ -211,19 +312,19 @@ namespace
       theState.PauseTiming();
       Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
       theState.ResumeTiming();
-      const Handle(StlReader) aReader = new StlReader(aDoc, -1, FileFormat::STL);
-      if (!aReader->Perform(aFixture.StlPath.c_str(), Handle(Message_ProgressIndicator)()))
+      Handle(StlReader) aReader = new StlReader(aDoc, -1, FileFormat::STL);
+      if (!aReader->Perform(aFixture.StlPath.c_str(), Message_ProgressRange()))
       {
         theState.SkipWithError("STL reading failed");
         return;
       }
       theState.PauseTiming();
+      aReader.Nullify();
       aDoc.Nullify();
       theState.ResumeTiming();
     }
     theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbTriangles));
   }
-
   //! Many faces over conrod's real segments, loaded through real streams.
   Handle(JtModel) manyShapeModel(const Fixture& theFixture)
   {
@@ -307,8 +408,7 @@ namespace
       benchmark::DoNotOptimize(aSums);
     }
   }
-
-  //! Keeps the fastest time per iteration of every benchmark for the ratios.
+  //! Keeps the fastest and the last time per iteration of every benchmark.
   class RatioReporter : public benchmark::ConsoleReporter
   {
   public:
@@ -325,16 +425,93 @@ namespace
         const double aSeconds = aRun.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(aRun.time_unit);
         double& aBest = Best[aRun.run_name.str()];
         aBest = aBest == 0.0 ? aSeconds : std::min(aBest, aSeconds);
+        Last[aRun.run_name.str()] = aSeconds;
       }
       ConsoleReporter::ReportRuns(theRuns);
     }
 
     std::map<std::string, double> Best;
+    std::map<std::string, double> Last;
   };
+
+  std::string loadText()
+  {
+    double aLoad[3] = {-1.0, -1.0, -1.0};
+    char aText[64];
+    if (::getloadavg(aLoad, 3) != 3)
+    {
+      return "unknown";
+    }
+    std::snprintf(aText, sizeof(aText), "%.2f %.2f %.2f", aLoad[0], aLoad[1], aLoad[2]);
+    return aText;
+  }
+
+  double median(std::vector<double> theValues)
+  {
+    std::sort(theValues.begin(), theValues.end());
+    const size_t aMid = theValues.size() / 2;
+    return theValues.size() % 2 != 0 ? theValues[aMid] : 0.5 * (theValues[aMid - 1] + theValues[aMid]);
+  }
+
+  //! Takes "--pairs=N" out of the arguments; 0 without it.
+  int takePairs(int& theArgc, char** theArgv)
+  {
+    int aPairs = 0;
+    int anOut = 1;
+    for (int anArg = 1; anArg < theArgc; ++anArg)
+    {
+      if (std::strncmp(theArgv[anArg], "--pairs=", 8) == 0)
+      {
+        aPairs = std::max(0, std::atoi(theArgv[anArg] + 8));
+        continue;
+      }
+      theArgv[anOut++] = theArgv[anArg];
+    }
+    theArgc = anOut;
+    return aPairs;
+  }
+
+  //! jt_read, stl_read/0 and jt_decode in turn, theNbPairs times; true when
+  //! the median JT / STL ratio meets the target.
+  bool runPairs(int theNbPairs, RatioReporter& theReporter)
+  {
+    const double aTri = double(fixture().NbTriangles);
+    const std::string aLoadBefore = loadText();
+    std::vector<double> aReadRatios, aDecodeRatios;
+    for (int aPair = 1; aPair <= theNbPairs; ++aPair)
+    {
+      for (const char* aRow : {"jt_read", "stl_read/0", "jt_decode"})
+      {
+        benchmark::RunSpecifiedBenchmarks(&theReporter, std::string("^") + aRow + "$");
+      }
+      const double aJt = theReporter.Last["jt_read"], aStl = theReporter.Last["stl_read/0"];
+      const double aDecode = theReporter.Last["jt_decode"] / double(fixture().NbDecoded) * aTri;
+      if (aJt <= 0.0 || aStl <= 0.0 || aDecode <= 0.0)
+      {
+        std::printf("pair %d failed\n", aPair);
+        return false;
+      }
+      aReadRatios.push_back(aJt / aStl);
+      aDecodeRatios.push_back(aDecode / aStl);
+      std::printf("pair %d: per triangle JT read %.1f ns, STL read %.1f ns, JT decode stage %.1f ns; JT read / STL "
+                  "%.2f, JT decode / STL %.2f\n",
+                  aPair, 1e9 * aJt / aTri, 1e9 * aStl / aTri, 1e9 * aDecode / aTri, aReadRatios.back(),
+                  aDecodeRatios.back());
+    }
+    const double aMedian = median(aReadRatios);
+    std::printf("load average (1, 5, 15 min) before %s, after %s; %u logical processors\n", aLoadBefore.c_str(),
+                loadText().c_str(), std::thread::hardware_concurrency());
+    std::printf("median of %d pairs: JT read / STL read per triangle %.2f (target <= 1.00): %s\n", theNbPairs, aMedian,
+                aMedian <= 1.0 ? "met" : "NOT met");
+    std::printf("median of %d pairs: JT decode stage / STL read per triangle %.2f (not the same work: no target)\n",
+                theNbPairs, median(aDecodeRatios));
+    return aMedian <= 1.0;
+  }
 }
 
-BENCHMARK(BM_JtDecode)->Name("jt_decode")->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JtRead)->Name("jt_read")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_StlRead)->Name("stl_read")->Arg(0)->Arg(45)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_JtDecode)->Name("jt_decode")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolLoad)->Name("pool_load")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CpuControl)->Name("cpu_control")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -342,28 +519,48 @@ int main(int theArgc, char** theArgv)
 {
   STEPControl_Controller::Init();
   StlReader::StaticInit();
+  JtReader::StaticInit();
   // The readers' per-file messages would bury the table.
   Message::DefaultMessenger()->ChangePrinters().Clear();
+  const int aNbPairs = takePairs(theArgc, theArgv);
   benchmark::Initialize(&theArgc, theArgv);
   RatioReporter aReporter;
-  benchmark::RunSpecifiedBenchmarks(&aReporter);
+  bool isMet = true;
+  if (aNbPairs > 0)
+  {
+    isMet = runPairs(aNbPairs, aReporter);
+  }
+  else
+  {
+    benchmark::RunSpecifiedBenchmarks(&aReporter);
+  }
   benchmark::Shutdown();
 
   const Fixture& aFixture = fixture();
   std::error_code anIgnored;
   std::filesystem::remove_all(std::filesystem::path(aFixture.StlPath).parent_path(), anIgnored);
-  const double aJt = aReporter.Best["jt_decode"], aStl0 = aReporter.Best["stl_read/0"];
-  const double aStl45 = aReporter.Best["stl_read/45"];
+  if (aNbPairs > 0)
+  {
+    return isMet ? 0 : 2;
+  }
+  const double aJt = aReporter.Best["jt_read"], aDecode = aReporter.Best["jt_decode"];
+  const double aStl0 = aReporter.Best["stl_read/0"], aStl45 = aReporter.Best["stl_read/45"];
   const double aSerial = aReporter.Best["pool_load/0/real_time"], aPool = aReporter.Best["pool_load/1/real_time"];
   const unsigned aNbCpu = std::thread::hardware_concurrency();
-  bool isMet = true;
+  const double aTri = double(aFixture.NbTriangles);
   if (aJt > 0.0 && aStl0 > 0.0)
   {
-    const double aTri = double(aFixture.NbTriangles);
-    std::printf("per triangle: JT decode %.1f ns, STL read %.1f ns (merging off), %.1f ns (45 degrees)\n",
+    std::printf("per triangle: JT read %.1f ns, STL read %.1f ns (merging off), %.1f ns (45 degrees)\n",
                 1e9 * aJt / aTri, 1e9 * aStl0 / aTri, 1e9 * aStl45 / aTri);
-    std::printf("JT / STL per triangle: %.2f (target <= 1.00): %s\n", aJt / aStl0, aJt <= aStl0 ? "met" : "NOT met");
+    std::printf("JT read / STL read per triangle: %.2f (target <= 1.00): %s\n", aJt / aStl0,
+                aJt <= aStl0 ? "met" : "NOT met");
     isMet = isMet && aJt <= aStl0;
+  }
+  if (aDecode > 0.0 && aStl0 > 0.0)
+  {
+    const double aDecodePerTri = aDecode / double(aFixture.NbDecoded);
+    std::printf("JT decode stage %.1f ns per triangle, / STL read %.2f (not the same work: no target)\n",
+                1e9 * aDecodePerTri, aDecodePerTri * aTri / aStl0);
   }
   if (aSerial > 0.0 && aPool > 0.0)
   {

@@ -7,6 +7,7 @@
 
 #include <BRep_Tool.hxx>
 #include <Interface_Static.hxx>
+#include <OSD_Parallel.hxx>
 #include <STEPControl_Controller.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDataStd_Name.hxx>
@@ -25,6 +26,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace JtFakes;
@@ -413,6 +415,43 @@ TEST(JtReaderJob, ParallelLoadingMatchesSerialAndLoadsEachPropertyOnce)
     EXPECT_LE(aModel->NbStreams.load(), isParallel ? int(std::thread::hardware_concurrency()) + 1 : 2);
   }
   EXPECT_EQ(aNodes[0], aNodes[1]);
+}
+
+TEST(JtReaderJob, CallingThreadLoadsFirstAndThePoolTheRest)
+{
+  FakeLateLoaded::Uses().clear();
+  const Handle(FakeModel) aModel = MakeFlatModel(200, 30);
+  // The first face alone outlasts what the calling thread loads before the pool starts.
+  PropertyOf(aModel->Roots.front()->Faces.front()->Lods().front())->BusySeconds = 0.02;
+  const Transfer aRead = transfer(aModel);
+  ASSERT_TRUE(aRead.Ok);
+  ASSERT_EQ(aRead.Context->Faces().Length(), 200);
+  for (int aFace = 1; aFace <= 200; ++aFace)
+  {
+    EXPECT_FALSE(meshOf(aRead.Context->Faces().Value(aFace)).IsNull()) << aFace;
+    const Handle(JtFaceTriangulation)& aPlaceholder = aModel->Roots.front()->Faces[size_t(aFace - 1)];
+    EXPECT_EQ(PropertyOf(aPlaceholder->Lods().front())->NbLoads.load(), 1) << aFace;
+  }
+  const std::vector<std::pair<const JtStream*, std::thread::id>>& aUses = FakeLateLoaded::Uses();
+  ASSERT_EQ(aUses.size(), 200u);
+  EXPECT_EQ(aUses.front().second, std::this_thread::get_id());
+  std::map<const JtStream*, std::set<std::thread::id>> aThreads;
+  size_t aNbByWorkers = 0;
+  for (const auto& aUse : aUses)
+  {
+    aThreads[aUse.first].insert(aUse.second);
+    aNbByWorkers += aUse.second != std::this_thread::get_id() ? 1 : 0;
+  }
+  // Each stream is read by one thread only, the calling thread's too.
+  for (const auto& aStream : aThreads)
+  {
+    EXPECT_EQ(aStream.second.size(), 1u);
+  }
+  // A pool needs two workers besides the calling thread.
+  if (OSD_Parallel::NbLogicalProcessors() >= 3)
+  {
+    EXPECT_GT(aNbByWorkers, 0u);
+  }
 }
 
 TEST(JtReaderJob, SharedPartIsOnePartLoadedOnce)

@@ -9,6 +9,7 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
+#include <OSD_Chronometer.hxx>
 #include <Prs3d_ToolCylinder.hxx>
 #include <Prs3d_ToolDisk.hxx>
 #include <Prs3d_ToolSphere.hxx>
@@ -39,6 +40,17 @@ namespace
 
   //! Most slices a quadric gets, whatever the deflections ask for.
   const int THE_MAX_SLICES = 1024;
+
+  //! Seconds of loading on the calling thread before the pool is started.
+  const double THE_SERIAL_SPAN = 0.005;
+
+  //! Processor time of the calling thread.
+  double threadSeconds()
+  {
+    double aUser = 0.0, aSystem = 0.0;
+    OSD_Chronometer::GetThreadCPU(aUser, aSystem);
+    return aUser + aSystem;
+  }
 
   TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
@@ -265,8 +277,19 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   const int aNbFaces = myFaces.Length();
   Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbFaces, 1));
   ThreadPool aPool(-1);
-  LoadJob aJob(this, &aLoadScope, aPool.NbWorkers());
-  aPool.Perform(0, aNbFaces, aJob, !myToParallel || aNbFaces < 1);
+  // The calling thread reads through a stream of its own, after the workers'.
+  LoadJob aJob(this, &aLoadScope, aPool.NbWorkers() + 1);
+  // Starting and joining the workers costs about a millisecond, far more on a
+  // busy machine: faces are loaded here first, and the pool takes over only
+  // what is left of a model that is not loaded by then. This thread's own
+  // time counts, so that a busy machine does not start the pool early.
+  int aNext = 0;
+  const double aStart = threadSeconds();
+  while (myToParallel && aNext < aNbFaces && !aJob.IsStopped.load() && threadSeconds() - aStart < THE_SERIAL_SPAN)
+  {
+    aJob(aPool.NbWorkers(), aNext++);
+  }
+  aPool.Perform(aNext, aNbFaces, aJob, !myToParallel || aNext >= aNbFaces);
   return !aJob.IsStopped.load() && !aLoadScope.UserBreak();
 }
 
@@ -349,8 +372,9 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
   try
   {
     const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
-    aMesh->Nodes.SetIncrement(int(aNbNodes));
-    aMesh->Elements.SetIncrement(int(aNbTriangles));
+    // Blocks left unconstructed: every item is written once, not zero-filled first.
+    aMesh->Nodes.ReserveForAppend(int(aNbNodes));
+    aMesh->Elements.ReserveForAppend(int(aNbTriangles));
     const bool isScaled = std::abs(theScale - 1.0) > DBL_MIN;
     for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
     {
@@ -368,7 +392,7 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
     }
     if (hasNormals)
     {
-      aMesh->Normals.SetIncrement(int(aNbNodes));
+      aMesh->Normals.ReserveForAppend(int(aNbNodes));
       for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
       {
         const float* aDir = theSet.Normals.data() + aNode * 3;

@@ -2,6 +2,7 @@
 
 #include "import/CadImport.h"
 
+#include <OSD_Chronometer.hxx>
 #include <Standard_Failure.hxx>
 
 namespace JtFakes
@@ -25,6 +26,16 @@ namespace JtFakes
     {
       std::lock_guard<std::mutex> aLock(Mutex());
       Uses().emplace_back(theStream.get(), std::this_thread::get_id());
+    }
+    if (BusySeconds > 0.0)
+    {
+      double aUser = 0.0, aSystem = 0.0;
+      OSD_Chronometer::GetThreadCPU(aUser, aSystem);
+      const double anEnd = aUser + aSystem + BusySeconds;
+      while (aUser + aSystem < anEnd)
+      {
+        OSD_Chronometer::GetThreadCPU(aUser, aSystem);
+      }
     }
     if (ToThrow)
     {

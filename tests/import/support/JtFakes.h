@@ -39,6 +39,7 @@ namespace JtFakes
 
     Handle(Standard_Transient) Data; //!< what Load hands out; null: Load fails
     bool ToThrow = false;            //!< Load raises a Standard_Failure, as a faulty decoder might
+    double BusySeconds = 0.0;        //!< processor time Load spends first, as a large level would
     std::atomic<int> NbLoads{0};
     //! Threads that loaded through each stream: one each when streams are per worker.
     static std::mutex& Mutex();
