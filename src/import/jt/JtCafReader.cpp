@@ -72,7 +72,7 @@ bool JtCafReader::ReadFile(const TCollection_AsciiString& thePath, const Message
   }
   try
   {
-    myModel = aSource->Read(thePath, theRange);
+    myModel = aSource->ReadWithin(thePath, myModelBudget, theRange);
   }
   catch (const Standard_Failure& theFailure)
   {

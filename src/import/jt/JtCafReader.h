@@ -70,6 +70,10 @@ public:
   //! Levels of detail of the model read; 0 before ReadFile.
   int NbTriangulationLods() const { return myModel.IsNull() ? 0 : myModel->NbLods; }
 
+  //! Bytes the placed model may take (JtModelSource::ReadWithin); negative
+  //! (the default): no limit.
+  void SetModelBudget(int64_t theBytes) { myModelBudget = theBytes; }
+
   //! Lengths are multiplied by this factor (1 by default).
   double UnitScale() const { return myUnitScale; }
 
@@ -114,6 +118,7 @@ protected:
   //! Put before every message about the file's content.
   TCollection_AsciiString myMessagePrefix;
   double myUnitScale;
+  int64_t myModelBudget = -1;
 
 private:
   //! Labels of the nodes transferred so far: a node under several parents is one label.

@@ -652,7 +652,7 @@ Handle(JtFileModel) JtModelReader::BuildModel(const TCollection_AsciiString& the
   return aBuilder.Build(theError) ? aModel : Handle(JtFileModel)();
 }
 
-Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::string& theError)
+Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::string& theError, int64_t theMemoryBudget)
 {
   JtFile aFile;
   const bool isOpen = aFile.Open(thePath, theError);
@@ -682,18 +682,34 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
   {
     return Handle(JtFileModel)();
   }
+  // Shared subtrees place their shapes once per path: a small file can
+  // name more than any memory holds, so count before building.
+  const JtPlacedTotals aTotals = aGraph.PlacedTotals();
+  if (theMemoryBudget >= 0 && aTotals.Bytes() > theMemoryBudget)
+  {
+    theError = "File '" + thePath + "' would place " + std::to_string(aTotals.Instances) + " instances of "
+               + std::to_string(aTotals.Triangles) + " triangles: more than the memory limit of "
+               + std::to_string(theMemoryBudget / (1024 * 1024)) + " MiB allows";
+    return Handle(JtFileModel)();
+  }
   return BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
 }
 
 Handle(JtModel) JtModelReader::Read(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
+  return ReadWithin(thePath, -1, theRange);
+}
+
+Handle(JtModel) JtModelReader::ReadWithin(const TCollection_AsciiString& thePath, int64_t theMemoryBudget,
+                                          const Message_ProgressRange& theRange)
+{
   Message_ProgressScope aScope(theRange, "Reading JT scene graph", 1);
   std::string anError;
-  const Handle(JtFileModel) aModel = ReadModel(thePath.ToCString(), anError);
+  const Handle(JtFileModel) aModel = ReadModel(thePath.ToCString(), anError, theMemoryBudget);
   if (aModel.IsNull())
   {
-    // The version refusal is a sentence of its own; other faults name the file.
-    const bool isVersion = anError.rfind("JT version ", 0) == 0;
+    // The version and budget refusals are sentences of their own; other faults name the file.
+    const bool isVersion = anError.rfind("JT version ", 0) == 0 || anError.rfind("File '", 0) == 0;
     CadImport::SendMessage(isVersion ? TCollection_AsciiString(anError.c_str())
                                      : TCollection_AsciiString("JT file '") + thePath + "': " + anError.c_str(),
                            Message_Fail);

@@ -102,6 +102,7 @@ bool JtReader::perform(const TCollection_AsciiString& thePath, const Message_Pro
   aContext.SetSmoothAngle(mySmoothAngle);
   aContext.SetDeflections(myLinDeflection, myAngDeflection);
   aContext.SetMemoryBudget(MemoryBudgetBytes());
+  aContext.SetModelBudget(MemoryBudgetBytes());
   // Without a unit chosen for JT files, the file's own unit decides.
   if (UnitsTools::StaticOptionUnits(THE_UNIT_OPTION) == LengthUnit_UNDEFINED)
   {

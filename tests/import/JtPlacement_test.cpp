@@ -1,0 +1,165 @@
+// What a JT file places, and what that costs the reader: totals counted over
+// shared subtrees and the memory budget.
+#include "common/TestWaits.h"
+#include "import/jt/JtModelReader.h"
+#include "import/jt/JtReader.h"
+#include "import/jt/JtReaderContext.h"
+#include "import/jt/JtSceneGraph.h"
+#include "import/support/ImportTestSupport.h"
+#include "import/support/JtFakes.h"
+#include "import/support/JtFileFixture.h"
+#include "mesh/MeshData_Data.h"
+
+#include <BRep_Tool.hxx>
+#include <STEPControl_Controller.hxx>
+#include <TDF_LabelSequence.hxx>
+#include <TopoDS.hxx>
+#include <XCAFDoc_ShapeTool.hxx>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <limits>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+using namespace JtFakes;
+using ImportTest::ScopedRecorder;
+using ImportTest::TempDir;
+
+namespace
+{
+  std::string asText(const std::vector<uint8_t>& theBytes)
+  {
+    return std::string(reinterpret_cast<const char*>(theBytes.data()), theBytes.size());
+  }
+
+  //! Reads a file through the whole reader with our own parser as the source.
+  struct FileRead
+  {
+    bool Ok = false;
+    Handle(CadDocument) Doc;
+  };
+
+  FileRead readFile(const std::string& thePath, int theBudgetMiB)
+  {
+    STEPControl_Controller::Init();
+    JtReader::StaticInit();
+    const ScopedSource aSource(new JtModelReader());
+    FileRead aRead;
+    aRead.Doc = ImportTest::NewDocument();
+    const Handle(JtReader) aReader = new JtReader(aRead.Doc, theBudgetMiB, FileFormat::JT);
+    aRead.Ok = aReader->Perform(thePath.c_str(), Handle(Message_ProgressIndicator)());
+    return aRead;
+  }
+
+  int nbFreeShapes(const Handle(CadDocument)& theDoc)
+  {
+    TDF_LabelSequence aFree;
+    theDoc->ShapeTool()->GetFreeShapes(aFree);
+    return aFree.Length();
+  }
+} // namespace
+
+TEST(JtPlacedTotals, SharedSubtreesMultiplyAlongTheirPaths)
+{
+  const int64_t THE_MAX = std::numeric_limits<int64_t>::max();
+  struct Case
+  {
+    const char* What;
+    JtFileFixture::Options Options;
+    int64_t Instances;
+    int64_t Triangles;
+  };
+  // The plain fixture: two instances of a part whose finest level is one
+  // shape of 12 triangles (the coarse one has 2).
+  JtFileFixture::Options aPlain;
+  JtFileFixture::Options aDiamond16;
+  aDiamond16.PlacedDiamondDepth = 16;
+  JtFileFixture::Options aDiamond70;
+  aDiamond70.PlacedDiamondDepth = 70;
+  JtFileFixture::Options aWide;
+  aWide.LodWidth = 100000;
+  JtFileFixture::Options aLodDiamond;
+  aLodDiamond.DiamondDepth = 3;
+  JtFileFixture::Options aHuge;
+  aHuge.PlacedDiamondDepth = 40;
+  aHuge.Triangles = std::numeric_limits<int32_t>::max();
+  const Case aCases[] = {
+    {"plain", aPlain, 2, 24},
+    {"16 groups naming the next twice", aDiamond16, 65536, 65536 * 12},
+    {"70 groups: the count saturates", aDiamond70, THE_MAX, THE_MAX},
+    {"a level naming one shape 100000 times", aWide, 200000, 2400000},
+    {"a diamond below the level", aLodDiamond, 16, 16 * 12},
+    {"2^40 placements of 2^31 triangles", aHuge, int64_t(1) << 40, THE_MAX},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.What);
+    const JtFileFixture::File aFile = JtFileFixture::Make(aCase.Options);
+    JtSceneGraph aGraph;
+    std::string anError;
+    ASSERT_TRUE(aGraph.Parse(aFile.LsgData.data(), aFile.LsgData.size(), false, anError)) << anError;
+    const JtPlacedTotals aTotals = aGraph.PlacedTotals();
+    EXPECT_EQ(aTotals.Instances, aCase.Instances);
+    EXPECT_EQ(aTotals.Triangles, aCase.Triangles);
+    EXPECT_GE(aTotals.Bytes(), aTotals.Instances > 1000 ? aTotals.Instances : 0);
+  }
+}
+
+TEST(JtReaderBudget, FilesThatWouldPlaceTooMuchAreRefusedByName)
+{
+  struct Case
+  {
+    const char* What;
+    JtFileFixture::Options Options;
+    int BudgetMiB;
+    const char* Refusal; //!< null: not refused by the budget
+  };
+  JtFileFixture::Options aDiamond;
+  aDiamond.PlacedDiamondDepth = 16;
+  JtFileFixture::Options aWide;
+  aWide.LodWidth = 100000;
+  const Case aCases[] = {
+    {"16 groups naming the next twice", aDiamond, 64,
+     "' would place 65536 instances of 786432 triangles: more than the memory limit of 64 MiB allows"},
+    {"a level naming one shape 100000 times", aWide, 64,
+     "' would place 200000 instances of 2400000 triangles: more than the memory limit of 64 MiB allows"},
+    {"the diamond without a limit", aDiamond, -1, nullptr},
+    {"the plain fixture", JtFileFixture::Options(), 64, nullptr},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.What);
+    TempDir aDir;
+    const std::string aPath = aDir.Write("placed.jt", asText(JtFileFixture::Make(aCase.Options).Bytes));
+    ScopedRecorder aRecorder;
+    const FileRead aRead = readFile(aPath, aCase.BudgetMiB);
+    if (aCase.Refusal != nullptr)
+    {
+      EXPECT_FALSE(aRead.Ok);
+      EXPECT_TRUE(aRecorder->Has(Message_Fail, "File '" + aPath + aCase.Refusal)) << aRecorder->Dump();
+      EXPECT_EQ(nbFreeShapes(aRead.Doc), 0);
+    }
+    else
+    {
+      EXPECT_FALSE(aRecorder->HasSubstring(Message_Fail, "would place")) << aRecorder->Dump();
+    }
+  }
+}
+
+TEST(JtReaderBudget, ConrodReadsWithinASmallBudget)
+{
+  const char* aSample = "/usr/share/assimp/models/JT/conrod.jt";
+  if (!std::ifstream(aSample).good())
+  {
+    GTEST_SKIP() << "assimp-testmodels is not installed";
+  }
+  ScopedRecorder aRecorder;
+  const FileRead aRead = readFile(aSample, 64);
+  ASSERT_TRUE(aRead.Ok) << aRecorder->Dump();
+  EXPECT_EQ(nbFreeShapes(aRead.Doc), 1);
+}
