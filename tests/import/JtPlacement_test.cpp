@@ -1,5 +1,5 @@
 // What a JT file places, and what that costs the reader: totals counted over
-// shared subtrees and the memory budget.
+// shared subtrees, the memory budget, levels shared by many faces.
 #include "common/TestWaits.h"
 #include "import/jt/JtModelReader.h"
 #include "import/jt/JtReader.h"
@@ -61,6 +61,12 @@ namespace
     TDF_LabelSequence aFree;
     theDoc->ShapeTool()->GetFreeShapes(aFree);
     return aFree.Length();
+  }
+
+  Handle(MeshData_Data) meshOf(const TopoDS_Face& theFace)
+  {
+    TopLoc_Location aLoc;
+    return Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(theFace, aLoc));
   }
 } // namespace
 
@@ -162,4 +168,62 @@ TEST(JtReaderBudget, ConrodReadsWithinASmallBudget)
   const FileRead aRead = readFile(aSample, 64);
   ASSERT_TRUE(aRead.Ok) << aRecorder->Dump();
   EXPECT_EQ(nbFreeShapes(aRead.Doc), 1);
+}
+
+TEST(JtReaderSharing, OneLevelPlacedByManyFacesIsLoadedOnce)
+{
+  // 300 faces place one level: one load, one mesh.
+  const Handle(FakeModel) aModel = new FakeModel();
+  aModel->NbLods = 1;
+  const Handle(JtShapeNode) aLevel = MakeLevel(MakeStrip(5));
+  const Handle(JtModelNode) aRoot = new JtModelNode();
+  for (int aFace = 0; aFace < 300; ++aFace)
+  {
+    const Handle(JtFaceTriangulation) aPlaceholder = new JtFaceTriangulation();
+    aPlaceholder->SetName("bolt");
+    aPlaceholder->ChangeLods().push_back(aLevel);
+    aRoot->Faces.push_back(aPlaceholder);
+  }
+  aModel->Roots.push_back(aRoot);
+  for (const bool isParallel : {false, true})
+  {
+    SCOPED_TRACE(isParallel);
+    PropertyOf(aLevel)->NbLoads = 0;
+    const ScopedSource aSource(new FakeSource(aModel));
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    JtReaderContext aContext;
+    aContext.SetParallel(isParallel);
+    ASSERT_TRUE(aContext.Perform(aDoc->Document(), "bolts.jt", Message_ProgressRange()));
+    EXPECT_EQ(PropertyOf(aLevel)->NbLoads.load(), 1);
+    EXPECT_EQ(aContext.NbLevelLoads(), 1);
+    EXPECT_TRUE(PropertyOf(aLevel)->Object().IsNull()) << "loaded data kept";
+    ASSERT_EQ(aContext.Faces().Length(), 300);
+    std::set<const MeshData_Data*> aMeshes;
+    for (const TopoDS_Face& aFace : aContext.Faces())
+    {
+      const Handle(MeshData_Data) aMesh = meshOf(aFace);
+      ASSERT_FALSE(aMesh.IsNull());
+      EXPECT_EQ(aMesh->Elements.Length(), 5);
+      aMeshes.insert(aMesh.get());
+    }
+    EXPECT_EQ(aMeshes.size(), 1u);
+  }
+}
+
+TEST(JtReaderSharing, FacesOfOneSegmentShareItsLoad)
+{
+  // A level naming one shape 1000 times: 1000 faces, one segment to decode.
+  JtFileFixture::Options anOptions;
+  anOptions.LodWidth = 1000;
+  TempDir aDir;
+  const std::string aPath = aDir.Write("wide.jt", asText(JtFileFixture::Make(anOptions).Bytes));
+  const ScopedSource aSource(new JtModelReader());
+  const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+  ScopedRecorder aRecorder;
+  JtReaderContext aContext;
+  ASSERT_TRUE(aContext.Perform(aDoc->Document(), aPath.c_str(), Message_ProgressRange())) << aRecorder->Dump();
+  EXPECT_EQ(aContext.Faces().Length(), 1000);
+  EXPECT_EQ(aContext.NbLevelLoads(), 1);
+  // The fixture's shape bytes are no shape: one failure, not one per face.
+  EXPECT_EQ(aRecorder->Count(Message_Fail), 1) << aRecorder->Dump();
 }

@@ -220,8 +220,14 @@ namespace
       {
         return Handle(JtLateLoaded)();
       }
-      return new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId), myFile.Header().IsBigEndian,
-                              myFile.Header().MajorVersion);
+      // One segment, one property: the faces that place it share its load.
+      Handle(JtLateLoaded)& aSegment = mySegments[JtGuidText(anAtom->SegmentId)];
+      if (aSegment.IsNull())
+      {
+        aSegment = new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId),
+                                    myFile.Header().IsBigEndian, myFile.Header().MajorVersion);
+      }
+      return aSegment;
     }
 
     template <class Node>
@@ -465,6 +471,7 @@ namespace
     std::map<int32_t, Handle(JtModelNode)> myNodes;
     std::map<int32_t, Handle(JtFaceTriangulation)> mySingleFaces;
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
+    std::map<std::string, Handle(JtLateLoaded)> mySegments;
     std::vector<Handle(JtFaceTriangulation)> myFaces;
     std::set<int32_t> myOnPath;
     int64_t myNbVisits = 0;
