@@ -1,5 +1,5 @@
 // What a JT file places, and what that costs the reader: totals counted over
-// shared subtrees, the memory budget, levels shared by many faces.
+// shared subtrees, the memory budget, levels shared by many faces, cancel.
 #include "common/TestWaits.h"
 #include "import/jt/JtModelReader.h"
 #include "import/jt/JtReader.h"
@@ -226,4 +226,37 @@ TEST(JtReaderSharing, FacesOfOneSegmentShareItsLoad)
   EXPECT_EQ(aContext.NbLevelLoads(), 1);
   // The fixture's shape bytes are no shape: one failure, not one per face.
   EXPECT_EQ(aRecorder->Count(Message_Fail), 1) << aRecorder->Dump();
+}
+
+TEST(JtReaderCancel, BreakFromAnotherThreadEndsTheReadSoon)
+{
+  // Many parts of many triangles: far more work than a second.
+  const Handle(FakeModel) aModel = new FakeModel();
+  aModel->NbLods = 1;
+  const Handle(JtModelNode) aRoot = new JtModelNode();
+  for (int aPart = 0; aPart < 60000; ++aPart)
+  {
+    const Handle(JtModelNode) aNode = new JtModelNode();
+    aNode->Name = ("part" + std::to_string(aPart)).c_str();
+    aNode->Faces.push_back(MakeFace("face", {MakeStrip(50, 0.0f, float(aPart))}));
+    aRoot->Children.push_back(aNode);
+  }
+  aModel->Roots.push_back(aRoot);
+  const ScopedSource aSource(new FakeSource(aModel));
+  const Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
+  const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+  JtReaderContext aContext;
+  std::chrono::steady_clock::time_point aBreakTime;
+  std::thread aBreaker(
+    [&]()
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      aBreakTime = std::chrono::steady_clock::now();
+      aProgress->ToBreak = true;
+    });
+  const bool isRead = aContext.Perform(aDoc->Document(), "parts.jt", aProgress->Start());
+  const auto anEnd = std::chrono::steady_clock::now();
+  aBreaker.join();
+  EXPECT_FALSE(isRead);
+  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(anEnd - aBreakTime).count(), TestWaits::Ms(1000));
 }

@@ -23,6 +23,8 @@
 namespace
 {
   const char* const THE_NO_READER = "JT import is not available: this build has no JT file reader";
+  //! Nodes transferred between two looks at the user's break.
+  const int THE_NODES_PER_BREAK_CHECK = 64;
 
   bool isFinite(const NCollection_Vec3<float>& theVec)
   {
@@ -94,10 +96,12 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
   }
   const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
   Message_ProgressScope aScope(theRange, "Reading JT assembly", std::max<double>(double(myModel->Roots.size()), 1.0));
+  myTransferScope = &aScope;
   for (const Handle(JtModelNode)& aRoot : myModel->Roots)
   {
-    if (aScope.UserBreak())
+    if (myIsBroken || aScope.UserBreak())
     {
+      myTransferScope = nullptr;
       return false;
     }
     if (aRoot.IsNull())
@@ -115,6 +119,11 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
     }
     aScope.Next();
   }
+  myTransferScope = nullptr;
+  if (myIsBroken)
+  {
+    return false;
+  }
   aShapeTool->UpdateAssemblies();
   return true;
 }
@@ -125,6 +134,14 @@ TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, cons
   if (aKnown != myNodeLabels.end())
   {
     return aKnown->second;
+  }
+  // A big tree takes seconds: a break is looked for every few nodes.
+  if (myIsBroken
+      || ((++myNbTransferred % THE_NODES_PER_BREAK_CHECK) == 0 && myTransferScope != nullptr
+          && myTransferScope->UserBreak()))
+  {
+    myIsBroken = true;
+    return TDF_Label();
   }
   const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
   const bool hasGeometry = !theNode->Faces.empty() || !theNode->PrimitiveSets.empty();

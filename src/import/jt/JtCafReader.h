@@ -3,6 +3,7 @@
 
 #include "import/jt/JtInterface.h"
 
+#include <Message_ProgressScope.hxx>
 #include <NCollection_DataMap.hxx>
 #include <NCollection_Sequence.hxx>
 #include <TDF_Label.hxx>
@@ -125,6 +126,10 @@ private:
   std::map<const JtModelNode*, TDF_Label> myNodeLabels;
   //! Faces made for placeholders: one placeholder, one face.
   std::map<const Poly_Triangulation*, TopoDS_Face> myPlaceholderFaces;
+  //! The scope of the running Transfer, polled for the user's break.
+  Message_ProgressScope* myTransferScope = nullptr;
+  int myNbTransferred = 0;
+  bool myIsBroken = false;
 };
 
 #endif
