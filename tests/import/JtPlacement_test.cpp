@@ -1,5 +1,6 @@
 // What a JT file places, and what that costs the reader: totals counted over
-// shared subtrees, the memory budget, levels shared by many faces, cancel.
+// shared subtrees, the memory budget, levels shared by many faces, cancel
+// and memory that runs out.
 #include "common/TestWaits.h"
 #include "import/jt/JtModelReader.h"
 #include "import/jt/JtReader.h"
@@ -259,4 +260,33 @@ TEST(JtReaderCancel, BreakFromAnotherThreadEndsTheReadSoon)
   aBreaker.join();
   EXPECT_FALSE(isRead);
   EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(anEnd - aBreakTime).count(), TestWaits::Ms(1000));
+}
+
+TEST(JtReaderMemory, AllocationFailuresAreNotEnoughMemory)
+{
+  STEPControl_Controller::Init();
+  JtReader::StaticInit();
+  for (const bool isParallel : {false, true})
+  {
+    SCOPED_TRACE(isParallel);
+    const Handle(FakeModel) aModel = MakeFlatModel(40, 3);
+    PropertyOf(aModel->Roots.front()->Faces[17]->Lods().front())->ToRunOutOfMemory = true;
+    const ScopedSource aSource(new FakeSource(aModel));
+    ScopedRecorder aRecorder;
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    JtReaderContext aContext;
+    aContext.SetParallel(isParallel);
+    EXPECT_FALSE(aContext.Perform(aDoc->Document(), "heavy.jt", Message_ProgressRange()));
+    EXPECT_TRUE(aRecorder->Has(Message_Fail, "Not enough memory to read heavy.jt")) << aRecorder->Dump();
+  }
+  // Through the reader, memory running out anywhere (here while parsing)
+  // is the same failure.
+  const Handle(FakeSource) aParser = new FakeSource(MakeFlatModel(4, 3));
+  aParser->ToRunOutOfMemory = true;
+  const ScopedSource aSource(aParser);
+  ScopedRecorder aRecorder;
+  const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+  const Handle(JtReader) aReader = new JtReader(aDoc, -1, FileFormat::JT);
+  EXPECT_FALSE(aReader->Perform("heavy.jt", Message_ProgressRange()));
+  EXPECT_TRUE(aRecorder->Has(Message_Fail, "Not enough memory to read heavy.jt")) << aRecorder->Dump();
 }

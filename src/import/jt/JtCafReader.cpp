@@ -65,6 +65,7 @@ bool JtCafReader::Perform(const Handle(TDocStd_Document)& theDoc, const TCollect
 
 bool JtCafReader::ReadFile(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
+  myPath = thePath;
   myMessagePrefix = TCollection_AsciiString("JT file '") + thePath + "': ";
   const Handle(JtModelSource) aSource = JtModelSource::Default();
   if (aSource.IsNull())

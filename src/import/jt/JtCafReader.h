@@ -118,6 +118,8 @@ protected:
   NCollection_DataMap<TopoDS_Shape, ShapeAttribute, TopTools_ShapeMapHasher> myShapeAttribs;
   //! Put before every message about the file's content.
   TCollection_AsciiString myMessagePrefix;
+  //! The file read, as the user named it.
+  TCollection_AsciiString myPath;
   double myUnitScale;
   int64_t myModelBudget = -1;
 

@@ -7,6 +7,7 @@
 #include <Interface_Static.hxx>
 
 #include <cmath>
+#include <new>
 #include <string>
 
 IMPLEMENT_STANDARD_RTTIEXT(JtReader, CadImportMesh)
@@ -89,6 +90,29 @@ void JtReader::StaticInit()
 }
 
 bool JtReader::perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
+{
+  // Memory that runs out anywhere in the read ends this file, not the program.
+  try
+  {
+    return performGuarded(thePath, theRange);
+  }
+  catch (const std::bad_alloc& theFailure)
+  {
+    SendReadFailure(TCollection_AsciiString("JT file '") + thePath + "': " + theFailure.what(), thePath, true);
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    if (!IsOutOfMemory(theFailure))
+    {
+      throw;
+    }
+    SendReadFailure(TCollection_AsciiString("JT file '") + thePath + "': " + theFailure.GetMessageString(), thePath,
+                    true);
+  }
+  return false;
+}
+
+bool JtReader::performGuarded(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
   if (myDoc.IsNull() || myDoc->Document().IsNull())
   {

@@ -151,8 +151,9 @@ struct JtReaderContext::LoadJob
   std::mutex Mutex;
   //! One per worker index, opened by the first level the worker takes.
   NCollection_Array1<Handle(JtStream)> Streams;
-  //! Set once the user broke off: the remaining levels are skipped.
+  //! Set once the user broke off or memory ran out: the remaining levels are skipped.
   std::atomic<bool> IsStopped{false};
+  std::atomic<bool> IsOutOfMemory{false};
   //! The faces, copied out of the sequence: a sequence caches its last
   //! position on every read, so workers must not index it.
   std::vector<TopoDS_Face> Faces;
@@ -220,11 +221,21 @@ struct JtReaderContext::LoadJob
     }
     catch (const Standard_Failure& theFailure)
     {
+      if (CadImport::IsOutOfMemory(theFailure))
+      {
+        IsOutOfMemory = true;
+        IsStopped = true;
+      }
       const Handle(JtFaceTriangulation) aFirst = PlaceholderOf(anItem.Faces.front());
       aMessages.emplace_back(Context->myMessagePrefix + "the mesh of '"
                                + (aFirst.IsNull() ? TCollection_AsciiString() : aFirst->Name()) + "' cannot be loaded ["
                                + theFailure.GetMessageString() + "]",
                              Message_Fail);
+    }
+    catch (const std::bad_alloc&)
+    {
+      IsOutOfMemory = true;
+      IsStopped = true;
     }
     std::lock_guard<std::mutex> aLock(Mutex);
     for (const auto& aMessage : aMessages)
@@ -300,6 +311,11 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
   aJob.Scope = &aLoadScope;
   aPool.Perform(0, aNbItems, aJob, !myToParallel || aNbItems < 2);
+  if (aJob.IsOutOfMemory.load())
+  {
+    CadImport::SendReadFailure(myMessagePrefix + "a mesh cannot be allocated", myPath, true);
+    return false;
+  }
   return !aJob.IsStopped.load() && !aLoadScope.UserBreak();
 }
 

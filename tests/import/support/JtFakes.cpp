@@ -4,6 +4,8 @@
 
 #include <Standard_Failure.hxx>
 
+#include <new>
+
 namespace JtFakes
 {
 
@@ -29,6 +31,10 @@ namespace JtFakes
     if (ToThrow)
     {
       throw Standard_Failure("decoder fault");
+    }
+    if (ToRunOutOfMemory)
+    {
+      throw std::bad_alloc();
     }
     if (Data.IsNull() || theStream.IsNull())
     {
@@ -59,6 +65,10 @@ namespace JtFakes
 
   Handle(JtModel) FakeSource::Read(const TCollection_AsciiString& thePath, const Message_ProgressRange&)
   {
+    if (ToRunOutOfMemory)
+    {
+      throw std::bad_alloc();
+    }
     if (Model.IsNull())
     {
       CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is not a JT file", Message_Fail);
