@@ -422,7 +422,11 @@ namespace JtFileFixture
       aW.Guid(aFile.LodSegments[aLod]);
       aW.I32(7);
       aW.I32(0);
-      for (int anIter = 0; anIter < 8; ++anIter)
+      if (aLod == 0 && !theOptions.FirstLodData.empty())
+      {
+        aW.Data.insert(aW.Data.end(), theOptions.FirstLodData.begin(), theOptions.FirstLodData.end());
+      }
+      for (int anIter = 0; anIter < 8 && (aLod != 0 || theOptions.FirstLodData.empty()); ++anIter)
       {
         aW.I32(int32_t(0x4c4f4400 + aLod)); // not a shape LOD the decoder accepts
       }

@@ -24,6 +24,7 @@ namespace JtFileFixture
     int PlacedDiamondDepth = 0;  //!< both instances reached through groups that each list the next one twice
     int LodWidth = 0;            //!< finest level: a group that lists the first shape this many times
     int32_t Triangles = 12;      //!< triangles the first shape states
+    std::vector<uint8_t> FirstLodData; //!< the first shape segment after its header; empty: bytes no decoder accepts
   };
 
   struct File
