@@ -158,6 +158,44 @@ TEST(JtReaderBudget, FilesThatWouldPlaceTooMuchAreRefusedByName)
   }
 }
 
+TEST(JtReaderBudget, LoadedMeshesAreCountedWhereTheFileUnderstatesThem)
+{
+  // 16 nodes that each hold the next twice, the last a face whose level
+  // loads 1000 triangles: 65536 placements that no stated count announced.
+  const Handle(FakeModel) aModel = new FakeModel();
+  aModel->NbLods = 1;
+  Handle(JtModelNode) aNext = new JtModelNode();
+  aNext->Faces.push_back(MakeFace("plate", {MakeStrip(1000)}));
+  for (int aLevel = 0; aLevel < 16; ++aLevel)
+  {
+    const Handle(JtModelNode) aNode = new JtModelNode();
+    aNode->Children = {aNext, aNext};
+    aNext = aNode;
+  }
+  aModel->Roots.push_back(aNext);
+  struct Case
+  {
+    int64_t BudgetMiB;
+    bool Ok;
+  };
+  for (const Case& aCase : {Case{64, false}, Case{-1, true}})
+  {
+    SCOPED_TRACE(aCase.BudgetMiB);
+    const ScopedSource aSource(new FakeSource(aModel));
+    ScopedRecorder aRecorder;
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    JtReaderContext aContext;
+    aContext.SetModelBudget(aCase.BudgetMiB < 0 ? -1 : aCase.BudgetMiB * 1024 * 1024);
+    EXPECT_EQ(aContext.Perform(aDoc->Document(), "plates.jt", Message_ProgressRange()), aCase.Ok);
+    EXPECT_EQ(aContext.PlacedTotals().Instances, 65536);
+    EXPECT_EQ(aContext.PlacedTotals().Triangles, 65536 * 1000);
+    EXPECT_EQ(aRecorder->Has(Message_Fail, "File 'plates.jt' would place 65536 instances of 65536000 triangles: "
+                                           "more than the memory limit of 64 MiB allows"),
+              !aCase.Ok)
+      << aRecorder->Dump();
+  }
+}
+
 TEST(JtReaderBudget, ConrodReadsWithinASmallBudget)
 {
   const char* aSample = "/usr/share/assimp/models/JT/conrod.jt";

@@ -1,11 +1,13 @@
 #include "import/jt/JtCafReader.h"
 
 #include "import/CadImport.h"
+#include "mesh/MeshData_Data.h"
 
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
 #include <Standard_Failure.hxx>
 #include <TDataStd_Name.hxx>
@@ -223,6 +225,56 @@ void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc, const 
   {
     XCAFDoc_DocumentTool::ColorTool(theDoc->Main())->SetColor(theLabel, theNode->Color, XCAFDoc_ColorGen);
   }
+}
+
+JtPlacedTotals JtCafReader::PlacedTotals() const
+{
+  JtPlacedTotals aTotals;
+  std::map<const JtModelNode*, JtPlacedTotals> aKnown;
+  for (const Handle(JtModelNode)& aRoot : myModel.IsNull() ? std::vector<Handle(JtModelNode)>() : myModel->Roots)
+  {
+    aTotals.Add(placedTotals(aRoot, aKnown));
+  }
+  return aTotals;
+}
+
+JtPlacedTotals JtCafReader::placedTotals(const Handle(JtModelNode)& theNode,
+                                         std::map<const JtModelNode*, JtPlacedTotals>& theKnown) const
+{
+  if (theNode.IsNull())
+  {
+    return JtPlacedTotals();
+  }
+  // Entered empty before the children: a cycle adds nothing.
+  const auto anEntry = theKnown.emplace(theNode.get(), JtPlacedTotals());
+  if (!anEntry.second)
+  {
+    return anEntry.first->second;
+  }
+  JtPlacedTotals aTotals;
+  for (const Handle(JtFaceTriangulation)& aPlaceholder : theNode->Faces)
+  {
+    const auto aFace = myPlaceholderFaces.find(aPlaceholder.get());
+    TopLoc_Location aLoc;
+    const Handle(MeshData_Data) aMesh =
+      aFace == myPlaceholderFaces.end()
+        ? Handle(MeshData_Data)()
+        : Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(aFace->second, aLoc));
+    JtPlacedTotals aPlaced;
+    aPlaced.Instances = 1;
+    aPlaced.Triangles = aMesh.IsNull() ? 0 : aMesh->Elements.Length();
+    aPlaced.Vertices = aMesh.IsNull() ? 0 : aMesh->Nodes.Length();
+    aTotals.Add(aPlaced);
+  }
+  JtPlacedTotals aSet;
+  aSet.Instances = 1;
+  aTotals.Add(aSet, int64_t(theNode->PrimitiveSets.size()));
+  for (const Handle(JtModelNode)& aChild : theNode->Children)
+  {
+    aTotals.Add(placedTotals(aChild, theKnown));
+  }
+  theKnown[theNode.get()] = aTotals;
+  return aTotals;
 }
 
 TopLoc_Location JtCafReader::scaledLocation(const gp_Trsf& theTrsf) const

@@ -2,6 +2,7 @@
 #define VMX_IMPORT_JTCAFREADER_H
 
 #include "import/jt/JtInterface.h"
+#include "import/jt/JtSceneGraph.h"
 
 #include <Message_ProgressScope.hxx>
 #include <NCollection_DataMap.hxx>
@@ -75,6 +76,10 @@ public:
   //! (the default): no limit.
   void SetModelBudget(int64_t theBytes) { myModelBudget = theBytes; }
 
+  //! What the transferred model places, each face counted with the mesh it
+  //! holds now (none before loading); a node placed n times counts n times.
+  JtPlacedTotals PlacedTotals() const;
+
   //! Lengths are multiplied by this factor (1 by default).
   double UnitScale() const { return myUnitScale; }
 
@@ -108,6 +113,8 @@ private:
   void setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
                        const Handle(JtModelNode)& theNode) const;
   TopLoc_Location scaledLocation(const gp_Trsf& theTrsf) const;
+  JtPlacedTotals placedTotals(const Handle(JtModelNode)& theNode,
+                              std::map<const JtModelNode*, JtPlacedTotals>& theKnown) const;
 
 protected:
   Handle(JtModel) myModel;

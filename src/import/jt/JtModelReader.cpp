@@ -694,9 +694,7 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
   const JtPlacedTotals aTotals = aGraph.PlacedTotals();
   if (theMemoryBudget >= 0 && aTotals.Bytes() > theMemoryBudget)
   {
-    theError = "File '" + thePath + "' would place " + std::to_string(aTotals.Instances) + " instances of "
-               + std::to_string(aTotals.Triangles) + " triangles: more than the memory limit of "
-               + std::to_string(theMemoryBudget / (1024 * 1024)) + " MiB allows";
+    theError = aTotals.Refusal(thePath, theMemoryBudget);
     return Handle(JtFileModel)();
   }
   return BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);

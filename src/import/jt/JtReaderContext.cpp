@@ -316,7 +316,19 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
     CadImport::SendReadFailure(myMessagePrefix + "a mesh cannot be allocated", myPath, true);
     return false;
   }
-  return !aJob.IsStopped.load() && !aLoadScope.UserBreak();
+  if (aJob.IsStopped.load() || aLoadScope.UserBreak())
+  {
+    return false;
+  }
+  // The counts the scene graph states may understate its meshes: the
+  // budget is checked again on what was loaded.
+  const JtPlacedTotals aPlaced = PlacedTotals();
+  if (myModelBudget >= 0 && aPlaced.Bytes() > myModelBudget)
+  {
+    CadImport::SendMessage(aPlaced.Refusal(myPath.ToCString(), myModelBudget).c_str(), Message_Fail);
+    return false;
+  }
+  return true;
 }
 
 Handle(JtLateLoaded) JtReaderContext::levelProperty(const Handle(JtFaceTriangulation)& theTriangulation) const

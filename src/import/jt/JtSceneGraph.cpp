@@ -293,10 +293,7 @@ namespace
       }
       for (const auto& aChild : aTimes)
       {
-        const JtPlacedTotals aSub = Of(aChild.first, theDepth + 1);
-        theTotals.Instances = saturatedAdd(theTotals.Instances, saturatedMul(aSub.Instances, aChild.second));
-        theTotals.Triangles = saturatedAdd(theTotals.Triangles, saturatedMul(aSub.Triangles, aChild.second));
-        theTotals.Vertices = saturatedAdd(theTotals.Vertices, saturatedMul(aSub.Vertices, aChild.second));
+        theTotals.Add(Of(aChild.first, theDepth + 1), aChild.second);
       }
     }
 
@@ -318,6 +315,20 @@ int64_t JtPlacedTotals::Bytes() const
   return saturatedAdd(
     saturatedAdd(saturatedMul(Instances, THE_BYTES_PER_INSTANCE), saturatedMul(Triangles, THE_BYTES_PER_TRIANGLE)),
     saturatedMul(Vertices, THE_BYTES_PER_VERTEX));
+}
+
+void JtPlacedTotals::Add(const JtPlacedTotals& theOther, int64_t theTimes)
+{
+  Instances = saturatedAdd(Instances, saturatedMul(theOther.Instances, theTimes));
+  Triangles = saturatedAdd(Triangles, saturatedMul(theOther.Triangles, theTimes));
+  Vertices = saturatedAdd(Vertices, saturatedMul(theOther.Vertices, theTimes));
+}
+
+std::string JtPlacedTotals::Refusal(const std::string& thePath, int64_t theBudget) const
+{
+  return "File '" + thePath + "' would place " + std::to_string(Instances) + " instances of "
+         + std::to_string(Triangles) + " triangles: more than the memory limit of "
+         + std::to_string(theBudget / (1024 * 1024)) + " MiB allows";
 }
 
 JtPlacedTotals JtSceneGraph::PlacedTotals() const

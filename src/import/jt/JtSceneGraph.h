@@ -108,6 +108,12 @@ struct JtPlacedTotals
   //! Bytes a viewer spends on this much placed geometry: every placement has
   //! its own tree item, owner and arrays, whatever it shares in the file.
   int64_t Bytes() const;
+
+  //! Adds theOther placed theTimes times.
+  void Add(const JtPlacedTotals& theOther, int64_t theTimes = 1);
+
+  //! The failure of a file that places this much within theBudget bytes.
+  std::string Refusal(const std::string& thePath, int64_t theBudget) const;
 };
 
 //! The parsed LSG segment.
