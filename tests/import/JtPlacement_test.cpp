@@ -130,12 +130,15 @@ TEST(JtReaderBudget, FilesThatWouldPlaceTooMuchAreRefusedByName)
   aDiamond.PlacedDiamondDepth = 16;
   JtFileFixture::Options aWide;
   aWide.LodWidth = 100000;
+  JtFileFixture::Options aDiamond40;
+  aDiamond40.PlacedDiamondDepth = 40;
   const Case aCases[] = {
     {"16 groups naming the next twice", aDiamond, 64,
      "' would place 65536 instances of 786432 triangles: more than the memory limit of 64 MiB allows"},
     {"a level naming one shape 100000 times", aWide, 64,
      "' would place 200000 instances of 2400000 triangles: more than the memory limit of 64 MiB allows"},
     {"the diamond without a limit", aDiamond, -1, nullptr},
+    {"2^40 placements without a limit: more than any machine holds", aDiamond40, -1, "' would place "},
     {"the plain fixture", JtFileFixture::Options(), 64, nullptr},
   };
   for (const Case& aCase : aCases)
@@ -148,7 +151,7 @@ TEST(JtReaderBudget, FilesThatWouldPlaceTooMuchAreRefusedByName)
     if (aCase.Refusal != nullptr)
     {
       EXPECT_FALSE(aRead.Ok);
-      EXPECT_TRUE(aRecorder->Has(Message_Fail, "File '" + aPath + aCase.Refusal)) << aRecorder->Dump();
+      EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "File '" + aPath + aCase.Refusal)) << aRecorder->Dump();
       EXPECT_EQ(nbFreeShapes(aRead.Doc), 0);
     }
     else
