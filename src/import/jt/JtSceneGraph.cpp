@@ -307,10 +307,12 @@ namespace
 
 int64_t JtPlacedTotals::Bytes() const
 {
-  // A placement costs a tree item, a presentation owner and a location; a
-  // placed triangle its share of the drawn and the picking arrays.
-  const int64_t THE_BYTES_PER_INSTANCE = 4096;
-  const int64_t THE_BYTES_PER_TRIANGLE = 96;
+  // A placement costs a tree item, presentation owners and a location; a
+  // placed triangle its share of the drawn and the picking arrays. Measured
+  // on the program showing 2^n placements of one shape: 22 to 34 KiB per
+  // placement, about 80 bytes per placed triangle with its vertex.
+  const int64_t THE_BYTES_PER_INSTANCE = 32 * 1024;
+  const int64_t THE_BYTES_PER_TRIANGLE = 64;
   const int64_t THE_BYTES_PER_VERTEX = 32;
   return saturatedAdd(
     saturatedAdd(saturatedMul(Instances, THE_BYTES_PER_INSTANCE), saturatedMul(Triangles, THE_BYTES_PER_TRIANGLE)),
