@@ -10,8 +10,9 @@
 
 namespace
 {
+  //! Each level once, as the reader's job loads it however many faces place it.
   void loadLevels(const Handle(JtModelNode)& theNode, const Handle(JtStream)& theStream,
-                  std::set<const JtModelNode*>& theSeen)
+                  std::set<const Standard_Transient*>& theSeen)
   {
     if (theNode.IsNull() || !theSeen.insert(theNode.get()).second)
     {
@@ -24,8 +25,11 @@ namespace
         for (const Handle(JtLateLoaded)& aLoad :
              aLevel.IsNull() ? std::vector<Handle(JtLateLoaded)>() : aLevel->LateLoads())
         {
-          aLoad->Load(theStream);
-          aLoad->Release();
+          if (!aLoad.IsNull() && theSeen.insert(aLoad.get()).second)
+          {
+            aLoad->Load(theStream);
+            aLoad->Release();
+          }
         }
       }
     }
@@ -34,6 +38,9 @@ namespace
       loadLevels(aChild, theStream, theSeen);
     }
   }
+
+  //! The budget the harnesses give every reader.
+  const int64_t THE_BUDGET_BYTES = int64_t(1024) * 1024 * 1024;
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -59,13 +66,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* theData, size_t theSize)
   }
   const std::string aPath = FuzzSupport::WriteInput("input.jt", theData, theSize);
   std::string anError;
-  const Handle(JtFileModel) aModel = JtModelReader::ReadModel(aPath, anError);
+  const Handle(JtFileModel) aModel = JtModelReader::ReadModel(aPath, anError, THE_BUDGET_BYTES);
   if (aModel.IsNull())
   {
     return 0;
   }
   const Handle(JtStream) aStream = aModel->OpenStream();
-  std::set<const JtModelNode*> aSeen;
+  std::set<const Standard_Transient*> aSeen;
   for (const Handle(JtModelNode)& aRoot : aModel->Roots)
   {
     loadLevels(aRoot, aStream, aSeen);

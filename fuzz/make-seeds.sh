@@ -36,6 +36,7 @@ seed IgesReader_fuzz "$occ"/iges/*
 seed BrepReader_fuzz "$occ"/occ/*.brep "$here"/seeds/brep/*
 seed GltfReader_fuzz "$assimp"/glTF2/*/*.gltf "$assimp"/glTF2/*/*.glb "$assimp"/glTF/*/*.gltf "$assimp"/glTF/*/*.glb
 seed Settings_fuzz "$here"/seeds/*.ini
+seed JtReader_fuzz "$here"/seeds/jt/*.jt "$assimp"/JT/*.jt
 
 # OBJ with its material library, joined as the harness expects.
 mkdir -p "$here/corpus/ObjReader_fuzz"

@@ -3,6 +3,7 @@
 #include "import/jt/JtReader.h"
 #include "import/jt/JtSceneGraph.h"
 #include "import/support/ImportTestSupport.h"
+#include "import/support/JtCodecTestKit.h"
 #include "import/support/JtFileFixture.h"
 
 #include <STEPControl_Controller.hxx>
@@ -422,6 +423,34 @@ TEST(JtModelReader, LodLoadFailuresSayWhy)
   EXPECT_FALSE(aMissing->Load(aStream));
   EXPECT_NE(std::string(aMissing->LoadError().ToCString()).find("not in the table of contents"), std::string::npos);
   EXPECT_FALSE(aMissing->Load(Handle(JtStream)()));
+}
+
+TEST(JtModelReader, LevelWhosePacketOverClaimsFailsToLoad)
+{
+  // A tri-strip set whose primitive list states 32 M values from no bits,
+  // in a segment large enough for the decoder to allow that many values.
+  using namespace JtCodecTestKit;
+  Bytes aBody;
+  aBody.I16(1).I32(0).U8(9).U8(0).U8(0).U8(0);
+  aBody.I16(1);
+  aBody.I16(1).U8(0).U8(0).U8(0).U8(9).U8(0).U8(0).U8(0);
+  EntropyPacket(aBody, 2, {{{0, 1, 5, 0}}}, {}, Bits(), 32 << 20, 32 << 20);
+  Bytes aSegment;
+  Element(aSegment, 0x10dd10ab, 0x2ac8, 0x11d1, THE_LSG_TAIL, aBody.Data);
+  EndMarker(aSegment);
+  aSegment.Data.resize(aSegment.Data.size() + (size_t(1) << 20) + (size_t(1) << 17), 0);
+  JtFileFixture::Options anOptions;
+  anOptions.FirstLodData = aSegment.Data;
+  TempDir aDir;
+  std::string anError;
+  const Handle(JtFileModel) aModel = readBytes(aDir, JtFileFixture::Make(anOptions).Bytes, anError);
+  ASSERT_FALSE(aModel.IsNull()) << anError;
+  const Handle(JtFaceTriangulation) aFace = aModel->Roots.front()->Children.front()->Children.front()->Faces.front();
+  const Handle(JtLateLoaded) aLoad = aFace->Lods().front()->LateLoads().front();
+  EXPECT_FALSE(aLoad->Load(aModel->OpenStream()));
+  EXPECT_NE(std::string(aLoad->LoadError().ToCString()).find("more values than its code text can hold"),
+            std::string::npos)
+    << aLoad->LoadError().ToCString();
 }
 
 TEST(JtModelReader, TransformsUseTheRowVectorConvention)

@@ -1,11 +1,13 @@
 #include "import/jt/JtCafReader.h"
 
 #include "import/CadImport.h"
+#include "mesh/MeshData_Data.h"
 
 #include <BRepPrimAPI_MakeCone.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <BRepPrimAPI_MakeSphere.hxx>
 #include <BRep_Builder.hxx>
+#include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
 #include <Standard_Failure.hxx>
 #include <TDataStd_Name.hxx>
@@ -23,6 +25,8 @@
 namespace
 {
   const char* const THE_NO_READER = "JT import is not available: this build has no JT file reader";
+  //! Nodes transferred between two looks at the user's break.
+  const int THE_NODES_PER_BREAK_CHECK = 64;
 
   bool isFinite(const NCollection_Vec3<float>& theVec)
   {
@@ -63,6 +67,7 @@ bool JtCafReader::Perform(const Handle(TDocStd_Document)& theDoc, const TCollect
 
 bool JtCafReader::ReadFile(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
+  myPath = thePath;
   myMessagePrefix = TCollection_AsciiString("JT file '") + thePath + "': ";
   const Handle(JtModelSource) aSource = JtModelSource::Default();
   if (aSource.IsNull())
@@ -72,7 +77,7 @@ bool JtCafReader::ReadFile(const TCollection_AsciiString& thePath, const Message
   }
   try
   {
-    myModel = aSource->Read(thePath, theRange);
+    myModel = aSource->ReadWithin(thePath, myModelBudget, theRange);
   }
   catch (const Standard_Failure& theFailure)
   {
@@ -94,10 +99,12 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
   }
   const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
   Message_ProgressScope aScope(theRange, "Reading JT assembly", std::max<double>(double(myModel->Roots.size()), 1.0));
+  myTransferScope = &aScope;
   for (const Handle(JtModelNode)& aRoot : myModel->Roots)
   {
-    if (aScope.UserBreak())
+    if (myIsBroken || aScope.UserBreak())
     {
+      myTransferScope = nullptr;
       return false;
     }
     if (aRoot.IsNull())
@@ -115,6 +122,11 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
     }
     aScope.Next();
   }
+  myTransferScope = nullptr;
+  if (myIsBroken)
+  {
+    return false;
+  }
   aShapeTool->UpdateAssemblies();
   return true;
 }
@@ -125,6 +137,14 @@ TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, cons
   if (aKnown != myNodeLabels.end())
   {
     return aKnown->second;
+  }
+  // A big tree takes seconds: a break is looked for every few nodes.
+  if (myIsBroken
+      || ((++myNbTransferred % THE_NODES_PER_BREAK_CHECK) == 0 && myTransferScope != nullptr
+          && myTransferScope->UserBreak()))
+  {
+    myIsBroken = true;
+    return TDF_Label();
   }
   const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
   const bool hasGeometry = !theNode->Faces.empty() || !theNode->PrimitiveSets.empty();
@@ -205,6 +225,56 @@ void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc, const 
   {
     XCAFDoc_DocumentTool::ColorTool(theDoc->Main())->SetColor(theLabel, theNode->Color, XCAFDoc_ColorGen);
   }
+}
+
+JtPlacedTotals JtCafReader::PlacedTotals() const
+{
+  JtPlacedTotals aTotals;
+  std::map<const JtModelNode*, JtPlacedTotals> aKnown;
+  for (const Handle(JtModelNode)& aRoot : myModel.IsNull() ? std::vector<Handle(JtModelNode)>() : myModel->Roots)
+  {
+    aTotals.Add(placedTotals(aRoot, aKnown));
+  }
+  return aTotals;
+}
+
+JtPlacedTotals JtCafReader::placedTotals(const Handle(JtModelNode)& theNode,
+                                         std::map<const JtModelNode*, JtPlacedTotals>& theKnown) const
+{
+  if (theNode.IsNull())
+  {
+    return JtPlacedTotals();
+  }
+  // Entered empty before the children: a cycle adds nothing.
+  const auto anEntry = theKnown.emplace(theNode.get(), JtPlacedTotals());
+  if (!anEntry.second)
+  {
+    return anEntry.first->second;
+  }
+  JtPlacedTotals aTotals;
+  for (const Handle(JtFaceTriangulation)& aPlaceholder : theNode->Faces)
+  {
+    const auto aFace = myPlaceholderFaces.find(aPlaceholder.get());
+    TopLoc_Location aLoc;
+    const Handle(MeshData_Data) aMesh =
+      aFace == myPlaceholderFaces.end()
+        ? Handle(MeshData_Data)()
+        : Handle(MeshData_Data)::DownCast(BRep_Tool::Triangulation(aFace->second, aLoc));
+    JtPlacedTotals aPlaced;
+    aPlaced.Instances = 1;
+    aPlaced.Triangles = aMesh.IsNull() ? 0 : aMesh->Elements.Length();
+    aPlaced.Vertices = aMesh.IsNull() ? 0 : aMesh->Nodes.Length();
+    aTotals.Add(aPlaced);
+  }
+  JtPlacedTotals aSet;
+  aSet.Instances = 1;
+  aTotals.Add(aSet, int64_t(theNode->PrimitiveSets.size()));
+  for (const Handle(JtModelNode)& aChild : theNode->Children)
+  {
+    aTotals.Add(placedTotals(aChild, theKnown));
+  }
+  theKnown[theNode.get()] = aTotals;
+  return aTotals;
 }
 
 TopLoc_Location JtCafReader::scaledLocation(const gp_Trsf& theTrsf) const

@@ -2,7 +2,9 @@
 #define VMX_IMPORT_JTCAFREADER_H
 
 #include "import/jt/JtInterface.h"
+#include "import/jt/JtSceneGraph.h"
 
+#include <Message_ProgressScope.hxx>
 #include <NCollection_DataMap.hxx>
 #include <NCollection_Sequence.hxx>
 #include <TDF_Label.hxx>
@@ -70,6 +72,14 @@ public:
   //! Levels of detail of the model read; 0 before ReadFile.
   int NbTriangulationLods() const { return myModel.IsNull() ? 0 : myModel->NbLods; }
 
+  //! Bytes the placed model may take (JtModelSource::ReadWithin); negative
+  //! (the default): no limit.
+  void SetModelBudget(int64_t theBytes) { myModelBudget = theBytes; }
+
+  //! What the transferred model places, each face counted with the mesh it
+  //! holds now (none before loading); a node placed n times counts n times.
+  JtPlacedTotals PlacedTotals() const;
+
   //! Lengths are multiplied by this factor (1 by default).
   double UnitScale() const { return myUnitScale; }
 
@@ -103,6 +113,8 @@ private:
   void setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
                        const Handle(JtModelNode)& theNode) const;
   TopLoc_Location scaledLocation(const gp_Trsf& theTrsf) const;
+  JtPlacedTotals placedTotals(const Handle(JtModelNode)& theNode,
+                              std::map<const JtModelNode*, JtPlacedTotals>& theKnown) const;
 
 protected:
   Handle(JtModel) myModel;
@@ -113,13 +125,20 @@ protected:
   NCollection_DataMap<TopoDS_Shape, ShapeAttribute, TopTools_ShapeMapHasher> myShapeAttribs;
   //! Put before every message about the file's content.
   TCollection_AsciiString myMessagePrefix;
+  //! The file read, as the user named it.
+  TCollection_AsciiString myPath;
   double myUnitScale;
+  int64_t myModelBudget = -1;
 
 private:
   //! Labels of the nodes transferred so far: a node under several parents is one label.
   std::map<const JtModelNode*, TDF_Label> myNodeLabels;
   //! Faces made for placeholders: one placeholder, one face.
   std::map<const Poly_Triangulation*, TopoDS_Face> myPlaceholderFaces;
+  //! The scope of the running Transfer, polled for the user's break.
+  Message_ProgressScope* myTransferScope = nullptr;
+  int myNbTransferred = 0;
+  bool myIsBroken = false;
 };
 
 #endif

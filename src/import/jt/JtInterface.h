@@ -18,6 +18,7 @@
 #include <TCollection_AsciiString.hxx>
 #include <gp_Trsf.hxx>
 
+#include <cstdint>
 #include <vector>
 
 //! An open input of one JT file. Each reader of a model gets its own, so
@@ -219,6 +220,16 @@ class JtModelSource : public Standard_Transient
 public:
   //! Parses the file; null after a fail message of its own.
   virtual Handle(JtModel) Read(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) = 0;
+
+  //! The same, refusing (after a fail message) a file whose placed geometry
+  //! would take more than theMemoryBudget bytes; negative: no limit. A
+  //! source that cannot tell before building reads as Read does.
+  virtual Handle(JtModel) ReadWithin(const TCollection_AsciiString& thePath, int64_t theMemoryBudget,
+                                     const Message_ProgressRange& theRange)
+  {
+    (void)theMemoryBudget;
+    return Read(thePath, theRange);
+  }
 
   //! The source used by the readers; null when none was set. Thread-safe.
   static Handle(JtModelSource) Default();

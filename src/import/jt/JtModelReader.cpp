@@ -220,8 +220,14 @@ namespace
       {
         return Handle(JtLateLoaded)();
       }
-      return new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId), myFile.Header().IsBigEndian,
-                              myFile.Header().MajorVersion);
+      // One segment, one property: the faces that place it share its load.
+      Handle(JtLateLoaded)& aSegment = mySegments[JtGuidText(anAtom->SegmentId)];
+      if (aSegment.IsNull())
+      {
+        aSegment = new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId),
+                                    myFile.Header().IsBigEndian, myFile.Header().MajorVersion);
+      }
+      return aSegment;
     }
 
     template <class Node>
@@ -465,6 +471,7 @@ namespace
     std::map<int32_t, Handle(JtModelNode)> myNodes;
     std::map<int32_t, Handle(JtFaceTriangulation)> mySingleFaces;
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
+    std::map<std::string, Handle(JtLateLoaded)> mySegments;
     std::vector<Handle(JtFaceTriangulation)> myFaces;
     std::set<int32_t> myOnPath;
     int64_t myNbVisits = 0;
@@ -645,7 +652,7 @@ Handle(JtFileModel) JtModelReader::BuildModel(const TCollection_AsciiString& the
   return aBuilder.Build(theError) ? aModel : Handle(JtFileModel)();
 }
 
-Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::string& theError)
+Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::string& theError, int64_t theMemoryBudget)
 {
   JtFile aFile;
   const bool isOpen = aFile.Open(thePath, theError);
@@ -673,6 +680,14 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
   JtSceneGraph aGraph;
   if (!aGraph.Parse(aData.data(), aData.size(), aHeader.IsBigEndian, theError))
   {
+    return Handle(JtFileModel)();
+  }
+  // Shared subtrees place their shapes once per path: a small file can
+  // name more than any memory holds, so count before building.
+  const JtPlacedTotals aTotals = aGraph.PlacedTotals();
+  if (theMemoryBudget >= 0 && aTotals.Bytes() > theMemoryBudget)
+  {
+    theError = aTotals.Refusal(thePath, theMemoryBudget);
     return Handle(JtFileModel)();
   }
   const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
@@ -703,12 +718,22 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
 
 Handle(JtModel) JtModelReader::Read(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange)
 {
+  return ReadWithin(thePath, -1, theRange);
+}
+
+Handle(JtModel) JtModelReader::ReadWithin(const TCollection_AsciiString& thePath, int64_t theMemoryBudget,
+                                          const Message_ProgressRange& theRange)
+{
   Message_ProgressScope aScope(theRange, "Reading JT scene graph", 1);
   std::string anError;
-  const Handle(JtFileModel) aModel = ReadModel(thePath.ToCString(), anError);
+  const Handle(JtFileModel) aModel = ReadModel(thePath.ToCString(), anError, theMemoryBudget);
   if (aModel.IsNull())
   {
-    CadImport::SendMessage(TCollection_AsciiString("JT file '") + thePath + "': " + anError.c_str(), Message_Fail);
+    // The budget refusal is a sentence of its own; other faults name the file.
+    const bool isSentence = anError.rfind("File '", 0) == 0;
+    CadImport::SendMessage(isSentence ? TCollection_AsciiString(anError.c_str())
+                                      : TCollection_AsciiString("JT file '") + thePath + "': " + anError.c_str(),
+                           Message_Fail);
     return Handle(JtModel)();
   }
   for (const std::string& aWarning : aModel->Warnings)

@@ -90,8 +90,14 @@ public:
   //! the model; null after a fail message naming the file and the fault.
   Handle(JtModel) Read(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
-  //! The same without messages: theError tells what is wrong.
-  static Handle(JtFileModel) ReadModel(const std::string& thePath, std::string& theError);
+  //! Refuses a file whose scene graph places more than the budget holds
+  //! (JtSceneGraph::PlacedTotals), before the model is built.
+  Handle(JtModel) ReadWithin(const TCollection_AsciiString& thePath, int64_t theMemoryBudget,
+                             const Message_ProgressRange& theRange) override;
+
+  //! The same without messages: theError tells what is wrong. A negative
+  //! budget (bytes) means no limit.
+  static Handle(JtFileModel) ReadModel(const std::string& thePath, std::string& theError, int64_t theMemoryBudget = -1);
 
   //! Builds the model of a parsed scene graph.
   static Handle(JtFileModel) BuildModel(const TCollection_AsciiString& thePath, const JtSceneGraph& theGraph,

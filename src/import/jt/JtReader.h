@@ -32,6 +32,9 @@ protected:
   bool perform(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
 private:
+  bool performGuarded(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange);
+
+private:
   double myLinDeflection;
   double myAngDeflection;
   int myLod;

@@ -23,6 +23,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstring>
+#include <map>
 #include <mutex>
 #include <new>
 #include <string>
@@ -163,25 +164,34 @@ namespace
   };
 } // namespace
 
-//! The loading job: each worker converts the faces whose indices it is
-//! handed, reading through its own stream.
+//! The loading job: each worker loads the levels whose indices it is
+//! handed, reading through its own stream. Faces that place one level share
+//! its load and, for one name and material, its mesh.
 struct JtReaderContext::LoadJob
 {
+  //! One level to load and the faces that place it.
+  struct Item
+  {
+    Handle(JtLateLoaded) Property;
+    std::vector<size_t> Faces;
+  };
+
   const JtReaderContext* Context;
-  Message_ProgressScope* Scope;
+  Message_ProgressScope* Scope = nullptr;
   //! Guards the scope, the messenger and the opening of streams.
   std::mutex Mutex;
-  //! One per worker index, opened by the first face the worker takes.
+  //! One per worker index, opened by the first level the worker takes.
   NCollection_Array1<Handle(JtStream)> Streams;
-  //! Set once the user broke off: the remaining faces are skipped.
+  //! Set once the user broke off or memory ran out: the remaining levels are skipped.
   std::atomic<bool> IsStopped{false};
+  std::atomic<bool> IsOutOfMemory{false};
   //! The faces, copied out of the sequence: a sequence caches its last
   //! position on every read, so workers must not index it.
   std::vector<TopoDS_Face> Faces;
+  std::vector<Item> Items;
 
-  LoadJob(const JtReaderContext* theContext, Message_ProgressScope* theScope, int theNbWorkers)
+  LoadJob(const JtReaderContext* theContext, int theNbWorkers)
   : Context(theContext),
-    Scope(theScope),
     Streams(0, std::max(theNbWorkers, 1) - 1)
   {
     Faces.reserve(size_t(theContext->myFaces.Length()));
@@ -189,6 +199,28 @@ struct JtReaderContext::LoadJob
     {
       Faces.push_back(aFaceIter.Value());
     }
+    std::map<const JtLateLoaded*, size_t> anItemOf;
+    for (size_t aFace = 0; aFace < Faces.size(); ++aFace)
+    {
+      // Faces without a loadable level keep their placeholder.
+      const Handle(JtLateLoaded) aProperty = theContext->levelProperty(PlaceholderOf(aFace));
+      if (aProperty.IsNull())
+      {
+        continue;
+      }
+      const auto anEntry = anItemOf.emplace(aProperty.get(), Items.size());
+      if (anEntry.second)
+      {
+        Items.push_back({aProperty, {}});
+      }
+      Items[anEntry.first->second].Faces.push_back(aFace);
+    }
+  }
+
+  Handle(JtFaceTriangulation) PlaceholderOf(size_t theFace) const
+  {
+    TopLoc_Location aLoc;
+    return Handle(JtFaceTriangulation)::DownCast(BRep_Tool::Triangulation(Faces[theFace], aLoc));
   }
 
   void operator()(int theWorker, int theIndex)
@@ -212,26 +244,29 @@ struct JtReaderContext::LoadJob
       aStream = Streams(theWorker);
     }
 
-    const TopoDS_Face& aFace = Faces[size_t(theIndex)];
-    TopLoc_Location aLoc;
-    const Handle(JtFaceTriangulation) aPlaceholder =
-      Handle(JtFaceTriangulation)::DownCast(BRep_Tool::Triangulation(aFace, aLoc));
+    const Item& anItem = Items[size_t(theIndex)];
     MessageList aMessages;
-    Handle(MeshData_Data) aMesh;
     try
     {
-      aMesh = Context->LoadFaceMesh(aPlaceholder, aStream, aMessages);
+      loadItem(anItem, aStream, aMessages);
     }
     catch (const Standard_Failure& theFailure)
     {
+      if (CadImport::IsOutOfMemory(theFailure))
+      {
+        IsOutOfMemory = true;
+        IsStopped = true;
+      }
+      const Handle(JtFaceTriangulation) aFirst = PlaceholderOf(anItem.Faces.front());
       aMessages.emplace_back(Context->myMessagePrefix + "the mesh of '"
-                               + (aPlaceholder.IsNull() ? TCollection_AsciiString() : aPlaceholder->Name())
-                               + "' cannot be loaded [" + theFailure.GetMessageString() + "]",
+                               + (aFirst.IsNull() ? TCollection_AsciiString() : aFirst->Name()) + "' cannot be loaded ["
+                               + theFailure.GetMessageString() + "]",
                              Message_Fail);
     }
-    if (!aMesh.IsNull())
+    catch (const std::bad_alloc&)
     {
-      MeshData_Data::UpdateFace(aFace, aMesh);
+      IsOutOfMemory = true;
+      IsStopped = true;
     }
     std::lock_guard<std::mutex> aLock(Mutex);
     for (const auto& aMessage : aMessages)
@@ -239,6 +274,33 @@ struct JtReaderContext::LoadJob
       CadImport::SendMessage(aMessage.first, aMessage.second);
     }
     Scope->Next();
+  }
+
+  //! Loads the level once and gives each of its faces the mesh made for
+  //! that face's name and material.
+  void loadItem(const Item& theItem, const Handle(JtStream)& theStream, MessageList& theMessages)
+  {
+    const ReleaseOnExit aRelease{theItem.Property.get()};
+    const Handle(JtTriStripSet) aSet = Context->loadLevel(PlaceholderOf(theItem.Faces.front()), theStream, theMessages);
+    if (aSet.IsNull())
+    {
+      return;
+    }
+    std::map<std::pair<std::string, const JtMaterial*>, Handle(MeshData_Data)> aMeshes;
+    for (const size_t aFace : theItem.Faces)
+    {
+      const Handle(JtFaceTriangulation) aPlaceholder = PlaceholderOf(aFace);
+      const auto aKey = std::make_pair(std::string(aPlaceholder->Name().ToCString()), aPlaceholder->Material().get());
+      auto aMade = aMeshes.find(aKey);
+      if (aMade == aMeshes.end())
+      {
+        aMade = aMeshes.emplace(aKey, Context->meshOfLevel(*aSet, aPlaceholder, theMessages)).first;
+      }
+      if (!aMade->second.IsNull())
+      {
+        MeshData_Data::UpdateFace(Faces[aFace], aMade->second);
+      }
+    }
   }
 };
 
@@ -274,62 +336,94 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   myNbLods = NbTriangulationLods();
   myLod = myNbLods > 0 ? std::min(aLodOption, myNbLods - 1) : aLodOption;
 
-  const int aNbFaces = myFaces.Length();
-  Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbFaces, 1));
   ThreadPool aPool(-1);
   // The calling thread reads through a stream of its own, after the workers'.
-  LoadJob aJob(this, &aLoadScope, aPool.NbWorkers() + 1);
+  LoadJob aJob(this, aPool.NbWorkers() + 1);
+  const int aNbItems = int(std::min<size_t>(aJob.Items.size(), INT_MAX));
+  Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
+  aJob.Scope = &aLoadScope;
   // Starting and joining the workers costs about a millisecond, far more on a
-  // busy machine: faces are loaded here first, and the pool takes over only
+  // busy machine: levels are loaded here first, and the pool takes over only
   // what is left of a model that is not loaded by then. This thread's own
   // time counts, so that a busy machine does not start the pool early.
   int aNext = 0;
   const double aStart = threadSeconds();
-  while (myToParallel && aNext < aNbFaces && !aJob.IsStopped.load() && threadSeconds() - aStart < THE_SERIAL_SPAN)
+  while (myToParallel && aNext < aNbItems && !aJob.IsStopped.load() && threadSeconds() - aStart < THE_SERIAL_SPAN)
   {
     aJob(aPool.NbWorkers(), aNext++);
   }
-  aPool.Perform(aNext, aNbFaces, aJob, !myToParallel || aNext >= aNbFaces);
-  return !aJob.IsStopped.load() && !aLoadScope.UserBreak();
+  aPool.Perform(aNext, aNbItems, aJob, !myToParallel || aNext >= aNbItems);
+  if (aJob.IsOutOfMemory.load())
+  {
+    CadImport::SendReadFailure(myMessagePrefix + "a mesh cannot be allocated", myPath, true);
+    return false;
+  }
+  if (aJob.IsStopped.load() || aLoadScope.UserBreak())
+  {
+    return false;
+  }
+  // The counts the scene graph states may understate its meshes: the
+  // budget is checked again on what was loaded.
+  const JtPlacedTotals aPlaced = PlacedTotals();
+  if (myModelBudget >= 0 && aPlaced.Bytes() > myModelBudget)
+  {
+    CadImport::SendMessage(aPlaced.Refusal(myPath.ToCString(), myModelBudget).c_str(), Message_Fail);
+    return false;
+  }
+  return true;
 }
 
-Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangulation)& theTriangulation,
-                                                    const Handle(JtStream)& theStream, MessageList& theMessages) const
+Handle(JtLateLoaded) JtReaderContext::levelProperty(const Handle(JtFaceTriangulation)& theTriangulation) const
 {
   if (theTriangulation.IsNull() || myLod < 0 || size_t(myLod) >= theTriangulation->Lods().size())
   {
-    return Handle(MeshData_Data)();
+    return Handle(JtLateLoaded)();
   }
   const Handle(JtShapeNode)& aLevel = theTriangulation->Lods()[size_t(myLod)];
-  if (aLevel.IsNull() || aLevel->LateLoads().size() != 1 || aLevel->LateLoads().front().IsNull())
+  if (aLevel.IsNull() || aLevel->LateLoads().size() != 1)
   {
-    return Handle(MeshData_Data)();
+    return Handle(JtLateLoaded)();
   }
-  const Handle(JtLateLoaded)& aProperty = aLevel->LateLoads().front();
-  const ReleaseOnExit aRelease{aProperty.get()};
-  if (aProperty->Object().IsNull() && (theStream.IsNull() || !aProperty->Load(theStream)))
+  return aLevel->LateLoads().front();
+}
+
+Handle(JtTriStripSet) JtReaderContext::loadLevel(const Handle(JtFaceTriangulation)& theTriangulation,
+                                                 const Handle(JtStream)& theStream, MessageList& theMessages) const
+{
+  const Handle(JtLateLoaded) aProperty = levelProperty(theTriangulation);
+  if (aProperty.IsNull())
   {
-    // Without a stream the opening has told the user already.
-    if (!theStream.IsNull())
+    return Handle(JtTriStripSet)();
+  }
+  if (aProperty->Object().IsNull())
+  {
+    ++myNbLevelLoads;
+    if (theStream.IsNull() || !aProperty->Load(theStream))
     {
-      const TCollection_AsciiString& aWhy = aProperty->LoadError();
-      theMessages.emplace_back(myMessagePrefix + "the mesh of '" + theTriangulation->Name() + "' cannot be loaded ["
-                                 + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
-                               Message_Fail);
+      // Without a stream the opening has told the user already.
+      if (!theStream.IsNull())
+      {
+        const TCollection_AsciiString& aWhy = aProperty->LoadError();
+        theMessages.emplace_back(myMessagePrefix + "the mesh of '" + theTriangulation->Name() + "' cannot be loaded ["
+                                   + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
+                                 Message_Fail);
+      }
+      return Handle(JtTriStripSet)();
     }
-    return Handle(MeshData_Data)();
   }
-  const Handle(JtTriStripSet) aSet = Handle(JtTriStripSet)::DownCast(aProperty->Object());
-  if (aSet.IsNull())
-  {
-    return Handle(MeshData_Data)();
-  }
+  return Handle(JtTriStripSet)::DownCast(aProperty->Object());
+}
+
+Handle(MeshData_Data) JtReaderContext::meshOfLevel(const JtTriStripSet& theSet,
+                                                   const Handle(JtFaceTriangulation)& theTriangulation,
+                                                   MessageList& theMessages) const
+{
   int aNbDropped = 0;
   const Handle(MeshData_Data) aMesh =
     mySmoothAngle == MeshData_MergeSmoothAngle_0
-      ? MeshFromTriStrips(*aSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped,
+      ? MeshFromTriStrips(theSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped,
                           myMessagePrefix)
-      : MeshFromTriStripsMerged(*aSet, myUnitScale, mySmoothAngle, theTriangulation->Name(), myMemoryBudget,
+      : MeshFromTriStripsMerged(theSet, myUnitScale, mySmoothAngle, theTriangulation->Name(), myMemoryBudget,
                                 theMessages, aNbDropped, myMessagePrefix);
   if (aNbDropped > 0)
   {
@@ -350,6 +444,19 @@ Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangula
     aMesh->Material.TexturePath.Clear();
   }
   return aMesh;
+}
+
+Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangulation)& theTriangulation,
+                                                    const Handle(JtStream)& theStream, MessageList& theMessages) const
+{
+  const Handle(JtLateLoaded) aProperty = levelProperty(theTriangulation);
+  if (aProperty.IsNull())
+  {
+    return Handle(MeshData_Data)();
+  }
+  const ReleaseOnExit aRelease{aProperty.get()};
+  const Handle(JtTriStripSet) aSet = loadLevel(theTriangulation, theStream, theMessages);
+  return aSet.IsNull() ? Handle(MeshData_Data)() : meshOfLevel(*aSet, theTriangulation, theMessages);
 }
 
 Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& theSet, double theScale,

@@ -8,6 +8,7 @@
 #include <Message_Gravity.hxx>
 #include <NCollection_DataMap.hxx>
 
+#include <atomic>
 #include <cstdint>
 #include <utility>
 #include <vector>
@@ -90,6 +91,10 @@ public:
   Handle(MeshData_Data) LoadFaceMesh(const Handle(JtFaceTriangulation)& theTriangulation,
                                      const Handle(JtStream)& theStream, MessageList& theMessages) const;
 
+  //! Levels loaded (decoded) by the last Transfer: faces that place one
+  //! level share one load.
+  int NbLevelLoads() const { return myNbLevelLoads.load(); }
+
 protected:
   bool parseShapeSet(TopoDS_Shape& theResult, const Handle(JtPrimitiveSetNode)& theNode) override;
 
@@ -116,6 +121,16 @@ private:
 
   struct LoadJob;
 
+  //! The one property of the placeholder's level to load; null when there is none.
+  Handle(JtLateLoaded) levelProperty(const Handle(JtFaceTriangulation)& theTriangulation) const;
+  //! The placeholder's level, loaded through the stream unless it is loaded
+  //! already; null when it is no tri-strip set or cannot be loaded (listed).
+  Handle(JtTriStripSet) loadLevel(const Handle(JtFaceTriangulation)& theTriangulation,
+                                  const Handle(JtStream)& theStream, MessageList& theMessages) const;
+  //! The mesh of a loaded level with the placeholder's name and material.
+  Handle(MeshData_Data) meshOfLevel(const JtTriStripSet& theSet, const Handle(JtFaceTriangulation)& theTriangulation,
+                                    MessageList& theMessages) const;
+
   //! One cylinder or sphere: placed (de-duplication) or added to the shared
   //! mesh. False when its values make no primitive.
   bool addPrimitive(const JtPrimitiveSet& theSet, int theIndex, MeshData_Data& theShared, bool theIsSingle,
@@ -136,6 +151,8 @@ private:
   double myAngDeflection;
   int64_t myMemoryBudget;
   LengthUnit myFileUnitTarget = LengthUnit_UNDEFINED;
+  //! Counted by the job's workers.
+  mutable std::atomic<int> myNbLevelLoads{0};
   NCollection_DataMap<CylinderKey, TopoDS_Face, CylinderKeyHasher> myCylinders;
   NCollection_DataMap<float, TopoDS_Face, RadiusHasher> mySpheres;
 };

@@ -2,8 +2,11 @@
 
 #include "import/jt/JtFile.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
+#include <set>
 
 namespace
 {
@@ -205,7 +208,135 @@ namespace
     }
     return true;
   }
+  const int64_t THE_SATURATED = std::numeric_limits<int64_t>::max();
+
+  int64_t saturatedAdd(int64_t theA, int64_t theB) { return theA > THE_SATURATED - theB ? THE_SATURATED : theA + theB; }
+
+  int64_t saturatedMul(int64_t theA, int64_t theB)
+  {
+    if (theA == 0 || theB == 0)
+    {
+      return 0;
+    }
+    return theA > THE_SATURATED / theB ? THE_SATURATED : theA * theB;
+  }
+
+  //! Walks every node once, keeping the totals of its subtree.
+  class TotalsWalk
+  {
+  public:
+    explicit TotalsWalk(const JtSceneGraph& theGraph)
+    : myGraph(theGraph)
+    {
+    }
+
+    JtPlacedTotals Of(int32_t theId, int theDepth)
+    {
+      const auto aKnown = myTotals.find(theId);
+      if (aKnown != myTotals.end())
+      {
+        return aKnown->second;
+      }
+      const JtLsgNode* aNode = myGraph.FindNode(theId);
+      // Deeper trees and cycles are refused or cut by the model builder.
+      if (aNode == nullptr || (aNode->Flags & 0x1) != 0 || theDepth > THE_MAX_DEPTH || !myOnPath.insert(theId).second)
+      {
+        return JtPlacedTotals();
+      }
+      JtPlacedTotals aTotals;
+      switch (aNode->NodeKind)
+      {
+      case JtLsgNode::Kind_Shape:
+        aTotals.Instances = 1;
+        aTotals.Triangles = std::max<int64_t>(aNode->PolygonCount, 0);
+        aTotals.Vertices = std::max<int64_t>(aNode->VertexCount, 0);
+        break;
+      case JtLsgNode::Kind_PrimitiveShape:
+        aTotals.Instances = 1;
+        break;
+      case JtLsgNode::Kind_NullShape:
+        break;
+      case JtLsgNode::Kind_Switch:
+        if (aNode->SelectedChild >= 0 && size_t(aNode->SelectedChild) < aNode->ChildIds.size())
+        {
+          aTotals = Of(aNode->ChildIds[size_t(aNode->SelectedChild)], theDepth + 1);
+        }
+        break;
+      case JtLsgNode::Kind_Lod:
+      case JtLsgNode::Kind_RangeLod:
+        // Whichever level is read: the most of any of them.
+        for (const int32_t aChild : aNode->ChildIds)
+        {
+          const JtPlacedTotals aLevel = Of(aChild, theDepth + 1);
+          aTotals.Instances = std::max(aTotals.Instances, aLevel.Instances);
+          aTotals.Triangles = std::max(aTotals.Triangles, aLevel.Triangles);
+          aTotals.Vertices = std::max(aTotals.Vertices, aLevel.Vertices);
+        }
+        break;
+      default:
+        addChildren(*aNode, theDepth, aTotals);
+        break;
+      }
+      myOnPath.erase(theId);
+      myTotals[theId] = aTotals;
+      return aTotals;
+    }
+
+  private:
+    //! A child named n times counts n times: multiplied, not walked again.
+    void addChildren(const JtLsgNode& theNode, int theDepth, JtPlacedTotals& theTotals)
+    {
+      std::map<int32_t, int64_t> aTimes;
+      for (const int32_t aChild : theNode.ChildIds)
+      {
+        ++aTimes[aChild];
+      }
+      for (const auto& aChild : aTimes)
+      {
+        theTotals.Add(Of(aChild.first, theDepth + 1), aChild.second);
+      }
+    }
+
+    //! As deep as the model builder goes.
+    static const int THE_MAX_DEPTH = 512;
+    const JtSceneGraph& myGraph;
+    std::map<int32_t, JtPlacedTotals> myTotals;
+    std::set<int32_t> myOnPath;
+  };
 } // namespace
+
+int64_t JtPlacedTotals::Bytes() const
+{
+  // A placement costs a tree item, presentation owners and a location; a
+  // placed triangle its share of the drawn and the picking arrays. Measured
+  // on the program showing 2^n placements of one shape: 22 to 34 KiB per
+  // placement, about 80 bytes per placed triangle with its vertex.
+  const int64_t THE_BYTES_PER_INSTANCE = 32 * 1024;
+  const int64_t THE_BYTES_PER_TRIANGLE = 64;
+  const int64_t THE_BYTES_PER_VERTEX = 32;
+  return saturatedAdd(
+    saturatedAdd(saturatedMul(Instances, THE_BYTES_PER_INSTANCE), saturatedMul(Triangles, THE_BYTES_PER_TRIANGLE)),
+    saturatedMul(Vertices, THE_BYTES_PER_VERTEX));
+}
+
+void JtPlacedTotals::Add(const JtPlacedTotals& theOther, int64_t theTimes)
+{
+  Instances = saturatedAdd(Instances, saturatedMul(theOther.Instances, theTimes));
+  Triangles = saturatedAdd(Triangles, saturatedMul(theOther.Triangles, theTimes));
+  Vertices = saturatedAdd(Vertices, saturatedMul(theOther.Vertices, theTimes));
+}
+
+std::string JtPlacedTotals::Refusal(const std::string& thePath, int64_t theBudget) const
+{
+  return "File '" + thePath + "' would place " + std::to_string(Instances) + " instances of "
+         + std::to_string(Triangles) + " triangles: more than the memory limit of "
+         + std::to_string(theBudget / (1024 * 1024)) + " MiB allows";
+}
+
+JtPlacedTotals JtSceneGraph::PlacedTotals() const
+{
+  return myHasRoot ? TotalsWalk(*this).Of(myRootId, 0) : JtPlacedTotals();
+}
 
 std::string JtLsgAtom::ValueText() const
 {

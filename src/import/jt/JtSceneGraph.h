@@ -97,6 +97,25 @@ struct JtLsgAtom
   std::string ValueText() const;
 };
 
+//! What the scene graph places once its shared subtrees are placed at every
+//! path that reaches them; counts saturate at INT64_MAX.
+struct JtPlacedTotals
+{
+  int64_t Instances = 0; //!< shape placements
+  int64_t Triangles = 0; //!< as the shape nodes state them
+  int64_t Vertices = 0;  //!< as the shape nodes state them
+
+  //! Bytes a viewer spends on this much placed geometry: every placement has
+  //! its own tree item, owner and arrays, whatever it shares in the file.
+  int64_t Bytes() const;
+
+  //! Adds theOther placed theTimes times.
+  void Add(const JtPlacedTotals& theOther, int64_t theTimes = 1);
+
+  //! The failure of a file that places this much within theBudget bytes.
+  std::string Refusal(const std::string& thePath, int64_t theBudget) const;
+};
+
 //! The parsed LSG segment.
 class JtSceneGraph
 {
@@ -120,6 +139,12 @@ public:
 
   //! The value atom of the node's property whose key is the string theKey; null when absent.
   const JtLsgAtom* FindProperty(int32_t theNodeId, const std::string& theKey) const;
+
+  //! Totals placed from the root, following the children a reader follows
+  //! (the selected child of a switch; for a level-of-detail node, the most
+  //! of its levels). Each node is looked at once: a node reached along many
+  //! paths multiplies its totals, so the cost does not grow with the paths.
+  JtPlacedTotals PlacedTotals() const;
 
   //! Elements read per type (first GUID word), for checks and messages.
   const std::map<uint32_t, int>& ElementCounts() const { return myElementCounts; }

@@ -5,6 +5,8 @@
 #include <OSD_Chronometer.hxx>
 #include <Standard_Failure.hxx>
 
+#include <new>
+
 namespace JtFakes
 {
 
@@ -41,6 +43,10 @@ namespace JtFakes
     {
       throw Standard_Failure("decoder fault");
     }
+    if (ToRunOutOfMemory)
+    {
+      throw std::bad_alloc();
+    }
     if (Data.IsNull() || theStream.IsNull())
     {
       CadImport::SendMessage("Corrupted JT data", Message_Fail);
@@ -70,6 +76,10 @@ namespace JtFakes
 
   Handle(JtModel) FakeSource::Read(const TCollection_AsciiString& thePath, const Message_ProgressRange&)
   {
+    if (ToRunOutOfMemory)
+    {
+      throw std::bad_alloc();
+    }
     if (Model.IsNull())
     {
       CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is not a JT file", Message_Fail);

@@ -40,6 +40,7 @@ namespace JtFakes
     Handle(Standard_Transient) Data; //!< what Load hands out; null: Load fails
     bool ToThrow = false;            //!< Load raises a Standard_Failure, as a faulty decoder might
     double BusySeconds = 0.0;        //!< processor time Load spends first, as a large level would
+    bool ToRunOutOfMemory = false;   //!< Load raises std::bad_alloc, as a decoder whose allocation fails
     std::atomic<int> NbLoads{0};
     //! Threads that loaded through each stream: one each when streams are per worker.
     static std::mutex& Mutex();
@@ -69,6 +70,7 @@ namespace JtFakes
     Handle(JtModel) Read(const TCollection_AsciiString& thePath, const Message_ProgressRange& theRange) override;
 
     Handle(JtModel) Model;
+    bool ToRunOutOfMemory = false; //!< Read raises std::bad_alloc, as a parser whose allocation fails
   };
 
   //! Sets the process-wide source for its lifetime and clears it afterwards.

@@ -196,7 +196,7 @@ namespace JtFileFixture
       // Partition 1 -> instances 2 and 5 -> part 3 -> range LOD 4 -> shapes 6, 7.
       size_t aStart = aW.BeginElement(lsg(0x10dd103e), 1);
       baseNode(aW, 1, {});
-      aW.Ids({2, 5});
+      aW.Ids(theOptions.PlacedDiamondDepth > 0 ? std::vector<int32_t>{300} : std::vector<int32_t>{2, 5});
       aW.I32(1);
       aW.MbString("fixture.jt");
       box(aW, -1.0f, 21.0f);
@@ -242,6 +242,23 @@ namespace JtFileFixture
         aW.EndElement(aStart);
         aMark();
       }
+      for (int aGroup = 0; aGroup < theOptions.PlacedDiamondDepth; ++aGroup)
+      {
+        aStart = aW.BeginElement(lsg(0x10dd101b), 1);
+        baseNode(aW, 300 + aGroup, {});
+        aW.Ids(aGroup + 1 < theOptions.PlacedDiamondDepth ? std::vector<int32_t>{301 + aGroup, 301 + aGroup}
+                                                          : std::vector<int32_t>{2, 5});
+        aW.EndElement(aStart);
+        aMark();
+      }
+      if (theOptions.LodWidth > 0)
+      {
+        aStart = aW.BeginElement(lsg(0x10dd101b), 1);
+        baseNode(aW, 400, {});
+        aW.Ids(std::vector<int32_t>(size_t(theOptions.LodWidth), 6));
+        aW.EndElement(aStart);
+        aMark();
+      }
       for (int aGroup = 0; aGroup < theOptions.DiamondDepth; ++aGroup)
       {
         const int32_t aNext = aGroup + 1 < theOptions.DiamondDepth ? 201 + aGroup : 6;
@@ -253,7 +270,7 @@ namespace JtFileFixture
       }
       aStart = aW.BeginElement(lsg(0x10dd104c), 1);
       baseNode(aW, 4, {});
-      aW.Ids({theOptions.DiamondDepth > 0 ? 200 : 6, 7});
+      aW.Ids({theOptions.LodWidth > 0 ? 400 : (theOptions.DiamondDepth > 0 ? 200 : 6), 7});
       aW.I32(0); // reserved VecF32
       aW.I32(0);
       aW.I32(2);
@@ -264,7 +281,7 @@ namespace JtFileFixture
       aW.F32(0.0f);
       aW.EndElement(aStart);
       aMark();
-      triStripNode(aW, 6, 8, 12);
+      triStripNode(aW, 6, 8, theOptions.Triangles);
       aMark();
       triStripNode(aW, 7, 4, 2);
       aMark();
@@ -405,7 +422,11 @@ namespace JtFileFixture
       aW.Guid(aFile.LodSegments[aLod]);
       aW.I32(7);
       aW.I32(0);
-      for (int anIter = 0; anIter < 8; ++anIter)
+      if (aLod == 0 && !theOptions.FirstLodData.empty())
+      {
+        aW.Data.insert(aW.Data.end(), theOptions.FirstLodData.begin(), theOptions.FirstLodData.end());
+      }
+      for (int anIter = 0; anIter < 8 && (aLod != 0 || theOptions.FirstLodData.empty()); ++anIter)
       {
         aW.I32(int32_t(0x4c4f4400 + aLod)); // not a shape LOD the decoder accepts
       }

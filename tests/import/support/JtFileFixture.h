@@ -21,6 +21,10 @@ namespace JtFileFixture
     bool UnknownElement = false; //!< an element of an unknown type among the graph elements
     bool CycleInstance = false;  //!< an instance under the part that points back at the partition
     int DiamondDepth = 0;        //!< finest level reached through groups that each list the next one twice
+    int PlacedDiamondDepth = 0;  //!< both instances reached through groups that each list the next one twice
+    int LodWidth = 0;            //!< finest level: a group that lists the first shape this many times
+    int32_t Triangles = 12;      //!< triangles the first shape states
+    std::vector<uint8_t> FirstLodData; //!< the first shape segment after its header; empty: bytes no decoder accepts
   };
 
   struct File
