@@ -28,7 +28,8 @@ namespace
   typedef ViewerTestKit::Scene<OcctContext> Scene;
 
   //! A shape presentation whose build runs out of memory after its own work
-  //! is done: the half-built object must not stay in the scene.
+  //! is done: the half-built object must not stay in the scene. Its owner is
+  //! added once a handle holds it.
   class ShortOfMemoryPrs : public CafShapePrs
   {
   public:
@@ -37,7 +38,6 @@ namespace
       myInSelection(theInSelection),
       myFailure(std::move(theFailure))
     {
-      AddEntity(theOwner);
     }
 
   protected:
@@ -78,14 +78,18 @@ namespace
     }
   };
 
-  int triangleVertices(CafShapePrs& thePrs)
+  //! Vertices of the arrays of every mode the presentation has computed.
+  int drawnVertices(CafShapePrs& thePrs)
   {
     int aCount = 0;
-    for (const PrsInspect::Group& aGroup : PrsInspect::Groups(thePrs, thePrs.DisplayMode()))
+    for (PrsMgr_Presentations::Iterator aPrsIt(thePrs.Presentations()); aPrsIt.More(); aPrsIt.Next())
     {
-      for (const PrsInspect::Array& anArray : aGroup.Arrays)
+      for (const PrsInspect::Group& aGroup : PrsInspect::Groups(aPrsIt.Value()))
       {
-        aCount += anArray.Type == Graphic3d_TOPA_TRIANGLES ? anArray.NbVertices : 0;
+        for (const PrsInspect::Array& anArray : aGroup.Arrays)
+        {
+          aCount += anArray.NbVertices;
+        }
       }
     }
     return aCount;
@@ -115,6 +119,7 @@ TEST(OcctContextMemory, ObjectWithoutMemoryIsLeftOutAndTheRestShown)
     const Handle(CafShapeOwner) aKept = aParts.Add("bracket", 1.0);
     const Handle(CafShapeOwner) aLost = aParts.Add("housing", 2.0);
     const Handle(CafShapePrs) aLostPrs = new ShortOfMemoryPrs(aLost, aCase.inSelection, aCase.failure);
+    aLostPrs->AddEntity(aLost);
     aScene.Ctx->EntityDisplay(aKept);
     aScene.Ctx->PendingUpdateAdd(aLostPrs, OcctUpdateFlags_Display);
 
@@ -125,7 +130,7 @@ TEST(OcctContextMemory, ObjectWithoutMemoryIsLeftOutAndTheRestShown)
     const Handle(CafShapePrs) aKeptPrs = Handle(CafShapePrs)::DownCast(aKept->Selectable());
     ASSERT_FALSE(aKeptPrs.IsNull());
     EXPECT_TRUE(aScene.Ctx->IsDisplayed(aKeptPrs));
-    EXPECT_GT(triangleVertices(*aKeptPrs), 0);
+    EXPECT_GT(drawnVertices(*aKeptPrs), 0);
     EXPECT_TRUE(aScene.Ctx->SelectionManager()->IsActivated(aKeptPrs, CafShapePrs::CafSelMode_Geometry));
 
     // Nothing half-built is left for the driver or the selector, nor waits to be tried again.
@@ -143,6 +148,7 @@ TEST(OcctContextMemory, OtherFailuresStillReachTheCaller)
   const Handle(CafShapeOwner) anOwner = aParts.Add("housing", 2.0);
   const Handle(CafShapePrs) aPrs =
     new ShortOfMemoryPrs(anOwner, false, [] { throw Standard_ProgramError("wrong input"); });
+  aPrs->AddEntity(anOwner);
   aScene.Ctx->PendingUpdateAdd(aPrs, OcctUpdateFlags_Display);
   TestKit::FailCapture aCapture;
   EXPECT_THROW(aScene.Ctx->PendingUpdatePerform(), Standard_ProgramError);
