@@ -123,10 +123,8 @@ TEST_P(MemoryAfterReadTest, ProgramSaysSoAndStaysUsable)
 
   PrivateDisplay aDisplay;
   QString anError;
-  ASSERT_TRUE(aDisplay.Start("env",
-                             {"XDG_CONFIG_HOME=" + aConfig, "TMPDIR=" + aTemp, VMX_VIEWER_EXE,
-                              QString::fromStdString(aModel)},
-                             anError))
+  ASSERT_TRUE(aDisplay.Start(
+    "env", {"XDG_CONFIG_HOME=" + aConfig, "TMPDIR=" + aTemp, VMX_VIEWER_EXE, QString::fromStdString(aModel)}, anError))
     << anError.toStdString();
 
   pid_t aPid = 0;
@@ -144,8 +142,8 @@ TEST_P(MemoryAfterReadTest, ProgramSaysSoAndStaysUsable)
   const rlimit aRlimit = {aLimit, aLimit};
   ASSERT_EQ(::prlimit(aPid, RLIMIT_AS, &aRlimit, nullptr), 0);
 
-  const bool hasMessage = waitFor([&] { return readAll(aLog).contains("Not enough memory to display"); },
-                                  TestWaits::Ms(60000));
+  const bool hasMessage =
+    waitFor([&] { return readAll(aLog).contains("Not enough memory to display"); }, TestWaits::Ms(60000));
   // Frames after the message: the scene drawn, the picking hierarchy tried.
   ASSERT_TRUE(aDisplay.WaitForMainWindow());
   QThread::msleep(3000);
@@ -158,8 +156,7 @@ TEST_P(MemoryAfterReadTest, ProgramSaysSoAndStaysUsable)
 
   ASSERT_TRUE(aDisplay.CloseMainWindow());
   ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(30000))) << "the program did not end after its window was closed";
-  EXPECT_EQ(aDisplay.Process().exitCode(), 0)
-    << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
+  EXPECT_EQ(aDisplay.Process().exitCode(), 0) << "stderr: " << aDisplay.Process().readAllStandardError().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Readers, MemoryAfterReadTest, ::testing::Values("stl", "glb", "obj", "ply"),
