@@ -297,6 +297,17 @@ void Corvisto::afterRender()
 
 void Corvisto::onReleaseGlResources()
 {
-  QMutexLocker aLocker(&myMutex);
-  release();
+  // Called straight from Qt Quick's render thread: nothing may escape it.
+  TCollection_AsciiString anError;
+  if (!runRenderStep(
+        [this]
+        {
+          QMutexLocker aLocker(&myMutex);
+          release();
+        },
+        anError))
+  {
+    runRenderStep([&anError] { sendTrace(TCollection_AsciiString("Releasing the viewer failed: ") + anError); },
+                  anError);
+  }
 }

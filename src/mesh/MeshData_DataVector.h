@@ -69,13 +69,13 @@ public:
   TheItemType& Append(const TheItemType& theValue)
   {
     ensureBlockSize();
-    return base_type::Append(theValue);
+    return keepingCapacity([&]() -> TheItemType& { return base_type::Append(theValue); });
   }
 
   TheItemType& Appended()
   {
     ensureBlockSize();
-    return base_type::Appended();
+    return keepingCapacity([&]() -> TheItemType& { return base_type::Appended(); });
   }
 
   //! Empties the vector, then makes it theLength items long without
@@ -162,7 +162,7 @@ public:
   TheItemType& SetValue(const Standard_Integer theIndex, const TheItemType& theValue)
   {
     ensureBlockSize();
-    return base_type::SetValue(theIndex, theValue);
+    return keepingCapacity([&]() -> TheItemType& { return base_type::SetValue(theIndex, theValue); });
   }
 
 private:
@@ -188,7 +188,7 @@ private:
     this->myInitBlocks = theToPopulate ? &initRawBlock<true> : &initRawBlock<false>;
     try
     {
-      this->expandV(theIndex);
+      keepingCapacity([&]() { return this->expandV(theIndex); });
     }
     catch (...)
     {
@@ -196,6 +196,39 @@ private:
       throw;
     }
     this->myInitBlocks = aConstructing;
+  }
+
+  //! Runs theGrow, which may make the base vector add blocks. The base counts
+  //! its new capacity and its new block before it allocates them: when an
+  //! allocation fails (memory ran out) it would be left counting entries past
+  //! the end of its table, which the destructor frees whatever they hold,
+  //! and a block without data, which the next read dereferences. Such a
+  //! failure leaves the vector as it was instead.
+  template <class Grow> decltype(auto) keepingCapacity(const Grow& theGrow)
+  {
+    const int aCapacity = this->myCapacity;
+    const int aNbBlocks = this->myNBlocks;
+    const int aLength = this->myLength;
+    const int aLastLength = aNbBlocks > 0 ? this->myData[aNbBlocks - 1].Length : 0;
+    const NCollection_BaseVector::MemBlock* aTable = this->myData;
+    try
+    {
+      return theGrow();
+    }
+    catch (...)
+    {
+      if (this->myData == aTable)
+      {
+        this->myCapacity = aCapacity;
+      }
+      this->myNBlocks = aNbBlocks;
+      this->myLength = aLength;
+      if (aNbBlocks > 0)
+      {
+        this->myData[aNbBlocks - 1].Length = aLastLength;
+      }
+      throw;
+    }
   }
 
   //! Block hook of ResizeForOverwrite: frees the old content, allocates the new one unconstructed.

@@ -2,6 +2,7 @@
 #define VMX_MESHPRS_MESHBVHBUILDER_H
 
 #include "meshprs/MeshBlocks.h"
+#include "meshprs/MeshBvhQueue.h"
 
 #include <BVH_LinearBuilder.hxx>
 #include <BVH_RadixSorter.hxx>
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <new>
 
 // OCCT's linear BVH builder for sets of millions of primitives. OCCT computes
 // the Morton code of every primitive and then applies the sorted order by
@@ -41,6 +43,10 @@ public:
       return;
     }
     theBVH->Clear();
+    if (MeshBvhQueue::TakeBuildFailure())
+    {
+      throw std::bad_alloc();
+    }
 
     Links aLinks(0, aSize - 1);
     mortonCodes(*theSet, theBox, aLinks);

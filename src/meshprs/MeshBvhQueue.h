@@ -10,7 +10,9 @@ class MeshBvhDeferrable
 public:
   virtual ~MeshBvhDeferrable() = default;
 
-  // Builds the hierarchy unless it is built; waits while another thread builds it.
+  // Builds the hierarchy unless it is built; waits while another thread builds
+  // it. Never throws: a set whose hierarchy cannot be built (memory ran out)
+  // keeps picking by testing every primitive.
   virtual void BuildBvhNow() = 0;
 };
 
@@ -35,9 +37,12 @@ namespace MeshBvhQueue
   bool IsDeferring();
 
   // Queues a set (kept alive while queued). theSet must also be theDeferrable.
-  void Defer(const opencascade::handle<Standard_Transient>& theSet, MeshBvhDeferrable* theDeferrable);
+  // False when it could not be queued (memory ran out): build it now instead.
+  bool Defer(const opencascade::handle<Standard_Transient>& theSet, MeshBvhDeferrable* theDeferrable);
 
   // Lets the worker build everything queued so far (a frame reached the screen).
+  // Never throws: called from the render loop's signals. When the worker
+  // cannot be started the sets stay queued, picked without a hierarchy.
   void Release();
 
   // Sets queued and not yet finished by the worker.
@@ -46,7 +51,15 @@ namespace MeshBvhQueue
   // Waits until the worker has finished every released set.
   void WaitReleased();
 
-  // Releases and waits: every queued set is built. Before a mesh is edited in
-  // place, which the worker must not read meanwhile.
+  // Releases and waits: every queued set is built (on the calling thread when
+  // no worker can be started). Before a mesh is edited in place, which the
+  // worker must not read meanwhile.
   void Settle();
+
+  // Test hook: the next theCount hierarchy builds of big sets (MeshBvhBuilder)
+  // fail as if memory had run out; 0 ends it.
+  void FailNextBuilds(int theCount);
+
+  // Consumes one failure of the hook; false when none is pending.
+  bool TakeBuildFailure();
 }

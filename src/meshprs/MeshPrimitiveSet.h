@@ -2,11 +2,14 @@
 #define VMX_MESHPRS_MESHPRIMITIVESET_H
 
 #include "mesh/MeshData_Data.h"
+#include "meshprs/MemoryHeadroom.h"
 #include "meshprs/MeshBvhBuilder.h"
 #include "meshprs/MeshBvhQueue.h"
 #include "meshprs/MeshPrsBlockView.h"
 
 #include <BVH_LinearBuilder.hxx>
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
 #include <Select3D_SensitiveSet.hxx>
 #include <Select3D_TypeOfSensitivity.hxx>
 #include <SelectBasics_PickResult.hxx>
@@ -53,6 +56,11 @@ template <class Adaptor> class MeshPrimitiveSet : public Select3D_SensitiveSet, 
 public:
   typedef MeshData_Data::Vec3f Vec3f;
   typedef MeshData_Data::Vec4i Vec4i;
+
+  // What building the hierarchy takes per primitive at its peak: the sort's
+  // links and the order's copy, then about one node (two boxes in double)
+  // per four primitives.
+  static constexpr size_t THE_BVH_BYTES_PER_PRIMITIVE = 32;
 
   MeshPrimitiveSet(const opencascade::handle<SelectMgr_EntityOwner>& theOwner, Adaptor theSource,
                    const TopLoc_Location& theLocation)
@@ -115,31 +123,67 @@ public:
   {
     if (Size() >= MeshBvhQueue::THE_MIN_DEFERRED && MeshBvhQueue::IsDeferring())
     {
-      if (!myIsQueued.exchange(true))
+      if (myIsQueued.exchange(true))
       {
-        MeshBvhQueue::Defer(opencascade::handle<Standard_Transient>(this), this);
+        return;
       }
-      return;
+      if (MeshBvhQueue::Defer(opencascade::handle<Standard_Transient>(this), this))
+      {
+        return;
+      }
+      myIsQueued = false;
     }
     BuildBvhNow();
   }
 
+  // Memory running out (on any thread that builds: the queue's worker, the
+  // import, a pick) leaves the set without a hierarchy for good: every pick
+  // then tests each polygon, which needs no memory of its own.
   void BuildBvhNow() override
   {
     std::lock_guard<std::mutex> aLock(myBvhMutex);
-    Select3D_SensitiveSet::BVH();
-    myIsBuilt = true;
+    if (myIsBvhFailed)
+    {
+      return;
+    }
+    // The hierarchy of a big set is built after the model is first drawn:
+    // it must not take the room the driver keeps drawing with.
+    if (ToBuildBVH() && Size() >= MeshBvhQueue::THE_MIN_DEFERRED
+        && !MemoryHeadroom::IsAvailable(THE_BVH_BYTES_PER_PRIMITIVE * size_t(Size())
+                                        + MemoryHeadroom::THE_DRIVER_RESERVE))
+    {
+      myIsBvhFailed = true;
+      reportNoHierarchy();
+      return;
+    }
+    try
+    {
+      Select3D_SensitiveSet::BVH();
+      myIsBuilt = true;
+    }
+    catch (...)
+    {
+      myIsBvhFailed = true;
+      reportNoHierarchy();
+    }
   }
 
+  // True when the hierarchy could not be built and picks test every polygon.
+  bool IsWithoutHierarchy() const { return myIsBvhFailed; }
+
   // The hierarchy is complete before it is traversed; a queued set is tested
-  // without it until it is.
+  // without it until it is, a set whose build failed always.
   Standard_Boolean Matches(SelectBasics_SelectingVolumeManager& theMgr, SelectBasics_PickResult& thePickResult) override
   {
-    if (myIsQueued && !myIsBuilt)
+    if ((myIsQueued && !myIsBuilt) || myIsBvhFailed)
     {
       return matchesEach(theMgr, thePickResult);
     }
     BuildBvhNow();
+    if (myIsBvhFailed)
+    {
+      return matchesEach(theMgr, thePickResult);
+    }
     return Select3D_SensitiveSet::Matches(theMgr, thePickResult);
   }
 
@@ -390,6 +434,21 @@ private:
     return hasMatch || isInclusion;
   }
 
+  // Into the log only: picks still find what they found, more slowly.
+  void reportNoHierarchy() const
+  {
+    try
+    {
+      Message::DefaultMessenger()->Send(TCollection_AsciiString("Not enough memory to speed up picking on a mesh of ")
+                                          + Size() + " polygons: each pick tests every polygon",
+                                        Message_Warning);
+    }
+    catch (...)
+    {
+      // memory is short: the fallback itself needs no message
+    }
+  }
+
   // The corners of primitive thePrim; false when one is not finite or not a node
   // (its corners are then NaN).
   bool primitiveNodes(int thePrim, Vec3f theNodes[4], int& theNbNodes) const
@@ -490,6 +549,7 @@ private:
   std::mutex myBvhMutex;               // held while the hierarchy is built
   std::atomic<bool> myIsQueued{false}; // handed to MeshBvhQueue once
   std::atomic<bool> myIsBuilt{false};  // the hierarchy exists; set under myBvhMutex
+  std::atomic<bool> myIsBvhFailed{false}; // its build failed: picks test every polygon; set under myBvhMutex
 };
 
 #endif

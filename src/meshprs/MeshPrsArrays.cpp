@@ -1,4 +1,5 @@
 #include "meshprs/MeshPrsArrays.h"
+#include "meshprs/MemoryHeadroom.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -26,6 +27,16 @@ bool MeshPrsArrays::IsAllocated(const Graphic3d_ArrayOfPrimitives& theArray, int
   }
   const Handle(Graphic3d_IndexBuffer)& anIndices = theArray.Indices();
   return !anIndices.IsNull() && anIndices->Data() != nullptr && anIndices->NbMaxElements() >= theNbEdges;
+}
+
+bool MeshPrsArrays::isUploadable(const Graphic3d_ArrayOfPrimitives& theArray)
+{
+  Standard_Size aBytes = theArray.Attributes()->Size();
+  if (!theArray.Indices().IsNull())
+  {
+    aBytes += theArray.Indices()->Size();
+  }
+  return MemoryHeadroom::IsAvailable(size_t(aBytes) + MemoryHeadroom::THE_DRIVER_RESERVE);
 }
 
 void MeshPrsArrays::ReportNoMemory(const char* theWhat, Standard_Size theCount, const char* theUnit)

@@ -10,13 +10,16 @@
 // Every presentation array of the viewer is made here. OCCT's array
 // constructors do not throw when their buffers cannot be allocated: the array
 // comes back without attributes and the first vertex written dereferences
-// null. Such an array is dropped and the user is told, once per array.
+// null. Such an array is dropped and the user is told, once per array. So is
+// an array the graphic driver would have no room to copy (MemoryHeadroom):
+// the driver fails where nothing can catch it.
 class MeshPrsArrays
 {
 public:
   // A new array for theNbVertices vertices and theNbEdges indices, or null
   // after one Fail message "Not enough memory to display <theWhat>
-  // (<theCount> <theUnit>)" through the default messenger.
+  // (<theCount> <theUnit>)" through the default messenger: when the buffers
+  // cannot be allocated, or the driver would have no room for their copy.
   template <class Array>
   static opencascade::handle<Array> Allocate(const char* theWhat, Standard_Size theCount, const char* theUnit,
                                              int theNbVertices, int theNbEdges, Graphic3d_ArrayFlags theFlags)
@@ -44,8 +47,9 @@ public:
         anArray.Nullify();
       }
     }
-    if (anArray.IsNull() || !IsAllocated(*anArray, theNbVertices, theNbEdges))
+    if (anArray.IsNull() || !IsAllocated(*anArray, theNbVertices, theNbEdges) || !isUploadable(*anArray))
     {
+      anArray.Nullify();
       ReportNoMemory(theWhat, theCount, theUnit);
       return opencascade::handle<Array>();
     }
@@ -71,6 +75,9 @@ private:
 
   // Consumes one failure of the hook; false when none is pending.
   static bool takeFailure();
+
+  // Whether the driver's copy of theArray still leaves it its working reserve.
+  static bool isUploadable(const Graphic3d_ArrayOfPrimitives& theArray);
 };
 
 #endif

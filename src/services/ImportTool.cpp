@@ -111,7 +111,8 @@ namespace
     {
       mySentry->moveToThread(myThread);
       myThread->start(QThread::InheritPriority);
-      QMetaObject::invokeMethod(mySentry, "run", Qt::QueuedConnection);
+      QMetaObject::invokeMethod(
+        mySentry, [aSentry = mySentry] { runGuarded(*aSentry); }, Qt::QueuedConnection);
     }
 
     ~DisplayProgress()
@@ -125,6 +126,20 @@ namespace
 
     DisplayProgress(const DisplayProgress&) = delete;
     DisplayProgress& operator=(const DisplayProgress&) = delete;
+
+  private:
+    //! The thread's whole work. An exception leaving it would end the
+    //! program; the bar only stops moving, the display goes on.
+    static void runGuarded(TimedProgressSentry& theSentry)
+    {
+      try
+      {
+        theSentry.run();
+      }
+      catch (...)
+      {
+      }
+    }
 
   private:
     QThread* myThread;

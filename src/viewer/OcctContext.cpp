@@ -1,19 +1,60 @@
 #include "viewer/OcctContext.h"
 #include "viewer/CafShapePrsWalk.h"
 
+#include "document/CadDocument.h"
+
 #include <AIS_ConnectedInteractive.hxx>
 #include <AIS_Selection.hxx>
 #include <Graphic3d_CView.hxx>
 #include <Message.hxx>
+#include <Message_Messenger.hxx>
 #include <SelectMgr_SequenceOfOwner.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <Standard_ProgramError.hxx>
 #include <StdSelect_ViewerSelector3d.hxx>
+
+#include <cstring>
+#include <exception>
+#include <new>
+#include <stdexcept>
+#include <system_error>
 
 IMPLEMENT_STANDARD_RTTIEXT(OcctContext, AIS_InteractiveContext)
 
 namespace
 {
   bool isShown(const CafShapeOwner& theOwner) { return !theOwner.label.IsNull() && theOwner.label->Style.IsVisible(); }
+
+  //! Memory ran out: an allocation, or a thread of a parallel loop that could not start.
+  bool isOutOfMemory(const std::exception_ptr& theError)
+  {
+    try
+    {
+      std::rethrow_exception(theError);
+    }
+    catch (const std::bad_alloc&)
+    {
+      return true;
+    }
+    catch (const Standard_OutOfMemory&)
+    {
+      return true;
+    }
+    catch (const std::system_error& theFailure)
+    {
+      return theFailure.code() == std::errc::resource_unavailable_try_again
+             || theFailure.code() == std::errc::not_enough_memory;
+    }
+    catch (const std::runtime_error& theFailure)
+    {
+      // TBB's words when it cannot start a worker
+      return std::strncmp(theFailure.what(), "pthread_create has failed", 25) == 0;
+    }
+    catch (...)
+    {
+    }
+    return false;
+  }
 }
 
 OcctContext::OcctContext(const Handle(V3d_Viewer)& theViewer, const Handle(Prs3d_Drawer)& theDefaultDrawer)
@@ -53,71 +94,151 @@ void OcctContext::PendingUpdatePerform()
   aTable.Exchange(myPendingUpdates);
   for (PendingMap::Iterator anIter(aTable); anIter.More(); anIter.Next())
   {
-    const Handle(AIS_InteractiveObject)& anObject = anIter.Key();
-    const int aFlags = anIter.Value();
-    const Handle(CafShapePrs) aShapePrs = AsShapePrs(anObject);
-
-    if ((aFlags & OcctUpdateFlags_GroupVisibility) != 0 && !aShapePrs.IsNull() && myObjects.IsBound(anObject))
+    // One object that memory does not suffice for is left out; the others
+    // are still shown, and the user is told which one is missing.
+    try
     {
-      int aNbShown = 0;
-      bool isChanged = false;
-      for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIt(aShapePrs->Owners()); anOwnerIt.More();
-           anOwnerIt.Next())
-      {
-        const bool isOwnerShown = isShown(*anOwnerIt.Value());
-        aNbShown += isOwnerShown ? 1 : 0;
-        isChanged = isChanged || isOwnerShown != anOwnerIt.Value()->isShownAtDispatch;
-      }
-      if (aNbShown == 0)
-      {
-        Erase(aShapePrs, false);
-      }
-      else if (isChanged)
-      {
-        aShapePrs->SetToDispatchStyles();
-        aShapePrs->SetToUpdate();
-        Display(aShapePrs, false);
-        aShapePrs->UpdateEntitySelectability();
-        MainSelector()->RebuildObjectsTree(false);
-      }
-      else if (aShapePrs->DisplayStatus() != PrsMgr_DisplayStatus_Displayed)
-      {
-        Display(aShapePrs, false);
-        aShapePrs->UpdateEntitySelectability();
-      }
+      pendingUpdateOne(anIter.Key(), anIter.Value(), anEmptyOwners);
     }
-
-    if ((aFlags & OcctUpdateFlags_Display) != 0)
+    catch (...)
     {
-      Display(anObject, false);
+      if (!isOutOfMemory(std::current_exception()))
+      {
+        throw;
+      }
+      dropUnbuilt(anIter.Key());
+    }
+  }
+}
+
+void OcctContext::pendingUpdateOne(const Handle(AIS_InteractiveObject)& theObject, const int theFlags,
+                                   const SelectMgr_SequenceOfOwner& theEmptyOwners)
+{
+  const Handle(CafShapePrs) aShapePrs = AsShapePrs(theObject);
+
+  if ((theFlags & OcctUpdateFlags_GroupVisibility) != 0 && !aShapePrs.IsNull() && myObjects.IsBound(theObject))
+  {
+    int aNbShown = 0;
+    bool isChanged = false;
+    for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIt(aShapePrs->Owners()); anOwnerIt.More();
+         anOwnerIt.Next())
+    {
+      const bool isOwnerShown = isShown(*anOwnerIt.Value());
+      aNbShown += isOwnerShown ? 1 : 0;
+      isChanged = isChanged || isOwnerShown != anOwnerIt.Value()->isShownAtDispatch;
+    }
+    if (aNbShown == 0)
+    {
+      Erase(aShapePrs, false);
+    }
+    else if (isChanged)
+    {
+      aShapePrs->SetToDispatchStyles();
+      aShapePrs->SetToUpdate();
+      Display(aShapePrs, false);
+      aShapePrs->UpdateEntitySelectability();
+      MainSelector()->RebuildObjectsTree(false);
+    }
+    else if (aShapePrs->DisplayStatus() != PrsMgr_DisplayStatus_Displayed)
+    {
+      Display(aShapePrs, false);
+      aShapePrs->UpdateEntitySelectability();
+    }
+  }
+
+  if ((theFlags & OcctUpdateFlags_Display) != 0)
+  {
+    Display(theObject, false);
+    if (!aShapePrs.IsNull())
+    {
+      aShapePrs->UpdateEntitySelectability();
+    }
+  }
+  else
+  {
+    if ((theFlags & OcctUpdateFlags_RecomputePrs) != 0)
+    {
+      RecomputePrsOnly(theObject, false, false);
+    }
+    if ((theFlags & OcctUpdateFlags_RecomputeSelection) != 0)
+    {
+      RecomputeSelectionOnly(theObject);
+      // A recomputed selection is active as a whole: hidden parts would
+      // become pickable again.
       if (!aShapePrs.IsNull())
       {
         aShapePrs->UpdateEntitySelectability();
       }
     }
-    else
-    {
-      if ((aFlags & OcctUpdateFlags_RecomputePrs) != 0)
-      {
-        RecomputePrsOnly(anObject, false, false);
-      }
-      if ((aFlags & OcctUpdateFlags_RecomputeSelection) != 0)
-      {
-        RecomputeSelectionOnly(anObject);
-        // A recomputed selection is active as a whole: hidden parts would
-        // become pickable again.
-        if (!aShapePrs.IsNull())
-        {
-          aShapePrs->UpdateEntitySelectability();
-        }
-      }
-    }
+  }
 
-    if ((aFlags & OcctUpdateFlags_UpdateHighlight) != 0)
+  if ((theFlags & OcctUpdateFlags_UpdateHighlight) != 0)
+  {
+    theObject->HilightSelected(myMainPM, theEmptyOwners);
+  }
+}
+
+void OcctContext::dropUnbuilt(const Handle(AIS_InteractiveObject)& theObject)
+{
+  // Told first: removing the object gives its memory back, telling needs some.
+  try
+  {
+    Message::DefaultMessenger()->Send(TCollection_AsciiString("Not enough memory to display ") + DisplayName(theObject),
+                                      Message_Fail);
+  }
+  catch (...)
+  {
+    // the object still goes
+  }
+  try
+  {
+    myPendingUpdates.UnBind(theObject);
+    // What was built of it goes with it: half a presentation must not reach
+    // the graphic driver, and its memory is what the rest of the scene needs.
+    if (myObjects.IsBound(theObject))
     {
-      anObject->HilightSelected(myMainPM, anEmptyOwners);
+      Remove(theObject, false);
     }
   }
+  catch (...)
+  {
+    // not even that much memory: the next pass finds the object again
+  }
+}
+
+TCollection_AsciiString OcctContext::DisplayName(const Handle(AIS_InteractiveObject)& theObject)
+{
+  const Handle(CafShapePrs) aShapePrs = getShapePrs(theObject);
+  if (aShapePrs.IsNull())
+  {
+    return "a part of the scene";
+  }
+  // The parts as the assembly tree names them; a long list would bury the message.
+  constexpr int THE_MAX_NAMED = 3;
+  TCollection_AsciiString aNames;
+  int aNbNamed = 0;
+  int aNbParts = 0;
+  for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIt(aShapePrs->Owners()); anOwnerIt.More();
+       anOwnerIt.Next(), ++aNbParts)
+  {
+    const Handle(CafLabel)& aLabel = anOwnerIt.Value()->label;
+    const TCollection_AsciiString aName =
+      aLabel.IsNull() ? TCollection_AsciiString() : CadDocument::ReadNameAttribute(aLabel->Label);
+    if (aNbNamed < THE_MAX_NAMED && !aName.IsEmpty())
+    {
+      aNames += TCollection_AsciiString(aNbNamed > 0 ? ", " : "") + aName;
+      ++aNbNamed;
+    }
+  }
+  if (aNbNamed == 0)
+  {
+    return aNbParts == 1 ? TCollection_AsciiString("a part") : TCollection_AsciiString(aNbParts) + " parts";
+  }
+  if (aNbParts > aNbNamed)
+  {
+    aNames += TCollection_AsciiString(" and ") + (aNbParts - aNbNamed) + " more";
+  }
+  return aNames;
 }
 
 void OcctContext::EntityDisplay(const Handle(SelectMgr_EntityOwner)& theOwner)

@@ -8,6 +8,7 @@
 
 #include <AIS_InteractiveContext.hxx>
 #include <NCollection_DataMap.hxx>
+#include <SelectMgr_SequenceOfOwner.hxx>
 #include <TColStd_MapTransientHasher.hxx>
 
 //! The interactive context of the viewer. Besides the base it keeps a table
@@ -32,8 +33,14 @@ public:
   void PendingUpdateAdd(const opencascade::handle<AIS_InteractiveObject>& theObject, int theFlags);
 
   //! Applies and clears the pending entries; does not redraw. Entries added
-  //! while the pass runs are kept for the next pass.
+  //! while the pass runs are kept for the next pass. An object whose update
+  //! runs out of memory is removed with the Fail message "Not enough memory
+  //! to display <DisplayName>"; the others are applied.
   void PendingUpdatePerform();
+
+  //! How messages name an object: the names of a shape presentation's parts
+  //! (the first three, then how many more), else "a part of the scene".
+  static TCollection_AsciiString DisplayName(const opencascade::handle<AIS_InteractiveObject>& theObject);
 
   //! Empties the pending table without applying anything.
   void PendingUpdateClear() { myPendingUpdates.Clear(true); }
@@ -112,6 +119,12 @@ public:
   static opencascade::handle<CafShapePrs> getShapePrs(const opencascade::handle<AIS_InteractiveObject>& theObject);
 
 protected:
+  //! Applies theFlags to one object of a pass.
+  void pendingUpdateOne(const opencascade::handle<AIS_InteractiveObject>& theObject, int theFlags,
+                        const SelectMgr_SequenceOfOwner& theEmptyOwners);
+  //! Takes out an object whose update ran out of memory, and says so.
+  void dropUnbuilt(const opencascade::handle<AIS_InteractiveObject>& theObject);
+
   void entityDisplay(const opencascade::handle<CafShapeOwner>& theOwner);
   void entityRemove(const opencascade::handle<CafShapeOwner>& theOwner);
   void setEntityVisibility(const opencascade::handle<CafShapeOwner>& theOwner, bool theIsVisible);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -190,4 +191,50 @@ TEST(MeshBvhQueue, SettleBuildsEveryQueuedSet)
   EXPECT_EQ(MeshBvhQueue::NbPending(), 0);
   EXPECT_FALSE(aFirst->ToBuildBVH());
   EXPECT_FALSE(aSecond->ToBuildBVH());
+}
+
+// Memory running out while a hierarchy is built, wherever that happens,
+// leaves the set picking as before: each polygon is tested and the same hits
+// are found. The thread that built it goes on (the queue's worker ended the
+// program before), and no later pick tries the costly build again.
+TEST(MeshBvhQueue, SetWithoutMemoryForItsHierarchyStillPicks)
+{
+  Handle(MeshSensitive) anEager = bigSet();
+  anEager->BVH();
+  const std::vector<double> anExpected = pickDepths(anEager);
+  const std::vector<bool> anExpectedBoxes = boxPicks(anEager);
+
+  enum class Where
+  {
+    Worker,
+    Load,
+    FirstPick
+  };
+  const std::pair<const char*, Where> aCases[] = {
+    {"on the queue's worker", Where::Worker}, {"when loaded", Where::Load}, {"at the first pick", Where::FirstPick}};
+  for (const auto& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.first);
+    std::unique_ptr<Deferring> aDeferring(aCase.second == Where::Worker ? new Deferring() : nullptr);
+    Handle(MeshSensitive) aSet = bigSet();
+    MeshBvhQueue::FailNextBuilds(1);
+    if (aCase.second == Where::Worker)
+    {
+      aSet->BVH();
+      MeshBvhQueue::Release();
+      MeshBvhQueue::WaitReleased();
+      EXPECT_EQ(MeshBvhQueue::NbPending(), 0);
+    }
+    else if (aCase.second == Where::Load)
+    {
+      EXPECT_NO_THROW(aSet->BVH());
+    }
+    EXPECT_EQ(pickDepths(aSet), anExpected);
+    EXPECT_TRUE(aSet->IsWithoutHierarchy());
+    EXPECT_EQ(boxPicks(aSet), anExpectedBoxes);
+    MeshBvhQueue::FailNextBuilds(0);
+    aSet->BuildBvhNow();
+    EXPECT_TRUE(aSet->IsWithoutHierarchy());
+    EXPECT_EQ(pickDepths(aSet), anExpected);
+  }
 }

@@ -223,3 +223,39 @@ TEST(MeshPrsArraysDeathTest, RealShortageIsReportedNotACrash)
   const OutOfMemoryChild::Scope aChild;
   EXPECT_EXIT(buildInLimitedMemory(), ::testing::ExitedWithCode(0), "");
 }
+
+// An array that fits, but leaves the graphic driver no room for its copy and
+// its own work, is not built either: the driver would fail inside, where
+// nothing can catch it (Mesa's llvmpipe ends the process).
+TEST(MeshPrsArraysDeathTest, ArrayWithoutRoomForTheDriverIsNotBuilt)
+{
+  // The same 144 MB of vertices and normals, now with 200 MB to grow by:
+  // the array fits, its copy and the driver's reserve do not.
+  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
+  const int aNbTriangles = 2000000;
+  for (int anElem = 0; anElem < aNbTriangles; ++anElem)
+  {
+    aMesh->Elements.Append(Graphic3d_Vec4i(0, 1, 2, -1));
+  }
+  const TopoDS_Shape aFace = MakeMeshFace(aMesh);
+  MeshPrsBuilder::PrsProperties aFlat;
+  aFlat.IsSmooth = false;
+
+  const auto buildBesideTheDriver = [&]()
+  {
+    long aPages = 0;
+    std::ifstream("/proc/self/statm") >> aPages;
+    const rlim_t aLimit = rlim_t(aPages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(200) << 20);
+    const rlimit aRlimit = {aLimit, aLimit};
+    if (setrlimit(RLIMIT_AS, &aRlimit) != 0)
+    {
+      std::exit(2);
+    }
+    FailCapture aCapture;
+    const bool isNull = MeshPrsBuilder::CreateShadedMesh(aFace, aFlat).IsNull();
+    const std::vector<std::string> anExpected(1, "Not enough memory to display mesh (2000000 triangles)");
+    std::exit(isNull && aCapture.Messages() == anExpected ? 0 : 1);
+  };
+  const OutOfMemoryChild::Scope aChild;
+  EXPECT_EXIT(buildBesideTheDriver(), ::testing::ExitedWithCode(0), "");
+}

@@ -50,105 +50,6 @@ using TaskTestSupport::ScopedPrinter;
 
 namespace
 {
-  bool writeObj(const std::string& thePath, int theNbCells)
-  {
-    std::vector<float> aNodes;
-    std::vector<uint32_t> aTris;
-    GridMesh::Make(theNbCells, aNodes, aTris);
-    std::ofstream aFile(thePath);
-    for (size_t aNode = 0; aNode < aNodes.size(); aNode += 3)
-    {
-      aFile << "v " << aNodes[aNode] << ' ' << aNodes[aNode + 1] << ' ' << aNodes[aNode + 2] << '\n';
-    }
-    for (size_t aTri = 0; aTri < aTris.size(); aTri += 3)
-    {
-      aFile << "f " << aTris[aTri] + 1 << ' ' << aTris[aTri + 1] + 1 << ' ' << aTris[aTri + 2] + 1 << '\n';
-    }
-    return bool(aFile);
-  }
-
-  bool writePly(const std::string& thePath, int theNbCells)
-  {
-    std::vector<float> aNodes;
-    std::vector<uint32_t> aTris;
-    GridMesh::Make(theNbCells, aNodes, aTris);
-    std::ofstream aFile(thePath, std::ios::binary);
-    aFile << "ply\nformat binary_little_endian 1.0\nelement vertex " << aNodes.size() / 3
-          << "\nproperty float x\nproperty float y\nproperty float z\nelement face " << aTris.size() / 3
-          << "\nproperty list uchar int vertex_indices\nend_header\n";
-    aFile.write(reinterpret_cast<const char*>(aNodes.data()), std::streamsize(aNodes.size() * sizeof(float)));
-    for (size_t aTri = 0; aTri < aTris.size(); aTri += 3)
-    {
-      GridMesh::Put(aFile, uint8_t(3));
-      aFile.write(reinterpret_cast<const char*>(&aTris[aTri]), 3 * sizeof(uint32_t));
-    }
-    return bool(aFile);
-  }
-
-  //! One mesh as glTF 2.0: binary (GLB, one file) or text with its buffer beside it.
-  bool writeGltf(const std::string& thePath, int theNbCells, bool theIsBinary)
-  {
-    std::vector<float> aNodes;
-    std::vector<uint32_t> aTris;
-    GridMesh::Make(theNbCells, aNodes, aTris);
-    float aMax[3] = {0.0f, 0.0f, 0.0f};
-    for (size_t aNode = 0; aNode < aNodes.size(); ++aNode)
-    {
-      aMax[aNode % 3] = std::max(aMax[aNode % 3], aNodes[aNode]);
-    }
-    const size_t aNodeBytes = aNodes.size() * sizeof(float);
-    const size_t anIndexBytes = aTris.size() * sizeof(uint32_t);
-    const std::string aBinName = QFileInfo(QString::fromStdString(thePath)).completeBaseName().toStdString() + ".bin";
-    std::string aJson =
-      "{\"asset\":{\"version\":\"2.0\"},\"scene\":0,\"scenes\":[{\"nodes\":[0]}],\"nodes\":[{\"mesh\":0}],"
-      "\"meshes\":[{\"primitives\":[{\"attributes\":{\"POSITION\":0},\"indices\":1}]}],"
-      "\"buffers\":[{"
-      + (theIsBinary ? std::string() : "\"uri\":\"" + aBinName + "\",")
-      + "\"byteLength\":" + std::to_string(aNodeBytes + anIndexBytes)
-      + "}],"
-        "\"bufferViews\":[{\"buffer\":0,\"byteOffset\":0,\"byteLength\":"
-      + std::to_string(aNodeBytes)
-      + "},"
-        "{\"buffer\":0,\"byteOffset\":"
-      + std::to_string(aNodeBytes) + ",\"byteLength\":" + std::to_string(anIndexBytes)
-      + "}],"
-        "\"accessors\":[{\"bufferView\":0,\"componentType\":5126,\"count\":"
-      + std::to_string(aNodes.size() / 3) + ",\"type\":\"VEC3\",\"min\":[0,0,0],\"max\":[" + std::to_string(aMax[0])
-      + "," + std::to_string(aMax[1]) + "," + std::to_string(aMax[2])
-      + "]},"
-        "{\"bufferView\":1,\"componentType\":5125,\"count\":"
-      + std::to_string(aTris.size()) + ",\"type\":\"SCALAR\"}]}";
-    const auto writeBuffer = [&](std::ofstream& theFile)
-    {
-      theFile.write(reinterpret_cast<const char*>(aNodes.data()), std::streamsize(aNodeBytes));
-      theFile.write(reinterpret_cast<const char*>(aTris.data()), std::streamsize(anIndexBytes));
-    };
-    if (!theIsBinary)
-    {
-      std::ofstream aText(thePath);
-      aText << aJson;
-      std::ofstream aBin(QFileInfo(QString::fromStdString(thePath)).absolutePath().toStdString() + "/" + aBinName,
-                         std::ios::binary);
-      writeBuffer(aBin);
-      return bool(aText) && bool(aBin);
-    }
-    while (aJson.size() % 4 != 0)
-    {
-      aJson += ' ';
-    }
-    std::ofstream aFile(thePath, std::ios::binary);
-    GridMesh::Put(aFile, uint32_t(0x46546C67)); // "glTF"
-    GridMesh::Put(aFile, uint32_t(2));
-    GridMesh::Put(aFile, uint32_t(12 + 8 + aJson.size() + 8 + aNodeBytes + anIndexBytes));
-    GridMesh::Put(aFile, uint32_t(aJson.size()));
-    GridMesh::Put(aFile, uint32_t(0x4E4F534A)); // "JSON"
-    aFile.write(aJson.data(), std::streamsize(aJson.size()));
-    GridMesh::Put(aFile, uint32_t(aNodeBytes + anIndexBytes));
-    GridMesh::Put(aFile, uint32_t(0x004E4942)); // "BIN\0"
-    writeBuffer(aFile);
-    return bool(aFile);
-  }
-
   //! theNbBoxes boxes in a row, as one compound.
   TopoDS_Shape boxRow(int theNbBoxes)
   {
@@ -204,15 +105,15 @@ namespace
     }
     else if (anExt == "obj")
     {
-      isWritten = writeObj(aPath, theCase.size);
+      isWritten = GridMesh::WriteObj(aPath, theCase.size);
     }
     else if (anExt == "ply")
     {
-      isWritten = writePly(aPath, theCase.size);
+      isWritten = GridMesh::WritePly(aPath, theCase.size);
     }
     else if (anExt == "glb" || anExt == "gltf")
     {
-      isWritten = writeGltf(aPath, theCase.size, anExt == "glb");
+      isWritten = GridMesh::WriteGltf(aPath, theCase.size, anExt == "glb");
     }
     else
     {

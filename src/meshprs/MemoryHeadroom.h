@@ -1,0 +1,28 @@
+#ifndef VMX_MESHPRS_MEMORYHEADROOM_H
+#define VMX_MESHPRS_MEMORYHEADROOM_H
+
+#include <cstddef>
+
+// Whether the address space still has room for a block of a given size.
+//
+// Under an address-space limit the graphic driver takes its copy of every
+// array we hand it, and its own working memory (shader code, draw buffers),
+// from the space our data leaves. A driver that runs short fails inside
+// itself, where nothing can catch it: Mesa's llvmpipe ends the process. So
+// what is built for the driver, and what is built beside it later, leaves
+// the driver that room.
+namespace MemoryHeadroom
+{
+  // What the driver needs beyond its copies of our arrays.
+  constexpr size_t THE_DRIVER_RESERVE = size_t(64) << 20;
+
+  // Whether theBytes could be mapped now. The block is reserved and released
+  // at once, never touched: it costs neither memory nor time.
+  bool IsAvailable(size_t theBytes);
+
+  // Test hook: the next theCount checks (on any thread) answer false as if
+  // the address space were full; 0 ends it.
+  void FailNextChecks(int theCount);
+}
+
+#endif
