@@ -1,6 +1,8 @@
 #include "services/MassPropertiesTool.h"
 
 #include "common/TaskTestSupport.h"
+#include "import/ModelReaders.h"
+#include "import/jt/JtInterface.h"
 #include "mesh/MeshData_Data.h"
 #include "services/TaskManager.h"
 #include "support/ImportToolTestKit.h"
@@ -22,12 +24,16 @@
 #include <gp_Quaternion.hxx>
 #include <gp_Trsf.hxx>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -657,5 +663,67 @@ TEST_F(MassPropertiesToolTest, PlacementsCarryTheWholeBody)
       }
       expectMatrixNear(matrix(aResult["Inertia"]), anInertia, 2e-5 * anInertia.Value(1, 1) + 1e-9);
     }
+  }
+}
+
+namespace
+{
+  const char* const THE_CONROD = "/usr/share/assimp/models/JT/conrod.jt";
+
+  //! The first item of the tree named theName, depth first.
+  const ImportToolTestKit::Item* findItem(const ImportToolTestKit::Item* theItem, const QString& theName)
+  {
+    if (theItem == nullptr || theItem->Name == theName)
+    {
+      return theItem;
+    }
+    for (const ImportToolTestKit::Item* aChild : theItem->Children)
+    {
+      if (const ImportToolTestKit::Item* aFound = findItem(aChild, theName))
+      {
+        return aFound;
+      }
+    }
+    return nullptr;
+  }
+
+}
+
+// conrod.jt places parts modelled in inches with a scale of 25.4. The
+// expected areas are the sums over the decoded triangles once placed.
+TEST_F(MassPropertiesToolTest, ConrodPartsPlacedInInches)
+{
+  ASSERT_TRUE(QFileInfo::exists(THE_CONROD)) << "install the package assimp-testmodels";
+  // The reader start-up registers, for this test only.
+  struct ScopedReaders
+  {
+    ScopedReaders() { ModelReaders::Register(); }
+    ~ScopedReaders() { JtModelSource::SetDefault(opencascade::handle<JtModelSource>()); }
+  } aReaders;
+  MassScene aScene;
+  TaskManager aManager;
+  aManager.start();
+  const QSharedPointer<ImportTool> aTask =
+    ImportToolTestKit::NewTask(aScene, {QString(THE_CONROD)}, new ProgressIndicator(-1));
+  ASSERT_EQ(ImportToolTestKit::RunOnWorker(aManager, aTask), int(TaskStatus_Done));
+  const std::unique_ptr<ImportToolTestKit::Item> aTree(aTask->TakeObjectTree<ImportToolTestKit::Item>());
+  const ImportToolTestKit::Item* aRod = findItem(aTree.get(), "conn_rod_new");
+  ASSERT_NE(aRod, nullptr);
+  ASSERT_FALSE(aRod->PathId.IsNull());
+
+  struct Case
+  {
+    const char* name;
+    const char* id;
+    double area; //!< mm²
+  };
+  const Case THE_CASES[] = {{"the rod", aRod->PathId->ToCString(), 26054.0}, {"the whole model", "", 457122.0}};
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.name);
+    TaskTestSupport::ScopedPrinter aPrinter;
+    const QMap<QString, QString> aResult = run(aScene.Host({aCase.id}));
+    EXPECT_NEAR(numbers(aResult["Area"]).at(0), aCase.area, aCase.area * 1e-3) << aResult["Area"].toStdString();
+    EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
   }
 }
