@@ -73,7 +73,7 @@ namespace
   struct LockCase
   {
     const char* name;
-    int releaseAfterMs; //!< after the close request
+    int releaseAfterMs; //!< after the close request; the wait is 5 s
   };
 
   void PrintTo(const LockCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
@@ -104,7 +104,8 @@ namespace
     ASSERT_TRUE(aDisplay.CloseMainWindow());
 
     // Held: the program neither ends nor drops the placement.
-    EXPECT_FALSE(aDisplay.WaitForExit(aCase.releaseAfterMs)) << "ended while the settings were held";
+    ASSERT_FALSE(aDisplay.WaitForExit(aCase.releaseAfterMs))
+      << "ended while the settings were held; placement saved: " << readFile(anIni).contains("windowPosition=");
     aHolder.Release();
     ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(15000))) << "did not close once the settings were released";
     EXPECT_EQ(aDisplay.Process().exitCode(), 0) << aDisplay.Process().readAllStandardError().toStdString();
@@ -116,7 +117,7 @@ namespace
   // held after it: the window stays (its strip tells why) and closes as soon
   // as the lock goes.
   INSTANTIATE_TEST_SUITE_P(Held, SettingsLockTest,
-                           ::testing::Values(LockCase{"ReleasedWithinTheWait", 2000},
+                           ::testing::Values(LockCase{"ReleasedWithinTheWait", 3500},
                                              LockCase{"HeldBeyondTheWait", 8000}),
                            [](const ::testing::TestParamInfo<LockCase>& theInfo)
                            { return std::string(theInfo.param.name); });
