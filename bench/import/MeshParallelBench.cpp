@@ -12,6 +12,7 @@
 #include "import/CadImport.h"
 #include "import/CadImportFactory.h"
 #include "import/FileFormatTools.h"
+#include "import/ModelReaders.h"
 
 #include <BRepBndLib.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
@@ -108,6 +109,7 @@ int main(int theArgc, char** theArgv)
   OSD::SetSignal(false);
   Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
   CadImportFactory::StaticInit();
+  ModelReaders::Register();
   int aNbPairs = 5;
   std::vector<std::string> aFiles;
   for (int anArg = 1; anArg < theArgc; ++anArg)

@@ -20,6 +20,7 @@
 #include "document/CadDocument.h"
 #include "import/CadImportFactory.h"
 #include "import/FileFormatTools.h"
+#include "import/ModelReaders.h"
 #include "mesh/MeshData_Data.h"
 
 #include <BRepTools.hxx>
@@ -140,6 +141,8 @@ namespace
     aMessenger->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));
     Handle(FailRecorder) aRecorder = new FailRecorder();
     aMessenger->AddPrinter(aRecorder);
+    // Every format the program reads, JT included.
+    ModelReaders::Register();
 
     const TCollection_AsciiString aPath(thePath.c_str());
     FileFormat aFormat = FileFormatTools::DetectByContent(aPath);

@@ -16,6 +16,7 @@
 // the services tests' tree nodes).
 
 #include "../../tests/services/support/ImportToolTestKit.h"
+#include "import/ModelReaders.h"
 #include "services/ImportTool.h"
 #include "viewer/OcctDisplayMode.h"
 
@@ -283,6 +284,7 @@ namespace
 int main(int theArgc, char** theArgv)
 {
   QCoreApplication anApp(theArgc, theArgv);
+  ModelReaders::Register();
   std::string anOnly;
   std::string aKeep;
   for (int anArg = 1; anArg < theArgc; ++anArg)

@@ -3,6 +3,7 @@
 #include "document/CadDocument.h"
 #include "import/CadImport.h"
 #include "import/CadImportFactory.h"
+#include "import/ModelReaders.h"
 #include "services/OcctSignals.h"
 
 #include <Message.hxx>
@@ -60,6 +61,7 @@ namespace FuzzSupport
                    {
                      OcctSignals::Install();
                      CadImportFactory::StaticInit();
+                     ModelReaders::Register();
                      // The harness runs millions of inputs: readers' messages would bury
                      // libFuzzer's own output.
                      Message::DefaultMessenger()->RemovePrinters(STANDARD_TYPE(Message_PrinterOStream));

@@ -162,9 +162,8 @@ bool OptionListModel::toItemValue(const OptionItem& theItem, const QVariant& the
     theResult = QVariant(aNumber);
     return true;
   }
-  // Group headers hold no value of their own.
-  theResult = theValue;
-  return true;
+  // Group headers hold no value: nothing is stored under their ids.
+  return false;
 }
 
 bool OptionListModel::setItemValue(int theRow, const QVariant& theValue)
@@ -331,7 +330,8 @@ void OptionListModel::restoreSettings()
   for (int aRow = 0; aRow < myOptions.Extent(); ++aRow)
   {
     const OptionItem* anItem = itemAt(aRow);
-    if (anItem->myValue == anItem->myDefaultValue)
+    // A group header is no option: nothing reads a value of it back.
+    if (anItem->myCtrl == "group" || anItem->myValue == anItem->myDefaultValue)
     {
       continue;
     }

@@ -1,7 +1,7 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
-#include "import/jt/JtModelReader.h"
+#include "import/ModelReaders.h"
 #include "meshprs/MeshBvhQueue.h"
 #include "models/FileFormatModel.h"
 #include "models/FilePropertiesModel.h"
@@ -300,7 +300,7 @@ namespace
     OcctSignals::Install();
 
     // JT files are read by our own reader, for every way of opening a file.
-    JtModelSource::SetDefault(new JtModelReader());
+    ModelReaders::Register();
 
     OSD_Timer aStartupTimer;
     aStartupTimer.Start();

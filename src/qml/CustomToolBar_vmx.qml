@@ -88,6 +88,10 @@ Item {
 
     function closeWindow() {
         root_window.close()
+        // Refused: the window waits for the settings file (SettingsLockBox).
+        if (root_window.visible) {
+            return
+        }
         aeroSnap.close()
         if (about_window) {
             about_window.close()

@@ -245,6 +245,11 @@ Item {
             rootWindowPlacement.updateWindowed()
             persistentSettings.setValue(PersistentSettings.Storage_Local, "windowVisibility", visibility)
             persistentSettings.setValue(PersistentSettings.Storage_Local, "windowPosition", rootWindowPlacement.windowed())
+            // Another program holding the settings file would take these
+            // values away with the program: wait for it, or let the user choose.
+            if (!settings_lock_box.allowClose()) {
+                close.accepted = false
+            }
         }
 
         function saveWindowGeometry() {
@@ -721,6 +726,19 @@ Item {
                 id: error_dialog
                 z: 100
                 closeButton: true
+            }
+
+            // Over the message box but below the tool bar, whose window
+            // buttons stay within reach.
+            QmlVmx.SettingsLockBox {
+                id: settings_lock_box
+                z: 101
+                settings: persistentSettings
+                anchors.top: tool_bar.bottom
+                anchors.right: parent.right
+                anchors.topMargin: dp(10)
+                anchors.rightMargin: dp(10)
+                onCloseRequested: tool_bar.closeWindow()
             }
         }
     }

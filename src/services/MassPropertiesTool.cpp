@@ -15,8 +15,6 @@
 #include <BRep_Tool.hxx>
 #include <GProp_PrincipalProps.hxx>
 #include <Geom_Surface.hxx>
-#include <Message.hxx>
-#include <Message_Messenger.hxx>
 #include <NCollection_DataMap.hxx>
 #include <Precision.hxx>
 #include <TopExp_Explorer.hxx>
@@ -38,8 +36,8 @@
 
 namespace
 {
-  //! Properties that can be moved rigidly: GProp_GProps keeps the centre,
-  //! the reference point and the matrix of inertia to its subclasses.
+  //! Properties that can be placed: GProp_GProps keeps the centre, the
+  //! reference point and the matrix of inertia to its subclasses.
   class PlacedGProps : public GProp_GProps
   {
   public:
@@ -48,16 +46,21 @@ namespace
     {
     }
 
-    //! Moves the properties by a rigid motion. The centre is kept as an
-    //! offset from the reference point and the matrix about that point: the
-    //! offset turns with the body, so rotating the whole matrix equals
-    //! rotating it about the centre and taking it back about the moved point.
-    void Move(const gp_Trsf& theTrsf)
+    //! Places the properties of an area (theDimension 2) or a volume (3) by
+    //! a rigid motion times a uniform scale s, negative for a mirror. The
+    //! centre is kept as an offset from the reference point and the matrix
+    //! about that point, so both follow the linear part L alone. Mass grows
+    //! by |s|^dimension: a mirrored body keeps its sign. Each second moment
+    //! is mass times a length squared, so the matrix becomes
+    //! |s|^dimension * L * I * L^T (L carries the s^2 and the turn).
+    void Place(const gp_Trsf& theTrsf, int theDimension)
     {
-      const gp_Mat aRotation = theTrsf.VectorialPart();
+      const gp_Mat aLinear = theTrsf.VectorialPart();
+      const double aMassFactor = std::pow(std::abs(theTrsf.ScaleFactor()), theDimension);
       loc.Transform(theTrsf);
-      g.SetXYZ(aRotation * g.XYZ());
-      inertia = aRotation * inertia * aRotation.Transposed();
+      g.SetXYZ(aLinear * g.XYZ());
+      dim *= aMassFactor;
+      inertia = aLinear * inertia * aLinear.Transposed() * aMassFactor;
     }
 
     //! Turns a body wound inside out the right way: its volume and inertia
@@ -98,21 +101,14 @@ namespace
     Bnd_Box Box;
   };
 
-  //! Moves theProps by theLocation when it is a rigid motion; otherwise says
-  //! so and leaves them where they are.
-  void transformProps(PlacedGProps& theProps, const TopLoc_Location& theLocation)
+  //! Places theProps by theLocation: placements scale (a part modelled in
+  //! inches placed in a millimetre assembly) and mirror, as gp_Trsf allows.
+  void transformProps(PlacedGProps& theProps, const TopLoc_Location& theLocation, int theDimension)
   {
-    if (theLocation.IsIdentity())
+    if (!theLocation.IsIdentity())
     {
-      return;
+      theProps.Place(theLocation.Transformation(), theDimension);
     }
-    const gp_Trsf aTrsf = theLocation.Transformation();
-    if (std::abs(aTrsf.ScaleFactor() - 1.0) > 1.0e-6 || aTrsf.IsNegative())
-    {
-      Message::DefaultMessenger()->Send("The shape transformation is not supported.", Message_Fail);
-      return;
-    }
-    theProps.Move(aTrsf);
   }
 
   //! Properties of a face that carries only a triangulation; false when it
@@ -603,8 +599,8 @@ TaskStatus MassPropertiesTool::Perform()
       ++myNbIntegrated;
     }
     ShapeProps aPlaced = *aCached;
-    transformProps(aPlaced.Volume, aPart.Location);
-    transformProps(aPlaced.Surface, aPart.Location);
+    transformProps(aPlaced.Volume, aPart.Location, 3);
+    transformProps(aPlaced.Surface, aPart.Location, 2);
 
     const double aDensity = Density(aPart.Material);
     if (aDensity <= 1.0e-7)

@@ -342,6 +342,17 @@ QString PersistentSettings::fileName(Storage theStorage) const
 
 void PersistentSettings::sync() { syncWithin(THE_LOCK_WAIT_MS); }
 
+bool PersistentSettings::saveBeforeClose() { return !myIsDirty || syncWithin(THE_LOCK_WAIT_MS); }
+
+void PersistentSettings::setSaveHeld(bool theIsHeld)
+{
+  if (myIsSaveHeld != theIsHeld)
+  {
+    myIsSaveHeld = theIsHeld;
+    emit saveHeldChanged();
+  }
+}
+
 void PersistentSettings::syncAtQuit()
 {
   if (!syncWithin(THE_LAST_LOCK_WAIT_MS))
@@ -377,9 +388,15 @@ bool PersistentSettings::syncWithin(int theWaitMs)
     {
       myLockedSinceMs = steadyMs();
     }
-    else if (steadyMs() - myLockedSinceMs >= THE_TELL_LOCKED_MS)
+    else if (steadyMs() - myLockedSinceMs >= THE_TELL_LOCKED_MS && !myIsSaveHeld)
     {
-      reportLockedSave();
+      // The window tells it in a strip of its own: a box would cover the
+      // window's controls while nothing is lost yet.
+      sendMessage(QString("Settings cannot be saved to '%1' yet: '%1.lock' is held by another program; "
+                          "changes are kept until it is released")
+                    .arg(myFileName),
+                  Message_Warning);
+      setSaveHeld(true);
     }
     if (myRetryTimer != nullptr)
     {
@@ -388,6 +405,7 @@ bool PersistentSettings::syncWithin(int theWaitMs)
     return false;
   }
   myLockedSinceMs = -1;
+  setSaveHeld(false);
   if (myRetryTimer != nullptr)
   {
     myRetryTimer->stop();
@@ -436,8 +454,9 @@ void PersistentSettings::reportLockedSave()
     return;
   }
   myIsLockFailReported = true;
+  // Only at the end: the program goes, and what waited goes with it.
   sendMessage(QString("Settings cannot be saved to '%1': '%1.lock' is held by another program; "
-                      "changes are kept until it is released")
+                      "changes not saved yet are lost when the program ends")
                 .arg(myFileName),
               Message_Fail);
 }

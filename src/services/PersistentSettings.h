@@ -23,9 +23,17 @@ class QTimer;
 // program that is gone (or an empty one older than a second) is taken over,
 // and while another program holds "<file>.lock" the values stay in memory and
 // a later pass saves them; the user is told when that never succeeds.
+// Closing the window while another program holds the lock is the main
+// window's to decide (saveBeforeClose): the values still in memory go with
+// the program.
 class PersistentSettings : public QObject
 {
   Q_OBJECT
+  //! Values wait in memory because another program has held the lock for a
+  //! while (the user is to be told, without a box over the window).
+  Q_PROPERTY(bool isSaveHeld READ isSaveHeld NOTIFY saveHeldChanged)
+  //! The file behind both scopes.
+  Q_PROPERTY(QString settingsFile READ settingsFile CONSTANT)
 public:
   enum Storage
   {
@@ -56,11 +64,21 @@ public:
   Q_INVOKABLE QStringList getArray(Storage theStorage, const QString& theArrName) const;
   Q_INVOKABLE void clearArray(Storage theStorage, const QString& theArrName);
 
+  // Saves what waits at once (waiting a moment for another program's lock);
+  // false while values are kept out by that lock, which a later pass retries.
+  Q_INVOKABLE bool saveBeforeClose();
+
+  bool isSaveHeld() const { return myIsSaveHeld; }
+  QString settingsFile() const { return myFileName; }
+
   // True when both scopes live in the file beside the executable.
   bool isPortable() const { return myIsPortable; }
 
   // Path of the file behind a scope; empty without stores.
   QString fileName(Storage theStorage) const;
+
+signals:
+  void saveHeldChanged();
 
 protected:
   // Qt's own deferred save of a store runs through sync(): every write is checked.
@@ -77,6 +95,7 @@ private:
   //! The last chance at quit: a lock still held is told.
   void syncAtQuit();
   void reportLockedSave();
+  void setSaveHeld(bool theIsHeld);
 
 private:
   QSettings* myLocal = nullptr;
@@ -90,6 +109,7 @@ private:
   bool myIsDirty = false;         //!< values set since the last save
   QTimer* myRetryTimer = nullptr; //!< a later pass of a save the lock kept out
   qint64 myLockedSinceMs = -1;    //!< steady time of the first save the lock kept out; -1: none
+  bool myIsSaveHeld = false;      //!< kept out long enough to tell the user
 };
 
 #endif

@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "common/ViewImage.h"
-#include "import/jt/JtModelReader.h"
+#include "import/ModelReaders.h"
+#include "import/jt/JtInterface.h"
 #include "models/TreeModel.h"
 
 #include "support/AppTestEnvironment.h"
@@ -31,7 +32,7 @@ Window {
   class JtImportGl : public AppTest::ViewerSceneTest
   {
   protected:
-    void SetUp() override { JtModelSource::SetDefault(new JtModelReader()); }
+    void SetUp() override { ModelReaders::Register(); }
     void TearDown() override
     {
       AppTest::ViewerSceneTest::TearDown();

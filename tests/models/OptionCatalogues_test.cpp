@@ -747,3 +747,112 @@ TEST_F(OptionCataloguesTest, RestoringTheImportPageResetsEachReaderOnItsOwn)
   EXPECT_EQ(aGeneral->options().FindFromKey("dynHighlightMode").myValueTitles,
             aGeneral->options().FindFromKey("selHighlightMode").myValueTitles);
 }
+
+namespace
+{
+  //! The "key=value" lines of a settings file's top-level section, in order.
+  std::vector<std::pair<QString, QByteArray>> topLevelEntries(const QString& thePath)
+  {
+    QFile aFile(thePath);
+    EXPECT_TRUE(aFile.open(QIODevice::ReadOnly)) << thePath.toStdString();
+    std::vector<std::pair<QString, QByteArray>> anEntries;
+    bool isTopLevel = false;
+    for (const QByteArray& aRawLine : aFile.readAll().split('\n'))
+    {
+      const QByteArray aLine = aRawLine.trimmed();
+      if (aLine.startsWith('['))
+      {
+        isTopLevel = aLine == "[General]";
+        continue;
+      }
+      const int anEqual = aLine.indexOf('=');
+      if (isTopLevel && anEqual > 0)
+      {
+        anEntries.emplace_back(QString::fromUtf8(aLine.left(anEqual)), aLine.mid(anEqual + 1));
+      }
+    }
+    return anEntries;
+  }
+
+  //! A value of the item's kind other than its default; invalid when it has none.
+  QVariant otherValue(const OptionItem& theItem)
+  {
+    if (theItem.myCtrl == "switch")
+    {
+      return !theItem.myDefaultValue.toBool();
+    }
+    if (theItem.myCtrl == "color")
+    {
+      return theItem.myDefaultValue.value<QColor>() == QColor(Qt::red) ? QColor(Qt::blue) : QColor(Qt::red);
+    }
+    if (theItem.myCtrl == "slider")
+    {
+      return theItem.myDefaultValue.toInt() == theItem.myMinValue ? theItem.myMaxValue : theItem.myMinValue;
+    }
+    if (theItem.myCtrl == "combo" && !theItem.myValueTitles.IsNull() && theItem.myValueTitles->Length() > 1
+        && theItem.myDefaultValue.toInt() >= 0)
+    {
+      return (theItem.myDefaultValue.toInt() + 1) % theItem.myValueTitles->Length();
+    }
+    return QVariant();
+  }
+}
+
+// Restore Defaults stores what the next start reads: values of each option's
+// kind under the option's own key. A group header is no option: nothing reads
+// it, and its missing value would be written as "@Invalid()".
+TEST_F(OptionCataloguesTest, RestoreDefaultsStoresOnlyOptionsTheProgramReads)
+{
+  for (const Page aWhich : {General, Visualization, ImportExport})
+  {
+    SCOPED_TRACE(int(aWhich));
+    for (const bool isChangedFirst : {false, true})
+    {
+      SCOPED_TRACE(isChangedFirst ? "every option changed first" : "all at their defaults");
+      std::unique_ptr<OptionListModel> aPage = makePage(aWhich);
+      const QString aPath = myPath;
+      QStringList anOptionIds;
+      for (int aRow = 1; aRow <= aPage->options().Extent(); ++aRow)
+      {
+        const OptionItem& anItem = aPage->options().FindFromIndex(aRow);
+        if (anItem.myCtrl == "group")
+        {
+          continue;
+        }
+        anOptionIds.append(anItem.myId);
+        const QVariant anOther = otherValue(anItem);
+        if (isChangedFirst && anOther.isValid())
+        {
+          EXPECT_TRUE(aPage->setOptionValue(anItem.myId, anOther)) << anItem.myId.toStdString();
+        }
+      }
+      aPage->restoreSettings();
+      myStores.back()->sync();
+
+      QByteArray aStoredOptions;
+      for (const auto& anEntry : topLevelEntries(aPath))
+      {
+        EXPECT_TRUE(anEntry.first == "windowVisibility" || anOptionIds.contains(anEntry.first))
+          << anEntry.first.toStdString() << "=" << anEntry.second.toStdString();
+        EXPECT_FALSE(anEntry.second.startsWith("@Invalid")) << anEntry.first.toStdString();
+        if (anEntry.first != "windowVisibility")
+        {
+          aStoredOptions += anEntry.first.toUtf8() + "=" + anEntry.second + "\n";
+        }
+      }
+
+      // The next start reads every option back at its default, without a word.
+      myLog->Clear();
+      std::unique_ptr<OptionListModel> aRestarted = makePage(aWhich, aStoredOptions);
+      for (int aRow = 1; aRow <= aRestarted->options().Extent(); ++aRow)
+      {
+        const OptionItem& anItem = aRestarted->options().FindFromIndex(aRow);
+        if (anItem.myCtrl != "group" && anItem.myId != "langEnum")
+        {
+          EXPECT_EQ(anItem.myValue, anItem.myDefaultValue) << anItem.myId.toStdString();
+        }
+      }
+      EXPECT_TRUE(myLog->AllTexts().empty());
+    }
+  }
+}

@@ -297,11 +297,7 @@ TEST_F(OptionListModelTest, RestoreSettingsResetsChangedValuesInRowOrder)
   TestCatalogue aModel(aStore.get());
   QSignalSpy anOptionSpy(&aModel, &OptionListModel::optionChanged);
 
-  // All at their defaults: only the group header, once.
-  aModel.restoreSettings();
-  ASSERT_EQ(anOptionSpy.count(), 1);
-  EXPECT_EQ(anOptionSpy.at(0).at(0).toString(), QString("groupMain"));
-  anOptionSpy.clear();
+  // All at their defaults: nothing changes, the group header included.
   aModel.restoreSettings();
   EXPECT_EQ(anOptionSpy.count(), 0);
 

@@ -43,7 +43,7 @@ namespace
   {
     qmlTestApp();
     const QStringList aNames = compiledUnits();
-    EXPECT_EQ(aNames.size(), 59) << aNames.join(' ').toStdString();
+    EXPECT_EQ(aNames.size(), 60) << aNames.join(' ').toStdString();
     QQmlEngine anEngine;
     for (const QString& aName : aNames)
     {

@@ -1,6 +1,8 @@
 #include "services/MassPropertiesTool.h"
 
 #include "common/TaskTestSupport.h"
+#include "import/ModelReaders.h"
+#include "import/jt/JtInterface.h"
 #include "mesh/MeshData_Data.h"
 #include "services/TaskManager.h"
 #include "support/ImportToolTestKit.h"
@@ -22,12 +24,16 @@
 #include <gp_Quaternion.hxx>
 #include <gp_Trsf.hxx>
 
+#include <QFileInfo>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -352,31 +358,6 @@ TEST_F(MassPropertiesToolTest, AShapeInTwoPlacementsIsIntegratedOnceAndMovedRigi
   EXPECT_NEAR(numbers(aResult["Area"]).at(0), 2 * 2 * (200.0 + 400.0 + 800.0), 1e-6);
 }
 
-TEST_F(MassPropertiesToolTest, UnsupportedPlacementsAreReportedAndCountedUnmoved)
-{
-  struct Case
-  {
-    const char* name;
-    gp_Trsf trsf;
-  };
-  gp_Trsf aMirror;
-  aMirror.SetMirror(gp_Ax2(gp_Pnt(100, 0, 0), gp_Dir(1, 0, 0)));
-  gp_Trsf aScale;
-  aScale.SetScale(gp_Pnt(100, 0, 0), 2.0);
-  const Case THE_CASES[] = {{"mirror", aMirror}, {"scale", aScale}};
-  for (const Case& aCase : THE_CASES)
-  {
-    SCOPED_TRACE(aCase.name);
-    MassScene aScene;
-    aScene.AddPart("0:1:1", box(10, 10, 10), Graphic3d_NameOfMaterial_Steel, placement(aCase.trsf));
-    TaskTestSupport::ScopedPrinter aPrinter;
-    const QMap<QString, QString> aResult = run(aScene.Host({""}));
-    EXPECT_EQ(aPrinter->Texts(Message_Fail), std::vector<std::string>(2, "The shape transformation is not supported."));
-    EXPECT_EQ(aResult["Centroid"], "5 mm, 5 mm, 5 mm");
-    EXPECT_EQ(aResult["Mass"], "0.00775 kg");
-  }
-}
-
 TEST_F(MassPropertiesToolTest, AMeshOnlyPartIsIntegratedOverItsTriangles)
 {
   MassScene aScene;
@@ -572,5 +553,177 @@ TEST_F(MassPropertiesToolTest, OnTheWorkerABrokenMeshLeavesNoResult)
     EXPECT_EQ(aStatus.load(), aCase.status);
     EXPECT_EQ(aTool->Result().size(), aCase.nbKeys);
     EXPECT_EQ(aCollects.load(), 1);
+  }
+}
+
+namespace
+{
+  //! A body of the placement table in its own coordinates: a box with
+  //! corners at the origin and at theSides, closed or not.
+  struct PlacedBody
+  {
+    const char* name;
+    TopoDS_Shape shape;
+    gp_XYZ sides;
+    double openArea; //!< area of the open shell; 0: the body is closed
+  };
+
+  //! Relative closeness, for values printed with six digits.
+  void expectClose(double theActual, double theExpected, const char* theWhat)
+  {
+    EXPECT_NEAR(theActual, theExpected, 2e-5 * std::max(std::abs(theExpected), 1.0)) << theWhat;
+  }
+}
+
+// Each placement carries the body whole: a scaled part is a bigger body (an
+// inch part in a millimetre assembly), a mirrored one a body of the same size.
+// The expected values are those of the box as it lies once placed: its sides
+// times |s|, its centre where the placement takes it, its moments about its
+// own placed axes.
+TEST_F(MassPropertiesToolTest, PlacementsCarryTheWholeBody)
+{
+  struct Placement
+  {
+    const char* name;
+    gp_Trsf trsf;
+  };
+  gp_Trsf aMove, aTurn, anInch, aMirror, aMixed;
+  aMove.SetTranslation(gp_Vec(100, -50, 25));
+  aTurn.SetRotation(gp_Quaternion(gp_Vec(1, 2, 3), 0.7));
+  aTurn.SetTranslationPart(gp_Vec(-30, 40, 10));
+  anInch.SetScale(gp_Pnt(0, 0, 0), 25.4);
+  anInch.SetTranslationPart(gp_Vec(10, 20, 30));
+  aMirror.SetMirror(gp_Ax2(gp_Pnt(100, 0, 0), gp_Dir(1, 0, 0)));
+  gp_Trsf aHalf;
+  aHalf.SetScale(gp_Pnt(5, 5, 5), 0.5);
+  aMixed = aTurn * aMirror * aHalf;
+  const Placement THE_PLACEMENTS[] = {{"identity", gp_Trsf()}, {"translation", aMove},
+                                      {"rotation", aTurn},     {"scale 25.4", anInch},
+                                      {"mirror", aMirror},     {"turned mirrored half", aMixed}};
+  const PlacedBody THE_BODIES[] = {{"solid box", box(10, 20, 40), gp_XYZ(10, 20, 40), 0.0},
+                                   {"open shell", openShell(), gp_XYZ(10, 10, 10), 500.0},
+                                   {"mesh cube", meshCube(), gp_XYZ(10, 10, 10), 0.0}};
+  const double THE_DENSITY = 7.75e-6; // steel, kg/mm³
+  for (const Placement& aPlacement : THE_PLACEMENTS)
+  {
+    for (const PlacedBody& aBody : THE_BODIES)
+    {
+      SCOPED_TRACE(std::string(aPlacement.name) + ", " + aBody.name);
+      MassScene aScene;
+      aScene.AddPart("0:1:1", aBody.shape, Graphic3d_NameOfMaterial_Steel, placement(aPlacement.trsf));
+      TaskTestSupport::ScopedPrinter aPrinter;
+      const QMap<QString, QString> aResult = run(aScene.Host({""}));
+      EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
+
+      const gp_Trsf& aTrsf = aPlacement.trsf;
+      const double aScale = std::abs(aTrsf.ScaleFactor());
+      const gp_XYZ aSides = aBody.sides * aScale;
+      const double anArea = aBody.openArea > 0.0
+                              ? aBody.openArea * aScale * aScale
+                              : 2.0 * (aSides.X() * aSides.Y() + aSides.Y() * aSides.Z() + aSides.Z() * aSides.X());
+      expectClose(numbers(aResult["Area"]).at(0), anArea, "area");
+      if (aBody.openArea > 0.0)
+      {
+        EXPECT_EQ(aResult["Volume"], "N/A");
+        EXPECT_EQ(aResult["Inertia"], "N/A");
+        continue;
+      }
+      const double aVolume = aSides.X() * aSides.Y() * aSides.Z();
+      const double aMass = THE_DENSITY * aVolume;
+      expectClose(numbers(aResult["Volume"]).at(0), aVolume, "volume");
+      expectClose(numbers(aResult["Mass"]).at(0), aMass, "mass");
+
+      const gp_Pnt aCentre = gp_Pnt(aBody.sides * 0.5).Transformed(aTrsf);
+      const std::vector<double> aCentroid = numbers(aResult["Centroid"]);
+      ASSERT_EQ(aCentroid.size(), 3u);
+      for (int anAxis = 1; anAxis <= 3; ++anAxis)
+      {
+        EXPECT_NEAR(aCentroid[size_t(anAxis - 1)], aCentre.Coord(anAxis),
+                    1e-4 * (1.0 + std::abs(aCentre.Coord(anAxis))))
+          << "centre " << anAxis;
+      }
+
+      // Sum over the placed box's axes e of m (l1² + l2²) / 12 e eᵀ, where
+      // l1 and l2 are the other two sides.
+      gp_Mat anInertia(0, 0, 0, 0, 0, 0, 0, 0, 0);
+      for (int anAxis = 1; anAxis <= 3; ++anAxis)
+      {
+        gp_XYZ aDir(0, 0, 0);
+        aDir.SetCoord(anAxis, 1.0);
+        const gp_Dir aPlacedDir(gp_Vec(aDir).Transformed(aTrsf));
+        const double aMoment = aMass * (aSides.SquareModulus() - aSides.Coord(anAxis) * aSides.Coord(anAxis)) / 12.0;
+        for (int aRow = 1; aRow <= 3; ++aRow)
+        {
+          for (int aCol = 1; aCol <= 3; ++aCol)
+          {
+            anInertia.SetValue(aRow, aCol,
+                               anInertia.Value(aRow, aCol) + aMoment * aPlacedDir.Coord(aRow) * aPlacedDir.Coord(aCol));
+          }
+        }
+      }
+      expectMatrixNear(matrix(aResult["Inertia"]), anInertia, 2e-5 * anInertia.Value(1, 1) + 1e-9);
+    }
+  }
+}
+
+namespace
+{
+  const char* const THE_CONROD = "/usr/share/assimp/models/JT/conrod.jt";
+
+  //! The first item of the tree named theName, depth first.
+  const ImportToolTestKit::Item* findItem(const ImportToolTestKit::Item* theItem, const QString& theName)
+  {
+    if (theItem == nullptr || theItem->Name == theName)
+    {
+      return theItem;
+    }
+    for (const ImportToolTestKit::Item* aChild : theItem->Children)
+    {
+      if (const ImportToolTestKit::Item* aFound = findItem(aChild, theName))
+      {
+        return aFound;
+      }
+    }
+    return nullptr;
+  }
+
+}
+
+// conrod.jt places parts modelled in inches with a scale of 25.4. The
+// expected areas are the sums over the decoded triangles once placed.
+TEST_F(MassPropertiesToolTest, ConrodPartsPlacedInInches)
+{
+  ASSERT_TRUE(QFileInfo::exists(THE_CONROD)) << "install the package assimp-testmodels";
+  // The reader start-up registers, for this test only.
+  struct ScopedReaders
+  {
+    ScopedReaders() { ModelReaders::Register(); }
+    ~ScopedReaders() { JtModelSource::SetDefault(opencascade::handle<JtModelSource>()); }
+  } aReaders;
+  MassScene aScene;
+  TaskManager aManager;
+  aManager.start();
+  const QSharedPointer<ImportTool> aTask =
+    ImportToolTestKit::NewTask(aScene, {QString(THE_CONROD)}, new ProgressIndicator(-1));
+  ASSERT_EQ(ImportToolTestKit::RunOnWorker(aManager, aTask), int(TaskStatus_Done));
+  const std::unique_ptr<ImportToolTestKit::Item> aTree(aTask->TakeObjectTree<ImportToolTestKit::Item>());
+  const ImportToolTestKit::Item* aRod = findItem(aTree.get(), "conn_rod_new");
+  ASSERT_NE(aRod, nullptr);
+  ASSERT_FALSE(aRod->PathId.IsNull());
+
+  struct Case
+  {
+    const char* name;
+    const char* id;
+    double area; //!< mm²
+  };
+  const Case THE_CASES[] = {{"the rod", aRod->PathId->ToCString(), 26054.0}, {"the whole model", "", 457122.0}};
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.name);
+    TaskTestSupport::ScopedPrinter aPrinter;
+    const QMap<QString, QString> aResult = run(aScene.Host({aCase.id}));
+    EXPECT_NEAR(numbers(aResult["Area"]).at(0), aCase.area, aCase.area * 1e-3) << aResult["Area"].toStdString();
+    EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
   }
 }

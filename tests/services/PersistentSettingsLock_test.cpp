@@ -239,9 +239,9 @@ namespace
     EXPECT_LT(aTimer.elapsed(), THE_MOMENT_MS);
     const std::vector<std::string> aFails = aPrinter->Texts(Message_Fail);
     ASSERT_EQ(aFails.size(), 1u);
-    EXPECT_EQ(aFails.front(), "Settings cannot be saved to '" + userFile().toStdString() + "': '"
-                                + userFile().toStdString()
-                                + ".lock' is held by another program; changes are kept until it is released");
+    EXPECT_EQ(aFails.front(),
+              "Settings cannot be saved to '" + userFile().toStdString() + "': '" + userFile().toStdString()
+                + ".lock' is held by another program; changes not saved yet are lost when the program ends");
 
     // Kept: the store's last save, when it goes, finds the lock free.
     aHolder.Release();

@@ -3792,6 +3792,37 @@
     </message>
 </context>
 <context>
+    <name>SettingsLockBox</name>
+    <message>
+        <source>Another program still holds the settings file %1. Closing now loses the changes not saved yet, such as the window placement.</source>
+        <translation>Un autre programme retient toujours le fichier de paramètres %1. Fermer maintenant perd les modifications non enregistrées, comme la position de la fenêtre.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to release the settings file %1 before closing.</source>
+        <translation>Attente de la libération du fichier de paramètres %1 par un autre programme avant la fermeture.</translation>
+    </message>
+    <message>
+        <source>Another program holds the settings file %1. Changes are kept until it is released.</source>
+        <translation>Un autre programme retient le fichier de paramètres %1. Les modifications sont conservées jusqu’à sa libération.</translation>
+    </message>
+    <message>
+        <source>Close anyway</source>
+        <translation>Fermer quand même</translation>
+    </message>
+    <message>
+        <source>Keep open</source>
+        <translation>Laisser ouvert</translation>
+    </message>
+    <message>
+        <source>Close without saving</source>
+        <translation>Fermer sans enregistrer</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow</name>
     <message>
         <source>Main options</source>

@@ -3792,6 +3792,37 @@
     </message>
 </context>
 <context>
+    <name>SettingsLockBox</name>
+    <message>
+        <source>Another program still holds the settings file %1. Closing now loses the changes not saved yet, such as the window placement.</source>
+        <translation>Ein anderes Programm hält die Einstellungsdatei %1 weiterhin. Beim Schließen gehen die noch nicht gespeicherten Änderungen verloren, etwa die Fensterposition.</translation>
+    </message>
+    <message>
+        <source>Waiting for another program to release the settings file %1 before closing.</source>
+        <translation>Vor dem Schließen wird gewartet, bis ein anderes Programm die Einstellungsdatei %1 freigibt.</translation>
+    </message>
+    <message>
+        <source>Another program holds the settings file %1. Changes are kept until it is released.</source>
+        <translation>Ein anderes Programm hält die Einstellungsdatei %1. Änderungen werden aufbewahrt, bis sie freigegeben ist.</translation>
+    </message>
+    <message>
+        <source>Close anyway</source>
+        <translation>Trotzdem schließen</translation>
+    </message>
+    <message>
+        <source>Keep open</source>
+        <translation>Offen lassen</translation>
+    </message>
+    <message>
+        <source>Close without saving</source>
+        <translation>Ohne Speichern schließen</translation>
+    </message>
+    <message>
+        <source>OK</source>
+        <translation>OK</translation>
+    </message>
+</context>
+<context>
     <name>SettingsWindow</name>
     <message>
         <source>Main options</source>

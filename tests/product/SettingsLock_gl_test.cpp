@@ -1,0 +1,124 @@
+#include "common/PrivateDisplay.h"
+#include "common/TaskTestSupport.h"
+#include "common/TestFolders.h"
+#include "common/TestWaits.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QSysInfo>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+// Closing the real program while another program holds its settings file:
+// the window placement saved at closing must reach the file once the lock
+// goes, or the window stays open and says what closing would lose.
+namespace
+{
+  //! Holds "<file>.lock" in another process as a running program does: a
+  //! kernel lock with the holder's process id written in the file.
+  class LockHolder
+  {
+  public:
+    explicit LockHolder(const QString& theLockPath)
+    : myPath(theLockPath)
+    {
+      const QString aScript = "printf '%s\\nvmxviewer\\n%s\\n' $$ \"$1\" > \"$0\" && exec flock -o \"$0\" cat";
+      myProcess.start("sh", {"-c", aScript, theLockPath, QSysInfo::machineHostName()});
+    }
+
+    ~LockHolder() { Release(); }
+
+    bool IsHeld() const
+    {
+      const int aFd = ::open(QFile::encodeName(myPath).constData(), O_RDONLY | O_CLOEXEC);
+      if (aFd < 0)
+      {
+        return false;
+      }
+      const bool isHeld = ::flock(aFd, LOCK_EX | LOCK_NB) != 0;
+      ::close(aFd);
+      return isHeld;
+    }
+
+    void Release()
+    {
+      if (myProcess.state() != QProcess::NotRunning)
+      {
+        myProcess.closeWriteChannel();
+        if (!myProcess.waitForFinished(TestWaits::Ms(5000)))
+        {
+          myProcess.kill();
+          myProcess.waitForFinished(TestWaits::Ms(5000));
+        }
+      }
+    }
+
+  private:
+    QString myPath;
+    QProcess myProcess;
+  };
+
+  QByteArray readFile(const QString& thePath)
+  {
+    QFile aFile(thePath);
+    return aFile.open(QIODevice::ReadOnly) ? aFile.readAll() : QByteArray();
+  }
+
+  struct LockCase
+  {
+    const char* name;
+    int releaseAfterMs; //!< after the close request; the wait is 5 s
+  };
+
+  void PrintTo(const LockCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
+  class SettingsLockTest : public ::testing::TestWithParam<LockCase>
+  {
+  };
+
+  TEST_P(SettingsLockTest, ClosingWhileHeldKeepsTheWindowPlacement)
+  {
+    const LockCase& aCase = GetParam();
+    const QString aHome = TestFolders::NewFolder("settingslock");
+    TestFolders::SeedProgramSettings(aHome.toStdString());
+    const QString anIni = aHome + "/Velmora/vmxviewer.ini";
+
+    PrivateDisplay aDisplay;
+    QString anError;
+    const QStringList anArgs{"-c", "export XDG_CONFIG_HOME='" + aHome + "'; exec \"$0\" \"$@\"", VMX_VIEWER_EXE};
+    ASSERT_TRUE(aDisplay.Start("sh", anArgs, anError)) << anError.toStdString();
+    ASSERT_TRUE(aDisplay.WaitForMainWindow())
+      << "no main window; stderr: " << aDisplay.Process().readAllStandardError().toStdString();
+    // Whatever the start wrote is on disk before the other program comes.
+    QThread::msleep(1000);
+
+    LockHolder aHolder(anIni + ".lock");
+    ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, 10000)) << "the lock was never taken";
+    ASSERT_FALSE(readFile(anIni).contains("windowPosition=")) << "the placement is saved at closing only";
+    ASSERT_TRUE(aDisplay.CloseMainWindow());
+
+    // Held: the program neither ends nor drops the placement.
+    ASSERT_FALSE(aDisplay.WaitForExit(aCase.releaseAfterMs))
+      << "ended while the settings were held; placement saved: " << readFile(anIni).contains("windowPosition=");
+    aHolder.Release();
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(15000))) << "did not close once the settings were released";
+    EXPECT_EQ(aDisplay.Process().exitCode(), 0) << aDisplay.Process().readAllStandardError().toStdString();
+
+    EXPECT_TRUE(readFile(anIni).contains("windowPosition=")) << "the window placement was lost";
+  }
+
+  // Released during the wait: the program saves and closes as asked. Still
+  // held after it: the window stays (its strip tells why) and closes as soon
+  // as the lock goes.
+  INSTANTIATE_TEST_SUITE_P(Held, SettingsLockTest,
+                           ::testing::Values(LockCase{"ReleasedWithinTheWait", 3500},
+                                             LockCase{"HeldBeyondTheWait", 8000}),
+                           [](const ::testing::TestParamInfo<LockCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
+}
