@@ -296,6 +296,11 @@ namespace
   // application last); split, they would need a holder of their own.
   int runViewer(int& theArgc, char** theArgv, const ViewerStartup::Options& theOptions)
   {
+    // First, before the application object: a polite kill or Ctrl+C at any
+    // point from here on ends the program through its event loop, with the
+    // settings saved (the starter holds the signals back until now).
+    auto aQuitter = std::make_unique<SignalQuitter>();
+
     // Faults inside OCCT arrive as OCCT exceptions; floating-point traps stay off.
     OcctSignals::Install();
 
@@ -320,9 +325,7 @@ namespace
     auto aPlacement = std::make_unique<WindowRect>();
 
     auto anApp = std::make_unique<KisoApplicationQt>(theArgc, theArgv);
-    // First: a polite kill or Ctrl+C at any point from here on ends the
-    // program through its event loop, with the settings saved.
-    auto aQuitter = std::make_unique<SignalQuitter>();
+    aQuitter->Listen();
     QCoreApplication::setOrganizationName("Velmora");
     // Qt's default keeps argv[0]'s own name; the settings file follows the program.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
