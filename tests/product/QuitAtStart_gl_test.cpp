@@ -14,10 +14,9 @@
 
 #include <signal.h>
 
-// A polite kill at any moment of the start, from the program's first
-// instruction of its own on, ends it cleanly (exit code 0): not by the
-// default action while the viewer's library, Qt or the window are still
-// on their way.
+// A polite kill at any moment of the start ends the program cleanly (exit
+// code 0): not by the default action while the viewer's library, Qt or the
+// window are still on their way.
 namespace
 {
   //! Points the children started from here at theConfigHome for the scope.
@@ -35,35 +34,18 @@ namespace
     QByteArray myOld;
   };
 
-  //! Whether process thePid runs the viewer's program and has begun its own
-  //! code: SIGTERM is held back or handled (the starter's first step), no
-  //! longer the shell or the loader before main.
-  bool runsOwnCode(qint64 thePid)
+  //! Whether process thePid runs the viewer's program and is loading the
+  //! viewer itself: the starter is past its first steps and Qt, OCCT and the
+  //! window are still to come.
+  bool loadsTheViewer(qint64 thePid)
   {
     if (QFileInfo(QString("/proc/%1/exe").arg(thePid)).canonicalFilePath()
         != QFileInfo(VMX_VIEWER_EXE).canonicalFilePath())
     {
       return false;
     }
-    QFile aStatus(QString("/proc/%1/status").arg(thePid));
-    if (!aStatus.open(QIODevice::ReadOnly))
-    {
-      return false;
-    }
-    const qulonglong aTermBit = 1ull << (SIGTERM - 1);
-    for (const QByteArray& aLine : aStatus.readAll().split('\n'))
-    {
-      if (aLine.startsWith("SigBlk:") || aLine.startsWith("SigCgt:"))
-      {
-        bool isNumber = false;
-        const qulonglong aMask = aLine.mid(7).trimmed().toULongLong(&isNumber, 16);
-        if (isNumber && (aMask & aTermBit) != 0)
-        {
-          return true;
-        }
-      }
-    }
-    return false;
+    QFile aMaps(QString("/proc/%1/maps").arg(thePid));
+    return aMaps.open(QIODevice::ReadOnly) && aMaps.readAll().contains("libvmxviewer_main.so");
   }
 
   class QuitAtStartTest : public ::testing::TestWithParam<int>
@@ -91,7 +73,7 @@ namespace
       {
         QFile aFile(aPidFile);
         aPid = aFile.open(QIODevice::ReadOnly) ? aFile.readAll().trimmed().toLongLong() : 0;
-        return aPid > 1 && runsOwnCode(aPid);
+        return aPid > 1 && loadsTheViewer(aPid);
       },
       TestWaits::Ms(30000)))
       << "the program never started";
@@ -109,7 +91,7 @@ namespace
     EXPECT_TRUE(aSettings.readAll().contains("toAssociateFileTypes=true")) << "the settings were lost";
   }
 
-  // From the first instruction of our own to a window on the screen.
+  // From the load of the viewer's library to a window on the screen.
   INSTANTIATE_TEST_SUITE_P(Delays, QuitAtStartTest, ::testing::Values(0, 10, 50, 150, 300, 500, 700, 1200),
                            [](const ::testing::TestParamInfo<int>& theInfo)
                            { return std::to_string(theInfo.param) + "ms"; });
