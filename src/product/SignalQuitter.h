@@ -42,7 +42,7 @@ public:
   bool isQuitRequested() const { return myIsQuitRequested; }
 
   //! How long after a signal the process may still run.
-  static int DeadlineMs() { return 2500; }
+  static int DeadlineMs() { return 2000; }
 
 private slots:
   void onSignal();

@@ -129,16 +129,19 @@ TaskManager::TaskManager()
 
 TaskManager::~TaskManager()
 {
+  bool isKnownUnresponsive = false;
   {
     QMutexLocker aLock(&myMutex);
     myToStop = true;
+    isKnownUnresponsive = !myCurrentTask.isNull() && myCurrentTask == myReportedTask.toStrongRef();
   }
   AbortAll();
   {
     QMutexLocker aLock(&myMutex);
     wakeWorker();
   }
-  if (!wait(QDeadlineTimer(UnresponsiveMs())))
+  // A task already found not to respond gets no second grace.
+  if (!wait(QDeadlineTimer(isKnownUnresponsive ? 0 : UnresponsiveMs())))
   {
     TCollection_AsciiString aName;
     {

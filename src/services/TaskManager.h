@@ -25,13 +25,14 @@ public:
 
   //! Aborts everything, stops and joins the worker. The task running at that
   //! moment gets no `finished` notice. A worker that has not ended
-  //! UnresponsiveMs() after the abort calls the handler of
-  //! SetUnresponsiveHandler() before the destructor waits on.
+  //! UnresponsiveMs() after the abort (at once when its task was already
+  //! reported not to respond) calls the handler of SetUnresponsiveHandler()
+  //! before the destructor waits on.
   ~TaskManager() override;
 
   //! How long a running task may take to end after an abort before it counts
   //! as not responding.
-  static int UnresponsiveMs() { return 1500; }
+  static int UnresponsiveMs() { return 1000; }
 
   //! Called (on the destroying thread) when a worker does not end in time at
   //! destruction: a task that never polls its indicator, such as a library
