@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <set>
+#include <system_error>
 
 namespace
 {
@@ -68,7 +69,15 @@ GlDriverWarmUp::GlDriverWarmUp(const std::string& theDisplay)
   // Qt uses Xlib from more than one thread too; the call must come before
   // any other Xlib call of the process.
   XInitThreads();
-  myThread = std::thread([this, theDisplay]() { myIsLoaded = loadDriver(theDisplay); });
+  try
+  {
+    myThread = std::thread([this, theDisplay]() { myIsLoaded = loadDriver(theDisplay); });
+  }
+  catch (const std::system_error&)
+  {
+    // No thread to be had (address space or thread limit): the driver loads
+    // with the window, as without the warm-up.
+  }
 }
 
 GlDriverWarmUp::~GlDriverWarmUp() { Wait(); }

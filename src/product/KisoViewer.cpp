@@ -6,6 +6,7 @@
 #include "services/QmlContextNames.h"
 
 #include "services/PixMapQt.h"
+#include "services/TaskManager.h"
 
 #include <Geom_CartesianPoint.hxx>
 #include <Graphic3d_AspectMarker3d.hxx>
@@ -95,6 +96,7 @@ KisoViewer::KisoViewer()
   }
 
   connect(this, &Corvisto::importFinished, this, &KisoViewer::onImportFinished);
+  connect(&Tasks(), &TaskManager::runningTaskUnresponsive, this, &KisoViewer::taskUnresponsive);
   myUpdateCheck = new UpdateCheck(UpdateCheck::DefaultSettingsPath(), this);
   connect(myUpdateCheck, &UpdateCheck::updateServerAnswer, this, &KisoViewer::updateServerAnswer);
   connect(myUpdateCheck, &UpdateCheck::checkForUpdateChanged, this, &KisoViewer::checkForUpdateChanged);

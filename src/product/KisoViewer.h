@@ -174,6 +174,9 @@ signals:
   void importAnimationFinished();
   //! An import ended without an open file.
   void importAborted();
+  //! The task running at an abort has not ended a while later: it may never
+  //! end (a library reader looping on hostile data) while the program runs.
+  void taskUnresponsive();
   void updateServerAnswer();
   void checkForUpdateChanged();
 

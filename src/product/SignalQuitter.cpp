@@ -6,12 +6,29 @@
 #include <cerrno>
 
 #include <fcntl.h>
+#include <pthread.h>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <unistd.h>
 
 namespace
 {
   int THE_PIPE[2] = {-1, -1};
+  volatile sig_atomic_t THE_IS_DEADLINE_SET = 0;
+
+  //! The deadline passed: the event loop could not end the program (its
+  //! thread waits for something that never comes). Nothing but _exit is safe here.
+  void onDeadline(int) { ::_exit(0); }
+
+  void setDeadline(int theMs)
+  {
+    struct itimerval aTimer
+    {
+    };
+    aTimer.it_value.tv_sec = theMs / 1000;
+    aTimer.it_value.tv_usec = (theMs % 1000) * 1000;
+    ::setitimer(ITIMER_REAL, &aTimer, nullptr);
+  }
 
   void onQuitSignal(int)
   {
@@ -19,7 +36,19 @@ namespace
     const char aByte = 1;
     // Nothing to do when the pipe is full: a quit is already on its way.
     [[maybe_unused]] const ssize_t aWritten = ::write(THE_PIPE[0], &aByte, 1);
+    if (THE_IS_DEADLINE_SET == 0)
+    {
+      THE_IS_DEADLINE_SET = 1;
+      setDeadline(SignalQuitter::DeadlineMs());
+    }
     errno = aSavedErrno;
+  }
+
+  void closePipe()
+  {
+    ::close(THE_PIPE[0]);
+    ::close(THE_PIPE[1]);
+    THE_PIPE[0] = THE_PIPE[1] = -1;
   }
 }
 
@@ -41,39 +70,69 @@ SignalQuitter::SignalQuitter(QObject* theParent)
   anAction.sa_handler = onQuitSignal;
   sigemptyset(&anAction.sa_mask);
   anAction.sa_flags = SA_RESTART;
+  struct sigaction aDeadline
+  {
+  };
+  aDeadline.sa_handler = onDeadline;
+  sigemptyset(&aDeadline.sa_mask);
+  if (::sigaction(SIGALRM, &aDeadline, &myOldAlarm) != 0)
+  {
+    closePipe();
+    return;
+  }
   if (::sigaction(SIGINT, &anAction, &myOldInt) != 0)
   {
-    ::close(THE_PIPE[0]);
-    ::close(THE_PIPE[1]);
-    THE_PIPE[0] = THE_PIPE[1] = -1;
+    ::sigaction(SIGALRM, &myOldAlarm, nullptr);
+    closePipe();
     return;
   }
   if (::sigaction(SIGTERM, &anAction, &myOldTerm) != 0)
   {
     ::sigaction(SIGINT, &myOldInt, nullptr);
-    ::close(THE_PIPE[0]);
-    ::close(THE_PIPE[1]);
-    THE_PIPE[0] = THE_PIPE[1] = -1;
+    ::sigaction(SIGALRM, &myOldAlarm, nullptr);
+    closePipe();
     return;
   }
+  myIsInstalled = true;
+  // Blocked by the starter until now: a signal that came meanwhile is
+  // delivered here, into the pipe.
+  sigset_t aQuitSignals;
+  sigemptyset(&aQuitSignals);
+  sigaddset(&aQuitSignals, SIGINT);
+  sigaddset(&aQuitSignals, SIGTERM);
+  ::pthread_sigmask(SIG_UNBLOCK, &aQuitSignals, nullptr);
 
-  myNotifier = new QSocketNotifier(THE_PIPE[1], QSocketNotifier::Read, this);
-  connect(myNotifier, &QSocketNotifier::activated, this, &SignalQuitter::onSignal);
+  if (QCoreApplication::instance() != nullptr)
+  {
+    Listen();
+  }
 }
 
 SignalQuitter::~SignalQuitter()
 {
-  if (myNotifier == nullptr)
+  if (!myIsInstalled)
   {
     return;
   }
   ::sigaction(SIGINT, &myOldInt, nullptr);
   ::sigaction(SIGTERM, &myOldTerm, nullptr);
+  // The program got this far by itself: no deadline ends it any more.
+  setDeadline(0);
+  THE_IS_DEADLINE_SET = 0;
+  ::sigaction(SIGALRM, &myOldAlarm, nullptr);
   delete myNotifier;
   myNotifier = nullptr;
-  ::close(THE_PIPE[0]);
-  ::close(THE_PIPE[1]);
-  THE_PIPE[0] = THE_PIPE[1] = -1;
+  closePipe();
+}
+
+void SignalQuitter::Listen()
+{
+  if (!myIsInstalled || myNotifier != nullptr)
+  {
+    return;
+  }
+  myNotifier = new QSocketNotifier(THE_PIPE[1], QSocketNotifier::Read, this);
+  connect(myNotifier, &QSocketNotifier::activated, this, &SignalQuitter::onSignal);
 }
 
 void SignalQuitter::onSignal()

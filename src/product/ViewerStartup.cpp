@@ -26,6 +26,7 @@
 #include "services/QmlContextNames.h"
 #include "services/ScaleController.h"
 #include "services/StorageData.h"
+#include "services/TaskManager.h"
 #include "services/WindowRect.h"
 #include "viewer/OcctFontCatalog.h"
 
@@ -54,6 +55,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -118,6 +120,31 @@ namespace
     {
       showCriticalMessageBox(aText);
     }
+  }
+
+  //! Ends the process while a task worker still runs: what the orderly end
+  //! would keep is kept (the settings saved, the critical error logged, the
+  //! log removed unless it is to be kept), the rest goes with the process.
+  [[noreturn]] void endWithoutWorkers(PersistentSettings& theSettings, const Handle(MsgPrinter)& thePrinter,
+                                      const QString& theCritical, int theExitCode)
+  {
+    theSettings.sync();
+    const Handle(Message_Messenger)& aMessenger = Message::DefaultMessenger();
+    if (!theCritical.isEmpty())
+    {
+      thePrinter->SetToWriteLogFile(true);
+      aMessenger->Send(TCollection_AsciiString(ViewerStartup::CriticalLogText(theCritical).toUtf8().constData()),
+                       Message_Fail);
+    }
+    aMessenger->Send("The program ends without waiting for the task", Message_Warning);
+    // Every line is flushed as it is written; the printer stays, the
+    // worker may still write to it.
+    if (!thePrinter->ToWriteLogFile() && &thePrinter->GetStream() != &std::cout)
+    {
+      QFile::remove(QString::fromStdString(thePrinter->FilePath()));
+    }
+    std::fflush(nullptr);
+    ::_exit(theExitCode);
   }
 
   //! The stored rectangle of the main window, or an invalid one.
@@ -296,6 +323,11 @@ namespace
   // application last); split, they would need a holder of their own.
   int runViewer(int& theArgc, char** theArgv, const ViewerStartup::Options& theOptions)
   {
+    // First, before the application object: a polite kill or Ctrl+C at any
+    // point from here on ends the program through its event loop, with the
+    // settings saved (the starter holds the signals back until now).
+    auto aQuitter = std::make_unique<SignalQuitter>();
+
     // Faults inside OCCT arrive as OCCT exceptions; floating-point traps stay off.
     OcctSignals::Install();
 
@@ -320,9 +352,7 @@ namespace
     auto aPlacement = std::make_unique<WindowRect>();
 
     auto anApp = std::make_unique<KisoApplicationQt>(theArgc, theArgv);
-    // First: a polite kill or Ctrl+C at any point from here on ends the
-    // program through its event loop, with the settings saved.
-    auto aQuitter = std::make_unique<SignalQuitter>();
+    aQuitter->Listen();
     QCoreApplication::setOrganizationName("Velmora");
     // Qt's default keeps argv[0]'s own name; the settings file follows the program.
     QCoreApplication::setApplicationName(QFileInfo(QCoreApplication::applicationFilePath()).baseName());
@@ -395,8 +425,12 @@ namespace
 
     // The scene goes first: the viewer item stops and joins its task worker,
     // which may still send messages, and QML bindings still read the objects
-    // published above until the scene is gone.
+    // published above until the scene is gone. A worker that does not end
+    // (a library reader looping on hostile data) cannot be joined, nor can
+    // anything it uses be destroyed: the process ends there instead.
+    TaskManager::SetUnresponsiveHandler([&]() { endWithoutWorkers(*aSettings, aPrinter, aCritical, anExitCode); });
     anEngine.reset();
+    TaskManager::SetUnresponsiveHandler(nullptr);
     aFileProps.reset();
 
     if (!aCritical.isEmpty())

@@ -1,6 +1,7 @@
 #include "product/MallocStart.h"
 
 #include <dlfcn.h>
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -30,6 +31,15 @@ namespace
 
 int main(int theArgc, char** theArgv)
 {
+  // A polite kill or Ctrl+C while the viewer loads would end the program at
+  // once, by the default action: held back until the viewer's handler is
+  // there (SignalQuitter unblocks them). Kept across a start again.
+  sigset_t aQuitSignals;
+  sigemptyset(&aQuitSignals);
+  sigaddset(&aQuitSignals, SIGINT);
+  sigaddset(&aQuitSignals, SIGTERM);
+  sigprocmask(SIG_BLOCK, &aQuitSignals, nullptr);
+
   MallocStart::Apply(theArgv);
   MallocStart::LimitArenas();
   void* aLibrary = dlopen(libraryPath().c_str(), RTLD_NOW | RTLD_LOCAL);

@@ -160,6 +160,13 @@ Item {
             PropertyChanges { target: orientationBtn; enabled: false }
             PropertyChanges { target: styleBtn; enabled: false }
             PropertyChanges { target: hmb_menu; enabled: false }
+        },
+        State {
+            // A reader that does not respond to the abort: still loading, but
+            // the menu (and its Quit) is there.
+            name: "stalled"
+            extend: "loading"
+            PropertyChanges { target: hmb_menu; enabled: true }
         }
     ]
     transitions: Transition {
@@ -232,7 +239,9 @@ Item {
                     if (ignoreClick) {
                         return
                     }
-                    topMenuBar.state = "default"
+                    if (topMenuBar.state !== "stalled") {
+                        topMenuBar.state = "default"
+                    }
                     checked = !checked
                     side_bar.visible = !side_bar.visible
                 }

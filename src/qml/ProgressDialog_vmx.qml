@@ -26,6 +26,9 @@ Rectangle {
     property int ticksWithoutReference: 0
     property int maxTicksWithoutReference: 200
     property bool __userBreak: false
+    // The reader did not end after the abort: it may never (a library
+    // looping on hostile data), and the band says so instead of "Aborting...".
+    property bool __isUnresponsive: false
     // Wall time (ms) up to which the timer's ticks have been run.
     property double __tickedUntil: 0
 
@@ -147,6 +150,13 @@ Rectangle {
         closed()
     }
 
+    // The task still runs a while after the abort.
+    function showUnresponsive() {
+        if (__userBreak && visible && !fadeAnimation.running) {
+            __isUnresponsive = true
+        }
+    }
+
     onClosed: __userBreak = true
     onProcessedTypeChanged: setValue(-1)
     onProcessedFilenameChanged: setValue(-1)
@@ -162,6 +172,7 @@ Rectangle {
         } else {
             progress_frame.opacity = 1
             __userBreak = false
+            __isUnresponsive = false
         }
     }
 
@@ -220,7 +231,8 @@ Rectangle {
             horizontalAlignment: Text.AlignHCenter
             elide: Text.ElideMiddle
             textFormat: Text.PlainText
-            text: __userBreak ? cadTr(qsTr("Aborting...")) : __label
+            text: __isUnresponsive ? cadTr(qsTr("The reader does not respond; it stops when the viewer closes"))
+                                   : (__userBreak ? cadTr(qsTr("Aborting...")) : __label)
             color: anActiveFontColor
             font: font16
         }
@@ -283,7 +295,7 @@ Rectangle {
 
         SequentialAnimation {
             id: pulse_animation
-            running: __userBreak
+            running: __userBreak && !__isUnresponsive
             loops: Animation.Infinite
             NumberAnimation { target: progress_line; property: "opacity"; from: 1; to: 0.2; duration: 1000 }
             NumberAnimation { target: progress_line; property: "opacity"; from: 0.2; to: 1; duration: 1000 }

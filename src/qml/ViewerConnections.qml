@@ -31,6 +31,13 @@ Connections {
         assembly_window.onModelReseted()
     }
     function onImportAborted() { progress_dialog.startFadeAnimation() }
+    function onTaskUnresponsive() {
+        progress_dialog.showUnresponsive()
+        // The menu's Quit is one way out while the reader runs on.
+        if (progress_dialog.visible && tool_bar.state === "loading") {
+            tool_bar.state = "stalled"
+        }
+    }
     function onCopyToClipboard(theImage) { shape_viewer.OnCopyToClipboard(theImage) }
     function onClickInViewer() {
         tool_bar.state = "default"

@@ -10,9 +10,13 @@
 
 #include <OSD_Parallel.hxx>
 
+#include <QDeadlineTimer>
+#include <QTimer>
+
 #include <atomic>
 #include <chrono>
 #include <exception>
+#include <functional>
 #include <mutex>
 #include <thread>
 
@@ -55,6 +59,15 @@ namespace
     {
       // too few threads could be had even now: loops run with what there is
     }
+  }
+
+  std::mutex THE_HANDLER_MUTEX;
+  std::function<void()> THE_UNRESPONSIVE_HANDLER; //!< THE_HANDLER_MUTEX
+
+  std::function<void()> unresponsiveHandler()
+  {
+    std::lock_guard<std::mutex> aLock(THE_HANDLER_MUTEX);
+    return THE_UNRESPONSIVE_HANDLER;
   }
 
   //! Runs Perform with faults turned into OCCT exceptions. A fault long-jumps
@@ -116,20 +129,42 @@ TaskManager::TaskManager()
 
 TaskManager::~TaskManager()
 {
+  bool isKnownUnresponsive = false;
   {
     QMutexLocker aLock(&myMutex);
     myToStop = true;
+    isKnownUnresponsive = !myCurrentTask.isNull() && myCurrentTask == myReportedTask.toStrongRef();
   }
   AbortAll();
   {
     QMutexLocker aLock(&myMutex);
     wakeWorker();
   }
-  wait();
+  // A task already found not to respond gets no second grace.
+  if (!wait(QDeadlineTimer(isKnownUnresponsive ? 0 : UnresponsiveMs())))
+  {
+    TCollection_AsciiString aName;
+    {
+      QMutexLocker aLock(&myMutex);
+      aName = myCurrentTask.isNull() ? TCollection_AsciiString("A task") : myCurrentTask->Name();
+    }
+    Message::DefaultMessenger()->Send(aName + " does not respond to the abort", Message_Warning);
+    if (const std::function<void()> aHandler = unresponsiveHandler())
+    {
+      aHandler();
+    }
+    wait();
+  }
 
   QMutexLocker aLock(&myMutex);
   myQueue.clear();
   myCurrentTask.reset();
+}
+
+void TaskManager::SetUnresponsiveHandler(std::function<void()> theHandler)
+{
+  std::lock_guard<std::mutex> aLock(THE_HANDLER_MUTEX);
+  THE_UNRESPONSIVE_HANDLER = std::move(theHandler);
 }
 
 void TaskManager::wakeWorker()
@@ -180,6 +215,13 @@ void TaskManager::AbortAll()
     if (!myCurrentTask.isNull() && !myCurrentTask->Indicator().IsNull())
     {
       myCurrentTask->Indicator()->abort();
+      if (!myToStop)
+      {
+        // A task may never look at its indicator again: whoever shows the
+        // abort is told when it has not ended after a while.
+        const QWeakPointer<BackgroundTask> aRunning = myCurrentTask;
+        QTimer::singleShot(UnresponsiveMs(), this, [this, aRunning]() { reportIfStillRunning(aRunning); });
+      }
     }
     anAborted.swap(myQueue);
   }
@@ -191,6 +233,21 @@ void TaskManager::AbortAll()
     const BackgroundTaskPtr aTask = anAborted.takeFirst();
     emit aTask->finished(aTask, TaskStatus_Aborted);
   }
+}
+
+void TaskManager::reportIfStillRunning(const QWeakPointer<BackgroundTask>& theTask)
+{
+  const BackgroundTaskPtr aTask = theTask.toStrongRef();
+  {
+    QMutexLocker aLock(&myMutex);
+    if (aTask.isNull() || aTask != myCurrentTask || aTask == myReportedTask.toStrongRef())
+    {
+      return;
+    }
+    myReportedTask = aTask;
+  }
+  Message::DefaultMessenger()->Send(aTask->Name() + " does not respond to the abort", Message_Warning);
+  emit runningTaskUnresponsive();
 }
 
 void TaskManager::run()

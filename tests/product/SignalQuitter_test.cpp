@@ -1,4 +1,6 @@
 #include "product/SignalQuitter.h"
+
+#include "common/TestWaits.h"
 #include "services/OcctSignals.h"
 
 #include <QCoreApplication>
@@ -6,9 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <functional>
 #include <thread>
+
+#include <pthread.h>
+#include <unistd.h>
 
 namespace
 {
@@ -94,4 +101,65 @@ namespace
                                        });
     EXPECT_EQ(anExit, 0);
   }
+}
+
+namespace
+{
+  const int THE_LOOP_ENDED = 3;
+  const int THE_SIGNAL_LOST = 42;
+
+  //! What a start does: the starter holds SIGTERM back, a polite kill comes,
+  //! the quitter is made before the application object. With theLoopRuns
+  //! the event loop runs (THE_LOOP_ENDED when the signal ends it); without,
+  //! the thread waits as in a start-up step that never returns (Qt's D-Bus
+  //! start when no thread can be created). Ends the process.
+  [[noreturn]] void startWithEarlyTerminate(bool theLoopRuns)
+  {
+    sigset_t aTerm;
+    sigemptyset(&aTerm);
+    sigaddset(&aTerm, SIGTERM);
+    ::pthread_sigmask(SIG_BLOCK, &aTerm, nullptr);
+    ::kill(::getpid(), SIGTERM);
+
+    SignalQuitter aQuitter;
+    if (!theLoopRuns)
+    {
+      std::this_thread::sleep_for(std::chrono::milliseconds(TestWaits::Ms(20000)));
+      std::_Exit(THE_SIGNAL_LOST);
+    }
+    int anArgc = 1;
+    char anArg0[] = "product_tests";
+    char* anArgv[] = {anArg0, nullptr};
+    QCoreApplication anApp(anArgc, anArgv);
+    aQuitter.Listen();
+    QTimer::singleShot(TestWaits::Ms(20000), []() { QCoreApplication::exit(THE_SIGNAL_LOST); });
+    const int anExit = anApp.exec();
+    std::_Exit(anExit == 0 && aQuitter.isQuitRequested() ? THE_LOOP_ENDED : THE_SIGNAL_LOST);
+  }
+
+  struct EarlyCase
+  {
+    const char* name;
+    bool loopRuns;
+    int exitCode;
+  };
+
+  class SignalQuitterEarlyTest : public ::testing::TestWithParam<EarlyCase>
+  {
+  };
+
+  // A signal before the application object is kept and ends the loop once
+  // it runs; when the loop never runs, the deadline ends the process with
+  // exit code 0, without a thread of its own.
+  TEST_P(SignalQuitterEarlyTest, TerminateBeforeTheApplicationEndsTheProcess)
+  {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(startWithEarlyTerminate(GetParam().loopRuns), ::testing::ExitedWithCode(GetParam().exitCode), "");
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Starts, SignalQuitterEarlyTest,
+                           ::testing::Values(EarlyCase{"LoopRuns", true, THE_LOOP_ENDED},
+                                             EarlyCase{"LoopNeverRuns", false, 0}),
+                           [](const ::testing::TestParamInfo<EarlyCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
 }

@@ -411,3 +411,104 @@ namespace
     EXPECT_TRUE(myManager->IsIdle());
   }
 }
+
+namespace
+{
+  //! A running task at an abort: one that polls its indicator as readers
+  //! do, or one that never looks at it (a library reader looping on hostile
+  //! data), held until the test lets it go.
+  struct AbortCase
+  {
+    const char* name;
+    bool polls;
+  };
+
+  class AbortedTaskTest : public TaskManagerTest, public ::testing::WithParamInterface<AbortCase>
+  {
+  protected:
+    //! A running task that polls or not, as the case says.
+    BackgroundTaskPtr startRunningTask()
+    {
+      BackgroundTaskPtr aTask = makeTask("Stuck import");
+      TestTask& aTest = as(aTask);
+      if (GetParam().polls)
+      {
+        aTest.HoldUntilReleased();
+      }
+      else
+      {
+        aTest.SetBody(
+          [&aTest]()
+          {
+            aTest.Release.Wait(TestWaits::Ms(60000));
+            return TaskStatus_Done;
+          });
+      }
+      myManager->AddTask(aTask);
+      EXPECT_TRUE(aTest.Started.Wait());
+      return aTask;
+    }
+
+    void TearDown() override
+    {
+      TaskManager::SetUnresponsiveHandler(nullptr);
+      TaskManagerTest::TearDown();
+    }
+  };
+
+  // Only a task that has not ended a while after the abort is reported, once
+  // however often it is aborted, and the log says which.
+  TEST_P(AbortedTaskTest, OnlyATaskThatDoesNotEndIsReportedOnce)
+  {
+    int aNbReports = 0;
+    QObject::connect(myManager.get(), &TaskManager::runningTaskUnresponsive, &myReceiver, [&]() { ++aNbReports; });
+    BackgroundTaskPtr aTask = startRunningTask();
+    myManager->AbortAll();
+    myManager->AbortAll();
+
+    const int aLate = TaskManager::UnresponsiveMs() + TestWaits::Ms(3000);
+    if (GetParam().polls)
+    {
+      ASSERT_TRUE(SpinUntil([&] { return myNotices.size() == 1; }));
+      SpinUntil([] { return false; }, TaskManager::UnresponsiveMs() + 300);
+      EXPECT_EQ(aNbReports, 0);
+      EXPECT_EQ(myPrinter->Texts(Message_Warning), std::vector<std::string>{"Stuck import has been aborted"});
+      return;
+    }
+    ASSERT_TRUE(SpinUntil([&] { return aNbReports > 0; }, aLate)) << "the stuck task was never reported";
+    myManager->AbortAll();
+    SpinUntil([] { return false; }, TaskManager::UnresponsiveMs() + 300);
+    EXPECT_EQ(aNbReports, 1);
+    EXPECT_EQ(myPrinter->Texts(Message_Warning),
+              std::vector<std::string>{"Stuck import does not respond to the abort"});
+    as(aTask).Release.Open();
+    ASSERT_TRUE(SpinUntil([&] { return myNotices.size() == 1; }));
+    EXPECT_EQ(myNotices[0].status, TaskStatus_Aborted);
+  }
+
+  // Destroying the manager joins a worker that ends; one that does not is
+  // handed to the handler (which the program uses to end the process)
+  // instead of holding the destroying thread for ever.
+  TEST_P(AbortedTaskTest, DestroyingCallsTheHandlerOnlyForAWorkerThatDoesNotEnd)
+  {
+    BackgroundTaskPtr aTask = startRunningTask();
+    TestTask& aTest = as(aTask);
+    std::atomic<int> aNbCalls{0};
+    TaskManager::SetUnresponsiveHandler(
+      [&]()
+      {
+        ++aNbCalls;
+        EXPECT_FALSE(aTest.Release.IsOpen()) << "called for a task that had ended";
+        aTest.Release.Open(); // as the process would end, the destructor need not wait on
+      });
+
+    myManager.reset();
+
+    EXPECT_EQ(aNbCalls.load(), GetParam().polls ? 0 : 1);
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Tasks, AbortedTaskTest,
+                           ::testing::Values(AbortCase{"Polls", true}, AbortCase{"NeverPolls", false}),
+                           [](const ::testing::TestParamInfo<AbortCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
+}

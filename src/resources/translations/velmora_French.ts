@@ -3693,6 +3693,10 @@
         <source>Aborting...</source>
         <translation>Annulation...</translation>
     </message>
+    <message>
+        <source>The reader does not respond; it stops when the viewer closes</source>
+        <translation>Le lecteur ne répond pas ; il s&apos;arrête à la fermeture de la visionneuse</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesWindow</name>

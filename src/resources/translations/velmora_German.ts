@@ -3693,6 +3693,10 @@
         <source>Aborting...</source>
         <translation>Wird abgebrochen...</translation>
     </message>
+    <message>
+        <source>The reader does not respond; it stops when the viewer closes</source>
+        <translation>Das Lesemodul reagiert nicht; es endet, wenn der Viewer geschlossen wird</translation>
+    </message>
 </context>
 <context>
     <name>PropertiesWindow</name>
