@@ -374,6 +374,73 @@ TEST(JtCodecTest, ImpossibleCountsFailWithoutAllocating)
   }
 }
 
+TEST(JtCodecTest, ClaimsBeyondTheCodeTextFailBeforeDecoding)
+{
+  // Bounds far above the claims: only the code text can refuse them.
+  const size_t THE_LARGE_BOUND = size_t(1) << 27;
+  const int32_t THE_CLAIM = 32 << 20;
+  struct Case
+  {
+    const char* Name;
+    Bytes Packet;
+  };
+  std::vector<Case> aCases;
+  {
+    Case aCase{"Huffman of one entry: 32 M values from no bits", Bytes()};
+    EntropyPacket(aCase.Packet, 2, {{{0, 1, 5, 0}}}, {}, Bits(), THE_CLAIM, THE_CLAIM);
+    aCases.push_back(aCase);
+  }
+  {
+    Case aCase{"Huffman of two entries: 32 M symbols from 8 bits", Bytes()};
+    Bits aCode;
+    aCode.Put(0, 8);
+    EntropyPacket(aCase.Packet, 2, {{{0, 1, 5, 0}, {1, 1, 6, 0}}}, {}, aCode, THE_CLAIM, THE_CLAIM);
+    aCases.push_back(aCase);
+  }
+  {
+    Case aCase{"arithmetic of one entry: 32 M values from one word", Bytes()};
+    Bits aCode;
+    aCode.Put(0, 32);
+    EntropyPacket(aCase.Packet, 3, {{{0, 7, 5, 0}}}, {}, aCode, THE_CLAIM, THE_CLAIM);
+    aCases.push_back(aCase);
+  }
+  {
+    Case aCase{"arithmetic of two even entries: 32 M symbols from two words", Bytes()};
+    Bits aCode;
+    aCode.Put(0, 64);
+    EntropyPacket(aCase.Packet, 3, {{{0, 1, 5, 0}, {1, 1, 6, 0}}}, {}, aCode, THE_CLAIM, THE_CLAIM);
+    aCases.push_back(aCase);
+  }
+  {
+    Case aCase{"two contexts: more values than symbols", Bytes()};
+    Bits aCode;
+    aCode.Put("1 0 0 0 1 1");
+    EntropyPacket(aCase.Packet, 2, {{{0, 1, 1, 0}, {1, 2, 2, 1}}, {{-2, 1, 0, 0}, {1, 3, 0, 1}}}, {}, aCode, THE_CLAIM,
+                  6);
+    aCases.push_back(aCase);
+  }
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Name);
+    std::vector<int32_t> aValues;
+    std::string anError;
+    EXPECT_FALSE(decode(aCase.Packet, JtPredictor::Null, aValues, anError, THE_LARGE_BOUND));
+    EXPECT_NE(anError.find("more values than its code text can hold"), std::string::npos) << anError;
+    EXPECT_EQ(aValues.capacity(), 0u) << "sized before the check";
+  }
+}
+
+TEST(JtCodecTest, RunsOfOneEntryStillDecodeFromNoBits)
+{
+  for (const int aCodec : {2, 3})
+  {
+    SCOPED_TRACE(aCodec);
+    Bytes aPacket;
+    EntropyPacket(aPacket, aCodec, {{{0, 4, 9, 0}}}, {}, Bits(), 5000, 5000);
+    EXPECT_EQ(decodeOk(aPacket), std::vector<int32_t>(5000, 9));
+  }
+}
+
 TEST(JtCodecTest, RandomBytesNeverCrashOrHang)
 {
   std::mt19937 aRandom(2024);

@@ -1,6 +1,7 @@
 #include "import/jt/JtCodec.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -12,6 +13,10 @@ namespace
   const uint32_t THE_MAX_ENTRIES = 1u << 16;
   //! The symbol of the escape: "the value is out of band" in table 0.
   const int32_t THE_ESCAPE = -2;
+  //! Symbols a packet may state beyond its code bits when a table of one
+  //! entry (or of one likely entry) codes them in no bits at all: a run of
+  //! one value is legal, one of any length is a way to exhaust memory.
+  const uint64_t THE_MAX_FREE_SYMBOLS = uint64_t(1) << 20;
 
   struct ContextEntry
   {
@@ -499,6 +504,45 @@ namespace
     return true;
   }
 
+  //! Whether the code text can hold the symbols the packet states, before
+  //! anything is sized by them. A Huffman symbol takes at least one bit
+  //! unless its table has one entry; an arithmetic symbol at least
+  //! log2(total / most frequent count), unless one entry holds the total.
+  bool symbolsFitCodeText(JtCodecType theType, const std::vector<ProbabilityContext>& theContexts,
+                          uint64_t theNbSymbols, uint64_t theNbBitsHeld)
+  {
+    double aMinBits = 64.0;
+    for (const ProbabilityContext& aContext : theContexts)
+    {
+      uint64_t aMostFrequent = 0;
+      for (const ContextEntry& anEntry : aContext.Entries)
+      {
+        aMostFrequent = std::max<uint64_t>(aMostFrequent, anEntry.Count);
+      }
+      double aBits = 0.0;
+      if (theType == JtCodecType::Huffman)
+      {
+        aBits = aContext.Entries.size() > 1 ? 1.0 : 0.0;
+      }
+      else if (aMostFrequent > 0 && aMostFrequent < aContext.Total)
+      {
+        aBits = std::log2(double(aContext.Total) / double(aMostFrequent));
+      }
+      aMinBits = std::min(aMinBits, aBits);
+    }
+    if (aMinBits <= 0.0)
+    {
+      return theNbSymbols <= theNbBitsHeld + THE_MAX_FREE_SYMBOLS;
+    }
+    if (theType == JtCodecType::Huffman)
+    {
+      return theNbSymbols <= theNbBitsHeld;
+    }
+    // The 16-bit coder rounds its intervals and reads 16 bits ahead: allow
+    // twice the ideal length and the look-ahead.
+    return double(theNbSymbols) * aMinBits <= 2.0 * double(theNbBitsHeld) + 64.0;
+  }
+
   bool readPacket(JtByteCursor& theCursor, JtPredictor thePredictor, size_t theMaxValues, int theDepth,
                   std::vector<int32_t>& theValues, std::string& theError);
 
@@ -654,6 +698,17 @@ namespace
     if (aType == JtCodecType::Bitlength && uint64_t(aNbValues) > uint64_t(aNbCodeBits))
     {
       return fail(theError, "packet states more values than the data can hold");
+    }
+    // Entropy codecs give one value per symbol at most, or every value out
+    // of band with no code text at all.
+    const bool isAllOutOfBand = aNbCodeBits == 0 && anOutOfBand.size() == size_t(aNbValues);
+    if (isEntropy && !isAllOutOfBand)
+    {
+      const uint64_t aBitsHeld = aType == JtCodecType::Arithmetic ? uint64_t(aNbWords) * 32 : uint64_t(aNbCodeBits);
+      if (aNbValues > aNbSymbols || !symbolsFitCodeText(aType, aContexts, uint64_t(aNbSymbols), aBitsHeld))
+      {
+        return fail(theError, "packet states more values than its code text can hold");
+      }
     }
 
     if (!decodeCodeText(aType, aContexts, anOutOfBand, aWords, aNbCodeBits, aNbValues, aNbSymbols, theValues, theError))
