@@ -358,12 +358,15 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
     for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
     {
       const float* aPos = theSet.Positions.data() + aNode * 3;
-      gp_XYZ aXYZ(aPos[0], aPos[1], aPos[2]);
-      if (isScaled)
+      if (!isScaled)
       {
-        aXYZ *= theScale;
+        // Floats as they are, without the round trip through doubles; what
+        // is not finite becomes 0 as AddNode makes it.
+        const auto aFinite = [](float theValue) { return std::isfinite(theValue) ? theValue : 0.0f; };
+        aMesh->Nodes.Append(MeshData_Data::Vec3f(aFinite(aPos[0]), aFinite(aPos[1]), aFinite(aPos[2])));
+        continue;
       }
-      aMesh->AddNode(aXYZ, 0.0);
+      aMesh->AddNode(gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale, 0.0);
     }
     if (hasNormals)
     {
