@@ -15,12 +15,20 @@
 //      of 125 started the pool).
 //    "stl_read/0" and "/45": the same for a StlReader on the STL file, with
 //      node merging off ("0", its cheapest mode) and at its default ("45").
+//    "jt_read_large" and "stl_read_large": the same reads (STL with merging
+//      off) on a larger file: conrod's nine shape segments stored 12 times
+//      over under GUIDs of their own, one tri-strip shape each in one part
+//      (JtManyShapesFile.h), 215,316 triangles, and the binary STL file of
+//      the triangles reading it gives. The per-file work (header, table,
+//      scene graph, document) is spread over 12 times the triangles, as in
+//      larger real files; the faces mostly load on the pool.
 //    "jt_decode": one stage of jt_read alone: the file's table and its nine
 //      Shape LOD segments read and decoded into arrays on one thread; no
 //      document, no mesh, no parser of the scene graph.
 //    Document creation and the release of the document and the reader lie
 //    outside the timed part of every row.
-//    Target: jt_read per triangle <= stl_read/0 per triangle. jt_decode
+//    Target: jt_read per triangle <= stl_read/0 per triangle, and
+//    jt_read_large <= stl_read_large. jt_decode
 //    against stl_read/0 is printed for comparison with earlier figures; it
 //    sets a stage against a whole read and is no target.
 // 2. "pool_load/serial" and "pool_load/pool": JtReaderContext loads 2,000
@@ -34,11 +42,13 @@
 //
 // Without --pairs the table runs once and the ratios come from the fastest
 // repetition (the fastest median with --benchmark_report_aggregates_only).
-// --pairs=N runs jt_read, stl_read/0 and jt_decode in turn N times (A B A B:
+// --pairs=N runs jt_read, stl_read/0, jt_decode, jt_read_large and
+// stl_read_large in turn N times (A B A B:
 // a change of machine load hits both sides of a pair alike) and prints each
 // pair's ratio and their median, with the load average before and after.
 
 #include "JtFixedSource.h"
+#include "JtManyShapesFile.h"
 
 #include "document/CadDocument.h"
 #include "import/jt/JtFile.h"
@@ -79,6 +89,8 @@ namespace
 {
   const char* const THE_CONROD = "/usr/share/assimp/models/JT/conrod.jt";
   const int THE_NB_POOL_FACES = 2000;
+  //! Copies of conrod's shape segments in the larger file.
+  const int THE_LARGE_COPIES = 12;
 
   //! Conrod's LOD segments and the STL file of the triangles its reading gives.
   struct Fixture
@@ -87,6 +99,9 @@ namespace
     size_t NbDecoded = 0;   //!< triangles of all LOD segments
     size_t NbTriangles = 0; //!< triangles of the meshes JtReader makes (each mesh once)
     std::string StlPath;
+    std::string LargeJtPath;     //!< conrod's segments THE_LARGE_COPIES times over
+    std::string LargeStlPath;    //!< the triangles reading LargeJtPath gives
+    size_t NbLargeTriangles = 0; //!< of the meshes JtReader makes of LargeJtPath
     std::string Error;
   };
 
@@ -121,10 +136,10 @@ namespace
 
   //! JtReader on the file into theDoc, as the import task runs it; the
   //! reader is handed back so that the caller chooses when it is released.
-  bool readJt(const Handle(CadDocument)& theDoc, Handle(JtReader)& theReader)
+  bool readJt(const Handle(CadDocument)& theDoc, Handle(JtReader)& theReader, const char* thePath = THE_CONROD)
   {
     theReader = new JtReader(theDoc, -1, FileFormat::JT);
-    return theReader->Perform(THE_CONROD, Message_ProgressRange());
+    return theReader->Perform(thePath, Message_ProgressRange());
   }
 
   void putU32(std::vector<uint8_t>& theBuf, uint32_t theValue)
@@ -243,6 +258,30 @@ namespace
         aFixture.Error = "JtReader keeps " + std::to_string(aFixture.NbTriangles) + " of the "
                          + std::to_string(aFixture.NbDecoded) + " decoded triangles";
       }
+      if (!aFixture.Error.empty())
+      {
+        return aFixture;
+      }
+      aFixture.LargeJtPath = (aDir / "many.jt").string();
+      aFixture.LargeStlPath = (aDir / "many.stl").string();
+      const Handle(CadDocument) aLargeDoc = new CadDocument(CadDocument::CreateXCAFApp());
+      if (!JtManyShapesFile::Write(THE_CONROD, THE_LARGE_COPIES, aFixture.LargeJtPath, aFixture.Error))
+      {
+        return aFixture;
+      }
+      if (!readJt(aLargeDoc, aReader, aFixture.LargeJtPath.c_str()))
+      {
+        aFixture.Error = "JtReader cannot read " + aFixture.LargeJtPath;
+      }
+      else if (!writeStl(aFixture.LargeStlPath, aLargeDoc, aFixture.NbLargeTriangles))
+      {
+        aFixture.Error = "cannot write " + aFixture.LargeStlPath;
+      }
+      else if (aFixture.NbLargeTriangles != size_t(THE_LARGE_COPIES) * aFixture.NbDecoded)
+      {
+        aFixture.Error =
+          "JtReader makes " + std::to_string(aFixture.NbLargeTriangles) + " triangles of " + aFixture.LargeJtPath;
+      }
       return aFixture;
     }();
     return THE_FIXTURE;
@@ -269,9 +308,11 @@ namespace
     theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbDecoded));
   }
 
-  void BM_JtRead(benchmark::State& theState)
+  void BM_JtRead(benchmark::State& theState, bool theIsLarge)
   {
     const Fixture& aFixture = fixture();
+    const char* aPath = theIsLarge ? aFixture.LargeJtPath.c_str() : THE_CONROD;
+    const size_t aNbTriangles = theIsLarge ? aFixture.NbLargeTriangles : aFixture.NbTriangles;
     if (!aFixture.Error.empty())
     {
       theState.SkipWithError(aFixture.Error.c_str());
@@ -285,7 +326,7 @@ namespace
       Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
       Handle(JtReader) aReader;
       theState.ResumeTiming();
-      if (!readJt(aDoc, aReader))
+      if (!readJt(aDoc, aReader, aPath))
       {
         theState.SkipWithError("JT reading failed");
         return;
@@ -295,25 +336,29 @@ namespace
       aDoc.Nullify();
       theState.ResumeTiming();
     }
-    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbTriangles));
+    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aNbTriangles));
   }
 
-  void BM_StlRead(benchmark::State& theState)
+  void BM_StlRead(benchmark::State& theState, bool theIsLarge)
   {
     const Fixture& aFixture = fixture();
+    const std::string& aPath = theIsLarge ? aFixture.LargeStlPath : aFixture.StlPath;
+    const size_t aNbTriangles = theIsLarge ? aFixture.NbLargeTriangles : aFixture.NbTriangles;
     if (!aFixture.Error.empty())
     {
       theState.SkipWithError(aFixture.Error.c_str());
       return;
     }
-    Interface_Static::SetCVal("read.stl.smoothangle2", std::to_string(theState.range(0)).c_str());
+    // The larger file's row reads with merging off only.
+    const int64_t anAngle = theIsLarge ? 0 : theState.range(0);
+    Interface_Static::SetCVal("read.stl.smoothangle2", std::to_string(anAngle).c_str());
     for (auto _ : theState)
     {
       theState.PauseTiming();
       Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
       theState.ResumeTiming();
       Handle(StlReader) aReader = new StlReader(aDoc, -1, FileFormat::STL);
-      if (!aReader->Perform(aFixture.StlPath.c_str(), Message_ProgressRange()))
+      if (!aReader->Perform(aPath.c_str(), Message_ProgressRange()))
       {
         theState.SkipWithError("STL reading failed");
         return;
@@ -323,7 +368,7 @@ namespace
       aDoc.Nullify();
       theState.ResumeTiming();
     }
-    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbTriangles));
+    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aNbTriangles));
   }
   //! Many faces over conrod's real segments, loaded through real streams.
   Handle(JtModel) manyShapeModel(const Fixture& theFixture)
@@ -471,46 +516,54 @@ namespace
     return aPairs;
   }
 
-  //! jt_read, stl_read/0 and jt_decode in turn, theNbPairs times; true when
-  //! the median JT / STL ratio meets the target.
+  //! jt_read, stl_read/0, jt_decode, jt_read_large and stl_read_large in
+  //! turn, theNbPairs times; true when both median JT / STL ratios meet the
+  //! target.
   bool runPairs(int theNbPairs, RatioReporter& theReporter)
   {
-    const double aTri = double(fixture().NbTriangles);
+    const double aTri = double(fixture().NbTriangles), aLargeTri = double(fixture().NbLargeTriangles);
     const std::string aLoadBefore = loadText();
-    std::vector<double> aReadRatios, aDecodeRatios;
+    std::vector<double> aReadRatios, aDecodeRatios, aLargeRatios;
     for (int aPair = 1; aPair <= theNbPairs; ++aPair)
     {
-      for (const char* aRow : {"jt_read", "stl_read/0", "jt_decode"})
+      for (const char* aRow : {"jt_read", "stl_read/0", "jt_decode", "jt_read_large", "stl_read_large"})
       {
         benchmark::RunSpecifiedBenchmarks(&theReporter, std::string("^") + aRow + "$");
       }
       const double aJt = theReporter.Last["jt_read"], aStl = theReporter.Last["stl_read/0"];
       const double aDecode = theReporter.Last["jt_decode"] / double(fixture().NbDecoded) * aTri;
-      if (aJt <= 0.0 || aStl <= 0.0 || aDecode <= 0.0)
+      const double aLargeJt = theReporter.Last["jt_read_large"], aLargeStl = theReporter.Last["stl_read_large"];
+      if (aJt <= 0.0 || aStl <= 0.0 || aDecode <= 0.0 || aLargeJt <= 0.0 || aLargeStl <= 0.0)
       {
         std::printf("pair %d failed\n", aPair);
         return false;
       }
       aReadRatios.push_back(aJt / aStl);
       aDecodeRatios.push_back(aDecode / aStl);
+      aLargeRatios.push_back(aLargeJt / aLargeStl);
       std::printf("pair %d: per triangle JT read %.1f ns, STL read %.1f ns, JT decode stage %.1f ns; JT read / STL "
-                  "%.2f, JT decode / STL %.2f\n",
+                  "%.2f, JT decode / STL %.2f; larger file: JT read %.1f ns, STL read %.1f ns, JT / STL %.2f\n",
                   aPair, 1e9 * aJt / aTri, 1e9 * aStl / aTri, 1e9 * aDecode / aTri, aReadRatios.back(),
-                  aDecodeRatios.back());
+                  aDecodeRatios.back(), 1e9 * aLargeJt / aLargeTri, 1e9 * aLargeStl / aLargeTri, aLargeRatios.back());
     }
-    const double aMedian = median(aReadRatios);
+    const double aMedian = median(aReadRatios), aLargeMedian = median(aLargeRatios);
     std::printf("load average (1, 5, 15 min) before %s, after %s; %u logical processors\n", aLoadBefore.c_str(),
                 loadText().c_str(), std::thread::hardware_concurrency());
     std::printf("median of %d pairs: JT read / STL read per triangle %.2f (target <= 1.00): %s\n", theNbPairs, aMedian,
                 aMedian <= 1.0 ? "met" : "NOT met");
+    std::printf("median of %d pairs: larger file (%.0f triangles), JT read / STL read per triangle %.2f (target <= "
+                "1.00): %s\n",
+                theNbPairs, aLargeTri, aLargeMedian, aLargeMedian <= 1.0 ? "met" : "NOT met");
     std::printf("median of %d pairs: JT decode stage / STL read per triangle %.2f (not the same work: no target)\n",
                 theNbPairs, median(aDecodeRatios));
-    return aMedian <= 1.0;
+    return aMedian <= 1.0 && aLargeMedian <= 1.0;
   }
 }
 
-BENCHMARK(BM_JtRead)->Name("jt_read")->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_StlRead)->Name("stl_read")->Arg(0)->Arg(45)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JtRead, conrod, false)->Name("jt_read")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StlRead, conrod, false)->Name("stl_read")->Arg(0)->Arg(45)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_JtRead, large, true)->Name("jt_read_large")->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StlRead, large, true)->Name("stl_read_large")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_JtDecode)->Name("jt_decode")->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_PoolLoad)->Name("pool_load")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_CpuControl)->Name("cpu_control")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -544,6 +597,7 @@ int main(int theArgc, char** theArgv)
     return isMet ? 0 : 2;
   }
   const double aJt = aReporter.Best["jt_read"], aDecode = aReporter.Best["jt_decode"];
+  const double aLargeJt = aReporter.Best["jt_read_large"], aLargeStl = aReporter.Best["stl_read_large"];
   const double aStl0 = aReporter.Best["stl_read/0"], aStl45 = aReporter.Best["stl_read/45"];
   const double aSerial = aReporter.Best["pool_load/0/real_time"], aPool = aReporter.Best["pool_load/1/real_time"];
   const unsigned aNbCpu = std::thread::hardware_concurrency();
@@ -555,6 +609,15 @@ int main(int theArgc, char** theArgv)
     std::printf("JT read / STL read per triangle: %.2f (target <= 1.00): %s\n", aJt / aStl0,
                 aJt <= aStl0 ? "met" : "NOT met");
     isMet = isMet && aJt <= aStl0;
+  }
+  if (aLargeJt > 0.0 && aLargeStl > 0.0)
+  {
+    const double aLargeTri = double(aFixture.NbLargeTriangles);
+    std::printf("larger file, per triangle: JT read %.1f ns, STL read %.1f ns (merging off); JT / STL %.2f (target "
+                "<= 1.00): %s\n",
+                1e9 * aLargeJt / aLargeTri, 1e9 * aLargeStl / aLargeTri, aLargeJt / aLargeStl,
+                aLargeJt <= aLargeStl ? "met" : "NOT met");
+    isMet = isMet && aLargeJt <= aLargeStl;
   }
   if (aDecode > 0.0 && aStl0 > 0.0)
   {

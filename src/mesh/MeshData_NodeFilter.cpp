@@ -161,17 +161,40 @@ MeshData_NodeFilter::Dropped MeshData_NodeFilter::RemoveUnsound(MeshData_Data& t
   const int aNbNodes = theMesh.Nodes.Length();
   std::vector<bool> aSound(size_t(aNbNodes), true);
   bool hasUnsound = false;
-  for (int aNodeIter = 0; aNodeIter < aNbNodes; ++aNodeIter)
+  // Walked by block: an index look-up in the vector costs a division.
+  size_t aNodeIndex = 0;
+  for (MeshData_DataVector<MeshData_Data::Vec3f>::Iterator aNodeIter(theMesh.Nodes); aNodeIter.More();
+       aNodeIter.Next(), ++aNodeIndex)
   {
-    if (!IsSound(theMesh.Nodes.Value(aNodeIter)))
+    if (!IsSound(aNodeIter.Value()))
     {
-      aSound[size_t(aNodeIter)] = false;
+      aSound[aNodeIndex] = false;
       hasUnsound = true;
     }
   }
 
-  // Elements that use an unsound node, or a node that does not exist.
   const int aNbElems = theMesh.Elements.Length();
+  if (!hasUnsound)
+  {
+    // The usual case, every node sound: only an index past the nodes can
+    // drop an element, and a scan of the indices tells whether one does.
+    bool isInRange = true;
+    for (MeshData_DataVector<MeshData_Data::Vec4i>::Iterator anElemIter(theMesh.Elements);
+         anElemIter.More() && isInRange; anElemIter.Next())
+    {
+      const MeshData_Data::Vec4i& anElem = anElemIter.Value();
+      for (int aCorner = 0; aCorner < nbCorners(anElem); ++aCorner)
+      {
+        isInRange = isInRange && anElem[aCorner] >= 0 && anElem[aCorner] < aNbNodes;
+      }
+    }
+    if (isInRange)
+    {
+      return aDropped;
+    }
+  }
+
+  // Elements that use an unsound node, or a node that does not exist.
   std::vector<bool> aKeptElems(size_t(aNbElems), true);
   for (int anElemIter = 0; anElemIter < aNbElems; ++anElemIter)
   {

@@ -273,9 +273,13 @@ namespace
     };
     std::vector<Node> Nodes;
     int32_t Root = -1;
-    //! Codes of up to THE_TABLE_BITS bits decoded by one look-up of the next
-    //! bits: (code length << 24) | entry; 0 for a longer code.
-    static const int THE_TABLE_BITS = 10;
+    //! The next THE_TABLE_BITS bits (fewer when no code is that long) index
+    //! the table: a code that fits is (length << 24) | entry; a longer one
+    //! is THE_LONG | the node its first TableBits bits lead to.
+    static const int THE_TABLE_BITS = 11;
+    static const uint32_t THE_LONG = 0x80000000u;
+    int TableBits = 0;
+    int MaxLength = 0; //!< of the longest code
     std::vector<uint32_t> Table;
 
     void Build(const ProbabilityContext& theContext)
@@ -349,7 +353,6 @@ namespace
 
     void buildTable()
     {
-      Table.assign(size_t(1) << THE_TABLE_BITS, 0u);
       if (Root < 0 || Nodes[size_t(Root)].Entry >= 0)
       {
         return;
@@ -360,23 +363,42 @@ namespace
         uint32_t Code;
         int Length;
       };
-      std::vector<Item> aStack{{Root, 0u, 0}};
+      std::vector<Item> aStack;
+      // Packets build their trees anew, and most hold a few symbols: size
+      // the table by the longest code rather than the most it may take.
+      MaxLength = 0;
+      aStack.push_back({Root, 0u, 0});
       while (!aStack.empty())
       {
         const Item anItem = aStack.back();
         aStack.pop_back();
         const Node& aNode = Nodes[size_t(anItem.Node)];
-        if (aNode.Entry >= 0)
+        MaxLength = std::max(MaxLength, anItem.Length);
+        if (aNode.Entry < 0)
+        {
+          aStack.push_back({aNode.Left, 0u, anItem.Length + 1});
+          aStack.push_back({aNode.Right, 0u, anItem.Length + 1});
+        }
+      }
+      TableBits = std::min(MaxLength, THE_TABLE_BITS);
+      Table.assign(size_t(1) << TableBits, 0u);
+      aStack.clear();
+      aStack.push_back({Root, 0u, 0});
+      while (!aStack.empty())
+      {
+        const Item anItem = aStack.back();
+        aStack.pop_back();
+        const Node& aNode = Nodes[size_t(anItem.Node)];
+        if (aNode.Entry >= 0 || anItem.Length == TableBits)
         {
           // Every table slot that starts with this code.
-          const int aFree = THE_TABLE_BITS - anItem.Length;
+          const int aFree = TableBits - anItem.Length;
           const uint32_t aFirst = anItem.Code << aFree;
-          for (uint32_t i = 0; i < (1u << aFree); ++i)
-          {
-            Table[aFirst + i] = (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry);
-          }
+          const uint32_t aSlot = aNode.Entry >= 0 ? (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry)
+                                                  : THE_LONG | uint32_t(anItem.Node);
+          std::fill(Table.begin() + aFirst, Table.begin() + aFirst + (1u << aFree), aSlot);
         }
-        else if (anItem.Length < THE_TABLE_BITS)
+        else
         {
           aStack.push_back({aNode.Left, (anItem.Code << 1) | 1u, anItem.Length + 1});
           aStack.push_back({aNode.Right, anItem.Code << 1, anItem.Length + 1});
@@ -387,14 +409,15 @@ namespace
     //! The entry index of the next code.
     int32_t Decode(JtBitReader& theBits) const
     {
-      const uint32_t aSlot = Table[theBits.Peek(THE_TABLE_BITS)];
-      if (aSlot != 0)
+      const uint32_t aSlot = Table[theBits.Peek(TableBits)];
+      if ((aSlot & THE_LONG) == 0)
       {
         theBits.Skip(int(aSlot >> 24));
         return int32_t(aSlot & 0xFFFFFFu);
       }
-      // A code longer than the table: walk the tree.
-      int32_t aNode = Root;
+      // A code longer than the table: walk the rest of the tree.
+      theBits.Skip(TableBits);
+      int32_t aNode = int32_t(aSlot & ~THE_LONG);
       while (Nodes[size_t(aNode)].Entry < 0)
       {
         const Node& aBranch = Nodes[size_t(aNode)];
@@ -414,7 +437,33 @@ namespace
       aTrees[i].Build(theContexts[i]);
     }
     uint32_t aContext = 0;
-    for (size_t s = 0; s < theNbSymbols; ++s)
+    size_t s = 0;
+    if (theContexts.size() == 1 && aTrees[0].MaxLength > 0)
+    {
+      // One tree: take symbols in batches that cannot run past the code
+      // text, without checking each; the rest below, checked.
+      const HuffmanTree& aTree = aTrees[0];
+      const std::vector<ContextEntry>& anEntries = theContexts[0].Entries;
+      for (;;)
+      {
+        const uint64_t aPos = theBits.Position();
+        const uint64_t aSafe = aPos < theBits.Size() ? (theBits.Size() - aPos) / uint64_t(aTree.MaxLength) : 0;
+        const size_t aBatch = size_t(std::min<uint64_t>(aSafe, theNbSymbols - s));
+        if (aBatch == 0)
+        {
+          break;
+        }
+        for (size_t k = 0; k < aBatch; ++k)
+        {
+          if (!theSink.Add(anEntries[size_t(aTree.Decode(theBits))], aContext, theError))
+          {
+            return false;
+          }
+        }
+        s += aBatch;
+      }
+    }
+    for (; s < theNbSymbols; ++s)
     {
       const HuffmanTree& aTree = aTrees[aContext];
       if (aTree.Root < 0)
@@ -437,21 +486,84 @@ namespace
     return true;
   }
 
+  //! Division of 32-bit numbers by a fixed divisor as one multiplication:
+  //! with M = floor((2^64 - 1) / d) + 1, floor(n / d) is the high 64 bits
+  //! of M * n for every 32-bit n and every d > 1 (Lemire, Kaser, Kurz
+  //! 2019). M wraps to 0 for d = 1, which divides by nothing.
+  class ExactDivider
+  {
+  public:
+    ExactDivider() = default;
+    explicit ExactDivider(uint32_t theDivisor)
+    : myFactor(UINT64_C(0xFFFFFFFFFFFFFFFF) / theDivisor + 1)
+    {
+    }
+
+    uint32_t Divide(uint32_t theValue) const
+    {
+      return myFactor == 0 ? theValue : uint32_t((static_cast<unsigned __int128>(myFactor) * theValue) >> 64);
+    }
+
+  private:
+    uint64_t myFactor = 0;
+  };
+
+  //! Finds the entry of a scaled code in one context: by a slot per count
+  //! when the table's total is small next to the symbols to decode, else by
+  //! a binary search of the cumulative ends.
+  struct ArithmeticLookup
+  {
+    std::vector<uint32_t> Ends;  //!< cumulative count after each entry
+    std::vector<uint16_t> Slots; //!< entry index per scaled code; empty: search
+
+    void Build(const ProbabilityContext& theContext, size_t theNbSymbols)
+    {
+      Ends.clear();
+      Ends.reserve(theContext.Entries.size());
+      for (const ContextEntry& anEntry : theContext.Entries)
+      {
+        Ends.push_back(anEntry.CumCount + anEntry.Count);
+      }
+      Slots.clear();
+      if (theContext.Total <= std::max<uint64_t>(256, 4 * uint64_t(theNbSymbols))
+          && theContext.Entries.size() <= 0x10000)
+      {
+        Slots.reserve(size_t(theContext.Total));
+        for (size_t i = 0; i < theContext.Entries.size(); ++i)
+        {
+          Slots.insert(Slots.end(), theContext.Entries[i].Count, uint16_t(i));
+        }
+      }
+    }
+
+    //! The first entry whose end lies above theScaled; Ends.size() if none.
+    size_t Find(uint32_t theScaled) const
+    {
+      if (!Slots.empty())
+      {
+        return theScaled < Slots.size() ? size_t(Slots[theScaled]) : Ends.size();
+      }
+      return size_t(std::upper_bound(Ends.begin(), Ends.end(), theScaled) - Ends.begin());
+    }
+  };
+
   bool decodeArithmetic(JtBitReader& theBits, const std::vector<ProbabilityContext>& theContexts, size_t theNbSymbols,
                         SymbolSink& theSink, std::string& theError)
   {
-    std::vector<std::vector<uint32_t>> aCumulative(theContexts.size());
+    // At most two tables (checked when they were read).
+    ArithmeticLookup aLookups[2];
+    ExactDivider aDividers[2];
     for (size_t i = 0; i < theContexts.size(); ++i)
     {
       if (theContexts[i].Total == 0 || theContexts[i].Total > 0xFFFF)
       {
         return fail(theError, "arithmetic packet has an unusable probability table");
       }
-      for (const ContextEntry& anEntry : theContexts[i].Entries)
-      {
-        aCumulative[i].push_back(anEntry.CumCount + anEntry.Count);
-      }
+      aLookups[i].Build(theContexts[i], theNbSymbols);
+      aDividers[i] = ExactDivider(uint32_t(theContexts[i].Total));
     }
+    // Totals of at most 0xFFFF and ranges of at most 0x10000 keep every
+    // product below 2^32.
     uint32_t aCode = theBits.Bits(16);
     uint32_t aLow = 0, aHigh = 0xFFFF;
     uint32_t aContext = 0;
@@ -464,37 +576,42 @@ namespace
         return fail(theError, "arithmetic code text is damaged");
       }
       const uint32_t aRange = aHigh - aLow + 1;
-      const uint32_t aScaled = uint32_t(((uint64_t(aCode - aLow) + 1) * aTotal - 1) / aRange);
+      const uint32_t aScaled = ((aCode - aLow + 1) * aTotal - 1) / aRange;
       // The entry whose cumulative interval holds the scaled code.
-      const std::vector<uint32_t>& anEnds = aCumulative[aContext];
-      const size_t anIndex = size_t(std::upper_bound(anEnds.begin(), anEnds.end(), aScaled) - anEnds.begin());
-      if (anIndex >= anEnds.size())
+      const size_t anIndex = aLookups[aContext].Find(aScaled);
+      if (anIndex >= aTable.Entries.size())
       {
         return fail(theError, "arithmetic code text is damaged");
       }
       const ContextEntry& anEntry = aTable.Entries[anIndex];
-      aHigh = aLow + uint32_t(uint64_t(aRange) * (anEntry.CumCount + anEntry.Count) / aTotal) - 1;
-      aLow = aLow + uint32_t(uint64_t(aRange) * anEntry.CumCount / aTotal);
+      const ExactDivider& aDivider = aDividers[aContext];
+      aHigh = aLow + aDivider.Divide(aRange * (anEntry.CumCount + anEntry.Count)) - 1;
+      aLow = aLow + aDivider.Divide(aRange * anEntry.CumCount);
       for (;;)
       {
-        if (((aHigh ^ aLow) & 0x8000) == 0)
+        // Equal top bits leave, all of them at once; then an underflow
+        // (low 01..., high 10...) drops the second bit, one step at a time.
+        const uint32_t aDiffer = (aHigh ^ aLow) & 0xFFFF;
+        const int aNbEqual = aDiffer == 0 ? 16 : __builtin_clz(aDiffer) - 16;
+        if (aNbEqual > 0)
         {
-          // Equal top bits: shift them out.
+          aLow = (aLow << aNbEqual) & 0xFFFF;
+          aHigh = ((aHigh << aNbEqual) | ((1u << aNbEqual) - 1)) & 0xFFFF;
+          aCode = ((aCode << aNbEqual) | theBits.Bits(aNbEqual)) & 0xFFFF;
         }
         else if ((aLow & 0x4000) != 0 && (aHigh & 0x4000) == 0)
         {
-          // Underflow: drop the second bit.
           aCode ^= 0x4000;
           aLow &= 0x3FFF;
           aHigh |= 0x4000;
+          aLow = (aLow << 1) & 0xFFFF;
+          aHigh = ((aHigh << 1) | 1) & 0xFFFF;
+          aCode = ((aCode << 1) | theBits.Bit()) & 0xFFFF;
         }
         else
         {
           break;
         }
-        aLow = (aLow << 1) & 0xFFFF;
-        aHigh = ((aHigh << 1) | 1) & 0xFFFF;
-        aCode = ((aCode << 1) | theBits.Bit()) & 0xFFFF;
       }
       if (!theSink.Add(anEntry, aContext, theError))
       {
@@ -592,6 +709,30 @@ namespace
     {
       // Nothing compressed well: every value was written out of band.
       theValues = theOutOfBand;
+    }
+    else if (isEntropy && theContexts.size() == 1 && theContexts[0].Entries.size() == 1)
+    {
+      // One entry codes each symbol in no bits (Huffman) or keeps the whole
+      // interval (arithmetic): a run of its value, or of the out-of-band
+      // values when it is the escape. Files hold many such runs.
+      const ContextEntry& anEntry = theContexts[0].Entries[0];
+      if (theType == JtCodecType::Arithmetic && (anEntry.Count == 0 || anEntry.Count > 0xFFFF))
+      {
+        return fail(theError, "arithmetic packet has an unusable probability table");
+      }
+      if (anEntry.Symbol != THE_ESCAPE)
+      {
+        theValues.assign(size_t(theNbSymbols), anEntry.Value);
+      }
+      else
+      {
+        const size_t aNbTaken = std::min(size_t(theNbSymbols), theOutOfBand.size());
+        theValues.assign(theOutOfBand.begin(), theOutOfBand.begin() + ptrdiff_t(aNbTaken));
+        if (aNbTaken < size_t(theNbSymbols))
+        {
+          return fail(theError, "packet has fewer out-of-band values than escapes");
+        }
+      }
     }
     else if (theType == JtCodecType::Bitlength)
     {

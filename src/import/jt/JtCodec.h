@@ -16,70 +16,75 @@
 
 //! Reads bits most significant first from 32-bit words. Reads past the
 //! stated length give zero bits and are counted, so that a caller can tell
-//! a stream that ended early.
+//! a stream that ended early. The next bits wait in a 64-bit buffer that
+//! holds at least 32 of them, so a look-up of up to 32 bits is one shift.
 class JtBitReader
 {
 public:
   JtBitReader(const uint32_t* theWords, uint64_t theNbBits)
   : myWords(theWords),
-    myNbBits(theNbBits)
+    myNbBits(theNbBits),
+    myNbWholeWords(theNbBits >> 5)
   {
+    // Bits of the last word past the stated length are not code text.
+    const int aTailBits = int(theNbBits & 31);
+    myTail = aTailBits != 0 ? theWords[myNbWholeWords] & ~(0xFFFFFFFFu >> aTailBits) : 0u;
+    refill();
+    refill();
   }
 
-  uint32_t Bit()
-  {
-    if (myPos >= myNbBits)
-    {
-      ++myPos;
-      return 0;
-    }
-    const uint32_t aBit = (myWords[myPos >> 5] >> (31 - (myPos & 31))) & 1u;
-    ++myPos;
-    return aBit;
-  }
+  uint32_t Bit() { return Bits(1); }
 
   //! theNb bits (0..32) as an unsigned number, first bit highest.
   uint32_t Bits(int theNb)
   {
-    uint32_t aValue = 0;
-    if (theNb > 0 && myPos + uint64_t(theNb) <= myNbBits)
-    {
-      // Fast path: the bits lie within at most two words.
-      const uint64_t aWord = myPos >> 5;
-      const int anOff = int(myPos & 31);
-      uint64_t aPair = uint64_t(myWords[aWord]) << 32;
-      if (anOff + theNb > 32)
-      {
-        aPair |= myWords[aWord + 1];
-      }
-      aValue = uint32_t((aPair << anOff) >> (64 - theNb));
-      myPos += uint64_t(theNb);
-      return aValue;
-    }
-    for (int i = 0; i < theNb; ++i)
-    {
-      aValue = (aValue << 1) | Bit();
-    }
+    const uint32_t aValue = Peek(theNb);
+    Skip(theNb);
     return aValue;
   }
 
   //! The next theNb bits (0..32) without moving; bits past the end read as 0.
-  uint32_t Peek(int theNb) const
+  uint32_t Peek(int theNb) const { return theNb == 0 ? 0u : uint32_t(myBuffer >> (64 - theNb)); }
+
+  //! Moves theNb bits (0..32) on.
+  void Skip(int theNb)
   {
-    JtBitReader aCopy(*this);
-    return aCopy.Bits(theNb);
+    myBuffer <<= theNb;
+    myNbBuffered -= theNb;
+    if (myNbBuffered <= 32)
+    {
+      refill();
+    }
   }
 
-  void Skip(int theNb) { myPos += uint64_t(theNb); }
-
-  uint64_t Position() const { return myPos; }
+  uint64_t Position() const { return myNbLoaded * 32 - uint64_t(myNbBuffered); }
   uint64_t Size() const { return myNbBits; }
-  bool Overrun() const { return myPos > myNbBits; }
+  bool Overrun() const { return Position() > myNbBits; }
 
 private:
+  void refill()
+  {
+    uint32_t aWord = 0;
+    if (myNbLoaded < myNbWholeWords)
+    {
+      aWord = myWords[myNbLoaded];
+    }
+    else if (myNbLoaded == myNbWholeWords)
+    {
+      aWord = myTail;
+    }
+    ++myNbLoaded;
+    myBuffer |= uint64_t(aWord) << (32 - myNbBuffered);
+    myNbBuffered += 32;
+  }
+
   const uint32_t* myWords;
   uint64_t myNbBits;
-  uint64_t myPos = 0;
+  uint64_t myNbWholeWords;
+  uint32_t myTail = 0;
+  uint64_t myBuffer = 0;   //!< the next bits, first one highest
+  int myNbBuffered = 0;    //!< 33..64 between calls
+  uint64_t myNbLoaded = 0; //!< words moved into the buffer, zero words past the end included
 };
 
 //! Codec numbers of the packet.

@@ -1,55 +1,63 @@
 #include "import/jt/JtQuantize.h"
 
+namespace
+{
+  //! One loop per predictor: a switch inside the loop costs more than the
+  //! addition it chooses.
+  template <bool IsXor, typename Predict> void unpackWith(uint32_t* theVals, size_t theNb, Predict thePredict)
+  {
+    for (size_t i = 4; i < theNb; ++i)
+    {
+      const uint32_t aPredicted = thePredict(theVals, i);
+      theVals[i] = IsXor ? theVals[i] ^ aPredicted : theVals[i] + aPredicted;
+    }
+  }
+}
+
 void JtUnpackResiduals(std::vector<int32_t>& theValues, JtPredictor thePredictor)
 {
-  if (thePredictor == JtPredictor::Null)
-  {
-    return;
-  }
   // Unsigned arithmetic: the file's values may overflow, which must wrap
   // rather than be undefined.
   uint32_t* aVals = reinterpret_cast<uint32_t*>(theValues.data());
   const size_t aNb = theValues.size();
-  for (size_t i = 4; i < aNb; ++i)
+  const auto aLag1 = [](const uint32_t* theVals, size_t i) { return theVals[i - 1]; };
+  const auto aLag2 = [](const uint32_t* theVals, size_t i) { return theVals[i - 2]; };
+  switch (thePredictor)
   {
-    const uint32_t v1 = aVals[i - 1], v2 = aVals[i - 2], v4 = aVals[i - 4];
-    uint32_t aPredicted = 0;
-    switch (thePredictor)
-    {
-    case JtPredictor::Lag1:
-    case JtPredictor::Xor1:
-      aPredicted = v1;
-      break;
-    case JtPredictor::Lag2:
-    case JtPredictor::Xor2:
-      aPredicted = v2;
-      break;
-    case JtPredictor::Stride1:
-      aPredicted = v1 + (v1 - v2);
-      break;
-    case JtPredictor::Stride2:
-      aPredicted = v2 + (v2 - v4);
-      break;
-    case JtPredictor::StripIndex:
-    {
-      const int32_t aDelta = int32_t(v2 - v4);
-      aPredicted = (aDelta > -8 && aDelta < 8) ? v2 + (v2 - v4) : v2 + 2u;
-      break;
-    }
-    case JtPredictor::Ramp:
-      aPredicted = uint32_t(i);
-      break;
-    case JtPredictor::Null:
-      break;
-    }
-    if (thePredictor == JtPredictor::Xor1 || thePredictor == JtPredictor::Xor2)
-    {
-      aVals[i] ^= aPredicted;
-    }
-    else
-    {
-      aVals[i] += aPredicted;
-    }
+  case JtPredictor::Null:
+    break;
+  case JtPredictor::Lag1:
+    unpackWith<false>(aVals, aNb, aLag1);
+    break;
+  case JtPredictor::Xor1:
+    unpackWith<true>(aVals, aNb, aLag1);
+    break;
+  case JtPredictor::Lag2:
+    unpackWith<false>(aVals, aNb, aLag2);
+    break;
+  case JtPredictor::Xor2:
+    unpackWith<true>(aVals, aNb, aLag2);
+    break;
+  case JtPredictor::Stride1:
+    unpackWith<false>(
+      aVals, aNb, [](const uint32_t* theVals, size_t i) { return theVals[i - 1] + (theVals[i - 1] - theVals[i - 2]); });
+    break;
+  case JtPredictor::Stride2:
+    unpackWith<false>(
+      aVals, aNb, [](const uint32_t* theVals, size_t i) { return theVals[i - 2] + (theVals[i - 2] - theVals[i - 4]); });
+    break;
+  case JtPredictor::StripIndex:
+    unpackWith<false>(aVals, aNb,
+                      [](const uint32_t* theVals, size_t i)
+                      {
+                        const uint32_t v2 = theVals[i - 2], v4 = theVals[i - 4];
+                        const int32_t aDelta = int32_t(v2 - v4);
+                        return (aDelta > -8 && aDelta < 8) ? v2 + (v2 - v4) : v2 + 2u;
+                      });
+    break;
+  case JtPredictor::Ramp:
+    unpackWith<false>(aVals, aNb, [](const uint32_t*, size_t i) { return uint32_t(i); });
+    break;
   }
 }
 

@@ -486,16 +486,19 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
     for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
     {
       const float* aPos = theSet.Positions.data() + aNode * 3;
-      gp_XYZ aXYZ(aPos[0], aPos[1], aPos[2]);
-      if (isScaled)
-      {
-        aXYZ *= theScale;
-      }
-      if (!isSoundPoint(aXYZ) || !aMesh->AddNode(aXYZ, std::nan("")))
+      const gp_XYZ aXYZ = isScaled ? gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale : gp_XYZ(aPos[0], aPos[1], aPos[2]);
+      if (!isSoundPoint(aXYZ))
       {
         theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
         return Handle(MeshData_Data)();
       }
+      if (!isScaled)
+      {
+        // Floats as they are, without the round trip through doubles.
+        aMesh->Nodes.Append(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2]));
+        continue;
+      }
+      aMesh->AddNode(aXYZ, 0.0);
     }
     if (hasNormals)
     {

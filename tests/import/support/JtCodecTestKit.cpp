@@ -219,7 +219,7 @@ namespace JtCodecTestKit
 
   void EntropyPacket(Bytes& theOut, int theCodec, const std::vector<std::vector<Entry>>& theTables,
                      const std::vector<int32_t>& theOutOfBand, const Bits& theCode, int32_t theNbValues,
-                     int32_t theNbSymbols)
+                     int32_t theNbSymbols, int32_t theNbCodeBits)
   {
     theOut.U8(uint32_t(theCodec));
     theOut.Raw(Contexts(theTables));
@@ -228,7 +228,7 @@ namespace JtCodecTestKit
     {
       NullPacket(theOut, theOutOfBand);
     }
-    theOut.I32(int32_t(theCode.Size()));
+    theOut.I32(theNbCodeBits >= 0 ? theNbCodeBits : int32_t(theCode.Size()));
     theOut.I32(theNbValues);
     if (theTables.size() > 1)
     {

@@ -80,10 +80,11 @@ namespace JtCodecTestKit
   Bits BitlengthCode(const std::vector<int32_t>& theValues);
 
   //! An entropy packet from parts: codec (2 or 3), tables, out-of-band
-  //! values (written as a null packet when not empty), code text.
+  //! values (written as a null packet when not empty), code text and its
+  //! stated length in bits (-1: the code's own length).
   void EntropyPacket(Bytes& theOut, int theCodec, const std::vector<std::vector<Entry>>& theTables,
                      const std::vector<int32_t>& theOutOfBand, const Bits& theCode, int32_t theNbValues,
-                     int32_t theNbSymbols);
+                     int32_t theNbSymbols, int32_t theNbCodeBits = -1);
 
   //! A 16-bit arithmetic encoder of entry indices: one (index, context)
   //! pair per symbol.
