@@ -13,58 +13,165 @@
 
 namespace
 {
-  struct KeyBinding
-  {
-    unsigned int Key; //!< OcctVKey code ORed with OcctVKeyFlags
-    OcctVKey Action;
-  };
-
   constexpr unsigned int THE_SHIFT = OcctVKeyFlags_SHIFT;
+  constexpr unsigned int THE_CTRL = OcctVKeyFlags_CTRL;
+  constexpr unsigned int THE_ALT = OcctVKeyFlags_ALT;
 
-  //! The Shift variants keep a held movement key moving while Shift is
-  //! pressed (the camera step moves faster with Shift).
-  const KeyBinding THE_KEY_BINDINGS[] = {
-    {OcctVKey_F, OcctVKey_NavFitAll},
-    {OcctVKey_F11, OcctVKey_NavFullScreen},
-    {OcctVKey_F12, OcctVKey_NavPerfCounters},
-    {OcctVKey_W, OcctVKey_NavForward},
-    {OcctVKey_W | THE_SHIFT, OcctVKey_NavForward},
-    {OcctVKey_S, OcctVKey_NavBackward},
-    {OcctVKey_S | THE_SHIFT, OcctVKey_NavBackward},
-    {OcctVKey_A, OcctVKey_NavSlideLeft},
-    {OcctVKey_A | THE_SHIFT, OcctVKey_NavSlideLeft},
-    {OcctVKey_Left | THE_SHIFT, OcctVKey_NavSlideLeft},
-    {OcctVKey_D, OcctVKey_NavSlideRight},
-    {OcctVKey_D | THE_SHIFT, OcctVKey_NavSlideRight},
-    {OcctVKey_Right | THE_SHIFT, OcctVKey_NavSlideRight},
-    {OcctVKey_Up | THE_SHIFT, OcctVKey_NavSlideUp},
-    {OcctVKey_Down | THE_SHIFT, OcctVKey_NavSlideDown},
-    {OcctVKey_Q, OcctVKey_NavRollCCW},
-    {OcctVKey_Q | THE_SHIFT, OcctVKey_NavRollCCW},
-    {OcctVKey_E, OcctVKey_NavRollCW},
-    {OcctVKey_E | THE_SHIFT, OcctVKey_NavRollCW},
-    {OcctVKey_Left, OcctVKey_NavYawLeft},
-    {OcctVKey_Right, OcctVKey_NavYawRight},
-    {OcctVKey_Up, OcctVKey_NavPitchUp},
-    {OcctVKey_Down, OcctVKey_NavPitchDown},
-    {OcctVKey_Z, OcctVKey_NavThrustForward},
-    {OcctVKey_Z | THE_SHIFT, OcctVKey_NavThrustForward},
-    {OcctVKey_X, OcctVKey_NavThrustBackward},
-    {OcctVKey_X | THE_SHIFT, OcctVKey_NavThrustBackward},
-    {OcctVKey_Back, OcctVKey_NavThrustStop},
-    {OcctVKey_Escape, OcctVKey_NavThrustStop},
-    {OcctVKey_Plus, OcctVKey_NavSpeedIncrease},
-    {OcctVKey_Plus | THE_SHIFT, OcctVKey_NavSpeedIncrease},
-    {OcctVKey_Minus, OcctVKey_NavSpeedDecrease},
-    {OcctVKey_Minus | THE_SHIFT, OcctVKey_NavSpeedDecrease},
+  //! A navigation row: theAction held while theKey is down.
+  constexpr CommandTable::KeyBinding nav(unsigned int theKey, OcctVKey theAction)
+  {
+    return CommandTable::KeyBinding{theKey, theAction, CommandTable::KeyCommand_None, CommandTable::KeyWhen_Always};
+  }
+
+  //! A command row: theCommand run once when theKey goes down.
+  constexpr CommandTable::KeyBinding cmd(unsigned int theKey, int theCommand, int theWhen)
+  {
+    return CommandTable::KeyBinding{theKey, OcctVKey_UNKNOWN, theCommand, theWhen};
+  }
+
+  constexpr int THE_SELECTED = CommandTable::KeyWhen_Selected;
+  constexpr int THE_SELECTED_ANY = CommandTable::KeyWhen_Selected | CommandTable::KeyWhen_AnyModifiers;
+
+  //! Every key binding. The selection's commands come first: they take their
+  //! key from the navigation rows while they apply. The Shift variants keep a
+  //! held movement key moving while Shift is pressed (the camera step moves
+  //! faster with Shift).
+  const std::vector<CommandTable::KeyBinding> THE_KEY_TABLE = {
+    cmd(OcctVKey_A | THE_ALT, Corvisto::CmdId_CmdShowHide_ShowErased, CommandTable::KeyWhen_Always),
+    cmd(OcctVKey_A | THE_SHIFT | THE_CTRL, CommandTable::KeyCommand_ClearSelection, THE_SELECTED),
+    cmd(OcctVKey_H | THE_ALT, Corvisto::CmdId_CmdShowHide_Hide, THE_SELECTED),
+    cmd(OcctVKey_I | THE_ALT, Corvisto::CmdId_CmdShowHide_ShowOnly, THE_SELECTED),
+    cmd(OcctVKey_Space, Corvisto::CmdId_CmdShowHide_ShowOrHide, THE_SELECTED_ANY),
+    cmd(OcctVKey_Delete, Corvisto::CmdId_CmdShowHide_Hide, THE_SELECTED_ANY),
+    nav(OcctVKey_F, OcctVKey_NavFitAll),
+    nav(OcctVKey_F11, OcctVKey_NavFullScreen),
+    nav(OcctVKey_F12, OcctVKey_NavPerfCounters),
+    nav(OcctVKey_W, OcctVKey_NavForward),
+    nav(OcctVKey_W | THE_SHIFT, OcctVKey_NavForward),
+    nav(OcctVKey_S, OcctVKey_NavBackward),
+    nav(OcctVKey_S | THE_SHIFT, OcctVKey_NavBackward),
+    nav(OcctVKey_A, OcctVKey_NavSlideLeft),
+    nav(OcctVKey_A | THE_SHIFT, OcctVKey_NavSlideLeft),
+    nav(OcctVKey_Left | THE_SHIFT, OcctVKey_NavSlideLeft),
+    nav(OcctVKey_D, OcctVKey_NavSlideRight),
+    nav(OcctVKey_D | THE_SHIFT, OcctVKey_NavSlideRight),
+    nav(OcctVKey_Right | THE_SHIFT, OcctVKey_NavSlideRight),
+    nav(OcctVKey_Up | THE_SHIFT, OcctVKey_NavSlideUp),
+    nav(OcctVKey_Down | THE_SHIFT, OcctVKey_NavSlideDown),
+    nav(OcctVKey_Q, OcctVKey_NavRollCCW),
+    nav(OcctVKey_Q | THE_SHIFT, OcctVKey_NavRollCCW),
+    nav(OcctVKey_E, OcctVKey_NavRollCW),
+    nav(OcctVKey_E | THE_SHIFT, OcctVKey_NavRollCW),
+    nav(OcctVKey_Left, OcctVKey_NavYawLeft),
+    nav(OcctVKey_Right, OcctVKey_NavYawRight),
+    nav(OcctVKey_Up, OcctVKey_NavPitchUp),
+    nav(OcctVKey_Down, OcctVKey_NavPitchDown),
+    nav(OcctVKey_Z, OcctVKey_NavThrustForward),
+    nav(OcctVKey_Z | THE_SHIFT, OcctVKey_NavThrustForward),
+    nav(OcctVKey_X, OcctVKey_NavThrustBackward),
+    nav(OcctVKey_X | THE_SHIFT, OcctVKey_NavThrustBackward),
+    nav(OcctVKey_Back, OcctVKey_NavThrustStop),
+    nav(OcctVKey_Escape, OcctVKey_NavThrustStop),
+    nav(OcctVKey_Plus, OcctVKey_NavSpeedIncrease),
+    nav(OcctVKey_Plus | THE_SHIFT, OcctVKey_NavSpeedIncrease),
+    nav(OcctVKey_Minus, OcctVKey_NavSpeedDecrease),
+    nav(OcctVKey_Minus | THE_SHIFT, OcctVKey_NavSpeedDecrease),
   };
+
+  //! Qt keys First to Last are the codes from Code on.
+  struct QtKeyRange
+  {
+    int First;
+    int Last;
+    OcctVKey Code;
+  };
+
+  const QtKeyRange THE_QT_KEYS[] = {
+    {Qt::Key_A, Qt::Key_Z, OcctVKey_A},
+    {Qt::Key_0, Qt::Key_9, OcctVKey_0},
+    {Qt::Key_F1, Qt::Key_F12, OcctVKey_F1},
+    {Qt::Key_Up, Qt::Key_Up, OcctVKey_Up},
+    {Qt::Key_Down, Qt::Key_Down, OcctVKey_Down},
+    {Qt::Key_Left, Qt::Key_Left, OcctVKey_Left},
+    {Qt::Key_Right, Qt::Key_Right, OcctVKey_Right},
+    {Qt::Key_Plus, Qt::Key_Plus, OcctVKey_Plus},
+    {Qt::Key_Minus, Qt::Key_Minus, OcctVKey_Minus},
+    {Qt::Key_PageUp, Qt::Key_PageUp, OcctVKey_PageUp},
+    {Qt::Key_PageDown, Qt::Key_PageDown, OcctVKey_PageDown},
+    {Qt::Key_Home, Qt::Key_Home, OcctVKey_Home},
+    {Qt::Key_End, Qt::Key_End, OcctVKey_End},
+    {Qt::Key_Escape, Qt::Key_Escape, OcctVKey_Escape},
+    {Qt::Key_Back, Qt::Key_Back, OcctVKey_Back},
+    {Qt::Key_Enter, Qt::Key_Enter, OcctVKey_Enter},
+    {Qt::Key_Backspace, Qt::Key_Backspace, OcctVKey_Backspace},
+    {Qt::Key_Space, Qt::Key_Space, OcctVKey_Space},
+    {Qt::Key_Delete, Qt::Key_Delete, OcctVKey_Delete},
+    {Qt::Key_Shift, Qt::Key_Shift, OcctVKey_Shift},
+    {Qt::Key_Control, Qt::Key_Control, OcctVKey_Control},
+    {Qt::Key_Alt, Qt::Key_Alt, OcctVKey_Alt},
+    {Qt::Key_Menu, Qt::Key_Menu, OcctVKey_Menu},
+    {Qt::Key_Meta, Qt::Key_Meta, OcctVKey_Meta},
+    // Russian layout: the Latin key at the same place.
+    {0x0424, 0x0424, OcctVKey_A},
+    {0x0418, 0x0418, OcctVKey_B},
+    {0x0421, 0x0421, OcctVKey_C},
+    {0x0412, 0x0412, OcctVKey_D},
+    {0x0423, 0x0423, OcctVKey_E},
+    {0x0410, 0x0410, OcctVKey_F},
+    {0x0426, 0x0426, OcctVKey_W},
+    {0x0427, 0x0427, OcctVKey_X},
+    {0x0414, 0x0414, OcctVKey_L},
+    {0x0419, 0x0419, OcctVKey_Q},
+    {0x041A, 0x041A, OcctVKey_R},
+    {0x042B, 0x042B, OcctVKey_S},
+    {0x0415, 0x0415, OcctVKey_T},
+    {0x041C, 0x041C, OcctVKey_V},
+    {0x042F, 0x042F, OcctVKey_Z},
+  };
+}
+
+const std::vector<CommandTable::KeyBinding>& CommandTable::KeyTable() { return THE_KEY_TABLE; }
+
+OcctVKey CommandTable::KeyFromQt(int theQtKey)
+{
+  for (const QtKeyRange& aRange : THE_QT_KEYS)
+  {
+    if (theQtKey >= aRange.First && theQtKey <= aRange.Last)
+    {
+      return OcctVKey(aRange.Code + (theQtKey - aRange.First));
+    }
+  }
+  return OcctVKey_UNKNOWN;
+}
+
+const CommandTable::KeyBinding* CommandTable::KeyCommandRow(OcctVKey theCode, int theModifiers, bool theHasSelection)
+{
+  for (const KeyBinding& aRow : THE_KEY_TABLE)
+  {
+    if (aRow.Command == KeyCommand_None)
+    {
+      continue;
+    }
+    // The codes lie below the modifier flags.
+    const bool isKey = (aRow.When & KeyWhen_AnyModifiers) != 0
+                         ? (aRow.Key & (unsigned(OcctVKeyFlags_SHIFT) - 1u)) == unsigned(theCode)
+                         : aRow.Key == (unsigned(theCode) | unsigned(theModifiers));
+    if (isKey && (theHasSelection || (aRow.When & KeyWhen_Selected) == 0))
+    {
+      return &aRow;
+    }
+  }
+  return nullptr;
 }
 
 CommandTable::CommandTable()
 {
-  for (const KeyBinding& aBinding : THE_KEY_BINDINGS)
+  for (const KeyBinding& aBinding : THE_KEY_TABLE)
   {
-    myKeyBindings.Bind(aBinding.Key, aBinding.Action);
+    if (aBinding.Action != OcctVKey_UNKNOWN)
+    {
+      myKeyBindings.Bind(aBinding.Key, aBinding.Action);
+    }
   }
 }
 
@@ -105,9 +212,9 @@ void CommandTable::Fill(Corvisto* theController)
   // Apart from the report QML shows: the box must not change what the panel holds.
   SetCommand(OwnId_VolumeReport, new CmdShapeProperties(theController, CmdShapeProperties::Section_BasicComputed));
   // The actions of the keys, and fitting the selection from the tree's menu.
-  for (const KeyBinding& aBinding : THE_KEY_BINDINGS)
+  for (const KeyBinding& aBinding : THE_KEY_TABLE)
   {
-    if (!myNavCommands.IsBound(int(aBinding.Action)))
+    if (aBinding.Action != OcctVKey_UNKNOWN && !myNavCommands.IsBound(int(aBinding.Action)))
     {
       myNavCommands.Bind(int(aBinding.Action), new CmdNavigationAction(theController, aBinding.Action));
     }

@@ -12,11 +12,12 @@
 #include <QStringList>
 
 #include <array>
+#include <vector>
 
 class Corvisto;
 
-//! The controller's commands, indexed by command id, and the navigation
-//! action bound to each key. Filled by the controller's construction and
+//! The controller's commands, indexed by command id, and what each key runs:
+//! a navigation action or a command. Filled by the controller's construction and
 //! unchanged afterwards: read without a lock from any thread. The table
 //! makes its commands itself (Fill()), so that the controller needs none of
 //! the command classes: it runs them by id and reaches the few results it
@@ -40,6 +41,33 @@ public:
     OwnId_NB                                                       //!< size of the whole table
   };
 
+  //! What a key row runs apart from the commands of the table.
+  enum KeyCommand
+  {
+    KeyCommand_None = -1,                 //!< a navigation row: its action names the command
+    KeyCommand_ClearSelection = OwnId_NB, //!< the controller clears the selection itself
+  };
+
+  //! When a key row applies, beyond its key and modifiers.
+  enum KeyWhen
+  {
+    KeyWhen_Always = 0,
+    KeyWhen_Selected = 0x1,     //!< only while the tree has a selection
+    KeyWhen_AnyModifiers = 0x2, //!< whatever modifiers are held
+  };
+
+  //! One key binding. A navigation row holds its action while the key is
+  //! down and runs the action's navigation command on the press; a command
+  //! row runs its command once on the press (never on an auto-repeat) and
+  //! goes before the navigation rows.
+  struct KeyBinding
+  {
+    unsigned int Key; //!< OcctVKey code ORed with OcctVKeyFlags
+    OcctVKey Action;  //!< navigation action; OcctVKey_UNKNOWN on a command row
+    int Command;      //!< a command id (Corvisto::CmdId) or a KeyCommand
+    int When;         //!< KeyWhen flags
+  };
+
   //! Hasher of key values (an OcctVKey code ORed with OcctVKeyFlags): the
   //! value without its sign bit.
   struct UnsignedIntHasher
@@ -55,6 +83,13 @@ public:
   typedef NCollection_DataMap<unsigned int, OcctVKey, UnsignedIntHasher> KeyBindingMap;
 
 public:
+  //! Every key binding, command rows first (the first that applies wins).
+  static const std::vector<KeyBinding>& KeyTable();
+
+  //! The OcctVKey code of a Qt key (Cyrillic capitals by their place on the
+  //! Russian layout); OcctVKey_UNKNOWN for other keys.
+  static OcctVKey KeyFromQt(int theQtKey);
+
   //! Fills the key bindings; no command yet.
   CommandTable();
 
@@ -62,8 +97,12 @@ public:
   //! (not owned; it outlives the table). Called once, by its construction.
   void Fill(Corvisto* theController);
 
-  //! The key bindings.
+  //! The navigation rows of the key table, by key.
   const KeyBindingMap& KeyBindings() const { return myKeyBindings; }
+
+  //! The command row that theCode with theModifiers (OcctVKeyFlags) runs;
+  //! null when none applies.
+  static const KeyBinding* KeyCommandRow(OcctVKey theCode, int theModifiers, bool theHasSelection);
 
   //! The action bound to theKey (an OcctVKey code ORed with OcctVKeyFlags);
   //! OcctVKey_UNKNOWN when none.
@@ -100,6 +139,12 @@ public:
   //! one fitting the selection (apart from the command ids QML runs); null
   //! for any other action.
   opencascade::handle<CmdBase> NavigationCommand(OcctVKey theAction) const;
+
+  //! Puts theCommand in place of the navigation command of theAction.
+  void SetNavigationCommand(OcctVKey theAction, const opencascade::handle<CmdBase>& theCommand)
+  {
+    myNavCommands.Bind(int(theAction), theCommand);
+  }
 
   //! Runs the navigation command of theAction; false when there is none or
   //! it failed.

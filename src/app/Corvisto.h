@@ -387,6 +387,9 @@ public: //! @name QML: pointer, touch and keys (Corvisto_Input.cpp)
   //! Queues a zoom step at (x, y), about the centre when either is negative;
   //! steps at one point merge until the next frame. Non-finite: ignored.
   Q_INVOKABLE virtual void UpdateZoom(double theX, double theY, double theDelta);
+  //! A wheel turn over the view (item pixels, Qt's angle delta and modifiers):
+  //! Control twists, Shift alone does nothing, else it zooms (UpdateZoom).
+  Q_INVOKABLE void wheelTurned(double theX, double theY, const QPoint& theAngleDelta, int theModifiers);
 
   Q_INVOKABLE void AddTouchPoint(int theId, double theX, double theY, bool theClearBefore = false);
   Q_INVOKABLE void UpdateTouchPoint(int theId, double theX, double theY);
@@ -843,6 +846,8 @@ private:
   double ViewPixelRatio() const override;
   double ThresholdScale() const override;
   void RequestFrame() override { updateWindow(); }
+  double WheelScale() const override;
+  void WheelZoom(double theX, double theY, double theDelta) override { UpdateZoom(theX, theY, theDelta); }
   void GrabMouse(QQuickItem* theTarget) override;
   void ReleaseMouseGrab() override;
   bool CursorPlace(QRect& theWindow, QPoint& theCursor) const override;

@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "models/TreeModel.h"
+#include "services/ScaleController.h"
 
 #include <QCursor>
 #include <QQuickWindow>
@@ -26,100 +27,7 @@ static_assert(int(Corvisto::UiNavigateMode_Orbit) == int(PointerInput::UiNavigat
                 && int(Corvisto::UiNavigateMode_FirstPersonWalk) == int(PointerInput::UiNavigateMode_FirstPersonWalk),
               "navigation modes differ");
 
-OcctVKey Corvisto::KeyFromQt(int theQtKey)
-{
-  if (theQtKey >= Qt::Key_A && theQtKey <= Qt::Key_Z)
-  {
-    return OcctVKey(OcctVKey_A + (theQtKey - Qt::Key_A));
-  }
-  if (theQtKey >= Qt::Key_0 && theQtKey <= Qt::Key_9)
-  {
-    return OcctVKey(OcctVKey_0 + (theQtKey - Qt::Key_0));
-  }
-  if (theQtKey >= Qt::Key_F1 && theQtKey <= Qt::Key_F12)
-  {
-    return OcctVKey(OcctVKey_F1 + (theQtKey - Qt::Key_F1));
-  }
-  switch (theQtKey)
-  {
-  case Qt::Key_Up:
-    return OcctVKey_Up;
-  case Qt::Key_Down:
-    return OcctVKey_Down;
-  case Qt::Key_Left:
-    return OcctVKey_Left;
-  case Qt::Key_Right:
-    return OcctVKey_Right;
-  case Qt::Key_Plus:
-    return OcctVKey_Plus;
-  case Qt::Key_Minus:
-    return OcctVKey_Minus;
-  case Qt::Key_PageUp:
-    return OcctVKey_PageUp;
-  case Qt::Key_PageDown:
-    return OcctVKey_PageDown;
-  case Qt::Key_Home:
-    return OcctVKey_Home;
-  case Qt::Key_End:
-    return OcctVKey_End;
-  case Qt::Key_Escape:
-    return OcctVKey_Escape;
-  case Qt::Key_Back:
-    return OcctVKey_Back;
-  case Qt::Key_Enter:
-    return OcctVKey_Enter;
-  case Qt::Key_Backspace:
-    return OcctVKey_Backspace;
-  case Qt::Key_Space:
-    return OcctVKey_Space;
-  case Qt::Key_Delete:
-    return OcctVKey_Delete;
-  case Qt::Key_Shift:
-    return OcctVKey_Shift;
-  case Qt::Key_Control:
-    return OcctVKey_Control;
-  case Qt::Key_Alt:
-    return OcctVKey_Alt;
-  case Qt::Key_Menu:
-    return OcctVKey_Menu;
-  case Qt::Key_Meta:
-    return OcctVKey_Meta;
-  // Russian layout: the Latin key at the same place.
-  case 0x0424:
-    return OcctVKey_A;
-  case 0x0418:
-    return OcctVKey_B;
-  case 0x0421:
-    return OcctVKey_C;
-  case 0x0412:
-    return OcctVKey_D;
-  case 0x0423:
-    return OcctVKey_E;
-  case 0x0410:
-    return OcctVKey_F;
-  case 0x0426:
-    return OcctVKey_W;
-  case 0x0427:
-    return OcctVKey_X;
-  case 0x0414:
-    return OcctVKey_L;
-  case 0x0419:
-    return OcctVKey_Q;
-  case 0x041A:
-    return OcctVKey_R;
-  case 0x042B:
-    return OcctVKey_S;
-  case 0x0415:
-    return OcctVKey_T;
-  case 0x041C:
-    return OcctVKey_V;
-  case 0x042F:
-    return OcctVKey_Z;
-  default:
-    break;
-  }
-  return OcctVKey_UNKNOWN;
-}
+OcctVKey Corvisto::KeyFromQt(int theQtKey) { return CommandTable::KeyFromQt(theQtKey); }
 
 double Corvisto::ThresholdScale() const
 {
@@ -168,6 +76,11 @@ void Corvisto::UpdateZoom(double theX, double theY, double theDelta)
   myPointerInput.UpdateZoom(theX, theY, theDelta);
 }
 
+void Corvisto::wheelTurned(double theX, double theY, const QPoint& theAngleDelta, int theModifiers)
+{
+  myPointerInput.wheelTurned(theX, theY, theAngleDelta, theModifiers);
+}
+
 void Corvisto::selectInViewer(const QPoint& thePoint, bool theToAdd)
 {
   myPointerInput.selectInViewer(thePoint, theToAdd);
@@ -214,6 +127,8 @@ double Corvisto::ViewPixelRatio() const
   const QQuickWindow* aWindow = window();
   return aWindow != nullptr ? aWindow->effectiveDevicePixelRatio() : 1.0;
 }
+
+double Corvisto::WheelScale() const { return myScaleController != nullptr ? myScaleController->scaleRatio() : 1.0; }
 
 void Corvisto::GrabMouse(QQuickItem* theTarget) { theTarget->grabMouse(); }
 
@@ -320,48 +235,17 @@ bool Corvisto::navigationKeyPressed(int theKey, int, uint, bool theIsAutoRepeat)
 
   if (!theIsAutoRepeat && myTreeModel != nullptr)
   {
-    const bool hasSelection = myTreeModel->hasSelectedTreeItems();
-    int aCommand = CmdId_UNKNOWN;
-    if (aCode == OcctVKey_A && aMask == OcctVKeyFlags_ALT)
+    const CommandTable::KeyBinding* aRow =
+      CommandTable::KeyCommandRow(aCode, aMask, myTreeModel->hasSelectedTreeItems());
+    if (aRow != nullptr)
     {
-      aCommand = CmdId_CmdShowHide_ShowErased;
-    }
-    else if (aCode == OcctVKey_A && aMask == (OcctVKeyFlags_SHIFT | OcctVKeyFlags_CTRL) && hasSelection)
-    {
-      clearSelection();
-      updateWindow();
-      return true;
-    }
-    else if (aCode == OcctVKey_H && aMask == OcctVKeyFlags_ALT && hasSelection)
-    {
-      aCommand = CmdId_CmdShowHide_Hide;
-    }
-    else if (aCode == OcctVKey_I && aMask == OcctVKeyFlags_ALT && hasSelection)
-    {
-      aCommand = CmdId_CmdShowHide_ShowOnly;
-    }
-    else if (aCode == OcctVKey_Space && hasSelection)
-    {
-      aCommand = CmdId_CmdShowHide_ShowOrHide;
-    }
-    else if (aCode == OcctVKey_Delete && hasSelection)
-    {
-      aCommand = CmdId_CmdShowHide_Hide;
-    }
-    if (aCommand != CmdId_UNKNOWN)
-    {
-      // The command runner is looked up by name: without it the key does nothing.
-      CmdId anId = CmdId(aCommand);
-      bool aResult = false;
-      for (const char* aType : {"Corvisto::CmdId", "CmdId"})
+      if (aRow->Command == CommandTable::KeyCommand_ClearSelection)
       {
-        const QByteArray aSignature = QByteArray("cadRunCommand(") + aType + ")";
-        if (metaObject()->indexOfMethod(aSignature.constData()) >= 0)
-        {
-          QMetaObject::invokeMethod(this, "cadRunCommand", Qt::DirectConnection, Q_RETURN_ARG(bool, aResult),
-                                    QGenericArgument(aType, &anId));
-          break;
-        }
+        clearSelection();
+      }
+      else
+      {
+        cadRunCommand(CmdId(aRow->Command));
       }
       updateWindow();
       return true;

@@ -319,6 +319,38 @@ void PointerInput::UpdateZoom(double theX, double theY, double theDelta)
   myHost.RequestFrame();
 }
 
+void PointerInput::wheelTurned(double theX, double theY, const QPoint& theAngleDelta, int theModifiers)
+{
+  const double aDelta = theAngleDelta.y() / 8.0;
+  if ((theModifiers & Qt::ControlModifier) == 0)
+  {
+    if ((theModifiers & Qt::ShiftModifier) == 0)
+    {
+      myHost.WheelZoom(theX, theY, myHost.WheelScale() * aDelta);
+    }
+    return;
+  }
+
+  // The twist is the touch gesture's: two points on a line through the
+  // pointer, turned about it, so that the frame step measures the angle.
+  const double anAngle = (aDelta / 5.0) * M_PI / 180.0;
+  const double aCos = std::cos(anAngle);
+  const double aSin = std::sin(anAngle);
+  const std::pair<int, Graphic3d_Vec2d> aPoints[2] = {{1, Graphic3d_Vec2d(0.9 * theX, 0.9 * theY)},
+                                                      {2, Graphic3d_Vec2d(1.1 * theX, 1.1 * theY)}};
+  RemoveTouchPoint(-1, false);
+  for (const auto& aPoint : aPoints)
+  {
+    AddTouchPoint(aPoint.first, aPoint.second.x(), aPoint.second.y(), false);
+  }
+  for (const auto& aPoint : aPoints)
+  {
+    const double aDx = aPoint.second.x() - theX;
+    const double aDy = aPoint.second.y() - theY;
+    UpdateTouchPoint(aPoint.first, theX + aDx * aCos - aDy * aSin, theY + aDx * aSin + aDy * aCos);
+  }
+}
+
 void PointerInput::selectInViewer(const QPoint& thePoint, bool theToAdd)
 {
   OcctViewInputBuffer& aGui = myHost.InputViewer().viewInput.guiBuffer;

@@ -52,6 +52,11 @@ public:
   virtual double ThresholdScale() const = 0;
   //! Asks the window for a frame.
   virtual void RequestFrame() = 0;
+  //! The theme's scale ratio: a wheel notch zooms by it.
+  virtual double WheelScale() const = 0;
+  //! A zoom step of theDelta at (x, y) as the controller takes it (the
+  //! product's viewer zooms its own way).
+  virtual void WheelZoom(double theX, double theY, double theDelta) = 0;
 
   //! Mouse-look: theTarget grabs the mouse; the grab ends again.
   virtual void GrabMouse(QQuickItem* theTarget) = 0;
@@ -186,6 +191,12 @@ public:
   //! steps at one point merge until the next frame. Non-finite: ignored.
   void UpdateZoom(double theX, double theY, double theDelta);
 
+  //! A wheel turn at (x, y) with theAngleDelta (eighths of a degree; the
+  //! vertical one counts): Control twists the view about the point, a
+  //! degree per five of the wheel's; without Shift it zooms there; Shift
+  //! alone does nothing.
+  void wheelTurned(double theX, double theY, const QPoint& theAngleDelta, int theModifiers);
+
   void AddTouchPoint(int theId, double theX, double theY, bool theClearBefore);
   void UpdateTouchPoint(int theId, double theX, double theY);
   //! Id -1 removes all; with theClearSelectPnts the last removal commits a
@@ -219,7 +230,6 @@ public:
   MouseGesture ActiveGesture() const { return myInput.activeGesture; }
   //! The pointer and touch state (GUI thread).
   const InputState& State() const { return myInput; }
-  InputState& ChangeState() { return myInput; }
 
 private:
   //! Button update shared by press, release and move.

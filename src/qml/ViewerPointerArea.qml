@@ -12,31 +12,14 @@ MouseArea {
     hoverEnabled: true
     cursorShape: shape_viewer.toHideCursor ? Qt.BlankCursor : Qt.ArrowCursor
 
-    property int __mouseZoomPrev: -1
-    property int mouseThreshold: 3
-    property point __myMouseStart: Qt.point(-1, -1)
-    property int __myActiveGesture: Corvisto.MouseGesture_None
-
     function getMouseInputFlags(theMouse) {
         return theMouse.source === Qt.MouseEventNotSynthesized
                ? Corvisto.MouseSource_PreciseDevice : Corvisto.MouseSource_Emulated
     }
 
-    function setActiveGesture(theGesture) {
-        if (theGesture !== __myActiveGesture) {
-            if (polyselect_button.visible) {
-                polyselect_button.hideButton()
-            } else {
-                shape_viewer.RemoveTouchPoint(-1)
-            }
-        }
-        __myActiveGesture = theGesture
-    }
-
+    // The gestures are the controller's: each event goes there as it comes.
     onPressed: {
         root_item.forceActiveFocus()
-        setActiveGesture(Corvisto.MouseGesture_None)
-        __myMouseStart = Qt.point(mouse.x, mouse.y)
         shape_viewer.mouseButtonPressed(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
                                         getMouseInputFlags(mouse), minor_overflow_bar.transformation)
     }
@@ -47,9 +30,6 @@ MouseArea {
     }
 
     onPositionChanged: {
-        if (__myActiveGesture === Corvisto.MouseGesture_Selection_RubberBand && pressed) {
-            shape_viewer.DrawRubberBand(__myMouseStart.x, __myMouseStart.y, mouse.x, mouse.y)
-        }
         shape_viewer.mousePositionChanged(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
                                           getMouseInputFlags(mouse), minor_overflow_bar.transformation,
                                           pointer_area)
@@ -58,13 +38,6 @@ MouseArea {
     onReleased: {
         if (mouse.button === Qt.RightButton && contextMenu.fill()) {
             contextMenu.popup()
-        }
-        if (__myActiveGesture === Corvisto.MouseGesture_Selection_RubberBand) {
-            shape_viewer.RemoveTouchPoint(-1, true)
-        } else if (__myActiveGesture === Corvisto.MouseGesture_Selection_Polygon
-                && Math.abs(mouse.x - __myMouseStart.x) <= mouseThreshold
-                && Math.abs(mouse.y - __myMouseStart.y) <= mouseThreshold) {
-            shape_viewer.AddPntForPolySelection(mouse.x, mouse.y)
         }
         shape_viewer.mouseButtonReleased(Qt.point(mouse.x, mouse.y), mouse.buttons, mouse.modifiers,
                                          getMouseInputFlags(mouse), minor_overflow_bar.transformation)
@@ -75,27 +48,7 @@ MouseArea {
             return
         }
         polyselect_button.visible = false
-        var aDelta = wheel.angleDelta.y / 8
-        if (wheel.modifiers & Qt.ControlModifier) {
-            // Twist about the pointer: two touch points turned about their middle.
-            var anAngle = (aDelta / 5) * Math.PI / 180
-            var aCos = Math.cos(anAngle)
-            var aSin = Math.sin(anAngle)
-            var aPoints = [[1, 0.9 * wheel.x, 0.9 * wheel.y], [2, 1.1 * wheel.x, 1.1 * wheel.y]]
-            shape_viewer.RemoveTouchPoint(-1)
-            shape_viewer.AddTouchPoint(aPoints[0][0], aPoints[0][1], aPoints[0][2])
-            shape_viewer.AddTouchPoint(aPoints[1][0], aPoints[1][1], aPoints[1][2])
-            for (var i = 0; i < aPoints.length; ++i) {
-                var aDx = aPoints[i][1] - wheel.x
-                var aDy = aPoints[i][2] - wheel.y
-                shape_viewer.UpdateTouchPoint(aPoints[i][0], wheel.x + aDx * aCos - aDy * aSin,
-                                              wheel.y + aDx * aSin + aDy * aCos)
-            }
-        } else if (wheel.modifiers & Qt.ShiftModifier) {
-            // reserved
-        } else {
-            zoomViewerAtPoint(wheel.x, wheel.y, scaleRatio() * aDelta)
-        }
+        shape_viewer.wheelTurned(wheel.x, wheel.y, wheel.angleDelta, wheel.modifiers)
     }
 
     MultiPointTouchArea {

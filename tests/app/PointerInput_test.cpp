@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 #include <limits>
@@ -47,6 +48,8 @@ namespace
     double ViewPixelRatio() const override { return Ratio; }
     double ThresholdScale() const override { return Threshold; }
     void RequestFrame() override { ++Frames; }
+    double WheelScale() const override { return Scale; }
+    void WheelZoom(double theX, double theY, double theDelta) override { Zooms.push_back({theX, theY, theDelta}); }
     void GrabMouse(QQuickItem* theTarget) override { Grabbed.push_back(theTarget); }
     void ReleaseMouseGrab() override { ++GrabReleases; }
     bool CursorPlace(QRect& theWindow, QPoint& theCursor) const override
@@ -80,6 +83,7 @@ namespace
     bool HasWindow = false; // as a controller before its window comes
     double Ratio = 1.0;
     double Threshold = 1.0;
+    double Scale = 1.0;
     QRect WindowRect{0, 0, 640, 480};
     QPoint Cursor{320, 240};
     bool IsMeasuring = false;
@@ -90,6 +94,7 @@ namespace
     std::vector<QPoint> CursorMoves;
     std::vector<std::pair<bool, bool>> Published;
     std::vector<bool> PlaneHovers;
+    std::vector<std::array<double, 3>> Zooms; //!< (x, y, delta) of each WheelZoom
   };
 
   const PointerInput::MouseSource THE_PRECISE = PointerInput::MouseSource_PreciseDevice;
@@ -295,6 +300,80 @@ TEST_F(PointerInputTest, WheelStepsMergeAtOnePointAndBadNumbersAreIgnored)
   myInput->AddPntForPolySelection(anInf, 1.0);
   EXPECT_EQ(Gui().selectionKind, 0);
   EXPECT_TRUE(Gui().selectionPoints.empty());
+}
+
+// A wheel notch (120) is 15 degrees of the wheel: a zoom step of 15 times
+// the theme's scale through the controller, or with Control a twist of 3
+// degrees about the pointer made of the two-finger gesture's touch points.
+TEST_F(PointerInputTest, WheelZoomsScaledOrTwistsAboutThePointer)
+{
+  struct Case
+  {
+    const char* Name;
+    int Modifiers;
+    int AngleDelta;
+    double Zoom;     //!< expected zoom delta; 0: no zoom step
+    double TwistDeg; //!< expected twist; 0: no twist
+  };
+  const Case THE_CASES[] = {
+    {"notch away", 0, 120, 22.5, 0.0},
+    {"notch back", 0, -120, -22.5, 0.0},
+    {"half notch", Qt::AltModifier, 60, 11.25, 0.0},
+    {"Shift", Qt::ShiftModifier, 120, 0.0, 0.0},
+    {"Control", Qt::ControlModifier, 120, 0.0, 3.0},
+    {"Control back", Qt::ControlModifier, -120, 0.0, -3.0},
+    {"Control+Shift", Qt::ControlModifier | Qt::ShiftModifier, 240, 0.0, 6.0},
+  };
+  const Graphic3d_Vec2d aCentre(400.0, 300.0);
+  for (const Case& aCase : THE_CASES)
+  {
+    Reset();
+    myHost->Scale = 1.5;
+    myHost->Options.isZRotation = true;
+    // A finger already down: a twist takes its place.
+    myInput->AddTouchPoint(5, 10.0, 10.0, false);
+    Sync();
+    myInput->wheelTurned(aCentre.x(), aCentre.y(), QPoint(0, aCase.AngleDelta), aCase.Modifiers);
+
+    if (aCase.Zoom != 0.0)
+    {
+      ASSERT_EQ(myHost->Zooms.size(), 1u) << aCase.Name;
+      EXPECT_EQ(myHost->Zooms[0], (std::array<double, 3>{400.0, 300.0, aCase.Zoom})) << aCase.Name;
+    }
+    else
+    {
+      EXPECT_TRUE(myHost->Zooms.empty()) << aCase.Name;
+    }
+    const std::map<int, PointerInput::TouchPoint>& aTouch = myInput->State().touchPoints;
+    if (aCase.TwistDeg == 0.0)
+    {
+      EXPECT_EQ(aTouch.size(), 1u) << aCase.Name;
+      EXPECT_EQ(aTouch.count(5), 1u) << aCase.Name;
+      EXPECT_FALSE(Sync().toRotateZ) << aCase.Name;
+      continue;
+    }
+
+    ASSERT_EQ(aTouch.size(), 2u) << aCase.Name;
+    const Graphic3d_Vec2d THE_FROM[2] = {aCentre * 0.9, aCentre * 1.1};
+    int anIndex = 0;
+    for (const auto& aPoint : aTouch)
+    {
+      EXPECT_EQ(aPoint.first, anIndex + 1) << aCase.Name;
+      EXPECT_EQ(aPoint.second.from, THE_FROM[anIndex]) << aCase.Name;
+      const Graphic3d_Vec2d aFrom = aPoint.second.from - aCentre;
+      const Graphic3d_Vec2d aTo = aPoint.second.to - aCentre;
+      const double anAngle = std::atan2(aFrom.x() * aTo.y() - aFrom.y() * aTo.x(), aFrom.Dot(aTo)) * 180.0 / M_PI;
+      EXPECT_NEAR(anAngle, aCase.TwistDeg, 1.0e-9) << aCase.Name;
+      EXPECT_NEAR(aTo.Modulus(), aFrom.Modulus(), 1.0e-9) << aCase.Name;
+      ++anIndex;
+    }
+    // The frame turns the view by the same angle, and neither zooms nor pans.
+    const OcctViewInputBuffer& aFrame = Sync();
+    EXPECT_TRUE(aFrame.toRotateZ) << aCase.Name;
+    EXPECT_NEAR(aFrame.zRotationAngle, aCase.TwistDeg * M_PI / 180.0, 1.0e-9) << aCase.Name;
+    EXPECT_TRUE(aFrame.zoomSteps.empty()) << aCase.Name;
+    EXPECT_FALSE(aFrame.toPan) << aCase.Name;
+  }
 }
 
 TEST_F(PointerInputTest, OneFingerTurnsPastSixPixels)

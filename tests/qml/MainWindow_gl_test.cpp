@@ -342,37 +342,28 @@ namespace
     QCoreApplication::sendEvent(theWindow, &aWheel);
   }
 
+  // The wheel goes to the controller as it comes; the controller's zoom step
+  // of a notch is the scaled angle (the twist is tested with the pointer input).
   TEST_F(MainWindowTest, WheelNotchZoomsByTheScaledAngle)
   {
     load();
     sendWheel(myWindow, viewerPoint(400, 300), Qt::NoModifier);
+    const QList<Call> aWheels = callsNamed("wheelTurned");
+    ASSERT_EQ(aWheels.size(), 1);
+    EXPECT_EQ(aWheels.first().args, (QVariantList{400.0, 300.0, QPoint(0, 120), int(Qt::NoModifier)}));
     const QList<Call> aZooms = callsNamed("UpdateZoom");
     ASSERT_EQ(aZooms.size(), 1);
     EXPECT_EQ(aZooms.first().args, (QVariantList{400.0, 300.0, 22.5}));
   }
 
-  TEST_F(MainWindowTest, ControlWheelNotchTwistsByThreeDegrees)
+  TEST_F(MainWindowTest, ControlWheelNotchGoesToTheControllerAndZoomsNot)
   {
     load();
     sendWheel(myWindow, viewerPoint(400, 300), Qt::ControlModifier);
     EXPECT_TRUE(callsNamed("UpdateZoom").isEmpty());
-    const QList<Call> anAdded = callsNamed("AddTouchPoint");
-    const QList<Call> aMoved = callsNamed("UpdateTouchPoint");
-    ASSERT_EQ(anAdded.size(), 2);
-    ASSERT_EQ(aMoved.size(), 2);
-    for (int anIndex = 0; anIndex < 2; ++anIndex)
-    {
-      const int anId = anIndex + 1;
-      EXPECT_EQ(anAdded[anIndex].args.at(0).toInt(), anId);
-      EXPECT_EQ(aMoved[anIndex].args.at(0).toInt(), anId);
-      const double aFromX = anAdded[anIndex].args.at(1).toDouble() - 400.0;
-      const double aFromY = anAdded[anIndex].args.at(2).toDouble() - 300.0;
-      const double aToX = aMoved[anIndex].args.at(1).toDouble() - 400.0;
-      const double aToY = aMoved[anIndex].args.at(2).toDouble() - 300.0;
-      const double anAngle = std::atan2(aFromX * aToY - aFromY * aToX, aFromX * aToX + aFromY * aToY) * 180.0 / M_PI;
-      EXPECT_NEAR(anAngle, 3.0, 1e-9);
-      EXPECT_NEAR(std::hypot(aToX, aToY), std::hypot(aFromX, aFromY), 1e-9);
-    }
+    const QList<Call> aWheels = callsNamed("wheelTurned");
+    ASSERT_EQ(aWheels.size(), 1);
+    EXPECT_EQ(aWheels.first().args, (QVariantList{400.0, 300.0, QPoint(0, 120), int(Qt::ControlModifier)}));
   }
 
   TEST_F(MainWindowTest, TapSelects)

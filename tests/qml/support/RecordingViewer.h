@@ -67,6 +67,12 @@ public:
   {
     record("UpdateZoom", {theX, theY, theDelta});
   }
+  Q_INVOKABLE void wheelTurned(double theX, double theY, const QPoint& theAngleDelta, int theModifiers)
+  {
+    record("wheelTurned", {theX, theY, theAngleDelta, theModifiers});
+    // The controller makes its zoom step of it, recorded as UpdateZoom.
+    Corvisto::wheelTurned(theX, theY, theAngleDelta, theModifiers);
+  }
   Q_INVOKABLE void AddTouchPoint(int theId, double theX, double theY, bool theClearBefore = false)
   {
     record("AddTouchPoint", {theId, theX, theY, theClearBefore});
