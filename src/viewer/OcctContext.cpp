@@ -1,7 +1,6 @@
 #include "viewer/OcctContext.h"
 #include "viewer/CafShapePrsWalk.h"
 
-#include <AIS_ConnectedInteractive.hxx>
 #include <AIS_Selection.hxx>
 #include <Graphic3d_CView.hxx>
 #include <Message.hxx>
@@ -465,13 +464,5 @@ bool OcctContext::UpdateTextureMaps()
 
 Handle(CafShapePrs) OcctContext::getShapePrs(const Handle(AIS_InteractiveObject)& theObject)
 {
-  if (const Handle(CafShapePrs) aPrs = AsShapePrs(theObject))
-  {
-    return aPrs;
-  }
-  if (const Handle(AIS_ConnectedInteractive) aConnected = Handle(AIS_ConnectedInteractive)::DownCast(theObject))
-  {
-    return AsShapePrs(aConnected->ConnectedTo());
-  }
-  return Handle(CafShapePrs)();
+  return ShapePrsShownBy(theObject);
 }
