@@ -3,7 +3,7 @@
 
 #include "app/Corvisto.h"
 #include "services/PixMapQt.h"
-#include "viewer/CafShapePrs.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include <Graphic3d_Texture2Dmanual.hxx>
 #include <Message.hxx>
@@ -28,33 +28,31 @@ namespace
     const OcctDefaultStyle& aStyle = *theCtrl.defaultStyle;
     const bool isShown = aStyle.DisplayMode() != 0 && aStyle.DisplayMode() != 1;
     bool isRecomputed = false;
-    AIS_ListOfInteractive anObjects;
-    theCtrl.context->ObjectsInside(anObjects);
-    for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
-    {
-      const opencascade::handle<CafShapePrs> aPrs = OcctContext::getShapePrs(anObj);
-      if (aPrs.IsNull()
-          || aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theOldLimit)
-               == aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theNewLimit))
+    ForEachShapePrsObject(
+      AllObjects(*theCtrl.context),
+      [&](const opencascade::handle<AIS_InteractiveObject>& anObj, const opencascade::handle<CafShapePrs>& aPrs)
       {
-        continue;
-      }
-      if (isShown)
-      {
-        anObj->SetToUpdate();
-        theCtrl.context->PendingUpdateAdd(anObj, 6);
-        isRecomputed = true;
-        continue;
-      }
-      for (PrsMgr_Presentations::Iterator aPrsIt(anObj->Presentations()); aPrsIt.More(); aPrsIt.Next())
-      {
-        const int aMode = aPrsIt.Value()->Mode();
-        if (aMode != 0 && aMode != 1)
+        if (aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theOldLimit)
+            == aStyle.toDrawMeshEdges(aPrs->NbTriangles(), theNewLimit))
         {
-          anObj->SetToUpdate(aMode);
+          return;
         }
-      }
-    }
+        if (isShown)
+        {
+          anObj->SetToUpdate();
+          theCtrl.context->PendingUpdateAdd(anObj, 6);
+          isRecomputed = true;
+          return;
+        }
+        for (PrsMgr_Presentations::Iterator aPrsIt(anObj->Presentations()); aPrsIt.More(); aPrsIt.Next())
+        {
+          const int aMode = aPrsIt.Value()->Mode();
+          if (aMode != 0 && aMode != 1)
+          {
+            anObj->SetToUpdate(aMode);
+          }
+        }
+      });
     return isRecomputed;
   }
 }
@@ -135,18 +133,15 @@ void CmdApplyOption::setIsoOnMesh(bool theValue)
       {
         return CmdResult_Done;
       }
-      AIS_ListOfInteractive anObjects;
-      aCtrl.context->DisplayedObjects(anObjects);
       bool isUpdated = false;
-      for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
-      {
-        if (!OcctContext::getShapePrs(anObj).IsNull())
+      ForEachShapePrsObject(
+        ShownObjects(*aCtrl.context),
+        [&](const opencascade::handle<AIS_InteractiveObject>& anObj, const opencascade::handle<CafShapePrs>&)
         {
           anObj->SetToUpdate(0);
           aCtrl.context->Update(anObj, false);
           isUpdated = true;
-        }
-      }
+        });
       if (isUpdated)
       {
         aCtrl.invalidateView();

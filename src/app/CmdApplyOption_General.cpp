@@ -186,15 +186,6 @@ struct CmdApplyOption::GeneralHandlers
     }
   }
 
-  static void highlightTrace(CmdApplyOption& theCmd)
-  {
-    Corvisto& aCtrl = *theCmd.myController;
-    if (!aCtrl.dynamicStyle.IsNull() && aCtrl.dynamicStyle->toTrace != theCmd.myValue.toBool())
-    {
-      theCmd.locked([&]() { aCtrl.dynamicStyle->toTrace = theCmd.myValue.toBool(); });
-    }
-  }
-
   static void verbose(CmdApplyOption& theCmd) { MsgPrinter::SetVerbose(theCmd.myValue.toBool()); }
 
   // The GL switches take effect with the next context: they are only ever
@@ -261,7 +252,8 @@ const CmdApplyOption::HandlerTable& CmdApplyOption::generalTable()
       // Only enables the dynamic highlighting rows.
       {OptionIds::IsHighLight, &H::nothing},
       {OptionIds::IsDynHighlightPopup, &H::highlightPopup},
-      {OptionIds::IsDynHighlightTrace, &H::highlightTrace},
+      // Kept by the page: the highlighting draws no diagnostics.
+      {OptionIds::IsDynHighlightTrace, &H::nothing},
       {OptionIds::DynHighlightMode, &H::highlightMode},
       {OptionIds::SelHighlightMode, &H::highlightMode},
       {OptionIds::AnimDelay1, &H::animationDelay},

@@ -3,8 +3,8 @@
 #include "app/Corvisto.h"
 #include "meshprs/MeshBvhQueue.h"
 #include "models/TreeModel.h"
+#include "viewer/CafShapePrsWalk.h"
 
-#include <AIS_ListOfInteractive.hxx>
 #include <BRep_Tool.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -286,30 +286,25 @@ void CmdMeshModification::refreshPresentations(const TDF_LabelMap& theLabels)
     return;
   }
   std::vector<opencascade::handle<CafShapeOwner>> anExactOwners;
-  AIS_ListOfInteractive anObjects;
-  aCtx->ObjectsInside(anObjects);
-  for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-  {
-    const opencascade::handle<CafShapePrs> aPrs = OcctContext::getShapePrs(anObjIter.Value());
-    if (aPrs.IsNull())
+  ForEachShapePrsObject(
+    AllObjects(*aCtx),
+    [&](const opencascade::handle<AIS_InteractiveObject>&, const opencascade::handle<CafShapePrs>& aPrs)
     {
-      continue;
-    }
-    for (const opencascade::handle<CafShapeOwner>& anOwner : aPrs->Owners())
-    {
-      if (anOwner.IsNull() || anOwner->label.IsNull() || !theLabels.Contains(anOwner->label->Label))
+      for (const opencascade::handle<CafShapeOwner>& anOwner : aPrs->Owners())
       {
-        continue;
+        if (anOwner.IsNull() || anOwner->label.IsNull() || !theLabels.Contains(anOwner->label->Label))
+        {
+          continue;
+        }
+        if (aPrs->DataSource() != OcctPrsDataSource_Shape)
+        {
+          // Recompute presentation, collect owners, recompute selection.
+          aCtx->PendingUpdateAdd(aPrs, 14);
+          break;
+        }
+        anExactOwners.push_back(anOwner);
       }
-      if (aPrs->DataSource() != OcctPrsDataSource_Shape)
-      {
-        // Recompute presentation, collect owners, recompute selection.
-        aCtx->PendingUpdateAdd(aPrs, 14);
-        break;
-      }
-      anExactOwners.push_back(anOwner);
-    }
-  }
+    });
   for (const opencascade::handle<CafShapeOwner>& anOwner : anExactOwners)
   {
     aCtx->EntityRemove(anOwner);

@@ -1,8 +1,8 @@
 #include "app/CmdPrintViewerStats.h"
 
 #include "app/Corvisto.h"
+#include "viewer/CafShapePrsWalk.h"
 
-#include <AIS_ListOfInteractive.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <OSD_MemInfo.hxx>
@@ -41,39 +41,34 @@ TCollection_AsciiString CmdPrintViewerStats::SceneText() const
   }
   long long aNbGroups = 0, aNbParts = 0, aNbFaces = 0, aNbTriangles = 0;
   std::vector<int> aPartCounts, aGroupCounts;
-  AIS_ListOfInteractive anObjects;
-  myController->context->ObjectsInside(anObjects);
-  for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-  {
-    const opencascade::handle<CafShapePrs> aPrs = OcctContext::getShapePrs(anObjIter.Value());
-    if (aPrs.IsNull())
+  ForEachShapePrsObject(
+    AllObjects(*myController->context),
+    [&](const opencascade::handle<AIS_InteractiveObject>&, const opencascade::handle<CafShapePrs>& aPrs)
     {
-      continue;
-    }
-    ++aNbGroups;
-    aNbParts += aPrs->Owners().Length();
-    int aGroupSum = 0;
-    for (const opencascade::handle<CafShapeOwner>& anOwner : aPrs->Owners())
-    {
-      if (anOwner.IsNull())
+      ++aNbGroups;
+      aNbParts += aPrs->Owners().Length();
+      int aGroupSum = 0;
+      for (const opencascade::handle<CafShapeOwner>& anOwner : aPrs->Owners())
       {
-        continue;
+        if (anOwner.IsNull())
+        {
+          continue;
+        }
+        CafShapeStats aStats;
+        anOwner->Statistics(aStats);
+        aNbFaces += aStats.NbFaces;
+        aGroupSum += aStats.NbTriangles;
+        if (aStats.NbTriangles != 0)
+        {
+          aPartCounts.push_back(aStats.NbTriangles);
+        }
       }
-      CafShapeStats aStats;
-      anOwner->Statistics(aStats);
-      aNbFaces += aStats.NbFaces;
-      aGroupSum += aStats.NbTriangles;
-      if (aStats.NbTriangles != 0)
+      aNbTriangles += aGroupSum;
+      if (aGroupSum != 0)
       {
-        aPartCounts.push_back(aStats.NbTriangles);
+        aGroupCounts.push_back(aGroupSum);
       }
-    }
-    aNbTriangles += aGroupSum;
-    if (aGroupSum != 0)
-    {
-      aGroupCounts.push_back(aGroupSum);
-    }
-  }
+    });
 
   auto aNum = [](long long theValue) { return std::to_string(theValue); };
   std::string aText = "[" + aNum(aNbGroups) + " groups] [" + aNum(aNbParts) + " parts]";

@@ -528,12 +528,6 @@ public: //! @name used by the product item, the options and the tests
   //! The taskbar progress; null until the item has a window.
   TaskbarProgress* TaskbarButton() const { return myTaskbar; }
 
-  //! Materials offered by the material choice, in menu order.
-  const std::array<Graphic3d_NameOfMaterial, THE_NB_MATERIALS>& MaterialList() const { return myMaterials; }
-
-  //! Memory limit in MiB of each task's progress indicator; -1: none.
-  int MemoryLimit() const { return myMemoryLimitMiB; }
-
   //! The commands and the key bindings.
   const CommandTable& Commands() const { return myCommands; }
   CommandTable& ChangeCommands() { return myCommands; }
@@ -868,7 +862,6 @@ private:
 public:
   //! Asks the next drawn frame to report the viewer statistics (any thread).
   void requestViewerStats() { myToPrintStats.store(true); }
-  bool isViewerStatsRequested() const { return myToPrintStats.load(); }
 
 private slots:
   //! The window moved to another screen: the scale follows it.

@@ -2,6 +2,7 @@
 
 #include "models/OptionIds.h"
 #include "services/PersistentSettings.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include <AIS_ListOfInteractive.hxx>
 #include <Geom_Plane.hxx>
@@ -280,12 +281,9 @@ void Corvisto::viewerUpdatePresentations()
     {
       aPlaneIter.Value()->SetCappingMaterial(defaultStyle->material);
     }
-    AIS_ListOfInteractive anObjects;
-    context->ObjectsInside(anObjects);
-    for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-    {
-      const opencascade::handle<CafShapePrs> aPrs = OcctContext::getShapePrs(anIter.Value());
-      if (!aPrs.IsNull())
+    ForEachShapePrsObject(
+      AllObjects(*context),
+      [&](const opencascade::handle<AIS_InteractiveObject>&, const opencascade::handle<CafShapePrs>& aPrs)
       {
         aPrs->UpdateClosed();
         aPrs->UpdateMaterial();
@@ -295,8 +293,7 @@ void Corvisto::viewerUpdatePresentations()
           // made transparent (hidden model) reaches them only when rebuilt.
           context->PendingUpdateAdd(aPrs, OcctUpdateFlags_RecomputePrs);
         }
-      }
-    }
+      });
     if (!view.IsNull())
     {
       view->Invalidate();

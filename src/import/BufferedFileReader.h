@@ -12,8 +12,8 @@
 //! whose last character before the line end is a backslash is joined with
 //! the next one (the backslash becomes a blank, the line end in between is
 //! dropped); a line beginning with "#" is never joined. Long lines come back
-//! whole; only a line (or a run of joined lines) longer than MaxLineLength()
-//! is handed out in pieces of that size.
+//! whole; only a line (or a run of joined lines) longer than the limit of
+//! SetMaxLineLength() is handed out in pieces of that size.
 //!
 //! Readers that parse binary data may use File() directly instead of
 //! ReadLine(); the two must not be mixed on one object.
@@ -63,7 +63,6 @@ public:
 
   //! Line length above which lines are split into pieces; defaults to
   //! THE_MAX_LINE_LENGTH (tests lower it).
-  int MaxLineLength() const { return myMaxLength; }
   void SetMaxLineLength(int theLength);
 
 private:

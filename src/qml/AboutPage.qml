@@ -9,8 +9,6 @@ Rectangle {
 
     property var viewer: null
     property string title: cadTr(qsTr("About"))
-    // Start-up does not publish the program's own version text.
-    readonly property string appVersion: typeof TheVersionOfApp !== "undefined" ? String(TheVersionOfApp) : ""
     readonly property string productName: String(KISOVIEWER_PRODUCT).replace(/"/g, "")
     readonly property string openGLText: viewer && viewer.openGLInfo !== undefined ? viewer.openGLInfo : ""
     readonly property bool advancedShown: viewer && viewer.toShowAdvanced !== undefined ? viewer.toShowAdvanced : false
@@ -30,7 +28,7 @@ Rectangle {
             Text {
                 objectName: "productName"
                 width: parent.width
-                text: productName + (appVersion !== "" ? " " + appVersion : "")
+                text: productName
                 textFormat: Text.PlainText
                 font: font16_bold
                 color: anActiveFontColor

@@ -99,12 +99,6 @@ Item {
         Qt.quit()
     }
 
-    onStateChanged: {
-        if (typeof main_item.backPressedTwice !== "undefined") {
-            main_item.backPressedTwice = false
-        }
-    }
-
     states: [
         State {
             name: "default"

@@ -11,8 +11,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
-#include <QQmlContext>
-#include <QQmlEngine>
 
 namespace
 {
@@ -211,17 +209,6 @@ bool LangController::setLanguage(int theIndex, bool theToSave)
   }
   emit languageChanged();
   return true;
-}
-
-LangController* LangController::fromContext(QObject* theObject)
-{
-  const QQmlEngine* anEngine = theObject != nullptr ? qmlEngine(theObject) : nullptr;
-  const QQmlContext* aContext = anEngine != nullptr ? anEngine->rootContext() : nullptr;
-  if (aContext == nullptr)
-  {
-    return nullptr;
-  }
-  return qobject_cast<LangController*>(aContext->contextProperty("langController").value<QObject*>());
 }
 
 void LangController::setWarningHandler(const WarningHandler& theHandler) { warningHandler() = theHandler; }

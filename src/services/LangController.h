@@ -68,10 +68,6 @@ public:
   // empty for English and for a name that is no language of QLocale.
   static QString qtTranslationPath(const QString& theLanguageName);
 
-  // The object published as "langController" in the root context of the
-  // QML engine owning theObject; null when there is none.
-  static LangController* fromContext(QObject* theObject);
-
   // Always empty: appended to translated texts in QML so that they are
   // evaluated again when the language changes.
   QString emptyString() const { return QString(); }

@@ -3,6 +3,7 @@
 
 #include "viewer/CafShapePrs.h"
 
+#include <AIS_ConnectedInteractive.hxx>
 #include <AIS_InteractiveContext.hxx>
 #include <AIS_ListOfInteractive.hxx>
 #include <SelectMgr_EntityOwner.hxx>
@@ -34,6 +35,37 @@ inline Handle(CafShapePrs) ShapePrsOf(const Handle(SelectMgr_EntityOwner)& theOw
 inline Handle(CafShapePrs) AsShapePrs(const Handle(AIS_InteractiveObject)& theObject)
 {
   return Handle(CafShapePrs)::DownCast(theObject);
+}
+
+//! The shape presentation theObject shows: theObject itself, or the one a
+//! connected copy of it is connected to; null for any other object.
+inline Handle(CafShapePrs) ShapePrsShownBy(const Handle(AIS_InteractiveObject)& theObject)
+{
+  if (const Handle(CafShapePrs) aPrs = AsShapePrs(theObject))
+  {
+    return aPrs;
+  }
+  if (const Handle(AIS_ConnectedInteractive) aConnected = Handle(AIS_ConnectedInteractive)::DownCast(theObject))
+  {
+    return AsShapePrs(aConnected->ConnectedTo());
+  }
+  return Handle(CafShapePrs)();
+}
+
+//! Calls theFunctor(const Handle(AIS_InteractiveObject)&, const Handle(CafShapePrs)&)
+//! for each object of theObjects that shows a shape presentation (see
+//! ShapePrsShownBy()), with that presentation, in list order; for the
+//! updates that go to the object itself, a connected copy included.
+template <typename Functor> void ForEachShapePrsObject(const AIS_ListOfInteractive& theObjects, Functor&& theFunctor)
+{
+  for (AIS_ListOfInteractive::Iterator anObjIter(theObjects); anObjIter.More(); anObjIter.Next())
+  {
+    const Handle(CafShapePrs) aPrs = ShapePrsShownBy(anObjIter.Value());
+    if (!aPrs.IsNull())
+    {
+      theFunctor(anObjIter.Value(), aPrs);
+    }
+  }
 }
 
 //! Calls theFunctor(const Handle(CafShapePrs)&) for each shape presentation

@@ -586,13 +586,5 @@ bool OcctContext::UpdateTextureMaps()
 
 Handle(CafShapePrs) OcctContext::getShapePrs(const Handle(AIS_InteractiveObject)& theObject)
 {
-  if (const Handle(CafShapePrs) aPrs = AsShapePrs(theObject))
-  {
-    return aPrs;
-  }
-  if (const Handle(AIS_ConnectedInteractive) aConnected = Handle(AIS_ConnectedInteractive)::DownCast(theObject))
-  {
-    return AsShapePrs(aConnected->ConnectedTo());
-  }
-  return Handle(CafShapePrs)();
+  return ShapePrsShownBy(theObject);
 }

@@ -21,10 +21,6 @@ public:
   //! layer does nothing.
   void SetZLayer(const Graphic3d_ZLayerId theLayer) override;
 
-public:
-  //! Stored for the option "isDynHighlightTrace"; nothing reads it.
-  bool toTrace = false;
-
 protected:
   //! Alpha 0.7 on the top-most layer, else 0.4; plastic material, interior,
   //! edge, line and isoline colours from the basic colour.

@@ -39,16 +39,6 @@
 // which only the window's OpenGL context can tell, and the anaglyph.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 320; height: 240; visible: false
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   class ApplyOptionGl : public AppTest::ViewerSceneTest
   {
   protected:
@@ -61,7 +51,7 @@ Window {
       anOptions.renderLoop = aName.find("QuadBuffer") != std::string::npos ? "threaded" : "basic";
       anOptions.toMakeTree = false;
       anOptions.toWaitExposed = false; // the window is hidden
-      LoadScene(THE_SCENE, anOptions);
+      LoadScene(AppTest::ViewerOnlyScene(320, 240, false).constData(), anOptions);
     }
 
     void TearDown() override

@@ -28,16 +28,6 @@
 // The animated fits and standard views on a model drawn in a QML window.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 480; height: 360; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   const int THE_IMPORT_TIMEOUT_MS = 60000;
 
   //! Pixels whose colour differs by more than a blur between two images.
@@ -79,7 +69,7 @@ Window {
       AppTest::SceneOptions anOptions;
       anOptions.toGiveTreeToViewer = false;
       anOptions.treeContextName = "TreeModel";
-      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene().constData(), anOptions));
 
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));

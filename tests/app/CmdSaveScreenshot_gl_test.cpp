@@ -26,16 +26,6 @@
 // hooks do. Set VMX_TEST_IMAGES to a folder to keep the images for a person.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 480; height: 360; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   QByteArray head(const QString& thePath, int theNbBytes)
   {
     QFile aFile(thePath);
@@ -65,7 +55,7 @@ Window {
   class ScreenshotGl : public AppTest::ViewerSceneTest
   {
   protected:
-    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE)); }
+    void SetUp() override { ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene().constData())); }
 
     //! Opens screw.step; the messages of the import and its first frames go to thePrinter.
     void OpenScrew()

@@ -20,22 +20,12 @@
 // A new screen scale reaches a drawn view: it is redrawn in full, unasked.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 320; height: 240; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   class ViewerScaleGl : public AppTest::ViewerSceneTest
   {
   protected:
     void SetUp() override
     {
-      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene(320, 240).constData()));
       myWindow->grabWindow();
     }
 

@@ -23,16 +23,6 @@
 // the scene kept by frames Qt alone asks for, display styles after a frame.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 480; height: 360; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   const int THE_IMPORT_TIMEOUT_MS = 60000;
 
   //! The drawing tests' colour tolerance.
@@ -50,7 +40,7 @@ Window {
   protected:
     void SetUp() override
     {
-      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene().constData()));
       myEmpty = Grab();
 
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);

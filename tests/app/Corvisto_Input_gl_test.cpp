@@ -27,16 +27,6 @@
 // rubber bands and polygons on two boxes side by side, seen from the front.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 480; height: 360; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   class InputGl : public AppTest::ViewerSceneTest
   {
   protected:
@@ -46,7 +36,7 @@ Window {
       anOptions.renderLoop = "basic";
       anOptions.toMakeTree = false;
       anOptions.toWaitExposed = false; // frames are drawn until the view exists
-      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE, anOptions));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene().constData(), anOptions));
       for (int anIter = 0; anIter < 50 && myViewer->view.IsNull(); ++anIter)
       {
         Frame();

@@ -23,16 +23,6 @@
 // VMX_TEST_IMAGES to a folder to keep the images for a person.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 480; height: 360; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   void keep(const QImage& theImage, const char* theName)
   {
     const QString aFolder = qEnvironmentVariable("VMX_TEST_IMAGES");
@@ -62,7 +52,7 @@ Window {
   protected:
     void SetUp() override
     {
-      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene().constData()));
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
       ASSERT_TRUE(myViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step"));
       ASSERT_TRUE(aFinished.wait(TestWaits::Ms(60000)));

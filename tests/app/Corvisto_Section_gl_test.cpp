@@ -22,16 +22,6 @@
 // the model hidden only the cap is left.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 480; height: 360; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   //! A closed cube of side 10 centred at the origin, as 12 outward triangles.
   const char* const THE_CUBE = R"(solid cube
 facet normal 0 0 -1
@@ -140,7 +130,7 @@ endsolid cube
   protected:
     void SetUp() override
     {
-      ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
+      ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene().constData()));
       myEmpty = Grab();
 
       const QString aPath = myTemp.filePath("cube.stl");

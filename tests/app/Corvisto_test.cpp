@@ -203,7 +203,6 @@ TEST_F(CorvistoTest, ConstructionTakesSwitchesFromTheApplicationArguments)
   EXPECT_FALSE(aController.Document()->Document().IsNull());
   EXPECT_TRUE(aController.Tasks().isRunning());
   EXPECT_TRUE(aController.Tasks().IsIdle());
-  EXPECT_EQ(aController.MemoryLimit(), -1);
 }
 
 TEST_F(CorvistoTest, CoutSwitchAddsAnInfoPrinter)

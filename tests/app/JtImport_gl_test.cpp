@@ -17,16 +17,6 @@
 // A real JT file opened through the import task, as the program opens it.
 namespace
 {
-  const char* const THE_SCENE = R"(
-import QtQuick 2.12
-import QtQuick.Window 2.12
-import OCCT 1.0
-Window {
-  width: 480; height: 360; visible: true
-  Corvisto { objectName: "viewer"; anchors.fill: parent }
-}
-)";
-
   const char* const THE_CONROD = "/usr/share/assimp/models/JT/conrod.jt";
 
   class JtImportGl : public AppTest::ViewerSceneTest
@@ -47,7 +37,7 @@ TEST_F(JtImportGl, ConrodIsDrawnWithItsAssemblyNames)
   {
     GTEST_SKIP() << "assimp-testmodels is not installed";
   }
-  ASSERT_NO_FATAL_FAILURE(LoadScene(THE_SCENE));
+  ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene().constData()));
   const QImage anEmpty = myWindow->grabWindow();
   ASSERT_NO_FATAL_FAILURE(AppTest::OpenAndWait(myWindow, myViewer, THE_CONROD));
   const QImage aModel = myWindow->grabWindow();

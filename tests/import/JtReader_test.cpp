@@ -123,11 +123,10 @@ TEST_F(JtReaderTest, OptionsAreDeclaredWithFamiliesAndDefaults)
   {
     const char* Name;
     const char* Family;
-    int Default;
   };
   for (const Case& aCase :
-       {Case{"read.jt.lod0", "XJT", 0}, Case{"read.jt.prim2brep", "XJT", 0}, Case{"read.jt.primdedupl", "XJT", 1},
-        Case{"read.jt.unit", "XJT", 3}, Case{"read.jt.smoothangle2", "XSTL", 0}})
+       {Case{"read.jt.lod0", "XJT"}, Case{"read.jt.prim2brep", "XJT"}, Case{"read.jt.primdedupl", "XJT"},
+        Case{"read.jt.unit", "XJT"}, Case{"read.jt.smoothangle2", "XSTL"}})
   {
     SCOPED_TRACE(aCase.Name);
     const Handle(Interface_Static) anOption = Interface_Static::Static(aCase.Name);

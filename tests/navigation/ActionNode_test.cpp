@@ -4,6 +4,8 @@
 #include "navigation/ActionNode.h"
 #include "navigation/KinelibImage.h"
 
+#include "kinelib/KinelibCommands.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -87,12 +89,24 @@ namespace
     return out;
   }
 
+  // The tree as the command table says: its categories in order, each with
+  // its commands in table order.
   struct Expected
   {
     const char* category;
     const char* categoryLabel;
-    std::vector<std::vector<const char*>> commands; // id, label, description or null
+    std::vector<const vmxkl::CommandRow*> commands;
   };
+
+  std::vector<Expected> expectedFromTable()
+  {
+    std::vector<Expected> out;
+    for (const vmxkl::CommandCategory& c : vmxkl::kCommandCategories)
+      out.push_back({c.id, c.label, {}});
+    for (const vmxkl::CommandRow& row : vmxkl::kCommands)
+      out.at(row.category).commands.push_back(&row);
+    return out;
+  }
 
   TEST(ActionNode, ExportedSetHasTheCategoriesAndCommandsInOrder)
   {
@@ -104,46 +118,7 @@ namespace
     EXPECT_EQ(set.type, 0u);
     EXPECT_EQ(set.next, nullptr);
 
-    const std::vector<Expected> expected = {
-      {"HamburgerMenu",
-       "Menu",
-       {{"ID_MENU_OPEN", "Open", "Open a model"},
-        {"ID_MENU_CLOSE", "Close", "Close the loaded model"},
-        {"ID_MENU_SCREENSHOT", "Screenshot", "Make a screenshot of the current scene"},
-        {"ID_MENU_PRINT", "Print", "Print the current scene"},
-        {"ID_MENU_MODEL_INFO", "Model info", "Display the details of the loaded model"},
-        {"ID_MENU_OPTIONS", "Options", "Open the Options dialog"},
-        {"ID_MENU_ABOUT", "About", "Information and acknowledgemnts"},
-        {"ID_MENU_QUIT", "Quit", "Close the application"}}},
-      {"StyleMenu",
-       "Style",
-       {{"ID_STYLE_SHADED", "Shaded", nullptr},
-        {"ID_STYLE_SHADED_EDGES", "Shaded with edges", nullptr},
-        {"ID_STYLE_WIREFRAME", "Wireframe", nullptr},
-        {"ID_STYLE_WIREFRAME_HIDDEN_LINES", "Wireframe hidden lines", nullptr}}},
-      {"OrientationMenu",
-       "Orientation",
-       {{"ID_ORIENTATION_TOP", "Top view", "Visualize the top view of the model"},
-        {"ID_ORIENTATION_LEFT", "Left view", "Visualize the left view of the model"},
-        {"ID_ORIENTATION_RIGHT", "Right view", "Visualize the right view of the model"},
-        {"ID_ORIENTATION_BOTTOM", "Bottom view", "Visualize the bottom view of the model"},
-        {"ID_ORIENTATION_FRONT", "Front view", "Visualize the front view of the model"},
-        {"ID_ORIENTATION_BACK", "Back view", "Visualize the back view of the model"},
-        {"ID_ORIENTATION_ISO1", "ISO1 view", "Visualize the ISO1 view of the model"},
-        {"ID_ORIENTATION_ISO2", "ISO2 view", "Visualize the ISO2 view of the model"}}},
-      {"SectionMenu",
-       "Section",
-       {{"ID_SECTION_CMD", "Section", "Activate the Section command using the current settings"},
-        {"ID_SECTION_NO", "No Section", "Remove the section plane"},
-        {"ID_SECTION_X", "X-Plane", "Section plane on X direction"},
-        {"ID_SECTION_Y", "Y-Plane", "Section plane on Y direction"},
-        {"ID_SECTION_Z", "Z-Plane", "Section plane on Z direction"}}},
-      {"ExplodeMenu", "Explode", {{"ID_EXPLODE_CMD", "Explode", "Activate the Explode command"}}},
-      {"MaterialsMenu", "Materials", {{"ID_MATERIALS_CMD", "Materials", "Activate the Materials command"}}},
-      {"AnalysisMenu",
-       "Analysis",
-       {{"ID_MASS_PROPERTIES", "Mass Properties", "Compute the mass properties of the selected model"}}},
-    };
+    const std::vector<Expected> expected = expectedFromTable();
 
     const siActionNodeEx_s* category = set.children;
     for (const Expected& e : expected)
@@ -155,18 +130,18 @@ namespace
       EXPECT_STREQ(category->label, e.categoryLabel);
       EXPECT_EQ(category->description, nullptr);
       const siActionNodeEx_s* command = category->children;
-      for (const auto& c : e.commands)
+      for (const vmxkl::CommandRow* c : e.commands)
       {
-        ASSERT_NE(command, nullptr) << c[0];
+        ASSERT_NE(command, nullptr) << c->id;
         EXPECT_EQ(command->size, 48u);
         EXPECT_EQ(command->type, 2u);
         EXPECT_EQ(command->children, nullptr);
-        EXPECT_STREQ(command->id, c[0]);
-        EXPECT_STREQ(command->label, c[1]);
-        if (c[2])
-          EXPECT_STREQ(orNull(command->description), c[2]);
+        EXPECT_STREQ(command->id, c->id);
+        EXPECT_STREQ(command->label, c->label);
+        if (c->description)
+          EXPECT_STREQ(orNull(command->description), c->description);
         else
-          EXPECT_EQ(command->description, nullptr) << c[0];
+          EXPECT_EQ(command->description, nullptr) << c->id;
         command = command->next;
       }
       EXPECT_EQ(command, nullptr) << e.category;

@@ -9,10 +9,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
-#include <QQmlComponent>
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QSet>
 #include <QSignalSpy>
 #include <QStandardPaths>
@@ -283,26 +281,6 @@ TEST_F(LangControllerTest, StartLanguageFromTheStoreElseTheInputMethod)
   EXPECT_EQ(aController.languageIndex(QLocale(QLocale::French, QLocale::Canada)), 2);
   EXPECT_EQ(aController.languageIndex(QLocale(QLocale::Spanish)), 0);
   EXPECT_EQ(aController.languageIndex(QLocale::c()), 0);
-}
-
-TEST_F(LangControllerTest, FoundThroughTheEngineOfAQmlObject)
-{
-  std::unique_ptr<PersistentSettings> aStore = openStore(nullptr);
-  LangController aController(aStore.get(), {{"English", ""}});
-  QQmlEngine anEngine;
-  QQmlComponent aComponent(&anEngine);
-  aComponent.setData("import QtQml 2.15\nQtObject {}", QUrl());
-  std::unique_ptr<QObject> anObject(aComponent.create());
-  ASSERT_NE(anObject, nullptr);
-
-  QObject aPlain;
-  EXPECT_EQ(LangController::fromContext(nullptr), nullptr);
-  EXPECT_EQ(LangController::fromContext(&aPlain), nullptr);
-  EXPECT_EQ(LangController::fromContext(anObject.get()), nullptr);
-  anEngine.rootContext()->setContextProperty("langController", &aPlain);
-  EXPECT_EQ(LangController::fromContext(anObject.get()), nullptr);
-  anEngine.rootContext()->setContextProperty("langController", &aController);
-  EXPECT_EQ(LangController::fromContext(anObject.get()), &aController);
 }
 
 TEST_F(LangControllerTest, ShippedTranslationsTranslateEveryContext)

@@ -12,6 +12,7 @@
 
 #include <set>
 #include <utility>
+#include <vector>
 
 // The walks over shape presentations and their parts, on a headless context
 // holding shape presentations next to other objects.
@@ -123,4 +124,33 @@ TEST(CafShapePrsWalk, FunctorMayEraseWhatItIsGiven)
   int aNbLeft = 0;
   ForEachShownShapePrs(*aScene.Ctx.Ctx, [&](const Handle(CafShapePrs)&) { ++aNbLeft; });
   EXPECT_EQ(aNbLeft, 0);
+}
+
+// Updates that go to the object itself reach a connected copy too, with the
+// presentation it shows; a copy connected to nothing and other objects are skipped.
+TEST(CafShapePrsWalk, ObjectWalkGivesConnectedCopiesWithTheirPresentation)
+{
+  Walked aScene;
+  const Handle(CafShapePrs) aPrs1 = ShapePrsOf(aScene.Shown1);
+  // OCCT connects a copy only to an object outside any context.
+  const Handle(CafShapePrs) aPrs2 =
+    new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
+  Handle(AIS_ConnectedInteractive) aCopy = new AIS_ConnectedInteractive();
+  aCopy->Connect(aPrs2);
+  AIS_ListOfInteractive anObjects;
+  anObjects.Append(aPrs1);
+  anObjects.Append(aScene.Plain);
+  anObjects.Append(aCopy);
+  anObjects.Append(new AIS_ConnectedInteractive());
+
+  std::vector<std::pair<const Standard_Transient*, const Standard_Transient*>> aCalls;
+  ForEachShapePrsObject(anObjects,
+                        [&](const Handle(AIS_InteractiveObject)& theObject, const Handle(CafShapePrs)& thePrs) {
+                          aCalls.push_back({theObject.get(), thePrs.get()});
+                        });
+  const std::vector<std::pair<const Standard_Transient*, const Standard_Transient*>> anExpected = {
+    {aPrs1.get(), aPrs1.get()}, {aCopy.get(), aPrs2.get()}};
+  EXPECT_EQ(aCalls, anExpected);
+  EXPECT_EQ(ShapePrsShownBy(aCopy), aPrs2);
+  EXPECT_TRUE(AsShapePrs(aCopy).IsNull()) << "the copy itself is no shape presentation";
 }

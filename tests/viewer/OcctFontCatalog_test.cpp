@@ -1,18 +1,29 @@
 #include "viewer/OcctFontCatalog.h"
 
+#include "common/TestWaits.h"
+
 #include <Font_FontMgr.hxx>
 #include <Font_NameOfFont.hxx>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <future>
 #include <thread>
 #include <vector>
 
 // OCCT's font manager is created once per process: these run in that order.
-TEST(OcctFontCatalog, WaitWithoutStartLeavesTheCatalogueToOcct)
+// Nothing started: a viewer made without Start() must not wait for a scan
+// that never comes.
+TEST(OcctFontCatalog, WaitWithoutStartReturnsAtOnce)
 {
-  OcctFontCatalog::Wait();
-  OcctFontCatalog::Wait();
+  std::future<void> aWaits = std::async(std::launch::async,
+                                        []
+                                        {
+                                          OcctFontCatalog::Wait();
+                                          OcctFontCatalog::Wait();
+                                        });
+  EXPECT_EQ(aWaits.wait_for(std::chrono::milliseconds(TestWaits::Ms(5000))), std::future_status::ready);
 }
 
 TEST(OcctFontCatalog, StartedCatalogueIsTheOneTheViewFinds)

@@ -41,7 +41,6 @@ TEST(OcctHighlightStyle, ConstructionSetsLayerLinkAndAspects)
     EXPECT_EQ(-1, aStyle->DisplayMode());
     EXPECT_EQ(isDynamic ? Graphic3d_ZLayerId_Top : Graphic3d_ZLayerId_UNKNOWN, aStyle->ZLayer());
     EXPECT_EQ(Aspect_TOHM_COLOR, aStyle->Method());
-    EXPECT_FALSE(aStyle->toTrace);
     EXPECT_FALSE(aStyle->FaceBoundaryDraw());
     // One line aspect for lines, wires and boundaries; one isoline aspect for U and V.
     EXPECT_EQ(aStyle->LineAspect(), aStyle->WireAspect());

@@ -16,6 +16,20 @@
 
 namespace AppTest
 {
+  QByteArray ViewerOnlyScene(int theWidth, int theHeight, bool theIsVisible)
+  {
+    return QByteArray("import QtQuick 2.12\n"
+                      "import QtQuick.Window 2.12\n"
+                      "import OCCT 1.0\n"
+                      "Window {\n"
+                      "  width: ")
+           + QByteArray::number(theWidth) + "; height: " + QByteArray::number(theHeight)
+           + "; visible: " + (theIsVisible ? "true" : "false")
+           + "\n"
+             "  Corvisto { objectName: \"viewer\"; anchors.fill: parent }\n"
+             "}\n";
+  }
+
   void LoadViewerScene(QQmlApplicationEngine& theEngine, const char* theScene, TreeModel* theTree,
                        QQuickWindow*& theWindow, Corvisto*& theViewer)
   {

@@ -3,6 +3,7 @@
 
 #include "models/TreeModel.h"
 
+#include <QByteArray>
 #include <QQmlApplicationEngine>
 
 #include <gtest/gtest.h>
@@ -16,6 +17,11 @@ class QString;
 
 namespace AppTest
 {
+  //! The scene of most drawing tests: a window of theWidth x theHeight
+  //! holding only a Corvisto named "viewer" that fills it, hidden when
+  //! theIsVisible is false.
+  QByteArray ViewerOnlyScene(int theWidth = 480, int theHeight = 360, bool theIsVisible = true);
+
   //! Loads theScene, a QML Window holding a Corvisto named "viewer" (the
   //! type is registered as OCCT 1.0 Corvisto on first use), into theEngine
   //! and gives the viewer theTree when there is one. A missing window or
