@@ -276,7 +276,7 @@ namespace
     //! The next THE_TABLE_BITS bits (fewer when no code is that long) index
     //! the table: a code that fits is (length << 24) | entry; a longer one
     //! is THE_LONG | the node its first TableBits bits lead to.
-    static const int THE_TABLE_BITS = 11;
+    static constexpr int THE_TABLE_BITS = 11;
     static const uint32_t THE_LONG = 0x80000000u;
     int TableBits = 0;
     int MaxLength = 0; //!< of the longest code
