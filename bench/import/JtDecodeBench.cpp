@@ -308,6 +308,31 @@ namespace
     theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aFixture.NbDecoded));
   }
 
+  //! Times theRead into a new document per iteration, the reader made inside
+  //! it; making the document and freeing both are left out, so that rows of
+  //! different readers time the read alone.
+  template <typename ReaderType, typename ReadFunction>
+  void timeReads(benchmark::State& theState, size_t theNbTriangles, const char* theFailure, ReadFunction theRead)
+  {
+    for (auto _ : theState)
+    {
+      theState.PauseTiming();
+      Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
+      Handle(ReaderType) aReader;
+      theState.ResumeTiming();
+      if (!theRead(aDoc, aReader))
+      {
+        theState.SkipWithError(theFailure);
+        return;
+      }
+      theState.PauseTiming();
+      aReader.Nullify();
+      aDoc.Nullify();
+      theState.ResumeTiming();
+    }
+    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(theNbTriangles));
+  }
+
   void BM_JtRead(benchmark::State& theState, bool theIsLarge)
   {
     const Fixture& aFixture = fixture();
@@ -320,23 +345,9 @@ namespace
     }
     // The pool rows install a source of their own.
     JtModelSource::SetDefault(new JtModelReader());
-    for (auto _ : theState)
-    {
-      theState.PauseTiming();
-      Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
-      Handle(JtReader) aReader;
-      theState.ResumeTiming();
-      if (!readJt(aDoc, aReader, aPath))
-      {
-        theState.SkipWithError("JT reading failed");
-        return;
-      }
-      theState.PauseTiming();
-      aReader.Nullify();
-      aDoc.Nullify();
-      theState.ResumeTiming();
-    }
-    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aNbTriangles));
+    timeReads<JtReader>(theState, aNbTriangles, "JT reading failed",
+                        [&](const Handle(CadDocument)& theDoc, Handle(JtReader)& theReader)
+                        { return readJt(theDoc, theReader, aPath); });
   }
 
   void BM_StlRead(benchmark::State& theState, bool theIsLarge)
@@ -352,23 +363,12 @@ namespace
     // The larger file's row reads with merging off only.
     const int64_t anAngle = theIsLarge ? 0 : theState.range(0);
     Interface_Static::SetCVal("read.stl.smoothangle2", std::to_string(anAngle).c_str());
-    for (auto _ : theState)
-    {
-      theState.PauseTiming();
-      Handle(CadDocument) aDoc = new CadDocument(CadDocument::CreateXCAFApp());
-      theState.ResumeTiming();
-      Handle(StlReader) aReader = new StlReader(aDoc, -1, FileFormat::STL);
-      if (!aReader->Perform(aPath.c_str(), Message_ProgressRange()))
-      {
-        theState.SkipWithError("STL reading failed");
-        return;
-      }
-      theState.PauseTiming();
-      aReader.Nullify();
-      aDoc.Nullify();
-      theState.ResumeTiming();
-    }
-    theState.SetItemsProcessed(int64_t(theState.iterations()) * int64_t(aNbTriangles));
+    timeReads<StlReader>(theState, aNbTriangles, "STL reading failed",
+                         [&](const Handle(CadDocument)& theDoc, Handle(StlReader)& theReader)
+                         {
+                           theReader = new StlReader(theDoc, -1, FileFormat::STL);
+                           return theReader->Perform(aPath.c_str(), Message_ProgressRange());
+                         });
   }
   //! Many faces over conrod's real segments, loaded through real streams.
   Handle(JtModel) manyShapeModel(const Fixture& theFixture)

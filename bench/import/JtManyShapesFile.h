@@ -5,6 +5,7 @@
 // tri-strip shape per copy. Reading it decodes theCopies times the source's
 // triangles, with the per-file work (header, table, scene graph) done once.
 
+#include "common/JtTestWriter.h"
 #include "import/jt/JtFile.h"
 
 #include <cstdint>
@@ -15,96 +16,13 @@
 
 namespace JtManyShapesFile
 {
-  //! Little-endian fields of JT 8.
-  class Writer
+  using JtTestWriter::Writer;
+
+  //! The id of the theIndex-th copied segment.
+  inline JtGuid segment(uint32_t theIndex)
   {
-  public:
-    std::vector<uint8_t> Data;
-
-    void Unsigned(uint64_t theValue, int theNb)
-    {
-      for (int i = 0; i < theNb; ++i)
-      {
-        Data.push_back(uint8_t(theValue >> (8 * i)));
-      }
-    }
-    void U8(uint8_t theValue) { Data.push_back(theValue); }
-    void I16(int16_t theValue) { Unsigned(uint16_t(theValue), 2); }
-    void I32(int32_t theValue) { Unsigned(uint32_t(theValue), 4); }
-    void F32(float theValue)
-    {
-      uint32_t aBits;
-      std::memcpy(&aBits, &theValue, 4);
-      Unsigned(aBits, 4);
-    }
-    void Guid(const JtGuid& theGuid)
-    {
-      Unsigned(theGuid.Data1, 4);
-      Unsigned(theGuid.Data2, 2);
-      Unsigned(theGuid.Data3, 2);
-      Data.insert(Data.end(), theGuid.Data4, theGuid.Data4 + 8);
-    }
-    void MbString(const std::string& theText)
-    {
-      I32(int32_t(theText.size()));
-      for (const char aChar : theText)
-      {
-        Unsigned(uint16_t(static_cast<unsigned char>(aChar)), 2);
-      }
-    }
-    void Ids(const std::vector<int32_t>& theIds)
-    {
-      I32(int32_t(theIds.size()));
-      for (const int32_t anId : theIds)
-      {
-        I32(anId);
-      }
-    }
-    void Box(float theMin, float theMax)
-    {
-      for (int i = 0; i < 6; ++i)
-      {
-        F32(i < 3 ? theMin : theMax);
-      }
-    }
-    //! Starts an element; End fills in its length.
-    size_t Begin(const JtGuid& theType, uint8_t theBase)
-    {
-      const size_t aStart = Data.size();
-      I32(0);
-      Guid(theType);
-      U8(theBase);
-      return aStart;
-    }
-    void End(size_t theStart)
-    {
-      const uint32_t aLength = uint32_t(Data.size() - theStart - 4);
-      std::memcpy(Data.data() + theStart, &aLength, 4);
-    }
-    void EndMarker()
-    {
-      I32(16);
-      Guid(guid(0xffffffff, 0xffff, 0xffff, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}));
-    }
-
-    static JtGuid guid(uint32_t theData1, uint16_t theData2, uint16_t theData3, const std::vector<uint8_t>& theTail)
-    {
-      JtGuid aGuid;
-      aGuid.Data1 = theData1;
-      aGuid.Data2 = theData2;
-      aGuid.Data3 = theData3;
-      std::memcpy(aGuid.Data4, theTail.data(), 8);
-      return aGuid;
-    }
-    static JtGuid lsg(uint32_t theData1)
-    {
-      return guid(theData1, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97});
-    }
-    static JtGuid segment(uint32_t theIndex)
-    {
-      return guid(0x7a11e000 + theIndex, 0x51de, 0x11ee, {0x80, 0, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc});
-    }
-  };
+    return JtTestWriter::guid(0x7a11e000 + theIndex, 0x51de, 0x11ee, {0x80, 0, 0x12, 0x34, 0x56, 0x78, 0x9a, 0xbc});
+  }
 
   //! The scene graph: partition 1 -> instance 2 -> part 3 -> group 4 ->
   //! tri-strip shapes 1000.., each with its segment as late-loaded property.
@@ -117,7 +35,7 @@ namespace JtManyShapesFile
     {
       aShapes.push_back(aFirstShape + int32_t(i));
     }
-    size_t aStart = aW.Begin(Writer::lsg(0x10dd103e), 1);
+    size_t aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd103e), 1);
     aW.I32(1);
     aW.I32(0);
     aW.Ids({});
@@ -131,14 +49,15 @@ namespace JtManyShapesFile
       aW.I32(1);
     }
     aW.Box(-1000.0f, 1000.0f);
-    aW.End(aStart);
-    aStart = aW.Begin(Writer::lsg(0x10dd102a), 0);
+    aW.EndElement(aStart);
+    aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd102a), 0);
     aW.I32(2);
     aW.I32(0);
     aW.Ids({});
     aW.I32(3);
-    aW.End(aStart);
-    aStart = aW.Begin(Writer::guid(0xce357244, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}), 1);
+    aW.EndElement(aStart);
+    aStart = aW.BeginElement(
+      JtTestWriter::guid(0xce357244, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}), 1);
     aW.I32(3);
     aW.I32(0);
     aW.Ids({});
@@ -146,16 +65,16 @@ namespace JtManyShapesFile
     aW.I16(1);
     aW.I16(1);
     aW.I32(0);
-    aW.End(aStart);
-    aStart = aW.Begin(Writer::lsg(0x10dd101b), 1);
+    aW.EndElement(aStart);
+    aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd101b), 1);
     aW.I32(4);
     aW.I32(0);
     aW.Ids({});
     aW.Ids(aShapes);
-    aW.End(aStart);
+    aW.EndElement(aStart);
     for (const int32_t aShape : aShapes)
     {
-      aStart = aW.Begin(Writer::lsg(0x10dd1077), 2);
+      aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd1077), 2);
       aW.I32(aShape);
       aW.I32(0);
       aW.Ids({});
@@ -175,25 +94,26 @@ namespace JtManyShapesFile
       {
         aW.U8(aBits);
       }
-      aW.End(aStart);
+      aW.EndElement(aStart);
     }
     aW.EndMarker();
 
     // Property atoms: the key, then one late-loaded atom per shape.
     const int32_t aKey = 100, aFirstAtom = 101;
-    aStart = aW.Begin(Writer::lsg(0x10dd106e), 5);
+    aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd106e), 5);
     aW.I32(aKey);
     aW.I32(0);
     aW.MbString("JT_LLPROP_SHAPEIMPL");
-    aW.End(aStart);
+    aW.EndElement(aStart);
     for (size_t i = 0; i < theSegments.size(); ++i)
     {
-      aStart = aW.Begin(Writer::guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
+      aStart = aW.BeginElement(
+        JtTestWriter::guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
       aW.I32(aFirstAtom + int32_t(i));
       aW.I32(0);
       aW.Guid(theSegments[i]);
       aW.I32(7);
-      aW.End(aStart);
+      aW.EndElement(aStart);
     }
     aW.EndMarker();
     aW.I16(1);
@@ -257,7 +177,7 @@ namespace JtManyShapesFile
         }
         std::vector<uint8_t> aSegment(aBytes.begin() + ptrdiff_t(anEntry.Offset),
                                       aBytes.begin() + ptrdiff_t(anEntry.Offset + anEntry.Length));
-        const JtGuid anId = Writer::segment(uint32_t(aLodIds.size()) + 1);
+        const JtGuid anId = segment(uint32_t(aLodIds.size()) + 1);
         Writer anIdBytes;
         anIdBytes.Guid(anId);
         std::memcpy(aSegment.data(), anIdBytes.Data.data(), 16);
@@ -267,7 +187,7 @@ namespace JtManyShapesFile
       }
     }
     // The scene graph segment, stored as it is.
-    const JtGuid aLsgId = Writer::segment(0);
+    const JtGuid aLsgId = segment(0);
     {
       const std::vector<uint8_t> aGraph = sceneGraph(aLodIds);
       Writer aW;

@@ -1,16 +1,12 @@
 #include "services/BackgroundTask.h"
 
+#include "meshprs/OutOfMemoryError.h"
+
 #include <Standard_Failure.hxx>
-#include <Standard_OutOfMemory.hxx>
 
 #include <cxxabi.h>
 
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
-#include <new>
-#include <stdexcept>
-#include <system_error>
 #include <typeinfo>
 
 namespace
@@ -39,40 +35,7 @@ BackgroundTask::BackgroundTask(const Handle(ProgressIndicator)& theIndicator)
 {
 }
 
-bool BackgroundTask::IsOutOfMemory(const std::exception_ptr& theError)
-{
-  if (!theError)
-  {
-    return false;
-  }
-  try
-  {
-    std::rethrow_exception(theError);
-  }
-  catch (const std::bad_alloc&)
-  {
-    return true;
-  }
-  catch (const Standard_OutOfMemory&)
-  {
-    return true;
-  }
-  catch (const std::system_error& theFailure)
-  {
-    // std::thread reports a thread it could not create this way
-    return theFailure.code() == std::errc::resource_unavailable_try_again
-           || theFailure.code() == std::errc::not_enough_memory;
-  }
-  catch (const std::runtime_error& theFailure)
-  {
-    // TBB's words when it cannot start a worker
-    return std::strncmp(theFailure.what(), "pthread_create has failed", 25) == 0;
-  }
-  catch (...)
-  {
-  }
-  return false;
-}
+bool BackgroundTask::IsOutOfMemory(const std::exception_ptr& theError) { return OutOfMemoryError::Is(theError); }
 
 TCollection_AsciiString BackgroundTask::ErrorText(const std::exception_ptr& theError)
 {

@@ -2,6 +2,7 @@
 #include "viewer/CafShapePrsWalk.h"
 
 #include "document/CadDocument.h"
+#include "meshprs/OutOfMemoryError.h"
 
 #include <AIS_ConnectedInteractive.hxx>
 #include <AIS_Selection.hxx>
@@ -9,52 +10,17 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <SelectMgr_SequenceOfOwner.hxx>
-#include <Standard_OutOfMemory.hxx>
 #include <Standard_ProgramError.hxx>
 #include <StdSelect_ViewerSelector3d.hxx>
 
-#include <cstring>
+#include <cmath>
 #include <exception>
-#include <new>
-#include <stdexcept>
-#include <system_error>
 
 IMPLEMENT_STANDARD_RTTIEXT(OcctContext, AIS_InteractiveContext)
 
 namespace
 {
   bool isShown(const CafShapeOwner& theOwner) { return !theOwner.label.IsNull() && theOwner.label->Style.IsVisible(); }
-
-  //! Memory ran out: an allocation, or a thread of a parallel loop that could not start.
-  bool isOutOfMemory(const std::exception_ptr& theError)
-  {
-    try
-    {
-      std::rethrow_exception(theError);
-    }
-    catch (const std::bad_alloc&)
-    {
-      return true;
-    }
-    catch (const Standard_OutOfMemory&)
-    {
-      return true;
-    }
-    catch (const std::system_error& theFailure)
-    {
-      return theFailure.code() == std::errc::resource_unavailable_try_again
-             || theFailure.code() == std::errc::not_enough_memory;
-    }
-    catch (const std::runtime_error& theFailure)
-    {
-      // TBB's words when it cannot start a worker
-      return std::strncmp(theFailure.what(), "pthread_create has failed", 25) == 0;
-    }
-    catch (...)
-    {
-    }
-    return false;
-  }
 }
 
 OcctContext::OcctContext(const Handle(V3d_Viewer)& theViewer, const Handle(Prs3d_Drawer)& theDefaultDrawer)
@@ -102,7 +68,7 @@ void OcctContext::PendingUpdatePerform()
     }
     catch (...)
     {
-      if (!isOutOfMemory(std::current_exception()))
+      if (!OutOfMemoryError::Is(std::current_exception()))
       {
         throw;
       }

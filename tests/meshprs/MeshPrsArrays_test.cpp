@@ -189,39 +189,49 @@ TEST(MeshPrsArrays, BuildersGiveNothingAndSayWhyWhenMemoryRunsOut)
   }
 }
 
-TEST(MeshPrsArraysDeathTest, RealShortageIsReportedNotACrash)
+namespace
 {
-  // 2 M flat-shaded triangles over 3 nodes: 32 MB of elements, but 144 MB of
-  // vertices and normals. The forked child may grow by 64 MB only, so the
-  // array's buffer cannot be had, while the mesh already exists.
-  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
-  const int aNbTriangles = 2000000;
-  for (int anElem = 0; anElem < aNbTriangles; ++anElem)
+  //! 2 M flat-shaded triangles over 3 nodes: 32 MB of elements, but 144 MB of
+  //! vertices and normals once shaded flat.
+  TopoDS_Shape manyFlatTriangles()
   {
-    aMesh->Elements.Append(Graphic3d_Vec4i(0, 1, 2, -1));
+    Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
+    const int aNbTriangles = 2000000;
+    for (int anElem = 0; anElem < aNbTriangles; ++anElem)
+    {
+      aMesh->Elements.Append(Graphic3d_Vec4i(0, 1, 2, -1));
+    }
+    return MakeMeshFace(aMesh);
   }
-  const TopoDS_Shape aFace = MakeMeshFace(aMesh);
-  MeshPrsBuilder::PrsProperties aFlat;
-  aFlat.IsSmooth = false;
 
-  // Exits 0 when the builder gave nothing and said why.
-  const auto buildInLimitedMemory = [&]()
+  //! In a forked child: lets the address space grow by theRoom only, builds
+  //! theFace flat-shaded and exits 0 when the builder gave nothing and said why.
+  void buildFlatWithRoom(const TopoDS_Shape& theFace, rlim_t theRoom)
   {
+    MeshPrsBuilder::PrsProperties aFlat;
+    aFlat.IsSmooth = false;
     long aPages = 0;
     std::ifstream("/proc/self/statm") >> aPages;
-    const rlim_t aLimit = rlim_t(aPages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(64) << 20);
+    const rlim_t aLimit = rlim_t(aPages) * rlim_t(sysconf(_SC_PAGESIZE)) + theRoom;
     const rlimit aRlimit = {aLimit, aLimit};
     if (setrlimit(RLIMIT_AS, &aRlimit) != 0)
     {
       std::exit(2);
     }
     FailCapture aCapture;
-    const bool isNull = MeshPrsBuilder::CreateShadedMesh(aFace, aFlat).IsNull();
+    const bool isNull = MeshPrsBuilder::CreateShadedMesh(theFace, aFlat).IsNull();
     const std::vector<std::string> anExpected(1, "Not enough memory to display mesh (2000000 triangles)");
     std::exit(isNull && aCapture.Messages() == anExpected ? 0 : 1);
-  };
+  }
+}
+
+TEST(MeshPrsArraysDeathTest, RealShortageIsReportedNotACrash)
+{
+  // The forked child may grow by 64 MB only, so the array's buffer cannot be
+  // had, while the mesh already exists.
+  const TopoDS_Shape aFace = manyFlatTriangles();
   const OutOfMemoryChild::Scope aChild;
-  EXPECT_EXIT(buildInLimitedMemory(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(buildFlatWithRoom(aFace, rlim_t(64) << 20), ::testing::ExitedWithCode(0), "");
 }
 
 // An array that fits, but leaves the graphic driver no room for its copy and
@@ -231,31 +241,7 @@ TEST(MeshPrsArraysDeathTest, ArrayWithoutRoomForTheDriverIsNotBuilt)
 {
   // The same 144 MB of vertices and normals, now with 200 MB to grow by:
   // the array fits, its copy and the driver's reserve do not.
-  Handle(MeshData_Data) aMesh = MakeMesh({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}}, {});
-  const int aNbTriangles = 2000000;
-  for (int anElem = 0; anElem < aNbTriangles; ++anElem)
-  {
-    aMesh->Elements.Append(Graphic3d_Vec4i(0, 1, 2, -1));
-  }
-  const TopoDS_Shape aFace = MakeMeshFace(aMesh);
-  MeshPrsBuilder::PrsProperties aFlat;
-  aFlat.IsSmooth = false;
-
-  const auto buildBesideTheDriver = [&]()
-  {
-    long aPages = 0;
-    std::ifstream("/proc/self/statm") >> aPages;
-    const rlim_t aLimit = rlim_t(aPages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(200) << 20);
-    const rlimit aRlimit = {aLimit, aLimit};
-    if (setrlimit(RLIMIT_AS, &aRlimit) != 0)
-    {
-      std::exit(2);
-    }
-    FailCapture aCapture;
-    const bool isNull = MeshPrsBuilder::CreateShadedMesh(aFace, aFlat).IsNull();
-    const std::vector<std::string> anExpected(1, "Not enough memory to display mesh (2000000 triangles)");
-    std::exit(isNull && aCapture.Messages() == anExpected ? 0 : 1);
-  };
+  const TopoDS_Shape aFace = manyFlatTriangles();
   const OutOfMemoryChild::Scope aChild;
-  EXPECT_EXIT(buildBesideTheDriver(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(buildFlatWithRoom(aFace, rlim_t(200) << 20), ::testing::ExitedWithCode(0), "");
 }

@@ -1,4 +1,5 @@
 #include "common/PrivateDisplay.h"
+#include "common/ScopedConfigHome.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 #include "common/TestWaits.h"
@@ -32,21 +33,6 @@ namespace
   {
     const char* name;
     Ending ending;
-  };
-
-  //! Points the children started from here at theConfigHome for the scope.
-  class ScopedConfigHome
-  {
-  public:
-    explicit ScopedConfigHome(const QString& theConfigHome)
-    : myOld(qgetenv("XDG_CONFIG_HOME"))
-    {
-      qputenv("XDG_CONFIG_HOME", theConfigHome.toUtf8());
-    }
-    ~ScopedConfigHome() { qputenv("XDG_CONFIG_HOME", myOld); }
-
-  private:
-    QByteArray myOld;
   };
 
   //! Ids of the program's visible windows whose title is exactly theTitle.

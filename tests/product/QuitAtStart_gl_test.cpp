@@ -1,4 +1,5 @@
 #include "common/PrivateDisplay.h"
+#include "common/ScopedConfigHome.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 #include "common/TestWaits.h"
@@ -19,21 +20,6 @@
 // window are still on their way.
 namespace
 {
-  //! Points the children started from here at theConfigHome for the scope.
-  class ScopedConfigHome
-  {
-  public:
-    explicit ScopedConfigHome(const QString& theConfigHome)
-    : myOld(qgetenv("XDG_CONFIG_HOME"))
-    {
-      qputenv("XDG_CONFIG_HOME", theConfigHome.toUtf8());
-    }
-    ~ScopedConfigHome() { qputenv("XDG_CONFIG_HOME", myOld); }
-
-  private:
-    QByteArray myOld;
-  };
-
   //! Whether process thePid runs the viewer's program and is loading the
   //! viewer itself: the starter is past its first steps and Qt, OCCT and the
   //! window are still to come.

@@ -1,69 +1,20 @@
 #include "common/PrivateDisplay.h"
+#include "common/SettingsLockHolder.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 #include "common/TestWaits.h"
 
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QSysInfo>
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
 
 // Closing the real program while another program holds its settings file:
 // the window placement saved at closing must reach the file once the lock
 // goes, or the window stays open and says what closing would lose.
 namespace
 {
-  //! Holds "<file>.lock" in another process as a running program does: a
-  //! kernel lock with the holder's process id written in the file.
-  class LockHolder
-  {
-  public:
-    explicit LockHolder(const QString& theLockPath)
-    : myPath(theLockPath)
-    {
-      const QString aScript = "printf '%s\\nvmxviewer\\n%s\\n' $$ \"$1\" > \"$0\" && exec flock -o \"$0\" cat";
-      myProcess.start("sh", {"-c", aScript, theLockPath, QSysInfo::machineHostName()});
-    }
-
-    ~LockHolder() { Release(); }
-
-    bool IsHeld() const
-    {
-      const int aFd = ::open(QFile::encodeName(myPath).constData(), O_RDONLY | O_CLOEXEC);
-      if (aFd < 0)
-      {
-        return false;
-      }
-      const bool isHeld = ::flock(aFd, LOCK_EX | LOCK_NB) != 0;
-      ::close(aFd);
-      return isHeld;
-    }
-
-    void Release()
-    {
-      if (myProcess.state() != QProcess::NotRunning)
-      {
-        myProcess.closeWriteChannel();
-        if (!myProcess.waitForFinished(TestWaits::Ms(5000)))
-        {
-          myProcess.kill();
-          myProcess.waitForFinished(TestWaits::Ms(5000));
-        }
-      }
-    }
-
-  private:
-    QString myPath;
-    QProcess myProcess;
-  };
-
   QByteArray readFile(const QString& thePath)
   {
     QFile aFile(thePath);
@@ -98,7 +49,7 @@ namespace
     // Whatever the start wrote is on disk before the other program comes.
     QThread::msleep(1000);
 
-    LockHolder aHolder(anIni + ".lock");
+    SettingsLockHolder aHolder(anIni + ".lock");
     ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, 10000)) << "the lock was never taken";
     ASSERT_FALSE(readFile(anIni).contains("windowPosition=")) << "the placement is saved at closing only";
     ASSERT_TRUE(aDisplay.CloseMainWindow());

@@ -1,5 +1,6 @@
 #include "services/PersistentSettings.h"
 
+#include "common/SettingsLockHolder.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestWaits.h"
 #include "support/ServicesTestEnvironment.h"
@@ -19,8 +20,6 @@
 #include <memory>
 #include <string>
 
-#include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <utime.h>
@@ -38,52 +37,6 @@ namespace
   const char* const THE_APP = "vmxlock";
   // Far below the 30 s Qt waits for an empty lock, far above a save.
   const qint64 THE_MOMENT_MS = 5000;
-
-  //! Holds "<file>.lock" in another process, as a running program holds it:
-  //! a kernel lock on the file, with the owner's process id written in it.
-  class LockHolder
-  {
-  public:
-    explicit LockHolder(const QString& theLockPath)
-    : myPath(theLockPath)
-    {
-      const QString aScript = "printf '%s\\nvmxviewer\\n%s\\n' $$ \"$1\" > \"$0\" && exec flock -o \"$0\" cat";
-      myProcess.start("sh", {"-c", aScript, theLockPath, QSysInfo::machineHostName()});
-    }
-
-    ~LockHolder() { Release(); }
-
-    //! Whether the other process holds the kernel lock now.
-    bool IsHeld() const
-    {
-      const int aFd = ::open(QFile::encodeName(myPath).constData(), O_RDONLY | O_CLOEXEC);
-      if (aFd < 0)
-      {
-        return false;
-      }
-      const bool isHeld = ::flock(aFd, LOCK_EX | LOCK_NB) != 0;
-      ::close(aFd);
-      return isHeld;
-    }
-
-    //! Ends the process; its lock file stays, naming a process that is gone.
-    void Release()
-    {
-      if (myProcess.state() != QProcess::NotRunning)
-      {
-        myProcess.closeWriteChannel();
-        if (!myProcess.waitForFinished(TestWaits::Ms(5000)))
-        {
-          myProcess.kill();
-          myProcess.waitForFinished(TestWaits::Ms(5000));
-        }
-      }
-    }
-
-  private:
-    QString myPath;
-    QProcess myProcess;
-  };
 
   class PersistentSettingsLockTest : public ::testing::Test
   {
@@ -194,7 +147,7 @@ namespace
   TEST_F(PersistentSettingsLockTest, LockHeldByAnotherProgramDefersTheSave)
   {
     auto aSettings = open();
-    LockHolder aHolder(lockFile());
+    SettingsLockHolder aHolder(lockFile());
     ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, 10000)) << "the lock was never taken";
     // Old enough for any rule of age: only its holder keeps it.
     ASSERT_TRUE(makeOld(lockFile(), 60));
@@ -223,7 +176,7 @@ namespace
   TEST_F(PersistentSettingsLockTest, LockStillHeldAtQuitIsToldAndQuitGoesOn)
   {
     auto aSettings = open();
-    LockHolder aHolder(lockFile());
+    SettingsLockHolder aHolder(lockFile());
     ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, 10000)) << "the lock was never taken";
 
     TaskTestSupport::ScopedPrinter aPrinter;

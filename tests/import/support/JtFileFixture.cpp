@@ -1,5 +1,7 @@
 #include "import/support/JtFileFixture.h"
 
+#include "common/JtTestWriter.h"
+
 #include <zlib.h>
 
 #include <cstdio>
@@ -10,20 +12,10 @@ namespace JtFileFixture
 {
   namespace
   {
-    JtGuid guid(uint32_t theData1, uint16_t theData2, uint16_t theData3, const std::vector<uint8_t>& theTail)
-    {
-      JtGuid aGuid;
-      aGuid.Data1 = theData1;
-      aGuid.Data2 = theData2;
-      aGuid.Data3 = theData3;
-      std::memcpy(aGuid.Data4, theTail.data(), 8);
-      return aGuid;
-    }
+    using JtTestWriter::guid;
+    using JtTestWriter::lsg;
+    using JtTestWriter::Writer;
 
-    JtGuid lsg(uint32_t theData1)
-    {
-      return guid(theData1, 0x2ac8, 0x11d1, {0x9b, 0x6b, 0x00, 0x80, 0xc7, 0xbb, 0x59, 0x97});
-    }
     JtGuid meta(uint32_t theData1)
     {
       return guid(theData1, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1});
@@ -33,84 +25,6 @@ namespace JtFileFixture
       return guid(0x5f17ba00 + theIndex, 0xdfdf, 0x11d7, {0x80, 0, 0x93, 0xc1, 0x31, 0xe9, 0xc7, 0xd7});
     }
 
-    //! Bytes in the fixture's byte order.
-    class Writer
-    {
-    public:
-      explicit Writer(bool theBigEndian)
-      : myBigEndian(theBigEndian)
-      {
-      }
-
-      std::vector<uint8_t> Data;
-
-      void Unsigned(uint64_t theValue, int theNb)
-      {
-        for (int anIter = 0; anIter < theNb; ++anIter)
-        {
-          const int aShift = myBigEndian ? (theNb - 1 - anIter) * 8 : anIter * 8;
-          Data.push_back(uint8_t(theValue >> aShift));
-        }
-      }
-      void U8(uint8_t theValue) { Data.push_back(theValue); }
-      void I16(int16_t theValue) { Unsigned(uint16_t(theValue), 2); }
-      void I32(int32_t theValue) { Unsigned(uint32_t(theValue), 4); }
-      void U64(uint64_t theValue) { Unsigned(theValue, 8); }
-      void F32(float theValue)
-      {
-        uint32_t aBits;
-        std::memcpy(&aBits, &theValue, 4);
-        Unsigned(aBits, 4);
-      }
-      void Guid(const JtGuid& theGuid)
-      {
-        Unsigned(theGuid.Data1, 4);
-        Unsigned(theGuid.Data2, 2);
-        Unsigned(theGuid.Data3, 2);
-        Data.insert(Data.end(), theGuid.Data4, theGuid.Data4 + 8);
-      }
-      void MbString(const std::string& theText)
-      {
-        I32(int32_t(theText.size()));
-        for (const char aChar : theText)
-        {
-          Unsigned(uint16_t(static_cast<unsigned char>(aChar)), 2);
-        }
-      }
-      void Ids(const std::vector<int32_t>& theIds)
-      {
-        I32(int32_t(theIds.size()));
-        for (const int32_t anId : theIds)
-        {
-          I32(anId);
-        }
-      }
-      void PatchI32(size_t thePos, int32_t theValue)
-      {
-        Writer aTmp(myBigEndian);
-        aTmp.I32(theValue);
-        std::memcpy(Data.data() + thePos, aTmp.Data.data(), 4);
-      }
-      //! Starts an element; EndElement fills in its length.
-      size_t BeginElement(const JtGuid& theType, uint8_t theBase)
-      {
-        const size_t aStart = Data.size();
-        I32(0);
-        Guid(theType);
-        U8(theBase);
-        return aStart;
-      }
-      void EndElement(size_t theStart) { PatchI32(theStart, int32_t(Data.size() - theStart - 4)); }
-      void EndMarker()
-      {
-        I32(16);
-        Guid(guid(0xffffffff, 0xffff, 0xffff, {0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff, 0xff}));
-      }
-
-    private:
-      bool myBigEndian;
-    };
-
     void baseNode(Writer& theW, int32_t theId, const std::vector<int32_t>& theAttributes)
     {
       theW.I32(theId);
@@ -118,24 +32,12 @@ namespace JtFileFixture
       theW.Ids(theAttributes);
     }
 
-    void box(Writer& theW, float theMin, float theMax)
-    {
-      for (int anIter = 0; anIter < 3; ++anIter)
-      {
-        theW.F32(theMin);
-      }
-      for (int anIter = 0; anIter < 3; ++anIter)
-      {
-        theW.F32(theMax);
-      }
-    }
-
     void triStripNode(Writer& theW, int32_t theId, int32_t theNbVertices, int32_t theNbTriangles)
     {
       const size_t aStart = theW.BeginElement(lsg(0x10dd1077), 2);
       baseNode(theW, theId, {});
-      box(theW, -1.0f, 1.0f);
-      box(theW, -1.0f, 1.0f);
+      theW.Box(-1.0f, 1.0f);
+      theW.Box(-1.0f, 1.0f);
       theW.F32(8.0f);
       for (const int32_t aValue : {theNbVertices, theNbVertices, 0, 0, theNbTriangles, theNbTriangles})
       {
@@ -199,13 +101,13 @@ namespace JtFileFixture
       aW.Ids(theOptions.PlacedDiamondDepth > 0 ? std::vector<int32_t>{300} : std::vector<int32_t>{2, 5});
       aW.I32(1);
       aW.MbString("fixture.jt");
-      box(aW, -1.0f, 21.0f);
+      aW.Box(-1.0f, 21.0f);
       aW.F32(16.0f);
       for (int anIter = 0; anIter < 6; ++anIter)
       {
         aW.I32(1);
       }
-      box(aW, -1.0f, 21.0f);
+      aW.Box(-1.0f, 21.0f);
       aW.EndElement(aStart);
       aMark();
       for (const int32_t anInstance : {2, 5})
