@@ -131,6 +131,23 @@ namespace
     return aBytes.replace(anEntry, aWordEnd - anEntry, THE_HOSTILE_NODES);
   }
 
+  //! theBytes with theEntry added after the last entry of section theName,
+  //! whose header is followed by that of section theNext.
+  std::string withEntryAppended(const std::string& theBytes, const std::string& theName, const std::string& theNext,
+                                const std::string& theEntry)
+  {
+    const std::smatch aNext = findHeader(theBytes, theNext);
+    if (aNext.empty())
+    {
+      return theBytes;
+    }
+    const std::string aBytes = aNext.prefix().str() + aNext[1].str() + theEntry
+                               + aNext[0].str().substr(aNext[1].length()) + aNext.suffix().str();
+    return rewriteHeader(aBytes, theName,
+                         [](const std::string& theHeaderName, const std::string& theCount)
+                         { return theHeaderName + " " + std::to_string(std::stoi(theCount) + 1) + "\n"; });
+  }
+
   //! theBytes whose shapes section claims THE_HOSTILE_SHAPES shapes.
   std::string hostileShapes(const std::string& theBytes)
   {
@@ -263,24 +280,42 @@ TEST(BrepHeaders, TextValuesAreReadAsOcctReadsThem)
   struct ValueVariant
   {
     const char* Name;
-    const char* Regex;
-    const char* Replacement;
+    std::function<std::string(const std::string&)> Edit;
+  };
+  const auto aFirstReplaced = [](const char* theRegex, const char* theReplacement)
+  {
+    return [theRegex, theReplacement](const std::string& theBytes) {
+      return std::regex_replace(theBytes, std::regex(theRegex), theReplacement,
+                                std::regex_constants::format_first_only);
+    };
+  };
+  // OCCT's text reader takes an entry of an unknown type as a null one made
+  // of the type alone, and reads on.
+  const auto anUnknownTypeAppended = [](const char* theSection, const char* theNext)
+  {
+    return [theSection, theNext](const std::string& theBytes)
+    { return withEntryAppended(theBytes, theSection, theNext, "0\n"); };
   };
   const ValueVariant aVariants[] = {
-    {"triangle indices run together by a sign", "(\nTriangulations [0-9]+\n[^\n]*\n[^\n]* [0-9]+) ([0-9]+ \n)",
-     "$1+$2"},
-    {"polygon nodes run together by a sign", "\n2 ([0-9]+) ([0-9]+ \np )", "\n2 $1+$2"},
-    {"a location's real with a letter after it", "(\nLocations 1\n1\n +1 +0 +0 +5)", "$1x"},
+    {"triangle indices run together by a sign",
+     aFirstReplaced("(\nTriangulations [0-9]+\n[^\n]*\n[^\n]* [0-9]+) ([0-9]+ \n)", "$1+$2")},
+    {"polygon nodes run together by a sign", aFirstReplaced("\n2 ([0-9]+) ([0-9]+ \np )", "\n2 $1+$2")},
+    {"a location's real with a letter after it", aFirstReplaced("(\nLocations 1\n1\n +1 +0 +0 +5)", "$1x")},
+    {"a 2D curve of an unknown type", anUnknownTypeAppended("Curve2ds", "Curves")},
+    {"a curve of an unknown type", anUnknownTypeAppended("Curves", "Polygon3D")},
+    {"a surface of an unknown type", anUnknownTypeAppended("Surfaces", "Triangulations")},
   };
   TempDir aDir;
   const std::string aFile = written(false);
   for (const ValueVariant& aVariant : aVariants)
   {
     SCOPED_TRACE(aVariant.Name);
-    const std::string anEdited = std::regex_replace(aFile, std::regex(aVariant.Regex), aVariant.Replacement,
-                                                    std::regex_constants::format_first_only);
+    const std::string anEdited = aVariant.Edit(aFile);
     ASSERT_NE(aFile, anEdited);
     EXPECT_TRUE(opens(aDir, anEdited, false));
     EXPECT_EQ("complete", precheck(anEdited, false));
+    // The check reads on to a lying count after the value.
+    EXPECT_EQ(std::string("refused: its Triangulations section claims ") + THE_HOSTILE_NODES + " nodes in one entry",
+              precheck(hostileTriangulation(anEdited, false), false));
   }
 }

@@ -18,6 +18,7 @@ namespace
   class BinaryBytes : public ChunkReader
   {
   public:
+    static constexpr bool THE_UNKNOWN_KIND_READS_ON = false;
     static constexpr int THE_NORMALS_FROM = 4;
     static constexpr int64_t REAL = 8;
     static constexpr int64_t INT = 4;

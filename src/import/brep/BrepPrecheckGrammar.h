@@ -196,7 +196,9 @@ namespace BrepPrecheckScan
   //! their geometry sets and TopTools_LocationSet), over a Source of values.
   //! Source gives: Version(line) (the version a version line names, 0 for
   //! another line) and THE_NORMALS_FROM (the first version with triangulation
-  //! normals); the units a REAL, an INT, a FLOAT and at least an entry take;
+  //! normals) and THE_UNKNOWN_KIND_READS_ON (whether OCCT reads on past a
+  //! curve or surface of an unknown type); the units a REAL, an INT, a FLOAT
+  //! and at least an entry take;
   //! Capacity() (units that can still be in the file); Skip(units of reals);
   //! SkipValues(count, units, values); Int, Kind (an entry's type), Flag,
   //! Degree; Marker(word); SectionCount(name, loose, count) (loose: the name
@@ -312,6 +314,10 @@ namespace BrepPrecheckScan
 
     Verdict skip(int64_t theUnits) { return mySource.Skip(theUnits) ? Verdict::Go : Verdict::Stop; }
 
+    //! OCCT's text reader makes a null curve or surface of an unknown type
+    //! and reads on from right after the type; the binary one gives up.
+    Verdict unknownKind() const { return Source::THE_UNKNOWN_KIND_READS_ON ? Verdict::Go : Verdict::Stop; }
+
     Verdict nested(int theDepth)
     {
       if (theDepth < THE_MAX_NESTING)
@@ -405,7 +411,7 @@ namespace BrepPrecheckScan
         return skip(aReals * REAL) == Verdict::Go ? curve(theDim, theDepth + 1) : Verdict::Stop;
       }
       default:
-        return Verdict::Stop;
+        return unknownKind();
       }
     }
 
@@ -462,7 +468,7 @@ namespace BrepPrecheckScan
       }
       else
       {
-        return Verdict::Stop;
+        return unknownKind();
       }
       if (aNbUPoles < 0 || aNbVPoles < 0)
       {

@@ -19,6 +19,7 @@ namespace
   class TextWords : public ChunkReader
   {
   public:
+    static constexpr bool THE_UNKNOWN_KIND_READS_ON = true;
     static constexpr int THE_NORMALS_FROM = 3;
     static constexpr int64_t REAL = 1;
     static constexpr int64_t INT = 1;
