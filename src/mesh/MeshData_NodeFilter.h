@@ -3,6 +3,7 @@
 
 #include <NCollection_Vec3.hxx>
 #include <Standard_Macro.hxx>
+#include <gp_XYZ.hxx>
 
 #include <cmath>
 #include <cstdint>
@@ -28,6 +29,13 @@ public:
   {
     return std::abs(double(theNode.x())) <= MaxCoordinate() && std::abs(double(theNode.y())) <= MaxCoordinate()
            && std::abs(double(theNode.z())) <= MaxCoordinate();
+  }
+
+  //! The same rule on a point before it becomes floats (a scaled one).
+  static bool IsSound(const gp_XYZ& thePoint)
+  {
+    return std::abs(thePoint.X()) <= MaxCoordinate() && std::abs(thePoint.Y()) <= MaxCoordinate()
+           && std::abs(thePoint.Z()) <= MaxCoordinate();
   }
 
   //! What RemoveUnsound took away.

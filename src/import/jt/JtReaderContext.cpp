@@ -82,14 +82,6 @@ namespace
     return true;
   }
 
-  //! The driver's rule for nodes (MeshData_NodeFilter::IsSound), on the
-  //! scaled point before it becomes floats.
-  bool isSoundPoint(const gp_XYZ& thePoint)
-  {
-    const double aMax = MeshData_NodeFilter::MaxCoordinate();
-    return std::abs(thePoint.X()) <= aMax && std::abs(thePoint.Y()) <= aMax && std::abs(thePoint.Z()) <= aMax;
-  }
-
   //! A shape whose vertices are no points fails as a whole: a stand-in value
   //! (0 for NaN) would draw it misshapen without a word.
   TCollection_AsciiString unsoundVertex(const TCollection_AsciiString& thePrefix,
@@ -487,7 +479,7 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
     {
       const float* aPos = theSet.Positions.data() + aNode * 3;
       const gp_XYZ aXYZ = isScaled ? gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale : gp_XYZ(aPos[0], aPos[1], aPos[2]);
-      if (!isSoundPoint(aXYZ))
+      if (!MeshData_NodeFilter::IsSound(aXYZ))
       {
         theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
         return Handle(MeshData_Data)();
@@ -575,7 +567,7 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripS
       {
         const float* aPos = theSet.Positions.data() + int64_t(anIndices[aCorner]) * 3;
         aTool.TriangleNodes[aCorner].SetValues(aPos[0], aPos[1], aPos[2]);
-        if (!isSoundPoint(gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale))
+        if (!MeshData_NodeFilter::IsSound(gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale))
         {
           theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anIndices[aCorner]), Message_Fail);
           return Handle(MeshData_Data)();
