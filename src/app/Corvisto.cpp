@@ -83,21 +83,16 @@ namespace
 Corvisto::Corvisto()
 : QQuickItem(nullptr),
   myExplode(this),
-  myTaskManager(new TaskManager()),
-  myMaterials{
-    Graphic3d_NameOfMaterial_Plastered, Graphic3d_NameOfMaterial_Plastified, Graphic3d_NameOfMaterial_ShinyPlastified,
-    Graphic3d_NameOfMaterial_Satin,     Graphic3d_NameOfMaterial_Metalized,  Graphic3d_NameOfMaterial_Brass,
-    Graphic3d_NameOfMaterial_Bronze,    Graphic3d_NameOfMaterial_Copper,     Graphic3d_NameOfMaterial_Gold,
-    Graphic3d_NameOfMaterial_Pewter,    Graphic3d_NameOfMaterial_Silver,     Graphic3d_NameOfMaterial_Steel,
-    Graphic3d_NameOfMaterial_Chrome,    Graphic3d_NameOfMaterial_Aluminum,   Graphic3d_NameOfMaterial_Stone,
-    Graphic3d_NameOfMaterial_Obsidian,  Graphic3d_NameOfMaterial_Charcoal,   Graphic3d_NameOfMaterial_Neon,
-    Graphic3d_NameOfMaterial_Jade,      Graphic3d_NameOfMaterial_Water,      Graphic3d_NameOfMaterial_Glass,
-    Graphic3d_NameOfMaterial_Diamond}
+  myTaskManager(new TaskManager())
 {
   myArguments = QCoreApplication::arguments();
   StartupSwitches::SetConsoleOutput(StartupSwitches::Take(myArguments, *this));
 
   connect(this, &QQuickItem::windowChanged, this, &Corvisto::onWindowChanged);
+  connect(&mySelection, &SceneSelection::objectsSelected, this, &Corvisto::objectsSelected);
+  connect(&mySelection, &SceneSelection::isEmptySelectionChanged, this, &Corvisto::isEmptySelectionChanged);
+  connect(&mySelection, &SceneSelection::isModelPartSelectionChanged, this, &Corvisto::isModelPartSelectionChanged);
+  connect(&mySelection, &SceneSelection::shapePropertiesChanged, this, &Corvisto::shapePropertiesChanged);
 
   StartupSwitches::InitEnvironment(QCoreApplication::applicationDirPath(), *this);
 

@@ -12,8 +12,8 @@
 #include "app/OptionState.h"
 #include "app/OptionWiring.h"
 #include "app/PointerInput.h"
+#include "app/SceneSelection.h"
 #include "app/SectionState.h"
-#include "app/SelectionState.h"
 #include "document/CadDocument.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
@@ -77,7 +77,11 @@ class TreeModel;
 //! through the tasks it runs. The controller mutex guards the document, the
 //! interactive context, the viewer settings and the pending import. Lock
 //! order: the controller mutex before the task manager's.
-class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public OcctViewer, private PointerInputHost
+class Corvisto : public QQuickItem,
+                 public QAbstractNativeEventFilter,
+                 public OcctViewer,
+                 private PointerInputHost,
+                 private SceneSelectionHost
 {
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
@@ -179,7 +183,7 @@ public:
   Q_ENUM(ShapeProperties)
 
   //! Number of entries of the material choice.
-  static constexpr int THE_NB_MATERIALS = 22;
+  static constexpr int THE_NB_MATERIALS = SceneSelection::THE_NB_MATERIALS;
 
 public:
   //! Builds the document and starts the task worker; takes the OpenGL and
@@ -278,9 +282,9 @@ public: //! @name QML: rendering
 
 public: //! @name QML: selection, context menu and shape properties
   //! No model part is selected (annotations and saved views are not parts).
-  Q_INVOKABLE bool isEmptySelection() const { return mySelection.isEmpty; }
+  Q_INVOKABLE bool isEmptySelection() const { return mySelection.IsEmpty(); }
   //! At least one model part is selected.
-  Q_INVOKABLE bool isModelPartSelected() const { return mySelection.isModelPartSelected; }
+  Q_INVOKABLE bool isModelPartSelected() const { return mySelection.IsModelPartSelected(); }
 
   //! Selects the parents of the selected tree items, in the view and in the
   //! tree (objectsSelected()).
@@ -722,20 +726,6 @@ private:
   //! style, context and tree; its progress reaches progressUpdated().
   BackgroundTaskPtr createImportTask(const QStringList& theLocalPaths, int theFormat);
 
-  //! Gives the tree model a new empty root and the selection state its empty
-  //! values. On the item's own thread at once, from another thread queued:
-  //! views read the tree on the GUI thread.
-  void resetTreeAndSelection();
-
-  //! The selection state of an empty selection, with the change signals.
-  void resetSelectionState();
-
-  //! Selects in the view every shown part below the items; no signal.
-  void applyTreeSelection(const QModelIndexList& theIndexes);
-
-  //! The indexes of the ids at delivery, then objectsSelected() and the flags.
-  void deliverViewSelection(const std::vector<opencascade::handle<TCollection_HAsciiString>>& theIds);
-
   //! Texturing or per-node colours needed by the scene, for the ray tracer.
   void updateSceneNeeds();
 
@@ -761,9 +751,6 @@ protected:
   //! every task, without the controller mutex held by the caller: the new
   //! import announces itself.
   bool reissuePendingRequest();
-
-  //! Display unit factor from the document unit, and the unit's text.
-  static void displayUnits(double& theFactor, QString& theUnitText);
 
   //! Forgets connections whose task is gone.
   void pruneTaskConnections();
@@ -794,7 +781,6 @@ protected:
   ImportRequests myImport;    //!< open files, waiting request, pending task
   FrameState myFrame;         //!< start-up timing and what QML tells the render hooks
   CommandTable myCommands;    //!< commands and key bindings; unchanged after construction
-  SelectionState mySelection; //!< GUI thread only
   SectionState mySection;     //!< section plane as the user interface shows it
   ExplodeState myExplode;     //!< exploded view and its factor
 
@@ -805,8 +791,6 @@ protected:
   QStringList myArguments; //!< GUI thread
   std::unique_ptr<TaskManager> myTaskManager;
   QList<QMetaObject::Connection> myTaskConnections; //!< GUI thread
-
-  std::array<Graphic3d_NameOfMaterial, THE_NB_MATERIALS> myMaterials; //!< constant
 
   //! Display styles shown now, at start-up and waiting to be applied, the
   //! ray-tracing option and the minor bars' shifts (GUI thread, controller mutex).
@@ -857,6 +841,16 @@ private:
   void RemoveMeasureHover() override;
   void SectionPlaneHovered(bool theIsHovered) override { emit clipPlaneContainsMouse(theIsHovered); }
   void SetCursorHidden(bool theToHide) override { setToHideCursor(theToHide); }
+
+  // SceneSelectionHost: what the selection reaches of the controller.
+  TreeModel* HostTree() const override { return myTreeModel; }
+  const opencascade::handle<CadDocument>& HostDocument() const override { return myDocument; }
+  bool IsHostSceneReady() const override { return IsSceneReady(); }
+  void RepublishTree() override { publishTreeItemModel(); }
+  void InvalidateView() override { invalidateView(); }
+
+  //! The selection of the scene, its flags, material and shape reports (after myCommands).
+  SceneSelection mySelection{*this, myMutex, myCommands, *this};
 
   // Viewer output: the statistics report.
 public:

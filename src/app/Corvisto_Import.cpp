@@ -313,40 +313,7 @@ void Corvisto::clearScene(bool theToNewDocument)
     }
     myImport.openedFiles.clear();
   }
-  resetTreeAndSelection();
-}
-
-void Corvisto::resetTreeAndSelection()
-{
-  if (QThread::currentThread() != thread())
-  {
-    // The render thread hands imports over while the GUI thread's views
-    // read the tree: the reset is theirs to run. It is posted before the task
-    // goes to the worker, so it arrives before the task's end notice.
-    QMetaObject::invokeMethod(
-      this, [this] { resetTreeAndSelection(); }, Qt::QueuedConnection);
-    return;
-  }
-  if (myTreeModel != nullptr)
-  {
-    myTreeModel->setRootItem(new TreeItem(QString(), QString(), new TCollection_HAsciiString(""), nullptr));
-  }
-  resetSelectionState();
-}
-
-void Corvisto::resetSelectionState()
-{
-  invalidateShapeProperties();
-  bool isEmptyChanged = false, isPartChanged = false;
-  mySelection.Reset(isEmptyChanged, isPartChanged);
-  if (isEmptyChanged)
-  {
-    emit isEmptySelectionChanged(true);
-  }
-  if (isPartChanged)
-  {
-    emit isModelPartSelectionChanged(false);
-  }
+  mySelection.ResetTree();
 }
 
 void Corvisto::onAppStateChanged(Qt::ApplicationState theState)

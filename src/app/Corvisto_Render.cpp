@@ -277,15 +277,7 @@ void Corvisto::renderFrame()
 
 void Corvisto::afterRender()
 {
-  // Reports that QML keeps up to date follow the selection after a frame;
-  // an on-demand report is computed when it is read.
-  for (int aSection = ShapeProperties_BasicValidation; aSection <= ShapeProperties_Materials; ++aSection)
-  {
-    if (myCommands.RefreshShapeReport(aSection))
-    {
-      emit shapePropertiesChanged();
-    }
-  }
+  mySelection.RefreshShapeReports();
 
   // A style asked for before the frame: applied once, after it.
   const DisplayMode aMode = DisplayMode(myDisplay.TakePending());
