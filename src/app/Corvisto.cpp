@@ -6,7 +6,6 @@
 #include "models/TreeModel.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
-#include "viewer/OcctClipPlane.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -97,11 +96,6 @@ Corvisto::Corvisto()
   StartupSwitches::InitEnvironment(QCoreApplication::applicationDirPath(), *this);
 
   setLocalUnits();
-
-  // The section plane is the first and only clip plane; the section-plane
-  // operations move, orient and switch it, never remove it.
-  clipPlanes->Clear();
-  clipPlanes->Append(OcctCreateSectionPlane());
 
   myMeasure = new MeasureController(this);
 

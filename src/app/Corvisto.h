@@ -13,7 +13,7 @@
 #include "app/OptionWiring.h"
 #include "app/PointerInput.h"
 #include "app/SceneSelection.h"
-#include "app/SectionState.h"
+#include "app/SectionController.h"
 #include "document/CadDocument.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
@@ -81,7 +81,8 @@ class Corvisto : public QQuickItem,
                  public QAbstractNativeEventFilter,
                  public OcctViewer,
                  private PointerInputHost,
-                 private SceneSelectionHost
+                 private SceneSelectionHost,
+                 private SectionControllerHost
 {
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
@@ -544,7 +545,7 @@ public: //! @name used by the product item, the options and the tests
   OcctVKey KeyAction(unsigned int theKey) const { return myCommands.KeyAction(theKey); }
 
   //! The section plane's own presentation.
-  const opencascade::handle<ClipPlanePrs>& SectionPlanePrs() const { return mySection.planePrs; }
+  const opencascade::handle<ClipPlanePrs>& SectionPlanePrs() const { return mySection.State().planePrs; }
 
   //! The exploded view and the factor last given to it.
   const ExplodeTool& Explode() const { return myExplode.tool; }
@@ -698,7 +699,7 @@ public:
   DisplayMode PendingDisplayMode() const { return DisplayMode(myDisplay.Pending()); }
 
   //! The section state (plane presentation, names, position).
-  const SectionState& Section() const { return mySection; }
+  const SectionState& Section() const { return mySection.State(); }
 
   //! Display-mode id stored under "displayMode2" ("smoothshaded_id"); empty
   //! outside 0 to 6. DisplayMode_NB for an unknown id.
@@ -755,14 +756,6 @@ protected:
   //! Forgets connections whose task is gone.
   void pruneTaskConnections();
 
-  //! Box of the displayed objects but the section presentation and objects
-  //! with transform persistence (screen markers); void when none.
-  Bnd_Box sectionSceneBox() const;
-
-  //! Gives the section presentation theEquation's plane and shows it
-  //! (unless theToKeepHidden); clears the selection (and the detection).
-  void updateSectionPrs(const gp_Pln& thePlane, bool theToKeepHidden, bool theToClearDetected, bool theIsOn);
-
   //! Tracks the camera's standard orientation after a redraw.
   void updateOrientationIndex();
 
@@ -781,7 +774,6 @@ protected:
   ImportRequests myImport;    //!< open files, waiting request, pending task
   FrameState myFrame;         //!< start-up timing and what QML tells the render hooks
   CommandTable myCommands;    //!< commands and key bindings; unchanged after construction
-  SectionState mySection;     //!< section plane as the user interface shows it
   ExplodeState myExplode;     //!< exploded view and its factor
 
   TaskbarProgress* myTaskbar = nullptr;  //!< child object; created with the first window (GUI thread)
@@ -830,9 +822,9 @@ private:
   void ReleaseMouseGrab() override;
   bool CursorPlace(QRect& theWindow, QPoint& theCursor) const override;
   void MoveCursor(const QPoint& thePosition) override;
-  const opencascade::handle<ClipPlanePrs>& SectionPlane() const override { return mySection.planePrs; }
+  const opencascade::handle<ClipPlanePrs>& SectionPlane() const override { return mySection.State().planePrs; }
   void FlipSectionPlane(bool theToClearDetected) override;
-  Bnd_Box SectionBox() const override { return sectionSceneBox(); }
+  Bnd_Box SectionBox() const override { return mySection.SceneBox(); }
   void MoveSectionPlane(double thePosition) override { setClipPlanePosition(thePosition); }
   void ClickedOnEmptySpace() override { emit clickInViewer(); }
   void FitSelection() override;
@@ -851,6 +843,13 @@ private:
 
   //! The selection of the scene, its flags, material and shape reports (after myCommands).
   SceneSelection mySelection{*this, myMutex, myCommands, *this};
+
+  // SectionControllerHost: what the section plane reaches of the controller.
+  PersistentSettings* HostSettings() const override { return myPersistentSettings; }
+  void AdjustMaterial() override { myCommands.Run(CommandTable::OwnId_AdjustMaterial); }
+
+  //! The section plane, the viewer's one clip plane (made by construction).
+  SectionController mySection{*this, myMutex, *this};
 
   // Viewer output: the statistics report.
 public:

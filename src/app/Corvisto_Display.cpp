@@ -166,7 +166,7 @@ void Corvisto::applyRenderMethod(int theMethod)
   if ((anOld == 0) != (theMethod == 0) && isTransparent && !myDocument.IsNull()
       && (myDocument->HasMeshSummary() || myDocument->HasShapes()))
   {
-    mySection.cappingRefreshPending = true;
+    mySection.RequestCappingRefresh();
   }
   const Graphic3d_RenderingParams& aParams = view->RenderingParams();
   const Graphic3d_RenderingMode aMethod = theMethod != 0 ? Graphic3d_RM_RAYTRACING : Graphic3d_RM_RASTERIZATION;

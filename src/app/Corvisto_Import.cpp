@@ -250,7 +250,7 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
     viewInput.guiBuffer.toSetViewPreset = true;
     viewInput.guiBuffer.viewPresetKey = OcctVKey_ViewIso1;
 
-    setClipPlanePosition(mySection.position);
+    setClipPlanePosition(mySection.State().position);
     updateCappingTextureScale();
     documentLights = myDocument.IsNull() || myDocument->Lights().IsEmpty() ? opencascade::handle<CadLightsConfig>()
                                                                            : myDocument->Lights().First();

@@ -161,10 +161,7 @@ void Corvisto::MoveCursor(const QPoint& thePosition)
   }
 }
 
-void Corvisto::FlipSectionPlane(bool theToClearDetected)
-{
-  setClipPlaneNormal(mySection.normalName, -mySection.flipDirection, theToClearDetected);
-}
+void Corvisto::FlipSectionPlane(bool theToClearDetected) { mySection.Flip(theToClearDetected); }
 
 void Corvisto::FitSelection() { myCommands.RunNavigation(OcctVKey_NavFitSelected); }
 
