@@ -7,6 +7,7 @@
 #include "app/ExplodeState.h"
 #include "app/FrameState.h"
 #include "app/ImportRequests.h"
+#include "app/KeyInput.h"
 #include "app/MailRequests.h"
 #include "app/MeasureController.h"
 #include "app/OptionState.h"
@@ -82,7 +83,8 @@ class Corvisto : public QQuickItem,
                  public OcctViewer,
                  private PointerInputHost,
                  private SceneSelectionHost,
-                 private SectionControllerHost
+                 private SectionControllerHost,
+                 private KeyInputHost
 {
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
@@ -805,8 +807,6 @@ protected:
 private:
   //! Asks the X server for raw mouse motion on the window's screen.
   void registerRawInput(QWindow* theWindow) { myPointerInput.registerRawInput(theWindow); }
-  //! Re-binds the held keys after the modifier mask changed; true when a new action was pressed.
-  bool rebindHeldKeys(int theOldMask, int theNewMask, double theTime);
 
   // PointerInputHost: what the pointer input reaches of the controller (Corvisto_Input.cpp).
   OcctViewer& InputViewer() override { return *this; }
@@ -850,6 +850,13 @@ private:
 
   //! The section plane, the viewer's one clip plane (made by construction).
   SectionController mySection{*this, myMutex, *this};
+
+  // KeyInputHost: what the keys reach of the controller.
+  void ClearSelection() override { clearSelection(); }
+  void RunKeyCommand(int theCmdId) override { cadRunCommand(CmdId(theCmdId)); }
+  void HeldKeysChanged() override { CommandTable::SendHeldKeyNames(this); }
+
+  KeyInput myKeys{viewInput, myCommands, *this}; //!< the navigation keys (after myCommands)
 
   // Viewer output: the statistics report.
 public:

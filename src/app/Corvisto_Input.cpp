@@ -1,6 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "models/TreeModel.h"
 #include "services/ScaleController.h"
 
 #include <QCursor>
@@ -175,127 +174,14 @@ void Corvisto::RemoveMeasureHover()
   }
 }
 
-bool Corvisto::rebindHeldKeys(int theOldMask, int theNewMask, double theTime)
-{
-  bool isPressed = false;
-  for (int aCode = 0; aCode <= OcctVKey_Delete; ++aCode)
-  {
-    if (!viewInput.keys.IsHeld(OcctVKey(aCode)))
-    {
-      continue;
-    }
-    const OcctVKey anOld = KeyAction(unsigned(aCode | theOldMask));
-    const OcctVKey aNew = KeyAction(unsigned(aCode | theNewMask));
-    if (anOld == aNew)
-    {
-      continue;
-    }
-    if (anOld != OcctVKey_UNKNOWN)
-    {
-      viewInput.keys.KeyUp(anOld, theTime);
-    }
-    if (aNew != OcctVKey_UNKNOWN)
-    {
-      viewInput.keys.KeyDown(aNew, theTime);
-      isPressed = true;
-    }
-  }
-  return isPressed;
-}
-
 bool Corvisto::navigationKeyPressed(int theKey, int, uint, bool theIsAutoRepeat)
 {
-  if (window() == nullptr)
-  {
-    return false;
-  }
-  const OcctVKey aCode = KeyFromQt(theKey);
-  if (aCode == OcctVKey_UNKNOWN)
-  {
-    return false;
-  }
-  const double aTime = viewInput.Time();
-  const int anOldMask = viewInput.keys.Modifiers();
-  if (!theIsAutoRepeat)
-  {
-    viewInput.keys.KeyDown(aCode, aTime);
-  }
-  const int aMask = viewInput.keys.Modifiers();
-  if (aCode >= OcctVKey_Shift)
-  {
-    if (aMask != anOldMask && rebindHeldKeys(anOldMask, aMask, aTime))
-    {
-      updateWindow();
-    }
-    return true;
-  }
-
-  if (!theIsAutoRepeat && myTreeModel != nullptr)
-  {
-    const CommandTable::KeyBinding* aRow =
-      CommandTable::KeyCommandRow(aCode, aMask, myTreeModel->hasSelectedTreeItems());
-    if (aRow != nullptr)
-    {
-      if (aRow->Command == CommandTable::KeyCommand_ClearSelection)
-      {
-        clearSelection();
-      }
-      else
-      {
-        cadRunCommand(CmdId(aRow->Command));
-      }
-      updateWindow();
-      return true;
-    }
-  }
-
-  const OcctVKey anAction = KeyAction(unsigned(aCode | aMask));
-  if (anAction != OcctVKey_UNKNOWN && !theIsAutoRepeat)
-  {
-    viewInput.keys.KeyDown(anAction, aTime);
-    myCommands.RunNavigation(anAction);
-  }
-  updateWindow();
-  return true;
+  return myKeys.Pressed(theKey, theIsAutoRepeat);
 }
 
 bool Corvisto::navigationKeyReleased(int theKey, int, uint, bool theIsAutoRepeat)
 {
-  if (window() == nullptr)
-  {
-    return false;
-  }
-  const OcctVKey aCode = KeyFromQt(theKey);
-  if (aCode == OcctVKey_UNKNOWN)
-  {
-    return false;
-  }
-  if (theIsAutoRepeat)
-  {
-    return true;
-  }
-  const double aTime = viewInput.Time();
-  const int anOldMask = viewInput.keys.Modifiers();
-  viewInput.keys.KeyUp(aCode, aTime);
-  if (aCode < OcctVKey_Shift)
-  {
-    const OcctVKey anAction = KeyAction(unsigned(aCode | anOldMask));
-    if (anAction != OcctVKey_UNKNOWN)
-    {
-      viewInput.keys.KeyUp(anAction, aTime);
-    }
-  }
-  const int aMask = viewInput.keys.Modifiers();
-  if (aMask != anOldMask && rebindHeldKeys(anOldMask, aMask, aTime))
-  {
-    updateWindow();
-  }
-  CommandTable::SendHeldKeyNames(this);
-  return true;
+  return myKeys.Released(theKey, theIsAutoRepeat);
 }
 
-void Corvisto::navigationKeyPressRelease(int theKey)
-{
-  navigationKeyPressed(theKey, 0, 0, false);
-  navigationKeyReleased(theKey, 0, 0, false);
-}
+void Corvisto::navigationKeyPressRelease(int theKey) { myKeys.PressRelease(theKey); }
