@@ -81,7 +81,6 @@ namespace
 
 Corvisto::Corvisto()
 : QQuickItem(nullptr),
-  myExplode(this),
   myTaskManager(new TaskManager())
 {
   myArguments = QCoreApplication::arguments();
@@ -204,24 +203,12 @@ void Corvisto::invalidateView()
 
 int Corvisto::applyRenderSettings(const OcctRenderSettings& theSettings)
 {
-  int aChanges = OcctRenderChange_None;
-  {
-    QMutexLocker aLocker(&myMutex);
-    aChanges = setRenderSettings(theSettings);
-  }
-  if (aChanges != OcctRenderChange_None)
-  {
-    updateWindow();
-  }
-  return aChanges;
+  return myDisplay.ApplyRenderSettings(theSettings);
 }
 
 int Corvisto::editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit)
 {
-  QMutexLocker aLocker(&myMutex);
-  OcctRenderSettings aSettings = renderSettings;
-  theEdit(aSettings);
-  return applyRenderSettings(aSettings);
+  return myDisplay.EditRenderSettings(theEdit);
 }
 
 void Corvisto::updateWindow()
@@ -279,12 +266,7 @@ void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, P
   }
   // Start-up hands the store over after the window came, when the stored
   // style could not be read yet: it is read here, before the first frame.
-  const DisplayMode aStored =
-    DisplayModeOfId(theSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
-  if (view.IsNull())
-  {
-    myDisplay.SetStored(OcctDisplayMode(aStored), true);
-  }
+  myDisplay.ReadStoredStyle(true);
 }
 
 void Corvisto::SetTaskBarProgress(int thePogress)

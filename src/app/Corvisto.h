@@ -3,8 +3,6 @@
 
 #include "app/CaptureRequests.h"
 #include "app/CommandTable.h"
-#include "app/DisplayState.h"
-#include "app/ExplodeState.h"
 #include "app/FrameState.h"
 #include "app/ImportRequests.h"
 #include "app/KeyInput.h"
@@ -15,6 +13,7 @@
 #include "app/PointerInput.h"
 #include "app/SceneSelection.h"
 #include "app/SectionController.h"
+#include "app/ViewDisplay.h"
 #include "document/CadDocument.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
@@ -84,7 +83,8 @@ class Corvisto : public QQuickItem,
                  private PointerInputHost,
                  private SceneSelectionHost,
                  private SectionControllerHost,
-                 private KeyInputHost
+                 private KeyInputHost,
+                 private ViewDisplayHost
 {
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
@@ -366,7 +366,7 @@ public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
   //! Requests a display style (a DisplayMode, 0 to 6; others are ignored),
   //! applied after the next frame.
   Q_INVOKABLE void UpdateDisplayModes(int theMode);
-  Q_INVOKABLE Corvisto::DisplayMode CurrentDisplayMode() const { return DisplayMode(myDisplay.Current()); }
+  Q_INVOKABLE Corvisto::DisplayMode CurrentDisplayMode() const { return DisplayMode(myDisplay.State().Current()); }
 
   //! Moves the view trihedron by the sum of two shifts (index 0 or 1).
   Q_INVOKABLE void setMinorBarShift(int theIndex, int theShift);
@@ -550,8 +550,8 @@ public: //! @name used by the product item, the options and the tests
   const opencascade::handle<ClipPlanePrs>& SectionPlanePrs() const { return mySection.State().planePrs; }
 
   //! The exploded view and the factor last given to it.
-  const ExplodeTool& Explode() const { return myExplode.tool; }
-  double ExplodePosition() const { return myExplode.position; }
+  const ExplodeTool& Explode() const { return myDisplay.Explode().tool; }
+  double ExplodePosition() const { return myDisplay.Explode().position; }
 
   //! Records of the files of the last successful import, in its order.
   const QVector<ImportFileInfo>& OpenedFiles() const { return myImport.openedFiles; }
@@ -692,13 +692,13 @@ public:
   //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
   //! applied unless the shown style is a wireframe.
   void setRayTracingMode(int theMode);
-  int rayTracingMode() const { return myDisplay.RayTracingMode(); }
+  int rayTracingMode() const { return myDisplay.State().RayTracingMode(); }
 
   //! Makes theMethod (0, 1 or 2; others ignored) the viewer's render method.
   void applyRenderMethod(int theMethod);
 
-  DisplayMode StartupDisplayMode() const { return DisplayMode(myDisplay.Startup()); }
-  DisplayMode PendingDisplayMode() const { return DisplayMode(myDisplay.Pending()); }
+  DisplayMode StartupDisplayMode() const { return DisplayMode(myDisplay.State().Startup()); }
+  DisplayMode PendingDisplayMode() const { return DisplayMode(myDisplay.State().Pending()); }
 
   //! The section state (plane presentation, names, position).
   const SectionState& Section() const { return mySection.State(); }
@@ -776,7 +776,6 @@ protected:
   ImportRequests myImport;    //!< open files, waiting request, pending task
   FrameState myFrame;         //!< start-up timing and what QML tells the render hooks
   CommandTable myCommands;    //!< commands and key bindings; unchanged after construction
-  ExplodeState myExplode;     //!< exploded view and its factor
 
   TaskbarProgress* myTaskbar = nullptr;  //!< child object; created with the first window (GUI thread)
   QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected (GUI thread)
@@ -785,10 +784,6 @@ protected:
   QStringList myArguments; //!< GUI thread
   std::unique_ptr<TaskManager> myTaskManager;
   QList<QMetaObject::Connection> myTaskConnections; //!< GUI thread
-
-  //! Display styles shown now, at start-up and waiting to be applied, the
-  //! ray-tracing option and the minor bars' shifts (GUI thread, controller mutex).
-  DisplayState myDisplay;
 
   int myMemoryLimitMiB = -1; //!< nothing sets another value
 
@@ -857,6 +852,13 @@ private:
   void HeldKeysChanged() override { CommandTable::SendHeldKeyNames(this); }
 
   KeyInput myKeys{viewInput, myCommands, *this}; //!< the navigation keys (after myCommands)
+
+  // ViewDisplayHost: what the display part reaches of the controller.
+  void RunDisplayMode(int theMode) override { myCommands.RunDisplayMode(theMode); }
+  void RequestCappingRefresh() override { mySection.RequestCappingRefresh(); }
+
+  //! Display styles, render method and settings, navigation mode, colour scale, explode.
+  ViewDisplay myDisplay{*this, myMutex, *this};
 
   // Viewer output: the statistics report.
 public:

@@ -73,30 +73,12 @@ int Corvisto::OrientationIndex(const opencascade::handle<Graphic3d_Camera>& theC
 void Corvisto::createAisContext()
 {
   OcctViewer::createAisContext();
-  // Shapes are meshed by the import with the document's parameters, never by a presentation.
-  defaultStyle->SetAutoTriangulation(false);
-  myCommands.RunDisplayMode(StartupDisplayMode());
+  myDisplay.InitContext();
   // The page's values, stored or default, so that page and view agree.
   myOptionWiring.applyToNewContext();
 }
 
-void Corvisto::setNavigationMode(int theMode)
-{
-  if (theMode < UiNavigateMode_Orbit || theMode > UiNavigateMode_FirstPersonWalk)
-  {
-    return;
-  }
-  QMutexLocker aLocker(&myMutex);
-  if (theMode == navigation.navigationMode)
-  {
-    return;
-  }
-  navigation.navigationMode = theMode;
-  // A drag begun in one mode means something else in the other.
-  viewInput.guiBuffer.toStartRotation = false;
-  viewInput.guiBuffer.toRotate = false;
-  invalidateView();
-}
+void Corvisto::setNavigationMode(int theMode) { myDisplay.SetNavigationMode(theMode); }
 
 double Corvisto::walkSpeed() const { return double(viewInput.walkSpeed.load()); }
 
@@ -116,103 +98,17 @@ void Corvisto::updateOrientationIndex()
   }
 }
 
-void Corvisto::UpdateDisplayModes(int theMode)
-{
-  {
-    QMutexLocker aLocker(&myMutex);
-    if (!myDisplay.Request(theMode))
-    {
-      return;
-    }
-    const int aMethod = myDisplay.RenderMethodOfCurrent();
-    if (aMethod >= 0)
-    {
-      applyRenderMethod(aMethod);
-    }
-  }
-  // The new style rebuilds the presentations: a selection would point into the old ones.
-  clearSelection();
-  updateWindow();
-}
+void Corvisto::UpdateDisplayModes(int theMode) { myDisplay.RequestStyle(theMode); }
 
-void Corvisto::setRayTracingMode(int theMode)
-{
-  QMutexLocker aLocker(&myMutex);
-  const int aMethod = myDisplay.SetRayTracingMode(theMode);
-  if (aMethod >= 0)
-  {
-    applyRenderMethod(aMethod);
-  }
-}
+void Corvisto::setRayTracingMode(int theMode) { myDisplay.SetRayTracingMode(theMode); }
 
-void Corvisto::applyRenderMethod(int theMethod)
-{
-  if (theMethod < 0 || theMethod > 2)
-  {
-    return;
-  }
-  QMutexLocker aLocker(&myMutex);
-  const int anOld = renderSettings.raytraceMode;
-  editRenderSettings([theMethod](OcctRenderSettings& theSettings) { theSettings.raytraceMode = theMethod; });
-  myCommands.Run(CommandTable::OwnId_AdjustMaterial);
-  if (view.IsNull())
-  {
-    return;
-  }
-  const int aMaterial = defaultStyle->materialIndex;
-  const bool isTransparent = aMaterial == Graphic3d_NameOfMaterial_Water || aMaterial == Graphic3d_NameOfMaterial_Glass
-                             || aMaterial == Graphic3d_NameOfMaterial_Diamond
-                             || aMaterial == Graphic3d_NameOfMaterial_UserDefined;
-  if ((anOld == 0) != (theMethod == 0) && isTransparent && !myDocument.IsNull()
-      && (myDocument->HasMeshSummary() || myDocument->HasShapes()))
-  {
-    mySection.RequestCappingRefresh();
-  }
-  const Graphic3d_RenderingParams& aParams = view->RenderingParams();
-  const Graphic3d_RenderingMode aMethod = theMethod != 0 ? Graphic3d_RM_RAYTRACING : Graphic3d_RM_RASTERIZATION;
-  if (aParams.Method != aMethod || bool(aParams.IsGlobalIlluminationEnabled) != (theMethod == 2))
-  {
-    invalidateView();
-  }
-}
+void Corvisto::applyRenderMethod(int theMethod) { myDisplay.ApplyRenderMethod(theMethod); }
 
-void Corvisto::updateDisplayModeMask()
-{
-  int aMask = 0;
-  if (!myDocument.IsNull())
-  {
-    aMask |= myDocument->MeshSummaryFlag(0) ? 2 : 0;
-    aMask |= myDocument->MeshSummaryFlag(1) ? 4 : 0;
-  }
-  displayModeMask = aMask;
-}
+void Corvisto::updateDisplayModeMask() { myDisplay.UpdateModeMask(); }
 
-void Corvisto::setMinorBarShift(int theIndex, int theShift)
-{
-  if (theIndex != 0 && theIndex != 1)
-  {
-    Message::DefaultMessenger()->Send("Internal Error. Wrong index", Message_Fail);
-    return;
-  }
-  QMutexLocker aLocker(&myMutex);
-  myDisplay.SetBarShift(theIndex, theShift);
-  const int anOffset = myDisplay.BarOffset();
-  if (anOffset != trihedron->offsetX)
-  {
-    trihedron->offsetX = anOffset;
-    invalidateView();
-  }
-}
+void Corvisto::setMinorBarShift(int theIndex, int theShift) { myDisplay.SetMinorBarShift(theIndex, theShift); }
 
-void Corvisto::saveDisplayMode()
-{
-  if (myPersistentSettings == nullptr)
-  {
-    return;
-  }
-  myPersistentSettings->setValue(PersistentSettings::Storage_Local, "displayMode2", DisplayModeId(myDisplay.Startup()));
-  myPersistentSettings->sync();
-}
+void Corvisto::saveDisplayMode() { myDisplay.SaveStyle(); }
 
 void Corvisto::finishFrame()
 {

@@ -427,12 +427,7 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
     connect(theWin, &QWindow::screenChanged, this, &Corvisto::onScreenChanged);
   }
 
-  if (view.IsNull() && myPersistentSettings != nullptr)
-  {
-    const DisplayMode aStored = DisplayModeOfId(
-      myPersistentSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
-    myDisplay.SetStored(OcctDisplayMode(aStored), false);
-  }
+  myDisplay.ReadStoredStyle(false);
 
   // The viewer draws the whole background.
   theWin->setClearBeforeRendering(false);

@@ -3,7 +3,6 @@
 #include "app/ValueTexts.h"
 
 #include <QDesktopServices>
-#include <QMutexLocker>
 #include <QSysInfo>
 
 // The controller's value texts; the work is ValueTexts'.
@@ -31,18 +30,5 @@ void Corvisto::openUrl(const QUrl& theUrl) { QDesktopServices::openUrl(theUrl); 
 
 void Corvisto::SetColorscaleRange(double theFrom, double theTo, bool theIsInversed)
 {
-  QMutexLocker aLocker(&myMutex);
-  // Node properties shown through a colour scale come with the document's
-  // nodal property list.
-  if (myDocument.IsNull() || myDocument->NodalPropertyList().IsEmpty()
-      || !defaultStyle->SetColorScaleRange(theFrom, theTo, theIsInversed))
-  {
-    return;
-  }
-
-  if (!context.IsNull())
-  {
-    context->UpdateTextureMaps();
-  }
-  invalidateView();
+  myDisplay.SetColorScaleRange(theFrom, theTo, theIsInversed);
 }

@@ -48,17 +48,7 @@ NCollection_Vec2<int> Corvisto::deviceSize(const QSize& theSize, double theRatio
   return NCollection_Vec2<int>(qRound(theSize.width() * theRatio), qRound(theSize.height() * theRatio));
 }
 
-void Corvisto::SetExplodePosition(double thePosition)
-{
-  if (!std::isfinite(thePosition))
-  {
-    return;
-  }
-  QMutexLocker aLocker(&myMutex);
-  myExplode.position = thePosition;
-  myExplode.tool.apply(view, context, thePosition);
-  invalidateView();
-}
+void Corvisto::SetExplodePosition(double thePosition) { myDisplay.SetExplodePosition(thePosition); }
 
 void Corvisto::SetViewerIsOverlapped(bool theIsOverlapped)
 {
@@ -279,12 +269,7 @@ void Corvisto::afterRender()
 {
   mySelection.RefreshShapeReports();
 
-  // A style asked for before the frame: applied once, after it.
-  const DisplayMode aMode = DisplayMode(myDisplay.TakePending());
-  if (aMode != DisplayMode_NB)
-  {
-    myCommands.RunDisplayMode(aMode);
-  }
+  myDisplay.ApplyPendingStyle();
 }
 
 void Corvisto::onReleaseGlResources()
