@@ -235,11 +235,11 @@ void Corvisto::initStartupTimer(double theSecondsBefore)
   // Not yet active (X11 hands the focus over only once the window is mapped,
   // after its first frame): the model is read beside that frame all the
   // same; the first activation then only skips the welcome dialog.
-  const QString aModelPath = takeModelArgument();
+  const QString aModelPath = myImport.TakeModelArgument();
   if (!aModelPath.isEmpty())
   {
     QMutexLocker aLocker(&myMutex);
-    requestModelArgument(aModelPath, aLocker);
+    myImport.RequestModelArgument(aModelPath, aLocker);
   }
 }
 

@@ -4,7 +4,7 @@
 #include "app/CaptureRequests.h"
 #include "app/CommandTable.h"
 #include "app/FrameState.h"
-#include "app/ImportRequests.h"
+#include "app/ImportHandOver.h"
 #include "app/KeyInput.h"
 #include "app/MailRequests.h"
 #include "app/MeasureController.h"
@@ -720,18 +720,6 @@ private slots:
   void saveDisplayMode();
 
 private:
-  //! The model path of the command line, taken once; empty when none.
-  QString takeModelArgument();
-  //! Opens theModelPath now, or at the first frame when the viewer does not
-  //! exist yet. theLocker holds the controller mutex; it may be released.
-  void requestModelArgument(const QString& theModelPath, QMutexLocker& theLocker);
-  //! A new import task of theLocalPaths with this controller's document,
-  //! style, context and tree; its progress reaches progressUpdated().
-  BackgroundTaskPtr createImportTask(const QStringList& theLocalPaths, int theFormat);
-
-  //! Texturing or per-node colours needed by the scene, for the ray tracer.
-  void updateSceneNeeds();
-
   //! The work of beforeSync() and beforeRender().
   void syncFrame();
   void renderFrame();
@@ -743,23 +731,14 @@ private:
   void renderFailed(const TCollection_AsciiString& theText);
 
 protected:
-  //! The frame's hand-over: the scene is cleared (a new document unless the
-  //! import adds to the scene) and the pending task goes to the worker; the
-  //! scene is not ready to draw until the task's end is handled.
-  void handOverPendingTask();
-
-  //! Issues the request that waited for the end of a task, with its own add
-  //! flag. True when it became the pending task or waits again behind a busy
-  //! worker; false when none waited or it was refused. Called by the end of
-  //! every task, without the controller mutex held by the caller: the new
-  //! import announces itself.
-  bool reissuePendingRequest();
-
   //! Forgets connections whose task is gone.
   void pruneTaskConnections();
 
   //! Tracks the camera's standard orientation after a redraw.
   void updateOrientationIndex();
+
+  // Parts that reach back into the controller (as OptionWiring does).
+  friend class ImportHandOver;
 
 protected:
   //! Guards the document, the context, the viewer settings and every part
@@ -773,7 +752,7 @@ protected:
   std::atomic<bool> myIsUnavailableSent{false};       //!< render thread writes; viewerUnavailable sent
   QPointer<QObject> myMainOptionsModel;               //!< not owned; given by start-up (GUI thread)
 
-  ImportRequests myImport;    //!< open files, waiting request, pending task
+  ImportHandOver myImport{*this}; //!< open files, waiting request, pending task and their hand-over
   FrameState myFrame;         //!< start-up timing and what QML tells the render hooks
   CommandTable myCommands;    //!< commands and key bindings; unchanged after construction
 

@@ -242,22 +242,7 @@ void Corvisto::unhideAdvancedOptions()
   emit showAdvancedChanged();
 }
 
-void Corvisto::showImportDialog()
-{
-  // Built from the format table: every file a reader takes is offered.
-  QStringList aList;
-  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters(tr("All supported formats").toStdString()))
-  {
-    aList << QString::fromStdString(aFilter);
-  }
-  QString aSelected = aList.first();
-  const QUrl anUrl = QFileDialog::getOpenFileUrl(nullptr, QString(), QUrl(), aList.join(";;"), &aSelected);
-  if (anUrl.isEmpty())
-  {
-    return;
-  }
-  onFileListImport(QStringList(anUrl.isLocalFile() ? anUrl.toLocalFile() : anUrl.toString()), QString(), false);
-}
+void Corvisto::showImportDialog() { myImport.ShowImportDialog(); }
 
 void Corvisto::dumpRequestedFrame()
 {

@@ -160,34 +160,12 @@ void Corvisto::syncFrame()
   {
     // The request that came before the viewer existed (the command line):
     // it replaces whatever task is pending.
-    reissuePendingRequest();
+    myImport.ReissueWaiting();
   }
 
   if (canDraw)
   {
     processTouchInput();
-  }
-}
-
-void Corvisto::handOverPendingTask()
-{
-  QMutexLocker aLocker(&myMutex);
-  if (myImport.pendingTask.isNull())
-  {
-    return;
-  }
-  clearScene(!myImport.importToAdd);
-  sendTrace(OSD_MemInfo::PrintInfo());
-  // The worker reads the files while the cleared view is drawn: the first
-  // drawing compiles the shaders, for most of a second in software. The task
-  // asks for the context under this mutex, so it displays nothing before the
-  // drawing is done.
-  myTaskManager->AddTask(myImport.pendingTask);
-  myImport.pendingTask.reset();
-  myImport.isSceneReady = false;
-  if (!view.IsNull())
-  {
-    view->Redraw();
   }
 }
 
@@ -215,7 +193,7 @@ void Corvisto::renderFrame()
   viewerResetGlErrors();
   viewerResetGlState();
 
-  handOverPendingTask();
+  myImport.HandOver();
 
   if (myTaskManager->HasExclusiveTask() || !myFrame.isNotOverlapped || !myImport.isSceneReady)
   {

@@ -21,7 +21,7 @@ namespace
   class HandOverController : public Corvisto
   {
   public:
-    void HandOver() { handOverPendingTask(); }
+    void HandOver() { myImport.HandOver(); }
 
     //! A context without display, for the import's display phase.
     void MakeContext()

@@ -54,8 +54,8 @@ namespace
   public:
     void ReplaceDocument(const opencascade::handle<CadDocument>& theDocument) { myDocument = theDocument; }
     void SetTreeModel(TreeModel* theModel) { myTreeModel = theModel; }
-    void HandOver() { handOverPendingTask(); }
-    bool Reissue() { return reissuePendingRequest(); }
+    void HandOver() { myImport.HandOver(); }
+    bool Reissue() { return myImport.ReissueWaiting(); }
   };
 
   //! Sends theEvent as a trace message, so that a recording printer keeps
