@@ -219,29 +219,7 @@ void Corvisto::updateWindow()
   }
 }
 
-void Corvisto::initStartupTimer(double theSecondsBefore)
-{
-  myFrame.startupSecondsBefore = theSecondsBefore;
-  myFrame.startupTimer.Reset();
-  myFrame.startupTimer.Start();
-  if (QGuiApplication* anApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-  {
-    connect(anApp, &QGuiApplication::applicationStateChanged, this, &Corvisto::onAppStateChanged);
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-    {
-      onAppStateChanged(Qt::ApplicationActive);
-    }
-  }
-  // Not yet active (X11 hands the focus over only once the window is mapped,
-  // after its first frame): the model is read beside that frame all the
-  // same; the first activation then only skips the welcome dialog.
-  const QString aModelPath = myImport.TakeModelArgument();
-  if (!aModelPath.isEmpty())
-  {
-    QMutexLocker aLocker(&myMutex);
-    myImport.RequestModelArgument(aModelPath, aLocker);
-  }
-}
+void Corvisto::initStartupTimer(double theSecondsBefore) { myFrame.InitStartupTimer(theSecondsBefore); }
 
 void Corvisto::pruneTaskConnections()
 {

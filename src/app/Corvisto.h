@@ -3,7 +3,7 @@
 
 #include "app/CaptureRequests.h"
 #include "app/CommandTable.h"
-#include "app/FrameState.h"
+#include "app/FrameDriver.h"
 #include "app/ImportHandOver.h"
 #include "app/KeyInput.h"
 #include "app/MailRequests.h"
@@ -217,8 +217,8 @@ public: //! @name QML: information and value texts
 
   //! Height in item units of the window's band drawn over the top of the
   //! view: fitting leaves it free so that no model is hidden under it.
-  int mainMenuHeight() const { return myFrame.mainMenuHeight.load(); }
-  void setMainMenuHeight(int theHeight) { myFrame.mainMenuHeight.store(theHeight < 0 ? 0 : theHeight); }
+  int mainMenuHeight() const { return myFrame.State().mainMenuHeight.load(); }
+  void setMainMenuHeight(int theHeight) { myFrame.State().mainMenuHeight.store(theHeight < 0 ? 0 : theHeight); }
 
   //! Kept for the main window; has no effect on this platform.
   Q_INVOKABLE void SetKeepScreenOn(bool theToKeepOn);
@@ -360,7 +360,7 @@ public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
 
   //! Standard orientation of the camera: 0 Top, 1 Left, 2 Right, 3 Bottom,
   //! 4 Front, 5 Back, 6 Isometric1, 7 Isometric2, -1 none.
-  int viewOrientationIndex() const { return myFrame.viewOrientationIndex.load(); }
+  int viewOrientationIndex() const { return myFrame.State().viewOrientationIndex.load(); }
   void setViewOrientationIndex(int theIndex);
 
   //! Requests a display style (a DisplayMode, 0 to 6; others are ignored),
@@ -720,24 +720,12 @@ private slots:
   void saveDisplayMode();
 
 private:
-  //! The work of beforeSync() and beforeRender().
-  void syncFrame();
-  void renderFrame();
-
-  //! After a render hook failed: the failure goes to the messenger at Fail
-  //! ("Rendering failed: <text>"); a viewer left without its view is dropped
-  //! so that the next frame makes it again; the frame's one-shot requests
-  //! go, and the GL state is handed back to Qt Quick.
-  void renderFailed(const TCollection_AsciiString& theText);
-
 protected:
   //! Forgets connections whose task is gone.
   void pruneTaskConnections();
 
-  //! Tracks the camera's standard orientation after a redraw.
-  void updateOrientationIndex();
-
   // Parts that reach back into the controller (as OptionWiring does).
+  friend class FrameDriver;
   friend class ImportHandOver;
 
 protected:
@@ -749,12 +737,11 @@ protected:
   TreeModel* myTreeModel = nullptr;                   //!< not owned; given by start-up (GUI thread)
   PersistentSettings* myPersistentSettings = nullptr; //!< not owned; given by start-up (GUI thread)
   QPointer<FilePropertiesModel> myFileProperties;     //!< not owned; given by start-up (GUI thread)
-  std::atomic<bool> myIsUnavailableSent{false};       //!< render thread writes; viewerUnavailable sent
   QPointer<QObject> myMainOptionsModel;               //!< not owned; given by start-up (GUI thread)
 
   ImportHandOver myImport{*this}; //!< open files, waiting request, pending task and their hand-over
-  FrameState myFrame;         //!< start-up timing and what QML tells the render hooks
-  CommandTable myCommands;    //!< commands and key bindings; unchanged after construction
+  FrameDriver myFrame{*this};     //!< the render hooks, start-up timing and what QML tells the hooks
+  CommandTable myCommands;        //!< commands and key bindings; unchanged after construction
 
   TaskbarProgress* myTaskbar = nullptr;  //!< child object; created with the first window (GUI thread)
   QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected (GUI thread)
@@ -842,7 +829,7 @@ private:
   // Viewer output: the statistics report.
 public:
   //! Asks the next drawn frame to report the viewer statistics (any thread).
-  void requestViewerStats() { myToPrintStats.store(true); }
+  void requestViewerStats() { myFrame.RequestStats(); }
 
 private slots:
   //! The window moved to another screen: the scale follows it.
@@ -865,8 +852,6 @@ private:
   MailRequests myMail; //!< GUI thread only
 
 private:
-  //! Set by the end of an import, taken by the next drawn frame; atomic.
-  std::atomic<bool> myToPrintStats{false};
   QString myScreenScaleName = QStringLiteral("@100"); //!< GUI thread writes; controller mutex
 
   // Mass properties, printing and the clipboard (Corvisto_Properties.cpp).

@@ -67,54 +67,7 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
 
 void Corvisto::clearScene(bool theToNewDocument) { myImport.ClearScene(theToNewDocument); }
 
-void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
-{
-  // Desktop systems never suspend the application: save at every change.
-  saveDisplayMode();
-  QQuickWindow* aWindow = window();
-  const bool isWalking = navigation.navigationMode == UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
-  switch (theState)
-  {
-  case Qt::ApplicationInactive:
-  {
-    viewInput.keys.Reset();
-    if (isWalking)
-    {
-      QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-      aWindow->setMouseGrabEnabled(false);
-    }
-    return;
-  }
-  case Qt::ApplicationActive:
-    break;
-  default:
-    return;
-  }
-
-  const QString aModelPath = myImport.TakeModelArgument();
-
-  QMutexLocker aLocker(&myMutex);
-  if (myFrame.wasActiveOnce)
-  {
-    if (isWalking)
-    {
-      QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-      aWindow->setMouseGrabEnabled(true);
-    }
-    return;
-  }
-
-  myFrame.wasActiveOnce = true;
-  if (!aModelPath.isEmpty())
-  {
-    myImport.RequestModelArgument(aModelPath, aLocker);
-  }
-  else if (!myFrame.isModelNamed)
-  {
-    aLocker.unlock();
-    emit showWelcomeDialog();
-  }
-}
+void Corvisto::onAppStateChanged(Qt::ApplicationState theState) { myFrame.ApplicationStateChanged(theState); }
 
 void Corvisto::onWindowChanged(QQuickWindow* theWin)
 {

@@ -333,7 +333,7 @@ QString ImportHandOver::TakeModelArgument()
 
 void ImportHandOver::RequestModelArgument(const QString& theModelPath, QMutexLocker& theLocker)
 {
-  myCtrl.myFrame.isModelNamed = true;
+  myCtrl.myFrame.State().isModelNamed = true;
   if (!myCtrl.viewer.IsNull())
   {
     theLocker.unlock();
