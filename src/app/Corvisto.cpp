@@ -247,20 +247,7 @@ void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, P
   myDisplay.ReadStoredStyle(true);
 }
 
-void Corvisto::SetTaskBarProgress(int thePogress)
-{
-  if (myTaskbar == nullptr)
-  {
-    return;
-  }
-  if (thePogress < 0)
-  {
-    myTaskbar->setVisible(false);
-    return;
-  }
-  myTaskbar->setVisible(true);
-  myTaskbar->setValue(thePogress);
-}
+void Corvisto::SetTaskBarProgress(int thePogress) { myWindow.SetTaskbarProgress(thePogress); }
 
 void Corvisto::SetKeepScreenOn(bool)
 {

@@ -14,6 +14,7 @@
 #include "app/SceneSelection.h"
 #include "app/SectionController.h"
 #include "app/ViewDisplay.h"
+#include "app/WindowLink.h"
 #include "document/CadDocument.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionListModel.h"
@@ -416,7 +417,7 @@ public: //! @name QML: pointer, touch and keys (Corvisto_Input.cpp)
   //! A press immediately followed by its release (buttons acting as keys).
   Q_INVOKABLE void navigationKeyPressRelease(int theKey);
 
-  bool toHideCursor() const { return myToHideCursor.load(); }
+  bool toHideCursor() const { return myWindow.IsCursorHidden(); }
   void setToHideCursor(bool theToHide);
 
   //! The OcctVKey code of a Qt key (Cyrillic capitals by their place on the
@@ -533,7 +534,7 @@ public: //! @name used by the product item, the options and the tests
   const QStringList& Arguments() const { return myArguments; }
 
   //! The taskbar progress; null until the item has a window.
-  TaskbarProgress* TaskbarButton() const { return myTaskbar; }
+  TaskbarProgress* TaskbarButton() const { return myWindow.Taskbar(); }
 
   //! The commands and the key bindings.
   const CommandTable& Commands() const { return myCommands; }
@@ -727,6 +728,7 @@ protected:
   // Parts that reach back into the controller (as OptionWiring does).
   friend class FrameDriver;
   friend class ImportHandOver;
+  friend class WindowLink;
 
 protected:
   //! Guards the document, the context, the viewer settings and every part
@@ -743,8 +745,8 @@ protected:
   FrameDriver myFrame{*this};     //!< the render hooks, start-up timing and what QML tells the hooks
   CommandTable myCommands;        //!< commands and key bindings; unchanged after construction
 
-  TaskbarProgress* myTaskbar = nullptr;  //!< child object; created with the first window (GUI thread)
   QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected (GUI thread)
+  WindowLink myWindow{*this};            //!< format, hooks, taskbar, pixel ratios and cursor of the window
 
   opencascade::handle<CadDocument> myDocument;
   QStringList myArguments; //!< GUI thread
@@ -757,8 +759,7 @@ protected:
   // motion and the cursor kept inside the window (see PointerInput).
   // The gains, the raw-input switch and the twist switch are the options'
   // (myOptionSwitches), read where the input needs them.
-  PointerInput myPointerInput{*this};      //!< GUI thread (synchronisation step reads it)
-  std::atomic<bool> myToHideCursor{false}; //!< atomic; written by the render thread
+  PointerInput myPointerInput{*this}; //!< GUI thread (synchronisation step reads it)
 
   //! Presses, moves and double clicks of the pointer are dropped while this
   //! holds: the one switch for another device moving the camera (the
@@ -774,15 +775,18 @@ private:
   QRecursiveMutex& InputMutex() override { return myMutex; }
   const OptionState& InputOptions() const override { return myOptionSwitches; }
   bool HasInputWindow() const override;
-  double ViewPixelRatio() const override;
-  double ThresholdScale() const override;
+  double ViewPixelRatio() const override { return myWindow.ViewPixelRatio(); }
+  double ThresholdScale() const override { return myWindow.ThresholdScale(); }
   void RequestFrame() override { updateWindow(); }
   double WheelScale() const override;
   void WheelZoom(double theX, double theY, double theDelta) override { UpdateZoom(theX, theY, theDelta); }
   void GrabMouse(QQuickItem* theTarget) override;
-  void ReleaseMouseGrab() override;
-  bool CursorPlace(QRect& theWindow, QPoint& theCursor) const override;
-  void MoveCursor(const QPoint& thePosition) override;
+  void ReleaseMouseGrab() override { myWindow.ReleaseMouseGrab(); }
+  bool CursorPlace(QRect& theWindow, QPoint& theCursor) const override
+  {
+    return myWindow.CursorPlace(theWindow, theCursor);
+  }
+  void MoveCursor(const QPoint& thePosition) override { myWindow.MoveCursor(thePosition); }
   const opencascade::handle<ClipPlanePrs>& SectionPlane() const override { return mySection.State().planePrs; }
   void FlipSectionPlane(bool theToClearDetected) override;
   Bnd_Box SectionBox() const override { return mySection.SceneBox(); }

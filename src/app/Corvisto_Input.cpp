@@ -2,9 +2,6 @@
 
 #include "services/ScaleController.h"
 
-#include <QCursor>
-#include <QQuickWindow>
-
 // The pointer input's values are the controller's QML enumerations.
 static_assert(int(Corvisto::MouseSource_PreciseDevice) == int(PointerInput::MouseSource_PreciseDevice)
                 && int(Corvisto::MouseSource_Emulated) == int(PointerInput::MouseSource_Emulated),
@@ -28,20 +25,7 @@ static_assert(int(Corvisto::UiNavigateMode_Orbit) == int(PointerInput::UiNavigat
 
 OcctVKey Corvisto::KeyFromQt(int theQtKey) { return CommandTable::KeyFromQt(theQtKey); }
 
-double Corvisto::ThresholdScale() const
-{
-  const QQuickWindow* aWindow = window();
-  const double aRatio = aWindow != nullptr ? aWindow->devicePixelRatio() : 1.0;
-  return aRatio > 0.0 ? screenScale / aRatio : screenScale;
-}
-
-void Corvisto::setToHideCursor(bool theToHide)
-{
-  if (myToHideCursor.exchange(theToHide) != theToHide)
-  {
-    emit hideCursorChanged();
-  }
-}
+void Corvisto::setToHideCursor(bool theToHide) { myWindow.SetCursorHidden(theToHide); }
 
 // Pointer, wheel and touch: QML and the product call these names; the work is PointerInput's.
 
@@ -120,45 +104,9 @@ void Corvisto::processViewInput() { myPointerInput.processViewInput(); }
 
 bool Corvisto::HasInputWindow() const { return window() != nullptr; }
 
-double Corvisto::ViewPixelRatio() const
-{
-  // The view is sized in device pixels, QML speaks in item pixels.
-  const QQuickWindow* aWindow = window();
-  return aWindow != nullptr ? aWindow->effectiveDevicePixelRatio() : 1.0;
-}
-
 double Corvisto::WheelScale() const { return myScaleController != nullptr ? myScaleController->scaleRatio() : 1.0; }
 
 void Corvisto::GrabMouse(QQuickItem* theTarget) { theTarget->grabMouse(); }
-
-void Corvisto::ReleaseMouseGrab()
-{
-  if (window() != nullptr && window()->mouseGrabberItem() != nullptr)
-  {
-    window()->mouseGrabberItem()->ungrabMouse();
-  }
-}
-
-bool Corvisto::CursorPlace(QRect& theWindow, QPoint& theCursor) const
-{
-  QQuickWindow* aWindow = window();
-  if (aWindow == nullptr)
-  {
-    return false;
-  }
-  theWindow = aWindow->geometry();
-  theCursor = QCursor::pos(aWindow->screen());
-  return true;
-}
-
-void Corvisto::MoveCursor(const QPoint& thePosition)
-{
-  QQuickWindow* aWindow = window();
-  if (aWindow != nullptr)
-  {
-    QCursor::setPos(aWindow->screen(), thePosition);
-  }
-}
 
 void Corvisto::FlipSectionPlane(bool theToClearDetected) { mySection.Flip(theToClearDetected); }
 
