@@ -109,7 +109,7 @@ Corvisto::Corvisto()
 
   myTaskManager->start(QThread::InheritPriority);
 
-  initPrinting();
+  myCapture.InitPrinting();
 }
 
 void Corvisto::initMeasure(int theMode) { myMeasure->initMeasure(MeasureController::TypeOf(theMode)); }

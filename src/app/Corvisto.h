@@ -1,12 +1,13 @@
 #ifndef VMX_APP_CORVISTO_H
 #define VMX_APP_CORVISTO_H
 
-#include "app/CaptureRequests.h"
 #include "app/CommandTable.h"
+#include "app/FrameCapture.h"
 #include "app/FrameDriver.h"
 #include "app/ImportHandOver.h"
 #include "app/KeyInput.h"
 #include "app/MailRequests.h"
+#include "app/MassProperties.h"
 #include "app/MeasureController.h"
 #include "app/OptionState.h"
 #include "app/OptionWiring.h"
@@ -728,6 +729,7 @@ protected:
   // Parts that reach back into the controller (as OptionWiring does).
   friend class FrameDriver;
   friend class ImportHandOver;
+  friend class MassProperties;
   friend class WindowLink;
 
 protected:
@@ -879,12 +881,12 @@ public:
   Q_INVOKABLE void OnCopyToClipboard(const QImage& theImage);
   //! The fifth call within 2 s of the first reveals the advanced options.
   Q_INVOKABLE void unhideAdvancedOptions();
-  Q_INVOKABLE bool toShowAdvancedOptions() const { return myToShowAdvanced; }
+  Q_INVOKABLE bool toShowAdvancedOptions() const { return myOptionWiring.isAdvancedShown(); }
   //! A file dialog, then the import of the chosen file.
   Q_INVOKABLE void showImportDialog();
 
   //! Lines of the last mass properties for the clipboard; GUI thread.
-  const QString& MassPropertiesText() const { return myMassPropertiesText; }
+  const QString& MassPropertiesText() const { return myMass.Text(); }
   //! Device-pixel rectangle of the default printer's landscape page.
   const QRectF& PrintPageRect() { return myCapture.PageRect(); }
   //! The capture requests the next drawn frame takes.
@@ -916,21 +918,11 @@ private slots:
   void onMassPropertiesFinished(BackgroundTaskPtr theTask, TaskStatus theStatus);
 
 private:
-  //! Construction: the print connection and the page of the default printer.
-  void initPrinting();
-  //! The rendering step's capture: trihedron and statistics off, white
-  //! background, the view dumped at page or view size. Render thread,
-  //! controller mutex held.
-  void dumpRequestedFrame();
-
-  QString myMassPropertiesText; //!< GUI thread only
+  MassProperties myMass{*this}; //!< the last mass properties and their task
   //! Clipboard and print captures (GUI thread sets, render thread takes),
   //! the printer's page (constant after construction) and the preview's
-  //! image (GUI thread only).
-  CaptureRequests myCapture;
-  int myRevealClicks = 0;        //!< GUI thread only
-  OSD_Timer myRevealTimer;       //!< GUI thread only
-  bool myToShowAdvanced = false; //!< GUI thread only
+  //! image (GUI thread only), with the dump and the preview.
+  FrameCapture myCapture{*this};
 };
 
 #endif

@@ -292,7 +292,7 @@ void FrameDriver::renderFrame()
   {
     myCtrl.context->ClearDetected();
   }
-  myCtrl.dumpRequestedFrame();
+  myCtrl.myCapture.DumpRequestedFrame();
 
   FinishFrame();
   if (myToPrintStats.exchange(false))
