@@ -121,28 +121,7 @@ QString Corvisto::selectToMeasure(int theMode)
   return myMeasure->selectToMeasure(MeasureController::TypeOf(theMode));
 }
 
-bool Corvisto::cadRunCommand(CmdId theCmdId)
-{
-  const int anId = int(theCmdId);
-  if (anId < 0 || anId >= CommandTable::THE_NB_COMMANDS)
-  {
-    // A caller's error; thrown as the program error it is, it would unwind
-    // through the QML engine and end the program.
-    Message::DefaultMessenger()->Send(TCollection_AsciiString("Internal error: Corvisto::cadRunCommand (") + anId
-                                        + ") - command identifier is out of range!",
-                                      Message_Fail);
-    return false;
-  }
-  const opencascade::handle<CmdBase> aCmd = myCommands.Command(anId);
-  if (aCmd.IsNull())
-  {
-    Message::DefaultMessenger()->Send(TCollection_AsciiString("Error: Corvisto::cadRunCommand (") + anId
-                                        + ") - command identifier is not accessible!",
-                                      Message_Trace);
-    return false;
-  }
-  return aCmd->Perform() == CmdResult_Done;
-}
+bool Corvisto::cadRunCommand(CmdId theCmdId) { return myCommands.RunQmlCommand(int(theCmdId)); }
 
 Corvisto::~Corvisto()
 {
