@@ -12,11 +12,13 @@
 //! OCCT follows references between entities without a depth or loop guard:
 //! an entity reachable from itself sends its check pass or its translators
 //! into recursion until the stack ends, or into a loop that never ends
-//! (oriented shells). A list nested thousands deep in an entity of a type it
-//! does not know is read by recursion per level. And when a label is defined
-//! twice, it resolves references by a search that, for a label it has no
-//! record of, reads memory it never wrote. A reference to a label the file
-//! lacks is otherwise harmless: OCCT reads it as no entity.
+//! (oriented shells). A reference to a label the file lacks is no exception:
+//! OCCT reads it as the record of that number, the entity whose statement
+//! made the N-th record (each closed list is one), so it can close a loop as
+//! well. A list nested thousands deep in an entity of a type it does not know
+//! is read by recursion per level. And when a label is defined twice, it
+//! resolves references by a search that, for a label it has no record of,
+//! reads memory it never wrote.
 //!
 //! The text is tokenised as OCCT's reader does: "#12" followed by '=' (blanks
 //! and tabs between) defines entity 12, any other "#12" refers to it; a
@@ -37,6 +39,7 @@ public:
     TooDeep,         //!< a statement nests its lists deeper than THE_MAX_DEPTH
     DefinedTwice,    //!< a label defined twice in a file without &SCOPE blocks
     MissingInBlocks, //!< a label defined twice (blocks) and a reference to one defined nowhere
+    Unresolved,      //!< blocks and a reference to a label defined nowhere that OCCT would follow
     Cycle            //!< an entity reachable from itself
   };
 
@@ -44,8 +47,9 @@ public:
   struct Finding
   {
     Problem Kind = Problem::None;
-    TCollection_AsciiString Entity; //!< on the loop, nested too deep, or defined twice; empty for text outside entities
-    TCollection_AsciiString Missing; //!< MissingInBlocks only: the label referred to
+    TCollection_AsciiString
+      Entity; //!< on the loop, nested too deep, defined twice, or referring; empty for text outside entities
+    TCollection_AsciiString Missing; //!< MissingInBlocks and Unresolved: the label referred to
 
     //! What follows "File '...' is damaged: "; empty for Problem::None.
     TCollection_AsciiString Text() const;
