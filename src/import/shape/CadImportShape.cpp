@@ -23,7 +23,6 @@
 #include <STEPControl_Reader.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
-#include <Standard_OutOfMemory.hxx>
 #include <StepData_StepModel.hxx>
 #include <Transfer_TransientProcess.hxx>
 
@@ -33,7 +32,6 @@
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <cstdlib>
-#include <cstring>
 
 #include <fstream>
 #include <functional>
@@ -85,7 +83,7 @@ namespace
     void Take(const Standard_Failure& theFailure)
     {
       Text = theFailure.GetMessageString();
-      IsOutOfMemory = theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
+      IsOutOfMemory = CadImport::IsOutOfMemory(theFailure);
     }
   };
 
@@ -164,11 +162,6 @@ namespace
     catch (const Standard_Failure& theFailure)
     {
       theError.Take(theFailure);
-      // The binary reader catches a failed allocation and throws a plain
-      // failure that names it in its text.
-      const char* aText = theFailure.GetMessageString();
-      theError.IsOutOfMemory =
-        theError.IsOutOfMemory || (aText != nullptr && std::strstr(aText, "Standard_OutOfMemory") != nullptr);
     }
     return false;
   }
