@@ -571,6 +571,39 @@ TEST(StepScanDeathTest, OrientedEdgeOnItsOwnRecordIsRefused)
   EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
 }
 
+// Text outside the grammar is resolved by OCCT's parser in ways the scan
+// does not follow: here OCCT reads the oriented edge's missing #5 as itself
+// (the scan counts #1's stray C(2) as record 5). The model OCCT loaded is
+// searched for loops again before its checks and translators follow them.
+TEST(StepScanDeathTest, LoopOnlyOcctMakesIsRefusedBeforeItIsFollowed)
+{
+  TempDir aDir;
+  const std::string aText = "ISO-10303-21;\nHEADER;\nFILE_NAME('a',(''),(''));\nENDSEC;\nDATA;\n"
+                            "#1 = (A(1) B{;} C(2));\n#2 = ORIENTED_EDGE('',*,*,#5,.T.);\n#3 = EDGE_LOOP('',(#2));\n"
+                            + THE_TAIL;
+  ASSERT_EQ(scanText(aText), "");
+  const std::string aPath = aDir.Write("outside_grammar.step", aText);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const auto readDamaged = [&]()
+  {
+    ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
+    bool isRefused = false;
+    {
+      // After what OCCT's loader said of the text.
+      const std::string aResult = importResult(aPath);
+      const std::string aRefusal = "\nFile '" + aPath + "' is damaged: " + loopOf("#2");
+      isRefused = aResult.size() > aRefusal.size()
+                  && aResult.compare(aResult.size() - aRefusal.size(), aRefusal.size(), aRefusal) == 0;
+      if (!isRefused)
+      {
+        std::fprintf(stderr, "%s\n", aResult.c_str());
+      }
+    }
+    std::exit(isRefused ? 0 : 1);
+  };
+  EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
+}
+
 TEST(StepScanTest, FilesOcctReadsPass)
 {
   TempDir aDir;

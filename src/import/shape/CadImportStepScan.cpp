@@ -439,51 +439,53 @@ namespace
     int32_t myTwice = 0;
   };
 
-  //! An entity reachable from itself through theRefs (resolved to entities,
-  //! negative where none); -1 when there is none. Depth-first without
-  //! recursion: chains are as long as the file makes them.
-  int64_t findLoop(const std::vector<size_t>& theFirst, const std::vector<int32_t>& theRefs)
+} // namespace
+
+// Depth-first without recursion: chains are as long as the file makes them.
+int64_t CadImportStepScan::FindLoop(const std::vector<size_t>& theFirst, const std::vector<int32_t>& theRefs)
+{
+  const size_t aNbEntities = theFirst.size() - 1;
+  // 0 not seen, 1 on the current path, 2 done.
+  std::vector<uint8_t> aState(aNbEntities, 0);
+  std::vector<std::pair<int32_t, size_t>> aPath; // entity, its next reference
+  for (size_t aRoot = 0; aRoot < aNbEntities; ++aRoot)
   {
-    const size_t aNbEntities = theFirst.size() - 1;
-    // 0 not seen, 1 on the current path, 2 done.
-    std::vector<uint8_t> aState(aNbEntities, 0);
-    std::vector<std::pair<int32_t, size_t>> aPath; // entity, its next reference
-    for (size_t aRoot = 0; aRoot < aNbEntities; ++aRoot)
+    if (aState[aRoot] != 0)
     {
-      if (aState[aRoot] != 0)
+      continue;
+    }
+    aState[aRoot] = 1;
+    aPath.emplace_back(int32_t(aRoot), theFirst[aRoot]);
+    while (!aPath.empty())
+    {
+      std::pair<int32_t, size_t>& aTop = aPath.back();
+      if (aTop.second == theFirst[size_t(aTop.first) + 1])
+      {
+        aState[size_t(aTop.first)] = 2;
+        aPath.pop_back();
+        continue;
+      }
+      const int32_t aChild = theRefs[aTop.second++];
+      if (aChild < 0)
       {
         continue;
       }
-      aState[aRoot] = 1;
-      aPath.emplace_back(int32_t(aRoot), theFirst[aRoot]);
-      while (!aPath.empty())
+      if (aState[size_t(aChild)] == 1)
       {
-        std::pair<int32_t, size_t>& aTop = aPath.back();
-        if (aTop.second == theFirst[size_t(aTop.first) + 1])
-        {
-          aState[size_t(aTop.first)] = 2;
-          aPath.pop_back();
-          continue;
-        }
-        const int32_t aChild = theRefs[aTop.second++];
-        if (aChild < 0)
-        {
-          continue;
-        }
-        if (aState[size_t(aChild)] == 1)
-        {
-          return aChild;
-        }
-        if (aState[size_t(aChild)] == 0)
-        {
-          aState[size_t(aChild)] = 1;
-          aPath.emplace_back(aChild, theFirst[size_t(aChild)]);
-        }
+        return aChild;
+      }
+      if (aState[size_t(aChild)] == 0)
+      {
+        aState[size_t(aChild)] = 1;
+        aPath.emplace_back(aChild, theFirst[size_t(aChild)]);
       }
     }
-    return -1;
   }
+  return -1;
+}
 
+namespace
+{
   CadImportStepScan::Finding judge(Lexer& theLexer)
   {
     CadImportStepScan::Finding aFinding;
@@ -543,7 +545,7 @@ namespace
         aRef = int32_t(std::upper_bound(aBefore.begin(), aBefore.end(), int64_t(aRef) - 1) - aBefore.begin()) - 1;
       }
     }
-    const int64_t aLoop = findLoop(theLexer.First, theLexer.Refs);
+    const int64_t aLoop = CadImportStepScan::FindLoop(theLexer.First, theLexer.Refs);
     if (aLoop >= 0)
     {
       aFinding.Kind = CadImportStepScan::Problem::Cycle;

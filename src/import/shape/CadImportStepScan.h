@@ -4,7 +4,9 @@
 #include <TCollection_AsciiString.hxx>
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 //! One pass over the text of a STEP file, before OCCT's reader sees it, for
 //! the damage that reader does not survive.
@@ -60,6 +62,11 @@ public:
 
   //! Scans a whole text held in memory.
   static Finding Check(const char* theData, size_t theSize);
+
+  //! An entity reachable from itself, found without recursion: entity i
+  //! refers to theRefs[theFirst[i]] .. theRefs[theFirst[i + 1] - 1] (indices;
+  //! negative ones refer to nothing). Its index; -1 when there is none.
+  static int64_t FindLoop(const std::vector<size_t>& theFirst, const std::vector<int32_t>& theRefs);
 };
 
 #endif
