@@ -502,11 +502,43 @@ TEST(StepScanTest, DamagedFixturesAreFoundAndSoundOnesPass)
   }
 }
 
+namespace
+{
+  //! Reads thePath in a child, where OCCT's reader may end the process or
+  //! loop until the alarm does, and expects it refused as damaged with one of
+  //! theMessages: the only message when the scan refused it before OCCT read,
+  //! else the last, after what OCCT's loader said of the text.
+  void expectRefused(const std::string& thePath, const std::vector<std::string>& theMessages, bool theIsAfterLoad)
+  {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto readDamaged = [&]()
+    {
+      ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
+      bool isRefused = false;
+      {
+        // Gone before exit(), which destroys nothing: the leak checker sees the child's end.
+        const std::string aResult = importResult(thePath);
+        const std::string aLast = aResult.substr(aResult.rfind('\n') + 1);
+        for (const std::string& aMessage : theMessages)
+        {
+          const std::string aRefusal = "File '" + thePath + "' is damaged: " + aMessage;
+          isRefused = isRefused || (theIsAfterLoad ? aLast == aRefusal && aLast != aResult : aResult == aRefusal);
+        }
+        if (!isRefused)
+        {
+          std::fprintf(stderr, "%s\n", aResult.c_str());
+        }
+      }
+      std::exit(isRefused ? 0 : 1);
+    };
+    EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
+  }
+} // namespace
+
 TEST(StepScanDeathTest, DamagedFilesAreRefusedBeforeOcctReads)
 {
   TempDir aDir;
   const std::string aWritten = writtenStep(aDir, "AP214IS");
-  GTEST_FLAG_SET(death_test_style, "fast");
   for (const Fixture& aFixture : THE_FIXTURES)
   {
     SCOPED_TRACE(aFixture.Name);
@@ -518,27 +550,7 @@ TEST(StepScanDeathTest, DamagedFilesAreRefusedBeforeOcctReads)
       EXPECT_EQ(importResult(aPath), "");
       continue;
     }
-    // In a child: should the scan miss it, OCCT's reader ends the process,
-    // or loops until the alarm ends it.
-    const auto readDamaged = [&]()
-    {
-      ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
-      bool isRefused = false;
-      {
-        // Gone before exit(), which destroys nothing: the leak checker sees the child's end.
-        const std::string aResult = importResult(aPath);
-        for (const std::string& aMessage : anExpected)
-        {
-          isRefused = isRefused || aResult == "File '" + aPath + "' is damaged: " + aMessage;
-        }
-        if (!isRefused)
-        {
-          std::fprintf(stderr, "%s\n", aResult.c_str());
-        }
-      }
-      std::exit(isRefused ? 0 : 1);
-    };
-    EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
+    expectRefused(aPath, anExpected, false);
   }
 }
 
@@ -553,22 +565,7 @@ TEST(StepScanDeathTest, OrientedEdgeOnItsOwnRecordIsRefused)
                                     + "#1 = ORIENTED_EDGE('',*,*,#4,.T.);\n#2 = EDGE_LOOP('',(#1));\n"
                                       "#3 = FACE_OUTER_BOUND('',#2,.T.);\n"
                                     + THE_TAIL);
-  GTEST_FLAG_SET(death_test_style, "fast");
-  const auto readDamaged = [&]()
-  {
-    ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
-    bool isRefused = false;
-    {
-      const std::string aResult = importResult(aPath);
-      isRefused = aResult == "File '" + aPath + "' is damaged: " + loopOf("#1");
-      if (!isRefused)
-      {
-        std::fprintf(stderr, "%s\n", aResult.c_str());
-      }
-    }
-    std::exit(isRefused ? 0 : 1);
-  };
-  EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
+  expectRefused(aPath, {loopOf("#1")}, false);
 }
 
 // Text outside the grammar is resolved by OCCT's parser in ways the scan
@@ -582,26 +579,7 @@ TEST(StepScanDeathTest, LoopOnlyOcctMakesIsRefusedBeforeItIsFollowed)
                             "#1 = (A(1) B{;} C(2));\n#2 = ORIENTED_EDGE('',*,*,#5,.T.);\n#3 = EDGE_LOOP('',(#2));\n"
                             + THE_TAIL;
   ASSERT_EQ(scanText(aText), "");
-  const std::string aPath = aDir.Write("outside_grammar.step", aText);
-  GTEST_FLAG_SET(death_test_style, "fast");
-  const auto readDamaged = [&]()
-  {
-    ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
-    bool isRefused = false;
-    {
-      // After what OCCT's loader said of the text.
-      const std::string aResult = importResult(aPath);
-      const std::string aRefusal = "\nFile '" + aPath + "' is damaged: " + loopOf("#2");
-      isRefused = aResult.size() > aRefusal.size()
-                  && aResult.compare(aResult.size() - aRefusal.size(), aRefusal.size(), aRefusal) == 0;
-      if (!isRefused)
-      {
-        std::fprintf(stderr, "%s\n", aResult.c_str());
-      }
-    }
-    std::exit(isRefused ? 0 : 1);
-  };
-  EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
+  expectRefused(aDir.Write("outside_grammar.step", aText), {loopOf("#2")}, true);
 }
 
 TEST(StepScanTest, FilesOcctReadsPass)
