@@ -1,6 +1,7 @@
 #include "app/CmdDisplayMode.h"
 
-#include <AIS_ListOfInteractive.hxx>
+#include "viewer/CafShapePrsWalk.h"
+
 #include <PrsMgr_PresentationManager.hxx>
 
 IMPLEMENT_STANDARD_RTTIEXT(CmdDisplayMode, CmdBase)
@@ -33,15 +34,8 @@ CmdResult CmdDisplayMode::perform()
         if (aCurrent != 0)
         {
           // The old mode's presentation would otherwise stay drawn beside the new one.
-          AIS_ListOfInteractive anObjects;
-          aCtx->DisplayedObjects(anObjects);
-          for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-          {
-            if (anIter.Value()->IsKind(STANDARD_TYPE(CafShapePrs)))
-            {
-              aCtx->MainPrsMgr()->Erase(anIter.Value(), aCurrent);
-            }
-          }
+          ForEachShownShapePrs(*aCtx, [&](const opencascade::handle<CafShapePrs>& thePrs)
+                               { aCtx->MainPrsMgr()->Erase(thePrs, aCurrent); });
         }
         aCtx->SetDisplayMode(aMode, false);
         isChanged = true;

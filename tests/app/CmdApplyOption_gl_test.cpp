@@ -7,7 +7,7 @@
 #include "models/OptionListModelVisualization.h"
 #include "services/LangController.h"
 #include "services/PersistentSettings.h"
-#include "viewer/CafShapePrs.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include "common/RecordingPrinter.h"
 #include "common/TestWaits.h"
@@ -234,19 +234,15 @@ TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
       }
       myViewer->context->SetDisplayMode(aCase.DisplayMode, false);
       myViewer->defaultStyle->meshEdgesLimit = aCase.OldLimit;
-      AIS_ListOfInteractive anObjects;
-      myViewer->context->DisplayedObjects(anObjects);
-      for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
+      ForEachShownShapePrs(*myViewer->context,
+                           [&](const opencascade::handle<CafShapePrs>& thePrs) { aShown.push_back(thePrs); });
+      for (const opencascade::handle<CafShapePrs>& aPrs : aShown)
       {
-        if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObj))
+        ASSERT_GT(aPrs->NbTriangles(), 2) << aCase.Name;
+        // Both shaded modes computed and up to date before the change.
+        for (const int aMode : {2, 3})
         {
-          ASSERT_GT(aPrs->NbTriangles(), 2) << aCase.Name;
-          // Both shaded modes computed and up to date before the change.
-          for (const int aMode : {2, 3})
-          {
-            myViewer->context->MainPrsMgr()->Display(aPrs, aMode);
-          }
-          aShown.push_back(aPrs);
+          myViewer->context->MainPrsMgr()->Display(aPrs, aMode);
         }
       }
       myViewer->context->PendingUpdateClear();
