@@ -6,7 +6,7 @@
 
 IMPLEMENT_STANDARD_RTTIEXT(CmdDisplayMode, CmdBase)
 
-CmdDisplayMode::CmdDisplayMode(Corvisto* theController, Corvisto::DisplayMode theMode)
+CmdDisplayMode::CmdDisplayMode(Corvisto* theController, OcctDisplayMode theMode)
 : CmdBase(theController, theController != nullptr ? &theController->Mutex() : nullptr),
   myMode(theMode)
 {
@@ -28,7 +28,7 @@ CmdResult CmdDisplayMode::perform()
         return CmdResult_Fail;
       }
       const int aMode = int(myMode);
-      if (aMode >= 0 && aMode < int(Corvisto::DisplayMode_NB) && aMode != aCtx->DisplayMode())
+      if (aMode >= 0 && aMode < int(DisplayMode_NB) && aMode != aCtx->DisplayMode())
       {
         const int aCurrent = aCtx->DisplayMode();
         if (aCurrent != 0)

@@ -216,11 +216,11 @@ TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
     bool IsMarked;     //!< shaded modes marked to be updated
   };
   const Case aCases[] = {
-    {"edges go, shaded", true, Corvisto::DisplayMode_SmoothShading, -1, 1, true, true},
-    {"edges come, shaded", true, Corvisto::DisplayMode_Shading, 1, -1, true, true},
-    {"answer unchanged", true, Corvisto::DisplayMode_SmoothShading, 1, 2, false, false},
-    {"edges go, wireframe shown", true, Corvisto::DisplayMode_Wireframe, -1, 1, false, true},
-    {"no colour scale", false, Corvisto::DisplayMode_SmoothShading, -1, 1, false, false},
+    {"edges go, shaded", true, DisplayMode_SmoothShading, -1, 1, true, true},
+    {"edges come, shaded", true, DisplayMode_Shading, 1, -1, true, true},
+    {"answer unchanged", true, DisplayMode_SmoothShading, 1, 2, false, false},
+    {"edges go, wireframe shown", true, DisplayMode_Wireframe, -1, 1, false, true},
+    {"no colour scale", false, DisplayMode_SmoothShading, -1, 1, false, false},
   };
   for (const Case& aCase : aCases)
   {
