@@ -435,12 +435,15 @@ public slots:
   //! item included). Nothing while the scene is being filled.
   void onTreeItemsSelected();
 
-public: //! @name used by commands (src/app/Cmd*.cpp)
+public: //! @name used by commands (src/app/Cmd*.cpp, the product's CmdApplyOption_vmx)
   // A command works on the viewer's own members that its purpose needs
   // (context, view, viewer, viewInput, navigation, renderSettings, ...) and
   // reaches the rest of the controller only through the operations of this
-  // section, the value texts of the QML interface (FormatLength() ...),
-  // clearSelection() and the pressedKeysChanged() signal. A command that
+  // section and the entries named here: of the QML interface, the value
+  // texts (FormatLength(), FormatArea(), FormatVolume(), FormatXYZ(),
+  // FormatFloat()), clearSelection(), setNavigationMode(),
+  // SetClipPlaneCapping() and the pressedKeysChanged() signal; of the Qt
+  // Quick item, window() and its QML engine (qmlEngine()). A command that
   // needs more adds a named operation here.
 
   //! The controller mutex (recursive).
@@ -479,6 +482,29 @@ public: //! @name used by commands (src/app/Cmd*.cpp)
   //! "RGB(r, g, b) [name]" when opaque, else "RGBA(r, g, b, a) [name]",
   //! with channels 0 to 255 in sRGB and the nearest named colour.
   static QString formatColor(const Quantity_ColorRGBA& theColor);
+
+  //! Asks the window for a frame.
+  void updateWindow();
+
+  //! Copies the render settings under the controller mutex, lets theEdit
+  //! change the copy and applies it (applyRenderSettings()).
+  int editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit);
+
+  //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
+  //! applied unless the shown style is a wireframe.
+  void setRayTracingMode(int theMode);
+
+  //! The switches the options write; single words read by the GUI and render threads.
+  OptionState& OptionSwitches() { return myOptionSwitches; }
+  const OptionState& OptionSwitches() const { return myOptionSwitches; }
+
+  //! The visualization page and the language service (see setOptionModels()),
+  //! the settings store and the file page's model (not owned; null before
+  //! start-up gives them). GUI thread.
+  OptionListModel* visOptionsModel() const { return myOptionWiring.visModel(); }
+  LangController* langController() const { return myOptionWiring.langController(); }
+  PersistentSettings* persistentSettings() const { return myPersistentSettings; }
+  FilePropertiesModel* filePropertiesModel() const { return myFileProperties.data(); }
 
 public: //! @name used by the product item, the options and the tests
   //! Hasher and map of the key bindings (kept under these names for callers).
@@ -533,10 +559,6 @@ public: //! @name used by the product item, the options and the tests
   //! OcctRenderChange flags of OcctViewer::setRenderSettings().
   int applyRenderSettings(const OcctRenderSettings& theSettings);
 
-  //! Copies the render settings under the controller mutex, lets theEdit
-  //! change the copy and applies it (applyRenderSettings()).
-  int editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit);
-
   //! A progress indicator with the controller's memory limit whose percents
   //! arrive, queued, as progressUpdated().
   opencascade::handle<ProgressIndicator> createProgressIndicator();
@@ -555,9 +577,6 @@ public: //! @name used by the product item, the options and the tests
 
   //! Marks every shape-properties report out of date. GUI thread.
   void invalidateShapeProperties();
-
-  //! Asks the window for a frame.
-  void updateWindow();
 
   //! Window size in device pixels: each side times theRatio, rounded.
   static NCollection_Vec2<int> deviceSize(const QSize& theSize, double theRatio);
@@ -587,7 +606,7 @@ public: //! @name used by the product item, the options and the tests
   //! (not owned). GUI thread.
   void setFilePropertiesModel(FilePropertiesModel* theModel) { myFileProperties = theModel; }
 
-  //! @name option pages and the option applier (CmdApplyOption)
+  //! @name option pages (OptionWiring)
   //! Hands over the three option pages and the language service (not owned;
   //! they outlive the item), connects each page's optionChanged() to its
   //! slot and applies every current option: import/export, then general,
@@ -596,13 +615,7 @@ public: //! @name used by the product item, the options and the tests
   //! connected or applied. GUI thread, before the first frame.
   void setOptionModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
                        LangController* theLang);
-  OptionListModel* visOptionsModel() const { return myOptionWiring.visModel(); }
   OptionListModel* importExportOptionsModel() const { return myOptionWiring.importExportModel(); }
-  LangController* langController() const { return myOptionWiring.langController(); }
-  FilePropertiesModel* filePropertiesModel() const { return myFileProperties.data(); }
-  //! The switches the options write; single words read by the GUI and render threads.
-  OptionState& OptionSwitches() { return myOptionSwitches; }
-  const OptionState& OptionSwitches() const { return myOptionSwitches; }
   //! Import/export option changes held while a task runs (GUI thread): the
   //! readers use OCCT's unsynchronised parameter store on the worker.
   int PendingExchangeOptions() const { return myOptionWiring.pendingExchangeOptions(); }
@@ -627,8 +640,6 @@ private:
   OptionState myOptionSwitches;       //!< atomics, see OptionState
 
 public:
-  PersistentSettings* persistentSettings() const { return myPersistentSettings; }
-
   //! Raw mouse motion in walk mode (see RawMouseInput); never consumes an event.
   bool nativeEventFilter(const QByteArray& theEventType, void* theMessage, long* theResult) override;
 
@@ -645,9 +656,7 @@ public:
   //! controller mutex held.
   void finishFrame();
 
-  //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
-  //! applied unless the shown style is a wireframe.
-  void setRayTracingMode(int theMode);
+  //! The ray-tracing option (setRayTracingMode()).
   int rayTracingMode() const { return myDisplay.RayTracingMode(); }
 
   //! Makes theMethod (0, 1 or 2; others ignored) the viewer's render method.
