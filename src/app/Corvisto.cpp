@@ -21,17 +21,6 @@
 #include <QQuickWindow>
 #include <QVariant>
 
-static_assert(int(Corvisto::DisplayMode_Wireframe) == int(::DisplayMode_Wireframe), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_MeshWireframe) == int(::DisplayMode_MeshWireframe), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_Shading) == int(::DisplayMode_Shading), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_SmoothShading) == int(::DisplayMode_SmoothShading), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_EdgeShading) == int(::DisplayMode_EdgeShading), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_Shrink) == int(::DisplayMode_Shrink), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_WireframeHLR) == int(::DisplayMode_WireframeHLR), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_NB) == int(::DisplayMode_NB), "display modes differ");
-static_assert(int(Corvisto::CmdId_NB) == CommandTable::THE_NB_COMMANDS,
-              "the command table has one entry per command id");
-
 namespace
 {
   //! Sends "Error in creating application" with the exception's text at Fail.

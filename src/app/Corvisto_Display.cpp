@@ -3,10 +3,7 @@
 
 QString Corvisto::DisplayModeId(int theMode) { return DisplayState::ModeId(theMode); }
 
-Corvisto::DisplayMode Corvisto::DisplayModeOfId(const QString& theId)
-{
-  return DisplayMode(DisplayState::ModeOfId(theId));
-}
+OcctDisplayMode Corvisto::DisplayModeOfId(const QString& theId) { return DisplayState::ModeOfId(theId); }
 
 void Corvisto::createAisContext()
 {

@@ -288,7 +288,7 @@ void FrameDriver::renderFrame()
   myCtrl.viewerUpdatePresentations();
   myCtrl.processViewInput();
   myCtrl.viewerCameraActions();
-  if (myCtrl.navigation.navigationMode == Corvisto::UiNavigateMode_FirstPersonWalk && !myCtrl.context.IsNull())
+  if (myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && !myCtrl.context.IsNull())
   {
     myCtrl.context->ClearDetected();
   }
@@ -414,7 +414,7 @@ void FrameDriver::ApplicationStateChanged(Qt::ApplicationState theState)
   myCtrl.saveDisplayMode();
   QQuickWindow* aWindow = myCtrl.window();
   const bool isWalking =
-    myCtrl.navigation.navigationMode == Corvisto::UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
+    myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
   switch (theState)
   {
   case Qt::ApplicationInactive:

@@ -273,11 +273,11 @@ void ImportHandOver::Finished(const BackgroundTaskPtr& theTask, TaskStatus theSt
   }
   myCtrl.flushPendingExchangeOptions();
   // Walking needs a floor the new model may not have: fly instead.
-  if (myCtrl.navigation.navigationMode == Corvisto::UiNavigateMode_FirstPersonWalk
+  if (myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk
       && myCtrl.visOptionsModel() != nullptr)
   {
     myCtrl.visOptionsModel()->setOptionValue(QLatin1String(OptionIds::NavigateMode),
-                                             int(Corvisto::UiNavigateMode_FirstPersonFlight));
+                                             int(PointerInput::UiNavigateMode_FirstPersonFlight));
   }
   emit myCtrl.openedFileChanged();
   emit myCtrl.importFinished();

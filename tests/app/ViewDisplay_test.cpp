@@ -1,4 +1,3 @@
-#include "app/Corvisto.h"
 #include "app/ViewDisplay.h"
 
 #include "common/TaskTestSupport.h"
@@ -65,13 +64,13 @@ TEST_F(ViewDisplayTest, RayTracingFollowsTheShownStyle)
   };
   const Step THE_STEPS[] = {
     {-1, 1, 1},
-    {Corvisto::DisplayMode_Wireframe, -1, 0},
-    {Corvisto::DisplayMode_Shading, -1, 1},
-    {Corvisto::DisplayMode_WireframeHLR, -1, 0},
+    {DisplayMode_Wireframe, -1, 0},
+    {DisplayMode_Shading, -1, 1},
+    {DisplayMode_WireframeHLR, -1, 0},
     {-1, 2, 0}, // still a wireframe on screen, though the start style is shaded
-    {Corvisto::DisplayMode_SmoothShading, -1, 2},
+    {DisplayMode_SmoothShading, -1, 2},
     {-1, 0, 0},
-    {Corvisto::DisplayMode_Shading, -1, 0},
+    {DisplayMode_Shading, -1, 0},
   };
   MakeViewer();
   int anIndex = 0;
