@@ -1,10 +1,6 @@
 // The controller's display entries; the work is ViewDisplay's.
 #include "app/Corvisto.h"
 
-QString Corvisto::DisplayModeId(int theMode) { return DisplayState::ModeId(theMode); }
-
-OcctDisplayMode Corvisto::DisplayModeOfId(const QString& theId) { return DisplayState::ModeOfId(theId); }
-
 void Corvisto::createAisContext()
 {
   OcctViewer::createAisContext();

@@ -1,9 +1,5 @@
 #include "app/Corvisto.h"
 
-#include "services/ScaleController.h"
-
-OcctVKey Corvisto::KeyFromQt(int theQtKey) { return CommandTable::KeyFromQt(theQtKey); }
-
 void Corvisto::setToHideCursor(bool theToHide) { myWindow.SetCursorHidden(theToHide); }
 
 // Pointer, wheel and touch: QML and the product call these names; the work is PointerInput's.
@@ -71,32 +67,6 @@ void Corvisto::RemoveTouchPoint(int theId, bool theClearSelectPnts)
 bool Corvisto::nativeEventFilter(const QByteArray& theEventType, void* theMessage, long*)
 {
   return myPointerInput.nativeEventFilter(theEventType, theMessage);
-}
-
-void Corvisto::processTouchInput() { myPointerInput.processTouchInput(); }
-
-void Corvisto::processViewInput() { myPointerInput.processViewInput(); }
-
-// What the pointer input reaches of the controller (PointerInputHost).
-
-bool Corvisto::HasInputWindow() const { return window() != nullptr; }
-
-double Corvisto::WheelScale() const { return myScaleController != nullptr ? myScaleController->scaleRatio() : 1.0; }
-
-void Corvisto::GrabMouse(QQuickItem* theTarget) { theTarget->grabMouse(); }
-
-void Corvisto::FlipSectionPlane(bool theToClearDetected) { mySection.Flip(theToClearDetected); }
-
-void Corvisto::FitSelection() { myCommands.RunNavigation(OcctVKey_NavFitSelected); }
-
-bool Corvisto::UpdateMeasureHover() { return myMeasure->isActive() && myMeasure->updateHoverPoint(); }
-
-void Corvisto::RemoveMeasureHover()
-{
-  if (myMeasure->isActive())
-  {
-    myMeasure->removeHoverPoint();
-  }
 }
 
 bool Corvisto::navigationKeyPressed(int theKey, int, uint, bool theIsAutoRepeat)

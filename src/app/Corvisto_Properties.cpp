@@ -4,11 +4,6 @@
 
 #include <QPrinter>
 
-const std::array<std::pair<const char*, const char*>, 7>& Corvisto::MassPropertyKeys()
-{
-  return MassProperties::Keys();
-}
-
 void Corvisto::getMassProperties() { myMass.Start(); }
 
 void Corvisto::onMassPropertiesFinished(BackgroundTaskPtr theTask, TaskStatus) { myMass.Finished(theTask); }
@@ -30,11 +25,6 @@ void Corvisto::makeScreenShot()
 }
 
 void Corvisto::OnCopyToClipboard(const QImage& theImage) { FrameCapture::CopyImage(theImage); }
-
-int Corvisto::NextRevealCount(int theCount, double theSecondsSinceRestart)
-{
-  return OptionWiring::NextRevealCount(theCount, theSecondsSinceRestart);
-}
 
 void Corvisto::unhideAdvancedOptions() { myOptionWiring.revealClick(); }
 

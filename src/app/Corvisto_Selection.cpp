@@ -18,8 +18,6 @@ void Corvisto::publishTreeItemModel()
   }
 }
 
-void Corvisto::invalidateShapeProperties() { mySelection.InvalidateShapeReports(); }
-
 void Corvisto::updateSelectionState(const QModelIndexList& theIndexes) { mySelection.UpdateState(theIndexes); }
 
 void Corvisto::onTreeItemsSelected() { mySelection.ApplyTreeItems(); }

@@ -219,7 +219,7 @@ void FrameDriver::syncFrame()
 
   if (!hadViewer)
   {
-    myCtrl.queueCapsAdaptation();
+    myCtrl.myOptionWiring.queueCapsAdaptation();
     myCtrl.applyRenderMethod(myCtrl.renderSettings.raytraceMode);
   }
   if (!hadViewer && !myCtrl.myImport.pendingFiles.isEmpty())
@@ -231,7 +231,7 @@ void FrameDriver::syncFrame()
 
   if (canDraw)
   {
-    myCtrl.processTouchInput();
+    myCtrl.myPointerInput.processTouchInput();
   }
 }
 
@@ -286,7 +286,7 @@ void FrameDriver::renderFrame()
                              : Graphic3d_RenderingParams::PerfCounters_NONE;
 
   myCtrl.viewerUpdatePresentations();
-  myCtrl.processViewInput();
+  myCtrl.myPointerInput.processViewInput();
   myCtrl.viewerCameraActions();
   if (myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && !myCtrl.context.IsNull())
   {

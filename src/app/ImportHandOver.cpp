@@ -271,7 +271,7 @@ void ImportHandOver::Finished(const BackgroundTaskPtr& theTask, TaskStatus theSt
       aProps->setPropertyMap(aMetadata);
     }
   }
-  myCtrl.flushPendingExchangeOptions();
+  myCtrl.myOptionWiring.flushPendingExchangeOptions();
   // Walking needs a floor the new model may not have: fly instead.
   if (myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk
       && myCtrl.visOptionsModel() != nullptr)

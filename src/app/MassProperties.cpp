@@ -111,7 +111,7 @@ void MassProperties::Finished(const BackgroundTaskPtr& theTask)
   }
   myText = aText;
   // Import/export options changed while the worker read the units are written now.
-  myCtrl.flushPendingExchangeOptions();
+  myCtrl.myOptionWiring.flushPendingExchangeOptions();
   emit myCtrl.massPropertiesComputed(aValues);
 }
 

@@ -111,7 +111,7 @@ TEST_F(CorvistoDisplay, OrientationIndexOfEachPresetAndNearlyOne)
     opencascade::handle<Graphic3d_Camera> aCamera = new Graphic3d_Camera();
     aCamera->SetEyeAndCenter(gp_Pnt(3.0, -7.0, 11.0), gp_Pnt(1.0, 2.0, 3.0));
     OcctViewer::setViewOrientation(aCamera, THE_KEYS[anIndex]);
-    EXPECT_EQ(Corvisto::OrientationIndex(aCamera), anIndex);
+    EXPECT_EQ(FrameDriver::OrientationIndex(aCamera), anIndex);
   }
 
   struct Case
@@ -127,9 +127,9 @@ TEST_F(CorvistoDisplay, OrientationIndexOfEachPresetAndNearlyOne)
     gp_Trsf aTurn;
     aTurn.SetRotation(gp_Ax1(aCamera->Center(), gp_Dir(0.3, 1.0, 0.2)), aCase.Degrees * M_PI / 180.0);
     aCamera->Transform(aTurn);
-    EXPECT_EQ(Corvisto::OrientationIndex(aCamera), aCase.Expected);
+    EXPECT_EQ(FrameDriver::OrientationIndex(aCamera), aCase.Expected);
   }
-  EXPECT_EQ(Corvisto::OrientationIndex(opencascade::handle<Graphic3d_Camera>()), -1);
+  EXPECT_EQ(FrameDriver::OrientationIndex(opencascade::handle<Graphic3d_Camera>()), -1);
 }
 
 TEST_F(CorvistoDisplay, OrientationSignalOnlyOnChange)
@@ -239,9 +239,9 @@ TEST(CorvistoDisplayIds, EachStyleHasItsIdAndBack)
 {
   for (int aMode = 0; aMode < 7; ++aMode)
   {
-    EXPECT_EQ(Corvisto::DisplayModeOfId(Corvisto::DisplayModeId(aMode)), OcctDisplayMode(aMode));
+    EXPECT_EQ(DisplayState::ModeOfId(DisplayState::ModeId(aMode)), OcctDisplayMode(aMode));
   }
-  EXPECT_EQ(Corvisto::DisplayModeId(3), QString("smoothshaded_id"));
-  EXPECT_TRUE(Corvisto::DisplayModeId(7).isEmpty());
-  EXPECT_TRUE(Corvisto::DisplayModeId(-1).isEmpty());
+  EXPECT_EQ(DisplayState::ModeId(3), QString("smoothshaded_id"));
+  EXPECT_TRUE(DisplayState::ModeId(7).isEmpty());
+  EXPECT_TRUE(DisplayState::ModeId(-1).isEmpty());
 }

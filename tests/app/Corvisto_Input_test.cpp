@@ -35,7 +35,7 @@ namespace
     OcctViewInputBuffer& Sync()
     {
       viewInput.frameBuffer.ResetRequests();
-      processTouchInput();
+      myPointerInput.processTouchInput();
       return viewInput.frameBuffer;
     }
   };
@@ -90,7 +90,7 @@ TEST(CorvistoInputKeys, QtKeysConvertToNavigationCodes)
   };
   for (const Case& aCase : aCases)
   {
-    EXPECT_EQ(Corvisto::KeyFromQt(aCase.QtKey), aCase.Code) << std::hex << aCase.QtKey;
+    EXPECT_EQ(CommandTable::KeyFromQt(aCase.QtKey), aCase.Code) << std::hex << aCase.QtKey;
   }
 }
 

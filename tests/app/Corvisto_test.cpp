@@ -743,7 +743,7 @@ TEST(CorvistoRender, DeviceSizeRoundsEachSide)
   };
   for (const Case& aCase : THE_CASES)
   {
-    const NCollection_Vec2<int> aSize = Corvisto::deviceSize(aCase.Size, aCase.Ratio);
+    const NCollection_Vec2<int> aSize = FrameDriver::DeviceSize(aCase.Size, aCase.Ratio);
     EXPECT_EQ(aSize.x(), aCase.Width);
     EXPECT_EQ(aSize.y(), aCase.Height);
   }
