@@ -136,11 +136,7 @@ Corvisto::~Corvisto()
   // their notices directly on this thread: they must not enter a controller
   // whose members are half gone. Cut them first, then stop and join the
   // worker while the document it may be filling still exists.
-  for (const QMetaObject::Connection& aConnection : qAsConst(myTaskConnections))
-  {
-    disconnect(aConnection);
-  }
-  myTaskConnections.clear();
+  myTaskLinks.CutAll();
   myImport.pendingTask.reset();
   myTaskManager.reset();
 }
@@ -151,23 +147,10 @@ void Corvisto::onMailToolFinished() { myMail.Finished(qobject_cast<MailTool*>(se
 
 opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
 {
-  opencascade::handle<ProgressIndicator> anIndicator = new ProgressIndicator(myMemoryLimitMiB);
-  // Queued in every case: the indicator emits under OCCT's progress mutex,
-  // from the worker or from a display-progress thread.
-  connect(anIndicator->Connector(), &ProgressQtConnector::updated, this, &Corvisto::progressUpdated,
-          Qt::QueuedConnection);
-  return anIndicator;
+  return myTaskLinks.NewIndicator(this, &Corvisto::progressUpdated);
 }
 
-void Corvisto::invalidateView()
-{
-  if (view.IsNull())
-  {
-    return;
-  }
-  view->Invalidate();
-  updateWindow();
-}
+void Corvisto::invalidateView() { myWindow.InvalidateView(); }
 
 int Corvisto::applyRenderSettings(const OcctRenderSettings& theSettings)
 {
@@ -179,26 +162,9 @@ int Corvisto::editRenderSettings(const std::function<void(OcctRenderSettings&)>&
   return myDisplay.EditRenderSettings(theEdit);
 }
 
-void Corvisto::updateWindow()
-{
-  if (QQuickWindow* aWindow = window())
-  {
-    aWindow->update();
-  }
-}
+void Corvisto::updateWindow() { myWindow.RequestFrame(); }
 
 void Corvisto::initStartupTimer(double theSecondsBefore) { myFrame.InitStartupTimer(theSecondsBefore); }
-
-void Corvisto::pruneTaskConnections()
-{
-  for (int anIndex = myTaskConnections.size() - 1; anIndex >= 0; --anIndex)
-  {
-    if (!myTaskConnections.at(anIndex))
-    {
-      myTaskConnections.removeAt(anIndex);
-    }
-  }
-}
 
 void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, PersistentSettings* theSettings)
 {

@@ -15,6 +15,7 @@
 #include "app/PointerInput.h"
 #include "app/SceneSelection.h"
 #include "app/SectionController.h"
+#include "app/TaskLinks.h"
 #include "app/ViewDisplay.h"
 #include "app/WindowLink.h"
 #include "document/CadDocument.h"
@@ -281,7 +282,8 @@ public: //! @name QML: mass properties (MassProperties), printing and the clipbo
   //! The fifth call within 2 s of the first reveals the advanced options (OptionWiring).
   Q_INVOKABLE void unhideAdvancedOptions();
   Q_INVOKABLE bool toShowAdvancedOptions() const { return myOptionWiring.isAdvancedShown(); }
-  //! Hands the file to the desktop's e-mail client (MailRequests::Send). GUI thread.
+  //! Hands the file to the desktop's e-mail client (MailRequests::Send); the
+  //! tool reports failures at Fail. GUI thread.
   Q_INVOKABLE void sendEMail(QString theAttachedFile);
 
 signals:
@@ -447,12 +449,7 @@ public: //! @name used by the product item, the options and the tests
   //! aborts the tasks still queued. GUI thread; a null task is ignored.
   template <typename Slot> void connectTaskFinished(const BackgroundTaskPtr& theTask, Slot theSlot)
   {
-    if (theTask.isNull())
-    {
-      return;
-    }
-    pruneTaskConnections();
-    myTaskConnections.append(connect(theTask.data(), &BackgroundTask::finished, this, theSlot));
+    myTaskLinks.ConnectFinished(theTask, this, theSlot);
   }
 
   //! Hands over the objects start-up publishes to QML (not owned; they
@@ -525,9 +522,6 @@ private:
   OptionState myOptionSwitches;       //!< atomics, see OptionState
 
 protected:
-  //! Forgets connections whose task is gone.
-  void pruneTaskConnections();
-
   // Parts that reach back into the controller (as OptionWiring does).
   friend class CorvistoHosts;
   friend class FrameDriver;
@@ -556,9 +550,7 @@ protected:
   opencascade::handle<CadDocument> myDocument;
   QStringList myArguments; //!< GUI thread
   std::unique_ptr<TaskManager> myTaskManager;
-  QList<QMetaObject::Connection> myTaskConnections; //!< GUI thread
-
-  int myMemoryLimitMiB = -1; //!< nothing sets another value
+  TaskLinks myTaskLinks; //!< the tasks' finished() connections and progress indicators
 
   CorvistoHosts myHosts{*this}; //!< the host of each part below that has one
 

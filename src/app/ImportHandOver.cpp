@@ -69,7 +69,6 @@ BackgroundTaskPtr ImportHandOver::createImportTask(const QStringList& theLocalPa
   ImportToolHost aHost;
   aHost.Document = myCtrl.myDocument;
   aHost.DefaultStyle = myCtrl.defaultStyle;
-  aHost.MemoryLimitMiB = myCtrl.myMemoryLimitMiB;
   // Asked for on the worker when the display starts; the render thread may
   // release the context at the same time.
   aHost.Context = [aCtrl]()

@@ -32,7 +32,12 @@ public:
   OptionWiring(const OptionWiring&) = delete;
   OptionWiring& operator=(const OptionWiring&) = delete;
 
-  //! See Corvisto::setOptionModels.
+  //! Hands over the three option pages and the language service (not owned;
+  //! they outlive the item), connects each page's optionChanged() to the
+  //! controller's slot and applies every current option: import/export, then
+  //! general, then visualization. A missing page is reported as
+  //! "Internal Error. Global properties are not set!" and nothing is
+  //! connected or applied. GUI thread, before the first frame.
   void setModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
                  LangController* theLang);
 

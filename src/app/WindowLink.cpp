@@ -63,6 +63,24 @@ void WindowLink::Attach(QQuickWindow* theWin)
   myCtrl.myCommands.Run(CommandTable::OwnId_UpdateViewerScale);
 }
 
+void WindowLink::RequestFrame()
+{
+  if (QQuickWindow* aWindow = myCtrl.window())
+  {
+    aWindow->update();
+  }
+}
+
+void WindowLink::InvalidateView()
+{
+  if (myCtrl.view.IsNull())
+  {
+    return;
+  }
+  myCtrl.view->Invalidate();
+  RequestFrame();
+}
+
 void WindowLink::SetTaskbarProgress(int theProgress)
 {
   if (myTaskbar == nullptr)

@@ -10,15 +10,16 @@ class Corvisto;
 class QQuickWindow;
 class TaskbarProgress;
 
-//! The controller item's link to its window: the surface format asked for,
-//! the render hooks connected to the controller, the native event filter of
-//! raw mouse motion, the taskbar progress, the pixel ratios, the mouse grab,
-//! the cursor's place and whether it is hidden. Part of the controller,
-//! which forwards its window entries here and which it reaches back (the
-//! window, the hooks, the other parts) as OptionWiring does.
+//! The controller item's link to its window: the frames it asks for, the
+//! surface format, the render hooks connected to the controller, the native
+//! event filter of raw mouse motion, the taskbar progress, the pixel ratios,
+//! the mouse grab, the cursor's place and whether it is hidden. Part of the
+//! controller, which forwards its window entries here and which it reaches
+//! back (the window, the hooks, the other parts) as OptionWiring does.
 //!
-//! Threads: GUI thread, except ThresholdScale(), ViewPixelRatio() (also read
-//! by the render thread's input step) and SetCursorHidden() (render thread).
+//! Threads: GUI thread, except RequestFrame() and InvalidateView() (also the
+//! render thread's steps), ThresholdScale(), ViewPixelRatio() (also read by
+//! the render thread's input step) and SetCursorHidden() (render thread).
 class WindowLink
 {
 public:
@@ -34,6 +35,12 @@ public:
   //! before the window is shown), the render hooks (once per window), the
   //! stored style, the background, the taskbar and the viewer's scale.
   void Attach(QQuickWindow* theWindow);
+
+  //! Asks the window for a frame; nothing without a window.
+  void RequestFrame();
+  //! Marks the view for a full redraw and asks the window for a frame;
+  //! nothing before the view exists.
+  void InvalidateView();
 
   //! The taskbar progress; null until the item has a window.
   TaskbarProgress* Taskbar() const { return myTaskbar; }
