@@ -11,6 +11,9 @@
 #include "app/CmdUpdateViewerScale.h"
 #include "app/Corvisto.h"
 
+#include <Message.hxx>
+#include <Message_Messenger.hxx>
+
 namespace
 {
   constexpr unsigned int THE_SHIFT = OcctVKeyFlags_SHIFT;
@@ -226,6 +229,28 @@ bool CommandTable::Run(int theId) const
 {
   const opencascade::handle<CmdBase> aCmd = Command(theId);
   return !aCmd.IsNull() && aCmd->Perform() == CmdResult_Done;
+}
+
+bool CommandTable::RunQmlCommand(int theCmdId) const
+{
+  if (theCmdId < 0 || theCmdId >= THE_NB_COMMANDS)
+  {
+    // A caller's error; thrown as the program error it is, it would unwind
+    // through the QML engine and end the program.
+    Message::DefaultMessenger()->Send(TCollection_AsciiString("Internal error: Corvisto::cadRunCommand (") + theCmdId
+                                        + ") - command identifier is out of range!",
+                                      Message_Fail);
+    return false;
+  }
+  const opencascade::handle<CmdBase> aCmd = Command(theCmdId);
+  if (aCmd.IsNull())
+  {
+    Message::DefaultMessenger()->Send(TCollection_AsciiString("Error: Corvisto::cadRunCommand (") + theCmdId
+                                        + ") - command identifier is not accessible!",
+                                      Message_Trace);
+    return false;
+  }
+  return aCmd->Perform() == CmdResult_Done;
 }
 
 opencascade::handle<CmdBase> CommandTable::NavigationCommand(OcctVKey theAction) const

@@ -127,6 +127,11 @@ public:
   //! Runs the command of theId; false when there is none or it failed.
   bool Run(int theId) const;
 
+  //! Runs the command QML asked for (a command id, 0 to THE_NB_COMMANDS - 1);
+  //! true exactly when it ended with result 0. An id outside that range is
+  //! the caller's error, reported at Fail; a missing command at Trace.
+  bool RunQmlCommand(int theCmdId) const;
+
   //! Runs the command that switches to theMode (a DisplayMode); a value
   //! outside the modes runs the one of DisplayMode_NB, which only refreshes
   //! the display-mode mask.

@@ -6,7 +6,6 @@
 #include "models/TreeModel.h"
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
-#include "viewer/OcctClipPlane.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -71,31 +70,20 @@ namespace
 
 Corvisto::Corvisto()
 : QQuickItem(nullptr),
-  myExplode(this),
-  myTaskManager(new TaskManager()),
-  myMaterials{
-    Graphic3d_NameOfMaterial_Plastered, Graphic3d_NameOfMaterial_Plastified, Graphic3d_NameOfMaterial_ShinyPlastified,
-    Graphic3d_NameOfMaterial_Satin,     Graphic3d_NameOfMaterial_Metalized,  Graphic3d_NameOfMaterial_Brass,
-    Graphic3d_NameOfMaterial_Bronze,    Graphic3d_NameOfMaterial_Copper,     Graphic3d_NameOfMaterial_Gold,
-    Graphic3d_NameOfMaterial_Pewter,    Graphic3d_NameOfMaterial_Silver,     Graphic3d_NameOfMaterial_Steel,
-    Graphic3d_NameOfMaterial_Chrome,    Graphic3d_NameOfMaterial_Aluminum,   Graphic3d_NameOfMaterial_Stone,
-    Graphic3d_NameOfMaterial_Obsidian,  Graphic3d_NameOfMaterial_Charcoal,   Graphic3d_NameOfMaterial_Neon,
-    Graphic3d_NameOfMaterial_Jade,      Graphic3d_NameOfMaterial_Water,      Graphic3d_NameOfMaterial_Glass,
-    Graphic3d_NameOfMaterial_Diamond}
+  myTaskManager(new TaskManager())
 {
   myArguments = QCoreApplication::arguments();
   StartupSwitches::SetConsoleOutput(StartupSwitches::Take(myArguments, *this));
 
   connect(this, &QQuickItem::windowChanged, this, &Corvisto::onWindowChanged);
+  connect(&mySelection, &SceneSelection::objectsSelected, this, &Corvisto::objectsSelected);
+  connect(&mySelection, &SceneSelection::isEmptySelectionChanged, this, &Corvisto::isEmptySelectionChanged);
+  connect(&mySelection, &SceneSelection::isModelPartSelectionChanged, this, &Corvisto::isModelPartSelectionChanged);
+  connect(&mySelection, &SceneSelection::shapePropertiesChanged, this, &Corvisto::shapePropertiesChanged);
 
   StartupSwitches::InitEnvironment(QCoreApplication::applicationDirPath(), *this);
 
   setLocalUnits();
-
-  // The section plane is the first and only clip plane; the section-plane
-  // operations move, orient and switch it, never remove it.
-  clipPlanes->Clear();
-  clipPlanes->Append(OcctCreateSectionPlane());
 
   myMeasure = new MeasureController(this);
 
@@ -110,7 +98,7 @@ Corvisto::Corvisto()
 
   myTaskManager->start(QThread::InheritPriority);
 
-  initPrinting();
+  myCapture.InitPrinting();
 }
 
 void Corvisto::initMeasure(int theMode) { myMeasure->initMeasure(MeasureController::TypeOf(theMode)); }
@@ -122,28 +110,7 @@ QString Corvisto::selectToMeasure(int theMode)
   return myMeasure->selectToMeasure(MeasureController::TypeOf(theMode));
 }
 
-bool Corvisto::cadRunCommand(CmdId theCmdId)
-{
-  const int anId = int(theCmdId);
-  if (anId < 0 || anId >= CommandTable::THE_NB_COMMANDS)
-  {
-    // A caller's error; thrown as the program error it is, it would unwind
-    // through the QML engine and end the program.
-    Message::DefaultMessenger()->Send(TCollection_AsciiString("Internal error: Corvisto::cadRunCommand (") + anId
-                                        + ") - command identifier is out of range!",
-                                      Message_Fail);
-    return false;
-  }
-  const opencascade::handle<CmdBase> aCmd = myCommands.Command(anId);
-  if (aCmd.IsNull())
-  {
-    Message::DefaultMessenger()->Send(TCollection_AsciiString("Error: Corvisto::cadRunCommand (") + anId
-                                        + ") - command identifier is not accessible!",
-                                      Message_Trace);
-    return false;
-  }
-  return aCmd->Perform() == CmdResult_Done;
-}
+bool Corvisto::cadRunCommand(CmdId theCmdId) { return myCommands.RunQmlCommand(int(theCmdId)); }
 
 Corvisto::~Corvisto()
 {
@@ -169,11 +136,7 @@ Corvisto::~Corvisto()
   // their notices directly on this thread: they must not enter a controller
   // whose members are half gone. Cut them first, then stop and join the
   // worker while the document it may be filling still exists.
-  for (const QMetaObject::Connection& aConnection : qAsConst(myTaskConnections))
-  {
-    disconnect(aConnection);
-  }
-  myTaskConnections.clear();
+  myTaskLinks.CutAll();
   myImport.pendingTask.reset();
   myTaskManager.reset();
 }
@@ -184,88 +147,24 @@ void Corvisto::onMailToolFinished() { myMail.Finished(qobject_cast<MailTool*>(se
 
 opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
 {
-  opencascade::handle<ProgressIndicator> anIndicator = new ProgressIndicator(myMemoryLimitMiB);
-  // Queued in every case: the indicator emits under OCCT's progress mutex,
-  // from the worker or from a display-progress thread.
-  connect(anIndicator->Connector(), &ProgressQtConnector::updated, this, &Corvisto::progressUpdated,
-          Qt::QueuedConnection);
-  return anIndicator;
+  return myTaskLinks.NewIndicator(this, &Corvisto::progressUpdated);
 }
 
-void Corvisto::invalidateView()
-{
-  if (view.IsNull())
-  {
-    return;
-  }
-  view->Invalidate();
-  updateWindow();
-}
+void Corvisto::invalidateView() { myWindow.InvalidateView(); }
 
 int Corvisto::applyRenderSettings(const OcctRenderSettings& theSettings)
 {
-  int aChanges = OcctRenderChange_None;
-  {
-    QMutexLocker aLocker(&myMutex);
-    aChanges = setRenderSettings(theSettings);
-  }
-  if (aChanges != OcctRenderChange_None)
-  {
-    updateWindow();
-  }
-  return aChanges;
+  return myDisplay.ApplyRenderSettings(theSettings);
 }
 
 int Corvisto::editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit)
 {
-  QMutexLocker aLocker(&myMutex);
-  OcctRenderSettings aSettings = renderSettings;
-  theEdit(aSettings);
-  return applyRenderSettings(aSettings);
+  return myDisplay.EditRenderSettings(theEdit);
 }
 
-void Corvisto::updateWindow()
-{
-  if (QQuickWindow* aWindow = window())
-  {
-    aWindow->update();
-  }
-}
+void Corvisto::updateWindow() { myWindow.RequestFrame(); }
 
-void Corvisto::initStartupTimer(double theSecondsBefore)
-{
-  myFrame.startupSecondsBefore = theSecondsBefore;
-  myFrame.startupTimer.Reset();
-  myFrame.startupTimer.Start();
-  if (QGuiApplication* anApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-  {
-    connect(anApp, &QGuiApplication::applicationStateChanged, this, &Corvisto::onAppStateChanged);
-    if (QGuiApplication::applicationState() == Qt::ApplicationActive)
-    {
-      onAppStateChanged(Qt::ApplicationActive);
-    }
-  }
-  // Not yet active (X11 hands the focus over only once the window is mapped,
-  // after its first frame): the model is read beside that frame all the
-  // same; the first activation then only skips the welcome dialog.
-  const QString aModelPath = takeModelArgument();
-  if (!aModelPath.isEmpty())
-  {
-    QMutexLocker aLocker(&myMutex);
-    requestModelArgument(aModelPath, aLocker);
-  }
-}
-
-void Corvisto::pruneTaskConnections()
-{
-  for (int anIndex = myTaskConnections.size() - 1; anIndex >= 0; --anIndex)
-  {
-    if (!myTaskConnections.at(anIndex))
-    {
-      myTaskConnections.removeAt(anIndex);
-    }
-  }
-}
+void Corvisto::initStartupTimer(double theSecondsBefore) { myFrame.InitStartupTimer(theSecondsBefore); }
 
 void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, PersistentSettings* theSettings)
 {
@@ -279,28 +178,10 @@ void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, P
   }
   // Start-up hands the store over after the window came, when the stored
   // style could not be read yet: it is read here, before the first frame.
-  const OcctDisplayMode aStored =
-    DisplayModeOfId(theSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
-  if (view.IsNull())
-  {
-    myDisplay.SetStored(aStored, true);
-  }
+  myDisplay.ReadStoredStyle(true);
 }
 
-void Corvisto::SetTaskBarProgress(int thePogress)
-{
-  if (myTaskbar == nullptr)
-  {
-    return;
-  }
-  if (thePogress < 0)
-  {
-    myTaskbar->setVisible(false);
-    return;
-  }
-  myTaskbar->setVisible(true);
-  myTaskbar->setValue(thePogress);
-}
+void Corvisto::SetTaskBarProgress(int thePogress) { myWindow.SetTaskbarProgress(thePogress); }
 
 void Corvisto::SetKeepScreenOn(bool)
 {

@@ -22,11 +22,7 @@ void Corvisto::onExchangeOptionChanged(QString theOptionId, QVariant theValue)
   myOptionWiring.onExchangeOptionChanged(theOptionId, theValue);
 }
 
-void Corvisto::flushPendingExchangeOptions() { myOptionWiring.flushPendingExchangeOptions(); }
-
 void Corvisto::adaptOptionsToCaps(int theMaxMsaa, int theRaytraceCaps, bool theHasAdaptiveSampling, bool theIsGl33)
 {
   myOptionWiring.adaptToCaps(theMaxMsaa, theRaytraceCaps, theHasAdaptiveSampling, theIsGl33);
 }
-
-void Corvisto::queueCapsAdaptation() { myOptionWiring.queueCapsAdaptation(); }

@@ -258,3 +258,56 @@ void OptionWiring::adaptToCaps(int theMaxMsaa, int theRaytraceCaps, bool theHasA
     emit aVis->dataChanged(aVis->index(0, 0), aVis->index(aVis->rowCount() - 1, 0));
   }
 }
+
+namespace
+{
+  //! Seconds within which five reveal clicks must come.
+  const double THE_REVEAL_SECONDS = 2.0;
+}
+
+int OptionWiring::NextRevealCount(int theCount, double theSecondsSinceRestart)
+{
+  if (theCount <= 0 || theSecondsSinceRestart > THE_REVEAL_SECONDS)
+  {
+    return 1;
+  }
+  return theCount + 1;
+}
+
+void OptionWiring::revealClick()
+{
+  if (myIsAdvancedShown)
+  {
+    return;
+  }
+  myRevealClicks = NextRevealCount(myRevealClicks, myRevealTimer.ElapsedTime());
+  if (myRevealClicks == 1)
+  {
+    myRevealTimer.Reset();
+    myRevealTimer.Start();
+    return;
+  }
+  if (myRevealClicks <= 4)
+  {
+    return;
+  }
+  myIsAdvancedShown = true;
+  if (PersistentSettings* aSettings = myCtrl.persistentSettings())
+  {
+    for (QObject* aChild : aSettings->children())
+    {
+      if (OptionListModel* aModel = qobject_cast<OptionListModel*>(aChild))
+      {
+        aModel->revealAdvancedOptions();
+      }
+    }
+  }
+  Message::DefaultMessenger()->Send("Advanced options have been revealed.", Message_Info);
+  const opencascade::handle<MsgPrinter> aPrinter = MsgPrinter::Find();
+  if (!aPrinter.IsNull())
+  {
+    emit aPrinter->Connector()->infoMessagePushed(Corvisto::tr("Advanced options have been revealed") + ".\n"
+                                                  + Corvisto::tr("Use at your own risk!"));
+  }
+  emit myCtrl.showAdvancedChanged();
+}

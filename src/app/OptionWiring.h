@@ -5,6 +5,8 @@
 #include "models/OptionListModel.h"
 #include "services/LangController.h"
 
+#include <OSD_Timer.hxx>
+
 #include <QList>
 #include <QPair>
 #include <QPointer>
@@ -16,8 +18,9 @@ class Corvisto;
 //! The controller's side of the option pages: it holds the pages, hands each
 //! change to the option applier (CmdApplyOption), holds import/export changes
 //! back while a task runs and adapts the visualization page to what the GL
-//! context offers. Part of the controller, which holds it by value and
-//! forwards its own option slots here. GUI thread, except queueCapsAdaptation.
+//! context offers, and reveals the advanced options. Part of the controller,
+//! which holds it by value and forwards its own option slots here. GUI
+//! thread, except queueCapsAdaptation.
 class OptionWiring
 {
 public:
@@ -29,7 +32,12 @@ public:
   OptionWiring(const OptionWiring&) = delete;
   OptionWiring& operator=(const OptionWiring&) = delete;
 
-  //! See Corvisto::setOptionModels.
+  //! Hands over the three option pages and the language service (not owned;
+  //! they outlive the item), connects each page's optionChanged() to the
+  //! controller's slot and applies every current option: import/export, then
+  //! general, then visualization. A missing page is reported as
+  //! "Internal Error. Global properties are not set!" and nothing is
+  //! connected or applied. GUI thread, before the first frame.
   void setModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
                  LangController* theLang);
 
@@ -64,12 +72,25 @@ public:
   //! from the render thread, which captured the capabilities.
   void adaptToCaps(int theMaxMsaa, int theRaytraceCaps, bool theHasAdaptiveSampling, bool theIsGl33);
 
+  //! One click on the hidden reveal: the fifth within 2 s of the first
+  //! reveals the advanced options of every page of the settings store, once
+  //! (the controller's showAdvancedChanged()).
+  void revealClick();
+  //! The advanced options have been revealed.
+  bool isAdvancedShown() const { return myIsAdvancedShown; }
+  //! The reveal clicks counted after one more click, given the count before
+  //! and the seconds since the count restarted; 1 restarts the count.
+  static int NextRevealCount(int theCount, double theSecondsSinceRestart);
+
 private:
   Corvisto& myCtrl;                                  //!< the controller holding this part
   QPointer<OptionListModel> myVisModel;              //!< not owned; given by start-up (GUI thread)
   QPointer<OptionListModel> myImportExportModel;     //!< not owned; given by start-up (GUI thread)
   QPointer<LangController> myLangController;         //!< not owned; given by start-up (GUI thread)
   QList<QPair<QString, QVariant>> myPendingExchange; //!< GUI thread only
+  int myRevealClicks = 0;                            //!< GUI thread only
+  OSD_Timer myRevealTimer;                           //!< GUI thread only
+  bool myIsAdvancedShown = false;                    //!< GUI thread only
 };
 
 #endif

@@ -1,7 +1,6 @@
 #include "app/Corvisto.h"
 #include "services/PersistentSettings.h"
 
-#include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 #include "support/AppTestEnvironment.h"
 
@@ -11,7 +10,6 @@
 #include <gp_Ax1.hxx>
 
 #include <QFile>
-#include <QQuickRenderControl>
 #include <QQuickWindow>
 #include <QSignalSpy>
 
@@ -20,12 +18,11 @@
 #include <climits>
 #include <memory>
 
-// Display styles, ray tracing, navigation mode, orientation tracking, the
-// redraw decision and the trihedron shift, on a viewer without a display.
+// Display styles, navigation mode, orientation tracking and the redraw
+// decision through the controller, on a viewer without a display (ray
+// tracing and the trihedron shift: ViewDisplay_test.cpp).
 namespace
 {
-  using TaskTestSupport::ScopedPrinter;
-
   class HeadlessController : public Corvisto
   {
   public:
@@ -75,77 +72,6 @@ TEST_F(CorvistoDisplay, TwoRequestsBeforeAFrameApplyAndPersistTheSecond)
   }
 }
 
-// Ray tracing follows the style shown now: wireframes are rasterised, and
-// the option chosen while a wireframe is shown waits for a shaded style.
-TEST_F(CorvistoDisplay, RayTracingFollowsTheShownStyle)
-{
-  struct Step
-  {
-    int Mode;     // style requested, or -1 for none
-    int RayTrace; // option set, or -1 for none
-    int Expected; // render method afterwards
-  };
-  const Step THE_STEPS[] = {
-    {-1, 1, 1},
-    {DisplayMode_Wireframe, -1, 0},
-    {DisplayMode_Shading, -1, 1},
-    {DisplayMode_WireframeHLR, -1, 0},
-    {-1, 2, 0}, // still a wireframe on screen, though the start style is shaded
-    {DisplayMode_SmoothShading, -1, 2},
-    {-1, 0, 0},
-    {DisplayMode_Shading, -1, 0},
-  };
-  HeadlessController aController;
-  aController.MakeViewer();
-  int anIndex = 0;
-  for (const Step& aStep : THE_STEPS)
-  {
-    SCOPED_TRACE(anIndex++);
-    if (aStep.Mode >= 0)
-    {
-      aController.UpdateDisplayModes(aStep.Mode);
-    }
-    if (aStep.RayTrace >= 0)
-    {
-      aController.setRayTracingMode(aStep.RayTrace);
-    }
-    EXPECT_EQ(aController.renderSettings.raytraceMode, aStep.Expected);
-  }
-  // Render methods outside 0 to 2 are ignored.
-  aController.applyRenderMethod(3);
-  aController.applyRenderMethod(-1);
-  EXPECT_EQ(aController.renderSettings.raytraceMode, 0);
-}
-
-// A ray-tracing change is a render-settings change like any other: it goes
-// through the settings setter, which asks the window for a frame even before
-// the view exists, and an unchanged mode asks for nothing.
-TEST_F(CorvistoDisplay, RayTracingChangeGoesThroughTheSettingsSetter)
-{
-  struct Step
-  {
-    int Mode;
-    bool IsFrameAsked;
-  };
-  const Step THE_STEPS[] = {{1, true}, {1, false}, {2, true}, {0, true}, {0, false}};
-  // A window on a render control reports each update() it gets, without GL.
-  QQuickRenderControl aControl;
-  QQuickWindow aWindow(&aControl);
-  HeadlessController aController;
-  aController.setParentItem(aWindow.contentItem());
-  ASSERT_EQ(aController.window(), &aWindow);
-  QSignalSpy aRequests(&aControl, &QQuickRenderControl::renderRequested);
-  int anIndex = 0;
-  for (const Step& aStep : THE_STEPS)
-  {
-    SCOPED_TRACE(anIndex++);
-    aRequests.clear();
-    aController.setRayTracingMode(aStep.Mode);
-    EXPECT_EQ(aController.renderSettings.raytraceMode, aStep.Mode);
-    EXPECT_EQ(!aRequests.isEmpty(), aStep.IsFrameAsked);
-  }
-}
-
 TEST_F(CorvistoDisplay, NavigationModeChangeDropsAPendingRotation)
 {
   HeadlessController aController;
@@ -185,7 +111,7 @@ TEST_F(CorvistoDisplay, OrientationIndexOfEachPresetAndNearlyOne)
     opencascade::handle<Graphic3d_Camera> aCamera = new Graphic3d_Camera();
     aCamera->SetEyeAndCenter(gp_Pnt(3.0, -7.0, 11.0), gp_Pnt(1.0, 2.0, 3.0));
     OcctViewer::setViewOrientation(aCamera, THE_KEYS[anIndex]);
-    EXPECT_EQ(Corvisto::OrientationIndex(aCamera), anIndex);
+    EXPECT_EQ(FrameDriver::OrientationIndex(aCamera), anIndex);
   }
 
   struct Case
@@ -201,9 +127,9 @@ TEST_F(CorvistoDisplay, OrientationIndexOfEachPresetAndNearlyOne)
     gp_Trsf aTurn;
     aTurn.SetRotation(gp_Ax1(aCamera->Center(), gp_Dir(0.3, 1.0, 0.2)), aCase.Degrees * M_PI / 180.0);
     aCamera->Transform(aTurn);
-    EXPECT_EQ(Corvisto::OrientationIndex(aCamera), aCase.Expected);
+    EXPECT_EQ(FrameDriver::OrientationIndex(aCamera), aCase.Expected);
   }
-  EXPECT_EQ(Corvisto::OrientationIndex(opencascade::handle<Graphic3d_Camera>()), -1);
+  EXPECT_EQ(FrameDriver::OrientationIndex(opencascade::handle<Graphic3d_Camera>()), -1);
 }
 
 TEST_F(CorvistoDisplay, OrientationSignalOnlyOnChange)
@@ -269,25 +195,6 @@ TEST(CorvistoRedrawPlan, Table)
   }
 }
 
-TEST_F(CorvistoDisplay, MinorBarShiftsAddUpAndAWrongIndexIsReported)
-{
-  HeadlessController aController;
-  {
-    ScopedPrinter aPrinter;
-    aController.setMinorBarShift(2, 10);
-    aController.setMinorBarShift(-1, 10);
-    EXPECT_EQ(aPrinter->Texts(Message_Fail),
-              std::vector<std::string>({"Internal Error. Wrong index", "Internal Error. Wrong index"}));
-    EXPECT_EQ(aController.trihedron->offsetX, 0);
-  }
-  aController.setMinorBarShift(0, 10);
-  aController.setMinorBarShift(1, 5);
-  EXPECT_EQ(aController.trihedron->offsetX, 15);
-  aController.setMinorBarShift(0, INT_MAX);
-  aController.setMinorBarShift(1, INT_MAX);
-  EXPECT_EQ(aController.trihedron->offsetX, INT_MAX) << "the sum must not wrap";
-}
-
 TEST_F(CorvistoDisplay, StartStyleIsReadAtAttachAndWrittenAtClose)
 {
   struct Case
@@ -332,9 +239,9 @@ TEST(CorvistoDisplayIds, EachStyleHasItsIdAndBack)
 {
   for (int aMode = 0; aMode < 7; ++aMode)
   {
-    EXPECT_EQ(Corvisto::DisplayModeOfId(Corvisto::DisplayModeId(aMode)), OcctDisplayMode(aMode));
+    EXPECT_EQ(DisplayState::ModeOfId(DisplayState::ModeId(aMode)), OcctDisplayMode(aMode));
   }
-  EXPECT_EQ(Corvisto::DisplayModeId(3), QString("smoothshaded_id"));
-  EXPECT_TRUE(Corvisto::DisplayModeId(7).isEmpty());
-  EXPECT_TRUE(Corvisto::DisplayModeId(-1).isEmpty());
+  EXPECT_EQ(DisplayState::ModeId(3), QString("smoothshaded_id"));
+  EXPECT_TRUE(DisplayState::ModeId(7).isEmpty());
+  EXPECT_TRUE(DisplayState::ModeId(-1).isEmpty());
 }

@@ -62,7 +62,8 @@ namespace
     //! The size the view is dumped at by default: the window's device pixels, cut to fours.
     QSize ViewDumpSize() const
     {
-      const NCollection_Vec2<int> aSize = Corvisto::deviceSize(myWindow->size(), myWindow->effectiveDevicePixelRatio());
+      const NCollection_Vec2<int> aSize =
+        FrameDriver::DeviceSize(myWindow->size(), myWindow->effectiveDevicePixelRatio());
       return QSize(aSize.x() / 4 * 4, aSize.y() / 4 * 4);
     }
   };
@@ -77,7 +78,7 @@ TEST_F(PropertiesGl, AScreenshotIsTheNextFrameOnWhiteWithoutTrihedron)
   myViewer->makeScreenShot();
   const QImage aBefore = myWindow->grabWindow();
   ASSERT_EQ(aCopied.count(), 1);
-  EXPECT_FALSE(myViewer->IsClipboardDumpRequested());
+  EXPECT_FALSE(myViewer->Capture().IsClipboardRequested());
 
   const QImage aShot = aCopied.first().at(0).value<QImage>();
   keep(aShot, "screenshot.png");
@@ -115,9 +116,9 @@ TEST_F(PropertiesGl, BothRequestsBeforeOneFrameGiveOnePageSizedImageForTheClipbo
   QCoreApplication::processEvents();
   ASSERT_EQ(aCopied.count(), 1);
   EXPECT_EQ(aPrinted.count(), 0);
-  EXPECT_FALSE(myViewer->IsClipboardDumpRequested());
-  EXPECT_FALSE(myViewer->IsPrintDumpRequested());
-  const QRectF aPage = myViewer->PrintPageRect();
+  EXPECT_FALSE(myViewer->Capture().IsClipboardRequested());
+  EXPECT_FALSE(myViewer->Capture().IsPrintRequested());
+  const QRectF aPage = myViewer->Capture().PageRect();
   const QImage anImage = aCopied.first().at(0).value<QImage>();
   keep(anImage, "page.png");
   EXPECT_EQ(anImage.size(), QSize(int(aPage.width()) / 4 * 4, int(aPage.height()) / 4 * 4));

@@ -281,7 +281,7 @@ TEST_F(CorvistoProperties, RevealCountTable)
   };
   for (const Case& aCase : THE_CASES)
   {
-    EXPECT_EQ(Corvisto::NextRevealCount(aCase.count, aCase.seconds), aCase.expected)
+    EXPECT_EQ(OptionWiring::NextRevealCount(aCase.count, aCase.seconds), aCase.expected)
       << aCase.count << " clicks, " << aCase.seconds << " s";
   }
 }
@@ -345,7 +345,7 @@ TEST_F(CorvistoProperties, CopiedImageIsPngUnderBothNames)
 TEST_F(CorvistoProperties, PrintingPreviewsTheFrameOnALandscapePageAndPaintsIt)
 {
   HeadlessController aController;
-  const QRectF aPage = aController.PrintPageRect();
+  const QRectF aPage = aController.Capture().PageRect();
   EXPECT_GT(aPage.width(), aPage.height());
   EXPECT_GT(aPage.height(), 100.0);
 
@@ -354,9 +354,9 @@ TEST_F(CorvistoProperties, PrintingPreviewsTheFrameOnALandscapePageAndPaintsIt)
   const QImage anImage = smallImage();
   ModalCloser aCloser;
   emit aController.printImage(anImage);
-  EXPECT_TRUE(aController.PrintImage().isNull());
+  EXPECT_TRUE(aController.Capture().Image().isNull());
   ASSERT_TRUE(TaskTestSupport::SpinUntil([&] { return aCloser.closed > 0; }, 10000));
-  EXPECT_EQ(aController.PrintImage(), anImage);
+  EXPECT_EQ(aController.Capture().Image(), anImage);
 
   QTemporaryDir aTemp;
   QPrinter aPrinter;
@@ -375,10 +375,10 @@ TEST_F(CorvistoProperties, CaptureRequestsWaitForAFrame)
 {
   HeadlessController aController;
   aController.makeScreenShot();
-  EXPECT_TRUE(aController.IsClipboardDumpRequested());
-  EXPECT_FALSE(aController.IsPrintDumpRequested());
+  EXPECT_TRUE(aController.Capture().IsClipboardRequested());
+  EXPECT_FALSE(aController.Capture().IsPrintRequested());
   aController.printViewer();
-  EXPECT_TRUE(aController.IsPrintDumpRequested());
+  EXPECT_TRUE(aController.Capture().IsPrintRequested());
 }
 
 TEST_F(CorvistoProperties, ACancelledImportDialogImportsNothing)

@@ -48,15 +48,11 @@ namespace
   using TaskTestSupport::Latch;
   using TaskTestSupport::ScopedPrinter;
 
-  //! A controller whose document the test may swap, and whose frame steps
-  //! the test runs without a window.
+  //! A controller whose document the test may swap.
   class ProbeController : public Corvisto
   {
   public:
     void ReplaceDocument(const opencascade::handle<CadDocument>& theDocument) { myDocument = theDocument; }
-    void SetTreeModel(TreeModel* theModel) { myTreeModel = theModel; }
-    void HandOver() { handOverPendingTask(); }
-    bool Reissue() { return reissuePendingRequest(); }
   };
 
   //! Sends theEvent as a trace message, so that a recording printer keeps
@@ -522,24 +518,6 @@ TEST_F(CorvistoTest, TaskBarProgressFollowsTheWindow)
 // ---------------------------------------------------------------------------
 // Scene and document
 
-TEST_F(CorvistoTest, ClearSceneRenewsTheDocumentContentOnlyWhenAsked)
-{
-  Corvisto aController;
-  const opencascade::handle<CadDocument> aDocument = aController.Document();
-  const opencascade::handle<TDocStd_Document> anOcafDoc = aDocument->Document();
-  aDocument->Metadata()->Add("File path", new TCollection_HAsciiString("a.stp"));
-
-  aController.clearScene(false);
-  EXPECT_EQ(aController.Document()->Document(), anOcafDoc);
-  EXPECT_EQ(aDocument->Metadata()->Extent(), 1);
-
-  aController.clearScene(true);
-  EXPECT_EQ(aController.Document(), aDocument);
-  EXPECT_NE(aController.Document()->Document(), anOcafDoc);
-  EXPECT_FALSE(aController.Document()->Document().IsNull());
-  EXPECT_EQ(aDocument->Metadata()->Extent(), 0);
-}
-
 TEST(CorvistoColorScale, RangeIsCheckedMirroredAndAppliedAboveATexel)
 {
   struct Case
@@ -765,7 +743,7 @@ TEST(CorvistoRender, DeviceSizeRoundsEachSide)
   };
   for (const Case& aCase : THE_CASES)
   {
-    const NCollection_Vec2<int> aSize = Corvisto::deviceSize(aCase.Size, aCase.Ratio);
+    const NCollection_Vec2<int> aSize = FrameDriver::DeviceSize(aCase.Size, aCase.Ratio);
     EXPECT_EQ(aSize.x(), aCase.Width);
     EXPECT_EQ(aSize.y(), aCase.Height);
   }
@@ -837,125 +815,7 @@ TEST(CorvistoRender, FlushMovesGuiRequestsAndResetKeepsPositions)
 }
 
 // ---------------------------------------------------------------------------
-// Opening files without a window
-
-TEST_F(CorvistoTest, FileTypesAndRequestsByTypeName)
-{
-  Corvisto aController;
-  EXPECT_EQ(aController.openedFile(), QString());
-  EXPECT_EQ(aController.openedFileFormat(), QString("UNKNOWN"));
-  EXPECT_EQ(aController.FileUnknownType(), QString("UNKNOWN"));
-  EXPECT_STREQ(FileFormat_NameOfValue(-1), "UNKNOWN");
-  EXPECT_STREQ(FileFormat_NameOfValue(52), "UNKNOWN");
-
-  QSignalSpy anEmptyStarted(&aController, &Corvisto::importExportProcessStarted);
-  EXPECT_FALSE(aController.onFileListImport(QStringList()));
-  EXPECT_TRUE(aController.PendingTask().isNull());
-  EXPECT_EQ(anEmptyStarted.count(), 0);
-
-  struct Case
-  {
-    const char* Type;
-    bool IsAccepted;
-  };
-  const Case THE_CASES[] = {{"step", false}, {"XYZ", false}, {"UNKNOWN", false}, {"STEP", true}, {"", true}};
-  for (const Case& aCase : THE_CASES)
-  {
-    SCOPED_TRACE(aCase.Type);
-    Corvisto aRequested;
-    QSignalSpy aStarted(&aRequested, &Corvisto::importExportProcessStarted);
-    EXPECT_EQ(aRequested.OnFileImport("relative/a.stp", aCase.Type), aCase.IsAccepted);
-    EXPECT_EQ(aStarted.count(), aCase.IsAccepted ? 1 : 0);
-    EXPECT_EQ(!aRequested.PendingTask().isNull(), aCase.IsAccepted);
-    if (aCase.IsAccepted)
-    {
-      EXPECT_EQ(aStarted.first().at(2).toString(), QDir::current().absoluteFilePath("relative/a.stp"));
-    }
-    EXPECT_TRUE(aRequested.Tasks().IsIdle()) << "nothing goes to the worker before a frame";
-  }
-}
-
-TEST_F(CorvistoTest, FileTypeOfUrlsAndPaths)
-{
-  Corvisto aController;
-  QTemporaryDir aDir;
-  ASSERT_TRUE(aDir.isValid());
-  const QString aPath = aDir.filePath(QString::fromUtf8("a b#\xC3\xA9.step"));
-  ASSERT_TRUE(QFile::copy("/usr/share/opencascade/data/step/screw.step", aPath));
-  const QString aNoExtension = aDir.filePath("model");
-  ASSERT_TRUE(QFile::copy(aPath, aNoExtension));
-  const QString anUrl = QUrl::fromLocalFile(aPath).toString(QUrl::FullyEncoded);
-  ASSERT_TRUE(anUrl.startsWith("file:///") && anUrl.contains("%20") && anUrl.contains("%23")) << anUrl.toStdString();
-  const QString aRelative = QDir::current().relativeFilePath(aPath);
-
-  struct Case
-  {
-    QString Entry;
-    const char* ByContent;
-    const char* ByExtension;
-  };
-  const Case THE_CASES[] = {
-    {aPath, "STEP", "STEP"},
-    {anUrl, "STEP", "STEP"},
-    {aRelative, "STEP", "STEP"},
-    {aNoExtension, "STEP", "UNKNOWN"},
-    {aDir.filePath("missing.stl"), "UNKNOWN", "STL"},
-    {QString(), "UNKNOWN", "UNKNOWN"},
-  };
-  for (const Case& aCase : THE_CASES)
-  {
-    SCOPED_TRACE(aCase.Entry.toStdString());
-    EXPECT_EQ(aController.FileContentType(aCase.Entry), QString(aCase.ByContent));
-    EXPECT_EQ(aController.FileExtentionType(aCase.Entry), QString(aCase.ByExtension));
-  }
-}
-
-TEST_F(CorvistoTest, FirstActivationTakesTheModelFromTheCommandLineOnce)
-{
-  const auto activate = [](Corvisto& theController, Qt::ApplicationState theState) {
-    ASSERT_TRUE(QMetaObject::invokeMethod(&theController, "onAppStateChanged", Q_ARG(Qt::ApplicationState, theState)));
-  };
-  {
-    AppTest::SetArguments({"prog", "--glcore", "model.step"});
-    Corvisto aController;
-    QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
-    activate(aController, Qt::ApplicationInactive);
-    EXPECT_TRUE(aController.PendingFiles().isEmpty());
-    activate(aController, Qt::ApplicationActive);
-    // no viewer yet: the first frame takes it
-    EXPECT_EQ(aController.PendingFiles(), QStringList("model.step"));
-    EXPECT_TRUE(aController.Arguments().isEmpty());
-    EXPECT_EQ(aWelcome.count(), 0);
-  }
-  {
-    AppTest::SetArguments({"prog"});
-    Corvisto aController;
-    QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
-    activate(aController, Qt::ApplicationActive);
-    activate(aController, Qt::ApplicationActive);
-    EXPECT_EQ(aWelcome.count(), 1);
-    EXPECT_TRUE(aController.PendingFiles().isEmpty());
-  }
-}
-
-TEST_F(CorvistoTest, CommandLineModelIsRequestedAtStartWithoutWaitingForActivation)
-{
-  // X11 activates the window only after its first frame: the model must be
-  // waiting for that frame already, and the later activation must neither
-  // ask again nor show the welcome dialog.
-  ASSERT_NE(QGuiApplication::applicationState(), Qt::ApplicationActive);
-  AppTest::SetArguments({"prog", "model.step"});
-  Corvisto aController;
-  QSignalSpy aWelcome(&aController, &Corvisto::showWelcomeDialog);
-  aController.initStartupTimer(0.0);
-  EXPECT_EQ(aController.PendingFiles(), QStringList("model.step"));
-  EXPECT_TRUE(aController.Arguments().isEmpty());
-
-  ASSERT_TRUE(
-    QMetaObject::invokeMethod(&aController, "onAppStateChanged", Q_ARG(Qt::ApplicationState, Qt::ApplicationActive)));
-  EXPECT_EQ(aController.PendingFiles(), QStringList("model.step"));
-  EXPECT_EQ(aWelcome.count(), 0);
-}
+// The window
 
 TEST_F(CorvistoTest, WindowGetsHooksAndFormat)
 {
@@ -995,86 +855,4 @@ TEST_F(CorvistoTest, WindowGetsHooksAndFormat)
     EXPECT_TRUE(aPrinter->Texts(Message_Fail).empty());
     aController.setParentItem(nullptr);
   }
-}
-
-// A request while an import waits behind another task: the import ends
-// aborted inside the request, and that end must find the request waiting
-// (not announce an end of its own, nor lose the request).
-TEST_F(CorvistoTest, RequestWhileAnImportIsQueuedWaitsAndIsIssuedAfterwards)
-{
-  struct BlockingTask : public BackgroundTask
-  {
-    BlockingTask()
-    : BackgroundTask(opencascade::handle<ProgressIndicator>())
-    {
-      myName = "Blocking";
-    }
-    QSemaphore Started, Release;
-    TaskStatus Perform() override
-    {
-      Started.release();
-      Release.tryAcquire(1, 10000);
-      return TaskStatus_Done;
-    }
-  };
-
-  ProbeController aController;
-  QSignalSpy aFinished(&aController, &Corvisto::importFinished);
-  ASSERT_TRUE(aController.OnFileImport("first.step"));
-  QSharedPointer<BlockingTask> aBlocking(new BlockingTask());
-  aController.Tasks().AddTask(aBlocking); // another kind of task, started meanwhile
-  ASSERT_TRUE(aBlocking->Started.tryAcquire(1, 5000));
-  aController.HandOver(); // the import queues behind it
-  EXPECT_FALSE(aController.IsSceneReady());
-
-  EXPECT_FALSE(aController.OnFileImport("second.step", QString(), true));
-  EXPECT_EQ(aController.PendingFiles(), QStringList("second.step"));
-  EXPECT_EQ(aFinished.count(), 0) << "the aborted import announced an end";
-  EXPECT_TRUE(aController.PendingTask().isNull());
-
-  // the end of the other task issues the waiting request
-  aBlocking->Release.release();
-  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aController] { return aController.Tasks().IsIdle(); }));
-  EXPECT_TRUE(aController.Reissue());
-  EXPECT_TRUE(aController.PendingFiles().isEmpty());
-  ASSERT_FALSE(aController.PendingTask().isNull());
-  EXPECT_EQ(aController.PendingTask()->Name(), TCollection_AsciiString("Import from second.step"));
-  EXPECT_FALSE(aController.Reissue()) << "nothing waits any more";
-}
-
-// The hand-over runs on the render thread while views read the tree on the
-// GUI thread: the tree is reset there, before the import's tree arrives.
-TEST_F(CorvistoTest, TreeResetFromAnotherThreadRunsOnTheModelsThread)
-{
-  ProbeController aController;
-  TreeModel aModel;
-  aModel.setRootItem(new TreeItem("root", "0:1", new TCollection_HAsciiString("0:1."), nullptr));
-  aModel.rootItem()->appendChild(
-    new TreeItem("part", "0:1:1", new TCollection_HAsciiString("0:1:1."), aModel.rootItem()));
-  aController.SetTreeModel(&aModel);
-  std::atomic<int> aForeignResets(0);
-  int aResets = 0;
-  QObject::connect(
-    &aModel, &QAbstractItemModel::modelReset, &aModel,
-    [&]
-    {
-      ++aResets;
-      if (QThread::currentThread() != aModel.thread())
-      {
-        ++aForeignResets;
-      }
-    },
-    Qt::DirectConnection);
-
-  ASSERT_TRUE(aController.OnFileImport("a.step"));
-  std::thread aRenderThread([&aController] { aController.HandOver(); });
-  aRenderThread.join();
-  EXPECT_EQ(aModel.rowCount(), 1) << "reset on the render thread";
-  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aResets] { return aResets > 0; }));
-  EXPECT_EQ(aModel.rowCount(), 0);
-  EXPECT_EQ(aForeignResets.load(), 0);
-  // the missing file's end comes after the reset
-  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aController] { return aController.IsSceneReady(); }, 10000));
-  EXPECT_EQ(aResets, 2) << "the failed import resets once more, on the GUI thread";
-  EXPECT_EQ(aForeignResets.load(), 0);
 }

@@ -1,4 +1,4 @@
-#include "app/Corvisto.h"
+#include "app/SceneSelection.h"
 #include "models/TreeModel.h"
 
 #include "support/AppTestEnvironment.h"
@@ -12,13 +12,34 @@
 #include <vector>
 
 // The selection flags that enable the user interface's actions, from the
-// tree items of a selection: annotations and saved views are not parts.
+// tree items of a selection: annotations and saved views are not parts. The
+// selection runs on a viewer that was never made, with a host of its own.
 namespace
 {
-  class TreeController : public Corvisto
+  class FakeHost : public SceneSelectionHost
   {
   public:
-    void SetTreeModel(TreeModel* theModel) { myTreeModel = theModel; }
+    TreeModel* HostTree() const override { return Tree; }
+    const opencascade::handle<CadDocument>& HostDocument() const override { return Document; }
+    bool IsHostSceneReady() const override { return true; }
+    void RepublishTree() override {}
+    void InvalidateView() override {}
+    void RequestFrame() override {}
+
+    TreeModel* Tree = nullptr;
+    opencascade::handle<CadDocument> Document = new CadDocument(CadDocument::CreateXCAFApp());
+  };
+
+  //! A selection on a viewer without viewer, context or view.
+  struct Fixture
+  {
+    explicit Fixture(TreeModel* theTree) { Host.Tree = theTree; }
+
+    OcctViewer Viewer;
+    QRecursiveMutex Mutex;
+    CommandTable Commands;
+    FakeHost Host;
+    SceneSelection Selection{Viewer, Mutex, Commands, Host};
   };
 
   enum Kind
@@ -35,10 +56,10 @@ TEST(SelectionFlags, FollowTheKindsOfTheSelectedItems)
 {
   AppTest::App();
   TreeModel aTree;
-  TreeController aCtrl;
-  aCtrl.SetTreeModel(&aTree);
-  const TCollection_AsciiString aDimTol = aCtrl.Document()->DimTolEntry();
-  const TCollection_AsciiString aView = aCtrl.Document()->ViewEntry();
+  Fixture aFixture(&aTree);
+  SceneSelection& aSelection = aFixture.Selection;
+  const TCollection_AsciiString aDimTol = aFixture.Host.Document->DimTolEntry();
+  const TCollection_AsciiString aView = aFixture.Host.Document->ViewEntry();
   ASSERT_FALSE(aDimTol.IsEmpty());
   ASSERT_FALSE(aView.IsEmpty());
 
@@ -50,8 +71,8 @@ TEST(SelectionFlags, FollowTheKindsOfTheSelectedItems)
   aRoot->appendChild(new TreeItem("no id", "", opencascade::handle<TCollection_HAsciiString>(), aRoot));
   aTree.setRootItem(aRoot);
 
-  QSignalSpy anEmptySpy(&aCtrl, &Corvisto::isEmptySelectionChanged);
-  QSignalSpy aPartSpy(&aCtrl, &Corvisto::isModelPartSelectionChanged);
+  QSignalSpy anEmptySpy(&aSelection, &SceneSelection::isEmptySelectionChanged);
+  QSignalSpy aPartSpy(&aSelection, &SceneSelection::isModelPartSelectionChanged);
   struct Case
   {
     const char* Name;
@@ -78,9 +99,9 @@ TEST(SelectionFlags, FollowTheKindsOfTheSelectedItems)
     }
     anEmptySpy.clear();
     aPartSpy.clear();
-    aCtrl.updateSelectionState(aList);
-    EXPECT_EQ(aCtrl.isEmptySelection(), aCase.IsEmpty) << aCase.Name;
-    EXPECT_EQ(aCtrl.isModelPartSelected(), aCase.IsPart) << aCase.Name;
+    aSelection.UpdateState(aList);
+    EXPECT_EQ(aSelection.IsEmpty(), aCase.IsEmpty) << aCase.Name;
+    EXPECT_EQ(aSelection.IsModelPartSelected(), aCase.IsPart) << aCase.Name;
     // A signal only for a value that changed, carrying the new value.
     EXPECT_EQ(anEmptySpy.count(), aWasEmpty != aCase.IsEmpty ? 1 : 0) << aCase.Name;
     EXPECT_EQ(aPartSpy.count(), aWasPart != aCase.IsPart ? 1 : 0) << aCase.Name;
@@ -96,16 +117,17 @@ TEST(SelectionFlags, FollowTheKindsOfTheSelectedItems)
 TEST(SelectionFlags, WithoutTreeOrContextNothingHappens)
 {
   AppTest::App();
-  Corvisto aCtrl;
-  QSignalSpy aSelected(&aCtrl, &Corvisto::objectsSelected);
-  aCtrl.onTreeItemsSelected();
-  aCtrl.onParentSelection();
-  aCtrl.clearSelection();
-  aCtrl.filterItems({});
+  Fixture aFixture(nullptr);
+  SceneSelection& aSelection = aFixture.Selection;
+  QSignalSpy aSelected(&aSelection, &SceneSelection::objectsSelected);
+  aSelection.ApplyTreeItems();
+  aSelection.SelectParents();
+  aSelection.Clear();
+  aSelection.FilterItems({});
   EXPECT_EQ(aSelected.count(), 0);
-  EXPECT_TRUE(aCtrl.getSelectedTreeItemPath().isEmpty());
-  EXPECT_TRUE(aCtrl.actionsForContextMenu().isEmpty());
-  EXPECT_EQ(aCtrl.getSelectedMaterial(), -2);
-  aCtrl.setSelectedMaterial(3);
-  EXPECT_EQ(aCtrl.getSelectedMaterial(), -2);
+  EXPECT_TRUE(aSelection.SelectedTreeItemPath().isEmpty());
+  EXPECT_TRUE(aSelection.ContextMenuActions().isEmpty());
+  EXPECT_EQ(aSelection.SelectedMaterial(), -2);
+  aSelection.SetSelectedMaterial(3);
+  EXPECT_EQ(aSelection.SelectedMaterial(), -2);
 }
