@@ -36,8 +36,18 @@ namespace
     ASSERT_TRUE(eval("progress_dialog.visible").toBool());
     eval("progress_dialog.loadingTimer.stop()");
     eval("progress_dialog.setValue(500)");
-    QTest::qWait(300);
     countFrames();
+    // A loaded machine may still be drawing the 5 %: start counting after
+    // 300 ms without a frame.
+    for (int aRound = 0; aRound < 20; ++aRound)
+    {
+      myFrames = 0;
+      QTest::qWait(300);
+      if (myFrames == 0)
+      {
+        break;
+      }
+    }
     myFrames = 0;
     for (int aValue = 501; aValue <= 504; ++aValue)
     {
