@@ -471,30 +471,52 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
   try
   {
     const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
-    // Blocks left unconstructed: every item is written once, not zero-filled first.
-    aMesh->Nodes.ReserveForAppend(int(aNbNodes));
-    aMesh->Elements.ReserveForAppend(int(aNbTriangles));
+    // One block per array, left unconstructed: every item is written once,
+    // in place, not zero-filled first nor appended one by one.
+    aMesh->Nodes.ResizeForOverwrite(int(aNbNodes));
+    MeshData_Data::Vec3f* aNodes = &aMesh->Nodes.ChangeValue(0);
+    const float* aPositions = theSet.Positions.data();
     const bool isScaled = std::abs(theScale - 1.0) > DBL_MIN;
-    for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+    if (!isScaled)
     {
-      const float* aPos = theSet.Positions.data() + aNode * 3;
-      const gp_XYZ aXYZ = isScaled ? gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale : gp_XYZ(aPos[0], aPos[1], aPos[2]);
-      if (!MeshData_NodeFilter::IsSound(aXYZ))
+      // Floats as they are, without the round trip through doubles; the
+      // whole array is checked first, the first unsound node looked for
+      // only when there is one.
+      bool isSound = true;
+      for (int64_t aCoord = 0; aCoord < aNbNodes * 3; ++aCoord)
       {
-        theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
-        return Handle(MeshData_Data)();
+        isSound &= std::abs(double(aPositions[aCoord])) <= MeshData_NodeFilter::MaxCoordinate();
       }
-      if (!isScaled)
+      for (int64_t aNode = 0; !isSound && aNode < aNbNodes; ++aNode)
       {
-        // Floats as they are, without the round trip through doubles.
-        aMesh->Nodes.Append(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2]));
-        continue;
+        const float* aPos = aPositions + aNode * 3;
+        if (!MeshData_NodeFilter::IsSound(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2])))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
       }
-      aMesh->AddNode(aXYZ, 0.0);
+      std::memcpy(static_cast<void*>(aNodes), aPositions, size_t(aNbNodes) * sizeof(MeshData_Data::Vec3f));
+    }
+    else
+    {
+      for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+      {
+        const float* aPos = aPositions + aNode * 3;
+        const gp_XYZ aXYZ = gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale;
+        if (!MeshData_NodeFilter::IsSound(aXYZ))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
+        // Sound coordinates stay finite as floats.
+        aNodes[aNode] = MeshData_Data::Vec3f(float(aXYZ.X()), float(aXYZ.Y()), float(aXYZ.Z()));
+      }
     }
     if (hasNormals)
     {
-      aMesh->Normals.ReserveForAppend(int(aNbNodes));
+      aMesh->Normals.ResizeForOverwrite(int(aNbNodes));
+      MeshData_Data::Vec3f* aNormals = &aMesh->Normals.ChangeValue(0);
       for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
       {
         const float* aDir = theSet.Normals.data() + aNode * 3;
@@ -508,21 +530,21 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
         {
           aNorm /= aLength;
         }
-        aMesh->Normals.Append(aNorm);
+        aNormals[aNode] = aNorm;
       }
     }
+    aMesh->Elements.ResizeForOverwrite(int(aNbTriangles));
+    MeshData_Data::Vec4i* anElements = &aMesh->Elements.ChangeValue(0);
+    int aNbKept = 0;
     for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
     {
       const int* anIndices = theSet.Indices.data() + aTri * 3;
-      if (isValidTriangle(anIndices, aNbNodes))
-      {
-        aMesh->Elements.Append(MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1));
-      }
-      else
-      {
-        ++theNbDropped;
-      }
+      anElements[aNbKept] = MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1);
+      const bool isValid = isValidTriangle(anIndices, aNbNodes);
+      aNbKept += isValid ? 1 : 0;
+      theNbDropped += isValid ? 0 : 1;
     }
+    aMesh->Elements.Truncate(aNbKept);
     return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
   }
   catch (const Standard_Failure& theFailure)
