@@ -275,13 +275,11 @@ namespace
       // from the words, not one after the other through the reader.
       const uint64_t aPos = theBits.Position();
       const uint64_t aStride = 1 + uint64_t(aWidth);
-      const size_t aFit = aWidth < 32 && aPos <= theBits.Size()
-                            ? size_t(std::min<uint64_t>((theBits.Size() - aPos) / aStride, uint64_t(theNbValues - i)))
-                            : 0;
+      const uint64_t anEnd = theBits.Size();
+      const size_t aNbLeft = theNbValues - i;
       size_t k = 0;
-      for (; k < aFit; ++k)
+      for (uint64_t aBit = aPos; aWidth < 32 && k < aNbLeft && aBit + aStride <= anEnd; aBit += aStride, ++k)
       {
-        const uint64_t aBit = aPos + k * aStride;
         const uint64_t aWindow = ((uint64_t(theWords[aBit >> 5]) << 32) | theWords[(aBit >> 5) + 1]) << (aBit & 31);
         if ((aWindow >> 63) != 0)
         {
@@ -347,13 +345,16 @@ namespace
     std::vector<Node> Nodes;
     int32_t Root = -1;
     //! The next THE_TABLE_BITS bits (fewer when no code is that long) index
-    //! the table: a code that fits is (length << 24) | entry; a longer one
-    //! is THE_LONG | the node its first TableBits bits lead to.
+    //! the table: a code that fits is (length << 24) | entry, with
+    //! THE_ESCAPE_SLOT when the entry is the escape, and the entry's value in
+    //! the upper 32 bits; a longer one is THE_LONG | the node its first
+    //! TableBits bits lead to.
     static constexpr int THE_TABLE_BITS = 11;
     static const uint32_t THE_LONG = 0x80000000u;
+    static const uint32_t THE_ESCAPE_SLOT = 0x40000000u;
     int TableBits = 0;
     int MaxLength = 0; //!< of the longest code
-    std::vector<uint32_t> Table;
+    std::vector<uint64_t> Table;
     //! Work arrays of Build, kept for the next packet.
     struct StackItem
     {
@@ -434,10 +435,10 @@ namespace
         aPush(int32_t(Nodes.size() - 1));
       }
       Root = aHeap.size() > 1 ? aHeap[1] : -1;
-      buildTable();
+      buildTable(theContext);
     }
 
-    void buildTable()
+    void buildTable(const ProbabilityContext& theContext)
     {
       if (Root < 0 || Nodes[size_t(Root)].Entry >= 0)
       {
@@ -463,6 +464,7 @@ namespace
       }
       TableBits = std::min(MaxLength, THE_TABLE_BITS);
       Table.assign(size_t(1) << TableBits, 0u);
+
       aStack.clear();
       aStack.push_back({Root, 0u, 0});
       while (!aStack.empty())
@@ -475,8 +477,13 @@ namespace
           // Every table slot that starts with this code.
           const int aFree = TableBits - anItem.Length;
           const uint32_t aFirst = anItem.Code << aFree;
-          const uint32_t aSlot = aNode.Entry >= 0 ? (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry)
-                                                  : THE_LONG | uint32_t(anItem.Node);
+          uint64_t aSlot = THE_LONG | uint32_t(anItem.Node);
+          if (aNode.Entry >= 0)
+          {
+            const ContextEntry& anEntry = theContext.Entries[size_t(aNode.Entry)];
+            aSlot = (uint64_t(uint32_t(anEntry.Value)) << 32) | (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry)
+                    | (anEntry.Symbol == THE_ESCAPE ? THE_ESCAPE_SLOT : 0u);
+          }
           std::fill(Table.begin() + aFirst, Table.begin() + aFirst + (1u << aFree), aSlot);
         }
         else
@@ -490,10 +497,10 @@ namespace
     //! The entry index of the next code.
     int32_t Decode(JtBitReader& theBits) const
     {
-      const uint32_t aSlot = Table[theBits.Peek(TableBits)];
+      const uint32_t aSlot = uint32_t(Table[theBits.Peek(TableBits)]);
       if ((aSlot & THE_LONG) == 0)
       {
-        theBits.Skip(int(aSlot >> 24));
+        theBits.Skip(int((aSlot >> 24) & 0x3F));
         return int32_t(aSlot & 0xFFFFFFu);
       }
       // A code longer than the table: walk the rest of the tree.
@@ -588,10 +595,24 @@ namespace
       size_t aTaken = 0;
       for (size_t k = 0; k < aBatch; ++k)
       {
-        const ContextEntry& anEntry = anEntries[size_t(theTree.Decode(theBits))];
-        if (anEntry.Symbol != THE_ESCAPE)
+        // A code that fits the table gives its value at once.
+        const uint64_t aSlot = theTree.Table[theBits.Peek(theTree.TableBits)];
+        const uint32_t aLow = uint32_t(aSlot);
+        bool isEscape = false;
+        if ((aLow & HuffmanTree::THE_LONG) == 0)
         {
+          theBits.Skip(int((aLow >> 24) & 0x3F));
+          isEscape = (aLow & HuffmanTree::THE_ESCAPE_SLOT) != 0;
+          anOut[k] = int32_t(uint32_t(aSlot >> 32));
+        }
+        else
+        {
+          const ContextEntry& anEntry = anEntries[size_t(theTree.Decode(theBits))];
+          isEscape = anEntry.Symbol == THE_ESCAPE;
           anOut[k] = anEntry.Value;
+        }
+        if (!isEscape)
+        {
           continue;
         }
         if (aTaken == aNbOutOfBand)
@@ -777,31 +798,25 @@ namespace
       const ExactDivider& aDivider = aDividers[aContext];
       aHigh = aLow + aDivider.Divide(aRange * (anEntry.CumCount + anEntry.Count)) - 1;
       aLow = aLow + aDivider.Divide(aRange * anEntry.CumCount);
-      for (;;)
+      // Equal top bits leave, all of them at once. Then low and high differ
+      // in their top bit, and an underflow (low 01..., high 10...) drops
+      // the second bit; a run of them leaves no equal top bits behind, so
+      // it too goes at once: low keeps 0 on top, high 1, the code's top bit
+      // is turned over.
+      const uint32_t aDiffer = (aHigh ^ aLow) & 0xFFFF;
+      const int aNbEqual = aDiffer == 0 ? 16 : __builtin_clz(aDiffer) - 16;
+      aLow = (aLow << aNbEqual) & 0xFFFF;
+      aHigh = ((aHigh << aNbEqual) | ((1u << aNbEqual) - 1)) & 0xFFFF;
+      const int aNbUnder = __builtin_clz(~((aLow & ~aHigh & 0x7FFFu) << 17));
+      if (aNbUnder > 0)
       {
-        // Equal top bits leave, all of them at once; then an underflow
-        // (low 01..., high 10...) drops the second bit, one step at a time.
-        const uint32_t aDiffer = (aHigh ^ aLow) & 0xFFFF;
-        const int aNbEqual = aDiffer == 0 ? 16 : __builtin_clz(aDiffer) - 16;
-        if (aNbEqual > 0)
-        {
-          aLow = (aLow << aNbEqual) & 0xFFFF;
-          aHigh = ((aHigh << aNbEqual) | ((1u << aNbEqual) - 1)) & 0xFFFF;
-          aCode = ((aCode << aNbEqual) | theBits.Bits(aNbEqual)) & 0xFFFF;
-        }
-        else if ((aLow & 0x4000) != 0 && (aHigh & 0x4000) == 0)
-        {
-          aCode ^= 0x4000;
-          aLow &= 0x3FFF;
-          aHigh |= 0x4000;
-          aLow = (aLow << 1) & 0xFFFF;
-          aHigh = ((aHigh << 1) | 1) & 0xFFFF;
-          aCode = ((aCode << 1) | theBits.Bit()) & 0xFFFF;
-        }
-        else
-        {
-          break;
-        }
+        aLow = (aLow << aNbUnder) & 0x7FFF;
+        aHigh = (((aHigh << aNbUnder) | ((1u << aNbUnder) - 1)) & 0xFFFF) | 0x8000;
+      }
+      const int aNbShifted = aNbEqual + aNbUnder;
+      if (aNbShifted > 0)
+      {
+        aCode = (((aCode << aNbShifted) | theBits.Bits(aNbShifted)) & 0xFFFF) ^ (aNbUnder > 0 ? 0x8000u : 0u);
       }
       if (!theSink.Add(anEntry, aContext, theError))
       {
