@@ -416,40 +416,60 @@ TEST(JtReaderJob, ParallelLoadingMatchesSerialAndLoadsEachPropertyOnce)
   EXPECT_EQ(aNodes[0], aNodes[1]);
 }
 
-TEST(JtReaderJob, CallingThreadLoadsFirstAndThePoolTheRest)
+TEST(JtReaderJob, ThePoolLoadsLargeModelsAndTheCallingThreadSmallOnes)
 {
-  FakeLateLoaded::Uses().clear();
-  const Handle(FakeModel) aModel = MakeFlatModel(200, 30);
-  // The first face alone outlasts what the calling thread loads before the pool starts.
-  PropertyOf(aModel->Roots.front()->Faces.front()->Lods().front())->BusySeconds = 0.02;
-  const Transfer aRead = transfer(aModel);
-  ASSERT_TRUE(aRead.Ok);
-  ASSERT_EQ(aRead.Context->Faces().Length(), 200);
-  for (int aFace = 1; aFace <= 200; ++aFace)
+  // Levels that say how much they read: a small model loads on the calling
+  // thread alone, a large one (or one that cannot tell) also on the pool's
+  // workers, which start while the calling thread writes the assembly.
+  struct Case
   {
-    EXPECT_FALSE(meshOf(aRead.Context->Faces().Value(aFace)).IsNull()) << aFace;
-    const Handle(JtFaceTriangulation)& aPlaceholder = aModel->Roots.front()->Faces[size_t(aFace - 1)];
-    EXPECT_EQ(PropertyOf(aPlaceholder->Lods().front())->NbLoads.load(), 1) << aFace;
-  }
-  const std::vector<std::pair<const JtStream*, std::thread::id>>& aUses = FakeLateLoaded::Uses();
-  ASSERT_EQ(aUses.size(), 200u);
-  EXPECT_EQ(aUses.front().second, std::this_thread::get_id());
-  std::map<const JtStream*, std::set<std::thread::id>> aThreads;
-  size_t aNbByWorkers = 0;
-  for (const auto& aUse : aUses)
+    const char* Name;
+    int64_t BytesPerLevel;
+    bool IsPooled;
+  };
+  for (const Case& aCase : {Case{"small", 1024, false}, Case{"large", 64 * 1024, true}, Case{"unknown", -1, true}})
   {
-    aThreads[aUse.first].insert(aUse.second);
-    aNbByWorkers += aUse.second != std::this_thread::get_id() ? 1 : 0;
-  }
-  // Each stream is read by one thread only, the calling thread's too.
-  for (const auto& aStream : aThreads)
-  {
-    EXPECT_EQ(aStream.second.size(), 1u);
-  }
-  // A pool needs two workers besides the calling thread.
-  if (OSD_Parallel::NbLogicalProcessors() >= 3)
-  {
-    EXPECT_GT(aNbByWorkers, 0u);
+    SCOPED_TRACE(aCase.Name);
+    FakeLateLoaded::Uses().clear();
+    const Handle(FakeModel) aModel = MakeFlatModel(40, 30);
+    for (const Handle(JtFaceTriangulation)& aFace : aModel->Roots.front()->Faces)
+    {
+      PropertyOf(aFace->Lods().front())->Size = aCase.BytesPerLevel;
+      // Long enough in all for woken workers to take their share, and
+      // longer than any span the calling thread might load alone first.
+      PropertyOf(aFace->Lods().front())->BusySeconds = 0.001;
+    }
+    const Transfer aRead = transfer(aModel);
+    ASSERT_TRUE(aRead.Ok);
+    ASSERT_EQ(aRead.Context->Faces().Length(), 40);
+    for (int aFace = 1; aFace <= 40; ++aFace)
+    {
+      EXPECT_FALSE(meshOf(aRead.Context->Faces().Value(aFace)).IsNull()) << aFace;
+      const Handle(JtFaceTriangulation)& aPlaceholder = aModel->Roots.front()->Faces[size_t(aFace - 1)];
+      EXPECT_EQ(PropertyOf(aPlaceholder->Lods().front())->NbLoads.load(), 1) << aFace;
+    }
+    const std::vector<std::pair<const JtStream*, std::thread::id>>& aUses = FakeLateLoaded::Uses();
+    ASSERT_EQ(aUses.size(), 40u);
+    std::map<const JtStream*, std::set<std::thread::id>> aThreads;
+    size_t aNbByWorkers = 0;
+    for (const auto& aUse : aUses)
+    {
+      aThreads[aUse.first].insert(aUse.second);
+      aNbByWorkers += aUse.second != std::this_thread::get_id() ? 1 : 0;
+    }
+    // Each stream is read by one thread only, the calling thread's too.
+    for (const auto& aStream : aThreads)
+    {
+      EXPECT_EQ(aStream.second.size(), 1u);
+    }
+    if (!aCase.IsPooled)
+    {
+      EXPECT_EQ(aNbByWorkers, 0u);
+    }
+    else if (OSD_Parallel::NbLogicalProcessors() >= 2)
+    {
+      EXPECT_GT(aNbByWorkers, 0u);
+    }
   }
 }
 

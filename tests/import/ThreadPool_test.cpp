@@ -8,11 +8,16 @@
 
 #include <climits>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -196,4 +201,115 @@ TEST(ThreadPool, RangeEndingAtIntMaxTerminates)
   aPool.Perform(INT_MAX - 10, INT_MAX, aFunctor);
   EXPECT_GE(aCount.load(), 1);
   EXPECT_LE(aCount.load(), 10);
+}
+
+namespace
+{
+  //! The kernel's id of the calling thread: unlike std::thread::id, never
+  //! reused by a thread started later while the process runs.
+  long kernelThreadId() { return long(::syscall(SYS_gettid)); }
+} // namespace
+
+TEST(ThreadPool, WorkerThreadsServeJobAfterJob)
+{
+  ThreadPool aPool(3);
+  std::mutex aMutex;
+  std::set<long> aThreads;
+  auto aFunctor = [&](int, int)
+  {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::lock_guard<std::mutex> aLock(aMutex);
+    aThreads.insert(kernelThreadId());
+  };
+  for (int aRound = 0; aRound < 6; ++aRound)
+  {
+    aPool.Perform(0, 30, aFunctor);
+  }
+  EXPECT_LE(aThreads.size(), 3u);
+  EXPECT_FALSE(aThreads.count(kernelThreadId()));
+}
+
+TEST(ThreadPool, AsyncItemsRunOnceOnWorkersAndOnTheCallerInJoin)
+{
+  ThreadPool aPool(3);
+  Recorder aRec(300);
+  {
+    ThreadPool::Async<Recorder> aJob(aPool, 0, 300, aRec);
+    EXPECT_EQ(aJob.CallerIndex(), 3);
+    aJob.Join();
+  }
+  for (int anItem = 0; anItem < 300; ++anItem)
+  {
+    ASSERT_EQ(1, aRec.hits[size_t(anItem)]) << "item " << anItem;
+    // Workers 0..2, the caller 3.
+    ASSERT_GE(aRec.workerOfItem[size_t(anItem)], 0);
+    ASSERT_LE(aRec.workerOfItem[size_t(anItem)], 3);
+    if (aRec.workerOfItem[size_t(anItem)] == 3)
+    {
+      EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
+    }
+  }
+}
+
+TEST(ThreadPool, AsyncOnABusyPoolRunsOnTheCallerAlone)
+{
+  ThreadPool aPool(3);
+  std::atomic<bool> isReleased{false};
+  auto aBlocking = [&](int, int)
+  {
+    while (!isReleased.load())
+    {
+      std::this_thread::yield();
+    }
+  };
+  ThreadPool::Async<decltype(aBlocking)> aFirst(aPool, 0, 2, aBlocking);
+  Recorder aRec(20);
+  {
+    ThreadPool::Async<Recorder> aSecond(aPool, 0, 20, aRec);
+    aSecond.Join();
+  }
+  EXPECT_EQ(1u, aRec.threads.size());
+  EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
+  EXPECT_EQ(3, aRec.maxWorker);
+  isReleased = true;
+  aFirst.Join();
+}
+
+TEST(ThreadPool, AsyncJoinRethrowsAndAnUnjoinedJobStops)
+{
+  ThreadPool aPool(4);
+  auto aThrowing = [](int, int theItem)
+  {
+    if (theItem == 5)
+    {
+      throw Standard_OutOfRange("item 5 is bad");
+    }
+  };
+  {
+    ThreadPool::Async<decltype(aThrowing)> aJob(aPool, 0, 50, aThrowing);
+    EXPECT_THROW(aJob.Join(), Standard_OutOfRange);
+  }
+  // Left without Join (as when the caller's own work throws): the
+  // destructor stops handing out items and waits for those running.
+  std::atomic<int> aNbRun{0};
+  auto aSlow = [&](int, int)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ++aNbRun;
+  };
+  {
+    ThreadPool::Async<decltype(aSlow)> aJob(aPool, 0, 10000, aSlow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const int aNbAfter = aNbRun.load();
+  EXPECT_LT(aNbAfter, 10000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(aNbAfter, aNbRun.load());
+  // The pool takes the next job as usual.
+  Recorder aRec(30);
+  aPool.Perform(0, 30, aRec);
+  for (int aHit : aRec.hits)
+  {
+    EXPECT_EQ(1, aHit);
+  }
 }

@@ -61,6 +61,10 @@ public:
   //! Why the last Load failed, in plain words; empty when not told.
   const TCollection_AsciiString& LoadError() const { return myLoadError; }
 
+  //! Bytes of the file that Load reads, to weigh the loading; -1 when the
+  //! property cannot tell.
+  virtual int64_t DataSize() const { return -1; }
+
 protected:
   Handle(Standard_Transient) myObject;
   TCollection_AsciiString myLoadError;

@@ -44,6 +44,8 @@ public:
 
   bool Load(const Handle(JtStream)& theStream) override;
 
+  int64_t DataSize() const override { return myHasEntry ? int64_t(myEntry.Length) : 0; }
+
   const JtGuid& SegmentId() const { return mySegmentId; }
   bool HasEntry() const { return myHasEntry; }
 

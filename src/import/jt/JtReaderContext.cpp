@@ -9,7 +9,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
-#include <OSD_Chronometer.hxx>
 #include <Prs3d_ToolCylinder.hxx>
 #include <Prs3d_ToolDisk.hxx>
 #include <Prs3d_ToolSphere.hxx>
@@ -24,8 +23,10 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 
 namespace
@@ -42,16 +43,11 @@ namespace
   //! Most slices a quadric gets, whatever the deflections ask for.
   const int THE_MAX_SLICES = 1024;
 
-  //! Seconds of loading on the calling thread before the pool is started.
-  const double THE_SERIAL_SPAN = 0.005;
-
-  //! Processor time of the calling thread.
-  double threadSeconds()
-  {
-    double aUser = 0.0, aSystem = 0.0;
-    OSD_Chronometer::GetThreadCPU(aUser, aSystem);
-    return aUser + aSystem;
-  }
+  //! Bytes of level data below which the calling thread loads them alone:
+  //! a few milliseconds of decoding, which end before woken workers would
+  //! have taken a fair share (conrod.jt, 53 KB, loads faster on one thread;
+  //! its twelvefold copy, 640 KB, twice as fast with the pool).
+  const int64_t THE_PARALLEL_BYTES = 256 * 1024;
 
   TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
@@ -157,45 +153,60 @@ namespace
 } // namespace
 
 //! The loading job: each worker loads the levels whose indices it is
-//! handed, reading through its own stream. Faces that place one level share
-//! its load and, for one name and material, its mesh.
+//! handed, reading through its own stream, and makes their meshes. It runs
+//! while the calling thread writes the assembly, so it works on the model's
+//! placeholders, not on the faces the assembly makes of them; the meshes go
+//! to the faces once both are done. Faces that place one level share its
+//! load and, for one name and material, its mesh.
 struct JtReaderContext::LoadJob
 {
-  //! One level to load and the faces that place it.
+  //! One level to load and the placeholders that place it.
   struct Item
   {
     Handle(JtLateLoaded) Property;
-    std::vector<size_t> Faces;
+    std::vector<size_t> Placeholders;
+    //! Sent by the calling thread once the job is over, in item order.
+    MessageList Messages;
   };
 
   const JtReaderContext* Context;
   Message_ProgressScope* Scope = nullptr;
-  //! Guards the scope, the messenger and the opening of streams.
+  //! Guards the scope and the opening of streams.
   std::mutex Mutex;
   //! One per worker index, opened by the first level the worker takes.
   NCollection_Array1<Handle(JtStream)> Streams;
   //! Set once the user broke off or memory ran out: the remaining levels are skipped.
   std::atomic<bool> IsStopped{false};
   std::atomic<bool> IsOutOfMemory{false};
-  //! The faces, copied out of the sequence: a sequence caches its last
-  //! position on every read, so workers must not index it.
-  std::vector<TopoDS_Face> Faces;
+  //! The model's placeholders, each once, in the order the assembly meets them.
+  std::vector<Handle(JtFaceTriangulation)> Placeholders;
+  //! The mesh made for each placeholder; null: it keeps its placeholder.
+  std::vector<Handle(MeshData_Data)> Meshes;
   std::vector<Item> Items;
+  //! Items [0, NbEarly) may load while the assembly is written; the rest
+  //! share their property with a primitive set, which the assembly loads.
+  size_t NbEarly = 0;
+  //! Bytes the early items read; -1 when a property cannot tell.
+  int64_t EarlyBytes = 0;
 
   LoadJob(const JtReaderContext* theContext, int theNbWorkers)
   : Context(theContext),
     Streams(0, std::max(theNbWorkers, 1) - 1)
   {
-    Faces.reserve(size_t(theContext->myFaces.Length()));
-    for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theContext->myFaces); aFaceIter.More(); aFaceIter.Next())
+    std::set<const JtModelNode*> aVisited;
+    std::set<const JtLateLoaded*> aSetProperties;
+    std::set<const JtFaceTriangulation*> aKnown;
+    for (const Handle(JtModelNode)& aRoot : theContext->myModel->Roots)
     {
-      Faces.push_back(aFaceIter.Value());
+      collect(aRoot, aVisited, aKnown, aSetProperties);
     }
+    Meshes.resize(Placeholders.size());
     std::map<const JtLateLoaded*, size_t> anItemOf;
-    for (size_t aFace = 0; aFace < Faces.size(); ++aFace)
+    std::vector<Item> aLate;
+    for (size_t aPlaceholder = 0; aPlaceholder < Placeholders.size(); ++aPlaceholder)
     {
-      // Faces without a loadable level keep their placeholder.
-      const Handle(JtLateLoaded) aProperty = theContext->levelProperty(PlaceholderOf(aFace));
+      // Placeholders without a loadable level stay as they are.
+      const Handle(JtLateLoaded) aProperty = theContext->levelProperty(Placeholders[aPlaceholder]);
       if (aProperty.IsNull())
       {
         continue;
@@ -203,16 +214,49 @@ struct JtReaderContext::LoadJob
       const auto anEntry = anItemOf.emplace(aProperty.get(), Items.size());
       if (anEntry.second)
       {
-        Items.push_back({aProperty, {}});
+        Items.push_back({aProperty, {}, {}});
       }
-      Items[anEntry.first->second].Faces.push_back(aFace);
+      Items[anEntry.first->second].Placeholders.push_back(aPlaceholder);
+    }
+    const auto aFirstLate =
+      std::stable_partition(Items.begin(), Items.end(),
+                            [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
+    NbEarly = size_t(aFirstLate - Items.begin());
+    for (size_t anItem = 0; anItem < NbEarly && EarlyBytes >= 0; ++anItem)
+    {
+      const int64_t aSize = Items[anItem].Property->DataSize();
+      EarlyBytes = aSize < 0 ? -1 : EarlyBytes + aSize;
     }
   }
 
-  Handle(JtFaceTriangulation) PlaceholderOf(size_t theFace) const
+  //! The placeholders below the node, in the order the assembly's transfer
+  //! makes their faces, and the properties of its primitive sets.
+  void collect(const Handle(JtModelNode)& theNode, std::set<const JtModelNode*>& theVisited,
+               std::set<const JtFaceTriangulation*>& theKnown, std::set<const JtLateLoaded*>& theSetProperties)
   {
-    TopLoc_Location aLoc;
-    return Handle(JtFaceTriangulation)::DownCast(BRep_Tool::Triangulation(Faces[theFace], aLoc));
+    if (theNode.IsNull() || !theVisited.insert(theNode.get()).second)
+    {
+      return;
+    }
+    for (const Handle(JtFaceTriangulation)& aPlaceholder : theNode->Faces)
+    {
+      if (!aPlaceholder.IsNull() && theKnown.insert(aPlaceholder.get()).second)
+      {
+        Placeholders.push_back(aPlaceholder);
+      }
+    }
+    for (const Handle(JtPrimitiveSetNode)& aSet : theNode->PrimitiveSets)
+    {
+      for (const Handle(JtLateLoaded)& aProperty :
+           aSet.IsNull() ? std::vector<Handle(JtLateLoaded)>() : aSet->LateLoads())
+      {
+        theSetProperties.insert(aProperty.get());
+      }
+    }
+    for (const Handle(JtModelNode)& aChild : theNode->Children)
+    {
+      collect(aChild, theVisited, theKnown, theSetProperties);
+    }
   }
 
   void operator()(int theWorker, int theIndex)
@@ -236,11 +280,10 @@ struct JtReaderContext::LoadJob
       aStream = Streams(theWorker);
     }
 
-    const Item& anItem = Items[size_t(theIndex)];
-    MessageList aMessages;
+    Item& anItem = Items[size_t(theIndex)];
     try
     {
-      loadItem(anItem, aStream, aMessages);
+      loadItem(anItem, aStream);
     }
     catch (const Standard_Failure& theFailure)
     {
@@ -249,11 +292,10 @@ struct JtReaderContext::LoadJob
         IsOutOfMemory = true;
         IsStopped = true;
       }
-      const Handle(JtFaceTriangulation) aFirst = PlaceholderOf(anItem.Faces.front());
-      aMessages.emplace_back(Context->myMessagePrefix + "the mesh of '"
-                               + (aFirst.IsNull() ? TCollection_AsciiString() : aFirst->Name()) + "' cannot be loaded ["
-                               + theFailure.GetMessageString() + "]",
-                             Message_Fail);
+      const Handle(JtFaceTriangulation)& aFirst = Placeholders[anItem.Placeholders.front()];
+      anItem.Messages.emplace_back(Context->myMessagePrefix + "the mesh of '" + aFirst->Name() + "' cannot be loaded ["
+                                     + theFailure.GetMessageString() + "]",
+                                   Message_Fail);
     }
     catch (const std::bad_alloc&)
     {
@@ -261,36 +303,68 @@ struct JtReaderContext::LoadJob
       IsStopped = true;
     }
     std::lock_guard<std::mutex> aLock(Mutex);
-    for (const auto& aMessage : aMessages)
-    {
-      CadImport::SendMessage(aMessage.first, aMessage.second);
-    }
     Scope->Next();
   }
 
-  //! Loads the level once and gives each of its faces the mesh made for
-  //! that face's name and material.
-  void loadItem(const Item& theItem, const Handle(JtStream)& theStream, MessageList& theMessages)
+  //! Loads the level once and makes a mesh for each name and material of
+  //! its placeholders.
+  void loadItem(Item& theItem, const Handle(JtStream)& theStream)
   {
     const ReleaseOnExit aRelease{theItem.Property.get()};
-    const Handle(JtTriStripSet) aSet = Context->loadLevel(PlaceholderOf(theItem.Faces.front()), theStream, theMessages);
+    const Handle(JtTriStripSet) aSet =
+      Context->loadLevel(Placeholders[theItem.Placeholders.front()], theStream, theItem.Messages);
     if (aSet.IsNull())
     {
       return;
     }
     std::map<std::pair<std::string, const JtMaterial*>, Handle(MeshData_Data)> aMeshes;
-    for (const size_t aFace : theItem.Faces)
+    for (const size_t aPlaceholderIndex : theItem.Placeholders)
     {
-      const Handle(JtFaceTriangulation) aPlaceholder = PlaceholderOf(aFace);
+      const Handle(JtFaceTriangulation)& aPlaceholder = Placeholders[aPlaceholderIndex];
       const auto aKey = std::make_pair(std::string(aPlaceholder->Name().ToCString()), aPlaceholder->Material().get());
       auto aMade = aMeshes.find(aKey);
       if (aMade == aMeshes.end())
       {
-        aMade = aMeshes.emplace(aKey, Context->meshOfLevel(*aSet, aPlaceholder, theMessages)).first;
+        const Handle(MeshData_Data) aMesh = Context->meshOfLevel(*aSet, aPlaceholder, theItem.Messages);
+        if (!aMesh.IsNull())
+        {
+          // The box walks all nodes: here, not on the thread that writes the assembly.
+          aMesh->SetPolyTriAsBoundingBox();
+        }
+        aMade = aMeshes.emplace(aKey, aMesh).first;
       }
-      if (!aMade->second.IsNull())
+      Meshes[aPlaceholderIndex] = aMade->second;
+    }
+  }
+
+  //! Sends the items' messages in item order.
+  void SendMessages() const
+  {
+    for (const Item& anItem : Items)
+    {
+      for (const auto& aMessage : anItem.Messages)
       {
-        MeshData_Data::UpdateFace(Faces[aFace], aMade->second);
+        CadImport::SendMessage(aMessage.first, aMessage.second);
+      }
+    }
+  }
+
+  //! Gives each face made of a placeholder the mesh made for it.
+  void UpdateFaces(const NCollection_Sequence<TopoDS_Face>& theFaces) const
+  {
+    std::map<const Poly_Triangulation*, size_t> anIndexOf;
+    for (size_t anIndex = 0; anIndex < Placeholders.size(); ++anIndex)
+    {
+      anIndexOf.emplace(Placeholders[anIndex].get(), anIndex);
+    }
+    for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theFaces); aFaceIter.More(); aFaceIter.Next())
+    {
+      TopLoc_Location aLoc;
+      const auto aFound = anIndexOf.find(BRep_Tool::Triangulation(aFaceIter.Value(), aLoc).get());
+      if (aFound != anIndexOf.end() && !Meshes[aFound->second].IsNull())
+      {
+        // The mesh's box is set already.
+        BRep_Builder().UpdateFace(aFaceIter.Value(), Meshes[aFound->second]);
       }
     }
   }
@@ -315,36 +389,56 @@ JtReaderContext::~JtReaderContext() = default;
 bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theRange)
 {
   Message_ProgressScope aScope(theRange, "Transferring JT file", 2);
-  const int aLodOption = myLod;
-  myLod = -1;
-  if (myFileUnitTarget != LengthUnit_UNDEFINED && !myModel.IsNull() && myModel->Unit != LengthUnit_UNDEFINED)
+  if (myModel.IsNull())
+  {
+    return JtCafReader::Transfer(theDoc, aScope.Next());
+  }
+  if (myFileUnitTarget != LengthUnit_UNDEFINED && myModel->Unit != LengthUnit_UNDEFINED)
   {
     myUnitScale = UnitsTools::UnitsScaleFactor(myModel->Unit, myFileUnitTarget);
   }
-  if (!JtCafReader::Transfer(theDoc, aScope.Next()))
-  {
-    return false;
-  }
   myNbLods = NbTriangulationLods();
-  myLod = myNbLods > 0 ? std::min(aLodOption, myNbLods - 1) : aLodOption;
+  myLod = myNbLods > 0 ? std::min(myLod, myNbLods - 1) : myLod;
+  myNbLevelLoads = 0;
 
-  ThreadPool aPool(-1);
+  ThreadPool& aPool = ThreadPool::Shared();
   // The calling thread reads through a stream of its own, after the workers'.
   LoadJob aJob(this, aPool.NbWorkers() + 1);
   const int aNbItems = int(std::min<size_t>(aJob.Items.size(), INT_MAX));
+  const int aNbEarly = int(std::min<size_t>(aJob.NbEarly, INT_MAX));
+  const Message_ProgressRange anAssemblyRange = aScope.Next();
   Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
   aJob.Scope = &aLoadScope;
-  // Starting and joining the workers costs about a millisecond, far more on a
-  // busy machine: levels are loaded here first, and the pool takes over only
-  // what is left of a model that is not loaded by then. This thread's own
-  // time counts, so that a busy machine does not start the pool early.
-  int aNext = 0;
-  const double aStart = threadSeconds();
-  while (myToParallel && aNext < aNbItems && !aJob.IsStopped.load() && threadSeconds() - aStart < THE_SERIAL_SPAN)
+  bool isTransferred = false;
   {
-    aJob(aPool.NbWorkers(), aNext++);
+    // The workers load the meshes while this thread writes the assembly;
+    // then it loads what they have not taken.
+    std::unique_ptr<ThreadPool::Async<LoadJob>> aLoading;
+    if (myToParallel && (aJob.EarlyBytes < 0 || aJob.EarlyBytes >= THE_PARALLEL_BYTES))
+    {
+      aLoading.reset(new ThreadPool::Async<LoadJob>(aPool, 0, aNbEarly, aJob));
+    }
+    isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
+    if (!isTransferred)
+    {
+      aJob.IsStopped = true;
+    }
+    if (aLoading)
+    {
+      aLoading->Join();
+    }
+    // Serial loading, and the levels that primitive sets share (the
+    // assembly has loaded and released those by now).
+    for (int anItem = aLoading ? aNbEarly : 0; isTransferred && anItem < aNbItems; ++anItem)
+    {
+      aJob(aPool.NbWorkers(), anItem);
+    }
   }
-  aPool.Perform(aNext, aNbItems, aJob, !myToParallel || aNext >= aNbItems);
+  aJob.SendMessages();
+  if (!isTransferred)
+  {
+    return false;
+  }
   if (aJob.IsOutOfMemory.load())
   {
     CadImport::SendReadFailure(myMessagePrefix + "a mesh cannot be allocated", myPath, true);
@@ -354,6 +448,7 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   {
     return false;
   }
+  aJob.UpdateFaces(myFaces);
   // The counts the scene graph states may understate its meshes: the
   // budget is checked again on what was loaded.
   const JtPlacedTotals aPlaced = PlacedTotals();
