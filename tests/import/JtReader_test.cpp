@@ -427,7 +427,7 @@ TEST(JtReaderJob, ThePoolLoadsLargeModelsAndTheCallingThreadSmallOnes)
     int64_t BytesPerLevel;
     bool IsPooled;
   };
-  for (const Case& aCase : {Case{"small", 1024, false}, Case{"large", 64 * 1024, true}, Case{"unknown", -1, true}})
+  for (const Case& aCase : {Case{"small", 512, false}, Case{"large", 64 * 1024, true}, Case{"unknown", -1, true}})
   {
     SCOPED_TRACE(aCase.Name);
     FakeLateLoaded::Uses().clear();

@@ -44,10 +44,10 @@ namespace
   const int THE_MAX_SLICES = 1024;
 
   //! Bytes of level data below which the calling thread loads them alone:
-  //! a few milliseconds of decoding, which end before woken workers would
-  //! have taken a fair share (conrod.jt, 53 KB, loads faster on one thread;
-  //! its twelvefold copy, 640 KB, twice as fast with the pool).
-  const int64_t THE_PARALLEL_BYTES = 256 * 1024;
+  //! less than a millisecond of decoding, over before a woken worker would
+  //! have taken a share. (Conrod.jt, 53 KB of levels, loads a fifth faster
+  //! with the pool on a busy machine; its twelvefold copy twice as fast.)
+  const int64_t THE_PARALLEL_BYTES = 32 * 1024;
 
   TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
@@ -188,6 +188,8 @@ struct JtReaderContext::LoadJob
   size_t NbEarly = 0;
   //! Bytes the early items read; -1 when a property cannot tell.
   int64_t EarlyBytes = 0;
+  //! The items in the order they are handed out.
+  std::vector<size_t> Order;
 
   LoadJob(const JtReaderContext* theContext, int theNbWorkers)
   : Context(theContext),
@@ -222,11 +224,24 @@ struct JtReaderContext::LoadJob
       std::stable_partition(Items.begin(), Items.end(),
                             [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
     NbEarly = size_t(aFirstLate - Items.begin());
-    for (size_t anItem = 0; anItem < NbEarly && EarlyBytes >= 0; ++anItem)
+    std::vector<int64_t> aSizes(Items.size());
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
-      const int64_t aSize = Items[anItem].Property->DataSize();
-      EarlyBytes = aSize < 0 ? -1 : EarlyBytes + aSize;
+      aSizes[anItem] = Items[anItem].Property->DataSize();
+      if (anItem < NbEarly)
+      {
+        EarlyBytes = EarlyBytes < 0 || aSizes[anItem] < 0 ? -1 : EarlyBytes + aSizes[anItem];
+      }
     }
+    // The largest levels first: the last ones to be taken, by whichever
+    // thread is free then, are the shortest.
+    Order.resize(Items.size());
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      Order[anItem] = anItem;
+    }
+    std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
+                     [&](size_t theFirst, size_t theSecond) { return aSizes[theFirst] > aSizes[theSecond]; });
   }
 
   //! The placeholders below the node, in the order the assembly's transfer
@@ -280,7 +295,7 @@ struct JtReaderContext::LoadJob
       aStream = Streams(theWorker);
     }
 
-    Item& anItem = Items[size_t(theIndex)];
+    Item& anItem = Items[Order[size_t(theIndex)]];
     try
     {
       loadItem(anItem, aStream);
