@@ -231,20 +231,21 @@ bool JtFile::SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocE
   const JtGuid anId = aCursor.Guid();
   const int32_t aType = aCursor.I32();
   const int32_t aLength = aCursor.I32();
-  const std::string aName = "segment " + JtGuidText(theEntry.SegmentId);
+  // Named in messages only: the text is made when one is written.
+  const auto aName = [&]() { return "segment " + JtGuidText(theEntry.SegmentId); };
   if (aCursor.Failed())
   {
-    theError = aName + " is cut short";
+    theError = aName() + " is cut short";
     return false;
   }
   if (anId != theEntry.SegmentId)
   {
-    theError = aName + " starts with the id " + JtGuidText(anId) + " instead of its own";
+    theError = aName() + " starts with the id " + JtGuidText(anId) + " instead of its own";
     return false;
   }
   if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || uint32_t(aLength) != theEntry.Length || size_t(aLength) > theSize)
   {
-    theError = aName + " has the length " + std::to_string(aLength) + " where the table of contents says "
+    theError = aName() + " has the length " + std::to_string(aLength) + " where the table of contents says "
                + toText(theEntry.Length);
     return false;
   }
@@ -260,7 +261,7 @@ bool JtFile::SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocE
   const uint8_t anAlgorithm = aCursor.U8();
   if (aCursor.Failed())
   {
-    theError = aName + " is cut short in its compression fields";
+    theError = aName() + " is cut short in its compression fields";
     return false;
   }
   if (aFlag != 2 || anAlgorithm == 1)
@@ -270,19 +271,19 @@ bool JtFile::SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocE
   }
   if (anAlgorithm != 2)
   {
-    theError = aName + " uses compression algorithm " + toText(anAlgorithm) + ", which this reader does not know";
+    theError = aName() + " uses compression algorithm " + toText(anAlgorithm) + ", which this reader does not know";
     return false;
   }
   // The stored length counts the algorithm byte.
   if (aCompressed < 1 || !aCursor.HasRoom(int64_t(aCompressed) - 1, 1))
   {
-    theError = aName + " has the compressed length " + std::to_string(aCompressed) + ", past its end";
+    theError = aName() + " has the compressed length " + std::to_string(aCompressed) + ", past its end";
     return false;
   }
   std::string anInflateError;
   if (!Inflate(theSegment + aCursor.Position(), size_t(aCompressed - 1), THE_INFLATE_LIMIT, theData, anInflateError))
   {
-    theError = aName + ": " + anInflateError;
+    theError = aName() + ": " + anInflateError;
     return false;
   }
   return true;

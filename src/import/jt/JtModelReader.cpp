@@ -502,7 +502,7 @@ JtFileStream::~JtFileStream()
 bool JtFileStream::ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>& theBytes, std::string& theError)
 {
   theBytes.clear();
-  const std::string aName = "segment " + JtGuidText(theEntry.SegmentId);
+  const auto aName = [&]() { return "segment " + JtGuidText(theEntry.SegmentId); };
   if (myFile == nullptr)
   {
     theError = "the file is not open";
@@ -512,7 +512,7 @@ bool JtFileStream::ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>&
   if (theEntry.Offset > myFileSize || theEntry.Length > myFileSize - theEntry.Offset
       || theEntry.Offset > uint64_t(INT64_MAX))
   {
-    theError = aName + " lies outside the file";
+    theError = aName() + " lies outside the file";
     return false;
   }
   theBytes.resize(theEntry.Length);
@@ -520,7 +520,7 @@ bool JtFileStream::ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>&
       || std::fread(theBytes.data(), 1, theBytes.size(), myFile) != theBytes.size())
   {
     theBytes.clear();
-    theError = aName + " cannot be read";
+    theError = aName() + " cannot be read";
     return false;
   }
   return true;
