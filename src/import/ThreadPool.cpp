@@ -85,7 +85,17 @@ ThreadPool& ThreadPool::Shared()
   return THE_POOL;
 }
 
+bool ThreadPool::start(const std::shared_ptr<JobInterface>& theJob, bool theToThrowIfBusy)
+{
+  return start(*theJob, theJob, theToThrowIfBusy);
+}
+
 bool ThreadPool::start(JobInterface& theJob, bool theToThrowIfBusy)
+{
+  return start(theJob, std::shared_ptr<JobInterface>(), theToThrowIfBusy);
+}
+
+bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy)
 {
   std::unique_lock<std::mutex> aLock(myMutex);
   if (myIsBusy)
@@ -123,7 +133,9 @@ bool ThreadPool::start(JobInterface& theJob, bool theToThrowIfBusy)
   myIsBusy = true;
   myIsCallerRunning = !theToThrowIfBusy;
   myJob = &theJob;
+  myJobHold = theHold;
   ++myJobSerial;
+  myNbInJob = 0;
   myNbDone = 0;
   myFirstError = nullptr;
   aLock.unlock();
@@ -140,6 +152,7 @@ void ThreadPool::finish(bool theToRethrow)
     // them; with it, the caller ran out already.
     myIdle.wait(aLock, [this]() { return myNbInJob == 0 && (myIsCallerRunning || myNbDone > 0); });
     myJob = nullptr;
+    myJobHold.reset();
     myIsBusy = false;
     std::swap(anError, myFirstError);
   }
@@ -147,6 +160,18 @@ void ThreadPool::finish(bool theToRethrow)
   {
     std::rethrow_exception(anError);
   }
+}
+
+void ThreadPool::leave()
+{
+  std::shared_ptr<JobInterface> aHold;
+  std::lock_guard<std::mutex> aLock(myMutex);
+  // Workers still in the job hold it; they count for no job any more.
+  myJob = nullptr;
+  std::swap(aHold, myJobHold);
+  myIsBusy = false;
+  myNbInJob = 0;
+  myFirstError = nullptr;
 }
 
 void ThreadPool::workerLoop(int theIndex)
@@ -167,6 +192,7 @@ void ThreadPool::workerLoop(int theIndex)
     }
     aLastSerial = myJobSerial;
     JobInterface* aJob = myJob;
+    std::shared_ptr<JobInterface> aHold = myJobHold;
     ++myNbInJob;
     aLock.unlock();
 
@@ -175,15 +201,21 @@ void ThreadPool::workerLoop(int theIndex)
     OSD::SetThreadLocalSignal(OSD::SignalMode(), false);
     std::exception_ptr anError;
     runGuarded(*aJob, theIndex, anError);
+    // A left job may end here, with its last holder: not under the lock.
+    aHold.reset();
 
     aLock.lock();
-    if (anError && !myFirstError)
+    // Of a job that was left meanwhile, nobody counts this worker.
+    if (myIsBusy && myJobSerial == aLastSerial)
     {
-      myFirstError = anError;
+      if (anError && !myFirstError)
+      {
+        myFirstError = anError;
+      }
+      --myNbInJob;
+      ++myNbDone;
+      myIdle.notify_all();
     }
-    --myNbInJob;
-    ++myNbDone;
-    myIdle.notify_all();
   }
 }
 

@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <mutex>
 
 //! Fork-join runner: every worker runs the same job with its own index and the
@@ -67,6 +68,27 @@ public:
     int myEnd;
     std::atomic<int> myNext;
     std::atomic<bool> myIsStopped{false};
+  };
+
+  //! A job that owns its functor, for StartShared: the workers hold it, so
+  //! that it lives as long as one of them still runs an item.
+  template <typename Functor> class SharedJob : public JobInterface
+  {
+  public:
+    SharedJob(const std::shared_ptr<Functor>& theFunctor, int theFirst, int theEnd)
+    : myFunctor(theFunctor),
+      myJob(*theFunctor, theFirst, theEnd)
+    {
+    }
+
+    void Perform(int theWorkerIndex) override { myJob.Perform(theWorkerIndex); }
+
+    //! No item is handed out any more; items already taken run to their end.
+    void Stop() { myJob.Stop(); }
+
+  private:
+    std::shared_ptr<Functor> myFunctor;
+    Job<Functor> myJob;
   };
 
   //! A job that the workers run while the thread that started it goes on
@@ -149,6 +171,19 @@ public:
   //! outlive a file; a reader that finds it busy runs its items itself.
   static ThreadPool& Shared();
 
+  //! Opens a job that the workers share (they hold it while they run it)
+  //! and returns; the caller may run its items too, as worker NbWorkers().
+  //! False, with nothing started, when another job is open or no worker
+  //! thread runs. Each successful call is followed by one FinishShared.
+  bool StartShared(const std::shared_ptr<JobInterface>& theJob) { return start(theJob, false); }
+
+  //! Closes the shared job to workers that have not come to it yet. With
+  //! theToWait, waits for the items workers are running and rethrows the
+  //! first exception one raised; otherwise returns at once, leaving those
+  //! items to end on their own (nothing waits for them, nothing of theirs
+  //! is rethrown), which the job must expect.
+  void FinishShared(bool theToWait) { theToWait ? finish(true) : leave(); }
+
   //! Runs functor(workerIndex, item) for every item of [theFirst, theEnd) on
   //! the workers (never on the calling thread, unless forced serial or no
   //! worker thread can start) and returns when all are done. An exception
@@ -183,10 +218,15 @@ private:
   //! thread runs (the caller runs the job); when another job is open, false,
   //! or Standard_ProgramError if theToThrowIfBusy.
   bool start(JobInterface& theJob, bool theToThrowIfBusy);
+  //! The same for a job the workers hold.
+  bool start(const std::shared_ptr<JobInterface>& theJob, bool theToThrowIfBusy);
+  bool start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy);
   //! Closes the job to workers that have not come to it yet, waits for
   //! those inside it (for all items, when the caller runs none: Perform),
   //! and rethrows the first exception of a worker if asked.
   void finish(bool theToRethrow);
+  //! Closes the job without waiting for the workers in it.
+  void leave();
   void workerLoop(int theIndex);
   static Standard_Address workerEntry(Standard_Address theData);
 
@@ -194,14 +234,15 @@ private:
   NCollection_Array1<Worker> myWorkers;
   // Guarded by myMutex.
   std::mutex myMutex;
-  std::condition_variable myWake; //!< a job was opened, or the pool ends
-  std::condition_variable myIdle; //!< a worker left the job
-  JobInterface* myJob = nullptr;  //!< the open job; null when none or closed
-  bool myIsBusy = false;          //!< a job was started and is not finished
-  bool myIsCallerRunning = false; //!< the starter runs items too (Async)
-  uint64_t myJobSerial = 0;       //!< counts started jobs, so a worker takes each once
-  int myNbInJob = 0;              //!< workers running the open job
-  int myNbDone = 0;               //!< workers that ran out of items in this job
+  std::condition_variable myWake;          //!< a job was opened, or the pool ends
+  std::condition_variable myIdle;          //!< a worker left the job
+  JobInterface* myJob = nullptr;           //!< the open job; null when none or closed
+  std::shared_ptr<JobInterface> myJobHold; //!< the open job when workers hold it
+  bool myIsBusy = false;                   //!< a job was started and is not finished
+  bool myIsCallerRunning = false;          //!< the starter runs items too (Async)
+  uint64_t myJobSerial = 0;                //!< counts started jobs, so a worker takes each once
+  int myNbInJob = 0;                       //!< workers running the open job (not a left one)
+  int myNbDone = 0;                        //!< workers that ran out of items in this job
   bool myToEnd = false;
   int myForkGeneration = 0; //!< the process's when the threads started
   std::exception_ptr myFirstError;

@@ -1,5 +1,6 @@
 #include "import/jt/JtReader.h"
 
+#include "common/TestWaits.h"
 #include "import/jt/JtReaderContext.h"
 #include "import/support/ImportTestSupport.h"
 #include "import/support/JtFakes.h"
@@ -18,12 +19,15 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -471,6 +475,129 @@ TEST(JtReaderJob, ThePoolLoadsLargeModelsAndTheCallingThreadSmallOnes)
       EXPECT_GT(aNbByWorkers, 0u);
     }
   }
+}
+
+namespace
+{
+  //! Sequences a held-up worker against the calling thread.
+  struct WorkerGate
+  {
+    std::mutex Mutex;
+    std::condition_variable Changed;
+    std::thread::id Caller;
+    bool IsWorkerIn = false;
+    bool IsReleased = false;
+    bool IsWorkerOut = false;
+
+    void Set(bool WorkerGate::*theFlag)
+    {
+      std::lock_guard<std::mutex> aLock(Mutex);
+      this->*theFlag = true;
+      Changed.notify_all();
+    }
+
+    bool Wait(bool WorkerGate::*theFlag)
+    {
+      std::unique_lock<std::mutex> aLock(Mutex);
+      return Changed.wait_for(aLock, std::chrono::milliseconds(TestWaits::Ms(5000)), [&]() { return this->*theFlag; });
+    }
+  };
+
+  //! A level that loads copies: a worker's copy (its nodes at z = 1) is
+  //! held up until the gate is released, the calling thread's (z = 0) is not.
+  class HeldUpLevel : public JtLateLoaded
+  {
+  public:
+    explicit HeldUpLevel(const std::shared_ptr<WorkerGate>& theGate)
+    : myGate(theGate)
+    {
+    }
+
+    bool Load(const Handle(JtStream)& theStream) override
+    {
+      TCollection_AsciiString anError;
+      return LoadCopy(theStream, myObject, anError);
+    }
+
+    bool CanLoadCopy() const override { return true; }
+
+    bool LoadCopy(const Handle(JtStream)&, Handle(Standard_Transient)& theObject,
+                  TCollection_AsciiString&) const override
+    {
+      const bool isWorker = std::this_thread::get_id() != myGate->Caller;
+      if (isWorker)
+      {
+        myGate->Set(&WorkerGate::IsWorkerIn);
+        myGate->Wait(&WorkerGate::IsReleased);
+      }
+      theObject = MakeStrip(3, 0.0f, isWorker ? 1.0f : 0.0f);
+      if (isWorker)
+      {
+        myGate->Set(&WorkerGate::IsWorkerOut);
+      }
+      return true;
+    }
+
+  private:
+    std::shared_ptr<WorkerGate> myGate;
+  };
+
+  //! A primitive set whose loading, on the thread that writes the assembly,
+  //! waits until a worker holds the level up.
+  class GatePrimitives : public JtLateLoaded
+  {
+  public:
+    explicit GatePrimitives(const std::shared_ptr<WorkerGate>& theGate)
+    : myGate(theGate)
+    {
+    }
+
+    bool Load(const Handle(JtStream)&) override
+    {
+      myGate->Wait(&WorkerGate::IsWorkerIn);
+      myObject = new JtPrimitiveSet();
+      return true;
+    }
+
+  private:
+    std::shared_ptr<WorkerGate> myGate;
+  };
+} // namespace
+
+TEST(JtReaderJob, ALevelAWorkerHoldsUpIsLoadedByTheCallingThread)
+{
+  if (OSD_Parallel::NbLogicalProcessors() < 2)
+  {
+    GTEST_SKIP() << "no worker besides the calling thread";
+  }
+  const std::shared_ptr<WorkerGate> aGate = std::make_shared<WorkerGate>();
+  aGate->Caller = std::this_thread::get_id();
+  const Handle(FakeModel) aModel = new FakeModel();
+  aModel->NbLods = 1;
+  const Handle(JtModelNode) aRoot = new JtModelNode();
+  aRoot->Name = "root";
+  const Handle(JtShapeNode) aLevel = new JtShapeNode();
+  aLevel->ChangeLateLoads().push_back(new HeldUpLevel(aGate));
+  const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
+  aFace->SetName("held up");
+  aFace->ChangeLods().push_back(aLevel);
+  aRoot->Faces.push_back(aFace);
+  const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
+  aSet->ChangeLateLoads().push_back(new GatePrimitives(aGate));
+  aRoot->PrimitiveSets.push_back(aSet);
+  aModel->Roots.push_back(aRoot);
+
+  const Transfer aRead = transfer(aModel);
+  const bool wasWorkerIn = aGate->Wait(&WorkerGate::IsWorkerIn);
+  aGate->Set(&WorkerGate::IsReleased);
+  ASSERT_TRUE(aRead.Ok);
+  ASSERT_TRUE(wasWorkerIn);
+  // The read did not wait for the worker: the face has the calling thread's copy.
+  const Handle(MeshData_Data) aMesh = meshOf(aRead.Context->Faces().First());
+  ASSERT_FALSE(aMesh.IsNull());
+  EXPECT_EQ(aMesh->Nodes.Value(0).z(), 0.0f);
+  EXPECT_EQ(aRead.Context->NbLevelLoads(), 1);
+  EXPECT_TRUE(aGate->Wait(&WorkerGate::IsWorkerOut));
 }
 
 TEST(JtReaderJob, SharedPartIsOnePartLoadedOnce)

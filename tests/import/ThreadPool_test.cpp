@@ -1,5 +1,7 @@
 #include "import/ThreadPool.h"
 
+#include "common/TestWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <OSD_Parallel.hxx>
@@ -7,6 +9,7 @@
 #include <Standard_ProgramError.hxx>
 
 #include <climits>
+#include <functional>
 
 #include <atomic>
 #include <chrono>
@@ -312,4 +315,62 @@ TEST(ThreadPool, AsyncJoinRethrowsAndAnUnjoinedJobStops)
   {
     EXPECT_EQ(1, aHit);
   }
+}
+
+namespace
+{
+  //! Blocks in its first item until released; says when it is destroyed.
+  struct BlockingJob
+  {
+    std::atomic<bool> IsEntered{false};
+    std::atomic<bool> IsReleased{false};
+    std::shared_ptr<std::atomic<bool>> IsDestroyed = std::make_shared<std::atomic<bool>>(false);
+
+    ~BlockingJob() { IsDestroyed->store(true); }
+
+    void operator()(int, int)
+    {
+      IsEntered = true;
+      while (!IsReleased.load())
+      {
+        std::this_thread::yield();
+      }
+    }
+  };
+
+  bool waitFor(const std::function<bool()>& theCondition)
+  {
+    const auto aDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWaits::Ms(5000));
+    while (!theCondition() && std::chrono::steady_clock::now() < aDeadline)
+    {
+      std::this_thread::yield();
+    }
+    return theCondition();
+  }
+} // namespace
+
+TEST(ThreadPool, ASharedJobLeftWhileAWorkerRunsItLivesUntilThatWorkerEnds)
+{
+  ThreadPool aPool(2);
+  std::shared_ptr<BlockingJob> aFunctor = std::make_shared<BlockingJob>();
+  const std::shared_ptr<std::atomic<bool>> isDestroyed = aFunctor->IsDestroyed;
+  std::shared_ptr<ThreadPool::SharedJob<BlockingJob>> aJob =
+    std::make_shared<ThreadPool::SharedJob<BlockingJob>>(aFunctor, 0, 1);
+  ASSERT_TRUE(aPool.StartShared(aJob));
+  ASSERT_TRUE(waitFor([&]() { return aFunctor->IsEntered.load(); }));
+  // Left without waiting: the pool takes the next job with the other worker.
+  aPool.FinishShared(false);
+  Recorder aRec(20);
+  aPool.Perform(0, 20, aRec);
+  for (int aHit : aRec.hits)
+  {
+    EXPECT_EQ(1, aHit);
+  }
+  // The job lives on in the worker that runs it, and ends with it.
+  BlockingJob* aRunning = aFunctor.get();
+  aFunctor.reset();
+  aJob.reset();
+  EXPECT_FALSE(isDestroyed->load());
+  aRunning->IsReleased = true;
+  EXPECT_TRUE(waitFor([&]() { return isDestroyed->load(); }));
 }

@@ -543,6 +543,19 @@ bool JtLodSegment::Load(const Handle(JtStream)& theStream)
 {
   myObject.Nullify();
   myLoadError.Clear();
+  Handle(Standard_Transient) anObject;
+  if (!LoadCopy(theStream, anObject, myLoadError))
+  {
+    return false;
+  }
+  myObject = anObject;
+  return true;
+}
+
+bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_Transient)& theObject,
+                            TCollection_AsciiString& theError) const
+{
+  theObject.Nullify();
   std::string anError;
   const Handle(JtFileStream) aStream = Handle(JtFileStream)::DownCast(theStream);
   std::vector<uint8_t> aBytes;
@@ -562,12 +575,12 @@ bool JtLodSegment::Load(const Handle(JtStream)& theStream)
     aBytes = std::vector<uint8_t>();
     if (JtDecodeShapeLodSegment(aData.data(), aData.size(), myIsBigEndian, myMajorVersion, aResult, anError))
     {
-      myObject = aResult;
+      theObject = aResult;
       return true;
     }
     anError = "segment " + JtGuidText(mySegmentId) + ": " + anError;
   }
-  myLoadError = TCollection_AsciiString(anError.c_str());
+  theError = TCollection_AsciiString(anError.c_str());
   return false;
 }
 

@@ -158,6 +158,12 @@ namespace
 //! placeholders, not on the faces the assembly makes of them; the meshes go
 //! to the faces once both are done. Faces that place one level share its
 //! load and, for one name and material, its mesh.
+//!
+//! A worker may be held up by the machine in the middle of a level: when
+//! the calling thread has nothing left to take, it loads such a level
+//! itself (when the level loads copies) and leaves; the first one done
+//! counts. So the job keeps copies of all it needs and lives as long as a
+//! worker holds it.
 struct JtReaderContext::LoadJob
 {
   //! One level to load and the placeholders that place it.
@@ -165,23 +171,24 @@ struct JtReaderContext::LoadJob
   {
     Handle(JtLateLoaded) Property;
     std::vector<size_t> Placeholders;
-    //! Sent by the calling thread once the job is over, in item order.
-    MessageList Messages;
+    bool IsCopyable = false; //!< two threads may load it at once
   };
 
-  const JtReaderContext* Context;
-  Message_ProgressScope* Scope = nullptr;
-  //! Guards the scope and the opening of streams.
-  std::mutex Mutex;
-  //! One per worker index, opened by the first level the worker takes.
-  NCollection_Array1<Handle(JtStream)> Streams;
-  //! Set once the user broke off or memory ran out: the remaining levels are skipped.
-  std::atomic<bool> IsStopped{false};
-  std::atomic<bool> IsOutOfMemory{false};
+  //! What loading an item made; the first thread done publishes its own.
+  struct Result
+  {
+    std::vector<Handle(MeshData_Data)> Meshes; //!< per placeholder of the item; null: none made
+    MessageList Messages;
+    bool IsLoaded = false; //!< the level was read from the file
+    bool IsOutOfMemory = false;
+  };
+
+  // Copied from the reader: a held-up worker may end its item after the read.
+  Handle(JtModel) Model;
+  int Lod = 0;
+  MeshParams Params;
   //! The model's placeholders, each once, in the order the assembly meets them.
   std::vector<Handle(JtFaceTriangulation)> Placeholders;
-  //! The mesh made for each placeholder; null: it keeps its placeholder.
-  std::vector<Handle(MeshData_Data)> Meshes;
   std::vector<Item> Items;
   //! Items [0, NbEarly) may load while the assembly is written; the rest
   //! share their property with a primitive set, which the assembly loads.
@@ -190,25 +197,40 @@ struct JtReaderContext::LoadJob
   int64_t EarlyBytes = 0;
   //! The items in the order they are handed out.
   std::vector<size_t> Order;
+  //! One per worker index, opened by the first level the worker takes;
+  //! a slot is used by its worker only.
+  NCollection_Array1<Handle(JtStream)> Streams;
+  //! Guards the opening of streams and the scope.
+  std::mutex Mutex;
+  //! The calling thread's loading scope; null once it is gone.
+  Message_ProgressScope* Scope = nullptr;
+  int NbShown = 0; //!< items the scope has counted, under Mutex
+  std::atomic<int> NbDone{0};
+  //! Set once the user broke off or memory ran out: the remaining levels are skipped.
+  std::atomic<bool> IsStopped{false};
+  std::atomic<bool> IsOutOfMemory{false};
+  //! Set when the calling thread has all it needs: what is left is not worth doing.
+  std::atomic<bool> IsLeft{false};
+  std::unique_ptr<std::atomic<Result*>[]> Results;
 
-  LoadJob(const JtReaderContext* theContext, int theNbWorkers)
-  : Context(theContext),
+  LoadJob(const JtReaderContext& theContext, int theNbWorkers)
+  : Model(theContext.myModel),
+    Lod(theContext.myLod),
+    Params(theContext.meshParams()),
     Streams(0, std::max(theNbWorkers, 1) - 1)
   {
     std::set<const JtModelNode*> aVisited;
     std::set<const JtLateLoaded*> aSetProperties;
     std::set<const JtFaceTriangulation*> aKnown;
-    for (const Handle(JtModelNode)& aRoot : theContext->myModel->Roots)
+    for (const Handle(JtModelNode)& aRoot : Model->Roots)
     {
       collect(aRoot, aVisited, aKnown, aSetProperties);
     }
-    Meshes.resize(Placeholders.size());
     std::map<const JtLateLoaded*, size_t> anItemOf;
-    std::vector<Item> aLate;
     for (size_t aPlaceholder = 0; aPlaceholder < Placeholders.size(); ++aPlaceholder)
     {
       // Placeholders without a loadable level stay as they are.
-      const Handle(JtLateLoaded) aProperty = theContext->levelProperty(Placeholders[aPlaceholder]);
+      const Handle(JtLateLoaded) aProperty = theContext.levelProperty(Placeholders[aPlaceholder]);
       if (aProperty.IsNull())
       {
         continue;
@@ -216,7 +238,7 @@ struct JtReaderContext::LoadJob
       const auto anEntry = anItemOf.emplace(aProperty.get(), Items.size());
       if (anEntry.second)
       {
-        Items.push_back({aProperty, {}, {}});
+        Items.push_back({aProperty, {}, aProperty->CanLoadCopy()});
       }
       Items[anEntry.first->second].Placeholders.push_back(aPlaceholder);
     }
@@ -242,7 +264,23 @@ struct JtReaderContext::LoadJob
     }
     std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
                      [&](size_t theFirst, size_t theSecond) { return aSizes[theFirst] > aSizes[theSecond]; });
+    Results.reset(new std::atomic<Result*>[Items.size()]);
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      Results[anItem] = nullptr;
+    }
   }
+
+  ~LoadJob()
+  {
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      delete Results[anItem].load();
+    }
+  }
+
+  LoadJob(const LoadJob&) = delete;
+  LoadJob& operator=(const LoadJob&) = delete;
 
   //! The placeholders below the node, in the order the assembly's transfer
   //! makes their faces, and the properties of its primitive sets.
@@ -274,73 +312,145 @@ struct JtReaderContext::LoadJob
     }
   }
 
-  void operator()(int theWorker, int theIndex)
+  //! Item theIndex of the hand-out order.
+  void operator()(int theWorker, int theIndex) { Run(theWorker, Order[size_t(theIndex)]); }
+
+  bool IsPublished(size_t theItem) const { return Results[theItem].load() != nullptr; }
+
+  //! Loads the item through the worker's stream and publishes what it made,
+  //! unless another thread was first.
+  void Run(int theWorker, size_t theItem)
   {
-    if (IsStopped.load())
+    if (IsStopped.load() || IsLeft.load() || IsPublished(theItem))
     {
       return;
     }
     Handle(JtStream) aStream;
     {
       std::lock_guard<std::mutex> aLock(Mutex);
-      if (Scope->UserBreak())
+      if (Scope != nullptr && Scope->UserBreak())
       {
         IsStopped = true;
         return;
       }
       if (Streams(theWorker).IsNull())
       {
-        Streams(theWorker) = Context->myModel->OpenStream();
+        Streams(theWorker) = Model->OpenStream();
       }
       aStream = Streams(theWorker);
     }
 
-    Item& anItem = Items[Order[size_t(theIndex)]];
+    std::unique_ptr<Result> aResult(new Result());
+    const Item& anItem = Items[theItem];
     try
     {
-      loadItem(anItem, aStream);
+      loadItem(anItem, aStream, *aResult);
     }
     catch (const Standard_Failure& theFailure)
     {
       if (CadImport::IsOutOfMemory(theFailure))
       {
-        IsOutOfMemory = true;
-        IsStopped = true;
+        aResult->IsOutOfMemory = true;
       }
       const Handle(JtFaceTriangulation)& aFirst = Placeholders[anItem.Placeholders.front()];
-      anItem.Messages.emplace_back(Context->myMessagePrefix + "the mesh of '" + aFirst->Name() + "' cannot be loaded ["
-                                     + theFailure.GetMessageString() + "]",
-                                   Message_Fail);
+      aResult->Messages.emplace_back(Params.MessagePrefix + "the mesh of '" + aFirst->Name() + "' cannot be loaded ["
+                                       + theFailure.GetMessageString() + "]",
+                                     Message_Fail);
     }
     catch (const std::bad_alloc&)
+    {
+      aResult->IsOutOfMemory = true;
+    }
+    if (aResult->IsOutOfMemory)
     {
       IsOutOfMemory = true;
       IsStopped = true;
     }
-    std::lock_guard<std::mutex> aLock(Mutex);
-    Scope->Next();
+    Result* anEmpty = nullptr;
+    if (Results[theItem].compare_exchange_strong(anEmpty, aResult.get()))
+    {
+      aResult.release();
+      ++NbDone;
+      ShowProgress(false);
+    }
+  }
+
+  //! Counts the items done on the scope; skipped when another thread is
+  //! at it (it counts them all), unless theToWait.
+  void ShowProgress(bool theToWait)
+  {
+    std::unique_lock<std::mutex> aLock(Mutex, std::defer_lock);
+    if (theToWait)
+    {
+      aLock.lock();
+    }
+    else if (!aLock.try_lock())
+    {
+      return;
+    }
+    for (; Scope != nullptr && NbShown < NbDone.load(); ++NbShown)
+    {
+      Scope->Next();
+    }
   }
 
   //! Loads the level once and makes a mesh for each name and material of
   //! its placeholders.
-  void loadItem(Item& theItem, const Handle(JtStream)& theStream)
+  void loadItem(const Item& theItem, const Handle(JtStream)& theStream, Result& theResult) const
   {
-    const ReleaseOnExit aRelease{theItem.Property.get()};
-    const Handle(JtTriStripSet) aSet =
-      Context->loadLevel(Placeholders[theItem.Placeholders.front()], theStream, theItem.Messages);
-    if (aSet.IsNull())
+    const Handle(JtFaceTriangulation)& aFirst = Placeholders[theItem.Placeholders.front()];
+    Handle(Standard_Transient) anObject;
+    const ReleaseOnExit aRelease{theItem.IsCopyable ? nullptr : theItem.Property.get()};
+    if (!theItem.IsCopyable && !theItem.Property->Object().IsNull())
+    {
+      anObject = theItem.Property->Object();
+    }
+    else
+    {
+      theResult.IsLoaded = true;
+      TCollection_AsciiString aWhy;
+      bool isLoaded = false;
+      if (!theStream.IsNull())
+      {
+        if (theItem.IsCopyable)
+        {
+          isLoaded = theItem.Property->LoadCopy(theStream, anObject, aWhy);
+        }
+        else
+        {
+          isLoaded = theItem.Property->Load(theStream);
+          anObject = theItem.Property->Object();
+          aWhy = theItem.Property->LoadError();
+        }
+      }
+      if (!isLoaded)
+      {
+        // Without a stream the opening has told the user already.
+        if (!theStream.IsNull())
+        {
+          theResult.Messages.emplace_back(Params.MessagePrefix + "the mesh of '" + aFirst->Name()
+                                            + "' cannot be loaded ["
+                                            + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
+                                          Message_Fail);
+        }
+        return;
+      }
+    }
+    const Handle(JtTriStripSet) aSet = Handle(JtTriStripSet)::DownCast(anObject);
+    if (aSet.IsNull() || IsLeft.load())
     {
       return;
     }
+    theResult.Meshes.resize(theItem.Placeholders.size());
     std::map<std::pair<std::string, const JtMaterial*>, Handle(MeshData_Data)> aMeshes;
-    for (const size_t aPlaceholderIndex : theItem.Placeholders)
+    for (size_t k = 0; k < theItem.Placeholders.size(); ++k)
     {
-      const Handle(JtFaceTriangulation)& aPlaceholder = Placeholders[aPlaceholderIndex];
+      const Handle(JtFaceTriangulation)& aPlaceholder = Placeholders[theItem.Placeholders[k]];
       const auto aKey = std::make_pair(std::string(aPlaceholder->Name().ToCString()), aPlaceholder->Material().get());
       auto aMade = aMeshes.find(aKey);
       if (aMade == aMeshes.end())
       {
-        const Handle(MeshData_Data) aMesh = Context->meshOfLevel(*aSet, aPlaceholder, theItem.Messages);
+        const Handle(MeshData_Data) aMesh = MeshOfLevel(*aSet, aPlaceholder, Params, theResult.Messages);
         if (!aMesh.IsNull())
         {
           // The box walks all nodes: here, not on the thread that writes the assembly.
@@ -348,25 +458,43 @@ struct JtReaderContext::LoadJob
         }
         aMade = aMeshes.emplace(aKey, aMesh).first;
       }
-      Meshes[aPlaceholderIndex] = aMade->second;
+      theResult.Meshes[k] = aMade->second;
     }
   }
 
-  //! Sends the items' messages in item order.
-  void SendMessages() const
+  //! Sends the published items' messages in item order; the count of the
+  //! levels read.
+  int SendMessages() const
   {
-    for (const Item& anItem : Items)
+    int aNbLoads = 0;
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
-      for (const auto& aMessage : anItem.Messages)
+      const Result* aResult = Results[anItem].load();
+      if (aResult == nullptr)
+      {
+        continue;
+      }
+      aNbLoads += aResult->IsLoaded ? 1 : 0;
+      for (const auto& aMessage : aResult->Messages)
       {
         CadImport::SendMessage(aMessage.first, aMessage.second);
       }
     }
+    return aNbLoads;
   }
 
   //! Gives each face made of a placeholder the mesh made for it.
   void UpdateFaces(const NCollection_Sequence<TopoDS_Face>& theFaces) const
   {
+    std::vector<Handle(MeshData_Data)> aMeshes(Placeholders.size());
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      const Result* aResult = Results[anItem].load();
+      for (size_t k = 0; aResult != nullptr && k < aResult->Meshes.size(); ++k)
+      {
+        aMeshes[Items[anItem].Placeholders[k]] = aResult->Meshes[k];
+      }
+    }
     std::map<const Poly_Triangulation*, size_t> anIndexOf;
     for (size_t anIndex = 0; anIndex < Placeholders.size(); ++anIndex)
     {
@@ -376,10 +504,10 @@ struct JtReaderContext::LoadJob
     {
       TopLoc_Location aLoc;
       const auto aFound = anIndexOf.find(BRep_Tool::Triangulation(aFaceIter.Value(), aLoc).get());
-      if (aFound != anIndexOf.end() && !Meshes[aFound->second].IsNull())
+      if (aFound != anIndexOf.end() && !aMeshes[aFound->second].IsNull())
       {
         // The mesh's box is set already.
-        BRep_Builder().UpdateFace(aFaceIter.Value(), Meshes[aFound->second]);
+        BRep_Builder().UpdateFace(aFaceIter.Value(), aMeshes[aFound->second]);
       }
     }
   }
@@ -401,6 +529,30 @@ JtReaderContext::JtReaderContext(double theUnitScale)
 
 JtReaderContext::~JtReaderContext() = default;
 
+namespace
+{
+  //! Ends a shared loading job on every path out of the transfer: no item is
+  //! handed out any more, and a worker still in one ends it on its own.
+  template <class PoolJob> struct LeaveOnExit
+  {
+    ThreadPool& Pool;
+    std::shared_ptr<PoolJob> Job;
+    bool IsStarted;
+
+    void Leave()
+    {
+      if (IsStarted)
+      {
+        IsStarted = false;
+        Job->Stop();
+        Pool.FinishShared(false);
+      }
+    }
+
+    ~LeaveOnExit() { Leave(); }
+  };
+} // namespace
+
 bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theRange)
 {
   Message_ProgressScope aScope(theRange, "Transferring JT file", 2);
@@ -417,53 +569,72 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   myNbLevelLoads = 0;
 
   ThreadPool& aPool = ThreadPool::Shared();
+  const int aCaller = aPool.NbWorkers();
   // The calling thread reads through a stream of its own, after the workers'.
-  LoadJob aJob(this, aPool.NbWorkers() + 1);
-  const int aNbItems = int(std::min<size_t>(aJob.Items.size(), INT_MAX));
-  const int aNbEarly = int(std::min<size_t>(aJob.NbEarly, INT_MAX));
+  const std::shared_ptr<LoadJob> aJob = std::make_shared<LoadJob>(*this, aPool.NbWorkers() + 1);
+  const int aNbItems = int(std::min<size_t>(aJob->Items.size(), INT_MAX));
+  const int aNbEarly = int(std::min<size_t>(aJob->NbEarly, INT_MAX));
   const Message_ProgressRange anAssemblyRange = aScope.Next();
   Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
-  aJob.Scope = &aLoadScope;
-  bool isTransferred = false;
+  aJob->Scope = &aLoadScope;
+  // Workers may outlive the scope: it is theirs to use only until here.
+  struct ScopeEnd
   {
-    // The workers load the meshes while this thread writes the assembly;
-    // then it loads what they have not taken.
-    std::unique_ptr<ThreadPool::Async<LoadJob>> aLoading;
-    if (myToParallel && (aJob.EarlyBytes < 0 || aJob.EarlyBytes >= THE_PARALLEL_BYTES))
+    LoadJob& Job;
+    ~ScopeEnd()
     {
-      aLoading.reset(new ThreadPool::Async<LoadJob>(aPool, 0, aNbEarly, aJob));
+      Job.ShowProgress(true);
+      std::lock_guard<std::mutex> aLock(Job.Mutex);
+      Job.Scope = nullptr;
     }
-    isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
-    if (!isTransferred)
-    {
-      aJob.IsStopped = true;
-    }
-    if (aLoading)
-    {
-      aLoading->Join();
-    }
-    // Serial loading, and the levels that primitive sets share (the
-    // assembly has loaded and released those by now).
-    for (int anItem = aLoading ? aNbEarly : 0; isTransferred && anItem < aNbItems; ++anItem)
-    {
-      aJob(aPool.NbWorkers(), anItem);
-    }
+  } aScopeEnd{*aJob};
+  // The workers load the meshes while this thread writes the assembly;
+  // then it loads what they have not taken.
+  const bool isPooled = myToParallel && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
+  typedef ThreadPool::SharedJob<LoadJob> PoolJob;
+  LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false};
+  aLoading.IsStarted = isPooled && aPool.StartShared(aLoading.Job);
+  const bool isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
+  if (!isTransferred)
+  {
+    aJob->IsStopped = true;
   }
-  aJob.SendMessages();
+  else if (aLoading.IsStarted)
+  {
+    aLoading.Job->Perform(aCaller);
+    // Levels still loading: a held-up worker is waited for only when the
+    // level cannot be loaded twice; the others are loaded here below.
+    bool isWaited = false;
+    for (int anItem = 0; anItem < aNbEarly && !isWaited; ++anItem)
+    {
+      isWaited = !aJob->IsPublished(size_t(anItem)) && !aJob->Items[size_t(anItem)].IsCopyable;
+    }
+    aLoading.IsStarted = false;
+    aPool.FinishShared(isWaited);
+  }
+  // Serial loading, the levels of held-up workers, and the levels that
+  // primitive sets share (the assembly has loaded and released those).
+  for (int anIndex = 0; isTransferred && anIndex < aNbItems; ++anIndex)
+  {
+    aJob->Run(aCaller, aJob->Order[size_t(anIndex)]);
+  }
+  aJob->IsLeft = true;
+  aLoading.Leave();
+  myNbLevelLoads = aJob->SendMessages();
   if (!isTransferred)
   {
     return false;
   }
-  if (aJob.IsOutOfMemory.load())
+  if (aJob->IsOutOfMemory.load())
   {
     CadImport::SendReadFailure(myMessagePrefix + "a mesh cannot be allocated", myPath, true);
     return false;
   }
-  if (aJob.IsStopped.load() || aLoadScope.UserBreak())
+  if (aJob->IsStopped.load() || aLoadScope.UserBreak())
   {
     return false;
   }
-  aJob.UpdateFaces(myFaces);
+  aJob->UpdateFaces(myFaces);
   // The counts the scene graph states may understate its meshes: the
   // budget is checked again on what was loaded.
   const JtPlacedTotals aPlaced = PlacedTotals();
@@ -516,21 +687,38 @@ Handle(JtTriStripSet) JtReaderContext::loadLevel(const Handle(JtFaceTriangulatio
   return Handle(JtTriStripSet)::DownCast(aProperty->Object());
 }
 
+JtReaderContext::MeshParams JtReaderContext::meshParams() const
+{
+  MeshParams aParams;
+  aParams.UnitScale = myUnitScale;
+  aParams.SmoothAngle = mySmoothAngle;
+  aParams.MemoryBudget = myMemoryBudget;
+  aParams.MessagePrefix = myMessagePrefix;
+  return aParams;
+}
+
 Handle(MeshData_Data) JtReaderContext::meshOfLevel(const JtTriStripSet& theSet,
                                                    const Handle(JtFaceTriangulation)& theTriangulation,
                                                    MessageList& theMessages) const
 {
+  return MeshOfLevel(theSet, theTriangulation, meshParams(), theMessages);
+}
+
+Handle(MeshData_Data) JtReaderContext::MeshOfLevel(const JtTriStripSet& theSet,
+                                                   const Handle(JtFaceTriangulation)& theTriangulation,
+                                                   const MeshParams& theParams, MessageList& theMessages)
+{
   int aNbDropped = 0;
   const Handle(MeshData_Data) aMesh =
-    mySmoothAngle == MeshData_MergeSmoothAngle_0
-      ? MeshFromTriStrips(theSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped,
-                          myMessagePrefix)
-      : MeshFromTriStripsMerged(theSet, myUnitScale, mySmoothAngle, theTriangulation->Name(), myMemoryBudget,
-                                theMessages, aNbDropped, myMessagePrefix);
+    theParams.SmoothAngle == MeshData_MergeSmoothAngle_0
+      ? MeshFromTriStrips(theSet, theParams.UnitScale, theTriangulation->Name(), theParams.MemoryBudget, theMessages,
+                          aNbDropped, theParams.MessagePrefix)
+      : MeshFromTriStripsMerged(theSet, theParams.UnitScale, theParams.SmoothAngle, theTriangulation->Name(),
+                                theParams.MemoryBudget, theMessages, aNbDropped, theParams.MessagePrefix);
   if (aNbDropped > 0)
   {
-    theMessages.emplace_back(myMessagePrefix + toText(aNbDropped) + " triangles with invalid nodes are skipped in '"
-                               + theTriangulation->Name() + "'.",
+    theMessages.emplace_back(theParams.MessagePrefix + toText(aNbDropped)
+                               + " triangles with invalid nodes are skipped in '" + theTriangulation->Name() + "'.",
                              Message_Warning);
   }
   if (aMesh.IsNull())
