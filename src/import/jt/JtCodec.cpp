@@ -78,7 +78,8 @@ namespace
 
   //! Reads the probability tables (a byte-aligned bit stream) and moves the
   //! cursor past them.
-  bool readContexts(JtByteCursor& theCursor, std::vector<ProbabilityContext>& theContexts, std::string& theError)
+  bool readContexts(JtByteCursor& theCursor, std::vector<ProbabilityContext>& theContexts, std::string& theError,
+                    std::vector<ContextEntry>* theSpares = nullptr)
   {
     if (theCursor.Failed())
     {
@@ -90,7 +91,13 @@ namespace
     {
       return fail(theError, "a packet has " + std::to_string(aNbTables) + " probability tables (1 or 2 expected)");
     }
-    theContexts.assign(aNbTables, ProbabilityContext());
+    theContexts.resize(aNbTables);
+    for (uint32_t aTable = 0; aTable < aNbTables && theSpares != nullptr; ++aTable)
+    {
+      // Entry arrays keep their room from packet to packet.
+      theContexts[aTable].Entries.swap(theSpares[aTable]);
+      theContexts[aTable].Entries.clear();
+    }
     int aValueBits = 0;
     int32_t aMinValue = 0;
     for (uint32_t aTable = 0; aTable < aNbTables; ++aTable)
@@ -1009,11 +1016,44 @@ namespace
     const JtCodecType aType = JtCodecType(aCodec);
     const bool isEntropy = aType == JtCodecType::Huffman || aType == JtCodecType::Arithmetic;
 
-    std::vector<ProbabilityContext> aContexts;
-    std::vector<int32_t> anOutOfBand;
+    // Per nesting level and thread, so that their arrays are reused from
+    // packet to packet; large ones are given back afterwards.
+    struct Scratch
+    {
+      std::vector<ProbabilityContext> Contexts;
+      std::vector<ContextEntry> Spares[2];
+      std::vector<int32_t> OutOfBand;
+    };
+    thread_local Scratch THE_SCRATCH[THE_MAX_NESTING + 1];
+    Scratch& aScratch = THE_SCRATCH[theDepth];
+    struct GiveBack
+    {
+      Scratch& Kept;
+      ~GiveBack()
+      {
+        const size_t THE_MAX_KEPT = size_t(1) << 16;
+        for (size_t aTable = 0; aTable < Kept.Contexts.size() && aTable < 2; ++aTable)
+        {
+          Kept.Contexts[aTable].Entries.swap(Kept.Spares[aTable]);
+          if (Kept.Spares[aTable].capacity() > THE_MAX_KEPT)
+          {
+            std::vector<ContextEntry>().swap(Kept.Spares[aTable]);
+          }
+        }
+        Kept.Contexts.clear();
+        if (Kept.OutOfBand.capacity() > THE_MAX_KEPT)
+        {
+          std::vector<int32_t>().swap(Kept.OutOfBand);
+        }
+      }
+    } aGiveBack{aScratch};
+    std::vector<ProbabilityContext>& aContexts = aScratch.Contexts;
+    std::vector<int32_t>& anOutOfBand = aScratch.OutOfBand;
+    aContexts.clear();
+    anOutOfBand.clear();
     if (isEntropy)
     {
-      if (!readContexts(theCursor, aContexts, theError))
+      if (!readContexts(theCursor, aContexts, theError, aScratch.Spares))
       {
         return false;
       }
