@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -221,7 +222,7 @@ namespace
         return Handle(JtLateLoaded)();
       }
       // One segment, one property: the faces that place it share its load.
-      Handle(JtLateLoaded)& aSegment = mySegments[JtGuidText(anAtom->SegmentId)];
+      Handle(JtLateLoaded)& aSegment = mySegments[anAtom->SegmentId];
       if (aSegment.IsNull())
       {
         aSegment = new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId),
@@ -471,7 +472,16 @@ namespace
     std::map<int32_t, Handle(JtModelNode)> myNodes;
     std::map<int32_t, Handle(JtFaceTriangulation)> mySingleFaces;
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
-    std::map<std::string, Handle(JtLateLoaded)> mySegments;
+    //! Orders segment ids byte by byte (no padding in a JtGuid).
+    static_assert(sizeof(JtGuid) == 16, "a GUID is its 16 bytes");
+    struct GuidLess
+    {
+      bool operator()(const JtGuid& theFirst, const JtGuid& theSecond) const
+      {
+        return std::memcmp(&theFirst, &theSecond, sizeof(JtGuid)) < 0;
+      }
+    };
+    std::map<JtGuid, Handle(JtLateLoaded), GuidLess> mySegments;
     std::vector<Handle(JtFaceTriangulation)> myFaces;
     std::set<int32_t> myOnPath;
     int64_t myNbVisits = 0;
