@@ -501,6 +501,14 @@ JtFileStream::JtFileStream(const TCollection_AsciiString& theFileName)
   myFileSize = uint64_t(aSize);
 }
 
+JtFileStream::JtFileStream(const TCollection_AsciiString& theFileName,
+                           const std::shared_ptr<const std::vector<uint8_t>>& theBytes)
+: JtStream(theFileName),
+  myBytes(theBytes),
+  myFileSize(theBytes ? uint64_t(theBytes->size()) : 0)
+{
+}
+
 JtFileStream::~JtFileStream()
 {
   if (myFile != nullptr)
@@ -511,9 +519,25 @@ JtFileStream::~JtFileStream()
 
 bool JtFileStream::ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>& theBytes, std::string& theError)
 {
-  theBytes.clear();
+  const uint8_t* aSegment = nullptr;
+  if (!SegmentBytes(theEntry, theBytes, aSegment, theError))
+  {
+    return false;
+  }
+  if (aSegment != theBytes.data())
+  {
+    theBytes.assign(aSegment, aSegment + theEntry.Length);
+  }
+  return true;
+}
+
+bool JtFileStream::SegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>& theBuffer, const uint8_t*& theSegment,
+                                std::string& theError)
+{
+  theBuffer.clear();
+  theSegment = nullptr;
   const auto aName = [&]() { return "segment " + JtGuidText(theEntry.SegmentId); };
-  if (myFile == nullptr)
+  if (myFile == nullptr && myBytes == nullptr)
   {
     theError = "the file is not open";
     return false;
@@ -525,14 +549,20 @@ bool JtFileStream::ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>&
     theError = aName() + " lies outside the file";
     return false;
   }
-  theBytes.resize(theEntry.Length);
-  if (fseeko(myFile, off_t(theEntry.Offset), SEEK_SET) != 0
-      || std::fread(theBytes.data(), 1, theBytes.size(), myFile) != theBytes.size())
+  if (myBytes != nullptr)
   {
-    theBytes.clear();
+    theSegment = myBytes->data() + theEntry.Offset;
+    return true;
+  }
+  theBuffer.resize(theEntry.Length);
+  if (fseeko(myFile, off_t(theEntry.Offset), SEEK_SET) != 0
+      || std::fread(theBuffer.data(), 1, theBuffer.size(), myFile) != theBuffer.size())
+  {
+    theBuffer.clear();
     theError = aName() + " cannot be read";
     return false;
   }
+  theSegment = theBuffer.data();
   return true;
 }
 
@@ -568,8 +598,11 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
   theObject.Nullify();
   std::string anError;
   const Handle(JtFileStream) aStream = Handle(JtFileStream)::DownCast(theStream);
-  std::vector<uint8_t> aBytes;
-  std::vector<uint8_t> aData;
+  std::vector<uint8_t> aBuffer;
+  std::vector<uint8_t> anInflated;
+  const uint8_t* aSegment = nullptr;
+  const uint8_t* aData = nullptr;
+  size_t aSize = 0;
   Handle(Standard_Transient) aResult;
   if (!myHasEntry)
   {
@@ -579,11 +612,11 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
   {
     anError = "the file cannot be read again";
   }
-  else if (aStream->ReadSegment(myEntry, aBytes, anError)
-           && JtFile::SegmentData(aBytes.data(), aBytes.size(), myEntry, myIsBigEndian, aData, anError))
+  // Decoded where the bytes lie: in the file read whole, or as read.
+  else if (aStream->SegmentBytes(myEntry, aBuffer, aSegment, anError)
+           && JtFile::SegmentView(aSegment, myEntry.Length, myEntry, myIsBigEndian, anInflated, aData, aSize, anError))
   {
-    aBytes = std::vector<uint8_t>();
-    if (JtDecodeShapeLodSegment(aData.data(), aData.size(), myIsBigEndian, myMajorVersion, aResult, anError))
+    if (JtDecodeShapeLodSegment(aData, aSize, myIsBigEndian, myMajorVersion, aResult, anError))
     {
       theObject = aResult;
       return true;
@@ -596,7 +629,7 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
 
 Handle(JtStream) JtFileModel::OpenStream() const
 {
-  const Handle(JtFileStream) aStream = new JtFileStream(myPath);
+  const Handle(JtFileStream) aStream = myBytes ? new JtFileStream(myPath, myBytes) : new JtFileStream(myPath);
   if (!aStream->IsOpen())
   {
     CadImport::SendMessage(TCollection_AsciiString("JT file '") + myPath + "': the file cannot be opened again",
@@ -716,6 +749,7 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
   const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
   if (!aModel.IsNull())
   {
+    aModel->SetBytes(aFile.Bytes());
     // A file cut short keeps the segments before its end; the shapes whose
     // segments are cut off fail one by one when their meshes are loaded.
     size_t aNbCut = 0, aNbCutShapes = 0;
