@@ -6,6 +6,8 @@
 #include <Standard_Failure.hxx>
 #include <Standard_ProgramError.hxx>
 
+#include <algorithm>
+#include <climits>
 #include <pthread.h>
 #include <sched.h>
 
@@ -85,17 +87,18 @@ ThreadPool& ThreadPool::Shared()
   return THE_POOL;
 }
 
-bool ThreadPool::start(const std::shared_ptr<JobInterface>& theJob, bool theToThrowIfBusy)
+bool ThreadPool::start(const std::shared_ptr<JobInterface>& theJob, int theMaxWorkers)
 {
-  return start(*theJob, theJob, theToThrowIfBusy);
+  return start(*theJob, theJob, false, theMaxWorkers);
 }
 
 bool ThreadPool::start(JobInterface& theJob, bool theToThrowIfBusy)
 {
-  return start(theJob, std::shared_ptr<JobInterface>(), theToThrowIfBusy);
+  return start(theJob, std::shared_ptr<JobInterface>(), theToThrowIfBusy, INT_MAX);
 }
 
-bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy)
+bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy,
+                       int theMaxWorkers)
 {
   std::unique_lock<std::mutex> aLock(myMutex);
   if (myIsBusy)
@@ -137,9 +140,23 @@ bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>
   ++myJobSerial;
   myNbInJob = 0;
   myNbDone = 0;
+  myNbAdmitted = 0;
+  myMaxAdmitted = std::max(1, std::min(theMaxWorkers, aNbRunning));
   myFirstError = nullptr;
   aLock.unlock();
-  myWake.notify_all();
+  // Every wake-up costs this thread a call to the system: only as many
+  // workers as the job admits are woken.
+  if (myMaxAdmitted >= aNbRunning)
+  {
+    myWake.notify_all();
+  }
+  else
+  {
+    for (int aWorker = 0; aWorker < myMaxAdmitted; ++aWorker)
+    {
+      myWake.notify_one();
+    }
+  }
   return true;
 }
 
@@ -185,12 +202,15 @@ void ThreadPool::workerLoop(int theIndex)
   std::unique_lock<std::mutex> aLock(myMutex);
   for (;;)
   {
-    myWake.wait(aLock, [&]() { return myToEnd || (myJob != nullptr && myJobSerial != aLastSerial); });
+    myWake.wait(
+      aLock,
+      [&]() { return myToEnd || (myJob != nullptr && myJobSerial != aLastSerial && myNbAdmitted < myMaxAdmitted); });
     if (myToEnd)
     {
       return;
     }
     aLastSerial = myJobSerial;
+    ++myNbAdmitted;
     JobInterface* aJob = myJob;
     std::shared_ptr<JobInterface> aHold = myJobHold;
     ++myNbInJob;

@@ -172,10 +172,14 @@ public:
   static ThreadPool& Shared();
 
   //! Opens a job that the workers share (they hold it while they run it)
-  //! and returns; the caller may run its items too, as worker NbWorkers().
-  //! False, with nothing started, when another job is open or no worker
-  //! thread runs. Each successful call is followed by one FinishShared.
-  bool StartShared(const std::shared_ptr<JobInterface>& theJob) { return start(theJob, false); }
+  //! to at most theMaxWorkers of them, and returns; the caller may run its
+  //! items too, as worker NbWorkers(). False, with nothing started, when
+  //! another job is open or no worker thread runs. Each successful call is
+  //! followed by one FinishShared.
+  bool StartShared(const std::shared_ptr<JobInterface>& theJob, int theMaxWorkers = INT_MAX)
+  {
+    return start(theJob, theMaxWorkers);
+  }
 
   //! Closes the shared job to workers that have not come to it yet. With
   //! theToWait, waits for the items workers are running and rethrows the
@@ -218,9 +222,10 @@ private:
   //! thread runs (the caller runs the job); when another job is open, false,
   //! or Standard_ProgramError if theToThrowIfBusy.
   bool start(JobInterface& theJob, bool theToThrowIfBusy);
-  //! The same for a job the workers hold.
-  bool start(const std::shared_ptr<JobInterface>& theJob, bool theToThrowIfBusy);
-  bool start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy);
+  //! The same for a job the workers hold, open to theMaxWorkers of them.
+  bool start(const std::shared_ptr<JobInterface>& theJob, int theMaxWorkers);
+  bool start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy,
+             int theMaxWorkers);
   //! Closes the job to workers that have not come to it yet, waits for
   //! those inside it (for all items, when the caller runs none: Perform),
   //! and rethrows the first exception of a worker if asked.
@@ -243,6 +248,8 @@ private:
   uint64_t myJobSerial = 0;                //!< counts started jobs, so a worker takes each once
   int myNbInJob = 0;                       //!< workers running the open job (not a left one)
   int myNbDone = 0;                        //!< workers that ran out of items in this job
+  int myNbAdmitted = 0;                    //!< workers that took the open job
+  int myMaxAdmitted = 0;                   //!< how many may take it
   bool myToEnd = false;
   int myForkGeneration = 0; //!< the process's when the threads started
   std::exception_ptr myFirstError;

@@ -374,3 +374,33 @@ TEST(ThreadPool, ASharedJobLeftWhileAWorkerRunsItLivesUntilThatWorkerEnds)
   aRunning->IsReleased = true;
   EXPECT_TRUE(waitFor([&]() { return isDestroyed->load(); }));
 }
+
+TEST(ThreadPool, ASharedJobAdmitsAtMostTheWorkersItAsksFor)
+{
+  ThreadPool aPool(4);
+  struct Slow
+  {
+    Recorder Rec{60};
+    void operator()(int theWorker, int theItem)
+    {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      Rec(theWorker, theItem);
+    }
+  };
+  for (const int aMax : {1, 2, 4})
+  {
+    SCOPED_TRACE(aMax);
+    const std::shared_ptr<Slow> aSlow = std::make_shared<Slow>();
+    const std::shared_ptr<ThreadPool::SharedJob<Slow>> aJob =
+      std::make_shared<ThreadPool::SharedJob<Slow>>(aSlow, 0, 60);
+    ASSERT_TRUE(aPool.StartShared(aJob, aMax));
+    // Time for the admitted workers to take items; the caller takes the rest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    aJob->Perform(aPool.NbWorkers());
+    aPool.FinishShared(true);
+    std::set<int> aWorkers(aSlow->Rec.workerOfItem.begin(), aSlow->Rec.workerOfItem.end());
+    EXPECT_FALSE(aWorkers.count(-1)) << "an item was not run";
+    aWorkers.erase(aPool.NbWorkers());
+    EXPECT_LE(aWorkers.size(), size_t(aMax));
+  }
+}

@@ -593,7 +593,9 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   const bool isPooled = myToParallel && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::SharedJob<LoadJob> PoolJob;
   LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false};
-  aLoading.IsStarted = isPooled && aPool.StartShared(aLoading.Job);
+  // Half as many workers as levels: each woken one costs this thread a
+  // call to the system, and the largest levels go first anyway.
+  aLoading.IsStarted = isPooled && aPool.StartShared(aLoading.Job, std::max(1, aNbEarly / 2));
   const bool isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
   if (!isTransferred)
   {
