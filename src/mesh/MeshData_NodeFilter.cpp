@@ -172,12 +172,12 @@ MeshData_NodeFilter::Dropped MeshData_NodeFilter::RemoveUnsound(MeshData_Data& t
     [&](const MeshData_Data::Vec3f* theNodes, int theNb)
     {
       const float* aCoords = theNodes[0].GetData();
-      bool isSound = true;
+      int aNbSound = 0;
       for (int aCoord = 0; aCoord < 3 * theNb; ++aCoord)
       {
-        isSound &= std::abs(aCoords[aCoord]) <= THE_MAX_FLOAT;
+        aNbSound += std::abs(aCoords[aCoord]) <= THE_MAX_FLOAT ? 1 : 0;
       }
-      isAllSound = isAllSound && isSound;
+      isAllSound = isAllSound && aNbSound == 3 * theNb;
     });
   if (isAllSound)
   {
