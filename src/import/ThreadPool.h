@@ -183,10 +183,10 @@ public:
 
   //! Closes the shared job to workers that have not come to it yet. With
   //! theToWait, waits for the items workers are running and rethrows the
-  //! first exception one raised; otherwise returns at once, leaving those
-  //! items to end on their own (nothing waits for them, nothing of theirs
-  //! is rethrown), which the job must expect.
-  void FinishShared(bool theToWait) { theToWait ? finish(true) : leave(); }
+  //! first exception one raised (unless not theToRethrow); otherwise returns
+  //! at once, leaving those items to end on their own (nothing waits for
+  //! them, nothing of theirs is rethrown), which the job must expect.
+  void FinishShared(bool theToWait, bool theToRethrow = true) { theToWait ? finish(theToRethrow) : leave(); }
 
   //! Runs functor(workerIndex, item) for every item of [theFirst, theEnd) on
   //! the workers (never on the calling thread, unless forced serial or no

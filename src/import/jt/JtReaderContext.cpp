@@ -532,12 +532,15 @@ JtReaderContext::~JtReaderContext() = default;
 namespace
 {
   //! Ends a shared loading job on every path out of the transfer: no item is
-  //! handed out any more, and a worker still in one ends it on its own.
+  //! handed out any more, and a worker still in one ends it on its own, or
+  //! is waited for when its level cannot be loaded twice (its loading
+  //! changes the level itself).
   template <class PoolJob> struct LeaveOnExit
   {
     ThreadPool& Pool;
     std::shared_ptr<PoolJob> Job;
     bool IsStarted;
+    bool IsWaited;
 
     void Leave()
     {
@@ -545,7 +548,7 @@ namespace
       {
         IsStarted = false;
         Job->Stop();
-        Pool.FinishShared(false);
+        Pool.FinishShared(IsWaited, false);
       }
     }
 
@@ -592,7 +595,13 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   // then it loads what they have not taken.
   const bool isPooled = myToParallel && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::SharedJob<LoadJob> PoolJob;
-  LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false};
+  bool hasOnlyCopies = true;
+  for (int anItem = 0; anItem < aNbEarly; ++anItem)
+  {
+    hasOnlyCopies = hasOnlyCopies && aJob->Items[size_t(anItem)].IsCopyable;
+  }
+  LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false,
+                                !hasOnlyCopies};
   // Half as many workers as levels: each woken one costs this thread a
   // call to the system, and the largest levels go first anyway.
   aLoading.IsStarted = isPooled && aPool.StartShared(aLoading.Job, std::max(1, aNbEarly / 2));
