@@ -1080,6 +1080,18 @@ namespace
     // they are in use.
     thread_local std::vector<uint32_t> THE_WORDS;
     std::vector<uint32_t>& aWords = THE_WORDS;
+    struct GiveBackWords
+    {
+      std::vector<uint32_t>& Kept;
+      ~GiveBackWords()
+      {
+        // Workers last: a large packet's words are not kept for good.
+        if (Kept.capacity() > (size_t(1) << 16))
+        {
+          std::vector<uint32_t>().swap(Kept);
+        }
+      }
+    } aGiveBackWords{aWords};
     readWords(theCursor, aNbWords, aWords);
 
     if (aType == JtCodecType::Null)
