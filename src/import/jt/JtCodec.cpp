@@ -643,6 +643,22 @@ namespace
     // so that their arrays are reused from packet to packet.
     thread_local HuffmanTree THE_TREES[2];
     HuffmanTree* aTrees = THE_TREES;
+    struct GiveBackTrees
+    {
+      HuffmanTree* Trees;
+      ~GiveBackTrees()
+      {
+        // The pool's workers last: the nodes of an unusually large table
+        // are not kept for good.
+        for (int i = 0; i < 2; ++i)
+        {
+          if (Trees[i].Nodes.capacity() > (size_t(1) << 12))
+          {
+            Trees[i] = HuffmanTree();
+          }
+        }
+      }
+    } aGiveBack{aTrees};
     for (size_t i = 0; i < theContexts.size(); ++i)
     {
       aTrees[i].Build(theContexts[i]);
@@ -771,6 +787,20 @@ namespace
     // kept per thread, so that their arrays are reused.
     thread_local ArithmeticLookup THE_LOOKUPS[2];
     ArithmeticLookup* aLookups = THE_LOOKUPS;
+    struct GiveBackLookups
+    {
+      ArithmeticLookup* Lookups;
+      ~GiveBackLookups()
+      {
+        for (int i = 0; i < 2; ++i)
+        {
+          if (Lookups[i].Ends.capacity() + Lookups[i].Slots.capacity() > (size_t(1) << 14))
+          {
+            Lookups[i] = ArithmeticLookup();
+          }
+        }
+      }
+    } aGiveBack{aLookups};
     ExactDivider aDividers[2];
     for (size_t i = 0; i < theContexts.size(); ++i)
     {
