@@ -504,14 +504,23 @@ namespace
   };
 
   //! A level that loads copies: a worker's copy (its nodes at z = 1) is
-  //! held up until the gate is released, the calling thread's (z = 0) is not.
+  //! held up until the gate is released, or for theDelay when one is given,
+  //! the calling thread's (z = 0) is not.
   class HeldUpLevel : public JtLateLoaded
   {
   public:
-    explicit HeldUpLevel(const std::shared_ptr<WorkerGate>& theGate)
-    : myGate(theGate)
+    explicit HeldUpLevel(const std::shared_ptr<WorkerGate>& theGate, int64_t theSize = -1,
+                         std::chrono::milliseconds theDelay = std::chrono::milliseconds(0))
+    : myGate(theGate),
+      mySize(theSize),
+      myDelay(theDelay)
     {
     }
+
+    int64_t DataSize() const override { return mySize; }
+
+    //! LoadCopy calls on the calling thread.
+    mutable std::atomic<int> NbCallerCopies{0};
 
     bool Load(const Handle(JtStream)& theStream) override
     {
@@ -528,7 +537,18 @@ namespace
       if (isWorker)
       {
         myGate->Set(&WorkerGate::IsWorkerIn);
-        myGate->Wait(&WorkerGate::IsReleased);
+        if (myDelay.count() > 0)
+        {
+          std::this_thread::sleep_for(myDelay);
+        }
+        else
+        {
+          myGate->Wait(&WorkerGate::IsReleased);
+        }
+      }
+      else
+      {
+        ++NbCallerCopies;
       }
       theObject = MakeStrip(3, 0.0f, isWorker ? 1.0f : 0.0f);
       if (isWorker)
@@ -540,6 +560,8 @@ namespace
 
   private:
     std::shared_ptr<WorkerGate> myGate;
+    int64_t mySize;
+    std::chrono::milliseconds myDelay;
   };
 
   //! A primitive set whose loading, on the thread that writes the assembly,
@@ -598,6 +620,42 @@ TEST(JtReaderJob, ALevelAWorkerHoldsUpIsLoadedByTheCallingThread)
   EXPECT_EQ(aMesh->Nodes.Value(0).z(), 0.0f);
   EXPECT_EQ(aRead.Context->NbLevelLoads(), 1);
   EXPECT_TRUE(aGate->Wait(&WorkerGate::IsWorkerOut));
+}
+
+TEST(JtReaderJob, ALevelAWorkerLoadsInGoodTimeIsNotLoadedTwice)
+{
+  // A level of a known size whose worker ends well within the time its
+  // size lets it expect (16 MB, a short delay): the calling thread waits for
+  // that copy instead of loading its own.
+  if (OSD_Parallel::NbLogicalProcessors() < 2)
+  {
+    GTEST_SKIP() << "no worker besides the calling thread";
+  }
+  const std::shared_ptr<WorkerGate> aGate = std::make_shared<WorkerGate>();
+  aGate->Caller = std::this_thread::get_id();
+  const Handle(FakeModel) aModel = new FakeModel();
+  aModel->NbLods = 1;
+  const Handle(JtModelNode) aRoot = new JtModelNode();
+  aRoot->Name = "root";
+  const Handle(HeldUpLevel) aProperty = new HeldUpLevel(aGate, int64_t(16) << 20, std::chrono::milliseconds(20));
+  const Handle(JtShapeNode) aLevel = new JtShapeNode();
+  aLevel->ChangeLateLoads().push_back(aProperty);
+  const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
+  aFace->SetName("on time");
+  aFace->ChangeLods().push_back(aLevel);
+  aRoot->Faces.push_back(aFace);
+  const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
+  aSet->ChangeLateLoads().push_back(new GatePrimitives(aGate));
+  aRoot->PrimitiveSets.push_back(aSet);
+  aModel->Roots.push_back(aRoot);
+
+  const Transfer aRead = transfer(aModel);
+  ASSERT_TRUE(aRead.Ok);
+  ASSERT_TRUE(aGate->Wait(&WorkerGate::IsWorkerIn));
+  const Handle(MeshData_Data) aMesh = meshOf(aRead.Context->Faces().First());
+  ASSERT_FALSE(aMesh.IsNull());
+  EXPECT_EQ(aMesh->Nodes.Value(0).z(), 1.0f);
+  EXPECT_EQ(aProperty->NbCallerCopies.load(), 0);
 }
 
 TEST(JtReaderJob, SharedPartIsOnePartLoadedOnce)

@@ -20,7 +20,9 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -212,6 +214,15 @@ struct JtReaderContext::LoadJob
   //! Set when the calling thread has all it needs: what is left is not worth doing.
   std::atomic<bool> IsLeft{false};
   std::unique_ptr<std::atomic<Result*>[]> Results;
+  //! When the first thread began each item (steady clock, ns); 0: not yet.
+  std::unique_ptr<std::atomic<int64_t>[]> Starts;
+  std::vector<int64_t> Sizes; //!< bytes each item reads; -1: unknown
+  //! Bytes and time of the items published so far, for the rate of this file.
+  std::atomic<int64_t> DoneBytes{0};
+  std::atomic<int64_t> DoneNs{0};
+  //! Signalled at every publication.
+  std::mutex PublishMutex;
+  std::condition_variable Published;
 
   LoadJob(const JtReaderContext& theContext, int theNbWorkers)
   : Model(theContext.myModel),
@@ -265,10 +276,13 @@ struct JtReaderContext::LoadJob
     std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
                      [&](size_t theFirst, size_t theSecond) { return aSizes[theFirst] > aSizes[theSecond]; });
     Results.reset(new std::atomic<Result*>[Items.size()]);
+    Starts.reset(new std::atomic<int64_t>[Items.size()]);
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
       Results[anItem] = nullptr;
+      Starts[anItem] = 0;
     }
+    Sizes = aSizes;
   }
 
   ~LoadJob()
@@ -317,6 +331,47 @@ struct JtReaderContext::LoadJob
 
   bool IsPublished(size_t theItem) const { return Results[theItem].load() != nullptr; }
 
+  static int64_t NowNs()
+  {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+  }
+
+  //! Waits while levels that workers are loading may still be published
+  //! by them in good time: until each has run twice its expected time (by
+  //! the rate of the levels done so far). Loading such a level again on
+  //! this thread costs as much as waiting for it, unless its worker is
+  //! held up.
+  void AwaitLoading(size_t theNbItems)
+  {
+    const int64_t aDoneBytes = DoneBytes.load(), aDoneNs = DoneNs.load();
+    // Without a level done yet, about a decoder's pace on this machine.
+    const double aNsPerByte = aDoneBytes > 0 ? double(aDoneNs) / double(aDoneBytes) : 25.0;
+    int64_t aDeadline = 0;
+    for (size_t anItem = 0; anItem < theNbItems; ++anItem)
+    {
+      const int64_t aStart = Starts[anItem].load();
+      if (aStart != 0 && !IsPublished(anItem) && Items[anItem].IsCopyable && Sizes[anItem] >= 0)
+      {
+        aDeadline = std::max(aDeadline, aStart + int64_t(2.0 * aNsPerByte * double(Sizes[anItem])) + 50000);
+      }
+    }
+    std::unique_lock<std::mutex> aLock(PublishMutex);
+    while (aDeadline > NowNs())
+    {
+      bool isAllPublished = true;
+      for (size_t anItem = 0; anItem < theNbItems && isAllPublished; ++anItem)
+      {
+        isAllPublished = IsPublished(anItem) || Starts[anItem].load() == 0;
+      }
+      if (isAllPublished || IsStopped.load())
+      {
+        return;
+      }
+      Published.wait_for(aLock, std::chrono::nanoseconds(aDeadline - NowNs()));
+    }
+  }
+
   //! Loads the item through the worker's stream and publishes what it made,
   //! unless another thread was first.
   void Run(int theWorker, size_t theItem)
@@ -342,6 +397,9 @@ struct JtReaderContext::LoadJob
 
     std::unique_ptr<Result> aResult(new Result());
     const Item& anItem = Items[theItem];
+    int64_t aStart = 0;
+    const int64_t aBegin = NowNs();
+    Starts[theItem].compare_exchange_strong(aStart, aBegin);
     try
     {
       loadItem(anItem, aStream, *aResult);
@@ -370,6 +428,15 @@ struct JtReaderContext::LoadJob
     if (Results[theItem].compare_exchange_strong(anEmpty, aResult.get()))
     {
       aResult.release();
+      if (Sizes[theItem] > 0)
+      {
+        DoneNs += NowNs() - aBegin;
+        DoneBytes += Sizes[theItem];
+      }
+      {
+        std::lock_guard<std::mutex> aLock(PublishMutex);
+      }
+      Published.notify_all();
       ++NbDone;
       ShowProgress(false);
     }
@@ -613,6 +680,7 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   else if (aLoading.IsStarted)
   {
     aLoading.Job->Perform(aCaller);
+    aJob->AwaitLoading(size_t(aNbEarly));
     // Levels still loading: a held-up worker is waited for only when the
     // level cannot be loaded twice; the others are loaded here below.
     bool isWaited = false;
