@@ -187,7 +187,6 @@ struct JtReaderContext::LoadJob
 
   // Copied from the reader: a held-up worker may end its item after the read.
   Handle(JtModel) Model;
-  int Lod = 0;
   MeshParams Params;
   //! The model's placeholders, each once, in the order the assembly meets them.
   std::vector<Handle(JtFaceTriangulation)> Placeholders;
@@ -226,7 +225,6 @@ struct JtReaderContext::LoadJob
 
   LoadJob(const JtReaderContext& theContext, int theNbWorkers)
   : Model(theContext.myModel),
-    Lod(theContext.myLod),
     Params(theContext.meshParams()),
     Streams(0, std::max(theNbWorkers, 1) - 1)
   {
