@@ -89,7 +89,7 @@ int main(int argc, char** argv)
     [&](int theCall)
     {
       aCtrl.mousePositionChanged(QPoint(100 + theCall % 50, 80 + theCall % 30), 0, 0,
-                                 Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+                                 PointerInput::MouseSource_PreciseDevice, QString(), nullptr);
     },
     aPeerWork, aHover, aPeer);
 

@@ -18,6 +18,7 @@
 #include "../../tests/services/support/ImportToolTestKit.h"
 #include "import/ModelReaders.h"
 #include "services/ImportTool.h"
+#include "viewer/CafShapePrsWalk.h"
 #include "viewer/OcctDisplayMode.h"
 
 #include <AIS_DisplayMode.hxx>
@@ -102,13 +103,9 @@ namespace
       std::exit(2);
     }
     theNbOwners = 0;
-    AIS_ListOfInteractive anObjects;
-    aContext->ObjectsInside(anObjects, AIS_KindOfInteractive_None, -1);
-    for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-    {
-      const Handle(CafShapePrs) aPrs = OcctContext::getShapePrs(anObjIter.Value());
-      theNbOwners += aPrs.IsNull() ? 0 : aPrs->Owners().Length();
-    }
+    ForEachShapePrsObject(AllObjects(*aContext),
+                          [&](const Handle(AIS_InteractiveObject)&, const Handle(CafShapePrs)& thePrs)
+                          { theNbOwners += thePrs->Owners().Length(); });
     return aSeconds;
   }
 

@@ -1,11 +1,12 @@
 #include "app/CmdDisplayMode.h"
 
-#include <AIS_ListOfInteractive.hxx>
+#include "viewer/CafShapePrsWalk.h"
+
 #include <PrsMgr_PresentationManager.hxx>
 
 IMPLEMENT_STANDARD_RTTIEXT(CmdDisplayMode, CmdBase)
 
-CmdDisplayMode::CmdDisplayMode(Corvisto* theController, Corvisto::DisplayMode theMode)
+CmdDisplayMode::CmdDisplayMode(Corvisto* theController, OcctDisplayMode theMode)
 : CmdBase(theController, theController != nullptr ? &theController->Mutex() : nullptr),
   myMode(theMode)
 {
@@ -27,21 +28,14 @@ CmdResult CmdDisplayMode::perform()
         return CmdResult_Fail;
       }
       const int aMode = int(myMode);
-      if (aMode >= 0 && aMode < int(Corvisto::DisplayMode_NB) && aMode != aCtx->DisplayMode())
+      if (aMode >= 0 && aMode < int(DisplayMode_NB) && aMode != aCtx->DisplayMode())
       {
         const int aCurrent = aCtx->DisplayMode();
         if (aCurrent != 0)
         {
           // The old mode's presentation would otherwise stay drawn beside the new one.
-          AIS_ListOfInteractive anObjects;
-          aCtx->DisplayedObjects(anObjects);
-          for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-          {
-            if (anIter.Value()->IsKind(STANDARD_TYPE(CafShapePrs)))
-            {
-              aCtx->MainPrsMgr()->Erase(anIter.Value(), aCurrent);
-            }
-          }
+          ForEachShownShapePrs(*aCtx, [&](const opencascade::handle<CafShapePrs>& thePrs)
+                               { aCtx->MainPrsMgr()->Erase(thePrs, aCurrent); });
         }
         aCtx->SetDisplayMode(aMode, false);
         isChanged = true;

@@ -12,16 +12,16 @@ class CmdDisplayMode : public CmdBase
 {
   DEFINE_STANDARD_RTTIEXT(CmdDisplayMode, CmdBase)
 public:
-  CmdDisplayMode(Corvisto* theController, Corvisto::DisplayMode theMode);
+  CmdDisplayMode(Corvisto* theController, OcctDisplayMode theMode);
 
-  Corvisto::DisplayMode Mode() const { return myMode; }
+  OcctDisplayMode Mode() const { return myMode; }
 
 protected:
   //! 1 without a controller or context; else 0.
   CmdResult perform() override;
 
 private:
-  Corvisto::DisplayMode myMode;
+  OcctDisplayMode myMode;
 };
 
 DEFINE_STANDARD_HANDLE(CmdDisplayMode, CmdBase)

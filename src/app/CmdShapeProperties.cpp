@@ -51,12 +51,12 @@ namespace
   }
 }
 
-CmdShapeProperties::CmdShapeProperties(Corvisto* theController, Section theSection)
+CmdShapeProperties::CmdShapeProperties(Corvisto* theController, Corvisto::ShapeProperties theSection)
 : CmdBase(theController, theController != nullptr ? &theController->Mutex() : nullptr),
   mySection(theSection),
   myIsValid(false),
   myToUpdate(false),
-  myIsOnDemand(theSection == Section_BasicValidation)
+  myIsOnDemand(theSection == Corvisto::ShapeProperties_BasicValidation)
 {
 }
 
@@ -91,16 +91,16 @@ CmdResult CmdShapeProperties::perform()
       ReportBuilder aBuilder(*aController, aDoc, aLabels, aRows);
       switch (mySection)
       {
-      case Section_BasicValidation:
+      case Corvisto::ShapeProperties_BasicValidation:
         aBuilder.BasicValidation();
         break;
-      case Section_BasicComputed:
+      case Corvisto::ShapeProperties_BasicComputed:
         aBuilder.BasicComputed();
         break;
-      case Section_Statistics:
+      case Corvisto::ShapeProperties_Statistics:
         aBuilder.Statistics();
         break;
-      case Section_Materials:
+      case Corvisto::ShapeProperties_Materials:
         aBuilder.Materials();
         break;
       }

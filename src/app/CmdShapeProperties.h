@@ -2,6 +2,7 @@
 #define VMX_APP_CMDSHAPEPROPERTIES_H
 
 #include "app/CmdBase.h"
+#include "app/Corvisto.h"
 
 #include <QCoreApplication>
 #include <QStringList>
@@ -17,19 +18,10 @@ class CmdShapeProperties : public CmdBase
   DEFINE_STANDARD_RTTIEXT(CmdShapeProperties, CmdBase)
   Q_DECLARE_TR_FUNCTIONS(CmdShapeProperties)
 public:
-  //! The same values as Corvisto::ShapeProperties.
-  enum Section
-  {
-    Section_BasicValidation = 0, //!< validation properties stored in the document
-    Section_BasicComputed = 1,   //!< centroid, area, volume, inertia of the exact geometry
-    Section_Statistics = 2,      //!< topology, tolerances, meshes, bounding box
-    Section_Materials = 3        //!< colours and textures
-  };
-
   //! theController may be null: perform() then reports nothing (1).
-  CmdShapeProperties(Corvisto* theController, Section theSection);
+  CmdShapeProperties(Corvisto* theController, Corvisto::ShapeProperties theSection);
 
-  Section ReportSection() const { return mySection; }
+  Corvisto::ShapeProperties ReportSection() const { return mySection; }
 
   //! A result computed for the current selection, or one computed when read.
   bool IsValidResult() const { return myIsValid || myIsOnDemand; }
@@ -54,7 +46,7 @@ protected:
 
 private:
   QStringList myResult; //!< (name, value) pairs; GUI thread
-  Section mySection;    //!< constant
+  Corvisto::ShapeProperties mySection; //!< constant
   bool myIsValid;       //!< computed for the current selection; GUI thread
   bool myToUpdate;      //!< recomputed after frames while out of date; GUI thread
   bool myIsOnDemand;    //!< constant: computed when read

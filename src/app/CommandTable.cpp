@@ -194,23 +194,23 @@ void CommandTable::Fill(Corvisto* theController)
     SetCommand(Corvisto::CmdId_CmdNavigationAction_FitAll + anIndex,
                new CmdNavigationAction(theController, THE_VIEW_ACTIONS[anIndex]));
   }
-  for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials;
+  for (int aSection = Corvisto::ShapeProperties_BasicValidation; aSection <= Corvisto::ShapeProperties_Materials;
        ++aSection)
   {
     SetCommand(Corvisto::CmdId_CmdShapeProperties_BasicValidation + aSection,
-               new CmdShapeProperties(theController, CmdShapeProperties::Section(aSection)));
+               new CmdShapeProperties(theController, Corvisto::ShapeProperties(aSection)));
   }
 
   // The controller's own commands.
   for (int aMode = 0; aMode <= DisplayMode_NB; ++aMode)
   {
-    SetCommand(OwnId_DisplayMode + aMode, new CmdDisplayMode(theController, Corvisto::DisplayMode(aMode)));
+    SetCommand(OwnId_DisplayMode + aMode, new CmdDisplayMode(theController, OcctDisplayMode(aMode)));
   }
   SetCommand(OwnId_AdjustMaterial, new CmdAdjustMaterial(theController));
   SetCommand(OwnId_PrintViewerStats, new CmdPrintViewerStats(theController));
   SetCommand(OwnId_UpdateViewerScale, new CmdUpdateViewerScale(theController));
   // Apart from the report QML shows: the box must not change what the panel holds.
-  SetCommand(OwnId_VolumeReport, new CmdShapeProperties(theController, CmdShapeProperties::Section_BasicComputed));
+  SetCommand(OwnId_VolumeReport, new CmdShapeProperties(theController, Corvisto::ShapeProperties_BasicComputed));
   // The actions of the keys, and fitting the selection from the tree's menu.
   for (const KeyBinding& aBinding : THE_KEY_TABLE)
   {
@@ -247,7 +247,7 @@ namespace
   //! The shape report of theSection in theTable; null outside the sections.
   opencascade::handle<CmdShapeProperties> shapeReport(const CommandTable& theTable, int theSection)
   {
-    if (theSection < CmdShapeProperties::Section_BasicValidation || theSection > CmdShapeProperties::Section_Materials)
+    if (theSection < Corvisto::ShapeProperties_BasicValidation || theSection > Corvisto::ShapeProperties_Materials)
     {
       return opencascade::handle<CmdShapeProperties>();
     }
@@ -258,7 +258,7 @@ namespace
 
 void CommandTable::InvalidateShapeReports() const
 {
-  for (int aSection = CmdShapeProperties::Section_BasicValidation; aSection <= CmdShapeProperties::Section_Materials;
+  for (int aSection = Corvisto::ShapeProperties_BasicValidation; aSection <= Corvisto::ShapeProperties_Materials;
        ++aSection)
   {
     const opencascade::handle<CmdShapeProperties> aCmd = shapeReport(*this, aSection);

@@ -22,17 +22,6 @@
 #include <QQuickWindow>
 #include <QVariant>
 
-static_assert(int(Corvisto::DisplayMode_Wireframe) == int(::DisplayMode_Wireframe), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_MeshWireframe) == int(::DisplayMode_MeshWireframe), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_Shading) == int(::DisplayMode_Shading), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_SmoothShading) == int(::DisplayMode_SmoothShading), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_EdgeShading) == int(::DisplayMode_EdgeShading), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_Shrink) == int(::DisplayMode_Shrink), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_WireframeHLR) == int(::DisplayMode_WireframeHLR), "display modes differ");
-static_assert(int(Corvisto::DisplayMode_NB) == int(::DisplayMode_NB), "display modes differ");
-static_assert(int(Corvisto::CmdId_NB) == CommandTable::THE_NB_COMMANDS,
-              "the command table has one entry per command id");
-
 namespace
 {
   //! Sends "Error in creating application" with the exception's text at Fail.
@@ -290,11 +279,11 @@ void Corvisto::setGlobalObjects(ScaleController* theScale, TreeModel* theTree, P
   }
   // Start-up hands the store over after the window came, when the stored
   // style could not be read yet: it is read here, before the first frame.
-  const DisplayMode aStored =
+  const OcctDisplayMode aStored =
     DisplayModeOfId(theSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
   if (view.IsNull())
   {
-    myDisplay.SetStored(OcctDisplayMode(aStored), true);
+    myDisplay.SetStored(aStored, true);
   }
 }
 

@@ -116,65 +116,28 @@ public:
     CmdId_CmdShapeProperties_BasicComputed = 17,
     CmdId_CmdShapeProperties_Statistics = 18,
     CmdId_CmdShapeProperties_Materials = 19,
-    CmdId_NB = 20
+    CmdId_NB = CommandTable::THE_NB_COMMANDS
   };
   Q_ENUM(CmdId)
 
-  //! Display styles, by the values of OcctDisplayMode that the shape
-  //! presentation uses (checked at compile time). DisplayMode_NB also means
-  //! "none waiting".
-  enum DisplayMode
-  {
-    DisplayMode_Wireframe = 0,
-    DisplayMode_MeshWireframe = 1,
-    DisplayMode_Shading = 2,
-    DisplayMode_SmoothShading = 3,
-    DisplayMode_EdgeShading = 4,
-    DisplayMode_Shrink = 5,
-    DisplayMode_WireframeHLR = 6,
-    DisplayMode_NB = 7
-  };
-  Q_ENUM(DisplayMode)
+  //! The enumerations declared where they are used first, which QML reads
+  //! under this type's name all the same ("Corvisto.DisplayMode_Shading"):
+  //! the display styles (OcctDisplayMode, viewer) and the pointer input's
+  //! sources, gestures and navigation modes (PointerInput). QML looks for
+  //! them only in the meta-object of the type it was given: a subclass
+  //! registered for QML names them too, with this line.
+#define CORVISTO_QML_ENUMS                                                                                             \
+  Q_ENUMS(OcctDisplayModes::OcctDisplayMode PointerInput::MouseSource PointerInput::MouseGesture                       \
+            PointerInput::UiNavigateMode)
+  CORVISTO_QML_ENUMS
 
-  //! Origin of a pointer event.
-  enum MouseSource
-  {
-    MouseSource_Emulated = 0,
-    MouseSource_PreciseDevice = 1
-  };
-  Q_ENUM(MouseSource)
-
-  //! Pointer gestures.
-  enum MouseGesture
-  {
-    MouseGesture_None = 0,
-    MouseGesture_Rotate = 1,
-    MouseGesture_RotateIdle = 2,
-    MouseGesture_RotateRawInput = 3,
-    MouseGesture_Zoom = 4,
-    MouseGesture_Pan = 5,
-    MouseGesture_Selection_Picking = 6,
-    MouseGesture_Selection_RubberBand = 7,
-    MouseGesture_Selection_Polygon = 8
-  };
-  Q_ENUM(MouseGesture)
-
-  //! Navigation modes of the view.
-  enum UiNavigateMode
-  {
-    UiNavigateMode_Orbit = 0,
-    UiNavigateMode_FirstPersonFlight = 1,
-    UiNavigateMode_FirstPersonWalk = 2
-  };
-  Q_ENUM(UiNavigateMode)
-
-  //! Reports of the shape-properties panel.
+  //! Reports of the shape-properties panel (the sections of CmdShapeProperties).
   enum ShapeProperties
   {
-    ShapeProperties_BasicValidation = 0,
-    ShapeProperties_BasicComputed = 1,
-    ShapeProperties_Statistics = 2,
-    ShapeProperties_Materials = 3
+    ShapeProperties_BasicValidation = 0, //!< validation properties stored in the document
+    ShapeProperties_BasicComputed = 1,   //!< centroid, area, volume, inertia of the exact geometry
+    ShapeProperties_Statistics = 2,      //!< topology, tolerances, meshes, bounding box
+    ShapeProperties_Materials = 3        //!< colours and textures
   };
   Q_ENUM(ShapeProperties)
 
@@ -359,7 +322,7 @@ public: //! @name QML: navigation mode and display styles (Corvisto_Display.cpp)
   //! Requests a display style (a DisplayMode, 0 to 6; others are ignored),
   //! applied after the next frame.
   Q_INVOKABLE void UpdateDisplayModes(int theMode);
-  Q_INVOKABLE Corvisto::DisplayMode CurrentDisplayMode() const { return DisplayMode(myDisplay.Current()); }
+  Q_INVOKABLE OcctDisplayModes::OcctDisplayMode CurrentDisplayMode() const { return myDisplay.Current(); }
 
   //! Moves the view trihedron by the sum of two shifts (index 0 or 1).
   Q_INVOKABLE void setMinorBarShift(int theIndex, int theShift);
@@ -371,19 +334,19 @@ public: //! @name QML: pointer, touch and keys (Corvisto_Input.cpp)
   //! plane (left), chooses the drag gesture (middle rotates, Shift+middle pans
   //! in orbit mode). Points are item pixels.
   Q_INVOKABLE virtual void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers,
-                                              Corvisto::MouseSource theSource, const QString& theMainAction);
+                                              PointerInput::MouseSource theSource, const QString& theMainAction);
   //! The button update with the buttons still held; ends a plane drag and
   //! re-detects at the point unless a model navigation is active.
   Q_INVOKABLE virtual void mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
-                                               Corvisto::MouseSource theSource, const QString& theMainAction,
+                                               PointerInput::MouseSource theSource, const QString& theMainAction,
                                                bool theIsModelNavigationActive = false);
   //! Drags, mouse-look and the hover request.
   Q_INVOKABLE virtual void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
-                                                Corvisto::MouseSource theSource, const QString& theMainAction,
+                                                PointerInput::MouseSource theSource, const QString& theMainAction,
                                                 QQuickItem* theTarget);
   //! Flips the section plane when it was hovered, else fits the selection.
   Q_INVOKABLE virtual void mouseButtonDoubleClicked(const QPoint& thePoint, int theButtons, int theModifiers,
-                                                    Corvisto::MouseSource theSource, const QString& theMainAction);
+                                                    PointerInput::MouseSource theSource, const QString& theMainAction);
   //! Queues a zoom step at (x, y), about the centre when either is negative;
   //! steps at one point merge until the next frame. Non-finite: ignored.
   Q_INVOKABLE virtual void UpdateZoom(double theX, double theY, double theDelta);
@@ -423,7 +386,7 @@ public: //! @name QML: pointer, touch and keys (Corvisto_Input.cpp)
   void processViewInput();
 
   //! Gesture of the current drag (GUI thread).
-  MouseGesture ActiveGesture() const { return MouseGesture(myPointerInput.ActiveGesture()); }
+  PointerInput::MouseGesture ActiveGesture() const { return myPointerInput.ActiveGesture(); }
 
 signals:
   //! A left press on empty space.
@@ -472,12 +435,15 @@ public slots:
   //! item included). Nothing while the scene is being filled.
   void onTreeItemsSelected();
 
-public: //! @name used by commands (src/app/Cmd*.cpp)
+public: //! @name used by commands (src/app/Cmd*.cpp, the product's CmdApplyOption_vmx)
   // A command works on the viewer's own members that its purpose needs
   // (context, view, viewer, viewInput, navigation, renderSettings, ...) and
   // reaches the rest of the controller only through the operations of this
-  // section, the value texts of the QML interface (FormatLength() ...),
-  // clearSelection() and the pressedKeysChanged() signal. A command that
+  // section and the entries named here: of the QML interface, the value
+  // texts (FormatLength(), FormatArea(), FormatVolume(), FormatXYZ(),
+  // FormatFloat()), clearSelection(), setNavigationMode(),
+  // SetClipPlaneCapping() and the pressedKeysChanged() signal; of the Qt
+  // Quick item, window() and its QML engine (qmlEngine()). A command that
   // needs more adds a named operation here.
 
   //! The controller mutex (recursive).
@@ -516,6 +482,29 @@ public: //! @name used by commands (src/app/Cmd*.cpp)
   //! "RGB(r, g, b) [name]" when opaque, else "RGBA(r, g, b, a) [name]",
   //! with channels 0 to 255 in sRGB and the nearest named colour.
   static QString formatColor(const Quantity_ColorRGBA& theColor);
+
+  //! Asks the window for a frame.
+  void updateWindow();
+
+  //! Copies the render settings under the controller mutex, lets theEdit
+  //! change the copy and applies it (applyRenderSettings()).
+  int editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit);
+
+  //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
+  //! applied unless the shown style is a wireframe.
+  void setRayTracingMode(int theMode);
+
+  //! The switches the options write; single words read by the GUI and render threads.
+  OptionState& OptionSwitches() { return myOptionSwitches; }
+  const OptionState& OptionSwitches() const { return myOptionSwitches; }
+
+  //! The visualization page and the language service (see setOptionModels()),
+  //! the settings store and the file page's model (not owned; null before
+  //! start-up gives them). GUI thread.
+  OptionListModel* visOptionsModel() const { return myOptionWiring.visModel(); }
+  LangController* langController() const { return myOptionWiring.langController(); }
+  PersistentSettings* persistentSettings() const { return myPersistentSettings; }
+  FilePropertiesModel* filePropertiesModel() const { return myFileProperties.data(); }
 
 public: //! @name used by the product item, the options and the tests
   //! Hasher and map of the key bindings (kept under these names for callers).
@@ -570,10 +559,6 @@ public: //! @name used by the product item, the options and the tests
   //! OcctRenderChange flags of OcctViewer::setRenderSettings().
   int applyRenderSettings(const OcctRenderSettings& theSettings);
 
-  //! Copies the render settings under the controller mutex, lets theEdit
-  //! change the copy and applies it (applyRenderSettings()).
-  int editRenderSettings(const std::function<void(OcctRenderSettings&)>& theEdit);
-
   //! A progress indicator with the controller's memory limit whose percents
   //! arrive, queued, as progressUpdated().
   opencascade::handle<ProgressIndicator> createProgressIndicator();
@@ -592,9 +577,6 @@ public: //! @name used by the product item, the options and the tests
 
   //! Marks every shape-properties report out of date. GUI thread.
   void invalidateShapeProperties();
-
-  //! Asks the window for a frame.
-  void updateWindow();
 
   //! Window size in device pixels: each side times theRatio, rounded.
   static NCollection_Vec2<int> deviceSize(const QSize& theSize, double theRatio);
@@ -624,7 +606,7 @@ public: //! @name used by the product item, the options and the tests
   //! (not owned). GUI thread.
   void setFilePropertiesModel(FilePropertiesModel* theModel) { myFileProperties = theModel; }
 
-  //! @name option pages and the option applier (CmdApplyOption)
+  //! @name option pages (OptionWiring)
   //! Hands over the three option pages and the language service (not owned;
   //! they outlive the item), connects each page's optionChanged() to its
   //! slot and applies every current option: import/export, then general,
@@ -633,13 +615,7 @@ public: //! @name used by the product item, the options and the tests
   //! connected or applied. GUI thread, before the first frame.
   void setOptionModels(OptionListModel* theMain, OptionListModel* theVis, OptionListModel* theImportExport,
                        LangController* theLang);
-  OptionListModel* visOptionsModel() const { return myOptionWiring.visModel(); }
   OptionListModel* importExportOptionsModel() const { return myOptionWiring.importExportModel(); }
-  LangController* langController() const { return myOptionWiring.langController(); }
-  FilePropertiesModel* filePropertiesModel() const { return myFileProperties.data(); }
-  //! The switches the options write; single words read by the GUI and render threads.
-  OptionState& OptionSwitches() { return myOptionSwitches; }
-  const OptionState& OptionSwitches() const { return myOptionSwitches; }
   //! Import/export option changes held while a task runs (GUI thread): the
   //! readers use OCCT's unsynchronised parameter store on the worker.
   int PendingExchangeOptions() const { return myOptionWiring.pendingExchangeOptions(); }
@@ -664,8 +640,6 @@ private:
   OptionState myOptionSwitches;       //!< atomics, see OptionState
 
 public:
-  PersistentSettings* persistentSettings() const { return myPersistentSettings; }
-
   //! Raw mouse motion in walk mode (see RawMouseInput); never consumes an event.
   bool nativeEventFilter(const QByteArray& theEventType, void* theMessage, long* theResult) override;
 
@@ -682,16 +656,14 @@ public:
   //! controller mutex held.
   void finishFrame();
 
-  //! Ray-tracing option: 0 rasterisation, 1 ray tracing, 2 path tracing;
-  //! applied unless the shown style is a wireframe.
-  void setRayTracingMode(int theMode);
+  //! The ray-tracing option (setRayTracingMode()).
   int rayTracingMode() const { return myDisplay.RayTracingMode(); }
 
   //! Makes theMethod (0, 1 or 2; others ignored) the viewer's render method.
   void applyRenderMethod(int theMethod);
 
-  DisplayMode StartupDisplayMode() const { return DisplayMode(myDisplay.Startup()); }
-  DisplayMode PendingDisplayMode() const { return DisplayMode(myDisplay.Pending()); }
+  OcctDisplayMode StartupDisplayMode() const { return myDisplay.Startup(); }
+  OcctDisplayMode PendingDisplayMode() const { return myDisplay.Pending(); }
 
   //! The section state (plane presentation, names, position).
   const SectionState& Section() const { return mySection; }
@@ -699,7 +671,7 @@ public:
   //! Display-mode id stored under "displayMode2" ("smoothshaded_id"); empty
   //! outside 0 to 6. DisplayMode_NB for an unknown id.
   static QString DisplayModeId(int theMode);
-  static DisplayMode DisplayModeOfId(const QString& theId);
+  static OcctDisplayMode DisplayModeOfId(const QString& theId);
 
   //! Index of the standard orientation of theCamera (0 Top ... 7 Iso2), -1 none.
   static int OrientationIndex(const opencascade::handle<Graphic3d_Camera>& theCamera);

@@ -46,10 +46,7 @@ namespace
 
 QString Corvisto::DisplayModeId(int theMode) { return DisplayState::ModeId(theMode); }
 
-Corvisto::DisplayMode Corvisto::DisplayModeOfId(const QString& theId)
-{
-  return DisplayMode(DisplayState::ModeOfId(theId));
-}
+OcctDisplayMode Corvisto::DisplayModeOfId(const QString& theId) { return DisplayState::ModeOfId(theId); }
 
 int Corvisto::OrientationIndex(const opencascade::handle<Graphic3d_Camera>& theCamera)
 {
@@ -82,7 +79,7 @@ void Corvisto::createAisContext()
 
 void Corvisto::setNavigationMode(int theMode)
 {
-  if (theMode < UiNavigateMode_Orbit || theMode > UiNavigateMode_FirstPersonWalk)
+  if (theMode < PointerInput::UiNavigateMode_Orbit || theMode > PointerInput::UiNavigateMode_FirstPersonWalk)
   {
     return;
   }

@@ -272,9 +272,10 @@ void Corvisto::onFileImportFinished(BackgroundTaskPtr theTask, TaskStatus theSta
   }
   flushPendingExchangeOptions();
   // Walking needs a floor the new model may not have: fly instead.
-  if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && visOptionsModel() != nullptr)
+  if (navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && visOptionsModel() != nullptr)
   {
-    visOptionsModel()->setOptionValue(QLatin1String(OptionIds::NavigateMode), int(UiNavigateMode_FirstPersonFlight));
+    visOptionsModel()->setOptionValue(QLatin1String(OptionIds::NavigateMode),
+                                      int(PointerInput::UiNavigateMode_FirstPersonFlight));
   }
   emit openedFileChanged();
   emit importFinished();
@@ -354,7 +355,8 @@ void Corvisto::onAppStateChanged(Qt::ApplicationState theState)
   // Desktop systems never suspend the application: save at every change.
   saveDisplayMode();
   QQuickWindow* aWindow = window();
-  const bool isWalking = navigation.navigationMode == UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
+  const bool isWalking =
+    navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
   switch (theState)
   {
   case Qt::ApplicationInactive:
@@ -462,7 +464,7 @@ void Corvisto::onWindowChanged(QQuickWindow* theWin)
 
   if (view.IsNull() && myPersistentSettings != nullptr)
   {
-    const DisplayMode aStored = DisplayModeOfId(
+    const OcctDisplayMode aStored = DisplayModeOfId(
       myPersistentSettings->value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString());
     myDisplay.SetStored(OcctDisplayMode(aStored), false);
   }

@@ -6,27 +6,6 @@
 #include <QCursor>
 #include <QQuickWindow>
 
-// The pointer input's values are the controller's QML enumerations.
-static_assert(int(Corvisto::MouseSource_PreciseDevice) == int(PointerInput::MouseSource_PreciseDevice)
-                && int(Corvisto::MouseSource_Emulated) == int(PointerInput::MouseSource_Emulated),
-              "mouse sources differ");
-static_assert(int(Corvisto::MouseGesture_None) == int(PointerInput::MouseGesture_None)
-                && int(Corvisto::MouseGesture_Rotate) == int(PointerInput::MouseGesture_Rotate)
-                && int(Corvisto::MouseGesture_RotateIdle) == int(PointerInput::MouseGesture_RotateIdle)
-                && int(Corvisto::MouseGesture_RotateRawInput) == int(PointerInput::MouseGesture_RotateRawInput)
-                && int(Corvisto::MouseGesture_Zoom) == int(PointerInput::MouseGesture_Zoom)
-                && int(Corvisto::MouseGesture_Pan) == int(PointerInput::MouseGesture_Pan)
-                && int(Corvisto::MouseGesture_Selection_Picking) == int(PointerInput::MouseGesture_Selection_Picking)
-                && int(Corvisto::MouseGesture_Selection_RubberBand)
-                     == int(PointerInput::MouseGesture_Selection_RubberBand)
-                && int(Corvisto::MouseGesture_Selection_Polygon) == int(PointerInput::MouseGesture_Selection_Polygon),
-              "mouse gestures differ");
-static_assert(int(Corvisto::UiNavigateMode_Orbit) == int(PointerInput::UiNavigateMode_Orbit)
-                && int(Corvisto::UiNavigateMode_FirstPersonFlight)
-                     == int(PointerInput::UiNavigateMode_FirstPersonFlight)
-                && int(Corvisto::UiNavigateMode_FirstPersonWalk) == int(PointerInput::UiNavigateMode_FirstPersonWalk),
-              "navigation modes differ");
-
 OcctVKey Corvisto::KeyFromQt(int theQtKey) { return CommandTable::KeyFromQt(theQtKey); }
 
 double Corvisto::ThresholdScale() const
@@ -46,29 +25,27 @@ void Corvisto::setToHideCursor(bool theToHide)
 
 // Pointer, wheel and touch: QML and the product call these names; the work is PointerInput's.
 
-void Corvisto::mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers, MouseSource theSource,
-                                  const QString&)
+void Corvisto::mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers,
+                                  PointerInput::MouseSource theSource, const QString&)
 {
-  myPointerInput.mouseButtonPressed(thePoint, theButtons, theModifiers, PointerInput::MouseSource(theSource));
+  myPointerInput.mouseButtonPressed(thePoint, theButtons, theModifiers, theSource);
 }
 
-void Corvisto::mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers, MouseSource theSource,
-                                   const QString&, bool theIsModelNavigationActive)
+void Corvisto::mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
+                                   PointerInput::MouseSource theSource, const QString&, bool theIsModelNavigationActive)
 {
-  myPointerInput.mouseButtonReleased(thePoint, theButtons, theModifiers, PointerInput::MouseSource(theSource),
-                                     theIsModelNavigationActive);
+  myPointerInput.mouseButtonReleased(thePoint, theButtons, theModifiers, theSource, theIsModelNavigationActive);
 }
 
-void Corvisto::mouseButtonDoubleClicked(const QPoint&, int, int, MouseSource, const QString&)
+void Corvisto::mouseButtonDoubleClicked(const QPoint&, int, int, PointerInput::MouseSource, const QString&)
 {
   myPointerInput.mouseButtonDoubleClicked();
 }
 
-void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers, MouseSource theSource,
-                                    const QString&, QQuickItem* theTarget)
+void Corvisto::mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
+                                    PointerInput::MouseSource theSource, const QString&, QQuickItem* theTarget)
 {
-  myPointerInput.mousePositionChanged(thePoint, theButtons, theModifiers, PointerInput::MouseSource(theSource),
-                                      theTarget);
+  myPointerInput.mousePositionChanged(thePoint, theButtons, theModifiers, theSource, theTarget);
 }
 
 void Corvisto::UpdateZoom(double theX, double theY, double theDelta)

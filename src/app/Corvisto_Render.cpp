@@ -253,7 +253,7 @@ void Corvisto::renderFrame()
   viewerUpdatePresentations();
   processViewInput();
   viewerCameraActions();
-  if (navigation.navigationMode == UiNavigateMode_FirstPersonWalk && !context.IsNull())
+  if (navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && !context.IsNull())
   {
     context->ClearDetected();
   }
@@ -288,7 +288,7 @@ void Corvisto::afterRender()
   }
 
   // A style asked for before the frame: applied once, after it.
-  const DisplayMode aMode = DisplayMode(myDisplay.TakePending());
+  const OcctDisplayMode aMode = myDisplay.TakePending();
   if (aMode != DisplayMode_NB)
   {
     myCommands.RunDisplayMode(aMode);

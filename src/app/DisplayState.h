@@ -10,8 +10,8 @@
 //! The display styles of the controller: the one shown now, the one stored
 //! for the next start and the next model, and the one waiting for the end of
 //! a frame; the ray-tracing option and the shifts of the two minor bars.
-//! Values are the OcctDisplayMode values of the controller's DisplayMode;
-//! DisplayMode_NB as the waiting style means none waits.
+//! Styles are display modes (OcctDisplayMode, which QML reads as
+//! Corvisto.DisplayMode_*); DisplayMode_NB as the waiting style means none waits.
 //!
 //! GUI thread, controller mutex (the render thread reads the start-up style
 //! under the mutex when it makes the context).

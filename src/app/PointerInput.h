@@ -12,6 +12,7 @@
 #include <gp_Pnt.hxx>
 
 #include <QByteArray>
+#include <QObject>
 #include <QPoint>
 #include <QRect>
 #include <QRecursiveMutex>
@@ -104,17 +105,22 @@ public:
 //! Threads: the handlers run on the GUI thread; processTouchInput() on the
 //! render thread while the GUI thread waits; processViewInput() on the
 //! render thread under the controller mutex.
+//!
+//! Its enumerations are the ones QML reads through the controller
+//! ("Corvisto.MouseSource_PreciseDevice"): the gadget's meta-object holds them.
 class PointerInput
 {
+  Q_GADGET
 public:
-  //! Origin of a pointer event (the values of Corvisto::MouseSource).
+  //! Origin of a pointer event.
   enum MouseSource
   {
     MouseSource_Emulated = 0,
     MouseSource_PreciseDevice = 1
   };
+  Q_ENUM(MouseSource)
 
-  //! Pointer gestures (the values of Corvisto::MouseGesture).
+  //! Pointer gestures.
   enum MouseGesture
   {
     MouseGesture_None = 0,
@@ -127,14 +133,16 @@ public:
     MouseGesture_Selection_RubberBand = 7,
     MouseGesture_Selection_Polygon = 8
   };
+  Q_ENUM(MouseGesture)
 
-  //! Navigation modes (the values of Corvisto::UiNavigateMode).
+  //! Navigation modes of the view (the viewer's navigation.navigationMode).
   enum UiNavigateMode
   {
     UiNavigateMode_Orbit = 0,
     UiNavigateMode_FirstPersonFlight = 1,
     UiNavigateMode_FirstPersonWalk = 2
   };
+  Q_ENUM(UiNavigateMode)
 
   //! Pointer and touch state; GUI thread only, read by the synchronisation
   //! step while the GUI thread waits.

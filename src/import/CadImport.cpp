@@ -4,6 +4,7 @@
 #include <Message_Messenger.hxx>
 #include <Standard_OutOfMemory.hxx>
 
+#include <cstring>
 #include <string>
 
 #include "document/CadDocument.h"
@@ -43,7 +44,11 @@ void CadImport::SendMessage(const TCollection_AsciiString& theText, Message_Grav
 
 bool CadImport::IsOutOfMemory(const Standard_Failure& theFailure)
 {
-  return theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
+  // OCCT's binary BREP reader catches a failed allocation and throws a plain
+  // failure that names it in its text.
+  const char* aText = theFailure.GetMessageString();
+  return theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory))
+         || (aText != nullptr && std::strstr(aText, "Standard_OutOfMemory") != nullptr);
 }
 
 void CadImport::SendReadFailure(const TCollection_AsciiString& theDetail, const TCollection_AsciiString& thePath,

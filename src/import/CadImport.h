@@ -43,7 +43,8 @@ public:
   //! printer and the user interface pick it up.
   static void SendMessage(const TCollection_AsciiString& theText, Message_Gravity theGravity);
 
-  //! Whether theFailure says that memory ran out (Standard_OutOfMemory).
+  //! Whether theFailure says that memory ran out: a Standard_OutOfMemory, or
+  //! a failure whose text names one.
   static bool IsOutOfMemory(const Standard_Failure& theFailure);
 
   //! Reports a fault or an exception caught inside a reader: theDetail, the

@@ -200,7 +200,7 @@ void KisoViewer::showImportDialog()
 }
 
 void KisoViewer::mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers,
-                                    Corvisto::MouseSource theSource, const QString& theMainAction)
+                                    PointerInput::MouseSource theSource, const QString& theMainAction)
 {
   if ((theButtons & Qt::MiddleButton) != 0)
   {
@@ -210,7 +210,7 @@ void KisoViewer::mouseButtonPressed(const QPoint& thePoint, int theButtons, int 
 }
 
 void KisoViewer::mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
-                                     Corvisto::MouseSource theSource, const QString& theMainAction, bool)
+                                     PointerInput::MouseSource theSource, const QString& theMainAction, bool)
 {
   myIsMiddleButtonHeld.store(false);
   const bool isBlocked = IsPointerBlocked();
@@ -229,7 +229,7 @@ void KisoViewer::mouseButtonReleased(const QPoint& thePoint, int theButtons, int
 }
 
 void KisoViewer::mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
-                                      Corvisto::MouseSource theSource, const QString& theMainAction,
+                                      PointerInput::MouseSource theSource, const QString& theMainAction,
                                       QQuickItem* theTarget)
 {
   myLastPointer.store(packPoint(thePoint));

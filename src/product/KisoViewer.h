@@ -84,6 +84,8 @@ struct NavigationState
 class KisoViewer : public Corvisto, public Vmr::Orbitrax::Navigation3D::CNavigation3D
 {
   Q_OBJECT
+  // QML reads the controller's enumerations under this type's name too.
+  CORVISTO_QML_ENUMS
 
 public:
   //! Interval of the FPS timer in milliseconds.
@@ -140,16 +142,18 @@ public: //! @name QML interface
 
   //! Sets *middle button held* for a middle press; reaches the controller
   //! unless the 3D mouse is moving.
-  void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theSource,
+  void mouseButtonPressed(const QPoint& thePoint, int theButtons, int theModifiers, PointerInput::MouseSource theSource,
                           const QString& theMainAction) override;
   //! Always reaches the controller, with the model navigation active while
   //! the 3D mouse moves (the caller's flag is not used).
-  void mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theSource,
-                           const QString& theMainAction, bool theIsModelNavigationActive = false) override;
+  void mouseButtonReleased(const QPoint& thePoint, int theButtons, int theModifiers,
+                           PointerInput::MouseSource theSource, const QString& theMainAction,
+                           bool theIsModelNavigationActive = false) override;
   //! Keeps the pointer position and whether it moved with the middle button
   //! held; reaches the controller unless the 3D mouse is moving.
-  void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theSource,
-                            const QString& theMainAction, QQuickItem* theTarget) override;
+  void mousePositionChanged(const QPoint& thePoint, int theButtons, int theModifiers,
+                            PointerInput::MouseSource theSource, const QString& theMainAction,
+                            QQuickItem* theTarget) override;
   //! The wheel: a positive delta zooms out. Orthographic cameras take the
   //! controller's zoom step with the negated delta; perspective ones change
   //! their scale here, within THE_MIN_SCALE to THE_MAX_SCALE. Nothing while

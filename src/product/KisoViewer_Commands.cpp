@@ -39,7 +39,7 @@ namespace
     emit theViewer.activateSection();
   }
 
-  template <Corvisto::DisplayMode theMode> void showStyle(KisoViewer& theViewer)
+  template <OcctDisplayMode theMode> void showStyle(KisoViewer& theViewer)
   {
     theViewer.UpdateDisplayModes(theMode);
     emit theViewer.activateStyle();
@@ -61,10 +61,10 @@ namespace
     {Id::MenuOptions, [](KisoViewer& theViewer) { emit theViewer.activateOptions(); }},
     {Id::MenuAbout, [](KisoViewer& theViewer) { emit theViewer.activateAbout(); }},
     {Id::MenuQuit, [](KisoViewer&) { QCoreApplication::quit(); }},
-    {Id::StyleShaded, &showStyle<Corvisto::DisplayMode_SmoothShading>},
-    {Id::StyleShadedEdges, &showStyle<Corvisto::DisplayMode_EdgeShading>},
-    {Id::StyleWireframe, &showStyle<Corvisto::DisplayMode_Wireframe>},
-    {Id::StyleWireframeHiddenLines, &showStyle<Corvisto::DisplayMode_WireframeHLR>},
+    {Id::StyleShaded, &showStyle<DisplayMode_SmoothShading>},
+    {Id::StyleShadedEdges, &showStyle<DisplayMode_EdgeShading>},
+    {Id::StyleWireframe, &showStyle<DisplayMode_Wireframe>},
+    {Id::StyleWireframeHiddenLines, &showStyle<DisplayMode_WireframeHLR>},
     {Id::OrientationTop, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Top>},
     {Id::OrientationLeft, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Left>},
     {Id::OrientationRight, &showOrientation<Corvisto::CmdId_CmdNavigationAction_Right>},

@@ -2,9 +2,8 @@
 
 #include "mesh/MeshData_MeshGProps.h"
 #include "mesh/MeshData_Tools.h"
-#include "viewer/CafShapePrs.h"
+#include "viewer/CafShapePrsWalk.h"
 
-#include <AIS_ListOfInteractive.hxx>
 #include <BRepBndLib.hxx>
 #include <BRepGProp_Domain.hxx>
 #include <BRepGProp_Face.hxx>
@@ -529,37 +528,33 @@ std::vector<MassPropertiesPart> MassPropertiesTool::CollectParts(const opencasca
   {
     return aParts;
   }
-  AIS_ListOfInteractive anObjects;
-  theContext->ObjectsInside(anObjects, AIS_KindOfInteractive_None, -1);
-  for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-  {
-    const opencascade::handle<CafShapePrs> aPrs = OcctContext::getShapePrs(anObjIter.Value());
-    if (aPrs.IsNull())
+  // Erased parts count too, and a connected copy counts as the parts it shows.
+  ForEachShapePrsObject(
+    AllObjects(*theContext),
+    [&](const opencascade::handle<AIS_InteractiveObject>&, const opencascade::handle<CafShapePrs>& thePrs)
     {
-      continue;
-    }
-    // OCCT's material of the presentation: the one the user chose for the
-    // part, else the default style's that the part is shown with. A file's
-    // own style carries no named material (it has none or a user-defined
-    // one), so taking it left every part without mass.
-    const Graphic3d_NameOfMaterial aMaterial = aPrs->Material();
-    for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anIter(aPrs->Owners()); anIter.More();
-         anIter.Next())
-    {
-      const CafShapeOwner& anOwner = *anIter.Value();
-      if (anOwner.label.IsNull() || anOwner.shape.IsNull() || !isCounted(anOwner.label->Id, theIds))
+      // OCCT's material of the presentation: the one the user chose for the
+      // part, else the default style's that the part is shown with. A file's
+      // own style carries no named material (it has none or a user-defined
+      // one), so taking it left every part without mass.
+      const Graphic3d_NameOfMaterial aMaterial = thePrs->Material();
+      for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anIter(thePrs->Owners()); anIter.More();
+           anIter.Next())
       {
-        continue;
+        const CafShapeOwner& anOwner = *anIter.Value();
+        if (anOwner.label.IsNull() || anOwner.shape.IsNull() || !isCounted(anOwner.label->Id, theIds))
+        {
+          continue;
+        }
+        MassPropertiesPart aPart;
+        aPart.Id = anOwner.label->Id;
+        // Without the check: mirrored placements exist in real files.
+        aPart.Shape = anOwner.shape.Located(TopLoc_Location(), false);
+        aPart.Location = anOwner.shape.Location();
+        aPart.Material = aMaterial;
+        aParts.push_back(aPart);
       }
-      MassPropertiesPart aPart;
-      aPart.Id = anOwner.label->Id;
-      // Without the check: mirrored placements exist in real files.
-      aPart.Shape = anOwner.shape.Located(TopLoc_Location(), false);
-      aPart.Location = anOwner.shape.Location();
-      aPart.Material = aMaterial;
-      aParts.push_back(aPart);
-    }
-  }
+    });
   return aParts;
 }
 

@@ -174,7 +174,7 @@ void OcctContext::dropUnbuilt(const Handle(AIS_InteractiveObject)& theObject)
 
 TCollection_AsciiString OcctContext::DisplayName(const Handle(AIS_InteractiveObject)& theObject)
 {
-  const Handle(CafShapePrs) aShapePrs = getShapePrs(theObject);
+  const Handle(CafShapePrs) aShapePrs = ShapePrsShownBy(theObject);
   if (aShapePrs.IsNull())
   {
     return "a part of the scene";
@@ -538,19 +538,11 @@ bool OcctContext::SelectedPoint(gp_Pnt& thePoint, gp_Vec& theDirection, const Ha
 bool OcctContext::UpdateTextureMaps()
 {
   bool hasShapePrs = false;
-  for (AIS_DataMapOfIOStatus::Iterator anIter(myObjects); anIter.More(); anIter.Next())
-  {
-    const Handle(CafShapePrs) aPrs = getShapePrs(anIter.Key());
-    if (!aPrs.IsNull())
-    {
-      aPrs->UpdateTextureMap();
-      hasShapePrs = true;
-    }
-  }
+  ForEachShapePrsObject(AllObjects(*this),
+                        [&](const Handle(AIS_InteractiveObject)&, const Handle(CafShapePrs)& thePrs)
+                        {
+                          thePrs->UpdateTextureMap();
+                          hasShapePrs = true;
+                        });
   return hasShapePrs;
-}
-
-Handle(CafShapePrs) OcctContext::getShapePrs(const Handle(AIS_InteractiveObject)& theObject)
-{
-  return ShapePrsShownBy(theObject);
 }

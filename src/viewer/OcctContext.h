@@ -114,10 +114,6 @@ public:
   //! Rebuilds the textures of every shape presentation; false when there is none.
   bool UpdateTextureMaps();
 
-  //! The shape presentation of an object: the object itself, or the object a
-  //! connected interactive refers to; null otherwise.
-  static opencascade::handle<CafShapePrs> getShapePrs(const opencascade::handle<AIS_InteractiveObject>& theObject);
-
 protected:
   //! Applies theFlags to one object of a pass.
   void pendingUpdateOne(const opencascade::handle<AIS_InteractiveObject>& theObject, int theFlags,

@@ -7,7 +7,7 @@
 #include "models/OptionListModelVisualization.h"
 #include "services/LangController.h"
 #include "services/PersistentSettings.h"
-#include "viewer/CafShapePrs.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include "common/RecordingPrinter.h"
 #include "common/TestWaits.h"
@@ -216,11 +216,11 @@ TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
     bool IsMarked;     //!< shaded modes marked to be updated
   };
   const Case aCases[] = {
-    {"edges go, shaded", true, Corvisto::DisplayMode_SmoothShading, -1, 1, true, true},
-    {"edges come, shaded", true, Corvisto::DisplayMode_Shading, 1, -1, true, true},
-    {"answer unchanged", true, Corvisto::DisplayMode_SmoothShading, 1, 2, false, false},
-    {"edges go, wireframe shown", true, Corvisto::DisplayMode_Wireframe, -1, 1, false, true},
-    {"no colour scale", false, Corvisto::DisplayMode_SmoothShading, -1, 1, false, false},
+    {"edges go, shaded", true, DisplayMode_SmoothShading, -1, 1, true, true},
+    {"edges come, shaded", true, DisplayMode_Shading, 1, -1, true, true},
+    {"answer unchanged", true, DisplayMode_SmoothShading, 1, 2, false, false},
+    {"edges go, wireframe shown", true, DisplayMode_Wireframe, -1, 1, false, true},
+    {"no colour scale", false, DisplayMode_SmoothShading, -1, 1, false, false},
   };
   for (const Case& aCase : aCases)
   {
@@ -234,19 +234,15 @@ TEST_F(MeshEdgesGl, NewLimitRecomputesThePresentationsWhoseEdgesChange)
       }
       myViewer->context->SetDisplayMode(aCase.DisplayMode, false);
       myViewer->defaultStyle->meshEdgesLimit = aCase.OldLimit;
-      AIS_ListOfInteractive anObjects;
-      myViewer->context->DisplayedObjects(anObjects);
-      for (const opencascade::handle<AIS_InteractiveObject>& anObj : anObjects)
+      ForEachShownShapePrs(*myViewer->context,
+                           [&](const opencascade::handle<CafShapePrs>& thePrs) { aShown.push_back(thePrs); });
+      for (const opencascade::handle<CafShapePrs>& aPrs : aShown)
       {
-        if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anObj))
+        ASSERT_GT(aPrs->NbTriangles(), 2) << aCase.Name;
+        // Both shaded modes computed and up to date before the change.
+        for (const int aMode : {2, 3})
         {
-          ASSERT_GT(aPrs->NbTriangles(), 2) << aCase.Name;
-          // Both shaded modes computed and up to date before the change.
-          for (const int aMode : {2, 3})
-          {
-            myViewer->context->MainPrsMgr()->Display(aPrs, aMode);
-          }
-          aShown.push_back(aPrs);
+          myViewer->context->MainPrsMgr()->Display(aPrs, aMode);
         }
       }
       myViewer->context->PendingUpdateClear();

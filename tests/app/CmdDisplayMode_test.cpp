@@ -29,7 +29,7 @@ namespace
     }
   };
 
-  CmdResult run(Corvisto* theController, Corvisto::DisplayMode theMode)
+  CmdResult run(Corvisto* theController, OcctDisplayMode theMode)
   {
     return opencascade::handle<CmdDisplayMode>(new CmdDisplayMode(theController, theMode))->Perform();
   }
@@ -65,14 +65,13 @@ TEST_F(CmdDisplayModeTest, EachStyleBecomesTheContextsAndThePresentations)
   const opencascade::handle<CafShapePrs> aPrs = showBox(aController);
   ASSERT_FALSE(aPrs.IsNull());
   const opencascade::handle<PrsMgr_PresentationManager>& aManager = aController.context->MainPrsMgr();
-  ASSERT_TRUE(aManager->IsDisplayed(aPrs, Corvisto::DisplayMode_SmoothShading));
+  ASSERT_TRUE(aManager->IsDisplayed(aPrs, DisplayMode_SmoothShading));
 
-  const Corvisto::DisplayMode THE_ORDER[] = {Corvisto::DisplayMode_Wireframe,     Corvisto::DisplayMode_Shading,
-                                             Corvisto::DisplayMode_MeshWireframe, Corvisto::DisplayMode_EdgeShading,
-                                             Corvisto::DisplayMode_Shrink,        Corvisto::DisplayMode_WireframeHLR,
-                                             Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_Wireframe};
-  int aPrevious = Corvisto::DisplayMode_SmoothShading;
-  for (Corvisto::DisplayMode aMode : THE_ORDER)
+  const OcctDisplayMode THE_ORDER[] = {DisplayMode_Wireframe,     DisplayMode_Shading,  DisplayMode_MeshWireframe,
+                                       DisplayMode_EdgeShading,   DisplayMode_Shrink,   DisplayMode_WireframeHLR,
+                                       DisplayMode_SmoothShading, DisplayMode_Wireframe};
+  int aPrevious = DisplayMode_SmoothShading;
+  for (OcctDisplayMode aMode : THE_ORDER)
   {
     SCOPED_TRACE(int(aMode));
     ASSERT_EQ(run(&aController, aMode), CmdResult_Done);
@@ -88,24 +87,24 @@ TEST_F(CmdDisplayModeTest, NoneChangesNothingButTheMask)
   HeadlessController aController;
   aController.MakeViewer(true);
   aController.displayModeMask = 99;
-  EXPECT_EQ(run(&aController, Corvisto::DisplayMode_NB), CmdResult_Done);
-  EXPECT_EQ(aController.context->DisplayMode(), int(Corvisto::DisplayMode_SmoothShading));
+  EXPECT_EQ(run(&aController, DisplayMode_NB), CmdResult_Done);
+  EXPECT_EQ(aController.context->DisplayMode(), int(DisplayMode_SmoothShading));
   EXPECT_EQ(aController.displayModeMask, 0);
 
   // Without a view the mask is left alone.
   HeadlessController aNoView;
   aNoView.MakeViewer(false);
   aNoView.displayModeMask = 99;
-  EXPECT_EQ(run(&aNoView, Corvisto::DisplayMode_Shading), CmdResult_Done);
-  EXPECT_EQ(aNoView.context->DisplayMode(), int(Corvisto::DisplayMode_Shading));
+  EXPECT_EQ(run(&aNoView, DisplayMode_Shading), CmdResult_Done);
+  EXPECT_EQ(aNoView.context->DisplayMode(), int(DisplayMode_Shading));
   EXPECT_EQ(aNoView.displayModeMask, 99);
 }
 
 TEST_F(CmdDisplayModeTest, WithoutContextOrControllerItFails)
 {
   Corvisto aController;
-  EXPECT_EQ(run(&aController, Corvisto::DisplayMode_Shading), CmdResult_Fail);
-  EXPECT_EQ(run(nullptr, Corvisto::DisplayMode_Shading), CmdResult_Fail);
+  EXPECT_EQ(run(&aController, DisplayMode_Shading), CmdResult_Fail);
+  EXPECT_EQ(run(nullptr, DisplayMode_Shading), CmdResult_Fail);
 }
 
 // The context is created in the start-up style.

@@ -147,21 +147,21 @@ TEST_F(ShapeProperties, EmptySelectionGivesNothingInEverySection)
   aRoot->appendChild(new TreeItem("x", "0:1:1:999", new TCollection_HAsciiString("0:1:1:999."), aRoot));
   myTree.setRootItem(aRoot);
   myTree.setSelectedTreeItems({myTree.index(0, 0)}, true);
-  EXPECT_TRUE(Report(CmdShapeProperties::Section_Statistics, CmdResult_Fail).isEmpty());
+  EXPECT_TRUE(Report(Corvisto::ShapeProperties_Statistics, CmdResult_Fail).isEmpty());
 
   // While an import fills the document, a valid selection reports nothing either.
   Select({Shapes().AddShape(BRepPrimAPI_MakeBox(1, 1, 1).Shape(), false)});
   myCtrl->SetSceneReady(false);
-  EXPECT_TRUE(Report(CmdShapeProperties::Section_Statistics, CmdResult_Fail).isEmpty());
+  EXPECT_TRUE(Report(Corvisto::ShapeProperties_Statistics, CmdResult_Fail).isEmpty());
   myCtrl->SetSceneReady(true);
-  EXPECT_FALSE(Report(CmdShapeProperties::Section_Statistics).isEmpty());
+  EXPECT_FALSE(Report(Corvisto::ShapeProperties_Statistics).isEmpty());
 }
 
 TEST_F(ShapeProperties, ComputedFromTheExactBox)
 {
   const TDF_Label aBox = Shapes().AddShape(BRepPrimAPI_MakeBox(10, 20, 30).Shape(), false);
   Select({aBox});
-  const QStringList aRows = Report(CmdShapeProperties::Section_BasicComputed);
+  const QStringList aRows = Report(Corvisto::ShapeProperties_BasicComputed);
   EXPECT_EQ(namesOf(aRows), QStringList({"Centroid", "Area", "Volume", "Inertia"}));
   EXPECT_EQ(valueOf(aRows, "Centroid"), XYZ(5, 10, 15));
   EXPECT_EQ(valueOf(aRows, "Area"), myCtrl->FormatArea(2200));
@@ -183,7 +183,7 @@ TEST_F(ShapeProperties, ComputedWithoutFacesIsOnlyAZeroInertia)
     break;
   }
   Select({Shapes().AddShape(anEdge, false)});
-  EXPECT_EQ(Report(CmdShapeProperties::Section_BasicComputed),
+  EXPECT_EQ(Report(Corvisto::ShapeProperties_BasicComputed),
             QStringList({"Inertia", "[ 0, 0, 0 ]\n[ 0, 0, 0 ]\n[ 0, 0, 0 ]"}));
 }
 
@@ -238,7 +238,7 @@ TEST_F(ShapeProperties, ValidationPropertiesStoredInTheDocument)
   {
     myCtrl->Document()->NewDocument();
     Select(aCase.Make(Shapes()));
-    EXPECT_EQ(Report(CmdShapeProperties::Section_BasicValidation), aCase.Expected(*this)) << aCase.Name;
+    EXPECT_EQ(Report(Corvisto::ShapeProperties_BasicValidation), aCase.Expected(*this)) << aCase.Name;
   }
 }
 
@@ -297,7 +297,7 @@ TEST_F(ShapeProperties, StatisticsOfSolidsAndMeshes)
   {
     myCtrl->Document()->NewDocument();
     Select({Shapes().AddShape(aCase.Make(), false)});
-    const QStringList aRows = Report(CmdShapeProperties::Section_Statistics);
+    const QStringList aRows = Report(Corvisto::ShapeProperties_Statistics);
     EXPECT_EQ(namesOf(aRows), aCase.Names) << aCase.Name;
     for (const auto& aCount : aCase.Counts)
     {
@@ -307,7 +307,7 @@ TEST_F(ShapeProperties, StatisticsOfSolidsAndMeshes)
   // The surface mesh's box is the one of its nodes.
   myCtrl->Document()->NewDocument();
   Select({Shapes().AddShape(MeshData_Data::MakeFace(fillMesh(new MeshData_Data())), false)});
-  const QStringList aRows = Report(CmdShapeProperties::Section_Statistics);
+  const QStringList aRows = Report(Corvisto::ShapeProperties_Statistics);
   EXPECT_EQ(valueOf(aRows, "BndBox Delta"), XYZ(1, 2, 3));
 }
 
@@ -356,7 +356,7 @@ TEST_F(ShapeProperties, ColoursOfInstanceReferenceAndFaces)
   for (const Case& aCase : aCases)
   {
     Select(aCase.Labels);
-    EXPECT_EQ(Report(CmdShapeProperties::Section_Materials), aCase.Expected) << aCase.Name;
+    EXPECT_EQ(Report(Corvisto::ShapeProperties_Materials), aCase.Expected) << aCase.Name;
   }
   EXPECT_TRUE(aRedText.startsWith("RGB(255, 0, 0) [")) << aRedText.toStdString();
 }
@@ -375,7 +375,7 @@ TEST_F(ShapeProperties, ControllerEntryPointsFollowTheSelection)
   EXPECT_TRUE(myCtrl->hasShapeProperties(Corvisto::ShapeProperties_BasicValidation));
   EXPECT_EQ(myCtrl->getShapeProperties(Corvisto::ShapeProperties_BasicValidation), QStringList({"None", ""}));
   EXPECT_FALSE(myCtrl->hasShapeProperties(Corvisto::ShapeProperties_Statistics));
-  Report(CmdShapeProperties::Section_Statistics);
+  Report(Corvisto::ShapeProperties_Statistics);
   EXPECT_TRUE(myCtrl->hasShapeProperties(Corvisto::ShapeProperties_Statistics));
   EXPECT_EQ(namesOf(myCtrl->getShapeProperties(Corvisto::ShapeProperties_Statistics)).first(), QString("Vertex"));
   // A new selection makes it out of date.

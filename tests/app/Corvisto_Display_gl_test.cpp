@@ -130,16 +130,16 @@ TEST_F(DisplayGl, NoFramesWhileNothingChangesContinuousRedrawKeepsThemComing)
 
 TEST_F(DisplayGl, WireframeShowsAfterTheNextFrameAndShadingComesBack)
 {
-  myViewer->UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
+  myViewer->UpdateDisplayModes(DisplayMode_Wireframe);
   Grab(); // the frame after which the style is applied
   QCoreApplication::processEvents();
-  EXPECT_EQ(myViewer->context->DisplayMode(), int(Corvisto::DisplayMode_Wireframe));
+  EXPECT_EQ(myViewer->context->DisplayMode(), int(DisplayMode_Wireframe));
   const QImage aWire = Grab();
   // Edges only: almost all of the middle is background again.
   EXPECT_LT(centreDifference(myEmpty, aWire), 0.5 * centreDifference(myEmpty, myModel));
   EXPECT_GT(centreDifference(myEmpty, aWire), 0.0) << "no edges drawn";
 
-  myViewer->UpdateDisplayModes(Corvisto::DisplayMode_SmoothShading);
+  myViewer->UpdateDisplayModes(DisplayMode_SmoothShading);
   Grab();
   QCoreApplication::processEvents();
   EXPECT_LT(centreDifference(myModel, Grab()), 0.02);

@@ -53,25 +53,25 @@ TEST_F(CorvistoDisplay, TwoRequestsBeforeAFrameApplyAndPersistTheSecond)
 {
   HeadlessController aController;
   aController.MakeViewer();
-  ASSERT_EQ(aController.context->DisplayMode(), int(Corvisto::DisplayMode_SmoothShading));
+  ASSERT_EQ(aController.context->DisplayMode(), int(DisplayMode_SmoothShading));
 
-  aController.UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
-  aController.UpdateDisplayModes(Corvisto::DisplayMode_EdgeShading);
-  EXPECT_EQ(aController.CurrentDisplayMode(), Corvisto::DisplayMode_EdgeShading);
-  EXPECT_EQ(aController.PendingDisplayMode(), Corvisto::DisplayMode_EdgeShading);
-  EXPECT_EQ(aController.StartupDisplayMode(), Corvisto::DisplayMode_EdgeShading);
-  EXPECT_EQ(aController.context->DisplayMode(), int(Corvisto::DisplayMode_SmoothShading)) << "not before the frame";
+  aController.UpdateDisplayModes(DisplayMode_Wireframe);
+  aController.UpdateDisplayModes(DisplayMode_EdgeShading);
+  EXPECT_EQ(aController.CurrentDisplayMode(), DisplayMode_EdgeShading);
+  EXPECT_EQ(aController.PendingDisplayMode(), DisplayMode_EdgeShading);
+  EXPECT_EQ(aController.StartupDisplayMode(), DisplayMode_EdgeShading);
+  EXPECT_EQ(aController.context->DisplayMode(), int(DisplayMode_SmoothShading)) << "not before the frame";
 
   aController.afterRender();
-  EXPECT_EQ(aController.context->DisplayMode(), int(Corvisto::DisplayMode_EdgeShading));
-  EXPECT_EQ(aController.PendingDisplayMode(), Corvisto::DisplayMode_NB);
+  EXPECT_EQ(aController.context->DisplayMode(), int(DisplayMode_EdgeShading));
+  EXPECT_EQ(aController.PendingDisplayMode(), DisplayMode_NB);
 
   // Values from QML outside the styles change nothing.
   for (int aBad : {-1, 7, 99, INT_MIN})
   {
     aController.UpdateDisplayModes(aBad);
-    EXPECT_EQ(aController.CurrentDisplayMode(), Corvisto::DisplayMode_EdgeShading) << aBad;
-    EXPECT_EQ(aController.PendingDisplayMode(), Corvisto::DisplayMode_NB) << aBad;
+    EXPECT_EQ(aController.CurrentDisplayMode(), DisplayMode_EdgeShading) << aBad;
+    EXPECT_EQ(aController.PendingDisplayMode(), DisplayMode_NB) << aBad;
   }
 }
 
@@ -87,13 +87,13 @@ TEST_F(CorvistoDisplay, RayTracingFollowsTheShownStyle)
   };
   const Step THE_STEPS[] = {
     {-1, 1, 1},
-    {Corvisto::DisplayMode_Wireframe, -1, 0},
-    {Corvisto::DisplayMode_Shading, -1, 1},
-    {Corvisto::DisplayMode_WireframeHLR, -1, 0},
+    {DisplayMode_Wireframe, -1, 0},
+    {DisplayMode_Shading, -1, 1},
+    {DisplayMode_WireframeHLR, -1, 0},
     {-1, 2, 0}, // still a wireframe on screen, though the start style is shaded
-    {Corvisto::DisplayMode_SmoothShading, -1, 2},
+    {DisplayMode_SmoothShading, -1, 2},
     {-1, 0, 0},
-    {Corvisto::DisplayMode_Shading, -1, 0},
+    {DisplayMode_Shading, -1, 0},
   };
   HeadlessController aController;
   aController.MakeViewer();
@@ -156,12 +156,12 @@ TEST_F(CorvistoDisplay, NavigationModeChangeDropsAPendingRotation)
     bool Dropped;
   };
   const Case THE_CASES[] = {
-    {Corvisto::UiNavigateMode_FirstPersonFlight, 1, true},
-    {Corvisto::UiNavigateMode_FirstPersonFlight, 1, false}, // unchanged: the drag goes on
+    {PointerInput::UiNavigateMode_FirstPersonFlight, 1, true},
+    {PointerInput::UiNavigateMode_FirstPersonFlight, 1, false}, // unchanged: the drag goes on
     {3, 1, false},
     {-1, 1, false},
-    {Corvisto::UiNavigateMode_FirstPersonWalk, 2, true},
-    {Corvisto::UiNavigateMode_Orbit, 0, true},
+    {PointerInput::UiNavigateMode_FirstPersonWalk, 2, true},
+    {PointerInput::UiNavigateMode_Orbit, 0, true},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -293,14 +293,14 @@ TEST_F(CorvistoDisplay, StartStyleIsReadAtAttachAndWrittenAtClose)
   struct Case
   {
     const char* Stored;
-    Corvisto::DisplayMode Expected;
+    OcctDisplayMode Expected;
   };
   const Case THE_CASES[] = {
-    {"wireframe_id", Corvisto::DisplayMode_Wireframe},
-    {"shrink_id", Corvisto::DisplayMode_Shrink},
-    {"display_mode_id", Corvisto::DisplayMode_WireframeHLR},
-    {"no such style", Corvisto::DisplayMode_SmoothShading},
-    {"", Corvisto::DisplayMode_SmoothShading},
+    {"wireframe_id", DisplayMode_Wireframe},
+    {"shrink_id", DisplayMode_Shrink},
+    {"display_mode_id", DisplayMode_WireframeHLR},
+    {"no such style", DisplayMode_SmoothShading},
+    {"", DisplayMode_SmoothShading},
   };
   for (const Case& aCase : THE_CASES)
   {
@@ -319,7 +319,7 @@ TEST_F(CorvistoDisplay, StartStyleIsReadAtAttachAndWrittenAtClose)
     EXPECT_EQ(aController.StartupDisplayMode(), aCase.Expected);
 
     // The style chosen last is the one stored, even a single choice.
-    aController.UpdateDisplayModes(Corvisto::DisplayMode_Shading);
+    aController.UpdateDisplayModes(DisplayMode_Shading);
     QMetaObject::invokeMethod(&aWindow, "closing", Qt::DirectConnection, Q_ARG(QQuickCloseEvent*, nullptr));
     PersistentSettings aReread("Velmora", "viewer", aDir);
     EXPECT_EQ(aReread.value(PersistentSettings::Storage_Local, "displayMode2", QString()).toString(),
@@ -332,7 +332,7 @@ TEST(CorvistoDisplayIds, EachStyleHasItsIdAndBack)
 {
   for (int aMode = 0; aMode < 7; ++aMode)
   {
-    EXPECT_EQ(Corvisto::DisplayModeOfId(Corvisto::DisplayModeId(aMode)), Corvisto::DisplayMode(aMode));
+    EXPECT_EQ(Corvisto::DisplayModeOfId(Corvisto::DisplayModeId(aMode)), OcctDisplayMode(aMode));
   }
   EXPECT_EQ(Corvisto::DisplayModeId(3), QString("smoothshaded_id"));
   EXPECT_TRUE(Corvisto::DisplayModeId(7).isEmpty());

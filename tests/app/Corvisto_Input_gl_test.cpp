@@ -113,10 +113,11 @@ TEST_F(InputGl, PicksReplaceAddAndClearOnEmptySpace)
     aClicks.clear();
     const QPoint aPnt = Pixel(aCase.X, aCase.Z);
     // Hover first: the press asks the context whether anything is detected.
-    myViewer->mousePositionChanged(aPnt, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    myViewer->mousePositionChanged(aPnt, 0, 0, PointerInput::MouseSource_PreciseDevice, QString(), nullptr);
     Frame();
-    myViewer->mouseButtonPressed(aPnt, Qt::LeftButton, aCase.Modifiers, Corvisto::MouseSource_PreciseDevice, QString());
-    myViewer->mouseButtonReleased(aPnt, 0, aCase.Modifiers, Corvisto::MouseSource_PreciseDevice, QString());
+    myViewer->mouseButtonPressed(aPnt, Qt::LeftButton, aCase.Modifiers, PointerInput::MouseSource_PreciseDevice,
+                                 QString());
+    myViewer->mouseButtonReleased(aPnt, 0, aCase.Modifiers, PointerInput::MouseSource_PreciseDevice, QString());
     Frame();
     EXPECT_EQ(Selected(), aCase.Selected) << aCase.Name;
     EXPECT_EQ(aClicks.count(), aCase.Clicks) << aCase.Name;
@@ -124,10 +125,10 @@ TEST_F(InputGl, PicksReplaceAddAndClearOnEmptySpace)
 
   // A middle drag turns the view and leaves the selection alone.
   const QPoint aRight = Pixel(25.0, 5.0);
-  myViewer->mouseButtonPressed(aRight, Qt::MiddleButton, 0, Corvisto::MouseSource_PreciseDevice, QString());
-  myViewer->mousePositionChanged(aRight + QPoint(30, 0), Qt::MiddleButton, 0, Corvisto::MouseSource_PreciseDevice,
+  myViewer->mouseButtonPressed(aRight, Qt::MiddleButton, 0, PointerInput::MouseSource_PreciseDevice, QString());
+  myViewer->mousePositionChanged(aRight + QPoint(30, 0), Qt::MiddleButton, 0, PointerInput::MouseSource_PreciseDevice,
                                  QString(), nullptr);
-  myViewer->mouseButtonReleased(aRight + QPoint(30, 0), 0, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  myViewer->mouseButtonReleased(aRight + QPoint(30, 0), 0, 0, PointerInput::MouseSource_PreciseDevice, QString());
   Frame();
   EXPECT_EQ(Selected(), 0);
 }
@@ -221,7 +222,7 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
   myWindow->requestActivate();
   ASSERT_TRUE(QTest::qWaitForWindowActive(myWindow));
-  myViewer->setNavigationMode(Corvisto::UiNavigateMode_FirstPersonWalk);
+  myViewer->setNavigationMode(PointerInput::UiNavigateMode_FirstPersonWalk);
   myViewer->OptionSwitches().walkMouseFactor = 2.0;
   OcctViewInputBuffer& aGui = myViewer->viewInput.guiBuffer;
   // Covered, the view leaves the requests in the GUI buffer for the test to read.
@@ -230,11 +231,11 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   // The first report starts the gesture; the following ones turn by the gain.
   ASSERT_TRUE(RunXdotool({"mousemove", "--sync", "240", "180"}));
   ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "5", "0"}));
-  for (int anIter = 0; anIter < 500 && myViewer->ActiveGesture() != Corvisto::MouseGesture_RotateRawInput; ++anIter)
+  for (int anIter = 0; anIter < 500 && myViewer->ActiveGesture() != PointerInput::MouseGesture_RotateRawInput; ++anIter)
   {
     QTest::qWait(20);
   }
-  ASSERT_EQ(myViewer->ActiveGesture(), Corvisto::MouseGesture_RotateRawInput) << "no raw motion arrived";
+  ASSERT_EQ(myViewer->ActiveGesture(), PointerInput::MouseGesture_RotateRawInput) << "no raw motion arrived";
   EXPECT_TRUE(aGui.toStartRotation);
   aGui.toRotate = false;
   ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "-3"}));
@@ -261,7 +262,7 @@ TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
     return;
   }
   ASSERT_TRUE(QTest::qWaitForWindowExposed(myWindow));
-  myViewer->setNavigationMode(Corvisto::UiNavigateMode_FirstPersonWalk);
+  myViewer->setNavigationMode(PointerInput::UiNavigateMode_FirstPersonWalk);
   // Pointer moves, not raw reports, drive this mouse-look.
   myViewer->OptionSwitches().toUseRawMouseInput = false;
   const QRect aRect = myWindow->geometry();
@@ -286,18 +287,18 @@ TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
     QCursor::setPos(myWindow->screen(), aRect.topLeft() + aCase.Cursor);
     QTest::qWait(20);
     // The first move starts the mouse-look at its point.
-    myViewer->mousePositionChanged(aCase.Cursor, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    myViewer->mousePositionChanged(aCase.Cursor, 0, 0, PointerInput::MouseSource_PreciseDevice, QString(), nullptr);
     EXPECT_EQ(QCursor::pos(myWindow->screen()), aRect.topLeft() + aCase.Expected) << aCase.Name;
 
     // The next event comes from where the cursor now is, 3 pixels to the
     // right: the rotation goes on from the first point, 3 pixels further.
     const QPoint aNext = aCase.Expected + QPoint(3, 0);
-    myViewer->mousePositionChanged(aNext, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    myViewer->mousePositionChanged(aNext, 0, 0, PointerInput::MouseSource_PreciseDevice, QString(), nullptr);
     EXPECT_TRUE(aGui.toRotate) << aCase.Name;
     EXPECT_EQ(aGui.rotationTarget, Graphic3d_Vec2d(aCase.Cursor.x() + 3, aCase.Cursor.y())) << aCase.Name;
 
     // Leaving mouse-look forgets the jumps.
-    myViewer->mousePositionChanged(aNext, 0, 0, Corvisto::MouseSource_Emulated, QString(), nullptr);
+    myViewer->mousePositionChanged(aNext, 0, 0, PointerInput::MouseSource_Emulated, QString(), nullptr);
     aGui.toRotate = false;
   }
 }
@@ -336,7 +337,7 @@ TEST_F(InputGl, ThePlaneFlipsAtItsArrowAndOnDoubleClickAndFollowsADrag)
   };
   auto aHover = [this](const QPoint& thePnt)
   {
-    myViewer->mousePositionChanged(thePnt, 0, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
+    myViewer->mousePositionChanged(thePnt, 0, 0, PointerInput::MouseSource_PreciseDevice, QString(), nullptr);
     Frame();
   };
   ASSERT_GT(aNormalX(), 0.5);
@@ -354,10 +355,11 @@ TEST_F(InputGl, ThePlaneFlipsAtItsArrowAndOnDoubleClickAndFollowsADrag)
   // A left drag on the plane moves it along its normal with the cursor and
   // picks nothing.
   aHover(aScreen(aGrab));
-  myViewer->mouseButtonPressed(aScreen(aGrab), Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  myViewer->mouseButtonPressed(aScreen(aGrab), Qt::LeftButton, 0, PointerInput::MouseSource_PreciseDevice, QString());
   const QPoint aTarget = aScreen(aGrab + gp_XYZ(6.0, 0.0, 0.0));
-  myViewer->mousePositionChanged(aTarget, Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString(), nullptr);
-  myViewer->mouseButtonReleased(aTarget, 0, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  myViewer->mousePositionChanged(aTarget, Qt::LeftButton, 0, PointerInput::MouseSource_PreciseDevice, QString(),
+                                 nullptr);
+  myViewer->mouseButtonReleased(aTarget, 0, 0, PointerInput::MouseSource_PreciseDevice, QString());
   Frame();
   EXPECT_NEAR(aLocationX(), aStartX + 6.0, 0.5);
   EXPECT_GT(aNormalX(), 0.5);
@@ -367,7 +369,7 @@ TEST_F(InputGl, ThePlaneFlipsAtItsArrowAndOnDoubleClickAndFollowsADrag)
   const double aMovedX = aLocationX();
   aHover(aScreen(anArrowMiddle(false)));
   myViewer->mouseButtonDoubleClicked(aScreen(anArrowMiddle(false)), Qt::LeftButton, 0,
-                                     Corvisto::MouseSource_PreciseDevice, QString());
+                                     PointerInput::MouseSource_PreciseDevice, QString());
   Frame();
   EXPECT_LT(aNormalX(), -0.5);
   EXPECT_NEAR(aLocationX(), aMovedX, 1.0e-6);
@@ -378,10 +380,10 @@ TEST_F(InputGl, ThePlaneFlipsAtItsArrowAndOnDoubleClickAndFollowsADrag)
   const QPoint anArrow = aScreen(anArrowMiddle(true));
   aHover(anArrow + QPoint(0, 60));
   aHover(anArrow);
-  myViewer->mouseButtonPressed(anArrow, Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice, QString());
-  myViewer->mousePositionChanged(anArrow + QPoint(40, 0), Qt::LeftButton, 0, Corvisto::MouseSource_PreciseDevice,
+  myViewer->mouseButtonPressed(anArrow, Qt::LeftButton, 0, PointerInput::MouseSource_PreciseDevice, QString());
+  myViewer->mousePositionChanged(anArrow + QPoint(40, 0), Qt::LeftButton, 0, PointerInput::MouseSource_PreciseDevice,
                                  QString(), nullptr);
-  myViewer->mouseButtonReleased(anArrow + QPoint(40, 0), 0, 0, Corvisto::MouseSource_PreciseDevice, QString());
+  myViewer->mouseButtonReleased(anArrow + QPoint(40, 0), 0, 0, PointerInput::MouseSource_PreciseDevice, QString());
   Frame();
   EXPECT_GT(aNormalX(), 0.5);
   EXPECT_NEAR(aLocationX(), aMovedX, 1.0e-6);

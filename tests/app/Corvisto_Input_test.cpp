@@ -46,7 +46,7 @@ namespace
     }
   };
 
-  const Corvisto::MouseSource THE_PRECISE = Corvisto::MouseSource_PreciseDevice;
+  const PointerInput::MouseSource THE_PRECISE = PointerInput::MouseSource_PreciseDevice;
 
   //! A command that only counts its runs.
   class CountingCommand : public CmdBase
@@ -403,7 +403,7 @@ TEST_F(CorvistoInput, GeneralOptionsSetTheGainsAndTheTwist)
   myCtrl->mouseButtonReleased(QPoint(105, 90), 0, 0, THE_PRECISE, QString());
 
   // Walk: a touch drag of 20 pixels turns half as far.
-  myCtrl->navigation.navigationMode = Corvisto::UiNavigateMode_FirstPersonWalk;
+  myCtrl->navigation.navigationMode = PointerInput::UiNavigateMode_FirstPersonWalk;
   myCtrl->AddTouchPoint(0, 100.0, 100.0);
   myCtrl->Sync();
   myCtrl->UpdateTouchPoint(0, 120.0, 100.0);

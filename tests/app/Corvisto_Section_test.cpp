@@ -49,7 +49,7 @@ namespace
       myController.reset(new HeadlessController());
       myController->context->Display(new AIS_Shape(myBox), 1, 0, false);
       // Walk mode shows the screen-centre marker.
-      myController->navigation.navigationMode = Corvisto::UiNavigateMode_FirstPersonWalk;
+      myController->navigation.navigationMode = PointerInput::UiNavigateMode_FirstPersonWalk;
       myController->viewerUpdatePresentations();
       ASSERT_FALSE(myController->walkMarker.IsNull());
       ASSERT_TRUE(myController->context->IsDisplayed(myController->walkMarker));

@@ -1,11 +1,11 @@
 #include "app/Corvisto.h"
 #include "models/TreeModel.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
-#include <AIS_ListOfInteractive.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDataStd_Name.hxx>
@@ -155,23 +155,17 @@ Window {
     opencascade::handle<CafShapeOwner> OwnerOf(const QModelIndex& theIndex)
     {
       const TCollection_AsciiString anId = myTree->itemForIndex(theIndex)->myPathId->String();
-      AIS_ListOfInteractive anObjects;
-      myViewer->context->ObjectsInside(anObjects);
-      for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-      {
-        if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value()))
+      opencascade::handle<CafShapeOwner> aFound;
+      ForEachShapePrsOwner(
+        AllObjects(*myViewer->context),
+        [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
         {
-          for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners());
-               anOwner.More(); anOwner.Next())
+          if (aFound.IsNull() && theOwner->label->Id->String().StartsWith(anId))
           {
-            if (anOwner.Value()->label->Id->String().StartsWith(anId))
-            {
-              return anOwner.Value();
-            }
+            aFound = theOwner;
           }
-        }
-      }
-      return opencascade::handle<CafShapeOwner>();
+        });
+      return aFound;
     }
 
     void SelectInTree(const QModelIndexList& theList)

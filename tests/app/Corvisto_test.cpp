@@ -6,6 +6,7 @@
 #include "services/PersistentSettings.h"
 #include "services/ScaleController.h"
 
+#include "common/QmlEnums.h"
 #include "common/TaskTestSupport.h"
 #include "support/AppTestEnvironment.h"
 
@@ -325,38 +326,51 @@ TEST(CorvistoEnums, NamesAndValuesThroughTheMetaObject)
 {
   struct Case
   {
+    const QMetaObject* Scope; //!< where the enumeration is declared
     const char* Enum;
     int Count;
     const char* Key;
     int Value;
   };
   const Case THE_CASES[] = {
-    {"CmdId", 22, "CmdId_UNKNOWN", -1},
-    {"CmdId", 22, "CmdId_CmdDelete", 5},
-    {"CmdId", 22, "CmdId_CmdShapeProperties_Materials", 19},
-    {"CmdId", 22, "CmdId_NB", 20},
-    {"DisplayMode", 8, "DisplayMode_Wireframe", 0},
-    {"DisplayMode", 8, "DisplayMode_WireframeHLR", 6},
-    {"DisplayMode", 8, "DisplayMode_NB", 7},
-    {"MouseSource", 2, "MouseSource_PreciseDevice", 1},
-    {"MouseGesture", 9, "MouseGesture_RotateRawInput", 3},
-    {"MouseGesture", 9, "MouseGesture_Selection_Polygon", 8},
-    {"UiNavigateMode", 3, "UiNavigateMode_FirstPersonWalk", 2},
-    {"ShapeProperties", 4, "ShapeProperties_Materials", 3},
+    {&Corvisto::staticMetaObject, "CmdId", 22, "CmdId_UNKNOWN", -1},
+    {&Corvisto::staticMetaObject, "CmdId", 22, "CmdId_CmdDelete", 5},
+    {&Corvisto::staticMetaObject, "CmdId", 22, "CmdId_CmdShapeProperties_Materials", 19},
+    {&Corvisto::staticMetaObject, "CmdId", 22, "CmdId_NB", 20},
+    {&OcctDisplayModes::staticMetaObject, "OcctDisplayMode", 8, "DisplayMode_Wireframe", 0},
+    {&OcctDisplayModes::staticMetaObject, "OcctDisplayMode", 8, "DisplayMode_WireframeHLR", 6},
+    {&OcctDisplayModes::staticMetaObject, "OcctDisplayMode", 8, "DisplayMode_NB", 7},
+    {&PointerInput::staticMetaObject, "MouseSource", 2, "MouseSource_PreciseDevice", 1},
+    {&PointerInput::staticMetaObject, "MouseGesture", 9, "MouseGesture_RotateRawInput", 3},
+    {&PointerInput::staticMetaObject, "MouseGesture", 9, "MouseGesture_Selection_Polygon", 8},
+    {&PointerInput::staticMetaObject, "UiNavigateMode", 3, "UiNavigateMode_FirstPersonWalk", 2},
+    {&Corvisto::staticMetaObject, "ShapeProperties", 4, "ShapeProperties_Materials", 3},
   };
-  const QMetaObject& aMeta = Corvisto::staticMetaObject;
   for (const Case& aCase : THE_CASES)
   {
     SCOPED_TRACE(aCase.Key);
-    const int anIndex = aMeta.indexOfEnumerator(aCase.Enum);
+    const int anIndex = aCase.Scope->indexOfEnumerator(aCase.Enum);
     ASSERT_GE(anIndex, 0);
-    const QMetaEnum anEnum = aMeta.enumerator(anIndex);
+    const QMetaEnum anEnum = aCase.Scope->enumerator(anIndex);
     EXPECT_EQ(anEnum.keyCount(), aCase.Count);
     bool isFound = false;
     EXPECT_EQ(anEnum.keyToValue(aCase.Key, &isFound), aCase.Value);
     EXPECT_TRUE(isFound);
     EXPECT_STREQ(anEnum.valueToKey(aCase.Value), aCase.Key);
   }
+}
+
+// Enumerations declared below the controller (the viewer's display modes,
+// the pointer input's) read under its name in QML as its own do.
+TEST(CorvistoEnums, QmlReadsEveryKeyUnderTheControllersName)
+{
+  AppTest::App();
+  static const int THE_TYPE = qmlRegisterType<Corvisto>("VmxEnumProbe", 1, 0, "Corvisto");
+  ASSERT_GE(THE_TYPE, 0);
+  const QmlEnums::KeyValues aKeys = QmlEnums::Declared(
+    {&Corvisto::staticMetaObject, &OcctDisplayModes::staticMetaObject, &PointerInput::staticMetaObject});
+  ASSERT_EQ(aKeys.size(), 22 + 8 + 2 + 9 + 3 + 4);
+  EXPECT_EQ(QmlEnums::Mismatches("VmxEnumProbe 1.0", "Corvisto", aKeys).join(", ").toStdString(), "");
 }
 
 // ---------------------------------------------------------------------------

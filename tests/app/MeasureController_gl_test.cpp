@@ -1,11 +1,11 @@
 #include "app/Corvisto.h"
 #include "app/MeasureController.h"
+#include "viewer/CafShapePrsWalk.h"
 
 #include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
-#include <AIS_ListOfInteractive.hxx>
 #include <BRep_Tool.hxx>
 #include <Geom_Point.hxx>
 #include <TopExp.hxx>
@@ -121,26 +121,17 @@ Window {
       std::vector<gp_Pnt> aPoints;
       {
         QMutexLocker aLocker(&myViewer->Mutex());
-        AIS_ListOfInteractive anObjects;
-        myViewer->context->DisplayedObjects(anObjects);
-        for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-        {
-          const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value());
-          if (aPrs.IsNull())
-          {
-            continue;
-          }
-          for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners());
-               anOwner.More(); anOwner.Next())
+        ForEachShownShapePrsOwner(
+          *myViewer->context,
+          [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
           {
             TopTools_IndexedMapOfShape aVertices;
-            TopExp::MapShapes(anOwner.Value()->shape, TopAbs_VERTEX, aVertices);
+            TopExp::MapShapes(theOwner->shape, TopAbs_VERTEX, aVertices);
             for (int anIndex = 1; anIndex <= aVertices.Extent(); ++anIndex)
             {
               aPoints.push_back(BRep_Tool::Pnt(TopoDS::Vertex(aVertices(anIndex))));
             }
-          }
-        }
+          });
       }
       const QPoint aMiddle(myWindow->width() / 2, myWindow->height() / 2);
       std::vector<QPoint> aPixels;

@@ -2,6 +2,7 @@
 // files, files that yield nothing to show, and STEP files whose translation
 // faults inside OCCT.
 
+#include "import/CadImport.h"
 #include "import/CadImportFactory.h"
 #include "support/ImportTestSupport.h"
 
@@ -11,6 +12,8 @@
 #include <Message_ProgressIndicator.hxx>
 #include <OSD.hxx>
 #include <STEPControl_Writer.hxx>
+#include <Standard_DomainError.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TopoDS_Compound.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
@@ -337,4 +340,29 @@ TEST_F(ReaderFailures, FaultingStepLeavesNothingOpen)
   EXPECT_EQ(0, aLog->Count(Message_Fail)) << aLog->Dump();
   EXPECT_EQ(1, nbFreeShapes(aDoc));
   EXPECT_NEAR(1.0, aProgress->GetPosition(), 1e-9);
+}
+
+// Every reader tells memory running out in the same words, however OCCT let
+// it through: as its own exception, or as a plain failure that names it.
+TEST(ReaderFailureText, MemoryRunningOutIsKnownByTypeOrByName)
+{
+  const struct
+  {
+    const char* Name;
+    Handle(Standard_Failure) Failure;
+    bool IsOutOfMemory;
+  } aCases[] = {
+    {"out of memory", new Standard_OutOfMemory("Standard_MMgrRaw::Allocate(): malloc failed"), true},
+    {"out of memory, no text", new Standard_OutOfMemory(), true},
+    {"plain failure naming it", new Standard_Failure("Exception of type Standard_OutOfMemory occurred"), true},
+    {"plain failure", new Standard_Failure("Unknown shape type"), false},
+    {"other failure", new Standard_DomainError("Standard_Out Of Memory"), false},
+    {"no text", new Standard_Failure(), false},
+  };
+  for (const auto& aCase : aCases)
+  {
+    EXPECT_EQ(CadImport::IsOutOfMemory(*aCase.Failure), aCase.IsOutOfMemory) << aCase.Name;
+  }
+  EXPECT_EQ(CadImport::ReadFailureText("/a/b.brep", true).ToCString(),
+            std::string("Not enough memory to read /a/b.brep"));
 }

@@ -16,7 +16,11 @@
 #include <BRepPrimAPI_MakeCylinder.hxx>
 #include <Interface_Static.hxx>
 #include <STEPCAFControl_Writer.hxx>
+#include <STEPControl_Reader.hxx>
 #include <STEPControl_Writer.hxx>
+#include <StepData_StepModel.hxx>
+#include <StepShape_Edge.hxx>
+#include <StepShape_OrientedEdge.hxx>
 #include <TDataStd_Name.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
 #include <gp_Trsf.hxx>
@@ -288,7 +292,7 @@ namespace
        theText = withData(theText, nestedList(20));
        return std::vector<std::string>{};
      }},
-    // OCCT reads a reference to a label the file lacks as no entity.
+    // A label the file lacks past the last record is read as no entity.
     {"oriented edge on an edge the file lacks",
      [](std::string& theText)
      {
@@ -389,6 +393,20 @@ TEST(StepScanTest, ReadsTheTextAsOcctDoes)
     {"blocks, missing label only in a string or a comment", "#1=A('#9');&SCOPE #1=A('it''s #9')/* #9 */;", ""},
     {"blocks, missing label past a long's range", "&SCOPE #1=A(#12345678901234567890123);#1=A('');",
      "it defines entity #1 twice and refers to #-1, which it does not define"},
+    // A label the file lacks is read as the record of that number. The head's
+    // FILE_NAME makes records 1 to 3 (its two inner lists, then itself).
+    {"missing label is the entity's own record", "#10=ORIENTED_EDGE('',*,*,#4,.T.);", loopOf("#10")},
+    {"missing label is a record of the head", "#10=ORIENTED_EDGE('',*,*,#3,.T.);", ""},
+    {"missing label past the last record", "#10=ORIENTED_EDGE('',*,*,#5,.T.);", ""},
+    {"each inner list is a record before its entity", "#1=A((1),(2,(3)));#2=B(#8);", loopOf("#2")},
+    {"an empty list is a record", "#1=A(());#2=B(#6);", loopOf("#2")},
+    {"a typed parameter is a record", "#1=A(LENGTH_MEASURE(1.));#2=B(#6);", loopOf("#2")},
+    {"each part of a complex entity is a record, the whole none", "#1=(A()B());#2=C(#6);", loopOf("#2")},
+    {"parentheses in strings and comments make no record", "#1=A('(x)',/*()*/1);#2=B(#5);", loopOf("#2")},
+    {"a record of another entity on the loop", "#1=A(#2);#2=B(#4);", loopOf("#1")},
+    {"blocks and a label the file lacks", "#1=A(#2) &SCOPE #2=B(#3); ENDSCOPE;",
+     "entity #2 refers to #3, which it does not define"},
+    {"blocks and a label past the last record", "#1=A(#2) &SCOPE #2=B(#9); ENDSCOPE;", ""},
   };
   for (const auto& aCase : aCases)
   {
@@ -396,6 +414,47 @@ TEST(StepScanTest, ReadsTheTextAsOcctDoes)
     EXPECT_EQ(scanText(aText), aCase.Found) << aCase.Name;
     EXPECT_EQ(scanStream(aText), aCase.Found) << aCase.Name;
   }
+}
+
+// Where a reference to a label the file lacks lands is OCCT's to say: the
+// scan finds a loop exactly where OCCT's reader makes the oriented edge its
+// own edge.
+TEST(StepScanTest, MissingLabelsLandWhereOcctPutsThem)
+{
+  OcctTranslators::InitStep();
+  TempDir aDir;
+  const std::string aHead = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('a (b)'),'2;1');\n"
+                            "FILE_NAME('x','y',('z'),(''),'','','');\nFILE_SCHEMA(('AUTOMOTIVE_DESIGN'));\n"
+                            "ENDSEC;\nDATA;\n";
+  const std::string aBody = "#1001 = CARTESIAN_POINT('',(0.,0.,0.));\n"
+                            "#1002 = VERTEX_POINT('',#1001);\n"
+                            "#1003 = (LENGTH_UNIT() NAMED_UNIT(*) SI_UNIT(.MILLI.,.METRE.));\n"
+                            "#1004 = UNCERTAINTY_MEASURE_WITH_UNIT(LENGTH_MEASURE(1.E-07),#1003,'(d',\n'e)');\n"
+                            "/* ((#1005)) */ #1005 = EDGE_CURVE('',#1002,#1002,#1001,.T.);\n"
+                            "#1006 = (GEOMETRIC_REPRESENTATION_CONTEXT(3) GLOBAL_UNIT_ASSIGNED_CONTEXT((#1003))\n"
+                            "  REPRESENTATION_CONTEXT('',''));\n"
+                            "#1007 = VMX_NOT_A_STEP_TYPE('',());\n"
+                            "#1008 = EDGE_CURVE('it''s (',#1002,#1002,#1001,.F.);\n";
+  int aNbLoops = 0;
+  for (int aLabel = 1; aLabel <= 30; ++aLabel)
+  {
+    SCOPED_TRACE(aLabel);
+    const std::string aText =
+      aHead + aBody + "#9000 = ORIENTED_EDGE('',*,*,#" + std::to_string(aLabel) + ",.T.);\n" + THE_TAIL;
+    const std::string aPath = aDir.Write("probe.step", aText);
+    STEPControl_Reader aReader;
+    ASSERT_EQ(aReader.ReadFile(aPath.c_str()), IFSelect_RetDone);
+    const Handle(StepData_StepModel) aModel = aReader.StepModel();
+    bool isOwnEdge = false;
+    for (Standard_Integer anIndex = 1; anIndex <= aModel->NbEntities(); ++anIndex)
+    {
+      const Handle(StepShape_OrientedEdge) anEdge = Handle(StepShape_OrientedEdge)::DownCast(aModel->Value(anIndex));
+      isOwnEdge = isOwnEdge || (!anEdge.IsNull() && anEdge->EdgeElement() == anEdge);
+    }
+    EXPECT_EQ(scanText(aText), isOwnEdge ? loopOf("#9000") : "");
+    aNbLoops += isOwnEdge ? 1 : 0;
+  }
+  EXPECT_EQ(aNbLoops, 1) << "the probe's own record lies among the labels tried";
 }
 
 TEST(StepScanTest, FindsWhatLiesPastTheReadBuffer)
@@ -443,11 +502,43 @@ TEST(StepScanTest, DamagedFixturesAreFoundAndSoundOnesPass)
   }
 }
 
+namespace
+{
+  //! Reads thePath in a child, where OCCT's reader may end the process or
+  //! loop until the alarm does, and expects it refused as damaged with one of
+  //! theMessages: the only message when the scan refused it before OCCT read,
+  //! else the last, after what OCCT's loader said of the text.
+  void expectRefused(const std::string& thePath, const std::vector<std::string>& theMessages, bool theIsAfterLoad)
+  {
+    GTEST_FLAG_SET(death_test_style, "fast");
+    const auto readDamaged = [&]()
+    {
+      ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
+      bool isRefused = false;
+      {
+        // Gone before exit(), which destroys nothing: the leak checker sees the child's end.
+        const std::string aResult = importResult(thePath);
+        const std::string aLast = aResult.substr(aResult.rfind('\n') + 1);
+        for (const std::string& aMessage : theMessages)
+        {
+          const std::string aRefusal = "File '" + thePath + "' is damaged: " + aMessage;
+          isRefused = isRefused || (theIsAfterLoad ? aLast == aRefusal && aLast != aResult : aResult == aRefusal);
+        }
+        if (!isRefused)
+        {
+          std::fprintf(stderr, "%s\n", aResult.c_str());
+        }
+      }
+      std::exit(isRefused ? 0 : 1);
+    };
+    EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
+  }
+} // namespace
+
 TEST(StepScanDeathTest, DamagedFilesAreRefusedBeforeOcctReads)
 {
   TempDir aDir;
   const std::string aWritten = writtenStep(aDir, "AP214IS");
-  GTEST_FLAG_SET(death_test_style, "fast");
   for (const Fixture& aFixture : THE_FIXTURES)
   {
     SCOPED_TRACE(aFixture.Name);
@@ -459,28 +550,36 @@ TEST(StepScanDeathTest, DamagedFilesAreRefusedBeforeOcctReads)
       EXPECT_EQ(importResult(aPath), "");
       continue;
     }
-    // In a child: should the scan miss it, OCCT's reader ends the process,
-    // or loops until the alarm ends it.
-    const auto readDamaged = [&]()
-    {
-      ::alarm(unsigned(TestWaits::Ms(60000) / 1000));
-      bool isRefused = false;
-      {
-        // Gone before exit(), which destroys nothing: the leak checker sees the child's end.
-        const std::string aResult = importResult(aPath);
-        for (const std::string& aMessage : anExpected)
-        {
-          isRefused = isRefused || aResult == "File '" + aPath + "' is damaged: " + aMessage;
-        }
-        if (!isRefused)
-        {
-          std::fprintf(stderr, "%s\n", aResult.c_str());
-        }
-      }
-      std::exit(isRefused ? 0 : 1);
-    };
-    EXPECT_EXIT(readDamaged(), ::testing::ExitedWithCode(0), "");
+    expectRefused(aPath, anExpected, false);
   }
+}
+
+// OCCT's check of an edge loop follows an oriented edge's edge until the
+// stack ends when a label the file lacks makes the edge its own.
+TEST(StepScanDeathTest, OrientedEdgeOnItsOwnRecordIsRefused)
+{
+  TempDir aDir;
+  // The head makes records 1 to 3; #1 is record 4.
+  const std::string aPath =
+    aDir.Write("own_record.step", THE_HEAD
+                                    + "#1 = ORIENTED_EDGE('',*,*,#4,.T.);\n#2 = EDGE_LOOP('',(#1));\n"
+                                      "#3 = FACE_OUTER_BOUND('',#2,.T.);\n"
+                                    + THE_TAIL);
+  expectRefused(aPath, {loopOf("#1")}, false);
+}
+
+// Text outside the grammar is resolved by OCCT's parser in ways the scan
+// does not follow: here OCCT reads the oriented edge's missing #5 as itself
+// (the scan counts #1's stray C(2) as record 5). The model OCCT loaded is
+// searched for loops again before its checks and translators follow them.
+TEST(StepScanDeathTest, LoopOnlyOcctMakesIsRefusedBeforeItIsFollowed)
+{
+  TempDir aDir;
+  const std::string aText = "ISO-10303-21;\nHEADER;\nFILE_NAME('a',(''),(''));\nENDSEC;\nDATA;\n"
+                            "#1 = (A(1) B{;} C(2));\n#2 = ORIENTED_EDGE('',*,*,#5,.T.);\n#3 = EDGE_LOOP('',(#2));\n"
+                            + THE_TAIL;
+  ASSERT_EQ(scanText(aText), "");
+  expectRefused(aDir.Write("outside_grammar.step", aText), {loopOf("#2")}, true);
 }
 
 TEST(StepScanTest, FilesOcctReadsPass)

@@ -349,7 +349,7 @@ TEST_F(KisoViewerNavigationGl, CommandsChangeTheViewAndSignalQml)
 
   EXPECT_EQ(myViewer->SetActiveCommand("ID_STYLE_WIREFRAME"), 0);
   Frames();
-  EXPECT_EQ(myViewer->CurrentDisplayMode(), Corvisto::DisplayMode_Wireframe);
+  EXPECT_EQ(myViewer->CurrentDisplayMode(), DisplayMode_Wireframe);
   EXPECT_EQ(aStyle.count(), 1);
 
   EXPECT_EQ(myViewer->SetActiveCommand("ID_SECTION_X"), 0);
@@ -516,7 +516,7 @@ TEST_F(KisoViewerNavigationGl, MiddleButtonRuleAndMotionFlag)
   ASSERT_TRUE(myViewer->setWindowHandle(0));
   WaitForSample();
   Frames();
-  const Corvisto::MouseSource aMouse = Corvisto::MouseSource_PreciseDevice;
+  const PointerInput::MouseSource aMouse = PointerInput::MouseSource_PreciseDevice;
   KinelibValue aMotion{};
   aMotion.type = bool_type;
   aMotion.l = 1;
@@ -573,7 +573,7 @@ TEST_F(KisoViewerNavigationGl, PointerHitAndTargetFollowTheCamera)
   WaitForSample();
   Frames();
   const double aRatio = myWindow->devicePixelRatio();
-  const Corvisto::MouseSource aMouse = Corvisto::MouseSource_PreciseDevice;
+  const PointerInput::MouseSource aMouse = PointerInput::MouseSource_PreciseDevice;
 
   // Pointer positions in item pixels, away from the centre on both axes,
   // in both projections.

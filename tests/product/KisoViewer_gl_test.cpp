@@ -168,7 +168,7 @@ TEST_F(KisoViewerGl, SampleShowsAndWheelAndMiddleDragMoveIt)
   EXPECT_GT(anIn, aStart * 12 / 10) << "rolling the wheel back did not zoom in";
 
   const QImage aBefore = Shot();
-  const Corvisto::MouseSource aMouse = Corvisto::MouseSource_PreciseDevice;
+  const PointerInput::MouseSource aMouse = PointerInput::MouseSource_PreciseDevice;
   myViewer->mouseButtonPressed(QPoint(320, 240), Qt::MiddleButton, 0, aMouse, QString());
   for (int aStep = 1; aStep <= 5; ++aStep)
   {
@@ -188,7 +188,7 @@ TEST_F(KisoViewerGl, MiddleDragRunsTheFpsTimerUnderAutoQuality)
   myViewer->onOptionChanged("QualityOptions", 0);
   QSignalSpy aStarts(myViewer, &KisoViewer::startFPSTimer);
   QSignalSpy aStops(myViewer, &KisoViewer::stopFPSTimer);
-  const Corvisto::MouseSource aMouse = Corvisto::MouseSource_PreciseDevice;
+  const PointerInput::MouseSource aMouse = PointerInput::MouseSource_PreciseDevice;
   myViewer->mouseButtonPressed(QPoint(320, 240), Qt::MiddleButton, 0, aMouse, QString());
   bool wasActive = false;
   for (int aStep = 1; aStep <= 6; ++aStep)

@@ -1,6 +1,7 @@
 #include "import/FileFormatTable.h"
 #include "product/KisoViewer.h"
 
+#include "common/QmlEnums.h"
 #include "common/TaskTestSupport.h"
 #include "common/TestFolders.h"
 #include "common/TestWaits.h"
@@ -66,7 +67,7 @@ namespace
     void applyGraphicalQuality(int theLevel) override { Applied.push_back(theLevel); }
   };
 
-  const Corvisto::MouseSource THE_PRECISE = Corvisto::MouseSource_PreciseDevice;
+  const PointerInput::MouseSource THE_PRECISE = PointerInput::MouseSource_PreciseDevice;
 
   //! A widget application on the offscreen platform for each test: the
   //! other tests of this program make and drop their own.
@@ -115,6 +116,18 @@ namespace
     }
     return aResult;
   }
+}
+
+// QML reads the controller's enumerations under the product item's name
+// ("KisoViewer.UiNavigateMode_Orbit"), those declared below the controller too.
+TEST_F(KisoViewerTest, QmlReadsEveryControllerKeyUnderTheProductName)
+{
+  static const int THE_TYPE = qmlRegisterType<KisoViewer>("VmxEnumProbe", 1, 0, "KisoViewer");
+  ASSERT_GE(THE_TYPE, 0);
+  const QmlEnums::KeyValues aKeys = QmlEnums::Declared(
+    {&Corvisto::staticMetaObject, &OcctDisplayModes::staticMetaObject, &PointerInput::staticMetaObject});
+  ASSERT_FALSE(aKeys.isEmpty());
+  EXPECT_EQ(QmlEnums::Mismatches("VmxEnumProbe 1.0", "KisoViewer", aKeys).join(", ").toStdString(), "");
 }
 
 TEST(KisoViewerRules, FrameRateSmoothsAndChoosesTheLevel)
@@ -561,7 +574,7 @@ TEST_F(KisoViewerTest, PointerStandsAsideWhileThe3dMouseMoves)
   aViewer.set3dMouseMoving(true);
   aViewer.mouseButtonPressed(QPoint(40, 30), Qt::MiddleButton, 0, THE_PRECISE, QString());
   EXPECT_TRUE(aViewer.isMiddleButtonHeld());
-  EXPECT_EQ(aViewer.ActiveGesture(), Corvisto::MouseGesture_None) << "the press reached the controller";
+  EXPECT_EQ(aViewer.ActiveGesture(), PointerInput::MouseGesture_None) << "the press reached the controller";
   aViewer.mouseButtonPressed(QPoint(40, 30), Qt::LeftButton, 0, THE_PRECISE, QString());
   EXPECT_EQ(aViewer.Gui().selectionKind, 0) << "a pick was queued";
   aViewer.mousePositionChanged(QPoint(-5, 70), Qt::MiddleButton, 0, THE_PRECISE, QString(), nullptr);
@@ -574,10 +587,10 @@ TEST_F(KisoViewerTest, PointerStandsAsideWhileThe3dMouseMoves)
   // the release while the 3D mouse moves still ends it.
   aViewer.set3dMouseMoving(false);
   aViewer.mouseButtonPressed(QPoint(40, 30), Qt::MiddleButton, 0, THE_PRECISE, QString());
-  EXPECT_EQ(aViewer.ActiveGesture(), Corvisto::MouseGesture_Rotate);
+  EXPECT_EQ(aViewer.ActiveGesture(), PointerInput::MouseGesture_Rotate);
   aViewer.set3dMouseMoving(true);
   aViewer.mouseButtonReleased(QPoint(40, 30), 0, 0, THE_PRECISE, QString());
-  EXPECT_EQ(aViewer.ActiveGesture(), Corvisto::MouseGesture_None);
+  EXPECT_EQ(aViewer.ActiveGesture(), PointerInput::MouseGesture_None);
   EXPECT_FALSE(aViewer.isMiddleButtonHeld());
   aViewer.mousePositionChanged(QPoint(50, 30), 0, 0, THE_PRECISE, QString(), nullptr);
   EXPECT_FALSE(aViewer.isMovedWhileHeld());

@@ -465,7 +465,7 @@ namespace
                  aCut = modelPixels(aShot(), aBackground);
                  aViewer->setClipPlaneNormal("OFF", 1);
                  aBack = modelPixels(aShot(), aBackground);
-                 aViewer->UpdateDisplayModes(Corvisto::DisplayMode_Wireframe);
+                 aViewer->UpdateDisplayModes(DisplayMode_Wireframe);
                  aWire = modelPixels(aShot(), aBackground);
                  isDone = true;
                  aMain->close();

@@ -327,8 +327,9 @@ namespace
     QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::ShiftModifier, viewerPoint(400, 300));
     const QList<Call> aPresses = callsNamed("mouseButtonPressed");
     ASSERT_EQ(aPresses.size(), 1);
-    EXPECT_EQ(aPresses.first().args, (QVariantList{QPoint(400, 300), int(Qt::LeftButton), int(Qt::ShiftModifier),
-                                                   int(Corvisto::MouseSource_PreciseDevice), QString("rotate_orbit")}));
+    EXPECT_EQ(aPresses.first().args,
+              (QVariantList{QPoint(400, 300), int(Qt::LeftButton), int(Qt::ShiftModifier),
+                            int(PointerInput::MouseSource_PreciseDevice), QString("rotate_orbit")}));
     const QList<Call> aReleases = callsNamed("mouseButtonReleased");
     ASSERT_EQ(aReleases.size(), 1);
     // The buttons still held: none.

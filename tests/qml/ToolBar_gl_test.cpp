@@ -32,7 +32,7 @@ namespace
   protected:
     void SetUp() override
     {
-      RecordingViewer::DisplayMode() = Corvisto::DisplayMode_SmoothShading;
+      RecordingViewer::DisplayMode() = DisplayMode_SmoothShading;
       RecordingViewer::ClipNormal() = "OFF";
       load();
     }
@@ -311,9 +311,9 @@ namespace
 
   TEST_F(ToolBarTest, StylePanelHighlightsTheCurrentModeAndSetsTheChosenOne)
   {
-    const StyleCase aCases[] = {{Corvisto::DisplayMode_SmoothShading, 0}, {Corvisto::DisplayMode_EdgeShading, 1},
-                                {Corvisto::DisplayMode_Wireframe, 2},     {Corvisto::DisplayMode_WireframeHLR, 3},
-                                {Corvisto::DisplayMode_Shading, 0},       {Corvisto::DisplayMode_Shrink, 0}};
+    const StyleCase aCases[] = {{DisplayMode_SmoothShading, 0}, {DisplayMode_EdgeShading, 1},
+                                {DisplayMode_Wireframe, 2},     {DisplayMode_WireframeHLR, 3},
+                                {DisplayMode_Shading, 0},       {DisplayMode_Shrink, 0}};
     for (const StyleCase& aCase : aCases)
     {
       RecordingViewer::DisplayMode() = aCase.mode;
@@ -322,8 +322,8 @@ namespace
       ASSERT_NE(aPanel, nullptr);
       EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), aCase.highlighted) << "mode " << aCase.mode;
     }
-    const int aModes[] = {Corvisto::DisplayMode_SmoothShading, Corvisto::DisplayMode_EdgeShading,
-                          Corvisto::DisplayMode_Wireframe, Corvisto::DisplayMode_WireframeHLR};
+    const int aModes[] = {DisplayMode_SmoothShading, DisplayMode_EdgeShading, DisplayMode_Wireframe,
+                          DisplayMode_WireframeHLR};
     QQuickItem* aPanel = openPanel("style");
     for (int anIndex = 0; anIndex < 4; ++anIndex)
     {

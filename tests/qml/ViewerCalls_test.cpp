@@ -1,12 +1,18 @@
 // Every method the main windows call on their viewer item by name, and the
 // panels on the viewer handed to them, exists on that item's type: the calls
 // are plain QML calls, and a misspelt or renamed method would only fail when
-// the user reaches that line.
+// the user reaches that line. The same for the enumeration keys they read
+// on the viewer types.
 #include "app/Corvisto.h"
 #include "product/KisoViewer.h"
 
+#include "common/QmlEnums.h"
+#include "common/TaskTestSupport.h"
+#include "support/RecordingViewer.h"
+
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSet>
@@ -114,5 +120,60 @@ namespace
     // The pattern does see the panels' calls.
     EXPECT_TRUE(aCallers.contains("ContextMenu.qml")) << aCallers.join(' ').toStdString();
     EXPECT_TRUE(aCallers.contains("AboutWindow_vmx.qml")) << aCallers.join(' ').toStdString();
+  }
+
+  // "Corvisto.DisplayMode_Shading", "KisoViewer.UiNavigateMode_Orbit": each
+  // key the QML files read on a viewer type is one of the controller's
+  // enumerations, wherever it is declared, and QML reads its value under that
+  // name: on the product item and on the window tests' stand-in for it too.
+  TEST(ViewerCalls, EveryEnumerationKeyReadsItsValue)
+  {
+    TaskTestSupport::App();
+    static const bool THE_REGISTERED = []()
+    {
+      qmlRegisterType<Corvisto>("VmxEnumProbe", 1, 0, "Corvisto");
+      qmlRegisterType<KisoViewer>("VmxEnumProbe", 1, 0, "KisoViewer");
+      qmlRegisterType<RecordingViewer>("VmxEnumProbe", 1, 0, "RecordingViewer");
+      return true;
+    }();
+    ASSERT_TRUE(THE_REGISTERED);
+    QMap<QString, int> aDeclared;
+    for (const QPair<QString, int>& aKey : QmlEnums::Declared(
+           {&Corvisto::staticMetaObject, &OcctDisplayModes::staticMetaObject, &PointerInput::staticMetaObject}))
+    {
+      aDeclared.insert(aKey.first, aKey.second);
+    }
+    const QDir aDir(QStringLiteral(VMX_SOURCE_DIR "/src/qml"));
+    const QStringList aFiles = aDir.entryList({"*.qml"}, QDir::Files, QDir::Name);
+    ASSERT_FALSE(aFiles.isEmpty());
+    static const QRegularExpression THE_KEY("(?<![\\w.])(Corvisto|KisoViewer)\\.([A-Z]\\w*)");
+    QMap<QString, QmlEnums::KeyValues> aRead; // type name -> keys read on it
+    for (const QString& aName : aFiles)
+    {
+      QFile aFile(aDir.filePath(aName));
+      ASSERT_TRUE(aFile.open(QIODevice::ReadOnly | QIODevice::Text)) << aName.toStdString();
+      const QString aQml = QString::fromUtf8(aFile.readAll());
+      for (auto aMatch = THE_KEY.globalMatch(aQml); aMatch.hasNext();)
+      {
+        const QRegularExpressionMatch aKey = aMatch.next();
+        EXPECT_TRUE(aDeclared.contains(aKey.captured(2)))
+          << aName.toStdString() << ": " << aKey.captured(0).toStdString();
+        const QPair<QString, int> aPair(aKey.captured(2), aDeclared.value(aKey.captured(2), -2));
+        if (!aRead[aKey.captured(1)].contains(aPair))
+        {
+          aRead[aKey.captured(1)].append(aPair);
+        }
+      }
+    }
+    // The pattern does see both names.
+    ASSERT_TRUE(aRead.value("Corvisto").contains({"DisplayMode_SmoothShading", DisplayMode_SmoothShading}));
+    ASSERT_TRUE(aRead.value("KisoViewer").contains({"UiNavigateMode_Orbit", PointerInput::UiNavigateMode_Orbit}));
+    EXPECT_EQ(QmlEnums::Mismatches("VmxEnumProbe 1.0", "Corvisto", aRead.value("Corvisto")).join(", ").toStdString(),
+              "");
+    for (const char* aType : {"KisoViewer", "RecordingViewer"})
+    {
+      EXPECT_EQ(QmlEnums::Mismatches("VmxEnumProbe 1.0", aType, aRead.value("KisoViewer")).join(", ").toStdString(),
+                "");
+    }
   }
 }

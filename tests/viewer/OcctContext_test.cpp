@@ -5,7 +5,6 @@
 #include "viewer/CafShapeDrawer.h"
 #include "viewer/OcctDisplayMode.h"
 
-#include <AIS_ConnectedInteractive.hxx>
 #include <AIS_Shape.hxx>
 #include <BRepMesh_IncrementalMesh.hxx>
 #include <BRepPrimAPI_MakeCylinder.hxx>
@@ -518,14 +517,6 @@ TEST(OcctContext, DetachingErasesHighlightsAndClearDocumentEmptiesAll)
   EXPECT_FALSE(aHover->IsDisplayed());
   aPrs->SetContext(aScene.Ctx);
 
-  // getShapePrs: the presentation itself or through a connected object.
-  EXPECT_EQ(aPrs, OcctContext::getShapePrs(aPrs));
-  Handle(CafShapePrs) aFree =
-    new CafShapePrs(CafShapeStyle(), OcctPrsDataSource_Shape, CafShapePrs::CafSelMode_Geometry);
-  Handle(AIS_ConnectedInteractive) aConnected = new AIS_ConnectedInteractive();
-  aConnected->Connect(aFree);
-  EXPECT_EQ(aFree, OcctContext::getShapePrs(aConnected));
-  EXPECT_TRUE(OcctContext::getShapePrs(new AIS_Shape(ViewerTestKit::Box(1.0))).IsNull());
   EXPECT_TRUE(aScene.Ctx->UpdateTextureMaps());
 
   aScene.Ctx->PendingUpdateAdd(aPrs, OcctUpdateFlags_RecomputePrs);

@@ -14,6 +14,9 @@
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <IGESGeom_TransformationMatrix.hxx>
+#include <Interface_EntityIterator.hxx>
+#include <Interface_GeneralLib.hxx>
+#include <Interface_GeneralModule.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -23,8 +26,10 @@
 #include <STEPControl_Reader.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
-#include <Standard_OutOfMemory.hxx>
+#include <StepData_Protocol.hxx>
 #include <StepData_StepModel.hxx>
+// Not self-contained: needs Standard_CString and Standard_EXPORT first.
+#include <StepFile_Read.hxx>
 #include <Transfer_TransientProcess.hxx>
 
 #include <TDF_LabelSequence.hxx>
@@ -33,10 +38,10 @@
 #include <XSControl_TransferReader.hxx>
 #include <XSControl_WorkSession.hxx>
 #include <cstdlib>
-#include <cstring>
 
 #include <fstream>
 #include <functional>
+#include <vector>
 
 IMPLEMENT_STANDARD_RTTIEXT(CadImportShape, CadImport)
 
@@ -85,7 +90,7 @@ namespace
     void Take(const Standard_Failure& theFailure)
     {
       Text = theFailure.GetMessageString();
-      IsOutOfMemory = theFailure.IsKind(STANDARD_TYPE(Standard_OutOfMemory));
+      IsOutOfMemory = CadImport::IsOutOfMemory(theFailure);
     }
   };
 
@@ -164,23 +169,99 @@ namespace
     catch (const Standard_Failure& theFailure)
     {
       theError.Take(theFailure);
-      // The binary reader catches a failed allocation and throws a plain
-      // failure that names it in its text.
-      const char* aText = theFailure.GetMessageString();
-      theError.IsOutOfMemory =
-        theError.IsOutOfMemory || (aText != nullptr && std::strstr(aText, "Standard_OutOfMemory") != nullptr);
     }
     return false;
   }
 
-  //! Reads the STEP or IGES model, from theStream when given, else from thePath.
-  bool guardedReadModel(XSControl_Reader& theReader, const char* thePath, std::istream* theStream,
-                        IFSelect_ReturnStatus& theStatus, GuardFailure& theError)
+  //! Reads the IGES model from thePath.
+  bool guardedReadModel(XSControl_Reader& theReader, const char* thePath, IFSelect_ReturnStatus& theStatus,
+                        GuardFailure& theError)
   {
     try
     {
       OCC_CATCH_SIGNALS
-      theStatus = theStream != nullptr ? theReader.ReadStream(thePath, *theStream) : theReader.ReadFile(thePath);
+      theStatus = theReader.ReadFile(thePath);
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError.Take(theFailure);
+    }
+    return false;
+  }
+
+  //! Loads the STEP model from theStream as the session would, but without
+  //! the session's check pass: that follows references, and loops among
+  //! them must be found first.
+  bool guardedLoadStep(const Handle(XSControl_WorkSession)& theSession, const char* thePath, std::istream& theStream,
+                       Handle(StepData_StepModel)& theModel, IFSelect_ReturnStatus& theStatus, GuardFailure& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      const Handle(StepData_Protocol) aProtocol = Handle(StepData_Protocol)::DownCast(theSession->Protocol());
+      theModel = new StepData_StepModel();
+      const Standard_Integer aResult = aProtocol.IsNull() ? 1 : StepFile_Read(thePath, &theStream, theModel, aProtocol);
+      theStatus = aResult == 0 ? IFSelect_RetDone : (aResult < 0 ? IFSelect_RetError : IFSelect_RetFail);
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError.Take(theFailure);
+    }
+    return false;
+  }
+
+  //! The references of the loaded entities as OCCT resolved them (where the
+  //! text's labels do not say, it makes its own choice): entity number i + 1
+  //! refers to the entities whose numbers less one are theRefs[theFirst[i]] ..
+  //! theRefs[theFirst[i + 1] - 1].
+  bool guardedReferences(const Handle(XSControl_WorkSession)& theSession, const Handle(StepData_StepModel)& theModel,
+                         std::vector<size_t>& theFirst, std::vector<int32_t>& theRefs, GuardFailure& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      const Interface_GeneralLib aLibrary(theSession->Protocol());
+      const Standard_Integer aNbEntities = theModel->NbEntities();
+      theFirst.reserve(size_t(aNbEntities) + 1);
+      for (Standard_Integer anIndex = 1; anIndex <= aNbEntities; ++anIndex)
+      {
+        theFirst.push_back(theRefs.size());
+        const Handle(Standard_Transient)& anEntity = theModel->Value(anIndex);
+        Handle(Interface_GeneralModule) aModule;
+        Standard_Integer aCase = 0;
+        if (anEntity.IsNull() || !aLibrary.Select(anEntity, aModule, aCase))
+        {
+          continue;
+        }
+        Interface_EntityIterator aShared;
+        aModule->FillShared(theModel, aCase, anEntity, aShared);
+        for (aShared.Start(); aShared.More(); aShared.Next())
+        {
+          theRefs.push_back(int32_t(theModel->Number(aShared.Value())) - 1);
+        }
+      }
+      theFirst.push_back(theRefs.size());
+      return true;
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theError.Take(theFailure);
+    }
+    return false;
+  }
+
+  //! Hands the loaded model to the session, which checks it and prepares its transfer.
+  bool guardedSetModel(const Handle(XSControl_WorkSession)& theSession, const Handle(StepData_StepModel)& theModel,
+                       const char* thePath, GuardFailure& theError)
+  {
+    try
+    {
+      OCC_CATCH_SIGNALS
+      theSession->SetModel(theModel);
+      theSession->SetLoadedFile(thePath);
+      theSession->InitTransferReader(4);
       return true;
     }
     catch (const Standard_Failure& theFailure)
@@ -539,15 +620,47 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
   const TCollection_AsciiString aReadPath = isStream ? thePath : theFile.DescriptorPath();
   // Entities defined through themselves and lists nested without end send
   // OCCT's reader into recursion until the stack ends, or into endless loops.
+  const auto refuseDamaged = [&thePath](const CadImportStepScan::Finding& theFinding)
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + theFinding.Text(),
+                           Message_Fail);
+    return false;
+  };
   const CadImportStepScan::Finding aFinding = isStream && isOpen ? scanStep(aStream) : CadImportStepScan::Finding();
   if (aFinding.Kind != CadImportStepScan::Problem::None)
   {
-    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aFinding.Text(),
-                           Message_Fail);
-    return false;
+    return refuseDamaged(aFinding);
   }
   IFSelect_ReturnStatus aStatus = IFSelect_RetFail;
-  if (isOpen && !guardedReadModel(theReader, aReadPath.ToCString(), isStream ? &aStream : nullptr, aStatus, anError))
+  bool isGuarded = true;
+  if (isOpen && isStream)
+  {
+    Handle(StepData_StepModel) aModel;
+    isGuarded = guardedLoadStep(aSession, aReadPath.ToCString(), aStream, aModel, aStatus, anError);
+    if (isGuarded && aStatus == IFSelect_RetDone)
+    {
+      // Where the text leaves it open (a label the file lacks, text outside
+      // the grammar), OCCT resolves references its own way: loops are looked
+      // for again in what it loaded, before anything follows them.
+      std::vector<size_t> aFirst;
+      std::vector<int32_t> aRefs;
+      isGuarded = guardedReferences(aSession, aModel, aFirst, aRefs, anError);
+      const int64_t aLoop = isGuarded ? CadImportStepScan::FindLoop(aFirst, aRefs) : -1;
+      if (aLoop >= 0)
+      {
+        CadImportStepScan::Finding aLoaded;
+        aLoaded.Kind = CadImportStepScan::Problem::Cycle;
+        aLoaded.Entity = TCollection_AsciiString("#") + aModel->IdentLabel(aModel->Value(int(aLoop) + 1));
+        return refuseDamaged(aLoaded);
+      }
+      isGuarded = isGuarded && guardedSetModel(aSession, aModel, aReadPath.ToCString(), anError);
+    }
+  }
+  else if (isOpen)
+  {
+    isGuarded = guardedReadModel(theReader, aReadPath.ToCString(), aStatus, anError);
+  }
+  if (!isGuarded)
   {
     clearSession(aSession);
     CadImport::SendReadFailure(TCollection_AsciiString("Exception raised during ") + theKind + " import\n["

@@ -59,6 +59,10 @@ namespace
     //! References of entity i are Refs[First[i]] .. Refs[First[i + 1]).
     std::vector<size_t> First;
     std::vector<int32_t> Refs;
+    //! Records OCCT's reader made before entity i's: a reference to a label
+    //! the file lacks is read as the record of that number.
+    std::vector<int64_t> RecordsBefore;
+    int64_t Records = 0; //!< records made in all
     bool HasScope = false;
     bool IsTooDeep = false;
     bool IsDeepInEntity = false; //!< the nesting is inside an entity's statement ...
@@ -101,6 +105,7 @@ namespace
             else if (aClass == CharClass::Word || (aClass == CharClass::WordHead && myIsInOtherWord))
             {
               myIsInOtherWord = true;
+              myHasWord = true;
             }
             else
             {
@@ -172,6 +177,8 @@ namespace
       {
         First.push_back(Refs.size());
         Labels.push_back(aLabel);
+        RecordsBefore.push_back(Records);
+        myHasWord = false;
         myCurrent = aLabel;
         myHasCurrent = true;
       }
@@ -254,6 +261,7 @@ namespace
 
       if (isWordChar(theChar))
       {
+        myHasWord = true;
         if (myIsInOtherWord)
         {
           return;
@@ -300,6 +308,11 @@ namespace
         myHasDigits = false;
         return;
       case '(':
+        if (myDepth == 0)
+        {
+          // "(A(...) B(...))": each part is a record, the whole is none.
+          myIsComplex = !myHasWord;
+        }
         if (++myDepth > CadImportStepScan::THE_MAX_DEPTH)
         {
           IsTooDeep = true;
@@ -308,11 +321,19 @@ namespace
         }
         return;
       case ')':
+        // OCCT's reader makes a record of each list it closes: an entity's
+        // parameters, each list nested in them, each part of a complex entity.
+        if (myDepth > 0 && !(myDepth == 1 && myIsComplex))
+        {
+          ++Records;
+        }
         myDepth = std::max(0, myDepth - 1);
         return;
       case ';':
         myDepth = 0;
         myHasCurrent = false;
+        myHasWord = false;
+        myIsComplex = false;
         return;
       default:
         return;
@@ -329,6 +350,8 @@ namespace
     int myDepth = 0;                 //!< parentheses open in the statement
     bool myHasCurrent = false;       //!< inside the statement of an entity defined
     int32_t myCurrent = 0;           //!< its label
+    bool myHasWord = false;          //!< a word since the statement began
+    bool myIsComplex = false;        //!< the statement is a complex entity
   };
 
   TCollection_AsciiString labelText(int64_t theLabel)
@@ -416,51 +439,53 @@ namespace
     int32_t myTwice = 0;
   };
 
-  //! An entity reachable from itself through theRefs (resolved to entities,
-  //! negative where none); -1 when there is none. Depth-first without
-  //! recursion: chains are as long as the file makes them.
-  int64_t findLoop(const std::vector<size_t>& theFirst, const std::vector<int32_t>& theRefs)
+} // namespace
+
+// Depth-first without recursion: chains are as long as the file makes them.
+int64_t CadImportStepScan::FindLoop(const std::vector<size_t>& theFirst, const std::vector<int32_t>& theRefs)
+{
+  const size_t aNbEntities = theFirst.size() - 1;
+  // 0 not seen, 1 on the current path, 2 done.
+  std::vector<uint8_t> aState(aNbEntities, 0);
+  std::vector<std::pair<int32_t, size_t>> aPath; // entity, its next reference
+  for (size_t aRoot = 0; aRoot < aNbEntities; ++aRoot)
   {
-    const size_t aNbEntities = theFirst.size() - 1;
-    // 0 not seen, 1 on the current path, 2 done.
-    std::vector<uint8_t> aState(aNbEntities, 0);
-    std::vector<std::pair<int32_t, size_t>> aPath; // entity, its next reference
-    for (size_t aRoot = 0; aRoot < aNbEntities; ++aRoot)
+    if (aState[aRoot] != 0)
     {
-      if (aState[aRoot] != 0)
+      continue;
+    }
+    aState[aRoot] = 1;
+    aPath.emplace_back(int32_t(aRoot), theFirst[aRoot]);
+    while (!aPath.empty())
+    {
+      std::pair<int32_t, size_t>& aTop = aPath.back();
+      if (aTop.second == theFirst[size_t(aTop.first) + 1])
+      {
+        aState[size_t(aTop.first)] = 2;
+        aPath.pop_back();
+        continue;
+      }
+      const int32_t aChild = theRefs[aTop.second++];
+      if (aChild < 0)
       {
         continue;
       }
-      aState[aRoot] = 1;
-      aPath.emplace_back(int32_t(aRoot), theFirst[aRoot]);
-      while (!aPath.empty())
+      if (aState[size_t(aChild)] == 1)
       {
-        std::pair<int32_t, size_t>& aTop = aPath.back();
-        if (aTop.second == theFirst[size_t(aTop.first) + 1])
-        {
-          aState[size_t(aTop.first)] = 2;
-          aPath.pop_back();
-          continue;
-        }
-        const int32_t aChild = theRefs[aTop.second++];
-        if (aChild < 0)
-        {
-          continue;
-        }
-        if (aState[size_t(aChild)] == 1)
-        {
-          return aChild;
-        }
-        if (aState[size_t(aChild)] == 0)
-        {
-          aState[size_t(aChild)] = 1;
-          aPath.emplace_back(aChild, theFirst[size_t(aChild)]);
-        }
+        return aChild;
+      }
+      if (aState[size_t(aChild)] == 0)
+      {
+        aState[size_t(aChild)] = 1;
+        aPath.emplace_back(aChild, theFirst[size_t(aChild)]);
       }
     }
-    return -1;
   }
+  return -1;
+}
 
+namespace
+{
   CadImportStepScan::Finding judge(Lexer& theLexer)
   {
     CadImportStepScan::Finding aFinding;
@@ -492,13 +517,35 @@ namespace
       }
       aFinding.Entity.Clear();
     }
-    // Which of a block's labels a reference means is not followed here:
-    // such references take no part in the search for loops.
-    for (int32_t& aRef : theLexer.Refs)
+    // OCCT reads a reference to a label the file lacks as the record of that
+    // number: the entity whose statement made it, maybe the referring one
+    // itself. Blocks make records this scan does not count, so there such a
+    // reference is refused. Which of a block's labels a reference means is
+    // not followed here: such references take no part in the search for loops.
+    const std::vector<int64_t>& aBefore = theLexer.RecordsBefore;
+    for (size_t anEntity = 0; anEntity + 1 < theLexer.First.size(); ++anEntity)
     {
-      aRef = anIndex.Find(aRef);
+      for (size_t aRefIndex = theLexer.First[anEntity]; aRefIndex < theLexer.First[anEntity + 1]; ++aRefIndex)
+      {
+        int32_t& aRef = theLexer.Refs[aRefIndex];
+        const int32_t aFound = anIndex.Find(aRef);
+        if (aFound != THE_UNRESOLVED || aRef <= 0 || aRef > theLexer.Records)
+        {
+          aRef = aFound;
+          continue;
+        }
+        if (theLexer.HasScope)
+        {
+          aFinding.Kind = CadImportStepScan::Problem::Unresolved;
+          aFinding.Entity = labelText(theLexer.Labels[anEntity]);
+          aFinding.Missing = labelText(aRef);
+          return aFinding;
+        }
+        // The last entity with fewer records before it than aRef.
+        aRef = int32_t(std::upper_bound(aBefore.begin(), aBefore.end(), int64_t(aRef) - 1) - aBefore.begin()) - 1;
+      }
     }
-    const int64_t aLoop = findLoop(theLexer.First, theLexer.Refs);
+    const int64_t aLoop = CadImportStepScan::FindLoop(theLexer.First, theLexer.Refs);
     if (aLoop >= 0)
     {
       aFinding.Kind = CadImportStepScan::Problem::Cycle;
@@ -522,6 +569,8 @@ TCollection_AsciiString CadImportStepScan::Finding::Text() const
   case Problem::MissingInBlocks:
     return TCollection_AsciiString("it defines entity ") + Entity + " twice and refers to " + Missing
            + ", which it does not define";
+  case Problem::Unresolved:
+    return TCollection_AsciiString("entity ") + Entity + " refers to " + Missing + ", which it does not define";
   case Problem::Cycle:
     return TCollection_AsciiString("entity ") + Entity + " is defined through itself";
   }

@@ -4,7 +4,9 @@
 #include <TCollection_AsciiString.hxx>
 
 #include <cstddef>
+#include <cstdint>
 #include <iosfwd>
+#include <vector>
 
 //! One pass over the text of a STEP file, before OCCT's reader sees it, for
 //! the damage that reader does not survive.
@@ -12,11 +14,13 @@
 //! OCCT follows references between entities without a depth or loop guard:
 //! an entity reachable from itself sends its check pass or its translators
 //! into recursion until the stack ends, or into a loop that never ends
-//! (oriented shells). A list nested thousands deep in an entity of a type it
-//! does not know is read by recursion per level. And when a label is defined
-//! twice, it resolves references by a search that, for a label it has no
-//! record of, reads memory it never wrote. A reference to a label the file
-//! lacks is otherwise harmless: OCCT reads it as no entity.
+//! (oriented shells). A reference to a label the file lacks is no exception:
+//! OCCT reads it as the record of that number, the entity whose statement
+//! made the N-th record (each closed list is one), so it can close a loop as
+//! well. A list nested thousands deep in an entity of a type it does not know
+//! is read by recursion per level. And when a label is defined twice, it
+//! resolves references by a search that, for a label it has no record of,
+//! reads memory it never wrote.
 //!
 //! The text is tokenised as OCCT's reader does: "#12" followed by '=' (blanks
 //! and tabs between) defines entity 12, any other "#12" refers to it; a
@@ -37,6 +41,7 @@ public:
     TooDeep,         //!< a statement nests its lists deeper than THE_MAX_DEPTH
     DefinedTwice,    //!< a label defined twice in a file without &SCOPE blocks
     MissingInBlocks, //!< a label defined twice (blocks) and a reference to one defined nowhere
+    Unresolved,      //!< blocks and a reference to a label defined nowhere that OCCT would follow
     Cycle            //!< an entity reachable from itself
   };
 
@@ -44,8 +49,9 @@ public:
   struct Finding
   {
     Problem Kind = Problem::None;
-    TCollection_AsciiString Entity; //!< on the loop, nested too deep, or defined twice; empty for text outside entities
-    TCollection_AsciiString Missing; //!< MissingInBlocks only: the label referred to
+    TCollection_AsciiString
+      Entity; //!< on the loop, nested too deep, defined twice, or referring; empty for text outside entities
+    TCollection_AsciiString Missing; //!< MissingInBlocks and Unresolved: the label referred to
 
     //! What follows "File '...' is damaged: "; empty for Problem::None.
     TCollection_AsciiString Text() const;
@@ -56,6 +62,11 @@ public:
 
   //! Scans a whole text held in memory.
   static Finding Check(const char* theData, size_t theSize);
+
+  //! An entity reachable from itself, found without recursion: entity i
+  //! refers to theRefs[theFirst[i]] .. theRefs[theFirst[i + 1] - 1] (indices;
+  //! negative ones refer to nothing). Its index; -1 when there is none.
+  static int64_t FindLoop(const std::vector<size_t>& theFirst, const std::vector<int32_t>& theRefs);
 };
 
 #endif

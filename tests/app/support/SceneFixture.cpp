@@ -2,8 +2,8 @@
 
 #include "AppTestEnvironment.h"
 #include "ViewerScene.h"
+#include "viewer/CafShapePrsWalk.h"
 
-#include <AIS_ListOfInteractive.hxx>
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <STEPCAFControl_Writer.hxx>
 #include <TDataStd_Name.hxx>
@@ -174,22 +174,15 @@ namespace AppTest
   {
     std::set<std::string> aShown;
     QMutexLocker aLocker(&myViewer->Mutex());
-    AIS_ListOfInteractive anObjects;
-    myViewer->context->DisplayedObjects(anObjects);
-    for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-    {
-      if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value()))
+    ForEachShownShapePrsOwner(
+      *myViewer->context,
+      [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
       {
-        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More();
-             anOwner.Next())
+        if (theOwner->label->Style.IsVisible())
         {
-          if (anOwner.Value()->label->Style.IsVisible())
-          {
-            aShown.insert(PathOfId(anOwner.Value()->label->Id->String()));
-          }
+          aShown.insert(PathOfId(theOwner->label->Id->String()));
         }
-      }
-    }
+      });
     return aShown;
   }
 
@@ -229,22 +222,15 @@ namespace AppTest
     }
     const TCollection_AsciiString anId = anItem->myPathId->String();
     QMutexLocker aLocker(&myViewer->Mutex());
-    AIS_ListOfInteractive anObjects;
-    myViewer->context->ObjectsInside(anObjects, AIS_KindOfInteractive_None, -1);
-    for (AIS_ListOfInteractive::Iterator anIter(anObjects); anIter.More(); anIter.Next())
-    {
-      if (const opencascade::handle<CafShapePrs> aPrs = opencascade::handle<CafShapePrs>::DownCast(anIter.Value()))
+    ForEachShapePrsOwner(
+      AllObjects(*myViewer->context),
+      [&](const opencascade::handle<CafShapePrs>&, const opencascade::handle<CafShapeOwner>& theOwner)
       {
-        for (NCollection_Sequence<opencascade::handle<CafShapeOwner>>::Iterator anOwner(aPrs->Owners()); anOwner.More();
-             anOwner.Next())
+        if (theOwner->label->Id->String().StartsWith(anId))
         {
-          if (anOwner.Value()->label->Id->String().StartsWith(anId))
-          {
-            aList.push_back(anOwner.Value());
-          }
+          aList.push_back(theOwner);
         }
-      }
-    }
+      });
     return aList;
   }
 

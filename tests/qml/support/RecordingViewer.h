@@ -30,6 +30,8 @@ QList<RecordedCall> callsNamed(const QString& theName);
 class RecordingViewer : public Corvisto
 {
   Q_OBJECT
+  // Registered as the product's viewer: QML reads the controller's enumerations under its name.
+  CORVISTO_QML_ENUMS
 public:
   //! Whether import requests go on to the controller after being recorded.
   static bool& ToImport()
@@ -43,23 +45,23 @@ public:
     record("onFileListImport", {thePaths, theType, theToAdd});
     return ToImport() ? Corvisto::onFileListImport(thePaths, theType, theToAdd) : true;
   }
-  Q_INVOKABLE void mouseButtonPressed(QPoint thePoint, int theButtons, int theModifiers, Corvisto::MouseSource theFlags,
-                                      QString theMainAction)
+  Q_INVOKABLE void mouseButtonPressed(QPoint thePoint, int theButtons, int theModifiers,
+                                      PointerInput::MouseSource theFlags, QString theMainAction)
   {
     record("mouseButtonPressed", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
   Q_INVOKABLE void mouseButtonReleased(QPoint thePoint, int theButtons, int theModifiers,
-                                       Corvisto::MouseSource theFlags, QString theMainAction)
+                                       PointerInput::MouseSource theFlags, QString theMainAction)
   {
     record("mouseButtonReleased", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
   Q_INVOKABLE void mousePositionChanged(QPoint thePoint, int theButtons, int theModifiers,
-                                        Corvisto::MouseSource theFlags, QString theMainAction, QQuickItem*)
+                                        PointerInput::MouseSource theFlags, QString theMainAction, QQuickItem*)
   {
     record("mousePositionChanged", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
   Q_INVOKABLE void mouseButtonDoubleClicked(QPoint thePoint, int theButtons, int theModifiers,
-                                            Corvisto::MouseSource theFlags, QString theMainAction)
+                                            PointerInput::MouseSource theFlags, QString theMainAction)
   {
     record("mouseButtonDoubleClicked", {thePoint, theButtons, theModifiers, int(theFlags), theMainAction});
   }
@@ -159,7 +161,7 @@ public:
   Q_PROPERTY(int selectedMaterial READ recordedMaterial WRITE setRecordedMaterial NOTIFY shapePropertiesChanged)
   static int& DisplayMode()
   {
-    static int THE_MODE = Corvisto::DisplayMode_SmoothShading;
+    static int THE_MODE = DisplayMode_SmoothShading;
     return THE_MODE;
   }
   static QString& ClipNormal()

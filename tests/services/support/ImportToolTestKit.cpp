@@ -2,8 +2,8 @@
 
 #include "common/OcctTranslators.h"
 #include "common/TaskTestSupport.h"
+#include "viewer/CafShapePrsWalk.h"
 
-#include <AIS_ListOfInteractive.hxx>
 #include <BRepTools.hxx>
 #include <Interface_Static.hxx>
 #include <OpenGl_GraphicDriver.hxx>
@@ -43,21 +43,15 @@ namespace ImportToolTestKit
   std::vector<Handle(CafShapeOwner)> Scene::DisplayedOwners() const
   {
     std::vector<Handle(CafShapeOwner)> anOwners;
-    AIS_ListOfInteractive anObjects;
-    Context->ObjectsInside(anObjects, AIS_KindOfInteractive_None, -1);
-    for (AIS_ListOfInteractive::Iterator anObjIter(anObjects); anObjIter.More(); anObjIter.Next())
-    {
-      const Handle(CafShapePrs) aPrs = OcctContext::getShapePrs(anObjIter.Value());
-      if (aPrs.IsNull())
-      {
-        continue;
-      }
-      for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(aPrs->Owners()); anOwnerIter.More();
-           anOwnerIter.Next())
-      {
-        anOwners.push_back(anOwnerIter.Value());
-      }
-    }
+    ForEachShapePrsObject(AllObjects(*Context),
+                          [&](const Handle(AIS_InteractiveObject)&, const Handle(CafShapePrs)& thePrs)
+                          {
+                            for (NCollection_Sequence<Handle(CafShapeOwner)>::Iterator anOwnerIter(thePrs->Owners());
+                                 anOwnerIter.More(); anOwnerIter.Next())
+                            {
+                              anOwners.push_back(anOwnerIter.Value());
+                            }
+                          });
     return anOwners;
   }
 
