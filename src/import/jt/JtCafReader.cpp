@@ -10,6 +10,7 @@
 #include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
 #include <Standard_Failure.hxx>
+#include <TDF_ChildIterator.hxx>
 #include <TDataStd_Name.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -94,6 +95,9 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
     return false;
   }
   const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
+  // Into a document that holds shapes already, OCCT updates all of its
+  // assemblies at the end, those of the shapes before too.
+  const bool isFirstShape = !TDF_ChildIterator(aShapeTool->Label()).More();
   Message_ProgressScope aScope(theRange, "Reading JT assembly", std::max<double>(double(myModel->Roots.size()), 1.0));
   myTransferScope = &aScope;
   for (const Handle(JtModelNode)& aRoot : myModel->Roots)
@@ -107,14 +111,15 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
     {
       continue;
     }
-    const TDF_Label aLabel = transferNode(theDoc, *aShapeTool, aRoot);
+    const int aLabel = transferNode(theDoc, *aShapeTool, aRoot);
     // A top-level shape has no place of its own: a placed root becomes one
     // component of an assembly named like it.
-    if (!aLabel.IsNull() && aRoot->Location.Form() != gp_Identity)
+    if (aLabel >= 0 && aRoot->Location.Form() != gp_Identity)
     {
       const TDF_Label anAssembly = aShapeTool->NewShape();
+      const int anAssemblyIndex = myAssemblyShapes.AddLabel(anAssembly, TopoDS_Shape());
       setNameAndColor(theDoc, anAssembly, aRoot);
-      aShapeTool->AddComponent(anAssembly, aLabel, scaledLocation(aRoot->Location));
+      addComponent(*aShapeTool, anAssemblyIndex, aLabel, scaledLocation(aRoot->Location));
     }
     aScope.Next();
   }
@@ -123,12 +128,29 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
   {
     return false;
   }
-  aShapeTool->UpdateAssemblies();
+  if (isFirstShape)
+  {
+    myAssemblyShapes.Update();
+  }
+  else
+  {
+    aShapeTool->UpdateAssemblies();
+  }
   return true;
 }
 
-TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
-                                    const Handle(JtModelNode)& theNode)
+void JtCafReader::addComponent(XCAFDoc_ShapeTool& theShapeTool, int theAssembly, int theReferred,
+                               const TopLoc_Location& theLoc)
+{
+  if (!theShapeTool.AddComponent(myAssemblyShapes.Label(theAssembly), myAssemblyShapes.Label(theReferred), theLoc)
+         .IsNull())
+  {
+    myAssemblyShapes.AddComponent(theAssembly, theReferred, theLoc);
+  }
+}
+
+int JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
+                              const Handle(JtModelNode)& theNode)
 {
   const auto aKnown = myNodeLabels.find(theNode.get());
   if (aKnown != myNodeLabels.end())
@@ -141,28 +163,32 @@ TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAF
           && myTransferScope->UserBreak()))
   {
     myIsBroken = true;
-    return TDF_Label();
+    return -1;
   }
   XCAFDoc_ShapeTool* aShapeTool = &theShapeTool;
   const bool hasGeometry = !theNode->Faces.empty() || !theNode->PrimitiveSets.empty();
-  TDF_Label aLabel;
   if (theNode->Children.empty())
   {
-    aLabel = aShapeTool->AddShape(makePartShape(theNode), false, false);
+    const TopoDS_Shape aShape = makePartShape(theNode);
+    const TDF_Label aLabel = aShapeTool->AddShape(aShape, false, false);
+    const int anIndex = myAssemblyShapes.AddLabel(aLabel, aShape);
     setNameAndColor(theDoc, aLabel, theNode);
-    myNodeLabels[theNode.get()] = aLabel;
-    return aLabel;
+    myNodeLabels[theNode.get()] = anIndex;
+    return anIndex;
   }
 
-  aLabel = aShapeTool->NewShape();
+  const TDF_Label aLabel = aShapeTool->NewShape();
+  const int anIndex = myAssemblyShapes.AddLabel(aLabel, TopoDS_Shape());
   setNameAndColor(theDoc, aLabel, theNode);
   // Entered before the children: a cycle in a broken tree ends here.
-  myNodeLabels[theNode.get()] = aLabel;
+  myNodeLabels[theNode.get()] = anIndex;
   if (hasGeometry)
   {
-    const TDF_Label aPart = aShapeTool->AddShape(makePartShape(theNode), false, false);
+    const TopoDS_Shape aShape = makePartShape(theNode);
+    const TDF_Label aPart = aShapeTool->AddShape(aShape, false, false);
+    const int aPartIndex = myAssemblyShapes.AddLabel(aPart, aShape);
     TDataStd_Name::Set(aPart, TCollection_ExtendedString(theNode->Name, true));
-    aShapeTool->AddComponent(aLabel, aPart, TopLoc_Location());
+    addComponent(theShapeTool, anIndex, aPartIndex, TopLoc_Location());
   }
   for (const Handle(JtModelNode)& aChild : theNode->Children)
   {
@@ -170,13 +196,13 @@ TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAF
     {
       continue;
     }
-    const TDF_Label aChildLabel = transferNode(theDoc, theShapeTool, aChild);
-    if (!aChildLabel.IsNull() && aChildLabel != aLabel)
+    const int aChildIndex = transferNode(theDoc, theShapeTool, aChild);
+    if (aChildIndex >= 0 && myAssemblyShapes.Label(aChildIndex) != aLabel)
     {
-      aShapeTool->AddComponent(aLabel, aChildLabel, scaledLocation(aChild->Location));
+      addComponent(theShapeTool, anIndex, aChildIndex, scaledLocation(aChild->Location));
     }
   }
-  return aLabel;
+  return anIndex;
 }
 
 TopoDS_Shape JtCafReader::makePartShape(const Handle(JtModelNode)& theNode)
@@ -211,7 +237,7 @@ TopoDS_Shape JtCafReader::makePartShape(const Handle(JtModelNode)& theNode)
 }
 
 void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
-                                  const Handle(JtModelNode)& theNode) const
+                                  const Handle(JtModelNode)& theNode)
 {
   if (theLabel.IsNull())
   {
@@ -220,7 +246,11 @@ void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc, const 
   TDataStd_Name::Set(theLabel, TCollection_ExtendedString(theNode->Name, true));
   if (theNode->HasColor)
   {
-    XCAFDoc_DocumentTool::ColorTool(theDoc->Main())->SetColor(theLabel, theNode->Color, XCAFDoc_ColorGen);
+    if (myColorTool.IsNull())
+    {
+      myColorTool = XCAFDoc_DocumentTool::ColorTool(theDoc->Main());
+    }
+    myColorTool->SetColor(theLabel, theNode->Color, XCAFDoc_ColorGen);
   }
 }
 

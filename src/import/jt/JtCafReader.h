@@ -1,6 +1,7 @@
 #ifndef VMX_IMPORT_JTCAFREADER_H
 #define VMX_IMPORT_JTCAFREADER_H
 
+#include "import/jt/JtAssemblyShapes.h"
 #include "import/jt/JtInterface.h"
 #include "import/jt/JtSceneGraph.h"
 
@@ -16,6 +17,7 @@
 
 #include <map>
 
+class XCAFDoc_ColorTool;
 class XCAFDoc_ShapeTool;
 
 //! Reads a JT file into an XCAF document through the process-wide
@@ -110,11 +112,14 @@ protected:
   static void releasePrimitiveSet(const Handle(JtPrimitiveSetNode)& theNode);
 
 private:
-  TDF_Label transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
-                         const Handle(JtModelNode)& theNode);
+  //! AddComponent, noted for the assemblies' compounds.
+  void addComponent(XCAFDoc_ShapeTool& theShapeTool, int theAssembly, int theReferred, const TopLoc_Location& theLoc);
+  //! The node's label (its index in myAssemblyShapes); -1 when none.
+  int transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
+                   const Handle(JtModelNode)& theNode);
   TopoDS_Shape makePartShape(const Handle(JtModelNode)& theNode);
   void setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
-                       const Handle(JtModelNode)& theNode) const;
+                       const Handle(JtModelNode)& theNode);
   TopLoc_Location scaledLocation(const gp_Trsf& theTrsf) const;
   JtPlacedTotals placedTotals(const Handle(JtModelNode)& theNode,
                               std::map<const JtModelNode*, JtPlacedTotals>& theKnown) const;
@@ -134,8 +139,13 @@ protected:
   int64_t myModelBudget = -1;
 
 private:
-  //! Labels of the nodes transferred so far: a node under several parents is one label.
-  std::map<const JtModelNode*, TDF_Label> myNodeLabels;
+  //! Labels of the nodes transferred so far (indices in myAssemblyShapes):
+  //! a node under several parents is one label.
+  std::map<const JtModelNode*, int> myNodeLabels;
+  //! The labels made and the components added, for the assemblies' compounds.
+  JtAssemblyShapes myAssemblyShapes;
+  //! The document's colours, found at the first coloured node.
+  Handle(XCAFDoc_ColorTool) myColorTool;
   //! Faces made for placeholders: one placeholder, one face.
   std::map<const Poly_Triangulation*, TopoDS_Face> myPlaceholderFaces;
   //! The scope of the running Transfer, polled for the user's break.
