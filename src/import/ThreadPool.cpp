@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <new>
 #include <pthread.h>
 #include <sched.h>
 
@@ -61,15 +62,13 @@ ThreadPool::ThreadPool(int theNbThreads)
 
 ThreadPool::~ThreadPool()
 {
+  // In a forked child the workers were the parent's: nothing to end.
+  renewAfterFork();
   {
     std::lock_guard<std::mutex> aLock(myMutex);
     myToEnd = true;
   }
   myWake.notify_all();
-  if (myForkGeneration != THE_FORK_GENERATION.load())
-  {
-    return; // the threads were the parent's
-  }
   for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
   {
     Worker& aWorker = myWorkers.ChangeValue(anIndex);
@@ -79,6 +78,39 @@ ThreadPool::~ThreadPool()
       aWorker.IsRunning = false;
     }
   }
+}
+
+void ThreadPool::renewAfterFork()
+{
+  const int aGeneration = THE_FORK_GENERATION.load();
+  if (myForkGeneration == aGeneration)
+  {
+    return;
+  }
+  // A forked child has the one thread that forked. The parent's workers
+  // are gone, but their waits stay recorded in the condition variables (a
+  // notification would wait for them to wake, for ever) and a lock one held
+  // stays held: the child makes these anew, without destroying the old
+  // ones, and forgets the threads and any job the parent had open.
+  new (&myMutex) std::mutex();
+  new (&myWake) std::condition_variable();
+  new (&myIdle) std::condition_variable();
+  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
+  {
+    Worker& aWorker = myWorkers.ChangeValue(anIndex);
+    new (&aWorker.Thread) OSD_Thread();
+    aWorker.Thread.SetFunction(&ThreadPool::workerEntry);
+    aWorker.IsRunning = false;
+  }
+  new (&myJobHold) std::shared_ptr<JobInterface>();
+  myJob = nullptr;
+  myIsBusy = false;
+  myNbInJob = 0;
+  myNbDone = 0;
+  myNbAdmitted = 0;
+  myMaxAdmitted = 0;
+  new (&myFirstError) std::exception_ptr();
+  myForkGeneration = aGeneration;
 }
 
 ThreadPool& ThreadPool::Shared()
@@ -100,6 +132,7 @@ bool ThreadPool::start(JobInterface& theJob, bool theToThrowIfBusy)
 bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy,
                        int theMaxWorkers)
 {
+  renewAfterFork();
   std::unique_lock<std::mutex> aLock(myMutex);
   if (myIsBusy)
   {
@@ -108,14 +141,6 @@ bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>
       throw Standard_ProgramError("ThreadPool::Perform() called while a job is running");
     }
     return false;
-  }
-  if (myForkGeneration != THE_FORK_GENERATION.load())
-  {
-    for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
-    {
-      myWorkers.ChangeValue(anIndex).IsRunning = false;
-    }
-    myForkGeneration = THE_FORK_GENERATION.load();
   }
   // A worker whose thread could not start is tried again with the next job:
   // the job is shared out among those that run, or run by the caller.

@@ -232,6 +232,10 @@ private:
   void finish(bool theToRethrow);
   //! Closes the job without waiting for the workers in it.
   void leave();
+  //! In a process forked since the workers started: the pool as new,
+  //! without threads (they were the parent's). Called by the one thread a
+  //! forked child starts with, before the pool's lock.
+  void renewAfterFork();
   void workerLoop(int theIndex);
   static Standard_Address workerEntry(Standard_Address theData);
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -403,4 +404,39 @@ TEST(ThreadPool, ASharedJobAdmitsAtMostTheWorkersItAsksFor)
     aWorkers.erase(aPool.NbWorkers());
     EXPECT_LE(aWorkers.size(), size_t(aMax));
   }
+}
+
+// A process forked while the pool's workers wait for work has none of them:
+// the pool starts its workers anew there, and its jobs run to their end as
+// often as in the parent, whoever in the parent waited on its locks.
+TEST(ThreadPool, AForkedChildRunsJobsOnNewWorkers)
+{
+  ThreadPool aPool(4);
+  Recorder aWarm(8);
+  aPool.Perform(0, 8, aWarm);
+  // The workers are waiting for the next job now (a job ends when they left it).
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto aChild = [&aPool]()
+  {
+    // A pool that hangs ends the child here.
+    ::alarm(unsigned(std::max(1, TestWaits::Ms(10000) / 1000)));
+    for (int aJob = 0; aJob < 20; ++aJob)
+    {
+      Recorder aRec(64);
+      aPool.Perform(0, 64, aRec);
+      for (int aHit : aRec.hits)
+      {
+        if (aHit != 1)
+        {
+          std::_Exit(1);
+        }
+      }
+    }
+    std::_Exit(0);
+  };
+  // Forked as it is: a child started afresh would have no workers to lose.
+  const std::string aStyle = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(aChild(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, aStyle);
 }
