@@ -12,6 +12,7 @@
 #include <BRep_Builder.hxx>
 #include <STEPControl_Controller.hxx>
 #include <TDF_ChildIterator.hxx>
+#include <TDF_LabelSequence.hxx>
 #include <TNaming_Builder.hxx>
 #include <TopoDS_Compound.hxx>
 #include <XCAFDoc_ShapeTool.hxx>
@@ -89,4 +90,25 @@ TEST(JtAssembly, DocumentIsTheOneTheReaderAlwaysWrote)
     rebuildAssemblies(aDoc);
     EXPECT_EQ(DocumentText::Of(aDoc), aText);
   }
+}
+
+// A second file read into a document that holds the first: the
+// assemblies of both hold the compounds OCCT makes of their components.
+TEST(JtAssembly, SecondFileIntoOneDocumentKeepsEveryCompoundWhole)
+{
+  STEPControl_Controller::Init();
+  JtReader::StaticInit();
+  const ScopedSource aSource(new FakeSource(JtPlant::Make()));
+  const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+  for (int aRead = 0; aRead < 2; ++aRead)
+  {
+    const Handle(JtReader) aReader = new JtReader(aDoc, -1, FileFormat::JT);
+    ASSERT_TRUE(aReader->Perform("plant.jt", Handle(Message_ProgressIndicator)()));
+  }
+  TDF_LabelSequence aFree;
+  aDoc->ShapeTool()->GetFreeShapes(aFree);
+  EXPECT_EQ(aFree.Length(), 6);
+  const std::string aText = DocumentText::Of(aDoc);
+  rebuildAssemblies(aDoc);
+  EXPECT_EQ(DocumentText::Of(aDoc), aText);
 }
