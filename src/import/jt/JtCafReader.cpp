@@ -10,7 +10,6 @@
 #include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
 #include <Standard_Failure.hxx>
-#include <TDF_ChildIterator.hxx>
 #include <TDataStd_Name.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -95,9 +94,6 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
     return false;
   }
   const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
-  // Into a document that holds shapes already, OCCT updates all of its
-  // assemblies at the end, those of the shapes before too.
-  const bool isFirstShape = !TDF_ChildIterator(aShapeTool->Label()).More();
   Message_ProgressScope aScope(theRange, "Reading JT assembly", std::max<double>(double(myModel->Roots.size()), 1.0));
   myTransferScope = &aScope;
   for (const Handle(JtModelNode)& aRoot : myModel->Roots)
@@ -111,15 +107,14 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
     {
       continue;
     }
-    const int aLabel = transferNode(theDoc, *aShapeTool, aRoot);
+    const TDF_Label aLabel = transferNode(theDoc, *aShapeTool, aRoot);
     // A top-level shape has no place of its own: a placed root becomes one
     // component of an assembly named like it.
-    if (aLabel >= 0 && aRoot->Location.Form() != gp_Identity)
+    if (!aLabel.IsNull() && aRoot->Location.Form() != gp_Identity)
     {
       const TDF_Label anAssembly = aShapeTool->NewShape();
-      const int anAssemblyIndex = myAssemblyShapes.AddLabel(anAssembly, TopoDS_Shape());
       setNameAndColor(theDoc, anAssembly, aRoot);
-      addComponent(*aShapeTool, anAssemblyIndex, aLabel, scaledLocation(aRoot->Location));
+      aShapeTool->AddComponent(anAssembly, aLabel, scaledLocation(aRoot->Location));
     }
     aScope.Next();
   }
@@ -128,29 +123,12 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
   {
     return false;
   }
-  if (isFirstShape)
-  {
-    myAssemblyShapes.Update();
-  }
-  else
-  {
-    aShapeTool->UpdateAssemblies();
-  }
+  aShapeTool->UpdateAssemblies();
   return true;
 }
 
-void JtCafReader::addComponent(XCAFDoc_ShapeTool& theShapeTool, int theAssembly, int theReferred,
-                               const TopLoc_Location& theLoc)
-{
-  if (!theShapeTool.AddComponent(myAssemblyShapes.Label(theAssembly), myAssemblyShapes.Label(theReferred), theLoc)
-         .IsNull())
-  {
-    myAssemblyShapes.AddComponent(theAssembly, theReferred, theLoc);
-  }
-}
-
-int JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
-                              const Handle(JtModelNode)& theNode)
+TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
+                                    const Handle(JtModelNode)& theNode)
 {
   const auto aKnown = myNodeLabels.find(theNode.get());
   if (aKnown != myNodeLabels.end())
@@ -163,32 +141,28 @@ int JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_Sh
           && myTransferScope->UserBreak()))
   {
     myIsBroken = true;
-    return -1;
+    return TDF_Label();
   }
   XCAFDoc_ShapeTool* aShapeTool = &theShapeTool;
   const bool hasGeometry = !theNode->Faces.empty() || !theNode->PrimitiveSets.empty();
+  TDF_Label aLabel;
   if (theNode->Children.empty())
   {
-    const TopoDS_Shape aShape = makePartShape(theNode);
-    const TDF_Label aLabel = aShapeTool->AddShape(aShape, false, false);
-    const int anIndex = myAssemblyShapes.AddLabel(aLabel, aShape);
+    aLabel = aShapeTool->AddShape(makePartShape(theNode), false, false);
     setNameAndColor(theDoc, aLabel, theNode);
-    myNodeLabels[theNode.get()] = anIndex;
-    return anIndex;
+    myNodeLabels[theNode.get()] = aLabel;
+    return aLabel;
   }
 
-  const TDF_Label aLabel = aShapeTool->NewShape();
-  const int anIndex = myAssemblyShapes.AddLabel(aLabel, TopoDS_Shape());
+  aLabel = aShapeTool->NewShape();
   setNameAndColor(theDoc, aLabel, theNode);
   // Entered before the children: a cycle in a broken tree ends here.
-  myNodeLabels[theNode.get()] = anIndex;
+  myNodeLabels[theNode.get()] = aLabel;
   if (hasGeometry)
   {
-    const TopoDS_Shape aShape = makePartShape(theNode);
-    const TDF_Label aPart = aShapeTool->AddShape(aShape, false, false);
-    const int aPartIndex = myAssemblyShapes.AddLabel(aPart, aShape);
+    const TDF_Label aPart = aShapeTool->AddShape(makePartShape(theNode), false, false);
     TDataStd_Name::Set(aPart, TCollection_ExtendedString(theNode->Name, true));
-    addComponent(theShapeTool, anIndex, aPartIndex, TopLoc_Location());
+    aShapeTool->AddComponent(aLabel, aPart, TopLoc_Location());
   }
   for (const Handle(JtModelNode)& aChild : theNode->Children)
   {
@@ -196,13 +170,13 @@ int JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_Sh
     {
       continue;
     }
-    const int aChildIndex = transferNode(theDoc, theShapeTool, aChild);
-    if (aChildIndex >= 0 && myAssemblyShapes.Label(aChildIndex) != aLabel)
+    const TDF_Label aChildLabel = transferNode(theDoc, theShapeTool, aChild);
+    if (!aChildLabel.IsNull() && aChildLabel != aLabel)
     {
-      addComponent(theShapeTool, anIndex, aChildIndex, scaledLocation(aChild->Location));
+      aShapeTool->AddComponent(aLabel, aChildLabel, scaledLocation(aChild->Location));
     }
   }
-  return anIndex;
+  return aLabel;
 }
 
 TopoDS_Shape JtCafReader::makePartShape(const Handle(JtModelNode)& theNode)
@@ -237,7 +211,7 @@ TopoDS_Shape JtCafReader::makePartShape(const Handle(JtModelNode)& theNode)
 }
 
 void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
-                                  const Handle(JtModelNode)& theNode)
+                                  const Handle(JtModelNode)& theNode) const
 {
   if (theLabel.IsNull())
   {
@@ -246,11 +220,7 @@ void JtCafReader::setNameAndColor(const Handle(TDocStd_Document)& theDoc, const 
   TDataStd_Name::Set(theLabel, TCollection_ExtendedString(theNode->Name, true));
   if (theNode->HasColor)
   {
-    if (myColorTool.IsNull())
-    {
-      myColorTool = XCAFDoc_DocumentTool::ColorTool(theDoc->Main());
-    }
-    myColorTool->SetColor(theLabel, theNode->Color, XCAFDoc_ColorGen);
+    XCAFDoc_DocumentTool::ColorTool(theDoc->Main())->SetColor(theLabel, theNode->Color, XCAFDoc_ColorGen);
   }
 }
 

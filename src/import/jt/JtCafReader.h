@@ -1,7 +1,6 @@
 #ifndef VMX_IMPORT_JTCAFREADER_H
 #define VMX_IMPORT_JTCAFREADER_H
 
-#include "import/jt/JtAssemblyShapes.h"
 #include "import/jt/JtInterface.h"
 #include "import/jt/JtSceneGraph.h"
 
@@ -17,7 +16,6 @@
 
 #include <map>
 
-class XCAFDoc_ColorTool;
 class XCAFDoc_ShapeTool;
 
 //! Reads a JT file into an XCAF document through the process-wide
@@ -112,14 +110,11 @@ protected:
   static void releasePrimitiveSet(const Handle(JtPrimitiveSetNode)& theNode);
 
 private:
-  //! AddComponent, noted for the assemblies' compounds.
-  void addComponent(XCAFDoc_ShapeTool& theShapeTool, int theAssembly, int theReferred, const TopLoc_Location& theLoc);
-  //! The node's label (its index in myAssemblyShapes); -1 when none.
-  int transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
-                   const Handle(JtModelNode)& theNode);
+  TDF_Label transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
+                         const Handle(JtModelNode)& theNode);
   TopoDS_Shape makePartShape(const Handle(JtModelNode)& theNode);
   void setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
-                       const Handle(JtModelNode)& theNode);
+                       const Handle(JtModelNode)& theNode) const;
   TopLoc_Location scaledLocation(const gp_Trsf& theTrsf) const;
   JtPlacedTotals placedTotals(const Handle(JtModelNode)& theNode,
                               std::map<const JtModelNode*, JtPlacedTotals>& theKnown) const;
@@ -139,13 +134,8 @@ protected:
   int64_t myModelBudget = -1;
 
 private:
-  //! Labels of the nodes transferred so far (indices in myAssemblyShapes):
-  //! a node under several parents is one label.
-  std::map<const JtModelNode*, int> myNodeLabels;
-  //! The labels made and the components added, for the assemblies' compounds.
-  JtAssemblyShapes myAssemblyShapes;
-  //! The document's colours, found at the first coloured node.
-  Handle(XCAFDoc_ColorTool) myColorTool;
+  //! Labels of the nodes transferred so far: a node under several parents is one label.
+  std::map<const JtModelNode*, TDF_Label> myNodeLabels;
   //! Faces made for placeholders: one placeholder, one face.
   std::map<const Poly_Triangulation*, TopoDS_Face> myPlaceholderFaces;
   //! The scope of the running Transfer, polled for the user's break.
