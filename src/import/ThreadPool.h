@@ -72,7 +72,7 @@ public:
 
   //! A job that owns its functor, for StartShared: the workers hold it, so
   //! that it lives as long as one of them still runs an item.
-  template <typename Functor> class SharedJob : public JobInterface
+  template <typename Functor> class SharedJob final : public JobInterface
   {
   public:
     SharedJob(const std::shared_ptr<Functor>& theFunctor, int theFirst, int theEnd)
