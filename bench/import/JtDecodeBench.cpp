@@ -8,11 +8,15 @@
 //    first iteration: no row waits for the disk.
 //    "jt_read": the import task's reading of conrod.jt: a JtReader made for a
 //      fresh document, Perform through the mesh driver with the file's parser
-//      (scene graph, assembly, materials), the face meshes loaded as the
-//      reader loads them: on the calling thread for its first 5 ms of
-//      processor time, then on its pool (a worker per logical processor).
-//      Conrod's nine faces mostly load within that span (at load 37, 3 reads
-//      of 125 started the pool).
+//      (the whole file read at once, table, scene graph, model), the
+//      assembly written into the document (labels, names, colours,
+//      locations) and the face meshes loaded as the reader loads them:
+//      decoded, made into meshes and boxed, on the pool's lasting workers
+//      (half as many as levels, largest level first) while the calling
+//      thread writes the assembly, then on the calling thread for what no
+//      worker has taken (it also loads a level a held-up worker still
+//      decodes, and keeps the copy done first); then the driver's checks of
+//      the nodes, counts and metadata.
 //    "stl_read/0" and "/45": the same for a StlReader on the STL file, with
 //      node merging off ("0", its cheapest mode) and at its default ("45").
 //    "jt_read_large" and "stl_read_large": the same reads (STL with merging
@@ -21,12 +25,15 @@
 //      (JtManyShapesFile.h), 215,316 triangles, and the binary STL file of
 //      the triangles reading it gives. The per-file work (header, table,
 //      scene graph, document) is spread over 12 times the triangles, as in
-//      larger real files; the faces mostly load on the pool.
+//      larger real files; the pool takes part as for jt_read, with all its
+//      workers (108 levels).
 //    "jt_decode": one stage of jt_read alone: the file's table and its nine
 //      Shape LOD segments read and decoded into arrays on one thread; no
 //      document, no mesh, no parser of the scene graph.
 //    Document creation and the release of the document and the reader lie
-//    outside the timed part of every row.
+//    outside the timed part of every row, and so does what a held-up worker
+//    still does after the read (it ends a level whose copy the calling
+//    thread has kept, and drops its own).
 //    Target: jt_read per triangle <= stl_read/0 per triangle, and
 //    jt_read_large <= stl_read_large. jt_decode
 //    against stl_read/0 is printed for comparison with earlier figures; it

@@ -158,6 +158,20 @@ public:
     this->myNBlocks = aNbBlocks;
   }
 
+  //! Calls theVisit(first item, number of items) for every block in order:
+  //! a walk over all items without an index look-up (a division) per item.
+  template <class Visit> void VisitBlocks(const Visit& theVisit) const
+  {
+    for (int aBlockIter = 0; aBlockIter < this->myNBlocks; ++aBlockIter)
+    {
+      const NCollection_BaseVector::MemBlock& aBlock = this->myData[aBlockIter];
+      if (aBlock.Length > 0)
+      {
+        theVisit(static_cast<const TheItemType*>(aBlock.DataPtr), aBlock.Length);
+      }
+    }
+  }
+
   //! Sets or appends a value; setting past the end creates all entries in between.
   TheItemType& SetValue(const Standard_Integer theIndex, const TheItemType& theValue)
   {

@@ -3,6 +3,7 @@
 #include "mesh/MeshData_Data.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace
 {
@@ -159,6 +160,47 @@ MeshData_NodeFilter::Dropped MeshData_NodeFilter::RemoveUnsound(MeshData_Data& t
 {
   Dropped aDropped;
   const int aNbNodes = theMesh.Nodes.Length();
+  const int aNbElems = theMesh.Elements.Length();
+  // The usual case first, in passes over whole blocks that the compiler
+  // can vectorise: every node sound, every index within the nodes. A float
+  // is at most MaxCoordinate() exactly when it is at most the largest float
+  // that is (the float nearest MaxCoordinate() lies above it).
+  static const float THE_MAX_FLOAT =
+    float(MaxCoordinate()) <= MaxCoordinate() ? float(MaxCoordinate()) : std::nextafter(float(MaxCoordinate()), 0.0f);
+  bool isAllSound = true;
+  theMesh.Nodes.VisitBlocks(
+    [&](const MeshData_Data::Vec3f* theNodes, int theNb)
+    {
+      const float* aCoords = theNodes[0].GetData();
+      int aNbSound = 0;
+      for (int aCoord = 0; aCoord < 3 * theNb; ++aCoord)
+      {
+        aNbSound += std::abs(aCoords[aCoord]) <= THE_MAX_FLOAT ? 1 : 0;
+      }
+      isAllSound = isAllSound && aNbSound == 3 * theNb;
+    });
+  if (isAllSound)
+  {
+    bool isInRange = true;
+    const unsigned aLimit = unsigned(aNbNodes);
+    theMesh.Elements.VisitBlocks(
+      [&](const MeshData_Data::Vec4i* theElems, int theNb)
+      {
+        bool isBlockInRange = true;
+        for (int anElem = 0; anElem < theNb; ++anElem)
+        {
+          const MeshData_Data::Vec4i& aNodes = theElems[anElem];
+          isBlockInRange &= unsigned(aNodes[0]) < aLimit && unsigned(aNodes[1]) < aLimit && unsigned(aNodes[2]) < aLimit
+                            && (aNodes[3] == -1 || unsigned(aNodes[3]) < aLimit);
+        }
+        isInRange = isInRange && isBlockInRange;
+      });
+    if (isInRange)
+    {
+      return aDropped;
+    }
+  }
+
   std::vector<bool> aSound(size_t(aNbNodes), true);
   bool hasUnsound = false;
   // Walked by block: an index look-up in the vector costs a division.
@@ -170,27 +212,6 @@ MeshData_NodeFilter::Dropped MeshData_NodeFilter::RemoveUnsound(MeshData_Data& t
     {
       aSound[aNodeIndex] = false;
       hasUnsound = true;
-    }
-  }
-
-  const int aNbElems = theMesh.Elements.Length();
-  if (!hasUnsound)
-  {
-    // The usual case, every node sound: only an index past the nodes can
-    // drop an element, and a scan of the indices tells whether one does.
-    bool isInRange = true;
-    for (MeshData_DataVector<MeshData_Data::Vec4i>::Iterator anElemIter(theMesh.Elements);
-         anElemIter.More() && isInRange; anElemIter.Next())
-    {
-      const MeshData_Data::Vec4i& anElem = anElemIter.Value();
-      for (int aCorner = 0; aCorner < nbCorners(anElem); ++aCorner)
-      {
-        isInRange = isInRange && anElem[aCorner] >= 0 && anElem[aCorner] < aNbNodes;
-      }
-    }
-    if (isInRange)
-    {
-      return aDropped;
     }
   }
 

@@ -425,6 +425,51 @@ TEST(JtModelReader, LodLoadFailuresSayWhy)
   EXPECT_FALSE(aMissing->Load(Handle(JtStream)()));
 }
 
+TEST(JtModelReader, SmallFilesAreReadWholeOnce)
+{
+  // A small file is read at once: its segments load from memory even after
+  // the file is gone. A larger one is read segment by segment, through
+  // streams that open the file again.
+  struct Case
+  {
+    const char* What;
+    size_t Padding;
+    bool IsWhole;
+  };
+  for (const Case& aCase : {Case{"small", 0, true}, Case{"large", size_t(JtFile::THE_WHOLE_FILE_BYTES), false}})
+  {
+    SCOPED_TRACE(aCase.What);
+    JtFileFixture::Options anOptions;
+    anOptions.FirstLodData.resize(aCase.Padding + 64, 0);
+    const std::vector<uint8_t> aBytes = JtFileFixture::Make(anOptions).Bytes;
+    TempDir aDir;
+    const std::string aPath = aDir.Write("model.jt", asText(aBytes));
+    JtFile aFile;
+    std::string anError;
+    ASSERT_TRUE(aFile.Open(aPath, anError)) << anError;
+    EXPECT_EQ(aFile.Bytes() != nullptr, aCase.IsWhole);
+    const Handle(JtFileModel) aModel = JtModelReader::ReadModel(aPath, anError);
+    ASSERT_FALSE(aModel.IsNull()) << anError;
+    std::filesystem::remove(aPath);
+    ScopedRecorder aRecorder;
+    const Handle(JtStream) aStream = aModel->OpenStream();
+    EXPECT_EQ(!aStream.IsNull(), aCase.IsWhole) << aRecorder->Dump();
+    if (aStream.IsNull())
+    {
+      EXPECT_TRUE(aRecorder->HasSubstring(Message_Fail, "the file cannot be opened again")) << aRecorder->Dump();
+      continue;
+    }
+    // The bytes reach the decoder, which finds no shape in them.
+    const Handle(JtLateLoaded) aLoad =
+      aModel->Roots.front()->Children.front()->Children.front()->Faces.front()->Lods().front()->LateLoads().front();
+    EXPECT_FALSE(aLoad->Load(aStream));
+    EXPECT_NE(std::string(aLoad->LoadError().ToCString()).find("segment "), std::string::npos)
+      << aLoad->LoadError().ToCString();
+    EXPECT_EQ(std::string(aLoad->LoadError().ToCString()).find("cannot be read"), std::string::npos)
+      << aLoad->LoadError().ToCString();
+  }
+}
+
 TEST(JtModelReader, LevelWhosePacketOverClaimsFailsToLoad)
 {
   // A tri-strip set whose primitive list states 32 M values from no bits,

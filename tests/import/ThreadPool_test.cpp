@@ -1,5 +1,7 @@
 #include "import/ThreadPool.h"
 
+#include "common/TestWaits.h"
+
 #include <gtest/gtest.h>
 
 #include <OSD_Parallel.hxx>
@@ -7,12 +9,19 @@
 #include <Standard_ProgramError.hxx>
 
 #include <climits>
+#include <functional>
 
+#include <atomic>
+#include <chrono>
 #include <mutex>
 #include <set>
 #include <stdexcept>
+#include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace
 {
@@ -196,4 +205,238 @@ TEST(ThreadPool, RangeEndingAtIntMaxTerminates)
   aPool.Perform(INT_MAX - 10, INT_MAX, aFunctor);
   EXPECT_GE(aCount.load(), 1);
   EXPECT_LE(aCount.load(), 10);
+}
+
+namespace
+{
+  //! The kernel's id of the calling thread: unlike std::thread::id, never
+  //! reused by a thread started later while the process runs.
+  long kernelThreadId() { return long(::syscall(SYS_gettid)); }
+} // namespace
+
+TEST(ThreadPool, WorkerThreadsServeJobAfterJob)
+{
+  ThreadPool aPool(3);
+  std::mutex aMutex;
+  std::set<long> aThreads;
+  auto aFunctor = [&](int, int)
+  {
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    std::lock_guard<std::mutex> aLock(aMutex);
+    aThreads.insert(kernelThreadId());
+  };
+  for (int aRound = 0; aRound < 6; ++aRound)
+  {
+    aPool.Perform(0, 30, aFunctor);
+  }
+  EXPECT_LE(aThreads.size(), 3u);
+  EXPECT_FALSE(aThreads.count(kernelThreadId()));
+}
+
+TEST(ThreadPool, AsyncItemsRunOnceOnWorkersAndOnTheCallerInJoin)
+{
+  ThreadPool aPool(3);
+  Recorder aRec(300);
+  {
+    ThreadPool::Async<Recorder> aJob(aPool, 0, 300, aRec);
+    EXPECT_EQ(aJob.CallerIndex(), 3);
+    aJob.Join();
+  }
+  for (int anItem = 0; anItem < 300; ++anItem)
+  {
+    ASSERT_EQ(1, aRec.hits[size_t(anItem)]) << "item " << anItem;
+    // Workers 0..2, the caller 3.
+    ASSERT_GE(aRec.workerOfItem[size_t(anItem)], 0);
+    ASSERT_LE(aRec.workerOfItem[size_t(anItem)], 3);
+    if (aRec.workerOfItem[size_t(anItem)] == 3)
+    {
+      EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
+    }
+  }
+}
+
+TEST(ThreadPool, AsyncOnABusyPoolRunsOnTheCallerAlone)
+{
+  ThreadPool aPool(3);
+  std::atomic<bool> isReleased{false};
+  auto aBlocking = [&](int, int)
+  {
+    while (!isReleased.load())
+    {
+      std::this_thread::yield();
+    }
+  };
+  ThreadPool::Async<decltype(aBlocking)> aFirst(aPool, 0, 2, aBlocking);
+  Recorder aRec(20);
+  {
+    ThreadPool::Async<Recorder> aSecond(aPool, 0, 20, aRec);
+    aSecond.Join();
+  }
+  EXPECT_EQ(1u, aRec.threads.size());
+  EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
+  EXPECT_EQ(3, aRec.maxWorker);
+  isReleased = true;
+  aFirst.Join();
+}
+
+TEST(ThreadPool, AsyncJoinRethrowsAndAnUnjoinedJobStops)
+{
+  ThreadPool aPool(4);
+  auto aThrowing = [](int, int theItem)
+  {
+    if (theItem == 5)
+    {
+      throw Standard_OutOfRange("item 5 is bad");
+    }
+  };
+  {
+    ThreadPool::Async<decltype(aThrowing)> aJob(aPool, 0, 50, aThrowing);
+    EXPECT_THROW(aJob.Join(), Standard_OutOfRange);
+  }
+  // Left without Join (as when the caller's own work throws): the
+  // destructor stops handing out items and waits for those running.
+  std::atomic<int> aNbRun{0};
+  auto aSlow = [&](int, int)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    ++aNbRun;
+  };
+  {
+    ThreadPool::Async<decltype(aSlow)> aJob(aPool, 0, 10000, aSlow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  const int aNbAfter = aNbRun.load();
+  EXPECT_LT(aNbAfter, 10000);
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  EXPECT_EQ(aNbAfter, aNbRun.load());
+  // The pool takes the next job as usual.
+  Recorder aRec(30);
+  aPool.Perform(0, 30, aRec);
+  for (int aHit : aRec.hits)
+  {
+    EXPECT_EQ(1, aHit);
+  }
+}
+
+namespace
+{
+  //! Blocks in its first item until released; says when it is destroyed.
+  struct BlockingJob
+  {
+    std::atomic<bool> IsEntered{false};
+    std::atomic<bool> IsReleased{false};
+    std::shared_ptr<std::atomic<bool>> IsDestroyed = std::make_shared<std::atomic<bool>>(false);
+
+    ~BlockingJob() { IsDestroyed->store(true); }
+
+    void operator()(int, int)
+    {
+      IsEntered = true;
+      while (!IsReleased.load())
+      {
+        std::this_thread::yield();
+      }
+    }
+  };
+
+  bool waitFor(const std::function<bool()>& theCondition)
+  {
+    const auto aDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWaits::Ms(5000));
+    while (!theCondition() && std::chrono::steady_clock::now() < aDeadline)
+    {
+      std::this_thread::yield();
+    }
+    return theCondition();
+  }
+} // namespace
+
+TEST(ThreadPool, ASharedJobLeftWhileAWorkerRunsItLivesUntilThatWorkerEnds)
+{
+  ThreadPool aPool(2);
+  std::shared_ptr<BlockingJob> aFunctor = std::make_shared<BlockingJob>();
+  const std::shared_ptr<std::atomic<bool>> isDestroyed = aFunctor->IsDestroyed;
+  std::shared_ptr<ThreadPool::SharedJob<BlockingJob>> aJob =
+    std::make_shared<ThreadPool::SharedJob<BlockingJob>>(aFunctor, 0, 1);
+  ASSERT_TRUE(aPool.StartShared(aJob));
+  ASSERT_TRUE(waitFor([&]() { return aFunctor->IsEntered.load(); }));
+  // Left without waiting: the pool takes the next job with the other worker.
+  aPool.FinishShared(false);
+  Recorder aRec(20);
+  aPool.Perform(0, 20, aRec);
+  for (int aHit : aRec.hits)
+  {
+    EXPECT_EQ(1, aHit);
+  }
+  // The job lives on in the worker that runs it, and ends with it.
+  BlockingJob* aRunning = aFunctor.get();
+  aFunctor.reset();
+  aJob.reset();
+  EXPECT_FALSE(isDestroyed->load());
+  aRunning->IsReleased = true;
+  EXPECT_TRUE(waitFor([&]() { return isDestroyed->load(); }));
+}
+
+TEST(ThreadPool, ASharedJobAdmitsAtMostTheWorkersItAsksFor)
+{
+  ThreadPool aPool(4);
+  struct Slow
+  {
+    Recorder Rec{60};
+    void operator()(int theWorker, int theItem)
+    {
+      std::this_thread::sleep_for(std::chrono::microseconds(500));
+      Rec(theWorker, theItem);
+    }
+  };
+  for (const int aMax : {1, 2, 4})
+  {
+    SCOPED_TRACE(aMax);
+    const std::shared_ptr<Slow> aSlow = std::make_shared<Slow>();
+    const std::shared_ptr<ThreadPool::SharedJob<Slow>> aJob =
+      std::make_shared<ThreadPool::SharedJob<Slow>>(aSlow, 0, 60);
+    ASSERT_TRUE(aPool.StartShared(aJob, aMax));
+    // Time for the admitted workers to take items; the caller takes the rest.
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    aJob->Perform(aPool.NbWorkers());
+    aPool.FinishShared(true);
+    std::set<int> aWorkers(aSlow->Rec.workerOfItem.begin(), aSlow->Rec.workerOfItem.end());
+    EXPECT_FALSE(aWorkers.count(-1)) << "an item was not run";
+    aWorkers.erase(aPool.NbWorkers());
+    EXPECT_LE(aWorkers.size(), size_t(aMax));
+  }
+}
+
+// A process forked while the pool's workers wait for work has none of them:
+// the pool starts its workers anew there, and its jobs run to their end as
+// often as in the parent, whoever in the parent waited on its locks.
+TEST(ThreadPool, AForkedChildRunsJobsOnNewWorkers)
+{
+  ThreadPool aPool(4);
+  Recorder aWarm(8);
+  aPool.Perform(0, 8, aWarm);
+  // The workers are waiting for the next job now (a job ends when they left it).
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const auto aChild = [&aPool]()
+  {
+    // A pool that hangs ends the child here.
+    ::alarm(unsigned(std::max(1, TestWaits::Ms(10000) / 1000)));
+    for (int aJob = 0; aJob < 20; ++aJob)
+    {
+      Recorder aRec(64);
+      aPool.Perform(0, 64, aRec);
+      for (int aHit : aRec.hits)
+      {
+        if (aHit != 1)
+        {
+          std::_Exit(1);
+        }
+      }
+    }
+    std::_Exit(0);
+  };
+  // Forked as it is: a child started afresh would have no workers to lose.
+  const std::string aStyle = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(aChild(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, aStyle);
 }

@@ -102,6 +102,25 @@ TEST(MeshDataNodeFilterTest, SoundMeansANumberWithinTheLimit)
   }
 }
 
+TEST(MeshDataNodeFilterTest, RemovalDrawsTheLimitWhereIsSoundDoes)
+{
+  // The float nearest the limit lies above it: it is no sound coordinate,
+  // the one below it is. The check of whole meshes draws the line there too.
+  const float aAbove = float(MeshData_NodeFilter::MaxCoordinate());
+  ASSERT_GT(double(aAbove), MeshData_NodeFilter::MaxCoordinate());
+  for (const float aValue : {aAbove, std::nextafter(aAbove, 0.0f), -aAbove, -std::nextafter(aAbove, 0.0f)})
+  {
+    SCOPED_TRACE(aValue);
+    Handle(MeshData_Data) aMesh = makeMesh({Vec4i(0, 1, 2, -1), Vec4i(1, 2, 3, -1)});
+    aMesh->Nodes.ChangeValue(0).z() = aValue;
+    const bool isSound = MeshData_NodeFilter::IsSound(aMesh->Nodes.Value(0));
+    EXPECT_EQ(isSound, std::abs(double(aValue)) <= MeshData_NodeFilter::MaxCoordinate());
+    const MeshData_NodeFilter::Dropped aDropped = MeshData_NodeFilter::RemoveUnsound(*aMesh);
+    EXPECT_EQ(aDropped.Elements, isSound ? 0 : 1);
+    EXPECT_EQ(aMesh->Elements.Length(), isSound ? 2 : 1);
+  }
+}
+
 TEST(MeshDataNodeFilterTest, UnsoundNodesTakeTheirElementsAlong)
 {
   const struct

@@ -164,16 +164,23 @@ public:
     {
       return std::string();
     }
+    // The room is checked once: the units are read straight from the bytes.
+    const uint8_t* aUnits = myData + myPos;
+    myPos += size_t(aNb) * 2;
+    const auto aUnit = [&](int32_t theIndex) -> uint32_t
+    {
+      const uint8_t* aBytes = aUnits + 2 * size_t(theIndex);
+      return myBigEndian ? (uint32_t(aBytes[0]) << 8) | aBytes[1] : (uint32_t(aBytes[1]) << 8) | aBytes[0];
+    };
     std::string aText;
     aText.reserve(size_t(aNb));
     for (int32_t anIter = 0; anIter < aNb; ++anIter)
     {
-      uint32_t aCode = U16();
+      uint32_t aCode = aUnit(anIter);
       // A surrogate pair; a lone surrogate becomes U+FFFD.
       if (aCode >= 0xD800 && aCode < 0xDC00 && anIter + 1 < aNb)
       {
-        const uint32_t aLow = U16();
-        ++anIter;
+        const uint32_t aLow = aUnit(++anIter);
         aCode = (aLow >= 0xDC00 && aLow < 0xE000) ? 0x10000 + ((aCode - 0xD800) << 10) + (aLow - 0xDC00) : 0xFFFD;
       }
       else if (aCode >= 0xD800 && aCode < 0xE000)

@@ -93,10 +93,6 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
   {
     return false;
   }
-  if (myStream.IsNull())
-  {
-    myStream = myModel->OpenStream();
-  }
   const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
   Message_ProgressScope aScope(theRange, "Reading JT assembly", std::max<double>(double(myModel->Roots.size()), 1.0));
   myTransferScope = &aScope;
@@ -111,7 +107,7 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
     {
       continue;
     }
-    const TDF_Label aLabel = transferNode(theDoc, aRoot);
+    const TDF_Label aLabel = transferNode(theDoc, *aShapeTool, aRoot);
     // A top-level shape has no place of its own: a placed root becomes one
     // component of an assembly named like it.
     if (!aLabel.IsNull() && aRoot->Location.Form() != gp_Identity)
@@ -131,7 +127,8 @@ bool JtCafReader::Transfer(const Handle(TDocStd_Document)& theDoc, const Message
   return true;
 }
 
-TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, const Handle(JtModelNode)& theNode)
+TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
+                                    const Handle(JtModelNode)& theNode)
 {
   const auto aKnown = myNodeLabels.find(theNode.get());
   if (aKnown != myNodeLabels.end())
@@ -146,7 +143,7 @@ TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, cons
     myIsBroken = true;
     return TDF_Label();
   }
-  const Handle(XCAFDoc_ShapeTool) aShapeTool = XCAFDoc_DocumentTool::ShapeTool(theDoc->Main());
+  XCAFDoc_ShapeTool* aShapeTool = &theShapeTool;
   const bool hasGeometry = !theNode->Faces.empty() || !theNode->PrimitiveSets.empty();
   TDF_Label aLabel;
   if (theNode->Children.empty())
@@ -173,7 +170,7 @@ TDF_Label JtCafReader::transferNode(const Handle(TDocStd_Document)& theDoc, cons
     {
       continue;
     }
-    const TDF_Label aChildLabel = transferNode(theDoc, aChild);
+    const TDF_Label aChildLabel = transferNode(theDoc, theShapeTool, aChild);
     if (!aChildLabel.IsNull() && aChildLabel != aLabel)
     {
       aShapeTool->AddComponent(aLabel, aChildLabel, scaledLocation(aChild->Location));
@@ -347,6 +344,11 @@ bool JtCafReader::ReadSphere(const JtPrimitiveSet& theSet, int theIndex, double 
 Handle(JtPrimitiveSet) JtCafReader::loadPrimitiveSet(const Handle(JtPrimitiveSetNode)& theNode)
 {
   const Handle(JtLateLoaded)& aProperty = theNode->LateLoads().front();
+  // Opened by the first primitive set: most files have none.
+  if (myStream.IsNull() && !myModel.IsNull())
+  {
+    myStream = myModel->OpenStream();
+  }
   if (!aProperty.IsNull() && aProperty->Object().IsNull() && !myStream.IsNull())
   {
     aProperty->Load(myStream);

@@ -16,6 +16,8 @@
 
 #include <map>
 
+class XCAFDoc_ShapeTool;
+
 //! Reads a JT file into an XCAF document through the process-wide
 //! JtModelSource: ReadFile parses it, Transfer writes a minimal assembly
 //! (names, locations, colours) with one placeholder face per mesh, left for
@@ -108,7 +110,8 @@ protected:
   static void releasePrimitiveSet(const Handle(JtPrimitiveSetNode)& theNode);
 
 private:
-  TDF_Label transferNode(const Handle(TDocStd_Document)& theDoc, const Handle(JtModelNode)& theNode);
+  TDF_Label transferNode(const Handle(TDocStd_Document)& theDoc, XCAFDoc_ShapeTool& theShapeTool,
+                         const Handle(JtModelNode)& theNode);
   TopoDS_Shape makePartShape(const Handle(JtModelNode)& theNode);
   void setNameAndColor(const Handle(TDocStd_Document)& theDoc, const TDF_Label& theLabel,
                        const Handle(JtModelNode)& theNode) const;

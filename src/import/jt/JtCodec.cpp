@@ -78,7 +78,8 @@ namespace
 
   //! Reads the probability tables (a byte-aligned bit stream) and moves the
   //! cursor past them.
-  bool readContexts(JtByteCursor& theCursor, std::vector<ProbabilityContext>& theContexts, std::string& theError)
+  bool readContexts(JtByteCursor& theCursor, std::vector<ProbabilityContext>& theContexts, std::string& theError,
+                    std::vector<ContextEntry>* theSpares = nullptr)
   {
     if (theCursor.Failed())
     {
@@ -90,7 +91,13 @@ namespace
     {
       return fail(theError, "a packet has " + std::to_string(aNbTables) + " probability tables (1 or 2 expected)");
     }
-    theContexts.assign(aNbTables, ProbabilityContext());
+    theContexts.resize(aNbTables);
+    for (uint32_t aTable = 0; aTable < aNbTables && theSpares != nullptr; ++aTable)
+    {
+      // Entry arrays keep their room from packet to packet.
+      theContexts[aTable].Entries.swap(theSpares[aTable]);
+      theContexts[aTable].Entries.clear();
+    }
     int aValueBits = 0;
     int32_t aMinValue = 0;
     for (uint32_t aTable = 0; aTable < aNbTables; ++aTable)
@@ -164,16 +171,26 @@ namespace
   }
 
   //! Collects decoded symbols as values, substituting out-of-band values
-  //! for escapes met in table 0.
+  //! for escapes met in table 0. The values are written in place into an
+  //! array that grows as they come (up to the stated count): a damaged count
+  //! makes no array larger than the code text fills. On destruction the
+  //! array keeps what was written.
   class SymbolSink
   {
   public:
-    SymbolSink(std::vector<int32_t>& theValues, const std::vector<int32_t>& theOutOfBand, size_t theNbValues)
+    SymbolSink(std::vector<int32_t>& theValues, const std::vector<int32_t>& theOutOfBand, size_t theNbValues,
+               size_t theFirstRoom)
     : myValues(theValues),
       myOutOfBand(theOutOfBand),
       myNbValues(theNbValues)
     {
+      myValues.resize(std::min(theNbValues, theFirstRoom));
     }
+
+    ~SymbolSink() { myValues.resize(myCount); }
+
+    SymbolSink(const SymbolSink&) = delete;
+    SymbolSink& operator=(const SymbolSink&) = delete;
 
     //! Adds the entry's value; theContext becomes the entry's next context.
     bool Add(const ContextEntry& theEntry, uint32_t& theContext, std::string& theError)
@@ -200,28 +217,89 @@ namespace
       return true;
     }
 
+    //! Room for theNb more values, which must stay within the stated count;
+    //! Wrote() then counts those written.
+    int32_t* Room(size_t theNb)
+    {
+      if (myCount + theNb > myValues.size())
+      {
+        grow(myCount + theNb);
+      }
+      return myValues.data() + myCount;
+    }
+
+    void Wrote(size_t theNb) { myCount += theNb; }
+
+    size_t Count() const { return myCount; }
+
+    //! Out-of-band values not taken yet, and taking them.
+    size_t NbOutOfBandLeft() const { return myOutOfBand.size() - myNextOutOfBand; }
+    const int32_t* NextOutOfBand() const { return myOutOfBand.data() + myNextOutOfBand; }
+    void TookOutOfBand(size_t theNb) { myNextOutOfBand += theNb; }
+
   private:
     bool push(int32_t theValue, std::string& theError)
     {
-      if (myValues.size() >= myNbValues)
+      if (myCount >= myNbValues)
       {
         return fail(theError, "packet decodes to more values than it states");
       }
-      myValues.push_back(theValue);
+      if (myCount == myValues.size())
+      {
+        grow(myCount + 1);
+      }
+      myValues[myCount++] = theValue;
       return true;
     }
+
+    void grow(size_t theAtLeast) { myValues.resize(std::min(myNbValues, std::max(theAtLeast, 2 * myValues.size()))); }
 
     std::vector<int32_t>& myValues;
     const std::vector<int32_t>& myOutOfBand;
     size_t myNbValues;
+    size_t myCount = 0;
     size_t myNextOutOfBand = 0;
   };
 
-  bool decodeBitlength(JtBitReader& theBits, size_t theNbValues, std::vector<int32_t>& theValues, std::string& theError)
+  int32_t signExtend(uint32_t theRaw, int theWidth)
+  {
+    return theWidth == 32 ? int32_t(theRaw) : int32_t(theRaw << (32 - theWidth)) >> (32 - theWidth);
+  }
+
+  //! theValues holds at least theNbValues entries; on return theNbDone of
+  //! them are decoded. theWords are the reader's words followed by at least
+  //! one more (read ahead, never used).
+  bool decodeBitlength(JtBitReader& theBits, const uint32_t* theWords, size_t theNbValues, int32_t* theValues,
+                       size_t& theNbDone, std::string& theError)
   {
     int aWidth = 0;
-    for (size_t i = 0; i < theNbValues; ++i)
+    size_t i = 0;
+    while (i < theNbValues)
     {
+      theNbDone = i;
+      // Most values keep the width: each is a 0 and the field. While they
+      // do, their places are known in advance, so they are read straight
+      // from the words, not one after the other through the reader.
+      const uint64_t aPos = theBits.Position();
+      const uint64_t aStride = 1 + uint64_t(aWidth);
+      const uint64_t anEnd = theBits.Size();
+      const size_t aNbLeft = theNbValues - i;
+      size_t k = 0;
+      for (uint64_t aBit = aPos; aWidth < 32 && k < aNbLeft && aBit + aStride <= anEnd; aBit += aStride, ++k)
+      {
+        const uint64_t aWindow = ((uint64_t(theWords[aBit >> 5]) << 32) | theWords[(aBit >> 5) + 1]) << (aBit & 31);
+        if ((aWindow >> 63) != 0)
+        {
+          break;
+        }
+        theValues[i + k] = aWidth == 0 ? 0 : signExtend(uint32_t((aWindow << 1) >> (64 - aWidth)), aWidth);
+      }
+      if (k > 0)
+      {
+        theBits.SeekTo(aPos + k * aStride);
+        i += k;
+        continue;
+      }
       if (theBits.Bit() != 0)
       {
         // A run of equal direction bits, each moving the width by 2, ended
@@ -249,15 +327,15 @@ namespace
       int32_t aValue = 0;
       if (aWidth > 0)
       {
-        const uint32_t aRaw = theBits.Bits(aWidth);
-        aValue = aWidth == 32 ? int32_t(aRaw) : int32_t(aRaw << (32 - aWidth)) >> (32 - aWidth);
+        aValue = signExtend(theBits.Bits(aWidth), aWidth);
       }
       if (theBits.Overrun())
       {
         return fail(theError, "bitlength code text ends early");
       }
-      theValues.push_back(aValue);
+      theValues[i++] = aValue;
     }
+    theNbDone = theNbValues;
     return true;
   }
 
@@ -274,24 +352,40 @@ namespace
     std::vector<Node> Nodes;
     int32_t Root = -1;
     //! The next THE_TABLE_BITS bits (fewer when no code is that long) index
-    //! the table: a code that fits is (length << 24) | entry; a longer one
-    //! is THE_LONG | the node its first TableBits bits lead to.
+    //! the table: a code that fits is (length << 24) | entry, with
+    //! THE_ESCAPE_SLOT when the entry is the escape, and the entry's value in
+    //! the upper 32 bits; a longer one is THE_LONG | the node its first
+    //! TableBits bits lead to.
     static constexpr int THE_TABLE_BITS = 11;
     static const uint32_t THE_LONG = 0x80000000u;
+    static const uint32_t THE_ESCAPE_SLOT = 0x40000000u;
     int TableBits = 0;
     int MaxLength = 0; //!< of the longest code
-    std::vector<uint32_t> Table;
+    std::vector<uint64_t> Table;
+    //! Work arrays of Build, kept for the next packet.
+    struct StackItem
+    {
+      int32_t Node;
+      uint32_t Code;
+      int Length;
+    };
+    std::vector<int32_t> Heap;
+    std::vector<StackItem> Stack;
 
     void Build(const ProbabilityContext& theContext)
     {
       const size_t aNbEntries = theContext.Entries.size();
+      MaxLength = 0;
+      TableBits = 0;
+      Root = -1;
       Nodes.clear();
       Nodes.reserve(2 * aNbEntries);
       // A 1-based binary heap of node indices keyed by count. Ties decide
       // the codes, so the order of sifting matters: sift up while the parent
       // is strictly greater, sift down into the right child only when the
       // left one is greater, and stop once the moved node is strictly smaller.
-      std::vector<int32_t> aHeap;
+      std::vector<int32_t>& aHeap = Heap;
+      aHeap.clear();
       aHeap.reserve(aNbEntries + 1);
       aHeap.push_back(-1);
       auto aCount = [&](size_t theSlot) { return Nodes[size_t(aHeap[theSlot])].Count; };
@@ -348,29 +442,24 @@ namespace
         aPush(int32_t(Nodes.size() - 1));
       }
       Root = aHeap.size() > 1 ? aHeap[1] : -1;
-      buildTable();
+      buildTable(theContext);
     }
 
-    void buildTable()
+    void buildTable(const ProbabilityContext& theContext)
     {
       if (Root < 0 || Nodes[size_t(Root)].Entry >= 0)
       {
         return;
       }
-      struct Item
-      {
-        int32_t Node;
-        uint32_t Code;
-        int Length;
-      };
-      std::vector<Item> aStack;
+      std::vector<StackItem>& aStack = Stack;
+      aStack.clear();
       // Packets build their trees anew, and most hold a few symbols: size
       // the table by the longest code rather than the most it may take.
       MaxLength = 0;
       aStack.push_back({Root, 0u, 0});
       while (!aStack.empty())
       {
-        const Item anItem = aStack.back();
+        const StackItem anItem = aStack.back();
         aStack.pop_back();
         const Node& aNode = Nodes[size_t(anItem.Node)];
         MaxLength = std::max(MaxLength, anItem.Length);
@@ -382,11 +471,12 @@ namespace
       }
       TableBits = std::min(MaxLength, THE_TABLE_BITS);
       Table.assign(size_t(1) << TableBits, 0u);
+
       aStack.clear();
       aStack.push_back({Root, 0u, 0});
       while (!aStack.empty())
       {
-        const Item anItem = aStack.back();
+        const StackItem anItem = aStack.back();
         aStack.pop_back();
         const Node& aNode = Nodes[size_t(anItem.Node)];
         if (aNode.Entry >= 0 || anItem.Length == TableBits)
@@ -394,8 +484,13 @@ namespace
           // Every table slot that starts with this code.
           const int aFree = TableBits - anItem.Length;
           const uint32_t aFirst = anItem.Code << aFree;
-          const uint32_t aSlot = aNode.Entry >= 0 ? (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry)
-                                                  : THE_LONG | uint32_t(anItem.Node);
+          uint64_t aSlot = THE_LONG | uint32_t(anItem.Node);
+          if (aNode.Entry >= 0)
+          {
+            const ContextEntry& anEntry = theContext.Entries[size_t(aNode.Entry)];
+            aSlot = (uint64_t(uint32_t(anEntry.Value)) << 32) | (uint32_t(anItem.Length) << 24) | uint32_t(aNode.Entry)
+                    | (anEntry.Symbol == THE_ESCAPE ? THE_ESCAPE_SLOT : 0u);
+          }
           std::fill(Table.begin() + aFirst, Table.begin() + aFirst + (1u << aFree), aSlot);
         }
         else
@@ -409,10 +504,10 @@ namespace
     //! The entry index of the next code.
     int32_t Decode(JtBitReader& theBits) const
     {
-      const uint32_t aSlot = Table[theBits.Peek(TableBits)];
+      const uint32_t aSlot = uint32_t(Table[theBits.Peek(TableBits)]);
       if ((aSlot & THE_LONG) == 0)
       {
-        theBits.Skip(int(aSlot >> 24));
+        theBits.Skip(int((aSlot >> 24) & 0x3F));
         return int32_t(aSlot & 0xFFFFFFu);
       }
       // A code longer than the table: walk the rest of the tree.
@@ -427,41 +522,157 @@ namespace
     }
   };
 
+  //! Symbols of one tree whose codes are single bits (two entries): 32 at
+  //! a time, while the code text and the out-of-band values last. Stops
+  //! early (leaving the rest to the checked loop) when they do not.
+  size_t decodeOneBitCodes(JtBitReader& theBits, const HuffmanTree& theTree, const ProbabilityContext& theContext,
+                           size_t theNbSymbols, SymbolSink& theSink)
+  {
+    const ContextEntry& aOne =
+      theContext.Entries[size_t(theTree.Nodes[size_t(theTree.Nodes[size_t(theTree.Root)].Left)].Entry)];
+    const ContextEntry& aZero =
+      theContext.Entries[size_t(theTree.Nodes[size_t(theTree.Nodes[size_t(theTree.Root)].Right)].Entry)];
+    const bool isOneEscape = aOne.Symbol == THE_ESCAPE, isZeroEscape = aZero.Symbol == THE_ESCAPE;
+    size_t s = 0;
+    while (s < theNbSymbols)
+    {
+      const uint64_t aPos = theBits.Position();
+      const uint64_t aSafe = aPos < theBits.Size() ? theBits.Size() - aPos : 0;
+      const int aNb = int(std::min<uint64_t>({32, aSafe, uint64_t(theNbSymbols - s)}));
+      if (aNb == 0)
+      {
+        break;
+      }
+      // The next codes, first one highest, unused low bits clear.
+      const uint32_t aCodes = theBits.Peek(aNb) << (32 - aNb);
+      const uint32_t aUsed = aNb == 32 ? 0xFFFFFFFFu : ~(0xFFFFFFFFu >> aNb);
+      const uint32_t anEscapes = (isOneEscape ? aCodes : 0u) | (isZeroEscape ? ~aCodes & aUsed : 0u);
+      const size_t aNbEscapes = size_t(__builtin_popcount(anEscapes));
+      if (aNbEscapes > theSink.NbOutOfBandLeft())
+      {
+        break;
+      }
+      int32_t* anOut = theSink.Room(size_t(aNb));
+      if (aNbEscapes == 0)
+      {
+        for (int k = 0; k < aNb; ++k)
+        {
+          anOut[k] = ((aCodes << k) & 0x80000000u) != 0 ? aOne.Value : aZero.Value;
+        }
+      }
+      else
+      {
+        const int32_t* anOutOfBand = theSink.NextOutOfBand();
+        size_t aTaken = 0;
+        for (int k = 0; k < aNb; ++k)
+        {
+          const bool isOne = ((aCodes << k) & 0x80000000u) != 0;
+          const bool isEscape = ((anEscapes << k) & 0x80000000u) != 0;
+          anOut[k] = isEscape ? anOutOfBand[aTaken] : (isOne ? aOne.Value : aZero.Value);
+          aTaken += isEscape ? 1 : 0;
+        }
+        theSink.TookOutOfBand(aTaken);
+      }
+      theSink.Wrote(size_t(aNb));
+      theBits.Skip(aNb);
+      s += size_t(aNb);
+    }
+    return s;
+  }
+
+  //! Symbols of one tree by its table, in batches that cannot run past the
+  //! code text (theNbDone of them); the rest is left to the checked loop.
+  bool decodeByTable(JtBitReader& theBits, const HuffmanTree& theTree, const ProbabilityContext& theContext,
+                     size_t theNbSymbols, SymbolSink& theSink, size_t& theNbDone, std::string& theError)
+  {
+    const std::vector<ContextEntry>& anEntries = theContext.Entries;
+    theNbDone = 0;
+    for (;;)
+    {
+      const uint64_t aPos = theBits.Position();
+      const uint64_t aSafe = aPos < theBits.Size() ? (theBits.Size() - aPos) / uint64_t(theTree.MaxLength) : 0;
+      const size_t aBatch = size_t(std::min<uint64_t>(aSafe, theNbSymbols - theNbDone));
+      if (aBatch == 0)
+      {
+        return true;
+      }
+      int32_t* anOut = theSink.Room(aBatch);
+      const int32_t* anOutOfBand = theSink.NextOutOfBand();
+      const size_t aNbOutOfBand = theSink.NbOutOfBandLeft();
+      size_t aTaken = 0;
+      for (size_t k = 0; k < aBatch; ++k)
+      {
+        // A code that fits the table gives its value at once.
+        const uint64_t aSlot = theTree.Table[theBits.Peek(theTree.TableBits)];
+        const uint32_t aLow = uint32_t(aSlot);
+        bool isEscape = false;
+        if ((aLow & HuffmanTree::THE_LONG) == 0)
+        {
+          theBits.Skip(int((aLow >> 24) & 0x3F));
+          isEscape = (aLow & HuffmanTree::THE_ESCAPE_SLOT) != 0;
+          anOut[k] = int32_t(uint32_t(aSlot >> 32));
+        }
+        else
+        {
+          const ContextEntry& anEntry = anEntries[size_t(theTree.Decode(theBits))];
+          isEscape = anEntry.Symbol == THE_ESCAPE;
+          anOut[k] = anEntry.Value;
+        }
+        if (!isEscape)
+        {
+          continue;
+        }
+        if (aTaken == aNbOutOfBand)
+        {
+          theSink.TookOutOfBand(aTaken);
+          theSink.Wrote(k);
+          return fail(theError, "packet has fewer out-of-band values than escapes");
+        }
+        anOut[k] = anOutOfBand[aTaken++];
+      }
+      theSink.TookOutOfBand(aTaken);
+      theSink.Wrote(aBatch);
+      theNbDone += aBatch;
+    }
+  }
+
   bool decodeHuffman(JtBitReader& theBits, const std::vector<ProbabilityContext>& theContexts, size_t theNbSymbols,
                      SymbolSink& theSink, std::string& theError)
   {
-    // At most two tables (checked when they were read).
-    HuffmanTree aTrees[2];
+    // At most two tables (checked when they were read); kept per thread,
+    // so that their arrays are reused from packet to packet.
+    thread_local HuffmanTree THE_TREES[2];
+    HuffmanTree* aTrees = THE_TREES;
+    struct GiveBackTrees
+    {
+      HuffmanTree* Trees;
+      ~GiveBackTrees()
+      {
+        // The pool's workers last: the nodes of an unusually large table
+        // are not kept for good.
+        for (int i = 0; i < 2; ++i)
+        {
+          if (Trees[i].Nodes.capacity() > (size_t(1) << 12))
+          {
+            Trees[i] = HuffmanTree();
+          }
+        }
+      }
+    } aGiveBack{aTrees};
     for (size_t i = 0; i < theContexts.size(); ++i)
     {
       aTrees[i].Build(theContexts[i]);
     }
     uint32_t aContext = 0;
     size_t s = 0;
-    if (theContexts.size() == 1 && aTrees[0].MaxLength > 0)
+    if (theContexts.size() == 1 && aTrees[0].MaxLength == 1)
     {
-      // One tree: take symbols in batches that cannot run past the code
-      // text, without checking each; the rest below, checked.
-      const HuffmanTree& aTree = aTrees[0];
-      const std::vector<ContextEntry>& anEntries = theContexts[0].Entries;
-      for (;;)
-      {
-        const uint64_t aPos = theBits.Position();
-        const uint64_t aSafe = aPos < theBits.Size() ? (theBits.Size() - aPos) / uint64_t(aTree.MaxLength) : 0;
-        const size_t aBatch = size_t(std::min<uint64_t>(aSafe, theNbSymbols - s));
-        if (aBatch == 0)
-        {
-          break;
-        }
-        for (size_t k = 0; k < aBatch; ++k)
-        {
-          if (!theSink.Add(anEntries[size_t(aTree.Decode(theBits))], aContext, theError))
-          {
-            return false;
-          }
-        }
-        s += aBatch;
-      }
+      s = decodeOneBitCodes(theBits, aTrees[0], theContexts[0], theNbSymbols, theSink);
+    }
+    else if (theContexts.size() == 1 && aTrees[0].MaxLength > 0
+             && !decodeByTable(theBits, aTrees[0], theContexts[0], theNbSymbols, theSink, s, theError))
+    {
+      return false;
     }
     for (; s < theNbSymbols; ++s)
     {
@@ -508,13 +719,21 @@ namespace
     uint64_t myFactor = 0;
   };
 
-  //! Finds the entry of a scaled code in one context: by a slot per count
-  //! when the table's total is small next to the symbols to decode, else by
-  //! a binary search of the cumulative ends.
+  //! Finds the entry of a code in one context. The entry s holds the code
+  //! when range * cumulative(s) <= (code - low + 1) * total - 1 < range *
+  //! end(s) (the decoder's scaled count, floor of that over the range,
+  //! lies in [cumulative(s), end(s))): a small table compares products with
+  //! all its ends at once, without the division; a larger one divides and
+  //! finds the scaled count's entry by a slot per count when the table's
+  //! total is small next to the symbols to decode, else by a binary search.
   struct ArithmeticLookup
   {
+    //! Tables up to this size are searched by products.
+    static constexpr size_t THE_MAX_SMALL = 8;
+
     std::vector<uint32_t> Ends;  //!< cumulative count after each entry
-    std::vector<uint16_t> Slots; //!< entry index per scaled code; empty: search
+    std::vector<uint16_t> Slots; //!< entry index per scaled count; empty: search
+    bool IsSmall = false;
 
     void Build(const ProbabilityContext& theContext, size_t theNbSymbols)
     {
@@ -525,7 +744,8 @@ namespace
         Ends.push_back(anEntry.CumCount + anEntry.Count);
       }
       Slots.clear();
-      if (theContext.Total <= std::max<uint64_t>(256, 4 * uint64_t(theNbSymbols))
+      IsSmall = Ends.size() <= THE_MAX_SMALL;
+      if (!IsSmall && theContext.Total <= std::max<uint64_t>(256, 4 * uint64_t(theNbSymbols))
           && theContext.Entries.size() <= 0x10000)
       {
         Slots.reserve(size_t(theContext.Total));
@@ -536,22 +756,51 @@ namespace
       }
     }
 
-    //! The first entry whose end lies above theScaled; Ends.size() if none.
-    size_t Find(uint32_t theScaled) const
+    //! The entry of theTarget = (code - low + 1) * total - 1 in a range of
+    //! theRange; Ends.size() if none.
+    size_t Find(uint32_t theTarget, uint32_t theRange) const
     {
+      if (IsSmall)
+      {
+        // The ends rise: the entry is the number of them at or below the
+        // target. Products stay below 2^32 (range <= 2^16, end < 2^16).
+        size_t anIndex = 0;
+        for (size_t i = 0; i < Ends.size(); ++i)
+        {
+          anIndex += theRange * Ends[i] <= theTarget ? 1 : 0;
+        }
+        return anIndex;
+      }
+      const uint32_t aScaled = theTarget / theRange;
       if (!Slots.empty())
       {
-        return theScaled < Slots.size() ? size_t(Slots[theScaled]) : Ends.size();
+        return aScaled < Slots.size() ? size_t(Slots[aScaled]) : Ends.size();
       }
-      return size_t(std::upper_bound(Ends.begin(), Ends.end(), theScaled) - Ends.begin());
+      return size_t(std::upper_bound(Ends.begin(), Ends.end(), aScaled) - Ends.begin());
     }
   };
 
   bool decodeArithmetic(JtBitReader& theBits, const std::vector<ProbabilityContext>& theContexts, size_t theNbSymbols,
                         SymbolSink& theSink, std::string& theError)
   {
-    // At most two tables (checked when they were read).
-    ArithmeticLookup aLookups[2];
+    // At most two tables (checked when they were read); the look-ups are
+    // kept per thread, so that their arrays are reused.
+    thread_local ArithmeticLookup THE_LOOKUPS[2];
+    ArithmeticLookup* aLookups = THE_LOOKUPS;
+    struct GiveBackLookups
+    {
+      ArithmeticLookup* Lookups;
+      ~GiveBackLookups()
+      {
+        for (int i = 0; i < 2; ++i)
+        {
+          if (Lookups[i].Ends.capacity() + Lookups[i].Slots.capacity() > (size_t(1) << 14))
+          {
+            Lookups[i] = ArithmeticLookup();
+          }
+        }
+      }
+    } aGiveBack{aLookups};
     ExactDivider aDividers[2];
     for (size_t i = 0; i < theContexts.size(); ++i)
     {
@@ -576,9 +825,8 @@ namespace
         return fail(theError, "arithmetic code text is damaged");
       }
       const uint32_t aRange = aHigh - aLow + 1;
-      const uint32_t aScaled = ((aCode - aLow + 1) * aTotal - 1) / aRange;
       // The entry whose cumulative interval holds the scaled code.
-      const size_t anIndex = aLookups[aContext].Find(aScaled);
+      const size_t anIndex = aLookups[aContext].Find((aCode - aLow + 1) * aTotal - 1, aRange);
       if (anIndex >= aTable.Entries.size())
       {
         return fail(theError, "arithmetic code text is damaged");
@@ -587,31 +835,25 @@ namespace
       const ExactDivider& aDivider = aDividers[aContext];
       aHigh = aLow + aDivider.Divide(aRange * (anEntry.CumCount + anEntry.Count)) - 1;
       aLow = aLow + aDivider.Divide(aRange * anEntry.CumCount);
-      for (;;)
+      // Equal top bits leave, all of them at once. Then low and high differ
+      // in their top bit, and an underflow (low 01..., high 10...) drops
+      // the second bit; a run of them leaves no equal top bits behind, so
+      // it too goes at once: low keeps 0 on top, high 1, the code's top bit
+      // is turned over.
+      const uint32_t aDiffer = (aHigh ^ aLow) & 0xFFFF;
+      const int aNbEqual = aDiffer == 0 ? 16 : __builtin_clz(aDiffer) - 16;
+      aLow = (aLow << aNbEqual) & 0xFFFF;
+      aHigh = ((aHigh << aNbEqual) | ((1u << aNbEqual) - 1)) & 0xFFFF;
+      const int aNbUnder = __builtin_clz(~((aLow & ~aHigh & 0x7FFFu) << 17));
+      if (aNbUnder > 0)
       {
-        // Equal top bits leave, all of them at once; then an underflow
-        // (low 01..., high 10...) drops the second bit, one step at a time.
-        const uint32_t aDiffer = (aHigh ^ aLow) & 0xFFFF;
-        const int aNbEqual = aDiffer == 0 ? 16 : __builtin_clz(aDiffer) - 16;
-        if (aNbEqual > 0)
-        {
-          aLow = (aLow << aNbEqual) & 0xFFFF;
-          aHigh = ((aHigh << aNbEqual) | ((1u << aNbEqual) - 1)) & 0xFFFF;
-          aCode = ((aCode << aNbEqual) | theBits.Bits(aNbEqual)) & 0xFFFF;
-        }
-        else if ((aLow & 0x4000) != 0 && (aHigh & 0x4000) == 0)
-        {
-          aCode ^= 0x4000;
-          aLow &= 0x3FFF;
-          aHigh |= 0x4000;
-          aLow = (aLow << 1) & 0xFFFF;
-          aHigh = ((aHigh << 1) | 1) & 0xFFFF;
-          aCode = ((aCode << 1) | theBits.Bit()) & 0xFFFF;
-        }
-        else
-        {
-          break;
-        }
+        aLow = (aLow << aNbUnder) & 0x7FFF;
+        aHigh = (((aHigh << aNbUnder) | ((1u << aNbUnder) - 1)) & 0xFFFF) | 0x8000;
+      }
+      const int aNbShifted = aNbEqual + aNbUnder;
+      if (aNbShifted > 0)
+      {
+        aCode = (((aCode << aNbShifted) | theBits.Bits(aNbShifted)) & 0xFFFF) ^ (aNbUnder > 0 ? 0x8000u : 0u);
       }
       if (!theSink.Add(anEntry, aContext, theError))
       {
@@ -663,6 +905,23 @@ namespace
   bool readPacket(JtByteCursor& theCursor, JtPredictor thePredictor, size_t theMaxValues, int theDepth,
                   std::vector<int32_t>& theValues, std::string& theError);
 
+  //! theNb U32 code words from the cursor (which has room for them) in
+  //! host order, and one zero word after them.
+  void readWords(JtByteCursor& theCursor, int32_t theNb, std::vector<uint32_t>& theWords)
+  {
+    theWords.resize(size_t(theNb) + 1);
+    theCursor.ReadBytes(theWords.data(), size_t(theNb) * 4);
+    theWords[size_t(theNb)] = 0;
+    const bool isHostBigEndian = __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__;
+    if (theCursor.IsBigEndian() != isHostBigEndian)
+    {
+      for (int32_t i = 0; i < theNb; ++i)
+      {
+        theWords[size_t(i)] = __builtin_bswap32(theWords[size_t(i)]);
+      }
+    }
+  }
+
   //! The out-of-band count and, when not 0, the nested packet of the values.
   bool readOutOfBand(JtByteCursor& theCursor, size_t theMaxValues, int theDepth, std::vector<int32_t>& theOutOfBand,
                      std::string& theError)
@@ -696,15 +955,14 @@ namespace
 
   //! Decodes the code text of a bitlength, Huffman or arithmetic packet.
   bool decodeCodeText(JtCodecType theType, const std::vector<ProbabilityContext>& theContexts,
-                      const std::vector<int32_t>& theOutOfBand, const std::vector<uint32_t>& theWords,
+                      const std::vector<int32_t>& theOutOfBand, const uint32_t* theWords, size_t theNbWords,
                       int64_t theNbCodeBits, int64_t theNbValues, int64_t theNbSymbols, std::vector<int32_t>& theValues,
                       std::string& theError)
   {
     const bool isEntropy = theType == JtCodecType::Huffman || theType == JtCodecType::Arithmetic;
     // Entropy codecs can state many values for few bits; let a damaged
     // count grow the array only as values really come.
-    theValues.reserve(
-      size_t(std::min<uint64_t>(uint64_t(theNbValues), uint64_t(theNbCodeBits) + theOutOfBand.size() + 4096)));
+    const size_t aFirstRoom = size_t(uint64_t(theNbCodeBits) + theOutOfBand.size() + 4096);
     if (isEntropy && theNbCodeBits == 0 && theOutOfBand.size() == size_t(theNbValues))
     {
       // Nothing compressed well: every value was written out of band.
@@ -736,18 +994,23 @@ namespace
     }
     else if (theType == JtCodecType::Bitlength)
     {
-      JtBitReader aBits(theWords.data(), uint64_t(theNbCodeBits));
-      if (!decodeBitlength(aBits, size_t(theNbValues), theValues, theError))
+      // At least one bit per value (checked): the stated count is backed.
+      JtBitReader aBits(theWords, uint64_t(theNbCodeBits));
+      theValues.resize(size_t(theNbValues));
+      size_t aNbDone = 0;
+      const bool isOk = decodeBitlength(aBits, theWords, size_t(theNbValues), theValues.data(), aNbDone, theError);
+      theValues.resize(aNbDone);
+      if (!isOk)
       {
         return false;
       }
     }
     else
     {
-      SymbolSink aSink(theValues, theOutOfBand, size_t(theNbValues));
+      SymbolSink aSink(theValues, theOutOfBand, size_t(theNbValues), aFirstRoom);
       if (theType == JtCodecType::Huffman)
       {
-        JtBitReader aBits(theWords.data(), uint64_t(theNbCodeBits));
+        JtBitReader aBits(theWords, uint64_t(theNbCodeBits));
         if (!decodeHuffman(aBits, theContexts, size_t(theNbSymbols), aSink, theError))
         {
           return false;
@@ -757,7 +1020,7 @@ namespace
       {
         // The arithmetic decoder reads ahead of the last symbol; what lies
         // past the stored words reads as zero bits.
-        JtBitReader aBits(theWords.data(), uint64_t(theWords.size()) * 32);
+        JtBitReader aBits(theWords, uint64_t(theNbWords) * 32);
         if (!decodeArithmetic(aBits, theContexts, size_t(theNbSymbols), aSink, theError))
         {
           return false;
@@ -783,11 +1046,44 @@ namespace
     const JtCodecType aType = JtCodecType(aCodec);
     const bool isEntropy = aType == JtCodecType::Huffman || aType == JtCodecType::Arithmetic;
 
-    std::vector<ProbabilityContext> aContexts;
-    std::vector<int32_t> anOutOfBand;
+    // Per nesting level and thread, so that their arrays are reused from
+    // packet to packet; large ones are given back afterwards.
+    struct Scratch
+    {
+      std::vector<ProbabilityContext> Contexts;
+      std::vector<ContextEntry> Spares[2];
+      std::vector<int32_t> OutOfBand;
+    };
+    thread_local Scratch THE_SCRATCH[THE_MAX_NESTING + 1];
+    Scratch& aScratch = THE_SCRATCH[theDepth];
+    struct GiveBack
+    {
+      Scratch& Kept;
+      ~GiveBack()
+      {
+        const size_t THE_MAX_KEPT = size_t(1) << 16;
+        for (size_t aTable = 0; aTable < Kept.Contexts.size() && aTable < 2; ++aTable)
+        {
+          Kept.Contexts[aTable].Entries.swap(Kept.Spares[aTable]);
+          if (Kept.Spares[aTable].capacity() > THE_MAX_KEPT)
+          {
+            std::vector<ContextEntry>().swap(Kept.Spares[aTable]);
+          }
+        }
+        Kept.Contexts.clear();
+        if (Kept.OutOfBand.capacity() > THE_MAX_KEPT)
+        {
+          std::vector<int32_t>().swap(Kept.OutOfBand);
+        }
+      }
+    } aGiveBack{aScratch};
+    std::vector<ProbabilityContext>& aContexts = aScratch.Contexts;
+    std::vector<int32_t>& anOutOfBand = aScratch.OutOfBand;
+    aContexts.clear();
+    anOutOfBand.clear();
     if (isEntropy)
     {
-      if (!readContexts(theCursor, aContexts, theError))
+      if (!readContexts(theCursor, aContexts, theError, aScratch.Spares))
       {
         return false;
       }
@@ -809,11 +1105,24 @@ namespace
     {
       return fail(theError, "packet ends early");
     }
-    std::vector<uint32_t> aWords(static_cast<size_t>(aNbWords));
-    for (uint32_t& aWord : aWords)
+    // In host order, with a zero word after them for look-aheads. Kept per
+    // thread: a nested packet is read before these words, never while
+    // they are in use.
+    thread_local std::vector<uint32_t> THE_WORDS;
+    std::vector<uint32_t>& aWords = THE_WORDS;
+    struct GiveBackWords
     {
-      aWord = theCursor.U32();
-    }
+      std::vector<uint32_t>& Kept;
+      ~GiveBackWords()
+      {
+        // Workers last: a large packet's words are not kept for good.
+        if (Kept.capacity() > (size_t(1) << 16))
+        {
+          std::vector<uint32_t>().swap(Kept);
+        }
+      }
+    } aGiveBackWords{aWords};
+    readWords(theCursor, aNbWords, aWords);
 
     if (aType == JtCodecType::Null)
     {
@@ -821,7 +1130,7 @@ namespace
       {
         return fail(theError, "packet states more values than the data can hold");
       }
-      theValues.assign(aWords.begin(), aWords.end());
+      theValues.assign(aWords.begin(), aWords.begin() + aNbWords);
       JtUnpackResiduals(theValues, thePredictor);
       return true;
     }
@@ -852,7 +1161,8 @@ namespace
       }
     }
 
-    if (!decodeCodeText(aType, aContexts, anOutOfBand, aWords, aNbCodeBits, aNbValues, aNbSymbols, theValues, theError))
+    if (!decodeCodeText(aType, aContexts, anOutOfBand, aWords.data(), size_t(aNbWords), aNbCodeBits, aNbValues,
+                        aNbSymbols, theValues, theError))
     {
       return false;
     }

@@ -58,6 +58,17 @@ public:
   }
 
   uint64_t Position() const { return myNbLoaded * 32 - uint64_t(myNbBuffered); }
+
+  //! Moves to a bit position, before or after the current one.
+  void SeekTo(uint64_t theBit)
+  {
+    myNbLoaded = theBit >> 5;
+    myBuffer = 0;
+    myNbBuffered = 0;
+    refill();
+    refill();
+    Skip(int(theBit & 31));
+  }
   uint64_t Size() const { return myNbBits; }
   bool Overrun() const { return Position() > myNbBits; }
 

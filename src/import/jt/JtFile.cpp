@@ -226,25 +226,50 @@ bool JtFile::Inflate(const uint8_t* theData, size_t theSize, size_t theLimit, st
 bool JtFile::SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocEntry& theEntry, bool theBigEndian,
                          std::vector<uint8_t>& theData, std::string& theError)
 {
+  std::vector<uint8_t> anInflated;
+  const uint8_t* aData = nullptr;
+  size_t aSize = 0;
   theData.clear();
+  if (!SegmentView(theSegment, theSize, theEntry, theBigEndian, anInflated, aData, aSize, theError))
+  {
+    return false;
+  }
+  if (aData == anInflated.data())
+  {
+    theData.swap(anInflated);
+  }
+  else
+  {
+    theData.assign(aData, aData + aSize);
+  }
+  return true;
+}
+
+bool JtFile::SegmentView(const uint8_t* theSegment, size_t theSize, const JtTocEntry& theEntry, bool theBigEndian,
+                         std::vector<uint8_t>& theInflated, const uint8_t*& theData, size_t& theDataSize,
+                         std::string& theError)
+{
+  theData = nullptr;
+  theDataSize = 0;
   JtByteCursor aCursor(theSegment, theSize, theBigEndian);
   const JtGuid anId = aCursor.Guid();
   const int32_t aType = aCursor.I32();
   const int32_t aLength = aCursor.I32();
-  const std::string aName = "segment " + JtGuidText(theEntry.SegmentId);
+  // Named in messages only: the text is made when one is written.
+  const auto aName = [&]() { return "segment " + JtGuidText(theEntry.SegmentId); };
   if (aCursor.Failed())
   {
-    theError = aName + " is cut short";
+    theError = aName() + " is cut short";
     return false;
   }
   if (anId != theEntry.SegmentId)
   {
-    theError = aName + " starts with the id " + JtGuidText(anId) + " instead of its own";
+    theError = aName() + " starts with the id " + JtGuidText(anId) + " instead of its own";
     return false;
   }
   if (aLength < int32_t(THE_SEGMENT_HEADER_SIZE) || uint32_t(aLength) != theEntry.Length || size_t(aLength) > theSize)
   {
-    theError = aName + " has the length " + std::to_string(aLength) + " where the table of contents says "
+    theError = aName() + " has the length " + std::to_string(aLength) + " where the table of contents says "
                + toText(theEntry.Length);
     return false;
   }
@@ -252,7 +277,8 @@ bool JtFile::SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocE
   aCursor.Seek(THE_SEGMENT_HEADER_SIZE);
   if (!IsCompressible(aType))
   {
-    theData.assign(theSegment + THE_SEGMENT_HEADER_SIZE, theSegment + aLength);
+    theData = theSegment + THE_SEGMENT_HEADER_SIZE;
+    theDataSize = size_t(aLength) - THE_SEGMENT_HEADER_SIZE;
     return true;
   }
   const uint32_t aFlag = aCursor.U32();
@@ -260,31 +286,35 @@ bool JtFile::SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocE
   const uint8_t anAlgorithm = aCursor.U8();
   if (aCursor.Failed())
   {
-    theError = aName + " is cut short in its compression fields";
+    theError = aName() + " is cut short in its compression fields";
     return false;
   }
   if (aFlag != 2 || anAlgorithm == 1)
   {
-    theData.assign(theSegment + aCursor.Position(), theSegment + aLength);
+    theData = theSegment + aCursor.Position();
+    theDataSize = size_t(aLength) - aCursor.Position();
     return true;
   }
   if (anAlgorithm != 2)
   {
-    theError = aName + " uses compression algorithm " + toText(anAlgorithm) + ", which this reader does not know";
+    theError = aName() + " uses compression algorithm " + toText(anAlgorithm) + ", which this reader does not know";
     return false;
   }
   // The stored length counts the algorithm byte.
   if (aCompressed < 1 || !aCursor.HasRoom(int64_t(aCompressed) - 1, 1))
   {
-    theError = aName + " has the compressed length " + std::to_string(aCompressed) + ", past its end";
+    theError = aName() + " has the compressed length " + std::to_string(aCompressed) + ", past its end";
     return false;
   }
   std::string anInflateError;
-  if (!Inflate(theSegment + aCursor.Position(), size_t(aCompressed - 1), THE_INFLATE_LIMIT, theData, anInflateError))
+  if (!Inflate(theSegment + aCursor.Position(), size_t(aCompressed - 1), THE_INFLATE_LIMIT, theInflated,
+               anInflateError))
   {
-    theError = aName + ": " + anInflateError;
+    theError = aName() + ": " + anInflateError;
     return false;
   }
+  theData = theInflated.data();
+  theDataSize = theInflated.size();
   return true;
 }
 
@@ -298,6 +328,15 @@ JtFile::~JtFile()
 
 bool JtFile::readAt(uint64_t theOffset, void* theDst, size_t theSize)
 {
+  if (myBytes)
+  {
+    if (theOffset > myFileSize || theSize > myFileSize - theOffset)
+    {
+      return false;
+    }
+    std::copy(myBytes->data() + theOffset, myBytes->data() + theOffset + theSize, static_cast<uint8_t*>(theDst));
+    return true;
+  }
   if (myFile == nullptr || theOffset > myFileSize || theSize > myFileSize - theOffset || theOffset > uint64_t(INT64_MAX)
       || fseeko(myFile, off_t(theOffset), SEEK_SET) != 0)
   {
@@ -310,6 +349,7 @@ bool JtFile::Open(const std::string& thePath, std::string& theError)
 {
   myToc.clear();
   myHeader = JtFileHeader();
+  myBytes.reset();
   if (myFile != nullptr)
   {
     std::fclose(myFile);
@@ -323,6 +363,21 @@ bool JtFile::Open(const std::string& thePath, std::string& theError)
     return false;
   }
   myFileSize = uint64_t(aSize);
+  if (myFileSize <= THE_WHOLE_FILE_BYTES)
+  {
+    const std::shared_ptr<std::vector<uint8_t>> aBytes = std::make_shared<std::vector<uint8_t>>(size_t(myFileSize));
+    if (std::fread(aBytes->data(), 1, aBytes->size(), myFile) == aBytes->size())
+    {
+      myBytes = aBytes;
+      std::fclose(myFile);
+      myFile = nullptr;
+    }
+    else if (std::fseek(myFile, 0, SEEK_SET) != 0)
+    {
+      theError = "the file cannot be read";
+      return false;
+    }
+  }
   uint8_t aHead[128];
   const size_t aHeadSize = size_t(std::min<uint64_t>(myFileSize, sizeof(aHead)));
   if (!readAt(0, aHead, aHeadSize))

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,6 +80,12 @@ public:
   static bool SegmentData(const uint8_t* theSegment, size_t theSize, const JtTocEntry& theEntry, bool theBigEndian,
                           std::vector<uint8_t>& theData, std::string& theError);
 
+  //! The same without copying a segment that is not compressed: theData
+  //! then points into theSegment, otherwise at theInflated.
+  static bool SegmentView(const uint8_t* theSegment, size_t theSize, const JtTocEntry& theEntry, bool theBigEndian,
+                          std::vector<uint8_t>& theInflated, const uint8_t*& theData, size_t& theDataSize,
+                          std::string& theError);
+
   //! Inflates a zlib stream; false when it is damaged or would exceed theLimit bytes.
   static bool Inflate(const uint8_t* theData, size_t theSize, size_t theLimit, std::vector<uint8_t>& theResult,
                       std::string& theError);
@@ -94,7 +101,14 @@ public:
   //! version that is not 8, for the caller's message).
   bool Open(const std::string& thePath, std::string& theError);
 
+  //! Files up to this size are read whole at once: later reads of their
+  //! segments, from any thread, take no further calls to the system.
+  static const uint64_t THE_WHOLE_FILE_BYTES = uint64_t(1) << 20;
+
   const JtFileHeader& Header() const { return myHeader; }
+
+  //! The whole file, when it was read at once (see THE_WHOLE_FILE_BYTES).
+  const std::shared_ptr<const std::vector<uint8_t>>& Bytes() const { return myBytes; }
   const std::vector<JtTocEntry>& Toc() const { return myToc; }
   uint64_t FileSize() const { return myFileSize; }
 
@@ -118,6 +132,7 @@ private:
 
 private:
   FILE* myFile = nullptr;
+  std::shared_ptr<const std::vector<uint8_t>> myBytes;
   uint64_t myFileSize = 0;
   JtFileHeader myHeader;
   std::vector<JtTocEntry> myToc;

@@ -11,6 +11,7 @@
 #include <cctype>
 #include <climits>
 #include <cmath>
+#include <cstring>
 #include <map>
 #include <set>
 
@@ -221,7 +222,7 @@ namespace
         return Handle(JtLateLoaded)();
       }
       // One segment, one property: the faces that place it share its load.
-      Handle(JtLateLoaded)& aSegment = mySegments[JtGuidText(anAtom->SegmentId)];
+      Handle(JtLateLoaded)& aSegment = mySegments[anAtom->SegmentId];
       if (aSegment.IsNull())
       {
         aSegment = new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId),
@@ -471,7 +472,16 @@ namespace
     std::map<int32_t, Handle(JtModelNode)> myNodes;
     std::map<int32_t, Handle(JtFaceTriangulation)> mySingleFaces;
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
-    std::map<std::string, Handle(JtLateLoaded)> mySegments;
+    //! Orders segment ids byte by byte (no padding in a JtGuid).
+    static_assert(sizeof(JtGuid) == 16, "a GUID is its 16 bytes");
+    struct GuidLess
+    {
+      bool operator()(const JtGuid& theFirst, const JtGuid& theSecond) const
+      {
+        return std::memcmp(&theFirst, &theSecond, sizeof(JtGuid)) < 0;
+      }
+    };
+    std::map<JtGuid, Handle(JtLateLoaded), GuidLess> mySegments;
     std::vector<Handle(JtFaceTriangulation)> myFaces;
     std::set<int32_t> myOnPath;
     int64_t myNbVisits = 0;
@@ -491,6 +501,14 @@ JtFileStream::JtFileStream(const TCollection_AsciiString& theFileName)
   myFileSize = uint64_t(aSize);
 }
 
+JtFileStream::JtFileStream(const TCollection_AsciiString& theFileName,
+                           const std::shared_ptr<const std::vector<uint8_t>>& theBytes)
+: JtStream(theFileName),
+  myBytes(theBytes),
+  myFileSize(theBytes ? uint64_t(theBytes->size()) : 0)
+{
+}
+
 JtFileStream::~JtFileStream()
 {
   if (myFile != nullptr)
@@ -501,9 +519,25 @@ JtFileStream::~JtFileStream()
 
 bool JtFileStream::ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>& theBytes, std::string& theError)
 {
-  theBytes.clear();
-  const std::string aName = "segment " + JtGuidText(theEntry.SegmentId);
-  if (myFile == nullptr)
+  const uint8_t* aSegment = nullptr;
+  if (!SegmentBytes(theEntry, theBytes, aSegment, theError))
+  {
+    return false;
+  }
+  if (aSegment != theBytes.data())
+  {
+    theBytes.assign(aSegment, aSegment + theEntry.Length);
+  }
+  return true;
+}
+
+bool JtFileStream::SegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>& theBuffer, const uint8_t*& theSegment,
+                                std::string& theError)
+{
+  theBuffer.clear();
+  theSegment = nullptr;
+  const auto aName = [&]() { return "segment " + JtGuidText(theEntry.SegmentId); };
+  if (myFile == nullptr && myBytes == nullptr)
   {
     theError = "the file is not open";
     return false;
@@ -512,17 +546,23 @@ bool JtFileStream::ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>&
   if (theEntry.Offset > myFileSize || theEntry.Length > myFileSize - theEntry.Offset
       || theEntry.Offset > uint64_t(INT64_MAX))
   {
-    theError = aName + " lies outside the file";
+    theError = aName() + " lies outside the file";
     return false;
   }
-  theBytes.resize(theEntry.Length);
-  if (fseeko(myFile, off_t(theEntry.Offset), SEEK_SET) != 0
-      || std::fread(theBytes.data(), 1, theBytes.size(), myFile) != theBytes.size())
+  if (myBytes != nullptr)
   {
-    theBytes.clear();
-    theError = aName + " cannot be read";
+    theSegment = myBytes->data() + theEntry.Offset;
+    return true;
+  }
+  theBuffer.resize(theEntry.Length);
+  if (fseeko(myFile, off_t(theEntry.Offset), SEEK_SET) != 0
+      || std::fread(theBuffer.data(), 1, theBuffer.size(), myFile) != theBuffer.size())
+  {
+    theBuffer.clear();
+    theError = aName() + " cannot be read";
     return false;
   }
+  theSegment = theBuffer.data();
   return true;
 }
 
@@ -543,10 +583,26 @@ bool JtLodSegment::Load(const Handle(JtStream)& theStream)
 {
   myObject.Nullify();
   myLoadError.Clear();
+  Handle(Standard_Transient) anObject;
+  if (!LoadCopy(theStream, anObject, myLoadError))
+  {
+    return false;
+  }
+  myObject = anObject;
+  return true;
+}
+
+bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_Transient)& theObject,
+                            TCollection_AsciiString& theError) const
+{
+  theObject.Nullify();
   std::string anError;
   const Handle(JtFileStream) aStream = Handle(JtFileStream)::DownCast(theStream);
-  std::vector<uint8_t> aBytes;
-  std::vector<uint8_t> aData;
+  std::vector<uint8_t> aBuffer;
+  std::vector<uint8_t> anInflated;
+  const uint8_t* aSegment = nullptr;
+  const uint8_t* aData = nullptr;
+  size_t aSize = 0;
   Handle(Standard_Transient) aResult;
   if (!myHasEntry)
   {
@@ -556,24 +612,24 @@ bool JtLodSegment::Load(const Handle(JtStream)& theStream)
   {
     anError = "the file cannot be read again";
   }
-  else if (aStream->ReadSegment(myEntry, aBytes, anError)
-           && JtFile::SegmentData(aBytes.data(), aBytes.size(), myEntry, myIsBigEndian, aData, anError))
+  // Decoded where the bytes lie: in the file read whole, or as read.
+  else if (aStream->SegmentBytes(myEntry, aBuffer, aSegment, anError)
+           && JtFile::SegmentView(aSegment, myEntry.Length, myEntry, myIsBigEndian, anInflated, aData, aSize, anError))
   {
-    aBytes = std::vector<uint8_t>();
-    if (JtDecodeShapeLodSegment(aData.data(), aData.size(), myIsBigEndian, myMajorVersion, aResult, anError))
+    if (JtDecodeShapeLodSegment(aData, aSize, myIsBigEndian, myMajorVersion, aResult, anError))
     {
-      myObject = aResult;
+      theObject = aResult;
       return true;
     }
     anError = "segment " + JtGuidText(mySegmentId) + ": " + anError;
   }
-  myLoadError = TCollection_AsciiString(anError.c_str());
+  theError = TCollection_AsciiString(anError.c_str());
   return false;
 }
 
 Handle(JtStream) JtFileModel::OpenStream() const
 {
-  const Handle(JtFileStream) aStream = new JtFileStream(myPath);
+  const Handle(JtFileStream) aStream = myBytes ? new JtFileStream(myPath, myBytes) : new JtFileStream(myPath);
   if (!aStream->IsOpen())
   {
     CadImport::SendMessage(TCollection_AsciiString("JT file '") + myPath + "': the file cannot be opened again",
@@ -693,6 +749,7 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
   const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
   if (!aModel.IsNull())
   {
+    aModel->SetBytes(aFile.Bytes());
     // A file cut short keeps the segments before its end; the shapes whose
     // segments are cut off fail one by one when their meshes are loaded.
     size_t aNbCut = 0, aNbCutShapes = 0;

@@ -10,25 +10,34 @@
 #include "import/jt/JtSceneGraph.h"
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
-//! One open handle on a JT file; every reader of a model has its own.
+//! One open handle on a JT file; every reader of a model has its own. Over
+//! the bytes of a file read whole, it reads from them.
 class JtFileStream : public JtStream
 {
   DEFINE_STANDARD_RTTIEXT(JtFileStream, JtStream)
 public:
   explicit JtFileStream(const TCollection_AsciiString& theFileName);
+  JtFileStream(const TCollection_AsciiString& theFileName, const std::shared_ptr<const std::vector<uint8_t>>& theBytes);
   ~JtFileStream() override;
 
-  bool IsOpen() const { return myFile != nullptr; }
+  bool IsOpen() const { return myFile != nullptr || myBytes != nullptr; }
 
   //! The whole segment of the entry, header included; false when it does
   //! not lie inside the file or cannot be read.
   bool ReadSegment(const JtTocEntry& theEntry, std::vector<uint8_t>& theBytes, std::string& theError);
 
+  //! The same without a copy when the file was read whole: theSegment then
+  //! points into its bytes, otherwise at theBuffer.
+  bool SegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>& theBuffer, const uint8_t*& theSegment,
+                    std::string& theError);
+
 private:
   FILE* myFile = nullptr;
+  std::shared_ptr<const std::vector<uint8_t>> myBytes;
   uint64_t myFileSize = 0;
 };
 
@@ -43,6 +52,14 @@ public:
   JtLodSegment(const JtGuid& theSegmentId, const JtTocEntry* theEntry, bool theIsBigEndian, int theMajorVersion);
 
   bool Load(const Handle(JtStream)& theStream) override;
+
+  int64_t DataSize() const override { return myHasEntry ? int64_t(myEntry.Length) : 0; }
+
+  //! Decoding shares nothing with the property: copies load at once.
+  bool CanLoadCopy() const override { return true; }
+
+  bool LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_Transient)& theObject,
+                TCollection_AsciiString& theError) const override;
 
   const JtGuid& SegmentId() const { return mySegmentId; }
   bool HasEntry() const { return myHasEntry; }
@@ -69,6 +86,9 @@ public:
 
   Handle(JtStream) OpenStream() const override;
 
+  //! The whole file when it was read at once: its streams read from it.
+  void SetBytes(const std::shared_ptr<const std::vector<uint8_t>>& theBytes) { myBytes = theBytes; }
+
   //! Messages of the building of the tree (warnings), in order.
   std::vector<std::string> Warnings;
   //! What damage to the file cost, for the damaged-file warning ("File '…'
@@ -77,6 +97,7 @@ public:
 
 private:
   TCollection_AsciiString myPath;
+  std::shared_ptr<const std::vector<uint8_t>> myBytes;
 };
 
 DEFINE_STANDARD_HANDLE(JtFileModel, JtModel)

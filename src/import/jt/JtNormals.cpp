@@ -108,3 +108,45 @@ bool JtDecodeDeeringNormal(uint32_t theSextant, uint32_t theOctant, uint32_t the
   theOut[2] = (theOctant & 1u) ? z : -z;
   return true;
 }
+
+bool JtDecodeDeeringNormals(const int32_t* theSextants, const int32_t* theOctants, const int32_t* theThetas,
+                            const int32_t* thePsis, size_t theNb, int theNbBits, float* theOut)
+{
+  if (theNbBits < 0 || theNbBits > AngleTable::THE_BITS)
+  {
+    for (size_t i = 0; i < theNb; ++i)
+    {
+      if (!JtDecodeDeeringNormal(uint32_t(theSextants[i]), uint32_t(theOctants[i]), uint32_t(theThetas[i]),
+                                 uint32_t(thePsis[i]), theNbBits, theOut + 3 * i))
+      {
+        return false;
+      }
+    }
+    return true;
+  }
+  // The same steps as for one normal, with the sextant's permutation and
+  // the octant's signs looked up instead of branched on.
+  static const uint8_t THE_PERMUTATIONS[6][3] = {{0, 1, 2}, {2, 1, 0}, {1, 2, 0}, {1, 0, 2}, {2, 0, 1}, {0, 2, 1}};
+  const AngleTable& aTable = angleTable();
+  const uint32_t aRange = 1u << theNbBits;
+  const int aShift = AngleTable::THE_BITS - theNbBits;
+  for (size_t i = 0; i < theNb; ++i)
+  {
+    const uint32_t aSextant = uint32_t(theSextants[i]), anOctant = uint32_t(theOctants[i]);
+    const uint32_t aTheta = uint32_t(theThetas[i]), aPsi = uint32_t(thePsis[i]);
+    if (aSextant > 5 || anOctant > 7 || aTheta >= aRange || aPsi >= aRange)
+    {
+      return false;
+    }
+    // Odd sextants are mirror images: their theta grid is shifted by one.
+    const uint32_t aT = (aTheta + (aSextant & 1u)) << aShift, aP = aPsi << aShift;
+    const float aCosPsi = aTable.CosPsi[aP];
+    const float aParts[3] = {aTable.CosTheta[aT] * aCosPsi, aTable.SinPsi[aP], aTable.SinTheta[aT] * aCosPsi};
+    const uint8_t* aPermutation = THE_PERMUTATIONS[aSextant];
+    float* anOut = theOut + 3 * i;
+    anOut[0] = (anOctant & 4u) ? aParts[aPermutation[0]] : -aParts[aPermutation[0]];
+    anOut[1] = (anOctant & 2u) ? aParts[aPermutation[1]] : -aParts[aPermutation[1]];
+    anOut[2] = (anOctant & 1u) ? aParts[aPermutation[2]] : -aParts[aPermutation[2]];
+  }
+  return true;
+}

@@ -9,7 +9,6 @@
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
-#include <OSD_Chronometer.hxx>
 #include <Prs3d_ToolCylinder.hxx>
 #include <Prs3d_ToolDisk.hxx>
 #include <Prs3d_ToolSphere.hxx>
@@ -21,11 +20,15 @@
 #include <algorithm>
 #include <atomic>
 #include <cfloat>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <new>
+#include <set>
 #include <string>
 
 namespace
@@ -42,16 +45,11 @@ namespace
   //! Most slices a quadric gets, whatever the deflections ask for.
   const int THE_MAX_SLICES = 1024;
 
-  //! Seconds of loading on the calling thread before the pool is started.
-  const double THE_SERIAL_SPAN = 0.005;
-
-  //! Processor time of the calling thread.
-  double threadSeconds()
-  {
-    double aUser = 0.0, aSystem = 0.0;
-    OSD_Chronometer::GetThreadCPU(aUser, aSystem);
-    return aUser + aSystem;
-  }
+  //! Bytes of level data below which the calling thread loads them alone:
+  //! less than a millisecond of decoding, over before a woken worker would
+  //! have taken a share. (Conrod.jt, 53 KB of levels, loads a fifth faster
+  //! with the pool on a busy machine; its twelvefold copy twice as fast.)
+  const int64_t THE_PARALLEL_BYTES = 32 * 1024;
 
   TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
@@ -157,45 +155,91 @@ namespace
 } // namespace
 
 //! The loading job: each worker loads the levels whose indices it is
-//! handed, reading through its own stream. Faces that place one level share
-//! its load and, for one name and material, its mesh.
+//! handed, reading through its own stream, and makes their meshes. It runs
+//! while the calling thread writes the assembly, so it works on the model's
+//! placeholders, not on the faces the assembly makes of them; the meshes go
+//! to the faces once both are done. Faces that place one level share its
+//! load and, for one name and material, its mesh.
+//!
+//! A worker may be held up by the machine in the middle of a level: when
+//! the calling thread has nothing left to take, it loads such a level
+//! itself (when the level loads copies) and leaves; the first one done
+//! counts. So the job keeps copies of all it needs and lives as long as a
+//! worker holds it.
 struct JtReaderContext::LoadJob
 {
-  //! One level to load and the faces that place it.
+  //! One level to load and the placeholders that place it.
   struct Item
   {
     Handle(JtLateLoaded) Property;
-    std::vector<size_t> Faces;
+    std::vector<size_t> Placeholders;
+    bool IsCopyable = false; //!< two threads may load it at once
   };
 
-  const JtReaderContext* Context;
-  Message_ProgressScope* Scope = nullptr;
-  //! Guards the scope, the messenger and the opening of streams.
-  std::mutex Mutex;
-  //! One per worker index, opened by the first level the worker takes.
+  //! What loading an item made; the first thread done publishes its own.
+  struct Result
+  {
+    std::vector<Handle(MeshData_Data)> Meshes; //!< per placeholder of the item; null: none made
+    MessageList Messages;
+    bool IsLoaded = false; //!< the level was read from the file
+    bool IsOutOfMemory = false;
+  };
+
+  // Copied from the reader: a held-up worker may end its item after the read.
+  Handle(JtModel) Model;
+  MeshParams Params;
+  //! The model's placeholders, each once, in the order the assembly meets them.
+  std::vector<Handle(JtFaceTriangulation)> Placeholders;
+  std::vector<Item> Items;
+  //! Items [0, NbEarly) may load while the assembly is written; the rest
+  //! share their property with a primitive set, which the assembly loads.
+  size_t NbEarly = 0;
+  //! Bytes the early items read; -1 when a property cannot tell.
+  int64_t EarlyBytes = 0;
+  //! The items in the order they are handed out.
+  std::vector<size_t> Order;
+  //! One per worker index, opened by the first level the worker takes;
+  //! a slot is used by its worker only.
   NCollection_Array1<Handle(JtStream)> Streams;
+  //! Guards the opening of streams and the scope.
+  std::mutex Mutex;
+  //! The calling thread's loading scope; null once it is gone.
+  Message_ProgressScope* Scope = nullptr;
+  int NbShown = 0; //!< items the scope has counted, under Mutex
+  std::atomic<int> NbDone{0};
   //! Set once the user broke off or memory ran out: the remaining levels are skipped.
   std::atomic<bool> IsStopped{false};
   std::atomic<bool> IsOutOfMemory{false};
-  //! The faces, copied out of the sequence: a sequence caches its last
-  //! position on every read, so workers must not index it.
-  std::vector<TopoDS_Face> Faces;
-  std::vector<Item> Items;
+  //! Set when the calling thread has all it needs: what is left is not worth doing.
+  std::atomic<bool> IsLeft{false};
+  std::unique_ptr<std::atomic<Result*>[]> Results;
+  //! When the first thread began each item (steady clock, ns); 0: not yet.
+  std::unique_ptr<std::atomic<int64_t>[]> Starts;
+  std::vector<int64_t> Sizes; //!< bytes each item reads; -1: unknown
+  //! Bytes and time of the items published so far, for the rate of this file.
+  std::atomic<int64_t> DoneBytes{0};
+  std::atomic<int64_t> DoneNs{0};
+  //! Signalled at every publication.
+  std::mutex PublishMutex;
+  std::condition_variable Published;
 
-  LoadJob(const JtReaderContext* theContext, int theNbWorkers)
-  : Context(theContext),
+  LoadJob(const JtReaderContext& theContext, int theNbWorkers)
+  : Model(theContext.myModel),
+    Params(theContext.meshParams()),
     Streams(0, std::max(theNbWorkers, 1) - 1)
   {
-    Faces.reserve(size_t(theContext->myFaces.Length()));
-    for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theContext->myFaces); aFaceIter.More(); aFaceIter.Next())
+    std::set<const JtModelNode*> aVisited;
+    std::set<const JtLateLoaded*> aSetProperties;
+    std::set<const JtFaceTriangulation*> aKnown;
+    for (const Handle(JtModelNode)& aRoot : Model->Roots)
     {
-      Faces.push_back(aFaceIter.Value());
+      collect(aRoot, aVisited, aKnown, aSetProperties);
     }
     std::map<const JtLateLoaded*, size_t> anItemOf;
-    for (size_t aFace = 0; aFace < Faces.size(); ++aFace)
+    for (size_t aPlaceholder = 0; aPlaceholder < Placeholders.size(); ++aPlaceholder)
     {
-      // Faces without a loadable level keep their placeholder.
-      const Handle(JtLateLoaded) aProperty = theContext->levelProperty(PlaceholderOf(aFace));
+      // Placeholders without a loadable level stay as they are.
+      const Handle(JtLateLoaded) aProperty = theContext.levelProperty(Placeholders[aPlaceholder]);
       if (aProperty.IsNull())
       {
         continue;
@@ -203,94 +247,332 @@ struct JtReaderContext::LoadJob
       const auto anEntry = anItemOf.emplace(aProperty.get(), Items.size());
       if (anEntry.second)
       {
-        Items.push_back({aProperty, {}});
+        Items.push_back({aProperty, {}, aProperty->CanLoadCopy()});
       }
-      Items[anEntry.first->second].Faces.push_back(aFace);
+      Items[anEntry.first->second].Placeholders.push_back(aPlaceholder);
+    }
+    const auto aFirstLate =
+      std::stable_partition(Items.begin(), Items.end(),
+                            [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
+    NbEarly = size_t(aFirstLate - Items.begin());
+    std::vector<int64_t> aSizes(Items.size());
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      aSizes[anItem] = Items[anItem].Property->DataSize();
+      if (anItem < NbEarly)
+      {
+        EarlyBytes = EarlyBytes < 0 || aSizes[anItem] < 0 ? -1 : EarlyBytes + aSizes[anItem];
+      }
+    }
+    // The largest levels first: the last ones to be taken, by whichever
+    // thread is free then, are the shortest.
+    Order.resize(Items.size());
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      Order[anItem] = anItem;
+    }
+    std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
+                     [&](size_t theFirst, size_t theSecond) { return aSizes[theFirst] > aSizes[theSecond]; });
+    Results.reset(new std::atomic<Result*>[Items.size()]);
+    Starts.reset(new std::atomic<int64_t>[Items.size()]);
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      Results[anItem] = nullptr;
+      Starts[anItem] = 0;
+    }
+    Sizes = aSizes;
+  }
+
+  ~LoadJob()
+  {
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      delete Results[anItem].load();
     }
   }
 
-  Handle(JtFaceTriangulation) PlaceholderOf(size_t theFace) const
+  LoadJob(const LoadJob&) = delete;
+  LoadJob& operator=(const LoadJob&) = delete;
+
+  //! The placeholders below the node, in the order the assembly's transfer
+  //! makes their faces, and the properties of its primitive sets.
+  void collect(const Handle(JtModelNode)& theNode, std::set<const JtModelNode*>& theVisited,
+               std::set<const JtFaceTriangulation*>& theKnown, std::set<const JtLateLoaded*>& theSetProperties)
   {
-    TopLoc_Location aLoc;
-    return Handle(JtFaceTriangulation)::DownCast(BRep_Tool::Triangulation(Faces[theFace], aLoc));
+    if (theNode.IsNull() || !theVisited.insert(theNode.get()).second)
+    {
+      return;
+    }
+    for (const Handle(JtFaceTriangulation)& aPlaceholder : theNode->Faces)
+    {
+      if (!aPlaceholder.IsNull() && theKnown.insert(aPlaceholder.get()).second)
+      {
+        Placeholders.push_back(aPlaceholder);
+      }
+    }
+    for (const Handle(JtPrimitiveSetNode)& aSet : theNode->PrimitiveSets)
+    {
+      for (const Handle(JtLateLoaded)& aProperty :
+           aSet.IsNull() ? std::vector<Handle(JtLateLoaded)>() : aSet->LateLoads())
+      {
+        theSetProperties.insert(aProperty.get());
+      }
+    }
+    for (const Handle(JtModelNode)& aChild : theNode->Children)
+    {
+      collect(aChild, theVisited, theKnown, theSetProperties);
+    }
   }
 
-  void operator()(int theWorker, int theIndex)
+  //! Item theIndex of the hand-out order.
+  void operator()(int theWorker, int theIndex) { Run(theWorker, Order[size_t(theIndex)]); }
+
+  bool IsPublished(size_t theItem) const { return Results[theItem].load() != nullptr; }
+
+  static int64_t NowNs()
   {
-    if (IsStopped.load())
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+  }
+
+  //! Waits while levels that workers are loading may still be published
+  //! by them in good time: until each has run twice its expected time (by
+  //! the rate of the levels done so far). Loading such a level again on
+  //! this thread costs as much as waiting for it, unless its worker is
+  //! held up.
+  void AwaitLoading(size_t theNbItems)
+  {
+    const int64_t aDoneBytes = DoneBytes.load(), aDoneNs = DoneNs.load();
+    // Without a level done yet, about a decoder's pace on this machine.
+    const double aNsPerByte = aDoneBytes > 0 ? double(aDoneNs) / double(aDoneBytes) : 25.0;
+    int64_t aDeadline = 0;
+    for (size_t anItem = 0; anItem < theNbItems; ++anItem)
+    {
+      const int64_t aStart = Starts[anItem].load();
+      if (aStart != 0 && !IsPublished(anItem) && Items[anItem].IsCopyable && Sizes[anItem] >= 0)
+      {
+        aDeadline = std::max(aDeadline, aStart + int64_t(2.0 * aNsPerByte * double(Sizes[anItem])) + 50000);
+      }
+    }
+    std::unique_lock<std::mutex> aLock(PublishMutex);
+    while (aDeadline > NowNs())
+    {
+      bool isAllPublished = true;
+      for (size_t anItem = 0; anItem < theNbItems && isAllPublished; ++anItem)
+      {
+        isAllPublished = IsPublished(anItem) || Starts[anItem].load() == 0;
+      }
+      if (isAllPublished || IsStopped.load())
+      {
+        return;
+      }
+      Published.wait_for(aLock, std::chrono::nanoseconds(aDeadline - NowNs()));
+    }
+  }
+
+  //! Loads the item through the worker's stream and publishes what it made,
+  //! unless another thread was first.
+  void Run(int theWorker, size_t theItem)
+  {
+    if (IsStopped.load() || IsLeft.load() || IsPublished(theItem))
     {
       return;
     }
     Handle(JtStream) aStream;
     {
       std::lock_guard<std::mutex> aLock(Mutex);
-      if (Scope->UserBreak())
+      if (Scope != nullptr && Scope->UserBreak())
       {
         IsStopped = true;
         return;
       }
       if (Streams(theWorker).IsNull())
       {
-        Streams(theWorker) = Context->myModel->OpenStream();
+        Streams(theWorker) = Model->OpenStream();
       }
       aStream = Streams(theWorker);
     }
 
-    const Item& anItem = Items[size_t(theIndex)];
-    MessageList aMessages;
+    std::unique_ptr<Result> aResult(new Result());
+    const Item& anItem = Items[theItem];
+    int64_t aStart = 0;
+    const int64_t aBegin = NowNs();
+    Starts[theItem].compare_exchange_strong(aStart, aBegin);
     try
     {
-      loadItem(anItem, aStream, aMessages);
+      loadItem(anItem, aStream, *aResult);
     }
     catch (const Standard_Failure& theFailure)
     {
       if (CadImport::IsOutOfMemory(theFailure))
       {
-        IsOutOfMemory = true;
-        IsStopped = true;
+        aResult->IsOutOfMemory = true;
       }
-      const Handle(JtFaceTriangulation) aFirst = PlaceholderOf(anItem.Faces.front());
-      aMessages.emplace_back(Context->myMessagePrefix + "the mesh of '"
-                               + (aFirst.IsNull() ? TCollection_AsciiString() : aFirst->Name()) + "' cannot be loaded ["
-                               + theFailure.GetMessageString() + "]",
-                             Message_Fail);
+      const Handle(JtFaceTriangulation)& aFirst = Placeholders[anItem.Placeholders.front()];
+      aResult->Messages.emplace_back(Params.MessagePrefix + "the mesh of '" + aFirst->Name() + "' cannot be loaded ["
+                                       + theFailure.GetMessageString() + "]",
+                                     Message_Fail);
     }
     catch (const std::bad_alloc&)
+    {
+      aResult->IsOutOfMemory = true;
+    }
+    if (aResult->IsOutOfMemory)
     {
       IsOutOfMemory = true;
       IsStopped = true;
     }
-    std::lock_guard<std::mutex> aLock(Mutex);
-    for (const auto& aMessage : aMessages)
+    Result* anEmpty = nullptr;
+    if (Results[theItem].compare_exchange_strong(anEmpty, aResult.get()))
     {
-      CadImport::SendMessage(aMessage.first, aMessage.second);
+      aResult.release();
+      if (Sizes[theItem] > 0)
+      {
+        DoneNs += NowNs() - aBegin;
+        DoneBytes += Sizes[theItem];
+      }
+      {
+        std::lock_guard<std::mutex> aLock(PublishMutex);
+      }
+      Published.notify_all();
+      ++NbDone;
+      ShowProgress(false);
     }
-    Scope->Next();
   }
 
-  //! Loads the level once and gives each of its faces the mesh made for
-  //! that face's name and material.
-  void loadItem(const Item& theItem, const Handle(JtStream)& theStream, MessageList& theMessages)
+  //! Counts the items done on the scope; skipped when another thread is
+  //! at it (it counts them all), unless theToWait.
+  void ShowProgress(bool theToWait)
   {
-    const ReleaseOnExit aRelease{theItem.Property.get()};
-    const Handle(JtTriStripSet) aSet = Context->loadLevel(PlaceholderOf(theItem.Faces.front()), theStream, theMessages);
-    if (aSet.IsNull())
+    std::unique_lock<std::mutex> aLock(Mutex, std::defer_lock);
+    if (theToWait)
+    {
+      aLock.lock();
+    }
+    else if (!aLock.try_lock())
     {
       return;
     }
-    std::map<std::pair<std::string, const JtMaterial*>, Handle(MeshData_Data)> aMeshes;
-    for (const size_t aFace : theItem.Faces)
+    for (; Scope != nullptr && NbShown < NbDone.load(); ++NbShown)
     {
-      const Handle(JtFaceTriangulation) aPlaceholder = PlaceholderOf(aFace);
+      Scope->Next();
+    }
+  }
+
+  //! Loads the level once and makes a mesh for each name and material of
+  //! its placeholders.
+  void loadItem(const Item& theItem, const Handle(JtStream)& theStream, Result& theResult) const
+  {
+    const Handle(JtFaceTriangulation)& aFirst = Placeholders[theItem.Placeholders.front()];
+    Handle(Standard_Transient) anObject;
+    const ReleaseOnExit aRelease{theItem.IsCopyable ? nullptr : theItem.Property.get()};
+    if (!theItem.IsCopyable && !theItem.Property->Object().IsNull())
+    {
+      anObject = theItem.Property->Object();
+    }
+    else
+    {
+      theResult.IsLoaded = true;
+      TCollection_AsciiString aWhy;
+      bool isLoaded = false;
+      if (!theStream.IsNull())
+      {
+        if (theItem.IsCopyable)
+        {
+          isLoaded = theItem.Property->LoadCopy(theStream, anObject, aWhy);
+        }
+        else
+        {
+          isLoaded = theItem.Property->Load(theStream);
+          anObject = theItem.Property->Object();
+          aWhy = theItem.Property->LoadError();
+        }
+      }
+      if (!isLoaded)
+      {
+        // Without a stream the opening has told the user already.
+        if (!theStream.IsNull())
+        {
+          theResult.Messages.emplace_back(Params.MessagePrefix + "the mesh of '" + aFirst->Name()
+                                            + "' cannot be loaded ["
+                                            + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
+                                          Message_Fail);
+        }
+        return;
+      }
+    }
+    const Handle(JtTriStripSet) aSet = Handle(JtTriStripSet)::DownCast(anObject);
+    if (aSet.IsNull() || IsLeft.load())
+    {
+      return;
+    }
+    theResult.Meshes.resize(theItem.Placeholders.size());
+    std::map<std::pair<std::string, const JtMaterial*>, Handle(MeshData_Data)> aMeshes;
+    for (size_t k = 0; k < theItem.Placeholders.size(); ++k)
+    {
+      const Handle(JtFaceTriangulation)& aPlaceholder = Placeholders[theItem.Placeholders[k]];
       const auto aKey = std::make_pair(std::string(aPlaceholder->Name().ToCString()), aPlaceholder->Material().get());
       auto aMade = aMeshes.find(aKey);
       if (aMade == aMeshes.end())
       {
-        aMade = aMeshes.emplace(aKey, Context->meshOfLevel(*aSet, aPlaceholder, theMessages)).first;
+        const Handle(MeshData_Data) aMesh = MeshOfLevel(*aSet, aPlaceholder, Params, theResult.Messages);
+        if (!aMesh.IsNull())
+        {
+          // The box walks all nodes: here, not on the thread that writes the assembly.
+          aMesh->SetPolyTriAsBoundingBox();
+        }
+        aMade = aMeshes.emplace(aKey, aMesh).first;
       }
-      if (!aMade->second.IsNull())
+      theResult.Meshes[k] = aMade->second;
+    }
+  }
+
+  //! Sends the published items' messages in item order; the count of the
+  //! levels read.
+  int SendMessages() const
+  {
+    int aNbLoads = 0;
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      const Result* aResult = Results[anItem].load();
+      if (aResult == nullptr)
       {
-        MeshData_Data::UpdateFace(Faces[aFace], aMade->second);
+        continue;
+      }
+      aNbLoads += aResult->IsLoaded ? 1 : 0;
+      for (const auto& aMessage : aResult->Messages)
+      {
+        CadImport::SendMessage(aMessage.first, aMessage.second);
+      }
+    }
+    return aNbLoads;
+  }
+
+  //! Gives each face made of a placeholder the mesh made for it.
+  void UpdateFaces(const NCollection_Sequence<TopoDS_Face>& theFaces) const
+  {
+    std::vector<Handle(MeshData_Data)> aMeshes(Placeholders.size());
+    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    {
+      const Result* aResult = Results[anItem].load();
+      for (size_t k = 0; aResult != nullptr && k < aResult->Meshes.size(); ++k)
+      {
+        aMeshes[Items[anItem].Placeholders[k]] = aResult->Meshes[k];
+      }
+    }
+    std::map<const Poly_Triangulation*, size_t> anIndexOf;
+    for (size_t anIndex = 0; anIndex < Placeholders.size(); ++anIndex)
+    {
+      anIndexOf.emplace(Placeholders[anIndex].get(), anIndex);
+    }
+    for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theFaces); aFaceIter.More(); aFaceIter.Next())
+    {
+      TopLoc_Location aLoc;
+      const auto aFound = anIndexOf.find(BRep_Tool::Triangulation(aFaceIter.Value(), aLoc).get());
+      if (aFound != anIndexOf.end() && !aMeshes[aFound->second].IsNull())
+      {
+        // The mesh's box is set already.
+        BRep_Builder().UpdateFace(aFaceIter.Value(), aMeshes[aFound->second]);
       }
     }
   }
@@ -312,48 +594,124 @@ JtReaderContext::JtReaderContext(double theUnitScale)
 
 JtReaderContext::~JtReaderContext() = default;
 
+namespace
+{
+  //! Ends a shared loading job on every path out of the transfer: no item is
+  //! handed out any more, and a worker still in one ends it on its own, or
+  //! is waited for when its level cannot be loaded twice (its loading
+  //! changes the level itself).
+  template <class PoolJob> struct LeaveOnExit
+  {
+    ThreadPool& Pool;
+    std::shared_ptr<PoolJob> Job;
+    bool IsStarted;
+    bool IsWaited;
+
+    void Leave()
+    {
+      if (IsStarted)
+      {
+        IsStarted = false;
+        Job->Stop();
+        Pool.FinishShared(IsWaited, false);
+      }
+    }
+
+    ~LeaveOnExit() { Leave(); }
+  };
+} // namespace
+
 bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theRange)
 {
   Message_ProgressScope aScope(theRange, "Transferring JT file", 2);
-  const int aLodOption = myLod;
-  myLod = -1;
-  if (myFileUnitTarget != LengthUnit_UNDEFINED && !myModel.IsNull() && myModel->Unit != LengthUnit_UNDEFINED)
+  if (myModel.IsNull())
+  {
+    return JtCafReader::Transfer(theDoc, aScope.Next());
+  }
+  if (myFileUnitTarget != LengthUnit_UNDEFINED && myModel->Unit != LengthUnit_UNDEFINED)
   {
     myUnitScale = UnitsTools::UnitsScaleFactor(myModel->Unit, myFileUnitTarget);
   }
-  if (!JtCafReader::Transfer(theDoc, aScope.Next()))
+  myNbLods = NbTriangulationLods();
+  myLod = myNbLods > 0 ? std::min(myLod, myNbLods - 1) : myLod;
+  myNbLevelLoads = 0;
+
+  ThreadPool& aPool = ThreadPool::Shared();
+  const int aCaller = aPool.NbWorkers();
+  // The calling thread reads through a stream of its own, after the workers'.
+  const std::shared_ptr<LoadJob> aJob = std::make_shared<LoadJob>(*this, aPool.NbWorkers() + 1);
+  const int aNbItems = int(std::min<size_t>(aJob->Items.size(), INT_MAX));
+  const int aNbEarly = int(std::min<size_t>(aJob->NbEarly, INT_MAX));
+  const Message_ProgressRange anAssemblyRange = aScope.Next();
+  Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
+  aJob->Scope = &aLoadScope;
+  // Workers may outlive the scope: it is theirs to use only until here.
+  struct ScopeEnd
+  {
+    LoadJob& Job;
+    ~ScopeEnd()
+    {
+      Job.ShowProgress(true);
+      std::lock_guard<std::mutex> aLock(Job.Mutex);
+      Job.Scope = nullptr;
+    }
+  } aScopeEnd{*aJob};
+  // The workers load the meshes while this thread writes the assembly;
+  // then it loads what they have not taken.
+  const bool isPooled = myToParallel && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
+  typedef ThreadPool::SharedJob<LoadJob> PoolJob;
+  bool hasOnlyCopies = true;
+  for (int anItem = 0; anItem < aNbEarly; ++anItem)
+  {
+    hasOnlyCopies = hasOnlyCopies && aJob->Items[size_t(anItem)].IsCopyable;
+  }
+  LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false,
+                                !hasOnlyCopies};
+  // Half as many workers as levels: each woken one costs this thread a
+  // call to the system, and the largest levels go first anyway.
+  aLoading.IsStarted = isPooled && aPool.StartShared(aLoading.Job, std::max(1, aNbEarly / 2));
+  const bool isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
+  if (!isTransferred)
+  {
+    aJob->IsStopped = true;
+  }
+  else if (aLoading.IsStarted)
+  {
+    aLoading.Job->Perform(aCaller);
+    aJob->AwaitLoading(size_t(aNbEarly));
+    // Levels still loading: a held-up worker is waited for only when the
+    // level cannot be loaded twice; the others are loaded here below.
+    bool isWaited = false;
+    for (int anItem = 0; anItem < aNbEarly && !isWaited; ++anItem)
+    {
+      isWaited = !aJob->IsPublished(size_t(anItem)) && !aJob->Items[size_t(anItem)].IsCopyable;
+    }
+    aLoading.IsStarted = false;
+    aPool.FinishShared(isWaited);
+  }
+  // Serial loading, the levels of held-up workers, and the levels that
+  // primitive sets share (the assembly has loaded and released those).
+  for (int anIndex = 0; isTransferred && anIndex < aNbItems; ++anIndex)
+  {
+    aJob->Run(aCaller, aJob->Order[size_t(anIndex)]);
+  }
+  aJob->IsLeft = true;
+  aLoading.Leave();
+  myNbLevelLoads = aJob->SendMessages();
+  if (!isTransferred)
   {
     return false;
   }
-  myNbLods = NbTriangulationLods();
-  myLod = myNbLods > 0 ? std::min(aLodOption, myNbLods - 1) : aLodOption;
-
-  ThreadPool aPool(-1);
-  // The calling thread reads through a stream of its own, after the workers'.
-  LoadJob aJob(this, aPool.NbWorkers() + 1);
-  const int aNbItems = int(std::min<size_t>(aJob.Items.size(), INT_MAX));
-  Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
-  aJob.Scope = &aLoadScope;
-  // Starting and joining the workers costs about a millisecond, far more on a
-  // busy machine: levels are loaded here first, and the pool takes over only
-  // what is left of a model that is not loaded by then. This thread's own
-  // time counts, so that a busy machine does not start the pool early.
-  int aNext = 0;
-  const double aStart = threadSeconds();
-  while (myToParallel && aNext < aNbItems && !aJob.IsStopped.load() && threadSeconds() - aStart < THE_SERIAL_SPAN)
-  {
-    aJob(aPool.NbWorkers(), aNext++);
-  }
-  aPool.Perform(aNext, aNbItems, aJob, !myToParallel || aNext >= aNbItems);
-  if (aJob.IsOutOfMemory.load())
+  if (aJob->IsOutOfMemory.load())
   {
     CadImport::SendReadFailure(myMessagePrefix + "a mesh cannot be allocated", myPath, true);
     return false;
   }
-  if (aJob.IsStopped.load() || aLoadScope.UserBreak())
+  if (aJob->IsStopped.load() || aLoadScope.UserBreak())
   {
     return false;
   }
+  aJob->UpdateFaces(myFaces);
   // The counts the scene graph states may understate its meshes: the
   // budget is checked again on what was loaded.
   const JtPlacedTotals aPlaced = PlacedTotals();
@@ -406,21 +764,38 @@ Handle(JtTriStripSet) JtReaderContext::loadLevel(const Handle(JtFaceTriangulatio
   return Handle(JtTriStripSet)::DownCast(aProperty->Object());
 }
 
+JtReaderContext::MeshParams JtReaderContext::meshParams() const
+{
+  MeshParams aParams;
+  aParams.UnitScale = myUnitScale;
+  aParams.SmoothAngle = mySmoothAngle;
+  aParams.MemoryBudget = myMemoryBudget;
+  aParams.MessagePrefix = myMessagePrefix;
+  return aParams;
+}
+
 Handle(MeshData_Data) JtReaderContext::meshOfLevel(const JtTriStripSet& theSet,
                                                    const Handle(JtFaceTriangulation)& theTriangulation,
                                                    MessageList& theMessages) const
 {
+  return MeshOfLevel(theSet, theTriangulation, meshParams(), theMessages);
+}
+
+Handle(MeshData_Data) JtReaderContext::MeshOfLevel(const JtTriStripSet& theSet,
+                                                   const Handle(JtFaceTriangulation)& theTriangulation,
+                                                   const MeshParams& theParams, MessageList& theMessages)
+{
   int aNbDropped = 0;
   const Handle(MeshData_Data) aMesh =
-    mySmoothAngle == MeshData_MergeSmoothAngle_0
-      ? MeshFromTriStrips(theSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped,
-                          myMessagePrefix)
-      : MeshFromTriStripsMerged(theSet, myUnitScale, mySmoothAngle, theTriangulation->Name(), myMemoryBudget,
-                                theMessages, aNbDropped, myMessagePrefix);
+    theParams.SmoothAngle == MeshData_MergeSmoothAngle_0
+      ? MeshFromTriStrips(theSet, theParams.UnitScale, theTriangulation->Name(), theParams.MemoryBudget, theMessages,
+                          aNbDropped, theParams.MessagePrefix)
+      : MeshFromTriStripsMerged(theSet, theParams.UnitScale, theParams.SmoothAngle, theTriangulation->Name(),
+                                theParams.MemoryBudget, theMessages, aNbDropped, theParams.MessagePrefix);
   if (aNbDropped > 0)
   {
-    theMessages.emplace_back(myMessagePrefix + toText(aNbDropped) + " triangles with invalid nodes are skipped in '"
-                               + theTriangulation->Name() + "'.",
+    theMessages.emplace_back(theParams.MessagePrefix + toText(aNbDropped)
+                               + " triangles with invalid nodes are skipped in '" + theTriangulation->Name() + "'.",
                              Message_Warning);
   }
   if (aMesh.IsNull())
@@ -471,30 +846,52 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
   try
   {
     const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
-    // Blocks left unconstructed: every item is written once, not zero-filled first.
-    aMesh->Nodes.ReserveForAppend(int(aNbNodes));
-    aMesh->Elements.ReserveForAppend(int(aNbTriangles));
+    // One block per array, left unconstructed: every item is written once,
+    // in place, not zero-filled first nor appended one by one.
+    aMesh->Nodes.ResizeForOverwrite(int(aNbNodes));
+    MeshData_Data::Vec3f* aNodes = &aMesh->Nodes.ChangeValue(0);
+    const float* aPositions = theSet.Positions.data();
     const bool isScaled = std::abs(theScale - 1.0) > DBL_MIN;
-    for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+    if (!isScaled)
     {
-      const float* aPos = theSet.Positions.data() + aNode * 3;
-      const gp_XYZ aXYZ = isScaled ? gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale : gp_XYZ(aPos[0], aPos[1], aPos[2]);
-      if (!MeshData_NodeFilter::IsSound(aXYZ))
+      // Floats as they are, without the round trip through doubles; the
+      // whole array is checked first, the first unsound node looked for
+      // only when there is one.
+      bool isSound = true;
+      for (int64_t aCoord = 0; aCoord < aNbNodes * 3; ++aCoord)
       {
-        theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
-        return Handle(MeshData_Data)();
+        isSound &= std::abs(double(aPositions[aCoord])) <= MeshData_NodeFilter::MaxCoordinate();
       }
-      if (!isScaled)
+      for (int64_t aNode = 0; !isSound && aNode < aNbNodes; ++aNode)
       {
-        // Floats as they are, without the round trip through doubles.
-        aMesh->Nodes.Append(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2]));
-        continue;
+        const float* aPos = aPositions + aNode * 3;
+        if (!MeshData_NodeFilter::IsSound(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2])))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
       }
-      aMesh->AddNode(aXYZ, 0.0);
+      std::memcpy(static_cast<void*>(aNodes), aPositions, size_t(aNbNodes) * sizeof(MeshData_Data::Vec3f));
+    }
+    else
+    {
+      for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+      {
+        const float* aPos = aPositions + aNode * 3;
+        const gp_XYZ aXYZ = gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale;
+        if (!MeshData_NodeFilter::IsSound(aXYZ))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
+        // Sound coordinates stay finite as floats.
+        aNodes[aNode] = MeshData_Data::Vec3f(float(aXYZ.X()), float(aXYZ.Y()), float(aXYZ.Z()));
+      }
     }
     if (hasNormals)
     {
-      aMesh->Normals.ReserveForAppend(int(aNbNodes));
+      aMesh->Normals.ResizeForOverwrite(int(aNbNodes));
+      MeshData_Data::Vec3f* aNormals = &aMesh->Normals.ChangeValue(0);
       for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
       {
         const float* aDir = theSet.Normals.data() + aNode * 3;
@@ -508,21 +905,21 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
         {
           aNorm /= aLength;
         }
-        aMesh->Normals.Append(aNorm);
+        aNormals[aNode] = aNorm;
       }
     }
+    aMesh->Elements.ResizeForOverwrite(int(aNbTriangles));
+    MeshData_Data::Vec4i* anElements = &aMesh->Elements.ChangeValue(0);
+    int aNbKept = 0;
     for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
     {
       const int* anIndices = theSet.Indices.data() + aTri * 3;
-      if (isValidTriangle(anIndices, aNbNodes))
-      {
-        aMesh->Elements.Append(MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1));
-      }
-      else
-      {
-        ++theNbDropped;
-      }
+      anElements[aNbKept] = MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1);
+      const bool isValid = isValidTriangle(anIndices, aNbNodes);
+      aNbKept += isValid ? 1 : 0;
+      theNbDropped += isValid ? 0 : 1;
     }
+    aMesh->Elements.Truncate(aNbKept);
     return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
   }
   catch (const Standard_Failure& theFailure)

@@ -376,7 +376,7 @@ const JtLsgAtom* JtSceneGraph::FindAtom(int32_t theId) const
   return anIter == myAtoms.end() ? nullptr : &anIter->second;
 }
 
-const JtLsgAtom* JtSceneGraph::FindProperty(int32_t theNodeId, const std::string& theKey) const
+const JtLsgAtom* JtSceneGraph::FindProperty(int32_t theNodeId, std::string_view theKey) const
 {
   const auto aProps = myProperties.find(theNodeId);
   if (aProps == myProperties.end())
@@ -642,7 +642,7 @@ bool JtSceneGraph::parseAtomElement(const JtGuid& theType, JtByteCursor& theData
   }
   if (!theData.Failed())
   {
-    myAtoms[anAtom.Id] = anAtom;
+    myAtoms[anAtom.Id] = std::move(anAtom);
   }
   return true;
 }

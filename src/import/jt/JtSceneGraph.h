@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <map>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -138,7 +139,7 @@ public:
   const JtLsgAtom* FindAtom(int32_t theId) const;
 
   //! The value atom of the node's property whose key is the string theKey; null when absent.
-  const JtLsgAtom* FindProperty(int32_t theNodeId, const std::string& theKey) const;
+  const JtLsgAtom* FindProperty(int32_t theNodeId, std::string_view theKey) const;
 
   //! Totals placed from the root, following the children a reader follows
   //! (the selected child of a switch; for a level-of-detail node, the most

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <iterator>
 
 IMPLEMENT_STANDARD_RTTIEXT(JtShapeLodMesh, JtTriStripSet)
 
@@ -143,13 +145,10 @@ namespace
       }
     }
     theArrays.Normals.resize(size_t(aNbNormals) * 3);
-    for (size_t i = 0; i < size_t(aNbNormals); ++i)
+    if (!JtDecodeDeeringNormals(aCodes[0].data(), aCodes[1].data(), aCodes[2].data(), aCodes[3].data(),
+                                size_t(aNbNormals), aNbBits, theArrays.Normals.data()))
     {
-      if (!JtDecodeDeeringNormal(uint32_t(aCodes[0][i]), uint32_t(aCodes[1][i]), uint32_t(aCodes[2][i]),
-                                 uint32_t(aCodes[3][i]), aNbBits, theArrays.Normals.data() + 3 * i))
-      {
-        return fail(theError, "normal code out of range");
-      }
+      return fail(theError, "normal code out of range");
     }
     return true;
   }
@@ -299,6 +298,62 @@ namespace
     return true;
   }
 
+  //! Walks the components of the unique entries of a list of indices, in
+  //! order: a vector assigned from two of them is filled in one pass,
+  //! without being zeroed first.
+  template <size_t Width> class GatherIterator
+  {
+  public:
+    using iterator_category = std::random_access_iterator_tag;
+    using value_type = float;
+    using difference_type = std::ptrdiff_t;
+    using pointer = const float*;
+    using reference = float;
+
+    GatherIterator(const float* theUnique, const int32_t* theIndices, size_t thePos)
+    : myUnique(theUnique),
+      myIndices(theIndices),
+      myPos(thePos)
+    {
+    }
+
+    float operator*() const { return myUnique[Width * size_t(uint32_t(myIndices[myPos / Width])) + myPos % Width]; }
+    GatherIterator& operator++()
+    {
+      ++myPos;
+      return *this;
+    }
+    GatherIterator& operator--()
+    {
+      --myPos;
+      return *this;
+    }
+    GatherIterator& operator+=(difference_type theNb)
+    {
+      myPos = size_t(difference_type(myPos) + theNb);
+      return *this;
+    }
+    difference_type operator-(const GatherIterator& theOther) const
+    {
+      return difference_type(myPos) - difference_type(theOther.myPos);
+    }
+    bool operator==(const GatherIterator& theOther) const { return myPos == theOther.myPos; }
+    bool operator!=(const GatherIterator& theOther) const { return myPos != theOther.myPos; }
+
+  private:
+    const float* myUnique;
+    const int32_t* myIndices;
+    size_t myPos;
+  };
+
+  //! theOut becomes the unique entries (Width floats each) of the indices.
+  template <size_t Width>
+  void gather(const std::vector<float>& theUnique, const std::vector<int32_t>& theIndices, std::vector<float>& theOut)
+  {
+    theOut.assign(GatherIterator<Width>(theUnique.data(), theIndices.data(), 0),
+                  GatherIterator<Width>(theUnique.data(), theIndices.data(), theIndices.size() * Width));
+  }
+
   //! Copies the unique entry of every strip vertex; an attribute whose
   //! array does not cover an index is left out.
   bool expandLossy(const RepHeader& theHeader, const UniqueArrays& theArrays, const std::vector<int32_t>& theIndices,
@@ -306,37 +361,33 @@ namespace
   {
     const size_t aNb = theIndices.size();
     const size_t aNbPositions = theArrays.Positions.size() / 3;
-    theMesh.Positions.resize(aNb * 3);
-    float* aPos = theMesh.Positions.data();
-    const float* aSrc = theArrays.Positions.data();
     uint32_t aMaxIndex = 0;
     for (size_t i = 0; i < aNb; ++i)
     {
-      const uint32_t anIndex = uint32_t(theIndices[i]);
-      if (anIndex >= aNbPositions)
-      {
-        return fail(theError, "vertex index " + std::to_string(int32_t(anIndex)) + " outside the "
-                                + std::to_string(aNbPositions) + " vertices");
-      }
-      aMaxIndex = std::max(aMaxIndex, anIndex);
-      std::copy(aSrc + 3 * size_t(anIndex), aSrc + 3 * size_t(anIndex) + 3, aPos + 3 * i);
+      aMaxIndex = std::max(aMaxIndex, uint32_t(theIndices[i]));
     }
-    auto anExpand = [&](int theBinding, const std::vector<float>& theUnique, int theWidth, std::vector<float>& theOut)
+    if (aNb != 0 && aMaxIndex >= aNbPositions)
     {
-      if (theBinding != Binding_PerVertex || aNb == 0 || theUnique.size() / size_t(theWidth) <= aMaxIndex)
-      {
-        return;
-      }
-      theOut.resize(aNb * size_t(theWidth));
-      for (size_t i = 0; i < aNb; ++i)
-      {
-        const float* aFrom = theUnique.data() + size_t(theWidth) * size_t(uint32_t(theIndices[i]));
-        std::copy(aFrom, aFrom + theWidth, theOut.data() + size_t(theWidth) * i);
-      }
-    };
-    anExpand(theHeader.NormalBinding, theArrays.Normals, 3, theMesh.Normals);
-    anExpand(theHeader.TextureBinding, theArrays.TexCoords, 2, theMesh.TexCoords);
-    anExpand(theHeader.ColorBinding, theArrays.Colors, 4, theMesh.Colors);
+      const auto aFirstBad = std::find_if(theIndices.begin(), theIndices.end(),
+                                          [&](int32_t theIndex) { return uint32_t(theIndex) >= aNbPositions; });
+      return fail(theError, "vertex index " + std::to_string(*aFirstBad) + " outside the "
+                              + std::to_string(aNbPositions) + " vertices");
+    }
+    gather<3>(theArrays.Positions, theIndices, theMesh.Positions);
+    auto isCovered = [&](int theBinding, const std::vector<float>& theUnique, size_t theWidth)
+    { return theBinding == Binding_PerVertex && aNb != 0 && theUnique.size() / theWidth > aMaxIndex; };
+    if (isCovered(theHeader.NormalBinding, theArrays.Normals, 3))
+    {
+      gather<3>(theArrays.Normals, theIndices, theMesh.Normals);
+    }
+    if (isCovered(theHeader.TextureBinding, theArrays.TexCoords, 2))
+    {
+      gather<2>(theArrays.TexCoords, theIndices, theMesh.TexCoords);
+    }
+    if (isCovered(theHeader.ColorBinding, theArrays.Colors, 4))
+    {
+      gather<4>(theArrays.Colors, theIndices, theMesh.Colors);
+    }
     return true;
   }
 

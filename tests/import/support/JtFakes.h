@@ -37,7 +37,10 @@ namespace JtFakes
 
     bool Load(const Handle(JtStream)& theStream) override;
 
+    int64_t DataSize() const override { return Size; }
+
     Handle(Standard_Transient) Data; //!< what Load hands out; null: Load fails
+    int64_t Size = -1;               //!< the bytes it claims to read; -1: cannot tell
     bool ToThrow = false;            //!< Load raises a Standard_Failure, as a faulty decoder might
     double BusySeconds = 0.0;        //!< processor time Load spends first, as a large level would
     bool ToRunOutOfMemory = false;   //!< Load raises std::bad_alloc, as a decoder whose allocation fails
