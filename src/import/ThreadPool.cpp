@@ -28,6 +28,25 @@ namespace
     std::call_once(THE_ONCE, []() { pthread_atfork(nullptr, nullptr, &countFork); });
   }
 
+  //! The processors this process may run on: a CPU set (a container, taskset)
+  //! may allow fewer than the machine has, and more workers than those only
+  //! take turns with the calling thread.
+  int usableProcessors()
+  {
+    int aNb = OSD_Parallel::NbLogicalProcessors();
+    cpu_set_t aSet;
+    CPU_ZERO(&aSet);
+    if (sched_getaffinity(0, sizeof(aSet), &aSet) == 0)
+    {
+      const int anAllowed = CPU_COUNT(&aSet);
+      if (anAllowed > 0 && anAllowed < aNb)
+      {
+        aNb = anAllowed;
+      }
+    }
+    return aNb;
+  }
+
   //! The job under a last-resort guard. Jobs guard their own OCCT calls; a
   //! fault that still reaches this guard long-jumps over the job's frames
   //! (their destructors do not run), so nothing of the pool is built here.
@@ -47,7 +66,7 @@ namespace
 
 ThreadPool::ThreadPool(int theNbThreads)
 {
-  const int aNb = theNbThreads > 0 ? theNbThreads : OSD_Parallel::NbLogicalProcessors();
+  const int aNb = theNbThreads > 0 ? theNbThreads : usableProcessors();
   myWorkers.Resize(0, aNb >= 2 ? aNb - 1 : 0, false);
   for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
   {

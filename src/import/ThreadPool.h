@@ -159,14 +159,14 @@ public:
     bool myIsJoined = false;
   };
 
-  //! nbThreads <= 0 means one worker per logical processor.
+  //! nbThreads <= 0 means one worker per processor the process may run on.
   explicit ThreadPool(int theNbThreads = -1);
   //! Ends the workers; none may be running a job.
   ~ThreadPool() override;
 
   int NbWorkers() const { return myWorkers.Size(); }
 
-  //! The pool of the process, one worker per logical processor, made at the
+  //! The pool of the process, one worker per processor it may run on, made at the
   //! first call and ended at exit. Readers share it so that their threads
   //! outlive a file; a reader that finds it busy runs its items itself.
   static ThreadPool& Shared();

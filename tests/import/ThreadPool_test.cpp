@@ -8,6 +8,7 @@
 #include <Standard_OutOfRange.hxx>
 #include <Standard_ProgramError.hxx>
 
+#include <algorithm>
 #include <climits>
 #include <functional>
 
@@ -20,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include <sched.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -51,9 +53,21 @@ namespace
   };
 } // namespace
 
+namespace
+{
+  //! The processors this test process may run on.
+  int allowedProcessors()
+  {
+    cpu_set_t aSet;
+    CPU_ZERO(&aSet);
+    const int aLogical = OSD_Parallel::NbLogicalProcessors();
+    return sched_getaffinity(0, sizeof(aSet), &aSet) == 0 ? std::min(aLogical, CPU_COUNT(&aSet)) : aLogical;
+  }
+} // namespace
+
 TEST(ThreadPool, WorkerCount)
 {
-  const int aLogical = OSD_Parallel::NbLogicalProcessors();
+  const int aLogical = allowedProcessors();
   struct Row
   {
     int asked;
@@ -404,6 +418,37 @@ TEST(ThreadPool, ASharedJobAdmitsAtMostTheWorkersItAsksFor)
     aWorkers.erase(aPool.NbWorkers());
     EXPECT_LE(aWorkers.size(), size_t(aMax));
   }
+}
+
+// A process held to two processors (a CPU set, taskset) gets two workers, not
+// one per processor of the machine: more would only take turns.
+TEST(ThreadPool, WorkersFollowTheProcessorsTheProcessMayUse)
+{
+  cpu_set_t anAllowed;
+  CPU_ZERO(&anAllowed);
+  ASSERT_EQ(0, sched_getaffinity(0, sizeof(anAllowed), &anAllowed));
+  if (CPU_COUNT(&anAllowed) < 3)
+  {
+    GTEST_SKIP() << "needs three processors to hold the process to two";
+  }
+  cpu_set_t aTwo;
+  CPU_ZERO(&aTwo);
+  for (int aCpu = 0; aCpu < CPU_SETSIZE && CPU_COUNT(&aTwo) < 2; ++aCpu)
+  {
+    if (CPU_ISSET(aCpu, &anAllowed))
+    {
+      CPU_SET(aCpu, &aTwo);
+    }
+  }
+  const auto aChild = [&aTwo]()
+  {
+    if (sched_setaffinity(0, sizeof(aTwo), &aTwo) != 0)
+    {
+      std::_Exit(100);
+    }
+    std::_Exit(ThreadPool(-1).NbWorkers());
+  };
+  EXPECT_EXIT(aChild(), ::testing::ExitedWithCode(2), "");
 }
 
 // A process forked while the pool's workers wait for work has none of them:
