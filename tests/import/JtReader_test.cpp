@@ -584,6 +584,28 @@ namespace
   private:
     std::shared_ptr<WorkerGate> myGate;
   };
+
+  //! One face named theName whose one level is theLevel, and a primitive set
+  //! whose loading holds a worker at theGate until the calling thread came.
+  Handle(FakeModel) gatedModel(const Handle(JtLateLoaded)& theLevel, const char* theName,
+                               const std::shared_ptr<WorkerGate>& theGate)
+  {
+    const Handle(FakeModel) aModel = new FakeModel();
+    aModel->NbLods = 1;
+    const Handle(JtModelNode) aRoot = new JtModelNode();
+    aRoot->Name = "root";
+    const Handle(JtShapeNode) aLevel = new JtShapeNode();
+    aLevel->ChangeLateLoads().push_back(theLevel);
+    const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
+    aFace->SetName(theName);
+    aFace->ChangeLods().push_back(aLevel);
+    aRoot->Faces.push_back(aFace);
+    const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
+    aSet->ChangeLateLoads().push_back(new GatePrimitives(theGate));
+    aRoot->PrimitiveSets.push_back(aSet);
+    aModel->Roots.push_back(aRoot);
+    return aModel;
+  }
 } // namespace
 
 TEST(JtReaderJob, ALevelAWorkerHoldsUpIsLoadedByTheCallingThread)
@@ -594,22 +616,7 @@ TEST(JtReaderJob, ALevelAWorkerHoldsUpIsLoadedByTheCallingThread)
   }
   const std::shared_ptr<WorkerGate> aGate = std::make_shared<WorkerGate>();
   aGate->Caller = std::this_thread::get_id();
-  const Handle(FakeModel) aModel = new FakeModel();
-  aModel->NbLods = 1;
-  const Handle(JtModelNode) aRoot = new JtModelNode();
-  aRoot->Name = "root";
-  const Handle(JtShapeNode) aLevel = new JtShapeNode();
-  aLevel->ChangeLateLoads().push_back(new HeldUpLevel(aGate));
-  const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
-  aFace->SetName("held up");
-  aFace->ChangeLods().push_back(aLevel);
-  aRoot->Faces.push_back(aFace);
-  const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
-  aSet->ChangeLateLoads().push_back(new GatePrimitives(aGate));
-  aRoot->PrimitiveSets.push_back(aSet);
-  aModel->Roots.push_back(aRoot);
-
-  const Transfer aRead = transfer(aModel);
+  const Transfer aRead = transfer(gatedModel(new HeldUpLevel(aGate), "held up", aGate));
   const bool wasWorkerIn = aGate->Wait(&WorkerGate::IsWorkerIn);
   aGate->Set(&WorkerGate::IsReleased);
   ASSERT_TRUE(aRead.Ok);
@@ -633,23 +640,8 @@ TEST(JtReaderJob, ALevelAWorkerLoadsInGoodTimeIsNotLoadedTwice)
   }
   const std::shared_ptr<WorkerGate> aGate = std::make_shared<WorkerGate>();
   aGate->Caller = std::this_thread::get_id();
-  const Handle(FakeModel) aModel = new FakeModel();
-  aModel->NbLods = 1;
-  const Handle(JtModelNode) aRoot = new JtModelNode();
-  aRoot->Name = "root";
   const Handle(HeldUpLevel) aProperty = new HeldUpLevel(aGate, int64_t(16) << 20, std::chrono::milliseconds(20));
-  const Handle(JtShapeNode) aLevel = new JtShapeNode();
-  aLevel->ChangeLateLoads().push_back(aProperty);
-  const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
-  aFace->SetName("on time");
-  aFace->ChangeLods().push_back(aLevel);
-  aRoot->Faces.push_back(aFace);
-  const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
-  aSet->ChangeLateLoads().push_back(new GatePrimitives(aGate));
-  aRoot->PrimitiveSets.push_back(aSet);
-  aModel->Roots.push_back(aRoot);
-
-  const Transfer aRead = transfer(aModel);
+  const Transfer aRead = transfer(gatedModel(aProperty, "on time", aGate));
   ASSERT_TRUE(aRead.Ok);
   ASSERT_TRUE(aGate->Wait(&WorkerGate::IsWorkerIn));
   const Handle(MeshData_Data) aMesh = meshOf(aRead.Context->Faces().First());
