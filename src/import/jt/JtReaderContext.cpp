@@ -255,13 +255,13 @@ struct JtReaderContext::LoadJob
       std::stable_partition(Items.begin(), Items.end(),
                             [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
     NbEarly = size_t(aFirstLate - Items.begin());
-    std::vector<int64_t> aSizes(Items.size());
+    Sizes.resize(Items.size());
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
-      aSizes[anItem] = Items[anItem].Property->DataSize();
+      Sizes[anItem] = Items[anItem].Property->DataSize();
       if (anItem < NbEarly)
       {
-        EarlyBytes = EarlyBytes < 0 || aSizes[anItem] < 0 ? -1 : EarlyBytes + aSizes[anItem];
+        EarlyBytes = EarlyBytes < 0 || Sizes[anItem] < 0 ? -1 : EarlyBytes + Sizes[anItem];
       }
     }
     // The largest levels first: the last ones to be taken, by whichever
@@ -272,7 +272,7 @@ struct JtReaderContext::LoadJob
       Order[anItem] = anItem;
     }
     std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
-                     [&](size_t theFirst, size_t theSecond) { return aSizes[theFirst] > aSizes[theSecond]; });
+                     [&](size_t theFirst, size_t theSecond) { return Sizes[theFirst] > Sizes[theSecond]; });
     Results.reset(new std::atomic<Result*>[Items.size()]);
     Starts.reset(new std::atomic<int64_t>[Items.size()]);
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
@@ -280,7 +280,6 @@ struct JtReaderContext::LoadJob
       Results[anItem] = nullptr;
       Starts[anItem] = 0;
     }
-    Sizes = aSizes;
   }
 
   ~LoadJob()
@@ -660,11 +659,8 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   // then it loads what they have not taken.
   const bool isPooled = myToParallel && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::SharedJob<LoadJob> PoolJob;
-  bool hasOnlyCopies = true;
-  for (int anItem = 0; anItem < aNbEarly; ++anItem)
-  {
-    hasOnlyCopies = hasOnlyCopies && aJob->Items[size_t(anItem)].IsCopyable;
-  }
+  const bool hasOnlyCopies = std::all_of(aJob->Items.begin(), aJob->Items.begin() + aNbEarly,
+                                         [](const LoadJob::Item& theItem) { return theItem.IsCopyable; });
   LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false,
                                 !hasOnlyCopies};
   // Half as many workers as levels: each woken one costs this thread a
