@@ -663,8 +663,10 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
     }
   } aScopeEnd{*aJob};
   // The workers load the meshes while this thread writes the assembly;
-  // then it loads what they have not taken.
-  const bool isPooled = myToParallel && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
+  // then it loads what they have not taken. On one processor a worker
+  // would only take turns with this thread.
+  const bool isPooled =
+    myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::SharedJob<LoadJob> PoolJob;
   const bool hasOnlyCopies = std::all_of(aJob->Items.begin(), aJob->Items.begin() + aNbEarly,
                                          [](const LoadJob::Item& theItem) { return theItem.IsCopyable; });
