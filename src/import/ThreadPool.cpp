@@ -11,6 +11,7 @@
 #include <new>
 #include <pthread.h>
 #include <sched.h>
+#include <vector>
 
 IMPLEMENT_STANDARD_RTTIEXT(ThreadPool, Standard_Transient)
 
@@ -68,6 +69,7 @@ ThreadPool::ThreadPool(int theNbThreads)
 {
   const int aNb = theNbThreads > 0 ? theNbThreads : usableProcessors();
   myWorkers.Resize(0, aNb >= 2 ? aNb - 1 : 0, false);
+  myWakes.reset(new std::condition_variable[size_t(myWorkers.Size())]);
   for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
   {
     Worker& aWorker = myWorkers.ChangeValue(anIndex);
@@ -87,7 +89,10 @@ ThreadPool::~ThreadPool()
     std::lock_guard<std::mutex> aLock(myMutex);
     myToEnd = true;
   }
-  myWake.notify_all();
+  for (int anIndex = 0; anIndex < myWorkers.Size(); ++anIndex)
+  {
+    myWakes[size_t(anIndex)].notify_all();
+  }
   for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
   {
     Worker& aWorker = myWorkers.ChangeValue(anIndex);
@@ -112,7 +117,6 @@ void ThreadPool::renewAfterFork()
   // stays held: the child makes these anew, without destroying the old
   // ones, and forgets the threads and any job the parent had open.
   new (&myMutex) std::mutex();
-  new (&myWake) std::condition_variable();
   new (&myIdle) std::condition_variable();
   for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
   {
@@ -120,6 +124,8 @@ void ThreadPool::renewAfterFork()
     new (&aWorker.Thread) OSD_Thread();
     aWorker.Thread.SetFunction(&ThreadPool::workerEntry);
     aWorker.IsRunning = false;
+    aWorker.IsWaiting = false;
+    new (&myWakes[size_t(anIndex - myWorkers.Lower())]) std::condition_variable();
   }
   new (&myJobHold) std::shared_ptr<JobInterface>();
   myJob = nullptr;
@@ -187,19 +193,22 @@ bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>
   myNbAdmitted = 0;
   myMaxAdmitted = std::max(1, std::min(theMaxWorkers, aNbRunning));
   myFirstError = nullptr;
-  aLock.unlock();
   // Every wake-up costs this thread a call to the system: only as many
-  // workers as the job admits are woken.
-  if (myMaxAdmitted >= aNbRunning)
+  // waiting workers as the job admits are woken (one still in a left job
+  // takes this one when it comes back).
+  std::vector<int> aToWake;
+  aToWake.reserve(size_t(myMaxAdmitted));
+  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper() && int(aToWake.size()) < myMaxAdmitted; ++anIndex)
   {
-    myWake.notify_all();
-  }
-  else
-  {
-    for (int aWorker = 0; aWorker < myMaxAdmitted; ++aWorker)
+    if (myWorkers.Value(anIndex).IsWaiting)
     {
-      myWake.notify_one();
+      aToWake.push_back(anIndex - myWorkers.Lower());
     }
+  }
+  aLock.unlock();
+  for (const int anIndex : aToWake)
+  {
+    myWakes[size_t(anIndex)].notify_one();
   }
   return true;
 }
@@ -244,11 +253,14 @@ void ThreadPool::workerLoop(int theIndex)
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &aParam);
   uint64_t aLastSerial = 0;
   std::unique_lock<std::mutex> aLock(myMutex);
+  Worker& aWorker = myWorkers.ChangeValue(theIndex);
+  std::condition_variable& aWake = myWakes[size_t(theIndex - myWorkers.Lower())];
   for (;;)
   {
-    myWake.wait(
-      aLock,
-      [&]() { return myToEnd || (myJob != nullptr && myJobSerial != aLastSerial && myNbAdmitted < myMaxAdmitted); });
+    aWorker.IsWaiting = true;
+    aWake.wait(aLock, [&]()
+               { return myToEnd || (myJob != nullptr && myJobSerial != aLastSerial && myNbAdmitted < myMaxAdmitted); });
+    aWorker.IsWaiting = false;
     if (myToEnd)
     {
       return;

@@ -216,6 +216,7 @@ private:
     ThreadPool* Pool = nullptr;
     int Index = 0;
     bool IsRunning = false;
+    bool IsWaiting = false; //!< waits for a job, under myMutex
   };
 
   //! Opens the job to the workers and wakes them. False when no worker
@@ -243,7 +244,9 @@ private:
   NCollection_Array1<Worker> myWorkers;
   // Guarded by myMutex.
   std::mutex myMutex;
-  std::condition_variable myWake;          //!< a job was opened, or the pool ends
+  //! Per worker: a job was opened for it, or the pool ends. One each, so
+  //! that waking several workers never waits on a sleeper still waking.
+  std::unique_ptr<std::condition_variable[]> myWakes;
   std::condition_variable myIdle;          //!< a worker left the job
   JobInterface* myJob = nullptr;           //!< the open job; null when none or closed
   std::shared_ptr<JobInterface> myJobHold; //!< the open job when workers hold it

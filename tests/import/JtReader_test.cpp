@@ -1,6 +1,7 @@
 #include "import/jt/JtReader.h"
 
 #include "common/TestWaits.h"
+#include "import/ThreadPool.h"
 #include "import/jt/JtReaderContext.h"
 #include "import/support/ImportTestSupport.h"
 #include "import/support/JtFakes.h"
@@ -8,7 +9,6 @@
 
 #include <BRep_Tool.hxx>
 #include <Interface_Static.hxx>
-#include <OSD_Parallel.hxx>
 #include <STEPControl_Controller.hxx>
 #include <TDF_LabelSequence.hxx>
 #include <TDataStd_Name.hxx>
@@ -470,7 +470,7 @@ TEST(JtReaderJob, ThePoolLoadsLargeModelsAndTheCallingThreadSmallOnes)
     {
       EXPECT_EQ(aNbByWorkers, 0u);
     }
-    else if (OSD_Parallel::NbLogicalProcessors() >= 2)
+    else if (ThreadPool::Shared().NbWorkers() >= 2)
     {
       EXPECT_GT(aNbByWorkers, 0u);
     }
@@ -610,7 +610,7 @@ namespace
 
 TEST(JtReaderJob, ALevelAWorkerHoldsUpIsLoadedByTheCallingThread)
 {
-  if (OSD_Parallel::NbLogicalProcessors() < 2)
+  if (ThreadPool::Shared().NbWorkers() < 2)
   {
     GTEST_SKIP() << "no worker besides the calling thread";
   }
@@ -634,7 +634,7 @@ TEST(JtReaderJob, ALevelAWorkerLoadsInGoodTimeIsNotLoadedTwice)
   // A level of a known size whose worker ends well within the time its
   // size lets it expect (16 MB, a short delay): the calling thread waits for
   // that copy instead of loading its own.
-  if (OSD_Parallel::NbLogicalProcessors() < 2)
+  if (ThreadPool::Shared().NbWorkers() < 2)
   {
     GTEST_SKIP() << "no worker besides the calling thread";
   }

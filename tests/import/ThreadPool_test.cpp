@@ -390,6 +390,41 @@ TEST(ThreadPool, ASharedJobLeftWhileAWorkerRunsItLivesUntilThatWorkerEnds)
   EXPECT_TRUE(waitFor([&]() { return isDestroyed->load(); }));
 }
 
+// Only waiting workers are woken for a job: one still in a left job must
+// take the next job when it comes back, or that job waits for ever.
+TEST(ThreadPool, WorkersInALeftJobTakeTheNextJobWhenTheyComeBack)
+{
+  ThreadPool aPool(2);
+  struct Gate
+  {
+    std::atomic<int> NbEntered{0};
+    std::atomic<bool> IsReleased{false};
+    void operator()(int, int)
+    {
+      ++NbEntered;
+      while (!IsReleased.load())
+      {
+        std::this_thread::yield();
+      }
+    }
+  };
+  const std::shared_ptr<Gate> aGate = std::make_shared<Gate>();
+  ASSERT_TRUE(aPool.StartShared(std::make_shared<ThreadPool::SharedJob<Gate>>(aGate, 0, 2)));
+  ASSERT_TRUE(waitFor([&]() { return aGate->NbEntered.load() == 2; }));
+  aPool.FinishShared(false);
+
+  const std::shared_ptr<Recorder> aRec = std::make_shared<Recorder>(2);
+  ASSERT_TRUE(aPool.StartShared(std::make_shared<ThreadPool::SharedJob<Recorder>>(aRec, 0, 2)));
+  aGate->IsReleased = true;
+  EXPECT_TRUE(waitFor(
+    [&]()
+    {
+      std::lock_guard<std::mutex> aLock(aRec->mutex);
+      return aRec->hits[0] == 1 && aRec->hits[1] == 1;
+    }));
+  aPool.FinishShared(true);
+}
+
 TEST(ThreadPool, ASharedJobAdmitsAtMostTheWorkersItAsksFor)
 {
   ThreadPool aPool(4);

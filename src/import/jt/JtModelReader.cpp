@@ -2,17 +2,21 @@
 
 #include "import/CadImport.h"
 #include "import/ModelFile.h"
+#include "import/ThreadPool.h"
 #include "import/jt/JtShapeLod.h"
 
 #include <Message_ProgressScope.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
+#include <atomic>
 #include <cctype>
+#include <chrono>
 #include <climits>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <new>
 #include <set>
 
 IMPLEMENT_STANDARD_RTTIEXT(JtFileStream, JtStream)
@@ -38,10 +42,12 @@ namespace
   class ModelBuilder
   {
   public:
-    ModelBuilder(const JtSceneGraph& theGraph, const JtFile& theFile, JtFileModel& theModel)
+    ModelBuilder(const JtSceneGraph& theGraph, const JtFile& theFile, JtFileModel& theModel,
+                 const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
     : myGraph(theGraph),
       myFile(theFile),
-      myModel(theModel)
+      myModel(theModel),
+      myReadAhead(theReadAhead)
     {
     }
 
@@ -225,8 +231,10 @@ namespace
       Handle(JtLateLoaded)& aSegment = mySegments[anAtom->SegmentId];
       if (aSegment.IsNull())
       {
-        aSegment = new JtLodSegment(anAtom->SegmentId, myFile.FindSegment(anAtom->SegmentId),
-                                    myFile.Header().IsBigEndian, myFile.Header().MajorVersion);
+        const JtTocEntry* anEntry = myFile.FindSegment(anAtom->SegmentId);
+        aSegment =
+          new JtLodSegment(anAtom->SegmentId, anEntry, myFile.Header().IsBigEndian, myFile.Header().MajorVersion,
+                           myReadAhead, anEntry != nullptr ? size_t(anEntry - myFile.Toc().data()) : 0);
       }
       return aSegment;
     }
@@ -469,6 +477,7 @@ namespace
     const JtSceneGraph& myGraph;
     const JtFile& myFile;
     JtFileModel& myModel;
+    std::shared_ptr<JtSegmentReadAhead> myReadAhead;
     std::map<int32_t, Handle(JtModelNode)> myNodes;
     std::map<int32_t, Handle(JtFaceTriangulation)> mySingleFaces;
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
@@ -566,12 +575,206 @@ bool JtFileStream::SegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>
   return true;
 }
 
+namespace
+{
+  //! Shape bytes below which reading ahead does not pay: less than a
+  //! millisecond of decoding, over before a woken worker would have taken
+  //! a share.
+  const int64_t THE_READ_AHEAD_BYTES = 32 * 1024;
+  //! The pace of decoding taken for a segment under way when the loading
+  //! waits for it (ns per byte, about a decoder's on this kind of machine),
+  //! and the slack on top of twice the time it gives.
+  const double THE_NS_PER_BYTE = 25.0;
+  const int64_t THE_WAIT_SLACK_NS = 200000;
+
+  enum SlotState
+  {
+    SlotState_Free,     //!< not begun: the first of a worker and the loading takes it
+    SlotState_Decoding, //!< a worker decodes it
+    SlotState_Ready,    //!< decoded, not taken
+    SlotState_Done      //!< taken, failed or left to the loading
+  };
+
+  int64_t nowNs()
+  {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+      .count();
+  }
+} // namespace
+
+struct JtSegmentReadAhead::Slot
+{
+  std::atomic<int> State{SlotState_Free};
+  std::atomic<int64_t> StartNs{0};
+  Handle(Standard_Transient) Object; //!< under myMutex
+};
+
+class JtSegmentReadAhead::Run
+{
+public:
+  typedef ThreadPool::SharedJob<JtSegmentReadAhead> Job;
+
+  explicit Run(const std::shared_ptr<Job>& theJob)
+  : myJob(theJob)
+  {
+  }
+
+  ~Run()
+  {
+    myJob->Stop();
+    ThreadPool::Shared().FinishShared(false, false);
+  }
+
+  Run(const Run&) = delete;
+  Run& operator=(const Run&) = delete;
+
+private:
+  std::shared_ptr<Job> myJob;
+};
+
+JtSegmentReadAhead::JtSegmentReadAhead(const JtFile& theFile)
+: myBytes(theFile.Bytes()),
+  myIsBigEndian(theFile.Header().IsBigEndian),
+  myMajorVersion(theFile.Header().MajorVersion)
+{
+  const std::vector<JtTocEntry>& aToc = theFile.Toc();
+  mySlotOfToc.assign(aToc.size(), -1);
+  for (size_t anIndex = 0; myBytes != nullptr && anIndex < aToc.size(); ++anIndex)
+  {
+    const JtTocEntry& anEntry = aToc[anIndex];
+    const int aType = anEntry.SegmentType();
+    if (aType >= JtSegmentType_ShapeLod0 && aType <= JtSegmentType_ShapeLod9 && theFile.LiesInside(anEntry)
+        && anEntry.Offset + anEntry.Length <= myBytes->size() && myEntries.size() < size_t(INT_MAX))
+    {
+      mySlotOfToc[anIndex] = int(myEntries.size());
+      myEntries.push_back(anEntry);
+      myNbBytes += int64_t(anEntry.Length);
+    }
+  }
+  mySlots.reset(new Slot[myEntries.size()]);
+  myOrder.resize(myEntries.size());
+  for (size_t aSlot = 0; aSlot < myOrder.size(); ++aSlot)
+  {
+    myOrder[aSlot] = aSlot;
+  }
+  std::stable_sort(myOrder.begin(), myOrder.end(),
+                   [this](size_t theFirst, size_t theSecond)
+                   { return myEntries[theFirst].Length > myEntries[theSecond].Length; });
+}
+
+JtSegmentReadAhead::~JtSegmentReadAhead() = default;
+
+void JtSegmentReadAhead::operator()(int theWorker, int theIndex)
+{
+  (void)theWorker;
+  const size_t aSlotIndex = myOrder[size_t(theIndex)];
+  Slot& aSlot = mySlots[aSlotIndex];
+  aSlot.StartNs = nowNs();
+  int aFree = SlotState_Free;
+  if (!aSlot.State.compare_exchange_strong(aFree, SlotState_Decoding))
+  {
+    return;
+  }
+  const JtTocEntry& anEntry = myEntries[aSlotIndex];
+  Handle(Standard_Transient) anObject;
+  try
+  {
+    std::vector<uint8_t> anInflated;
+    const uint8_t* aData = nullptr;
+    size_t aSize = 0;
+    std::string anError;
+    if (!JtFile::SegmentView(myBytes->data() + anEntry.Offset, size_t(anEntry.Length), anEntry, myIsBigEndian,
+                             anInflated, aData, aSize, anError)
+        || !JtDecodeShapeLodSegment(aData, aSize, myIsBigEndian, myMajorVersion, anObject, anError))
+    {
+      anObject.Nullify();
+    }
+  }
+  catch (const Standard_Failure&)
+  {
+    anObject.Nullify();
+  }
+  catch (const std::bad_alloc&)
+  {
+    anObject.Nullify();
+  }
+  {
+    std::lock_guard<std::mutex> aLock(myMutex);
+    aSlot.Object = anObject;
+    aSlot.State = anObject.IsNull() ? SlotState_Done : SlotState_Ready;
+  }
+  myDecoded.notify_all();
+}
+
+bool JtSegmentReadAhead::IsDecoded(size_t theTocIndex) const
+{
+  if (theTocIndex >= mySlotOfToc.size() || mySlotOfToc[theTocIndex] < 0)
+  {
+    return false;
+  }
+  const int aState = mySlots[size_t(mySlotOfToc[theTocIndex])].State.load();
+  return aState == SlotState_Decoding || aState == SlotState_Ready;
+}
+
+Handle(Standard_Transient) JtSegmentReadAhead::Take(size_t theTocIndex)
+{
+  if (theTocIndex >= mySlotOfToc.size() || mySlotOfToc[theTocIndex] < 0)
+  {
+    return Handle(Standard_Transient)();
+  }
+  const size_t aSlotIndex = size_t(mySlotOfToc[theTocIndex]);
+  Slot& aSlot = mySlots[aSlotIndex];
+  int aFree = SlotState_Free;
+  if (aSlot.State.compare_exchange_strong(aFree, SlotState_Done))
+  {
+    return Handle(Standard_Transient)();
+  }
+  std::unique_lock<std::mutex> aLock(myMutex);
+  if (aSlot.State.load() == SlotState_Decoding)
+  {
+    // A held-up worker is not waited for: past the deadline the loading
+    // decodes its own copy.
+    const int64_t aDeadline =
+      aSlot.StartNs.load() + int64_t(2.0 * THE_NS_PER_BYTE * double(myEntries[aSlotIndex].Length)) + THE_WAIT_SLACK_NS;
+    const int64_t aWait = std::max<int64_t>(aDeadline - nowNs(), 0);
+    myDecoded.wait_for(aLock, std::chrono::nanoseconds(aWait),
+                       [&aSlot]() { return aSlot.State.load() != SlotState_Decoding; });
+  }
+  if (aSlot.State.load() != SlotState_Ready)
+  {
+    return Handle(Standard_Transient)();
+  }
+  aSlot.State = SlotState_Done;
+  Handle(Standard_Transient) anObject;
+  std::swap(anObject, aSlot.Object);
+  return anObject;
+}
+
+std::unique_ptr<JtSegmentReadAhead::Run>
+JtSegmentReadAhead::Start(const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
+{
+  ThreadPool& aPool = ThreadPool::Shared();
+  if (theReadAhead == nullptr || theReadAhead->NbBytes() < THE_READ_AHEAD_BYTES || aPool.NbWorkers() < 2)
+  {
+    return nullptr;
+  }
+  const std::shared_ptr<Run::Job> aJob = std::make_shared<Run::Job>(theReadAhead, 0, int(theReadAhead->NbItems()));
+  if (!aPool.StartShared(aJob, aPool.NbWorkers() - 1))
+  {
+    return nullptr;
+  }
+  return std::unique_ptr<Run>(new Run(aJob));
+}
+
 JtLodSegment::JtLodSegment(const JtGuid& theSegmentId, const JtTocEntry* theEntry, bool theIsBigEndian,
-                           int theMajorVersion)
+                           int theMajorVersion, const std::shared_ptr<JtSegmentReadAhead>& theReadAhead,
+                           size_t theTocIndex)
 : mySegmentId(theSegmentId),
   myHasEntry(theEntry != nullptr),
   myIsBigEndian(theIsBigEndian),
-  myMajorVersion(theMajorVersion)
+  myMajorVersion(theMajorVersion),
+  myReadAhead(theReadAhead),
+  myTocIndex(theTocIndex)
 {
   if (theEntry != nullptr)
   {
@@ -604,6 +807,14 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
   const uint8_t* aData = nullptr;
   size_t aSize = 0;
   Handle(Standard_Transient) aResult;
+  if (myHasEntry && myReadAhead)
+  {
+    theObject = myReadAhead->Take(myTocIndex);
+    if (!theObject.IsNull())
+    {
+      return true;
+    }
+  }
   if (!myHasEntry)
   {
     anError = "segment " + JtGuidText(mySegmentId) + " is not in the table of contents";
@@ -701,10 +912,11 @@ bool JtModelReader::ToTrsf(const std::array<double, 16>& theMatrix, gp_Trsf& the
 }
 
 Handle(JtFileModel) JtModelReader::BuildModel(const TCollection_AsciiString& thePath, const JtSceneGraph& theGraph,
-                                              const JtFile& theFile, std::string& theError)
+                                              const JtFile& theFile, std::string& theError,
+                                              const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
 {
   const Handle(JtFileModel) aModel = new JtFileModel(thePath);
-  ModelBuilder aBuilder(theGraph, theFile, *aModel);
+  ModelBuilder aBuilder(theGraph, theFile, *aModel, theReadAhead);
   return aBuilder.Build(theError) ? aModel : Handle(JtFileModel)();
 }
 
@@ -728,6 +940,10 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
     theError = "the scene graph segment " + JtGuidText(aHeader.LsgSegmentId) + " is not in the table of contents";
     return Handle(JtFileModel)();
   }
+  // The shapes' segments are decoded on the pool while this thread reads
+  // the scene graph; no more is begun once the model is built.
+  const std::shared_ptr<JtSegmentReadAhead> aReadAhead = std::make_shared<JtSegmentReadAhead>(aFile);
+  const std::unique_ptr<JtSegmentReadAhead::Run> aReadAheadRun = JtSegmentReadAhead::Start(aReadAhead);
   std::vector<uint8_t> aData;
   if (!aFile.ReadSegment(*anLsg, aData, theError))
   {
@@ -746,7 +962,8 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
     theError = aTotals.Refusal(thePath, theMemoryBudget);
     return Handle(JtFileModel)();
   }
-  const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
+  const Handle(JtFileModel) aModel =
+    BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError, aReadAheadRun ? aReadAhead : nullptr);
   if (!aModel.IsNull())
   {
     aModel->SetBytes(aFile.Bytes());

@@ -216,6 +216,9 @@ struct JtReaderContext::LoadJob
   //! When the first thread began each item (steady clock, ns); 0: not yet.
   std::unique_ptr<std::atomic<int64_t>[]> Starts;
   std::vector<int64_t> Sizes; //!< bytes each item reads; -1: unknown
+  //! Per item: decoded ahead (or being decoded), so that loading it is
+  //! quick and tells nothing of the pace of decoding.
+  std::vector<char> IsAhead;
   //! Bytes and time of the items published so far, for the rate of this file.
   std::atomic<int64_t> DoneBytes{0};
   std::atomic<int64_t> DoneNs{0};
@@ -256,23 +259,27 @@ struct JtReaderContext::LoadJob
                             [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
     NbEarly = size_t(aFirstLate - Items.begin());
     Sizes.resize(Items.size());
+    IsAhead.resize(Items.size());
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
       Sizes[anItem] = Items[anItem].Property->DataSize();
+      IsAhead[anItem] = Items[anItem].Property->IsDecodedAhead() ? 1 : 0;
       if (anItem < NbEarly)
       {
         EarlyBytes = EarlyBytes < 0 || Sizes[anItem] < 0 ? -1 : EarlyBytes + Sizes[anItem];
       }
     }
     // The largest levels first: the last ones to be taken, by whichever
-    // thread is free then, are the shortest.
+    // thread is free then, are the shortest. Levels decoded ahead come
+    // last, when those still being decoded are done.
     Order.resize(Items.size());
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
       Order[anItem] = anItem;
     }
+    const auto aCost = [this](size_t theItem) { return IsAhead[theItem] != 0 ? int64_t(-2) : Sizes[theItem]; };
     std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
-                     [&](size_t theFirst, size_t theSecond) { return Sizes[theFirst] > Sizes[theSecond]; });
+                     [&](size_t theFirst, size_t theSecond) { return aCost(theFirst) > aCost(theSecond); });
     Results.reset(new std::atomic<Result*>[Items.size()]);
     Starts.reset(new std::atomic<int64_t>[Items.size()]);
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
@@ -425,7 +432,7 @@ struct JtReaderContext::LoadJob
     if (Results[theItem].compare_exchange_strong(anEmpty, aResult.get()))
     {
       aResult.release();
-      if (Sizes[theItem] > 0)
+      if (Sizes[theItem] > 0 && IsAhead[theItem] == 0)
       {
         DoneNs += NowNs() - aBegin;
         DoneBytes += Sizes[theItem];
@@ -656,8 +663,10 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
     }
   } aScopeEnd{*aJob};
   // The workers load the meshes while this thread writes the assembly;
-  // then it loads what they have not taken.
-  const bool isPooled = myToParallel && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
+  // then it loads what they have not taken. On one processor a worker
+  // would only take turns with this thread.
+  const bool isPooled =
+    myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::SharedJob<LoadJob> PoolJob;
   const bool hasOnlyCopies = std::all_of(aJob->Items.begin(), aJob->Items.begin() + aNbEarly,
                                          [](const LoadJob::Item& theItem) { return theItem.IsCopyable; });
