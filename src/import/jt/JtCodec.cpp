@@ -600,36 +600,43 @@ namespace
       const int32_t* anOutOfBand = theSink.NextOutOfBand();
       const size_t aNbOutOfBand = theSink.NbOutOfBandLeft();
       size_t aTaken = 0;
+      // Locals the compiler can keep in registers: the output might
+      // otherwise overlap the reader and the tree.
+      JtBitReader aBits = theBits;
+      const uint64_t* aTable = theTree.Table.data();
+      const int aTableBits = theTree.TableBits;
       for (size_t k = 0; k < aBatch; ++k)
       {
         // A code that fits the table gives its value at once.
-        const uint64_t aSlot = theTree.Table[theBits.Peek(theTree.TableBits)];
+        const uint64_t aSlot = aTable[aBits.Peek(aTableBits)];
         const uint32_t aLow = uint32_t(aSlot);
+        int32_t aValue = 0;
         bool isEscape = false;
         if ((aLow & HuffmanTree::THE_LONG) == 0)
         {
-          theBits.Skip(int((aLow >> 24) & 0x3F));
+          aBits.Skip(int((aLow >> 24) & 0x3F));
           isEscape = (aLow & HuffmanTree::THE_ESCAPE_SLOT) != 0;
-          anOut[k] = int32_t(uint32_t(aSlot >> 32));
+          aValue = int32_t(uint32_t(aSlot >> 32));
         }
         else
         {
-          const ContextEntry& anEntry = anEntries[size_t(theTree.Decode(theBits))];
+          const ContextEntry& anEntry = anEntries[size_t(theTree.Decode(aBits))];
           isEscape = anEntry.Symbol == THE_ESCAPE;
-          anOut[k] = anEntry.Value;
+          aValue = anEntry.Value;
         }
-        if (!isEscape)
+        // Escapes are frequent and come at random: the value is chosen
+        // without a branch, and only a missing out-of-band value stops.
+        if (isEscape && aTaken == aNbOutOfBand)
         {
-          continue;
-        }
-        if (aTaken == aNbOutOfBand)
-        {
+          theBits = aBits;
           theSink.TookOutOfBand(aTaken);
           theSink.Wrote(k);
           return fail(theError, "packet has fewer out-of-band values than escapes");
         }
-        anOut[k] = anOutOfBand[aTaken++];
+        anOut[k] = *(isEscape ? anOutOfBand + aTaken : &aValue);
+        aTaken += isEscape ? 1 : 0;
       }
+      theBits = aBits;
       theSink.TookOutOfBand(aTaken);
       theSink.Wrote(aBatch);
       theNbDone += aBatch;
