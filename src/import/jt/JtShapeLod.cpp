@@ -300,7 +300,8 @@ namespace
 
   //! Walks the components of the unique entries of a list of indices, in
   //! order: a vector assigned from two of them is filled in one pass,
-  //! without being zeroed first.
+  //! without being zeroed first. It keeps the index and the component
+  //! apart, so that a step divides nothing.
   template <size_t Width> class GatherIterator
   {
   public:
@@ -312,38 +313,55 @@ namespace
 
     GatherIterator(const float* theUnique, const int32_t* theIndices, size_t thePos)
     : myUnique(theUnique),
-      myIndices(theIndices),
-      myPos(thePos)
+      myIndex(theIndices + thePos / Width),
+      myComponent(thePos % Width)
     {
     }
 
-    float operator*() const { return myUnique[Width * size_t(uint32_t(myIndices[myPos / Width])) + myPos % Width]; }
+    float operator*() const { return myUnique[Width * size_t(uint32_t(*myIndex)) + myComponent]; }
     GatherIterator& operator++()
     {
-      ++myPos;
+      if (++myComponent == Width)
+      {
+        myComponent = 0;
+        ++myIndex;
+      }
       return *this;
     }
     GatherIterator& operator--()
     {
-      --myPos;
+      if (myComponent-- == 0)
+      {
+        myComponent = Width - 1;
+        --myIndex;
+      }
       return *this;
     }
     GatherIterator& operator+=(difference_type theNb)
     {
-      myPos = size_t(difference_type(myPos) + theNb);
+      const difference_type aComponent = difference_type(myComponent) + theNb;
+      const difference_type aWhole = aComponent >= 0
+                                       ? aComponent / difference_type(Width)
+                                       : -((difference_type(Width) - 1 - aComponent) / difference_type(Width));
+      myIndex += aWhole;
+      myComponent = size_t(aComponent - aWhole * difference_type(Width));
       return *this;
     }
     difference_type operator-(const GatherIterator& theOther) const
     {
-      return difference_type(myPos) - difference_type(theOther.myPos);
+      return (myIndex - theOther.myIndex) * difference_type(Width) + difference_type(myComponent)
+             - difference_type(theOther.myComponent);
     }
-    bool operator==(const GatherIterator& theOther) const { return myPos == theOther.myPos; }
-    bool operator!=(const GatherIterator& theOther) const { return myPos != theOther.myPos; }
+    bool operator==(const GatherIterator& theOther) const
+    {
+      return myIndex == theOther.myIndex && myComponent == theOther.myComponent;
+    }
+    bool operator!=(const GatherIterator& theOther) const { return !(*this == theOther); }
 
   private:
     const float* myUnique;
-    const int32_t* myIndices;
-    size_t myPos;
+    const int32_t* myIndex;
+    size_t myComponent;
   };
 
   //! theOut becomes the unique entries (Width floats each) of the indices.
