@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 
 IMPLEMENT_STANDARD_RTTIEXT(JtShapeLodMesh, JtTriStripSet)
 
@@ -298,78 +297,24 @@ namespace
     return true;
   }
 
-  //! Walks the components of the unique entries of a list of indices, in
-  //! order: a vector assigned from two of them is filled in one pass,
-  //! without being zeroed first. It keeps the index and the component
-  //! apart, so that a step divides nothing.
-  template <size_t Width> class GatherIterator
-  {
-  public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = float;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const float*;
-    using reference = float;
-
-    GatherIterator(const float* theUnique, const int32_t* theIndices, size_t thePos)
-    : myUnique(theUnique),
-      myIndex(theIndices + thePos / Width),
-      myComponent(thePos % Width)
-    {
-    }
-
-    float operator*() const { return myUnique[Width * size_t(uint32_t(*myIndex)) + myComponent]; }
-    GatherIterator& operator++()
-    {
-      if (++myComponent == Width)
-      {
-        myComponent = 0;
-        ++myIndex;
-      }
-      return *this;
-    }
-    GatherIterator& operator--()
-    {
-      if (myComponent-- == 0)
-      {
-        myComponent = Width - 1;
-        --myIndex;
-      }
-      return *this;
-    }
-    GatherIterator& operator+=(difference_type theNb)
-    {
-      const difference_type aComponent = difference_type(myComponent) + theNb;
-      const difference_type aWhole = aComponent >= 0
-                                       ? aComponent / difference_type(Width)
-                                       : -((difference_type(Width) - 1 - aComponent) / difference_type(Width));
-      myIndex += aWhole;
-      myComponent = size_t(aComponent - aWhole * difference_type(Width));
-      return *this;
-    }
-    difference_type operator-(const GatherIterator& theOther) const
-    {
-      return (myIndex - theOther.myIndex) * difference_type(Width) + difference_type(myComponent)
-             - difference_type(theOther.myComponent);
-    }
-    bool operator==(const GatherIterator& theOther) const
-    {
-      return myIndex == theOther.myIndex && myComponent == theOther.myComponent;
-    }
-    bool operator!=(const GatherIterator& theOther) const { return !(*this == theOther); }
-
-  private:
-    const float* myUnique;
-    const int32_t* myIndex;
-    size_t myComponent;
-  };
-
   //! theOut becomes the unique entries (Width floats each) of the indices.
+  //! Zeroing the array first and copying whole entries in a plain loop
+  //! costs less than an iterator that gives the floats one by one.
   template <size_t Width>
   void gather(const std::vector<float>& theUnique, const std::vector<int32_t>& theIndices, std::vector<float>& theOut)
   {
-    theOut.assign(GatherIterator<Width>(theUnique.data(), theIndices.data(), 0),
-                  GatherIterator<Width>(theUnique.data(), theIndices.data(), theIndices.size() * Width));
+    theOut.resize(theIndices.size() * Width);
+    float* anOut = theOut.data();
+    const float* aUnique = theUnique.data();
+    const int32_t* anIndices = theIndices.data();
+    for (size_t i = 0; i < theIndices.size(); ++i)
+    {
+      const float* anEntry = aUnique + Width * size_t(uint32_t(anIndices[i]));
+      for (size_t k = 0; k < Width; ++k)
+      {
+        anOut[Width * i + k] = anEntry[k];
+      }
+    }
   }
 
   //! Copies the unique entry of every strip vertex; an attribute whose
