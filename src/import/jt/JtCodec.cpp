@@ -641,6 +641,8 @@ namespace
       // Locals the compiler can keep in registers: the output might
       // otherwise overlap the reader and the tree.
       JtBitReader aBits = theBits;
+      const int32_t aNoOutOfBand = 0;
+      const int32_t* aSafeOutOfBand = aNbOutOfBand > 0 ? anOutOfBand : &aNoOutOfBand;
       const uint64_t* aTable = theTree.Table.data();
       const int aTableBits = theTree.TableBits;
       for (size_t k = 0; k < aBatch; ++k)
@@ -671,7 +673,11 @@ namespace
           theSink.Wrote(k);
           return fail(theError, "packet has fewer out-of-band values than escapes");
         }
-        anOut[k] = *(isEscape ? anOutOfBand + aTaken : &aValue);
+        // Masks, not a selection the compiler turns back into a branch; a
+        // value that is no escape reads the first out-of-band value.
+        const uint32_t anEscapeMask = 0u - uint32_t(isEscape);
+        const int32_t anOutOfBandValue = aSafeOutOfBand[aTaken & (size_t(0) - size_t(isEscape))];
+        anOut[k] = int32_t((uint32_t(anOutOfBandValue) & anEscapeMask) | (uint32_t(aValue) & ~anEscapeMask));
         aTaken += isEscape ? 1 : 0;
       }
       theBits = aBits;
