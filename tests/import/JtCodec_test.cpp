@@ -74,6 +74,66 @@ TEST(JtCodecTest, BitlengthDecodesAHandWrittenCode)
   EXPECT_EQ(decodeOk(aPacket), (std::vector<int32_t>{1, -2, 0, 0, 7}));
 }
 
+TEST(JtCodecTest, BitlengthWidthChangesAtTheEdgesDecodeOrFailAsStated)
+{
+  // Width changes are read whole from a window of the words; those that
+  // leave the code text or the widths 0..32 go bit by bit. The same values
+  // and the same failures either way.
+  struct Case
+  {
+    const char* Name;
+    std::string Code;
+    int32_t NbValues;
+    std::vector<int32_t> Expected; //!< empty: the packet fails with Error
+    const char* Error;
+  };
+  // From width 0 to 32: the escape, 16 steps up (the direction bit and 15
+  // more), the opposite bit.
+  const std::string aTo32 = "1" + std::string(16, '1') + "0";
+  const std::string aMax32 = "0" + std::string(31, '1');
+  const std::vector<Case> aCases = {
+    {"0 -> 32, a field ending the code text", aTo32 + aMax32, 1, {INT32_MAX}, nullptr},
+    {"0 -> 32 -> 30 -> 0 -> 2",
+     aTo32 + aMax32 + "101" + std::string(27, '0') + "101" + "1" + std::string(15, '0') + "1" + "110" + "11",
+     4,
+     {INT32_MAX, 5, 0, -1},
+     nullptr},
+    {"0 -> 34", "1" + std::string(17, '1') + "0" + std::string(34, '0'), 1, {}, "width out of range"},
+    {"0 -> -2", "1010", 1, {}, "width out of range"},
+    {"2 -> 0 -> -2", "11001 101 101", 3, {}, "width out of range"},
+    {"0 -> -2 -> -4 in a run cut by the end", "10", 1, {}, "ends early"},
+    {"0 -> 4 in a run that meets the end", "111", 1, {}, "ends early"},
+    {"0 -> 2, the field cut short", "1100", 1, {}, "ends early"},
+  };
+  for (const Case& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Name);
+    Bits aCode;
+    aCode.Put(aCase.Code);
+    Bytes aPacket;
+    aPacket.U8(1).I32(int32_t(aCode.Size())).I32(aCase.NbValues);
+    const std::vector<uint32_t> aWords = aCode.Words();
+    aPacket.I32(int32_t(aWords.size()));
+    for (uint32_t aWord : aWords)
+    {
+      aPacket.U32(aWord);
+    }
+    std::vector<int32_t> aValues;
+    std::string anError;
+    const bool isOk = decode(aPacket, JtPredictor::Null, aValues, anError);
+    if (aCase.Error == nullptr)
+    {
+      EXPECT_TRUE(isOk) << anError;
+      EXPECT_EQ(aValues, aCase.Expected);
+    }
+    else
+    {
+      EXPECT_FALSE(isOk);
+      EXPECT_NE(anError.find(aCase.Error), std::string::npos) << anError;
+    }
+  }
+}
+
 TEST(JtCodecTest, BitlengthRoundTrips)
 {
   const std::vector<std::vector<int32_t>> aCases = {

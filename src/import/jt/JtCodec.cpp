@@ -266,74 +266,112 @@ namespace
     return theWidth == 32 ? int32_t(theRaw) : int32_t(theRaw << (32 - theWidth)) >> (32 - theWidth);
   }
 
+  //! The 64 bits from theBit on (at least 33 of them from the words, the
+  //! rest zero), first one highest. theBit lies before the end of the
+  //! words, and one word follows them.
+  uint64_t bitWindow(const uint32_t* theWords, uint64_t theBit)
+  {
+    return ((uint64_t(theWords[theBit >> 5]) << 32) | theWords[(theBit >> 5) + 1]) << (theBit & 31);
+  }
+
+  //! The field of theWidth (0..32) bits on top of theWindow, with its sign.
+  int32_t topField(uint64_t theWindow, int theWidth)
+  {
+    return theWidth == 0 ? 0 : int32_t(int64_t(theWindow) >> (64 - theWidth));
+  }
+
+  //! One value by the bit reader at theBit, checked bit by bit: what the
+  //! window loop leaves to it (the end of the code text, widths out of
+  //! range, long runs). theBit and theWidth move past it.
+  bool decodeBitlengthChecked(JtBitReader& theBits, uint64_t& theBit, int& theWidth, int32_t& theValue,
+                              std::string& theError)
+  {
+    theBits.SeekTo(theBit);
+    int aWidth = theWidth;
+    if (theBits.Bit() != 0)
+    {
+      // A run of equal direction bits, each moving the width by 2, ended
+      // by the opposite bit.
+      const uint32_t aDirection = theBits.Bit();
+      const int aStep = aDirection != 0 ? 2 : -2;
+      aWidth += aStep;
+      while (!theBits.Overrun() && theBits.Bit() == aDirection)
+      {
+        aWidth += aStep;
+        if (aWidth < 0 || aWidth > 32)
+        {
+          break;
+        }
+      }
+    }
+    if (theBits.Overrun())
+    {
+      return fail(theError, "bitlength code text ends early");
+    }
+    if (aWidth < 0 || aWidth > 32)
+    {
+      return fail(theError, "bitlength field width out of range");
+    }
+    int32_t aValue = 0;
+    if (aWidth > 0)
+    {
+      aValue = signExtend(theBits.Bits(aWidth), aWidth);
+    }
+    if (theBits.Overrun())
+    {
+      return fail(theError, "bitlength code text ends early");
+    }
+    theValue = aValue;
+    theWidth = aWidth;
+    theBit = theBits.Position();
+    return true;
+  }
+
   //! theValues holds at least theNbValues entries; on return theNbDone of
   //! them are decoded. theWords are the reader's words followed by at least
   //! one more (read ahead, never used).
   bool decodeBitlength(JtBitReader& theBits, const uint32_t* theWords, size_t theNbValues, int32_t* theValues,
                        size_t& theNbDone, std::string& theError)
   {
+    // Each value is a 0 and a field of the current width, or a 1, a run of
+    // direction bits (1: wider, 0: narrower, by 2 each) ended by the
+    // opposite bit, and a field of the new width. Both are read from a
+    // window of the words at the value's bit, without a bit reader; what
+    // does not lie wholly inside the code text, or leaves the widths 0..32,
+    // goes bit by bit through the reader, which tells how it fails.
+    const uint64_t anEnd = theBits.Size();
+    uint64_t aBit = theBits.Position();
     int aWidth = 0;
-    size_t i = 0;
-    while (i < theNbValues)
+    for (size_t i = 0; i < theNbValues; ++i)
     {
-      theNbDone = i;
-      // Most values keep the width: each is a 0 and the field. While they
-      // do, their places are known in advance, so they are read straight
-      // from the words, not one after the other through the reader.
-      const uint64_t aPos = theBits.Position();
-      const uint64_t aStride = 1 + uint64_t(aWidth);
-      const uint64_t anEnd = theBits.Size();
-      const size_t aNbLeft = theNbValues - i;
-      size_t k = 0;
-      for (uint64_t aBit = aPos; aWidth < 32 && k < aNbLeft && aBit + aStride <= anEnd; aBit += aStride, ++k)
+      if (aBit + 1 + uint64_t(aWidth) <= anEnd)
       {
-        const uint64_t aWindow = ((uint64_t(theWords[aBit >> 5]) << 32) | theWords[(aBit >> 5) + 1]) << (aBit & 31);
-        if ((aWindow >> 63) != 0)
+        const uint64_t aWindow = bitWindow(theWords, aBit);
+        if ((aWindow >> 63) == 0)
         {
-          break;
+          theValues[i] = topField(aWindow << 1, aWidth);
+          aBit += 1 + uint64_t(aWidth);
+          continue;
         }
-        theValues[i + k] = aWidth == 0 ? 0 : signExtend(uint32_t((aWindow << 1) >> (64 - aWidth)), aWidth);
-      }
-      if (k > 0)
-      {
-        theBits.SeekTo(aPos + k * aStride);
-        i += k;
-        continue;
-      }
-      if (theBits.Bit() != 0)
-      {
-        // A run of equal direction bits, each moving the width by 2, ended
-        // by the opposite bit.
-        const uint32_t aDirection = theBits.Bit();
-        const int aStep = aDirection != 0 ? 2 : -2;
-        aWidth += aStep;
-        while (!theBits.Overrun() && theBits.Bit() == aDirection)
+        // Direction bits, as ones from the top: their number is the run.
+        const bool isWider = ((aWindow >> 62) & 1u) != 0;
+        const uint64_t aRun = (isWider ? aWindow : ~aWindow) << 1;
+        const int aNbSteps = __builtin_clzll(~aRun | 1u);
+        const int aNewWidth = aWidth + (isWider ? 2 : -2) * aNbSteps;
+        const uint64_t aFieldBit = aBit + 2 + uint64_t(aNbSteps);
+        if (aNbSteps <= 30 && aNewWidth >= 0 && aNewWidth <= 32 && aFieldBit + uint64_t(aNewWidth) <= anEnd)
         {
-          aWidth += aStep;
-          if (aWidth < 0 || aWidth > 32)
-          {
-            break;
-          }
+          aWidth = aNewWidth;
+          theValues[i] = aWidth == 0 ? 0 : topField(bitWindow(theWords, aFieldBit), aWidth);
+          aBit = aFieldBit + uint64_t(aWidth);
+          continue;
         }
       }
-      if (theBits.Overrun())
+      if (!decodeBitlengthChecked(theBits, aBit, aWidth, theValues[i], theError))
       {
-        return fail(theError, "bitlength code text ends early");
+        theNbDone = i;
+        return false;
       }
-      if (aWidth < 0 || aWidth > 32)
-      {
-        return fail(theError, "bitlength field width out of range");
-      }
-      int32_t aValue = 0;
-      if (aWidth > 0)
-      {
-        aValue = signExtend(theBits.Bits(aWidth), aWidth);
-      }
-      if (theBits.Overrun())
-      {
-        return fail(theError, "bitlength code text ends early");
-      }
-      theValues[i++] = aValue;
     }
     theNbDone = theNbValues;
     return true;
@@ -600,36 +638,49 @@ namespace
       const int32_t* anOutOfBand = theSink.NextOutOfBand();
       const size_t aNbOutOfBand = theSink.NbOutOfBandLeft();
       size_t aTaken = 0;
+      // Locals the compiler can keep in registers: the output might
+      // otherwise overlap the reader and the tree.
+      JtBitReader aBits = theBits;
+      const int32_t aNoOutOfBand = 0;
+      const int32_t* aSafeOutOfBand = aNbOutOfBand > 0 ? anOutOfBand : &aNoOutOfBand;
+      const uint64_t* aTable = theTree.Table.data();
+      const int aTableBits = theTree.TableBits;
       for (size_t k = 0; k < aBatch; ++k)
       {
         // A code that fits the table gives its value at once.
-        const uint64_t aSlot = theTree.Table[theBits.Peek(theTree.TableBits)];
+        const uint64_t aSlot = aTable[aBits.Peek(aTableBits)];
         const uint32_t aLow = uint32_t(aSlot);
+        int32_t aValue = 0;
         bool isEscape = false;
         if ((aLow & HuffmanTree::THE_LONG) == 0)
         {
-          theBits.Skip(int((aLow >> 24) & 0x3F));
+          aBits.Skip(int((aLow >> 24) & 0x3F));
           isEscape = (aLow & HuffmanTree::THE_ESCAPE_SLOT) != 0;
-          anOut[k] = int32_t(uint32_t(aSlot >> 32));
+          aValue = int32_t(uint32_t(aSlot >> 32));
         }
         else
         {
-          const ContextEntry& anEntry = anEntries[size_t(theTree.Decode(theBits))];
+          const ContextEntry& anEntry = anEntries[size_t(theTree.Decode(aBits))];
           isEscape = anEntry.Symbol == THE_ESCAPE;
-          anOut[k] = anEntry.Value;
+          aValue = anEntry.Value;
         }
-        if (!isEscape)
+        // Escapes are frequent and come at random: the value is chosen
+        // without a branch, and only a missing out-of-band value stops.
+        if (isEscape && aTaken == aNbOutOfBand)
         {
-          continue;
-        }
-        if (aTaken == aNbOutOfBand)
-        {
+          theBits = aBits;
           theSink.TookOutOfBand(aTaken);
           theSink.Wrote(k);
           return fail(theError, "packet has fewer out-of-band values than escapes");
         }
-        anOut[k] = anOutOfBand[aTaken++];
+        // Masks, not a selection the compiler turns back into a branch; a
+        // value that is no escape reads the first out-of-band value.
+        const uint32_t anEscapeMask = 0u - uint32_t(isEscape);
+        const int32_t anOutOfBandValue = aSafeOutOfBand[aTaken & (size_t(0) - size_t(isEscape))];
+        anOut[k] = int32_t((uint32_t(anOutOfBandValue) & anEscapeMask) | (uint32_t(aValue) & ~anEscapeMask));
+        aTaken += isEscape ? 1 : 0;
       }
+      theBits = aBits;
       theSink.TookOutOfBand(aTaken);
       theSink.Wrote(aBatch);
       theNbDone += aBatch;

@@ -43,8 +43,9 @@ public:
     return aValue;
   }
 
-  //! The next theNb bits (0..32) without moving; bits past the end read as 0.
-  uint32_t Peek(int theNb) const { return theNb == 0 ? 0u : uint32_t(myBuffer >> (64 - theNb)); }
+  //! The next theNb bits (0..32) without moving; bits past the end read as
+  //! 0. Two shifts: no branch for theNb = 0.
+  uint32_t Peek(int theNb) const { return uint32_t((myBuffer >> 1) >> (63 - theNb)); }
 
   //! Moves theNb bits (0..32) on.
   void Skip(int theNb)

@@ -9,7 +9,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
-#include <iterator>
 
 IMPLEMENT_STANDARD_RTTIEXT(JtShapeLodMesh, JtTriStripSet)
 
@@ -298,60 +297,24 @@ namespace
     return true;
   }
 
-  //! Walks the components of the unique entries of a list of indices, in
-  //! order: a vector assigned from two of them is filled in one pass,
-  //! without being zeroed first.
-  template <size_t Width> class GatherIterator
-  {
-  public:
-    using iterator_category = std::random_access_iterator_tag;
-    using value_type = float;
-    using difference_type = std::ptrdiff_t;
-    using pointer = const float*;
-    using reference = float;
-
-    GatherIterator(const float* theUnique, const int32_t* theIndices, size_t thePos)
-    : myUnique(theUnique),
-      myIndices(theIndices),
-      myPos(thePos)
-    {
-    }
-
-    float operator*() const { return myUnique[Width * size_t(uint32_t(myIndices[myPos / Width])) + myPos % Width]; }
-    GatherIterator& operator++()
-    {
-      ++myPos;
-      return *this;
-    }
-    GatherIterator& operator--()
-    {
-      --myPos;
-      return *this;
-    }
-    GatherIterator& operator+=(difference_type theNb)
-    {
-      myPos = size_t(difference_type(myPos) + theNb);
-      return *this;
-    }
-    difference_type operator-(const GatherIterator& theOther) const
-    {
-      return difference_type(myPos) - difference_type(theOther.myPos);
-    }
-    bool operator==(const GatherIterator& theOther) const { return myPos == theOther.myPos; }
-    bool operator!=(const GatherIterator& theOther) const { return myPos != theOther.myPos; }
-
-  private:
-    const float* myUnique;
-    const int32_t* myIndices;
-    size_t myPos;
-  };
-
   //! theOut becomes the unique entries (Width floats each) of the indices.
+  //! Zeroing the array first and copying whole entries in a plain loop
+  //! costs less than an iterator that gives the floats one by one.
   template <size_t Width>
   void gather(const std::vector<float>& theUnique, const std::vector<int32_t>& theIndices, std::vector<float>& theOut)
   {
-    theOut.assign(GatherIterator<Width>(theUnique.data(), theIndices.data(), 0),
-                  GatherIterator<Width>(theUnique.data(), theIndices.data(), theIndices.size() * Width));
+    theOut.resize(theIndices.size() * Width);
+    float* anOut = theOut.data();
+    const float* aUnique = theUnique.data();
+    const int32_t* anIndices = theIndices.data();
+    for (size_t i = 0; i < theIndices.size(); ++i)
+    {
+      const float* anEntry = aUnique + Width * size_t(uint32_t(anIndices[i]));
+      for (size_t k = 0; k < Width; ++k)
+      {
+        anOut[Width * i + k] = anEntry[k];
+      }
+    }
   }
 
   //! Copies the unique entry of every strip vertex; an attribute whose
