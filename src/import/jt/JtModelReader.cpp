@@ -16,7 +16,6 @@
 #include <cmath>
 #include <cstring>
 #include <map>
-#include <new>
 #include <set>
 
 IMPLEMENT_STANDARD_RTTIEXT(JtFileStream, JtStream)
@@ -690,12 +689,10 @@ void JtSegmentReadAhead::operator()(int theWorker, int theIndex)
       anObject.Nullify();
     }
   }
-  catch (const Standard_Failure&)
+  catch (...)
   {
-    anObject.Nullify();
-  }
-  catch (const std::bad_alloc&)
-  {
+    // Whatever went wrong, the loading decodes the segment again and
+    // tells it; the slot must not stay taken.
     anObject.Nullify();
   }
   {
