@@ -586,6 +586,30 @@ namespace
   const double THE_NS_PER_BYTE = 25.0;
   const int64_t THE_WAIT_SLACK_NS = 200000;
 
+  //! Decodes the shape segment of theEntry that starts at theSegment: its
+  //! data (inflated when compressed), then its level. On a failure
+  //! theObject is null and theError names the segment.
+  bool decodeShapeSegment(const uint8_t* theSegment, const JtTocEntry& theEntry, bool theBigEndian, int theMajorVersion,
+                          Handle(Standard_Transient)& theObject, std::string& theError)
+  {
+    theObject.Nullify();
+    std::vector<uint8_t> anInflated;
+    const uint8_t* aData = nullptr;
+    size_t aSize = 0;
+    if (!JtFile::SegmentView(theSegment, size_t(theEntry.Length), theEntry, theBigEndian, anInflated, aData, aSize,
+                             theError))
+    {
+      return false;
+    }
+    if (!JtDecodeShapeLodSegment(aData, aSize, theBigEndian, theMajorVersion, theObject, theError))
+    {
+      theObject.Nullify();
+      theError = "segment " + JtGuidText(theEntry.SegmentId) + ": " + theError;
+      return false;
+    }
+    return true;
+  }
+
   enum SlotState
   {
     SlotState_Free,     //!< not begun: the first of a worker and the loading takes it
@@ -678,16 +702,9 @@ void JtSegmentReadAhead::operator()(int theWorker, int theIndex)
   Handle(Standard_Transient) anObject;
   try
   {
-    std::vector<uint8_t> anInflated;
-    const uint8_t* aData = nullptr;
-    size_t aSize = 0;
+    // A failure leaves the object null: the loading decodes again and tells it.
     std::string anError;
-    if (!JtFile::SegmentView(myBytes->data() + anEntry.Offset, size_t(anEntry.Length), anEntry, myIsBigEndian,
-                             anInflated, aData, aSize, anError)
-        || !JtDecodeShapeLodSegment(aData, aSize, myIsBigEndian, myMajorVersion, anObject, anError))
-    {
-      anObject.Nullify();
-    }
+    decodeShapeSegment(myBytes->data() + anEntry.Offset, anEntry, myIsBigEndian, myMajorVersion, anObject, anError);
   }
   catch (...)
   {
@@ -799,11 +816,7 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
   std::string anError;
   const Handle(JtFileStream) aStream = Handle(JtFileStream)::DownCast(theStream);
   std::vector<uint8_t> aBuffer;
-  std::vector<uint8_t> anInflated;
   const uint8_t* aSegment = nullptr;
-  const uint8_t* aData = nullptr;
-  size_t aSize = 0;
-  Handle(Standard_Transient) aResult;
   if (myHasEntry && myReadAhead)
   {
     theObject = myReadAhead->Take(myTocIndex);
@@ -822,14 +835,9 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
   }
   // Decoded where the bytes lie: in the file read whole, or as read.
   else if (aStream->SegmentBytes(myEntry, aBuffer, aSegment, anError)
-           && JtFile::SegmentView(aSegment, myEntry.Length, myEntry, myIsBigEndian, anInflated, aData, aSize, anError))
+           && decodeShapeSegment(aSegment, myEntry, myIsBigEndian, myMajorVersion, theObject, anError))
   {
-    if (JtDecodeShapeLodSegment(aData, aSize, myIsBigEndian, myMajorVersion, aResult, anError))
-    {
-      theObject = aResult;
-      return true;
-    }
-    anError = "segment " + JtGuidText(mySegmentId) + ": " + anError;
+    return true;
   }
   theError = TCollection_AsciiString(anError.c_str());
   return false;
