@@ -3,6 +3,7 @@
 #include "import/CadImport.h"
 #include "import/ModelFile.h"
 #include "import/ThreadPool.h"
+#include "import/jt/JtDecodePace.h"
 #include "import/jt/JtShapeLod.h"
 
 #include <Message_ProgressScope.hxx>
@@ -576,14 +577,9 @@ bool JtFileStream::SegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>
 
 namespace
 {
-  //! Shape bytes below which reading ahead does not pay: less than a
-  //! millisecond of decoding, over before a woken worker would have taken
-  //! a share.
-  const int64_t THE_READ_AHEAD_BYTES = 32 * 1024;
-  //! The pace of decoding taken for a segment under way when the loading
-  //! waits for it (ns per byte, about a decoder's on this kind of machine),
-  //! and the slack on top of twice the time it gives.
-  const double THE_NS_PER_BYTE = 25.0;
+  //! The slack on top of twice a segment's expected time (by
+  //! THE_JT_DECODE_NS_PER_BYTE) that the loading waits for it while a
+  //! worker decodes it ahead.
   const int64_t THE_WAIT_SLACK_NS = 200000;
 
   //! Decodes the shape segment of theEntry that starts at theSegment: its
@@ -617,12 +613,6 @@ namespace
     SlotState_Ready,    //!< decoded, not taken
     SlotState_Done      //!< taken, failed or left to the loading
   };
-
-  int64_t nowNs()
-  {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-  }
 } // namespace
 
 struct JtSegmentReadAhead::Slot
@@ -692,7 +682,7 @@ void JtSegmentReadAhead::operator()(int theWorker, int theIndex)
   (void)theWorker;
   const size_t aSlotIndex = myOrder[size_t(theIndex)];
   Slot& aSlot = mySlots[aSlotIndex];
-  aSlot.StartNs = nowNs();
+  aSlot.StartNs = JtSteadyNs();
   int aFree = SlotState_Free;
   if (!aSlot.State.compare_exchange_strong(aFree, SlotState_Decoding))
   {
@@ -748,9 +738,10 @@ Handle(Standard_Transient) JtSegmentReadAhead::Take(size_t theTocIndex)
   {
     // A held-up worker is not waited for: past the deadline the loading
     // decodes its own copy.
-    const int64_t aDeadline =
-      aSlot.StartNs.load() + int64_t(2.0 * THE_NS_PER_BYTE * double(myEntries[aSlotIndex].Length)) + THE_WAIT_SLACK_NS;
-    const int64_t aWait = std::max<int64_t>(aDeadline - nowNs(), 0);
+    const int64_t aDeadline = aSlot.StartNs.load()
+                              + int64_t(2.0 * THE_JT_DECODE_NS_PER_BYTE * double(myEntries[aSlotIndex].Length))
+                              + THE_WAIT_SLACK_NS;
+    const int64_t aWait = std::max<int64_t>(aDeadline - JtSteadyNs(), 0);
     myDecoded.wait_for(aLock, std::chrono::nanoseconds(aWait),
                        [&aSlot]() { return aSlot.State.load() != SlotState_Decoding; });
   }
@@ -768,7 +759,7 @@ std::unique_ptr<JtSegmentReadAhead::Run>
 JtSegmentReadAhead::Start(const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
 {
   ThreadPool& aPool = ThreadPool::Shared();
-  if (theReadAhead == nullptr || theReadAhead->NbBytes() < THE_READ_AHEAD_BYTES || aPool.NbWorkers() < 2)
+  if (theReadAhead == nullptr || theReadAhead->NbBytes() < THE_JT_PARALLEL_BYTES || aPool.NbWorkers() < 2)
   {
     return nullptr;
   }

@@ -3,6 +3,7 @@
 #include "import/CadImport.h"
 #include "import/ThreadPool.h"
 #include "import/UnitsTools.h"
+#include "import/jt/JtDecodePace.h"
 #include "mesh/MeshData_MergeNodesTool.h"
 #include "mesh/MeshData_NodeFilter.h"
 
@@ -44,12 +45,6 @@ namespace
 
   //! Most slices a quadric gets, whatever the deflections ask for.
   const int THE_MAX_SLICES = 1024;
-
-  //! Bytes of level data below which the calling thread loads them alone:
-  //! less than a millisecond of decoding, over before a woken worker would
-  //! have taken a share. (Conrod.jt, 53 KB of levels, loads a fifth faster
-  //! with the pool on a busy machine; its twelvefold copy twice as fast.)
-  const int64_t THE_PARALLEL_BYTES = 32 * 1024;
 
   TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
 
@@ -335,12 +330,6 @@ struct JtReaderContext::LoadJob
 
   bool IsPublished(size_t theItem) const { return Results[theItem].load() != nullptr; }
 
-  static int64_t NowNs()
-  {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-  }
-
   //! Waits while levels that workers are loading may still be published
   //! by them in good time: until each has run twice its expected time (by
   //! the rate of the levels done so far). Loading such a level again on
@@ -350,7 +339,7 @@ struct JtReaderContext::LoadJob
   {
     const int64_t aDoneBytes = DoneBytes.load(), aDoneNs = DoneNs.load();
     // Without a level done yet, about a decoder's pace on this machine.
-    const double aNsPerByte = aDoneBytes > 0 ? double(aDoneNs) / double(aDoneBytes) : 25.0;
+    const double aNsPerByte = aDoneBytes > 0 ? double(aDoneNs) / double(aDoneBytes) : THE_JT_DECODE_NS_PER_BYTE;
     int64_t aDeadline = 0;
     for (size_t anItem = 0; anItem < theNbItems; ++anItem)
     {
@@ -361,7 +350,7 @@ struct JtReaderContext::LoadJob
       }
     }
     std::unique_lock<std::mutex> aLock(PublishMutex);
-    while (aDeadline > NowNs())
+    while (aDeadline > JtSteadyNs())
     {
       bool isAllPublished = true;
       for (size_t anItem = 0; anItem < theNbItems && isAllPublished; ++anItem)
@@ -372,7 +361,7 @@ struct JtReaderContext::LoadJob
       {
         return;
       }
-      Published.wait_for(aLock, std::chrono::nanoseconds(aDeadline - NowNs()));
+      Published.wait_for(aLock, std::chrono::nanoseconds(aDeadline - JtSteadyNs()));
     }
   }
 
@@ -402,7 +391,7 @@ struct JtReaderContext::LoadJob
     std::unique_ptr<Result> aResult(new Result());
     const Item& anItem = Items[theItem];
     int64_t aStart = 0;
-    const int64_t aBegin = NowNs();
+    const int64_t aBegin = JtSteadyNs();
     Starts[theItem].compare_exchange_strong(aStart, aBegin);
     try
     {
@@ -434,7 +423,7 @@ struct JtReaderContext::LoadJob
       aResult.release();
       if (Sizes[theItem] > 0 && IsAhead[theItem] == 0)
       {
-        DoneNs += NowNs() - aBegin;
+        DoneNs += JtSteadyNs() - aBegin;
         DoneBytes += Sizes[theItem];
       }
       {
@@ -666,7 +655,7 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   // then it loads what they have not taken. On one processor a worker
   // would only take turns with this thread.
   const bool isPooled =
-    myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
+    myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_JT_PARALLEL_BYTES);
   typedef ThreadPool::SharedJob<LoadJob> PoolJob;
   const bool hasOnlyCopies = std::all_of(aJob->Items.begin(), aJob->Items.begin() + aNbEarly,
                                          [](const LoadJob::Item& theItem) { return theItem.IsCopyable; });
