@@ -76,6 +76,42 @@ namespace
     return false;
   }
 
+  //! Per-thread work arrays are kept from packet to packet; on leaving a
+  //! packet, each of theKept grown past theMost (as theSize counts) is given
+  //! back: the pool's workers last, and an unusual packet's room is not
+  //! kept for good.
+  template <class Kept, class Size> class GiveBackLarge
+  {
+  public:
+    GiveBackLarge(Kept* theKept, size_t theNb, size_t theMost, Size theSize)
+    : myKept(theKept),
+      myNb(theNb),
+      myMost(theMost),
+      mySize(theSize)
+    {
+    }
+
+    ~GiveBackLarge()
+    {
+      for (size_t i = 0; i < myNb; ++i)
+      {
+        if (mySize(myKept[i]) > myMost)
+        {
+          myKept[i] = Kept();
+        }
+      }
+    }
+
+    GiveBackLarge(const GiveBackLarge&) = delete;
+    GiveBackLarge& operator=(const GiveBackLarge&) = delete;
+
+  private:
+    Kept* myKept;
+    size_t myNb;
+    size_t myMost;
+    Size mySize;
+  };
+
   //! Reads the probability tables (a byte-aligned bit stream) and moves the
   //! cursor past them.
   bool readContexts(JtByteCursor& theCursor, std::vector<ProbabilityContext>& theContexts, std::string& theError,
@@ -694,22 +730,9 @@ namespace
     // so that their arrays are reused from packet to packet.
     thread_local HuffmanTree THE_TREES[2];
     HuffmanTree* aTrees = THE_TREES;
-    struct GiveBackTrees
-    {
-      HuffmanTree* Trees;
-      ~GiveBackTrees()
-      {
-        // The pool's workers last: the nodes of an unusually large table
-        // are not kept for good.
-        for (int i = 0; i < 2; ++i)
-        {
-          if (Trees[i].Nodes.capacity() > (size_t(1) << 12))
-          {
-            Trees[i] = HuffmanTree();
-          }
-        }
-      }
-    } aGiveBack{aTrees};
+    // The nodes of an unusually large table are not kept.
+    const GiveBackLarge aGiveBack(THE_TREES, 2, size_t(1) << 12,
+                                  [](const HuffmanTree& theTree) { return theTree.Nodes.capacity(); });
     for (size_t i = 0; i < theContexts.size(); ++i)
     {
       aTrees[i].Build(theContexts[i]);
@@ -838,20 +861,9 @@ namespace
     // kept per thread, so that their arrays are reused.
     thread_local ArithmeticLookup THE_LOOKUPS[2];
     ArithmeticLookup* aLookups = THE_LOOKUPS;
-    struct GiveBackLookups
-    {
-      ArithmeticLookup* Lookups;
-      ~GiveBackLookups()
-      {
-        for (int i = 0; i < 2; ++i)
-        {
-          if (Lookups[i].Ends.capacity() + Lookups[i].Slots.capacity() > (size_t(1) << 14))
-          {
-            Lookups[i] = ArithmeticLookup();
-          }
-        }
-      }
-    } aGiveBack{aLookups};
+    const GiveBackLarge aGiveBack(THE_LOOKUPS, 2, size_t(1) << 14,
+                                  [](const ArithmeticLookup& theLookup)
+                                  { return theLookup.Ends.capacity() + theLookup.Slots.capacity(); });
     ExactDivider aDividers[2];
     for (size_t i = 0; i < theContexts.size(); ++i)
     {
@@ -1161,18 +1173,8 @@ namespace
     // they are in use.
     thread_local std::vector<uint32_t> THE_WORDS;
     std::vector<uint32_t>& aWords = THE_WORDS;
-    struct GiveBackWords
-    {
-      std::vector<uint32_t>& Kept;
-      ~GiveBackWords()
-      {
-        // Workers last: a large packet's words are not kept for good.
-        if (Kept.capacity() > (size_t(1) << 16))
-        {
-          std::vector<uint32_t>().swap(Kept);
-        }
-      }
-    } aGiveBackWords{aWords};
+    const GiveBackLarge aGiveBackWords(&THE_WORDS, 1, size_t(1) << 16,
+                                       [](const std::vector<uint32_t>& theWords) { return theWords.capacity(); });
     readWords(theCursor, aNbWords, aWords);
 
     if (aType == JtCodecType::Null)
