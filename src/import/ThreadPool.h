@@ -6,6 +6,7 @@
 #include <Standard_Transient.hxx>
 #include <Standard_Type.hxx>
 
+#include <algorithm>
 #include <atomic>
 #include <climits>
 #include <condition_variable>
@@ -101,8 +102,7 @@ public:
   public:
     Async(ThreadPool& thePool, int theFirst, int theEnd, Functor& theFunctor)
     : myPool(thePool),
-      myJob(theFunctor, theFirst,
-            theEnd > INT_MAX - thePool.NbWorkers() - 1 ? INT_MAX - thePool.NbWorkers() - 1 : theEnd)
+      myJob(theFunctor, theFirst, thePool.lastSafeEnd(theEnd))
     {
       myIsStarted = myPool.start(myJob, false);
     }
@@ -195,9 +195,7 @@ public:
   //! Not re-entrant: Standard_ProgramError while a job is running.
   template <typename Functor> void Perform(int theFirst, int theEnd, Functor& theFunctor, bool theToForceSerial = false)
   {
-    // Each worker takes one index past the end before it stops: keep that in range.
-    const int anEnd = theEnd > INT_MAX - NbWorkers() - 1 ? INT_MAX - NbWorkers() - 1 : theEnd;
-    Job<Functor> aJob(theFunctor, theFirst, anEnd);
+    Job<Functor> aJob(theFunctor, theFirst, lastSafeEnd(theEnd));
     if (myWorkers.Size() < 2 || theToForceSerial || !start(aJob, true))
     {
       aJob.Perform(0);
@@ -210,6 +208,10 @@ public:
   ThreadPool& operator=(const ThreadPool&) = delete;
 
 private:
+  //! theEnd, or less near INT_MAX: each worker and the caller take one
+  //! index past the end before they stop, and that index must not overflow.
+  int lastSafeEnd(int theEnd) const { return std::min(theEnd, INT_MAX - NbWorkers() - 1); }
+
   struct Worker
   {
     OSD_Thread Thread;
