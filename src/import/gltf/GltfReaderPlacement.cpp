@@ -60,7 +60,7 @@ PlacedTotals GltfReaderContext::meshPlacedTotals(const JsonValue& theMesh) const
 }
 
 const GltfReaderContext::JsonValue* GltfReaderContext::placedChild(GltfRootElement theElem,
-                                                                  const JsonValue& theId) const
+                                                                   const JsonValue& theId) const
 {
   // glTF 2.0 names children by their index: no id text to build and look up,
   // which a file of a million nodes would do a million times.
