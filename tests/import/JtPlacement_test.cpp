@@ -289,15 +289,16 @@ TEST(JtReaderCancel, BreakFromAnotherThreadEndsTheReadSoon)
   const Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
   const Handle(CadDocument) aDoc = ImportTest::NewDocument();
   JtReaderContext aContext;
-  // The break comes once the read is under way (its progress moved past
-  // Start()'s own report), however long a busy machine takes to get there.
+  // The break comes once the meshes are loading (the file is read and the
+  // assembly written: past half of the progress), however long a busy
+  // machine takes to get there.
   std::atomic<bool> isEnded{false};
   std::atomic<bool> isBroken{false};
   std::chrono::steady_clock::time_point aBreakTime;
   std::thread aBreaker(
     [&]()
     {
-      while (aProgress->NbShows.load() < 2 && !isEnded.load())
+      while (aProgress->LastPosition.load() <= 0.5 && !isEnded.load())
       {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
       }
@@ -309,7 +310,7 @@ TEST(JtReaderCancel, BreakFromAnotherThreadEndsTheReadSoon)
   const auto anEnd = std::chrono::steady_clock::now();
   isEnded = true;
   aBreaker.join();
-  ASSERT_TRUE(isBroken.load()) << "the read ended before it was under way";
+  ASSERT_TRUE(isBroken.load()) << "the read ended before its meshes were loading";
   EXPECT_FALSE(isRead);
   const auto aReaction = std::chrono::duration_cast<std::chrono::milliseconds>(anEnd - aBreakTime).count();
   RecordProperty("reaction_ms", std::to_string(aReaction));
