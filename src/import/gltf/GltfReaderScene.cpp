@@ -220,6 +220,12 @@ bool GltfReaderContext::parseScene(const Message_ProgressRange& theRange)
     CadImport::SendMessage(myErrorPrefix + "Empty scene '" + anId + "'.", Message_Fail);
     return false;
   }
+  // A node named along many paths is placed at each: the viewer would build
+  // every placement, however little the file holds.
+  if (!checkPlacementBudget(*aNodes))
+  {
+    return false;
+  }
   // A file with big meshes fills them from one mapping; the count only
   // reserves address space, memory is taken as the arrays are written.
   const int64_t anArrayBytes = meshArrayBytes();
