@@ -199,9 +199,9 @@ namespace
       {"chain of 400 copying", chain(400, true), ""},
       {"chain of 400 sharing", chain(400, false), ""},
       {"chain of 6000 copying", chain(6000, true),
-       "its locations up to location [0-9]+ compose more than 1000000 transformations in all"},
+       "its locations up to location [0-9]+ compose more than 250000 transformations in all"},
       {"chain of 6000 sharing", chain(6000, false),
-       "its locations up to location [0-9]+ compose more than 1000000 transformations in all"},
+       "its locations up to location [0-9]+ compose more than 250000 transformations in all"},
       {"location of 4096 items", doubled(11), ""},
       {"location of 8192 items", doubled(12), "its location 15 composes more than 5041 transformations"},
     };

@@ -39,11 +39,13 @@ namespace BrepPrecheckScan
     //! Items OCCT may build, copy and hash for all composed locations
     //! together (the look counts the items it copies too, which OCCT shares:
     //! at most twice OCCT's own). Its binary location reader takes no
-    //! progress: the whole section reads before a cancel is seen. A chain of
-    //! 1,000 locations, each the previous one times a transformation, costs
-    //! about this much and read in 0.8 s at a load of 24 on 8 processors;
-    //! 20,000 took over a minute and gigabytes, growing with the square.
-    static constexpr int64_t THE_MAX_LOCATION_WORK = 1000000;
+    //! progress: the whole section reads before a cancel is seen, so this
+    //! bounds what a cancel waits for. A chain of locations, each the
+    //! previous one times a translation, costs the square of its length: 999
+    //! of them (a million) read in 2.4 s as text and 2.7 s as binary at a
+    //! load of 19 on 8 processors (ShapePrecheckBench), 20,000 took over a
+    //! minute and gigabytes. This limit lets about 500 through.
+    static constexpr int64_t THE_MAX_LOCATION_WORK = 250000;
 
     //! An elementary transformation, the next entry of the first kind.
     void AddElementary();
