@@ -121,9 +121,9 @@ namespace
 
   Entity instance(const std::string& theDefinition) { return Entity{408, 0, {theDefinition, "0.", "0.", "0.", "1."}}; }
 
-  Entity group(const std::vector<std::string>& theEntities)
+  Entity group(const std::vector<std::string>& theEntities, int theForm = 7)
   {
-    Entity aGroup{402, 7, {std::to_string(theEntities.size())}};
+    Entity aGroup{402, theForm, {std::to_string(theEntities.size())}};
     aGroup.Params.insert(aGroup.Params.end(), theEntities.begin(), theEntities.end());
     return aGroup;
   }
@@ -192,6 +192,16 @@ namespace
       {"group holding itself",
        {group({de(1)}), group({de(1)}), line()},
        "the group at directory entry 3 contains itself"},
+      {"ordered group holding itself",
+       {group({de(1)}, 14), group({de(1)}, 14), line()},
+       "the group at directory entry 3 contains itself"},
+      // OCCT takes an odd pointer of either sign.
+      {"subfigure holding itself by negative pointers",
+       {instance("-3"), definition({"-5"}), instance("-3")},
+       "the subfigure definition at directory entry 3 contains itself"},
+      {"composite curve and offset curve holding each other",
+       {composite(de(1)), offsetCurve(de(2)), composite(de(1))},
+       "the offset curve at directory entry 3 is built on itself"},
       {"composite curve holding itself",
        {composite(de(1)), composite(de(1))},
        "the composite curve at directory entry 3 contains itself"},
