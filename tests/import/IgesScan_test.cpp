@@ -12,6 +12,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -340,4 +341,41 @@ TEST(IgesScan, SampleFilesPass)
     ++aNbFiles;
   }
   EXPECT_GT(aNbFiles, 0);
+}
+
+TEST(IgesScan, BreakEndsTheScanOfALargeFile)
+{
+  // Thousands of subfigures, over 2 MiB: the scan asks before each MiB.
+  std::vector<Entity> anEntities;
+  for (int anIndex = 0; anIndex < 5000; ++anIndex)
+  {
+    anEntities.push_back(definition({de(anEntities.size() + 1)}));
+    anEntities.push_back(line());
+  }
+  const std::string aText = igesFile(anEntities);
+  ASSERT_GT(aText.size(), size_t(2) << 20);
+  int aNbAsked = 0;
+  std::istringstream aStream(aText);
+  const CadImportIgesScan::Finding aFinding = CadImportIgesScan::Check(aStream,
+                                                                       [&aNbAsked]
+                                                                       {
+                                                                         ++aNbAsked;
+                                                                         return aNbAsked == 2;
+                                                                       });
+  EXPECT_TRUE(aFinding.IsBroken);
+  EXPECT_FALSE(aFinding.IsComplete);
+  EXPECT_EQ(2, aNbAsked);
+  std::istringstream aWhole(aText);
+  EXPECT_FALSE(CadImportIgesScan::Check(aWhole).IsBroken);
+
+  // Broken off through the reader, the file is dropped without a word.
+  TempDir aDir;
+  const std::string aPath = aDir.Write("large.igs", aText);
+  const Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
+  aProgress->ToBreak = true;
+  ScopedRecorder aLog;
+  const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+  Handle(CadImportShape) aReader = new CadImportShape(aDoc, -1, FileFormat::IGES);
+  EXPECT_FALSE(aReader->Perform(aPath.c_str(), aProgress));
+  EXPECT_EQ(0, aLog->Count(Message_Fail)) << aLog->Dump();
 }

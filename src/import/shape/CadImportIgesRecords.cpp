@@ -17,8 +17,9 @@ namespace
   class Bytes
   {
   public:
-    explicit Bytes(std::istream& theStream)
-    : myStream(&theStream),
+    Bytes(std::istream& theStream, const CadImportIgesRecords::BreakFunction& theIsBroken)
+    : myIsBroken(theIsBroken),
+      myStream(&theStream),
       myBuffer(size_t(1) << 20)
     {
     }
@@ -39,11 +40,19 @@ namespace
       return static_cast<unsigned char>(*myData++);
     }
 
+    //! Broken off by the caller.
+    bool IsBroken = false;
+
   private:
     bool fill()
     {
       if (myStream == nullptr || !myStream->good())
       {
+        return false;
+      }
+      if (myIsBroken && myIsBroken())
+      {
+        IsBroken = true;
         return false;
       }
       myStream->read(myBuffer.data(), std::streamsize(myBuffer.size()));
@@ -54,6 +63,7 @@ namespace
     }
 
   private:
+    CadImportIgesRecords::BreakFunction myIsBroken;
     std::istream* myStream = nullptr;
     std::vector<char> myBuffer;
     const char* myData = nullptr;
@@ -647,13 +657,15 @@ namespace
     theRecords.Parts.swap(aReader.Parts);
     theRecords.NbDirectoryLines = aReader.NbDirectoryLines;
     theRecords.IsUnreadable = aReader.IsUnreadable;
-    return isRead;
+    theRecords.IsBroken = theBytes.IsBroken;
+    return isRead && !theBytes.IsBroken;
   }
 } // namespace
 
-bool CadImportIgesRecords::Read(std::istream& theStream, const KeepFunction& theIsKept, Records& theRecords)
+bool CadImportIgesRecords::Read(std::istream& theStream, const KeepFunction& theIsKept, Records& theRecords,
+                                const BreakFunction& theIsBroken)
 {
-  Bytes aBytes(theStream);
+  Bytes aBytes(theStream, theIsBroken);
   return read(aBytes, theIsKept, theRecords);
 }
 

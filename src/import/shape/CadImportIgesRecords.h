@@ -47,14 +47,20 @@ namespace CadImportIgesRecords
     std::vector<Part> Parts;      //!< in the order of the directory
     int64_t NbDirectoryLines = 0; //!< as OCCT counts them, bad lines included
     bool IsUnreadable = false;    //!< OCCT's reader gives up on the file at its first line
+    bool IsBroken = false;        //!< the reading was broken off before the end
   };
 
   //! Whether the parameters of an entry of that type and form are kept.
   using KeepFunction = std::function<bool(int64_t theType, int64_t theForm)>;
 
+  //! Asked before each MiB is read: true breaks the reading off.
+  using BreakFunction = std::function<bool()>;
+
   //! Reads theStream from its current place to its end. False when OCCT
-  //! would read the file otherwise than this can tell, or not at all.
-  bool Read(std::istream& theStream, const KeepFunction& theIsKept, Records& theRecords);
+  //! would read the file otherwise than this can tell, or not at all, or
+  //! when theIsBroken broke the reading off.
+  bool Read(std::istream& theStream, const KeepFunction& theIsKept, Records& theRecords,
+            const BreakFunction& theIsBroken = BreakFunction());
 
   //! Same, over a file held in memory.
   bool Read(const char* theData, size_t theSize, const KeepFunction& theIsKept, Records& theRecords);

@@ -312,6 +312,7 @@ namespace
     {
       CadImportIgesScan::Finding aFinding;
       aFinding.IsUnreadable = theRecords.IsUnreadable;
+      aFinding.IsBroken = theRecords.IsBroken;
       return aFinding;
     }
     // OCCT numbers entity (d + 1) / 2 the entry whose directory line is d,
@@ -381,10 +382,10 @@ TCollection_AsciiString CadImportIgesScan::Finding::Text() const
   return TCollection_AsciiString();
 }
 
-CadImportIgesScan::Finding CadImportIgesScan::Check(std::istream& theStream)
+CadImportIgesScan::Finding CadImportIgesScan::Check(std::istream& theStream, const std::function<bool()>& theIsBroken)
 {
   CadImportIgesRecords::Records aRecords;
-  const bool isRead = CadImportIgesRecords::Read(theStream, isKept, aRecords);
+  const bool isRead = CadImportIgesRecords::Read(theStream, isKept, aRecords, theIsBroken);
   return check(isRead, aRecords);
 }
 

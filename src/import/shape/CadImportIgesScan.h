@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 
 //! One pass over an IGES file, before OCCT's reader sees it, for the nesting
@@ -75,13 +76,16 @@ public:
     //! OCCT's reader gives up on the file at its first line (and names the
     //! file it was given as not found).
     bool IsUnreadable = false;
+    bool IsBroken = false; //!< the scan was broken off before the end
 
     //! What follows "File '...' is damaged: "; empty for Problem::None.
     TCollection_AsciiString Text() const;
   };
 
-  //! Scans theStream from its current place to its end; the caller rewinds it.
-  static Finding Check(std::istream& theStream);
+  //! Scans theStream from its current place to its end; the caller rewinds
+  //! it. theIsBroken, when given, is asked before each MiB: true breaks the
+  //! scan off (a large file takes a while).
+  static Finding Check(std::istream& theStream, const std::function<bool()>& theIsBroken = std::function<bool()>());
 
   //! Scans a whole file held in memory.
   static Finding Check(const char* theData, size_t theSize);

@@ -146,11 +146,12 @@ namespace
   }
 
   //! Scans the IGES file for what OCCT's transfer would not survive.
-  CadImportIgesScan::Finding scanIges(const ModelFile& theFile)
+  CadImportIgesScan::Finding scanIges(const ModelFile& theFile, const Message_ProgressScope& theScope)
   {
     std::ifstream aStream;
-    return theFile.OpenStream(aStream, std::ios::binary) ? CadImportIgesScan::Check(aStream)
-                                                         : CadImportIgesScan::Finding();
+    return theFile.OpenStream(aStream, std::ios::binary)
+             ? CadImportIgesScan::Check(aStream, [&theScope] { return theScope.UserBreak(); })
+             : CadImportIgesScan::Finding();
   }
 
   //! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
@@ -669,7 +670,11 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
   {
     // OCCT's IGES transfer follows subfigures, groups and nested curves and
     // surfaces by recursion: loops and chains beyond its stack are refused.
-    const CadImportIgesScan::Finding anIgesFinding = scanIges(theFile);
+    const CadImportIgesScan::Finding anIgesFinding = scanIges(theFile, theScope);
+    if (anIgesFinding.IsBroken)
+    {
+      return false;
+    }
     if (anIgesFinding.Kind != CadImportIgesScan::Problem::None)
     {
       CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + anIgesFinding.Text(),
