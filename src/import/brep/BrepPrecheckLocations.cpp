@@ -1,6 +1,8 @@
 #include "import/brep/BrepPrecheckLocations.h"
 
+#include <algorithm>
 #include <climits>
+#include <cstddef>
 #include <string>
 
 using BrepPrecheckScan::LocationModel;
@@ -20,8 +22,8 @@ void LocationModel::AddElementary()
 {
   // A new transformation is equal to no earlier location: it always gets
   // the next number.
-  myLocations.push_back(Items{Item{myNbDatums++, 1}});
-  myLocationsByHash.emplace(hashOf(myLocations.back()), myLocations.size() - 1);
+  myLocations.emplace_back(myItems.size(), 1);
+  myItems.push_back(Item{myNbDatums++, 1});
 }
 
 void LocationModel::StartComposed(int64_t theEntry)
@@ -37,9 +39,11 @@ bool LocationModel::Compose(int64_t theIndex, int64_t thePower, TCollection_Asci
   {
     return false;
   }
+  Items aLocation;
+  itemsOf(theIndex, aLocation);
   Items aPowered;
   Items aResult;
-  if (!power(myLocations[size_t(theIndex - 1)], theIndex, thePower, aPowered, theProblem)
+  if (!power(aLocation, theIndex, thePower, aPowered, theProblem)
       || !multiply(aPowered, myComposed, aResult, theProblem))
   {
     return false;
@@ -60,18 +64,37 @@ bool LocationModel::EndComposed(TCollection_AsciiString& theProblem)
   {
     return false;
   }
+  if (myComposed.size() == 1 && myComposed[0].Power == 1)
+  {
+    return true; // the transformation's own location
+  }
   const uint64_t aHash = hashOf(myComposed);
-  const auto aRange = myLocationsByHash.equal_range(aHash);
+  const auto aRange = myComposedByHash.equal_range(aHash);
   for (auto anIter = aRange.first; anIter != aRange.second; ++anIter)
   {
-    if (myLocations[anIter->second] == myComposed)
+    if (isEqual(anIter->second, myComposed))
     {
       return true; // equal to an earlier one, which keeps its number
     }
   }
-  myLocations.push_back(myComposed);
-  myLocationsByHash.emplace(aHash, myLocations.size() - 1);
+  myComposedByHash.emplace(aHash, myLocations.size());
+  myLocations.emplace_back(myItems.size(), myComposed.size());
+  myItems.insert(myItems.end(), myComposed.begin(), myComposed.end());
   return true;
+}
+
+void LocationModel::itemsOf(int64_t theIndex, Items& theItems) const
+{
+  const std::pair<size_t, size_t>& aPlace = myLocations[size_t(theIndex - 1)];
+  theItems.assign(myItems.begin() + std::ptrdiff_t(aPlace.first),
+                  myItems.begin() + std::ptrdiff_t(aPlace.first + aPlace.second));
+}
+
+bool LocationModel::isEqual(size_t theIndex, const Items& theItems) const
+{
+  const std::pair<size_t, size_t>& aPlace = myLocations[theIndex];
+  return aPlace.second == theItems.size()
+         && std::equal(theItems.begin(), theItems.end(), myItems.begin() + std::ptrdiff_t(aPlace.first));
 }
 
 bool LocationModel::multiply(const Items& theThis, const Items& theOther, Items& theResult,

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace BrepPrecheckScan
@@ -88,11 +89,22 @@ namespace BrepPrecheckScan
 
     static uint64_t hashOf(const Items& theItems);
 
+    //! The items of location theIndex (from 1).
+    void itemsOf(int64_t theIndex, Items& theItems) const;
+
+    //! Whether location theIndex (from 1) has theItems.
+    bool isEqual(size_t theIndex, const Items& theItems) const;
+
   private:
-    std::vector<Items> myLocations;                              //!< as OCCT numbers them, from 1
-    std::unordered_multimap<uint64_t, size_t> myLocationsByHash; //!< to find a location equal to a new one
-    Items myComposed;                                            //!< the entry under way
-    int64_t myEntry = 0;                                         //!< its number in the section
+    //! Where each location's items are in myItems, as OCCT numbers them
+    //! from 1: a file may hold millions, most of one item, kept in one block.
+    std::vector<std::pair<size_t, size_t>> myLocations;
+    Items myItems;
+    //! The composed locations by hash, to find one equal to a new one (a
+    //! transformation to the power 1 is that transformation's own location).
+    std::unordered_multimap<uint64_t, size_t> myComposedByHash;
+    Items myComposed;    //!< the entry under way
+    int64_t myEntry = 0; //!< its number in the section
     uint32_t myNbDatums = 0;
     int64_t myWork = 0;
   };
