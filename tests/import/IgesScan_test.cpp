@@ -379,3 +379,55 @@ TEST(IgesScan, BreakEndsTheScanOfALargeFile)
   EXPECT_FALSE(aReader->Perform(aPath.c_str(), aProgress));
   EXPECT_EQ(0, aLog->Count(Message_Fail)) << aLog->Dump();
 }
+
+TEST(IgesScan, LinesAsOcctCutThemStillShowALoop)
+{
+  // A subfigure holding itself, in files damaged line by line as fuzzing
+  // found them: OCCT still reads the loop there, and so must the scan.
+  const std::string aLoop = igesFile({instance(de(1)), definition({de(2)}), instance(de(1))});
+  const auto anEditedText =
+    [](const std::string& theText, size_t theLine, size_t theColumn, const std::string& theInsert, size_t theErase)
+  {
+    std::vector<std::string> aLines;
+    std::istringstream aStream(theText);
+    for (std::string aLine; std::getline(aStream, aLine);)
+    {
+      aLines.push_back(aLine);
+    }
+    aLines[theLine].replace(theColumn, theErase, theInsert);
+    std::string aText;
+    for (const std::string& aLine : aLines)
+    {
+      aText += aLine + "\n";
+    }
+    return aText;
+  };
+  const auto anEdited = [&](size_t theLine, size_t theColumn, const std::string& theInsert, size_t theErase = 0)
+  { return anEditedText(aLoop, theLine, theColumn, theInsert, theErase); };
+  const std::string aCycle = "the subfigure definition at directory entry 3 contains itself";
+  const struct
+  {
+    const char* Name;
+    std::string Text;
+    std::string Problem;
+  } aCases[] = {
+    // Line 1 is the first global line: one character more, OCCT skips it and
+    // keeps the default delimiters.
+    {"first global line too long", anEdited(1, 20, "x"), aCycle},
+    // Line 9 is the second directory line of the last instance.
+    {"second directory line skipped", anEdited(9, 50, "13IGESGeom_Line"), aCycle},
+    // The parameters of the last instance name entry 7, which is not there.
+    {"parameter line naming no entry", anEdited(12, 64, "       7", 8),
+     "its parameter line 3 names no directory entry"},
+    {"second directory line skipped, its number unread", anEdited(9, 61, "13IGESGeom_Line"), aCycle},
+    // The last instance's entry renumbered 4, its parameters naming it so.
+    {"two entries of one number", anEditedText(anEdited(8, 72, "D      4", 8), 12, 64, "       4", 8),
+     "its directory entries at lines 3 and 4 share one entity number"},
+  };
+  for (const auto& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Name);
+    const CadImportIgesScan::Finding aFinding = CadImportIgesScan::Check(aCase.Text.data(), aCase.Text.size());
+    EXPECT_EQ(aCase.Problem, aFinding.Text().ToCString());
+  }
+}

@@ -123,17 +123,19 @@ namespace
       }
       int64_t aNumber = 0;
       const int aScanned = scanNumber(aNumber);
-      if (aScanned < 0)
-      {
-        return GiveUp; // OCCT would keep a number it never read
-      }
       if (aScanned == 0)
       {
         return Bad;
       }
-      Number = aNumber;
       static const char THE_LETTERS[] = "SGDPT";
       const char* aLetter = Line[72] != '\0' ? std::strchr(THE_LETTERS, Line[72]) : nullptr;
+      if (aScanned < 0)
+      {
+        // OCCT goes on with a number it never read: a line it takes then
+        // is not followed; one it passes over anyway is.
+        return aLetter != nullptr ? GiveUp : Bad;
+      }
+      Number = aNumber;
       if (aLetter != nullptr)
       {
         Line[72] = '\0';
@@ -268,6 +270,7 @@ namespace
 
     std::vector<Part> Parts;
     int64_t NbDirectoryLines = 0;
+    int64_t LostAtLine = 0;
     bool IsUnreadable = false;
 
     //! False when OCCT would read the file otherwise than the scan can tell,
@@ -306,14 +309,17 @@ namespace
           myList = ListGlobal;
           if (aCounts[Global] == 1)
           {
-            // The delimiters, as OCCT finds them on the first global line.
+            // The delimiters, as OCCT finds them on the first global line,
+            // where they are written as one-character Hollerith strings. A
+            // first global line of another form (the real one skipped as
+            // too long) leaves OCCT 7.6.3 on the defaults: so does the scan.
             int aFirst = 0;
-            if (aLine[0] != ',')
+            if (aLine[0] != ',' && aLine[0] == '1' && aLine[1] == 'H')
             {
               mySeparator = aLine[2];
               aFirst = 3;
             }
-            if (aLine[aFirst + 1] != mySeparator)
+            if (aLine[aFirst + 1] != mySeparator && aLine[aFirst + 1] == '1' && aLine[aFirst + 2] == 'H')
             {
               myEnd = aLine[aFirst + 3];
             }
@@ -330,6 +336,7 @@ namespace
             Part aPart;
             aPart.Directory = myLines.Number;
             aPart.Type = decodeField(aLine, 0, 8);
+            aPart.IsKept = myIsKept(aPart.Type);
             Parts.push_back(aPart);
             myCurrent = int64_t(Parts.size()) - 1;
             myList = myCurrent;
@@ -338,7 +345,7 @@ namespace
           {
             Part& aPart = Parts.back();
             aPart.Form = decodeField(aLine, 32, 8);
-            aPart.IsKept = myIsKept(aPart.Type, aPart.Form);
+            aPart.HasForm = true;
           }
           isSecondLine = !isSecondLine;
         }
@@ -383,9 +390,11 @@ namespace
     {
       if (myCurrent < 0)
       {
-        return false;
+        // No entry to look at: the parameters go nowhere OCCT keeps.
+        myList = ListNone;
+        return true;
       }
-      if (Parts[size_t(myCurrent)].Directory == theDirectory)
+      if (myIsLost || Parts[size_t(myCurrent)].Directory == theDirectory)
       {
         return true;
       }
@@ -404,9 +413,11 @@ namespace
           return true;
         }
       }
-      // OCCT puts the rest of the parameters into whichever list it last
-      // looked at: not followed.
-      return false;
+      // A line naming no entry: OCCT stops looking for entries and puts all
+      // further parameters into the list it looked at last.
+      myIsLost = true;
+      LostAtLine = myLines.Number;
+      return true;
     }
 
     //! Cuts the current line into parameters as OCCT does, until the line
@@ -646,6 +657,7 @@ namespace
     int64_t myNbText = 0;
     int myColumn = 0;
     int64_t myCurrent = -1; //!< the part OCCT's reader is at
+    bool myIsLost = false;  //!< OCCT no longer looks for the entry a line names
     int64_t myList = ListStart;
   };
 
@@ -656,6 +668,7 @@ namespace
     const bool isRead = aReader.Read();
     theRecords.Parts.swap(aReader.Parts);
     theRecords.NbDirectoryLines = aReader.NbDirectoryLines;
+    theRecords.LostAtLine = aReader.LostAtLine;
     theRecords.IsUnreadable = aReader.IsUnreadable;
     theRecords.IsBroken = theBytes.IsBroken;
     return isRead && !theBytes.IsBroken;

@@ -36,6 +36,7 @@ namespace CadImportIgesRecords
     int64_t Directory = 0; //!< the sequence number of its first line
     int64_t Type = 0;
     int64_t Form = 0;
+    bool HasForm = false;      //!< its second line was read (OCCT skips bad lines)
     bool IsKept = false;       //!< its parameters are kept
     std::vector<Param> Params; //!< the entity's own, after its type number
     bool IsTypeRead = false;   //!< the first parameter (the type number) was seen
@@ -46,12 +47,15 @@ namespace CadImportIgesRecords
   {
     std::vector<Part> Parts;      //!< in the order of the directory
     int64_t NbDirectoryLines = 0; //!< as OCCT counts them, bad lines included
-    bool IsUnreadable = false;    //!< OCCT's reader gives up on the file at its first line
-    bool IsBroken = false;        //!< the reading was broken off before the end
+    //! The first parameter line naming no directory entry (0: none): OCCT
+    //! files that line and all after it under another entry.
+    int64_t LostAtLine = 0;
+    bool IsUnreadable = false; //!< OCCT's reader gives up on the file at its first line
+    bool IsBroken = false;     //!< the reading was broken off before the end
   };
 
-  //! Whether the parameters of an entry of that type and form are kept.
-  using KeepFunction = std::function<bool(int64_t theType, int64_t theForm)>;
+  //! Whether the parameters of an entry of that type are kept.
+  using KeepFunction = std::function<bool(int64_t theType)>;
 
   //! Asked before each MiB is read: true breaks the reading off.
   using BreakFunction = std::function<bool()>;

@@ -168,7 +168,9 @@ namespace
     {
       for (const Part& aPart : theParts)
       {
-        myKinds.push_back(kindOf(aPart.Type, aPart.Form));
+        // OCCT leaves the form of an entry whose second line it skipped as
+        // its memory held it: a group form cannot be told then.
+        myKinds.push_back(aPart.HasForm || aPart.Type != 402 ? kindOf(aPart.Type, aPart.Form) : Family::Other);
       }
     }
 
@@ -178,9 +180,21 @@ namespace
       const size_t aNbParts = myParts.size();
       myFirst.assign(aNbParts + 1, 0);
       std::vector<int32_t> aTargets;
+      std::vector<bool> isLive(aNbParts, false);
+      for (int64_t aPart : theEntityPart)
+      {
+        if (aPart >= 0)
+        {
+          isLive[size_t(aPart)] = true;
+        }
+      }
       for (size_t anIndex = 0; anIndex < aNbParts; ++anIndex)
       {
         myFirst[anIndex] = myTargets.size();
+        if (!isLive[anIndex])
+        {
+          continue; // replaced by a later entry of its number, or never loaded
+        }
         aTargets.clear();
         followedReferences(myParts[anIndex], myKinds[anIndex], aTargets);
         for (int32_t anEntity : aTargets)
@@ -304,7 +318,7 @@ namespace
   };
 
   //! The parameters of the kinds whose references are followed are kept.
-  bool isKept(int64_t theType, int64_t theForm) { return kindOf(theType, theForm) != Family::Other; }
+  bool isKept(int64_t theType) { return theType == 402 || kindOf(theType, 0) != Family::Other; }
 
   CadImportIgesScan::Finding check(bool theIsRead, const CadImportIgesRecords::Records& theRecords)
   {
@@ -316,18 +330,37 @@ namespace
       return aFinding;
     }
     // OCCT numbers entity (d + 1) / 2 the entry whose directory line is d,
-    // in a table sized by the directory lines; an entry outside it ends
-    // OCCT's loading, two of one number mix their parameters: not followed.
+    // in a table sized by the directory lines: an entry outside it ends
+    // OCCT's loading, a later entry of the same number replaces an earlier.
     const int64_t aNbEntities = (theRecords.NbDirectoryLines + 1) / 2;
     std::vector<int64_t> anEntityPart(size_t(aNbEntities) + 1, -1);
+    CadImportIgesScan::Finding aMisfiled;
+    aMisfiled.Line = theRecords.LostAtLine;
+    bool isFollowing = false;
     for (size_t anIndex = 0; anIndex < theRecords.Parts.size(); ++anIndex)
     {
-      const int64_t anEntity = (theRecords.Parts[anIndex].Directory + 1) / 2;
-      if (anEntity < 1 || anEntity > aNbEntities || anEntityPart[size_t(anEntity)] >= 0)
+      const Part& aPart = theRecords.Parts[anIndex];
+      isFollowing = isFollowing || kindOf(aPart.Type, aPart.Form) != Family::Other;
+      const int64_t anEntity = (aPart.Directory + 1) / 2;
+      if (anEntity < 1 || anEntity > aNbEntities)
       {
-        return CadImportIgesScan::Finding();
+        break;
+      }
+      if (anEntityPart[size_t(anEntity)] >= 0 && aMisfiled.OtherDirectory == 0)
+      {
+        aMisfiled.OtherDirectory = theRecords.Parts[size_t(anEntityPart[size_t(anEntity)])].Directory;
+        aMisfiled.Directory = aPart.Directory;
       }
       anEntityPart[size_t(anEntity)] = int64_t(anIndex);
+    }
+    // Where OCCT files parameters under other entries than the file names,
+    // which entity refers to which is not told by the file: among entities
+    // whose references OCCT follows by recursion, the file is refused.
+    if (isFollowing && (aMisfiled.Line != 0 || aMisfiled.OtherDirectory != 0))
+    {
+      aMisfiled.Kind = CadImportIgesScan::Problem::Misfiled;
+      aMisfiled.IsComplete = true;
+      return aMisfiled;
     }
     CadImportIgesScan::Finding aFinding = Walk(theRecords.Parts).Run(anEntityPart);
     aFinding.IsComplete = true;
@@ -376,6 +409,14 @@ TCollection_AsciiString CadImportIgesScan::Finding::Text() const
   }
   case Problem::TooDeep:
     return anEntity + " nests entities deeper than the reader can follow";
+  case Problem::Misfiled:
+    if (Line != 0)
+    {
+      return TCollection_AsciiString("its parameter line ") + std::to_string(Line).c_str()
+             + " names no directory entry";
+    }
+    return TCollection_AsciiString("its directory entries at lines ") + std::to_string(OtherDirectory).c_str() + " and "
+           + std::to_string(Directory).c_str() + " share one entity number";
   case Problem::SubfiguresDeep:
     return anEntity + " nests subfigures deeper than " + TCollection_AsciiString(THE_MAX_SUBFIGURE_DEPTH) + " levels";
   }

@@ -64,15 +64,18 @@ public:
     Cycle,          //!< an entity reachable from itself
     TooDeep,        //!< a chain of entities deeper than the stack allows
     SubfiguresDeep, //!< subfigure definitions nested deeper than THE_MAX_SUBFIGURE_DEPTH
+    Misfiled        //!< parameters OCCT files under other entries, among entities it follows
   };
 
   struct Finding
   {
     Problem Kind = Problem::None;
-    int EntityType = 0;      //!< of the entity named
-    int EntityForm = 0;      //!< of the entity named
-    int64_t Directory = 0;   //!< the sequence number of the entity's directory entry
-    bool IsComplete = false; //!< the whole file was looked over
+    int EntityType = 0;         //!< of the entity named
+    int EntityForm = 0;         //!< of the entity named
+    int64_t Directory = 0;      //!< the sequence number of the entity's directory entry
+    int64_t Line = 0;           //!< Misfiled: the parameter line naming no entry (0: two entries of one number)
+    int64_t OtherDirectory = 0; //!< Misfiled: the other entry of the number
+    bool IsComplete = false;    //!< the whole file was looked over
     //! OCCT's reader gives up on the file at its first line (and names the
     //! file it was given as not found).
     bool IsUnreadable = false;
