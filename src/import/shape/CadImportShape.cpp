@@ -2,6 +2,7 @@
 
 #include "import/CadImportFactory.h"
 #include "import/ModelFile.h"
+#include "import/ReaderStack.h"
 #include "import/brep/BrepPrecheck.h"
 #include "import/shape/CadImportIgesScan.h"
 #include "import/shape/CadImportStepScan.h"
@@ -370,21 +371,34 @@ bool CadImportShape::Perform(const TCollection_AsciiString& thePath, const Messa
   myDoc->ShapeTool()->GetFreeShapes(aFreeBefore);
   const int aNbFreeBefore = aFreeBefore.Length();
   bool isDone = false;
-  switch (myFormat)
+  const auto aRead = [&]()
   {
-  case FileFormat::BREP:
-    isDone = importBREP(aFile, thePath, theRange, false);
-    break;
-  case FileFormat::BinBREP:
-    isDone = importBREP(aFile, thePath, theRange, true);
-    break;
-  case FileFormat::STEP:
-    isDone = importSTEP(aFile, thePath, theRange);
-    break;
-  case FileFormat::IGES:
-    isDone = importIGES(aFile, thePath, theRange);
-    break;
-  default:
+    switch (myFormat)
+    {
+    case FileFormat::BREP:
+      isDone = importBREP(aFile, thePath, theRange, false);
+      break;
+    case FileFormat::BinBREP:
+      isDone = importBREP(aFile, thePath, theRange, true);
+      break;
+    case FileFormat::STEP:
+      isDone = importSTEP(aFile, thePath, theRange);
+      break;
+    case FileFormat::IGES:
+      isDone = importIGES(aFile, thePath, theRange);
+      break;
+    default:
+      break;
+    }
+  };
+  // OCCT's translators recurse per level of an assembly, a nested
+  // representation or a subfigure: they run on a stack that holds far more
+  // levels than the pre-checks let through.
+  if (!ReaderStack::Run(aRead))
+  {
+    CadImport::SendReadFailure(TCollection_AsciiString("The reader's stack of ")
+                                 + int(ReaderStack::THE_STACK_BYTES >> 20) + " MiB could not be reserved\n" + thePath,
+                               thePath, true);
     return false;
   }
   if (!isDone)
