@@ -27,10 +27,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <optional>
+#include <ostream>
 #include <regex>
 #include <string>
 #include <vector>
@@ -123,6 +125,8 @@ namespace
     std::optional<int> OcctFaces;
   };
 
+  void PrintTo(const ChainCase& theCase, std::ostream* theStream) { *theStream << theCase.Name; }
+
   std::string readOneFace(StepChainFile&) { return "read, 1 faces"; }
 
   std::string quoted(const std::string& theText) { return std::regex_replace(theText, std::regex("[()]"), "\\$&"); }
@@ -208,25 +212,45 @@ namespace
   }
 } // namespace
 
+namespace
+{
+  class StepChainsDeathTest : public testing::TestWithParam<ChainCase>
+  {
+  };
+
+  std::string caseName(const testing::TestParamInfo<ChainCase>& theInfo)
+  {
+    std::string aName;
+    for (const char* aChar = theInfo.param.Name; *aChar != '\0'; ++aChar)
+    {
+      const bool isWord = std::isalnum(static_cast<unsigned char>(*aChar)) != 0;
+      if (isWord || (!aName.empty() && aName.back() != '_'))
+      {
+        aName += isWord ? *aChar : '_';
+      }
+    }
+    return aName;
+  }
+} // namespace
+
 // Each fixture is read in a child: before these checks, the deep chains and
 // the loops below the top ended the process with SIGSEGV.
-TEST(StepChainsDeathTest, ChainsReadOrAreRefusedAndLoopsAreCut)
+TEST_P(StepChainsDeathTest, ReadsIsRefusedOrHasItsLoopsCut)
 {
   OSD::SetSignal(false);
+  const ChainCase& aCase = GetParam();
   TempDir aDir;
-  for (const ChainCase& aCase : THE_CASES)
+  StepChainFile aFile(aCase.NbMapped, aCase.NbLevels);
+  const std::string anExpected = aCase.Make(aFile);
+  const std::string aPath = aDir.Write("chain.step", aFile.Text());
+  expectVerdictInChild(aPath, anExpected);
+  if (aCase.OcctFaces)
   {
-    SCOPED_TRACE(aCase.Name);
-    StepChainFile aFile(aCase.NbMapped, aCase.NbLevels);
-    const std::string anExpected = aCase.Make(aFile);
-    const std::string aPath = aDir.Write("chain.step", aFile.Text());
-    expectVerdictInChild(aPath, anExpected);
-    if (aCase.OcctFaces)
-    {
-      EXPECT_EQ(occtFaces(aPath), *aCase.OcctFaces);
-    }
+    EXPECT_EQ(occtFaces(aPath), *aCase.OcctFaces);
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Chains, StepChainsDeathTest, testing::ValuesIn(THE_CASES), caseName);
 
 namespace
 {
@@ -293,7 +317,7 @@ namespace
 // The limit derives from the bytes per entity measured for OCCT and the
 // margin: the deepest chain of each kind that the check lets through reads
 // with OCCT alone on a stack of the reader stack's size less its margin.
-TEST(StepChainsDeathTest, DeepestAcceptedChainsReadWithinTheMargin)
+TEST(StepChainMarginDeathTest, DeepestAcceptedChainsReadWithinTheMargin)
 {
   OSD::SetSignal(false);
   TempDir aDir;
