@@ -17,6 +17,7 @@
 #include <StepShape_ContextDependentShapeRepresentation.hxx>
 #include <StepShape_ShapeDefinitionRepresentation.hxx>
 
+#include <unordered_map>
 #include <vector>
 
 namespace
@@ -40,10 +41,73 @@ namespace
     std::vector<CadImportStepScan::EntityKind> Kinds;
   };
 
+  //! What the chain check makes of the entities of one type.
+  enum class Role : uint8_t
+  {
+    Other,
+    Product,         //!< a product definition
+    MappedItem,      //!< a mapped item
+    Usage,           //!< a usage: followed from its assembly
+    ProductShape,    //!< a product's shape or a usage's placement: followed from what it defines
+    ShapeDefinition, //!< followed from the product shape it represents
+    Placement        //!< a context-dependent placement: followed from its usage's placement
+  };
+
+  Role roleOfType(const Handle(Standard_Type)& theType)
+  {
+    if (theType->SubType(STANDARD_TYPE(StepBasic_ProductDefinition)))
+    {
+      return Role::Product;
+    }
+    if (theType->SubType(STANDARD_TYPE(StepRepr_MappedItem)))
+    {
+      return Role::MappedItem;
+    }
+    if (theType->SubType(STANDARD_TYPE(StepRepr_NextAssemblyUsageOccurrence)))
+    {
+      return Role::Usage;
+    }
+    if (theType->SubType(STANDARD_TYPE(StepRepr_ProductDefinitionShape)))
+    {
+      return Role::ProductShape;
+    }
+    if (theType->SubType(STANDARD_TYPE(StepShape_ShapeDefinitionRepresentation)))
+    {
+      return Role::ShapeDefinition;
+    }
+    if (theType->SubType(STANDARD_TYPE(StepShape_ContextDependentShapeRepresentation)))
+    {
+      return Role::Placement;
+    }
+    return Role::Other;
+  }
+
+  //! The role of each type met, asked of the type once: a model holds tens of
+  //! types over up to millions of entities.
+  class RoleCache
+  {
+  public:
+    Role Of(const Handle(Standard_Transient)& theEntity)
+    {
+      const Handle(Standard_Type)& aType = theEntity->DynamicType();
+      const auto aFound = myRoles.find(aType.get());
+      if (aFound != myRoles.end())
+      {
+        return aFound->second;
+      }
+      const Role aRole = roleOfType(aType);
+      myRoles.emplace(aType.get(), aRole);
+      return aRole;
+    }
+
+  private:
+    std::unordered_map<const Standard_Type*, Role> myRoles;
+  };
+
   //! Entity theEntity's kind for the chain check; the reference that the
   //! transfer follows the other way round, if any, into theGraph.Turned.
   void classifyStepEntity(const Handle(StepData_StepModel)& theModel, const Handle(Standard_Transient)& theEntity,
-                          int32_t theIndex, StepGraph& theGraph)
+                          Role theRole, int32_t theIndex, StepGraph& theGraph)
   {
     using EntityKind = CadImportStepScan::EntityKind;
     const auto turn = [&](const Handle(Standard_Transient)& theTarget)
@@ -55,41 +119,40 @@ namespace
       }
     };
     EntityKind aKind = EntityKind::Other;
-    if (theEntity->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition)))
+    switch (theRole)
     {
+    case Role::Product:
       aKind = EntityKind::Product;
-    }
-    else if (theEntity->IsKind(STANDARD_TYPE(StepRepr_MappedItem)))
-    {
+      break;
+    case Role::MappedItem:
       aKind = EntityKind::MappedItem;
-    }
-    else if (const Handle(StepRepr_NextAssemblyUsageOccurrence) aUsage =
-               Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(theEntity))
-    {
+      break;
+    case Role::Usage:
       aKind = EntityKind::Usage;
-      turn(aUsage->RelatingProductDefinition());
-    }
-    else if (const Handle(StepRepr_ProductDefinitionShape) aShape =
-               Handle(StepRepr_ProductDefinitionShape)::DownCast(theEntity))
+      turn(Handle(StepRepr_NextAssemblyUsageOccurrence)::DownCast(theEntity)->RelatingProductDefinition());
+      break;
+    case Role::ProductShape:
     {
       // The shape of a product, or the placement of a usage.
-      const Handle(Standard_Transient) aDefined = aShape->Definition().Value();
+      const Handle(Standard_Transient) aDefined =
+        Handle(StepRepr_ProductDefinitionShape)::DownCast(theEntity)->Definition().Value();
       if (!aDefined.IsNull()
           && (aDefined->IsKind(STANDARD_TYPE(StepBasic_ProductDefinition))
               || aDefined->IsKind(STANDARD_TYPE(StepBasic_ProductDefinitionRelationship))))
       {
         turn(aDefined);
       }
+      break;
     }
-    else if (const Handle(StepShape_ShapeDefinitionRepresentation) aDefinition =
-               Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(theEntity))
-    {
-      turn(Handle(StepRepr_ProductDefinitionShape)::DownCast(aDefinition->Definition().PropertyDefinition()));
-    }
-    else if (const Handle(StepShape_ContextDependentShapeRepresentation) aPlaced =
-               Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(theEntity))
-    {
-      turn(aPlaced->RepresentedProductRelation());
+    case Role::ShapeDefinition:
+      turn(Handle(StepRepr_ProductDefinitionShape)::DownCast(
+        Handle(StepShape_ShapeDefinitionRepresentation)::DownCast(theEntity)->Definition().PropertyDefinition()));
+      break;
+    case Role::Placement:
+      turn(Handle(StepShape_ContextDependentShapeRepresentation)::DownCast(theEntity)->RepresentedProductRelation());
+      break;
+    case Role::Other:
+      break;
     }
     theGraph.Kinds.push_back(aKind);
   }
@@ -103,6 +166,7 @@ namespace
   {
     std::vector<size_t>& theFirst = theGraph.First;
     std::vector<int32_t>& theRefs = theGraph.Refs;
+    RoleCache aRoles;
     try
     {
       OCC_CATCH_SIGNALS
@@ -119,7 +183,7 @@ namespace
           theGraph.Kinds.push_back(CadImportStepScan::EntityKind::Other);
           continue;
         }
-        classifyStepEntity(theModel, anEntity, anIndex - 1, theGraph);
+        classifyStepEntity(theModel, anEntity, aRoles.Of(anEntity), anIndex - 1, theGraph);
         Handle(Interface_GeneralModule) aModule;
         Standard_Integer aCase = 0;
         if (!aLibrary.Select(anEntity, aModule, aCase))

@@ -86,13 +86,16 @@ public:
   //! Bytes of OCCT's stack per entity of a chain that its STEP transfer
   //! follows by recursion, rounded up from OCCT 7.6.3 (Release, Debian 12):
   //! chains of 100 to 2,000 levels read on a stack painted beforehand, the
-  //! growth of its deepest use divided by the growth of the chain. Assembly
-  //! levels (product definition -> NEXT_ASSEMBLY_USAGE_OCCURRENCE, one
-  //! TransferEntity frame each): 1,872 bytes a level, 936 an entity. Mapped
-  //! items (representation -> MAPPED_ITEM -> REPRESENTATION_MAP: frames of
-  //! TransferEntity, TransferShape, TransferEntity): 2,400 a level, 800 an
-  //! entity. Composite curves 792, trimmed curves 528, offset curves 272 an
-  //! entity. Loading and checking the model take no stack per level.
+  //! growth of its deepest use divided by the growth of the chain; gdb's
+  //! backtrace of an overflow on a 4 MiB thread shows the same frames
+  //! repeating. Assembly levels (product definition ->
+  //! NEXT_ASSEMBLY_USAGE_OCCURRENCE: two TransferEntity frames, 1,200 and 672
+  //! bytes): 1,872 bytes a level, 936 an entity. Mapped items (representation
+  //! -> MAPPED_ITEM -> REPRESENTATION_MAP: frames of TransferEntity 1,472,
+  //! TransferShape 576, TransferEntity 352): 2,400 a level, 800 an entity.
+  //! Composite curves 792, trimmed curves 528, offset curves 272 an entity.
+  //! Shape representation relationships without a usage are followed one
+  //! level only. Loading and checking the model take no stack per level.
   static constexpr size_t THE_BYTES_PER_CHAIN_ENTITY = 1024;
 
   //! Longest chain of entities the transfer may follow (8,192 with a stack
