@@ -4,8 +4,6 @@
 #include <Standard_Failure.hxx>
 
 #include <exception>
-#include <mutex>
-#include <optional>
 
 #include <sys/mman.h>
 #include <ucontext.h>
@@ -76,7 +74,8 @@ namespace
     // Returning resumes the caller (uc_link).
   }
 
-  //! The stack's pages, reserved with the guard below them; released when it goes.
+  //! The stack's pages, reserved with the guard below them, not touched:
+  //! only what a reader uses becomes memory. Released when it goes.
   class StackPages
   {
   public:
@@ -114,51 +113,18 @@ namespace
     char* myBlock = nullptr;
   };
 
-  //! A stack reserved once, when the program starts, before its address space
-  //! may run short: a read then needs no more of it. Lent to one run at a time.
-  struct SharedStack
-  {
-    StackPages Pages;
-    std::mutex Lock;
-  };
-
-  SharedStack& sharedStack()
-  {
-    static SharedStack THE_STACK;
-    return THE_STACK;
-  }
-
-  const bool THE_IS_RESERVED_AT_START = sharedStack().Pages.Bottom() != nullptr;
 } // namespace
 
 bool ReaderStack::Run(const std::function<void()>& theWork)
 {
-  (void)THE_IS_RESERVED_AT_START;
-  // A run inside another, or on another thread meanwhile, reserves a stack of its own.
-  SharedStack& aShared = sharedStack();
-  std::unique_lock<std::mutex> aLent(aShared.Lock, std::try_to_lock);
-  std::optional<StackPages> anOwn;
-  if (!aLent.owns_lock() || aShared.Pages.Bottom() == nullptr)
-  {
-    anOwn.emplace();
-  }
-  char* const aBottom = anOwn ? anOwn->Bottom() : aShared.Pages.Bottom();
+  // Reserved for this run alone: the program's address space, which a limit
+  // may make short, holds it only while a reader runs.
+  const StackPages aPages;
+  char* const aBottom = aPages.Bottom();
   if (aBottom == nullptr)
   {
     return false;
   }
-  // What a run touched of the lent stack goes back to the system after it.
-  struct GiveBack
-  {
-    char* Bottom;
-    ~GiveBack()
-    {
-      if (Bottom != nullptr)
-      {
-        ::madvise(Bottom, THE_STACK_BYTES, MADV_DONTNEED);
-      }
-    }
-  } const aGiveBack{anOwn ? nullptr : aBottom};
   Switch aSwitch;
   aSwitch.Work = &theWork;
   if (::getcontext(&aSwitch.Reader) != 0)

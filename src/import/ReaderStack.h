@@ -14,10 +14,9 @@
 //! what a reader reports goes through per-thread scopes of the caller (the
 //! import task's rewrite of failures, the damage warnings it keeps, OCCT's
 //! signal handlers and error handlers), which hold on the new stack as they
-//! are. One stack is reserved when the program starts, before its address
-//! space may run short, and lent to one run at a time; a run inside another
-//! or beside it reserves its own. The pages are reserved, not touched: only
-//! what a reader uses becomes memory, and goes back once the run has ended.
+//! are. Each run reserves its stack and releases it when it ends: the pages
+//! are reserved, not touched, so only what a reader uses becomes memory, and
+//! the address space is held only while a reader runs.
 class ReaderStack
 {
 public:

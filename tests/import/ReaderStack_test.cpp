@@ -149,8 +149,8 @@ TEST_F(ReaderStackTest, TheCallersScopesHold)
 }
 
 // Address space too short for a stack: the read fails as memory running out,
-// the work never runs. In a child under an address-space limit, where a run
-// inside another needs a stack besides the one reserved at start.
+// the work never runs. In a child under an address-space limit that leaves
+// less than a stack free.
 TEST(ReaderStackDeathTest, NoStackFailsTheReadAsMemory)
 {
   ImportTest::TempDir aDir;
@@ -158,6 +158,7 @@ TEST(ReaderStackDeathTest, NoStackFailsTheReadAsMemory)
   ASSERT_TRUE(BRepTools::Write(BRepPrimAPI_MakeBox(1.0, 2.0, 3.0).Shape(), aPath.c_str()));
   const auto runUnderLimit = [&]()
   {
+    Handle(CadImportShape) aReader = new CadImportShape(ImportTest::NewDocument(), -1, FileFormat::BREP);
     long aPages = 0;
     std::ifstream("/proc/self/statm") >> aPages;
     const rlim_t aLimit = rlim_t(aPages) * rlim_t(sysconf(_SC_PAGESIZE)) + (rlim_t(16) << 20);
@@ -166,26 +167,19 @@ TEST(ReaderStackDeathTest, NoStackFailsTheReadAsMemory)
     {
       std::exit(2);
     }
-    bool hasStack = false;
     bool isRead = true;
-    bool isInnerRefused = false;
+    bool hasStack = true;
+    bool isRun = false;
     bool isTold = false;
     {
       ImportTest::ScopedRecorder aLog;
-      // The run lent the stack reserved at start reads with another of its own.
-      hasStack = ReaderStack::Run(
-        [&]()
-        {
-          Handle(CadImportShape) aReader = new CadImportShape(ImportTest::NewDocument(), -1, FileFormat::BREP);
-          isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
-          bool isInnerRun = false;
-          isInnerRefused = !ReaderStack::Run([&]() { isInnerRun = true; }) && !isInnerRun;
-        });
+      isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
+      hasStack = ReaderStack::Run([&]() { isRun = true; });
       isTold = aLog->Has(Message_Fail, "Not enough memory to read " + aPath);
-      std::fprintf(stderr, "stack %d, read %d, inner run refused %d\n%s", int(hasStack), int(isRead),
-                   int(isInnerRefused), aLog->Dump().c_str());
+      std::fprintf(stderr, "read %d, stack %d, run %d\n%s", int(isRead), int(hasStack), int(isRun),
+                   aLog->Dump().c_str());
     }
-    std::exit(hasStack && !isRead && isInnerRefused && isTold ? 0 : 1);
+    std::exit(!isRead && !hasStack && !isRun && isTold ? 0 : 1);
   };
   const OutOfMemoryChild::Scope aChild;
   EXPECT_EXIT(runUnderLimit(), ::testing::ExitedWithCode(0), "");
