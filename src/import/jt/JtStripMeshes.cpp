@@ -1,0 +1,284 @@
+// Meshes of JT tri-strip levels: nodes, normals and triangles checked against
+// the budget and the node filter, with or without merging coincident nodes.
+
+#include "import/jt/JtReaderContext.h"
+
+#include "mesh/MeshData_MergeNodesTool.h"
+#include "mesh/MeshData_NodeFilter.h"
+
+#include <Standard_Failure.hxx>
+
+#include <cfloat>
+#include <climits>
+#include <cmath>
+#include <cstring>
+#include <new>
+#include <string>
+
+namespace
+{
+  TCollection_AsciiString toText(int64_t theValue) { return TCollection_AsciiString(std::to_string(theValue).c_str()); }
+
+  TCollection_AsciiString allocationFailure(const TCollection_AsciiString& theName,
+                                            const TCollection_AsciiString& theWhy)
+  {
+    return TCollection_AsciiString("Cannot allocated memory for triangulation for ") + theName + "\n[" + theWhy + "]";
+  }
+
+  //! The counts a mesh needs, checked against the budget and int range.
+  bool checkCapacity(int64_t theNbNodes, int64_t theNbNormals, int64_t theNbElements, int64_t theBudget,
+                     const TCollection_AsciiString& theName, JtReaderContext::MessageList& theMessages)
+  {
+    const int64_t aBytes = (theNbNodes + theNbNormals) * int64_t(sizeof(MeshData_Data::Vec3f))
+                           + theNbElements * int64_t(sizeof(MeshData_Data::Vec4i));
+    if (theNbNodes > INT_MAX || theNbElements > INT_MAX)
+    {
+      theMessages.emplace_back(allocationFailure(theName, "too many nodes or elements"), Message_Fail);
+      return false;
+    }
+    if (theBudget >= 0 && aBytes > theBudget)
+    {
+      theMessages.emplace_back(allocationFailure(theName, toText(aBytes) + " bytes exceed the memory budget of "
+                                                            + toText(theBudget) + " bytes"),
+                               Message_Fail);
+      return false;
+    }
+    return true;
+  }
+
+  //! A shape whose vertices are no points fails as a whole: a stand-in value
+  //! (0 for NaN) would draw it misshapen without a word.
+  TCollection_AsciiString unsoundVertex(const TCollection_AsciiString& thePrefix,
+                                        const TCollection_AsciiString& theName, int64_t theVertex)
+  {
+    return thePrefix + "the mesh of '" + theName + "' cannot be loaded [vertex " + toText(theVertex)
+           + " has coordinates that are not numbers or exceed "
+           + TCollection_AsciiString(MeshData_NodeFilter::MaxCoordinate()) + "]";
+  }
+
+  bool isValidTriangle(const int* theIndices, int64_t theNbNodes)
+  {
+    return theIndices[0] >= 0 && theIndices[0] < theNbNodes && theIndices[1] >= 0 && theIndices[1] < theNbNodes
+           && theIndices[2] >= 0 && theIndices[2] < theNbNodes;
+  }
+} // namespace
+
+Handle(MeshData_Data) JtReaderContext::MeshOfLevel(const JtTriStripSet& theSet,
+                                                   const Handle(JtFaceTriangulation)& theTriangulation,
+                                                   const MeshParams& theParams, MessageList& theMessages)
+{
+  int aNbDropped = 0;
+  const Handle(MeshData_Data) aMesh =
+    theParams.SmoothAngle == MeshData_MergeSmoothAngle_0
+      ? MeshFromTriStrips(theSet, theParams.UnitScale, theTriangulation->Name(), theParams.MemoryBudget, theMessages,
+                          aNbDropped, theParams.MessagePrefix)
+      : MeshFromTriStripsMerged(theSet, theParams.UnitScale, theParams.SmoothAngle, theTriangulation->Name(),
+                                theParams.MemoryBudget, theMessages, aNbDropped, theParams.MessagePrefix);
+  if (aNbDropped > 0)
+  {
+    theMessages.emplace_back(theParams.MessagePrefix + toText(aNbDropped)
+                               + " triangles with invalid nodes are skipped in '" + theTriangulation->Name() + "'.",
+                             Message_Warning);
+  }
+  if (aMesh.IsNull())
+  {
+    return aMesh;
+  }
+  aMesh->Name = theTriangulation->Name();
+  Graphic3d_MaterialAspect anAspect;
+  if (JtFaceTriangulation::ConvertMaterial(theTriangulation->Material(), anAspect))
+  {
+    SetBsdfFromColors(anAspect);
+    aMesh->Material.MaterialAspect = anAspect;
+    aMesh->Material.TexturePath.Clear();
+  }
+  return aMesh;
+}
+
+Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& theSet, double theScale,
+                                                         const TCollection_AsciiString& theName, int64_t theBudget,
+                                                         MessageList& theMessages, int& theNbDropped,
+                                                         const TCollection_AsciiString& theMessagePrefix)
+{
+  theNbDropped = 0;
+  const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
+  const int64_t aNbTriangles = int64_t(theSet.Indices.size() / 3);
+  if (aNbNodes == 0 || aNbTriangles == 0 || theSet.Indices.size() % 3 != 0)
+  {
+    return Handle(MeshData_Data)();
+  }
+  const bool hasNormals = int64_t(theSet.Normals.size()) == aNbNodes * 3;
+  if (!checkCapacity(aNbNodes, hasNormals ? aNbNodes : 0, aNbTriangles, theBudget, theName, theMessages))
+  {
+    return Handle(MeshData_Data)();
+  }
+  try
+  {
+    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+    // One block per array, left unconstructed: every item is written once,
+    // in place, not zero-filled first nor appended one by one.
+    aMesh->Nodes.ResizeForOverwrite(int(aNbNodes));
+    MeshData_Data::Vec3f* aNodes = &aMesh->Nodes.ChangeValue(0);
+    const float* aPositions = theSet.Positions.data();
+    const bool isScaled = std::abs(theScale - 1.0) > DBL_MIN;
+    if (!isScaled)
+    {
+      // Floats as they are, without the round trip through doubles; the
+      // whole array is checked first, the first unsound node looked for
+      // only when there is one.
+      bool isSound = true;
+      for (int64_t aCoord = 0; aCoord < aNbNodes * 3; ++aCoord)
+      {
+        isSound &= std::abs(double(aPositions[aCoord])) <= MeshData_NodeFilter::MaxCoordinate();
+      }
+      for (int64_t aNode = 0; !isSound && aNode < aNbNodes; ++aNode)
+      {
+        const float* aPos = aPositions + aNode * 3;
+        if (!MeshData_NodeFilter::IsSound(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2])))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
+      }
+      std::memcpy(static_cast<void*>(aNodes), aPositions, size_t(aNbNodes) * sizeof(MeshData_Data::Vec3f));
+    }
+    else
+    {
+      for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+      {
+        const float* aPos = aPositions + aNode * 3;
+        const gp_XYZ aXYZ = gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale;
+        if (!MeshData_NodeFilter::IsSound(aXYZ))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
+        // Sound coordinates stay finite as floats.
+        aNodes[aNode] = MeshData_Data::Vec3f(float(aXYZ.X()), float(aXYZ.Y()), float(aXYZ.Z()));
+      }
+    }
+    if (hasNormals)
+    {
+      aMesh->Normals.ResizeForOverwrite(int(aNbNodes));
+      MeshData_Data::Vec3f* aNormals = &aMesh->Normals.ChangeValue(0);
+      for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
+      {
+        const float* aDir = theSet.Normals.data() + aNode * 3;
+        MeshData_Data::Vec3f aNorm(aDir[0], aDir[1], aDir[2]);
+        const float aLength = aNorm.Modulus();
+        if (!std::isfinite(aLength))
+        {
+          aNorm = MeshData_Data::Vec3f(0.0f, 0.0f, 0.0f);
+        }
+        else if (aLength > 0.0f)
+        {
+          aNorm /= aLength;
+        }
+        aNormals[aNode] = aNorm;
+      }
+    }
+    aMesh->Elements.ResizeForOverwrite(int(aNbTriangles));
+    MeshData_Data::Vec4i* anElements = &aMesh->Elements.ChangeValue(0);
+    int aNbKept = 0;
+    for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
+    {
+      const int* anIndices = theSet.Indices.data() + aTri * 3;
+      anElements[aNbKept] = MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1);
+      const bool isValid = isValidTriangle(anIndices, aNbNodes);
+      aNbKept += isValid ? 1 : 0;
+      theNbDropped += isValid ? 0 : 1;
+    }
+    aMesh->Elements.Truncate(aNbKept);
+    return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.GetMessageString()), Message_Fail);
+  }
+  catch (const std::bad_alloc& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.what()), Message_Fail);
+  }
+  return Handle(MeshData_Data)();
+}
+
+Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripSet& theSet, double theScale,
+                                                               MeshData_MergeSmoothAngle theAngle,
+                                                               const TCollection_AsciiString& theName,
+                                                               int64_t theBudget, MessageList& theMessages,
+                                                               int& theNbDropped,
+                                                               const TCollection_AsciiString& theMessagePrefix)
+{
+  theNbDropped = 0;
+  const int64_t aNbNodes = int64_t(theSet.Positions.size() / 3);
+  const int64_t aNbTriangles = int64_t(theSet.Indices.size() / 3);
+  if (aNbNodes == 0 || aNbTriangles == 0 || theSet.Indices.size() % 3 != 0
+      || !checkCapacity(aNbNodes, 0, aNbTriangles, theBudget, theName, theMessages))
+  {
+    return Handle(MeshData_Data)();
+  }
+  try
+  {
+    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+    aMesh->Nodes.SetIncrement(int(aNbNodes));
+    aMesh->Elements.SetIncrement(int(aNbTriangles));
+    MeshData_MergeNodesTool aTool(aMesh.get(), theAngle, int(aNbTriangles));
+    aTool.ScaleFactor = theScale;
+    aTool.MemoryLimit = theBudget < 0 ? UINT64_MAX : uint64_t(theBudget);
+    for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
+    {
+      const int* anIndices = theSet.Indices.data() + aTri * 3;
+      bool isValid = isValidTriangle(anIndices, aNbNodes);
+      for (int aCorner = 0; aCorner < 3 && isValid; ++aCorner)
+      {
+        const float* aPos = theSet.Positions.data() + int64_t(anIndices[aCorner]) * 3;
+        aTool.TriangleNodes[aCorner].SetValues(aPos[0], aPos[1], aPos[2]);
+        if (!MeshData_NodeFilter::IsSound(gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale))
+        {
+          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anIndices[aCorner]), Message_Fail);
+          return Handle(MeshData_Data)();
+        }
+      }
+      if (!isValid)
+      {
+        ++theNbDropped;
+      }
+      else if (!aTool.PushTriangle())
+      {
+        return Handle(MeshData_Data)();
+      }
+    }
+    return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
+  }
+  catch (const Standard_Failure& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.GetMessageString()), Message_Fail);
+  }
+  catch (const std::bad_alloc& theFailure)
+  {
+    theMessages.emplace_back(allocationFailure(theName, theFailure.what()), Message_Fail);
+  }
+  return Handle(MeshData_Data)();
+}
+
+void JtReaderContext::SetBsdfFromColors(Graphic3d_MaterialAspect& theAspect)
+{
+  const auto aVec = [](const Quantity_Color& theColor)
+  { return Graphic3d_Vec3(float(theColor.Red()), float(theColor.Green()), float(theColor.Blue())); };
+  Graphic3d_BSDF aBsdf;
+  if (theAspect.Transparency() > 0.01f)
+  {
+    aBsdf = Graphic3d_BSDF::CreateTransparent(Graphic3d_Vec3(1.0f), aVec(theAspect.DiffuseColor()),
+                                              1.0f - theAspect.Transparency());
+  }
+  else
+  {
+    aBsdf = Graphic3d_BSDF::CreateDiffuse(Graphic3d_Vec3(0.8f));
+    aBsdf.Kd = aVec(theAspect.DiffuseColor());
+    aBsdf.Ks = Graphic3d_Vec4(aVec(theAspect.SpecularColor()), aBsdf.Ks.w());
+    aBsdf.Le = aVec(theAspect.EmissiveColor());
+  }
+  aBsdf.Ks.w() = float(std::sqrt(2.0 / (double(theAspect.Shininess()) * 1000.0 + 2.0)));
+  aBsdf.Normalize();
+  theAspect.SetBSDF(aBsdf);
+}
