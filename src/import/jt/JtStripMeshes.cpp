@@ -61,6 +61,66 @@ namespace
     return theIndices[0] >= 0 && theIndices[0] < theNbNodes && theIndices[1] >= 0 && theIndices[1] < theNbNodes
            && theIndices[2] >= 0 && theIndices[2] < theNbNodes;
   }
+  //! Writes the set's positions, scaled, into theNodes; the index of the
+  //! first vertex that is no sound point once scaled, or -1.
+  int64_t copyNodes(const JtTriStripSet& theSet, double theScale, int64_t theNbNodes, MeshData_Data::Vec3f* theNodes)
+  {
+    const float* aPositions = theSet.Positions.data();
+    if (std::abs(theScale - 1.0) <= DBL_MIN)
+    {
+      // Floats as they are, without the round trip through doubles; the
+      // whole array is checked first, the first unsound node looked for
+      // only when there is one.
+      bool isSound = true;
+      for (int64_t aCoord = 0; aCoord < theNbNodes * 3; ++aCoord)
+      {
+        isSound &= std::abs(double(aPositions[aCoord])) <= MeshData_NodeFilter::MaxCoordinate();
+      }
+      for (int64_t aNode = 0; !isSound && aNode < theNbNodes; ++aNode)
+      {
+        const float* aPos = aPositions + aNode * 3;
+        if (!MeshData_NodeFilter::IsSound(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2])))
+        {
+          return aNode;
+        }
+      }
+      std::memcpy(static_cast<void*>(theNodes), aPositions, size_t(theNbNodes) * sizeof(MeshData_Data::Vec3f));
+      return -1;
+    }
+    for (int64_t aNode = 0; aNode < theNbNodes; ++aNode)
+    {
+      const float* aPos = aPositions + aNode * 3;
+      const gp_XYZ aXYZ = gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale;
+      if (!MeshData_NodeFilter::IsSound(aXYZ))
+      {
+        return aNode;
+      }
+      // Sound coordinates stay finite as floats.
+      theNodes[aNode] = MeshData_Data::Vec3f(float(aXYZ.X()), float(aXYZ.Y()), float(aXYZ.Z()));
+    }
+    return -1;
+  }
+
+  //! Writes the set's normals into theNormals, made unit length; one that
+  //! is not finite becomes zero.
+  void copyNormals(const JtTriStripSet& theSet, int64_t theNbNodes, MeshData_Data::Vec3f* theNormals)
+  {
+    for (int64_t aNode = 0; aNode < theNbNodes; ++aNode)
+    {
+      const float* aDir = theSet.Normals.data() + aNode * 3;
+      MeshData_Data::Vec3f aNorm(aDir[0], aDir[1], aDir[2]);
+      const float aLength = aNorm.Modulus();
+      if (!std::isfinite(aLength))
+      {
+        aNorm = MeshData_Data::Vec3f(0.0f, 0.0f, 0.0f);
+      }
+      else if (aLength > 0.0f)
+      {
+        aNorm /= aLength;
+      }
+      theNormals[aNode] = aNorm;
+    }
+  }
 } // namespace
 
 Handle(MeshData_Data) JtReaderContext::MeshOfLevel(const JtTriStripSet& theSet,
@@ -118,64 +178,16 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
     // One block per array, left unconstructed: every item is written once,
     // in place, not zero-filled first nor appended one by one.
     aMesh->Nodes.ResizeForOverwrite(int(aNbNodes));
-    MeshData_Data::Vec3f* aNodes = &aMesh->Nodes.ChangeValue(0);
-    const float* aPositions = theSet.Positions.data();
-    const bool isScaled = std::abs(theScale - 1.0) > DBL_MIN;
-    if (!isScaled)
+    const int64_t anUnsound = copyNodes(theSet, theScale, aNbNodes, &aMesh->Nodes.ChangeValue(0));
+    if (anUnsound >= 0)
     {
-      // Floats as they are, without the round trip through doubles; the
-      // whole array is checked first, the first unsound node looked for
-      // only when there is one.
-      bool isSound = true;
-      for (int64_t aCoord = 0; aCoord < aNbNodes * 3; ++aCoord)
-      {
-        isSound &= std::abs(double(aPositions[aCoord])) <= MeshData_NodeFilter::MaxCoordinate();
-      }
-      for (int64_t aNode = 0; !isSound && aNode < aNbNodes; ++aNode)
-      {
-        const float* aPos = aPositions + aNode * 3;
-        if (!MeshData_NodeFilter::IsSound(MeshData_Data::Vec3f(aPos[0], aPos[1], aPos[2])))
-        {
-          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
-          return Handle(MeshData_Data)();
-        }
-      }
-      std::memcpy(static_cast<void*>(aNodes), aPositions, size_t(aNbNodes) * sizeof(MeshData_Data::Vec3f));
-    }
-    else
-    {
-      for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
-      {
-        const float* aPos = aPositions + aNode * 3;
-        const gp_XYZ aXYZ = gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale;
-        if (!MeshData_NodeFilter::IsSound(aXYZ))
-        {
-          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, aNode), Message_Fail);
-          return Handle(MeshData_Data)();
-        }
-        // Sound coordinates stay finite as floats.
-        aNodes[aNode] = MeshData_Data::Vec3f(float(aXYZ.X()), float(aXYZ.Y()), float(aXYZ.Z()));
-      }
+      theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anUnsound), Message_Fail);
+      return Handle(MeshData_Data)();
     }
     if (hasNormals)
     {
       aMesh->Normals.ResizeForOverwrite(int(aNbNodes));
-      MeshData_Data::Vec3f* aNormals = &aMesh->Normals.ChangeValue(0);
-      for (int64_t aNode = 0; aNode < aNbNodes; ++aNode)
-      {
-        const float* aDir = theSet.Normals.data() + aNode * 3;
-        MeshData_Data::Vec3f aNorm(aDir[0], aDir[1], aDir[2]);
-        const float aLength = aNorm.Modulus();
-        if (!std::isfinite(aLength))
-        {
-          aNorm = MeshData_Data::Vec3f(0.0f, 0.0f, 0.0f);
-        }
-        else if (aLength > 0.0f)
-        {
-          aNorm /= aLength;
-        }
-        aNormals[aNode] = aNorm;
-      }
+      copyNormals(theSet, aNbNodes, &aMesh->Normals.ChangeValue(0));
     }
     aMesh->Elements.ResizeForOverwrite(int(aNbTriangles));
     MeshData_Data::Vec4i* anElements = &aMesh->Elements.ChangeValue(0);
