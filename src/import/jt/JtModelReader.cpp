@@ -142,7 +142,7 @@ struct JtSegmentReadAhead::Slot
 class JtSegmentReadAhead::Run
 {
 public:
-  typedef ThreadPool::SharedJob<JtSegmentReadAhead> Job;
+  typedef ThreadPool::Job<JtSegmentReadAhead> Job;
 
   explicit Run(const std::shared_ptr<Job>& theJob)
   : myJob(theJob)
@@ -152,7 +152,7 @@ public:
   ~Run()
   {
     myJob->Stop();
-    ThreadPool::Shared().FinishShared(false, false);
+    ThreadPool::Shared().Leave();
   }
 
   Run(const Run&) = delete;
@@ -281,7 +281,7 @@ JtSegmentReadAhead::Start(const std::shared_ptr<JtSegmentReadAhead>& theReadAhea
     return nullptr;
   }
   const std::shared_ptr<Run::Job> aJob = std::make_shared<Run::Job>(theReadAhead, 0, int(theReadAhead->NbItems()));
-  if (!aPool.StartShared(aJob, aPool.NbWorkers() - 1))
+  if (!aPool.Open(aJob, aPool.NbWorkers() - 1))
   {
     return nullptr;
   }

@@ -507,7 +507,19 @@ namespace
       {
         IsStarted = false;
         Job->Stop();
-        Pool.FinishShared(IsWaited, false);
+        if (!IsWaited)
+        {
+          Pool.Leave();
+          return;
+        }
+        try
+        {
+          Pool.Wait();
+        }
+        catch (...)
+        {
+          // The read has failed already: a worker's fault adds nothing.
+        }
       }
     }
 
@@ -555,14 +567,14 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   // would only take turns with this thread.
   const bool isPooled =
     myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_JT_PARALLEL_BYTES);
-  typedef ThreadPool::SharedJob<LoadJob> PoolJob;
+  typedef ThreadPool::Job<LoadJob> PoolJob;
   const bool hasOnlyCopies = std::all_of(aJob->Items.begin(), aJob->Items.begin() + aNbEarly,
                                          [](const LoadJob::Item& theItem) { return theItem.IsCopyable; });
   LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false,
                                 !hasOnlyCopies};
   // Half as many workers as levels: each woken one costs this thread a
   // call to the system, and the largest levels go first anyway.
-  aLoading.IsStarted = isPooled && aPool.StartShared(aLoading.Job, std::max(1, aNbEarly / 2));
+  aLoading.IsStarted = isPooled && aPool.Open(aLoading.Job, std::max(1, aNbEarly / 2));
   const bool isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
   if (!isTransferred)
   {
@@ -580,7 +592,14 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
       isWaited = !aJob->IsPublished(size_t(anItem)) && !aJob->Items[size_t(anItem)].IsCopyable;
     }
     aLoading.IsStarted = false;
-    aPool.FinishShared(isWaited);
+    if (isWaited)
+    {
+      aPool.Wait();
+    }
+    else
+    {
+      aPool.Leave();
+    }
   }
   // Serial loading, the levels of held-up workers, and the levels that
   // primitive sets share (the assembly has loaded and released those).
