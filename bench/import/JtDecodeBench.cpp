@@ -10,15 +10,14 @@
 //      fresh document, Perform through the mesh driver with the file's parser
 //      (the whole file read at once, table, scene graph, model), the
 //      assembly written into the document (labels, names, colours,
-//      locations) and the face meshes loaded as the reader loads them: the
-//      shape segments decoded ahead on the pool's lasting workers (all but
-//      one) while the calling thread reads the scene graph; then decoded
-//      where not done yet, made into meshes and boxed, on the workers (half
-//      as many as levels, largest level first) while the calling thread
-//      writes the assembly, then on the calling thread for what no worker
-//      has taken (it also loads a level a held-up worker still decodes, and
-//      keeps the copy done first); on one processor all on the calling
-//      thread; then the driver's checks of the nodes, counts and metadata.
+//      locations) and the face meshes loaded as the reader loads them:
+//      decoded, made into meshes and boxed on the pool's lasting workers
+//      (half as many as levels, largest level first) while the calling
+//      thread writes the assembly, then on the calling thread for what no
+//      worker has taken (it also loads a level a held-up worker still
+//      decodes, and keeps the copy done first); on one processor all on the
+//      calling thread; then the driver's checks of the nodes, counts and
+//      metadata.
 //    "stl_read/0" and "/45": the same for a StlReader on the STL file, with
 //      node merging off ("0", its cheapest mode) and at its default ("45").
 //    "jt_read_large" and "stl_read_large": the same reads (STL with merging

@@ -4,7 +4,6 @@
 #include "import/jt/JtFile.h"
 #include "import/jt/JtModelReader.h"
 #include "import/jt/JtSceneGraph.h"
-#include "import/jt/JtShapeLod.h"
 
 #include <Bnd_Box.hxx>
 
@@ -215,69 +214,4 @@ TEST(JtConrod, DecodedMeshesMatchTheSceneGraph)
   };
   walk(aModel->Roots.front(), gp_Trsf(), aVisit);
   EXPECT_EQ(aNbMeshes, 9);
-}
-
-// Segments decoded ahead are exactly what loading decodes, each taken once;
-// one the loading takes before a worker began it is left to the loading.
-TEST(JtConrod, SegmentsReadAheadAreTheOnesLoadingDecodes)
-{
-  if (!hasConrod())
-  {
-    GTEST_SKIP() << "assimp-testmodels is not installed";
-  }
-  JtFile aFile;
-  std::string anError;
-  ASSERT_TRUE(aFile.Open(THE_CONROD, anError)) << anError;
-  ASSERT_TRUE(aFile.Bytes() != nullptr);
-  JtSegmentReadAhead aReadAhead(aFile);
-  ASSERT_EQ(aReadAhead.NbItems(), size_t(9));
-  std::vector<size_t> aShapes;
-  for (size_t anIndex = 0; anIndex < aFile.Toc().size(); ++anIndex)
-  {
-    const int aType = aFile.Toc()[anIndex].SegmentType();
-    if (aType >= JtSegmentType_ShapeLod0 && aType <= JtSegmentType_ShapeLod9)
-    {
-      aShapes.push_back(anIndex);
-    }
-  }
-  ASSERT_EQ(aShapes.size(), size_t(9));
-  // Taken before any worker came: nothing, and no worker decodes it later.
-  EXPECT_TRUE(aReadAhead.Take(aShapes.front()).IsNull());
-  for (size_t anItem = 0; anItem < aReadAhead.NbItems(); ++anItem)
-  {
-    aReadAhead(0, int(anItem));
-  }
-  EXPECT_FALSE(aReadAhead.IsDecoded(aShapes.front()));
-  EXPECT_TRUE(aReadAhead.Take(aShapes.front()).IsNull());
-
-  for (size_t k = 1; k < aShapes.size(); ++k)
-  {
-    SCOPED_TRACE(k);
-    const JtTocEntry& anEntry = aFile.Toc()[aShapes[k]];
-    std::vector<uint8_t> aSegment, anInflated;
-    const uint8_t* aData = nullptr;
-    size_t aSize = 0;
-    Handle(Standard_Transient) anExpected;
-    ASSERT_TRUE(aFile.ReadSegmentBytes(anEntry, aSegment, anError)
-                && JtFile::SegmentView(aSegment.data(), aSegment.size(), anEntry, aFile.Header().IsBigEndian,
-                                       anInflated, aData, aSize, anError)
-                && JtDecodeShapeLodSegment(aData, aSize, aFile.Header().IsBigEndian, aFile.Header().MajorVersion,
-                                           anExpected, anError))
-      << anError;
-    EXPECT_TRUE(aReadAhead.IsDecoded(aShapes[k]));
-    const Handle(JtTriStripSet) aTaken = Handle(JtTriStripSet)::DownCast(aReadAhead.Take(aShapes[k]));
-    const Handle(JtTriStripSet) aDecoded = Handle(JtTriStripSet)::DownCast(anExpected);
-    ASSERT_FALSE(aTaken.IsNull());
-    ASSERT_FALSE(aDecoded.IsNull());
-    EXPECT_EQ(aTaken->Positions, aDecoded->Positions);
-    EXPECT_EQ(aTaken->Normals, aDecoded->Normals);
-    EXPECT_EQ(aTaken->Indices, aDecoded->Indices);
-    // Once only: a second loading decodes its own.
-    EXPECT_TRUE(aReadAhead.Take(aShapes[k]).IsNull());
-    EXPECT_FALSE(aReadAhead.IsDecoded(aShapes[k]));
-  }
-  const JtTocEntry* anLsg = aFile.FindSegment(aFile.Header().LsgSegmentId);
-  ASSERT_NE(anLsg, nullptr);
-  EXPECT_TRUE(aReadAhead.Take(size_t(anLsg - aFile.Toc().data())).IsNull());
-  EXPECT_TRUE(aReadAhead.Take(aFile.Toc().size()).IsNull());
 }

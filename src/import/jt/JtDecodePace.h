@@ -2,8 +2,7 @@
 #define VMX_IMPORT_JTDECODEPACE_H
 
 // What the JT reader assumes of decoding when it shares shape segments out
-// to the thread pool, and the clock it times them by: the read-ahead of the
-// model reader and the loading job of the reader context decide alike.
+// to the thread pool, and the clock it times them by.
 
 #include <chrono>
 #include <cstdint>

@@ -69,11 +69,6 @@ public:
   //! that two threads may load it at once (the first one done is kept).
   virtual bool CanLoadCopy() const { return false; }
 
-  //! Whether the data is decoded already, or being decoded, ahead of the
-  //! load (while the file was read): loading it then costs little more
-  //! than taking it.
-  virtual bool IsDecodedAhead() const { return false; }
-
   //! Reads the data through the stream into theObject, leaving Object()
   //! and LoadError() as they are. False with theError on a failure, and
   //! for a property that cannot (CanLoadCopy false).

@@ -2,16 +2,12 @@
 
 #include "import/CadImport.h"
 #include "import/ModelFile.h"
-#include "import/ThreadPool.h"
-#include "import/jt/JtDecodePace.h"
 #include "import/jt/JtShapeLod.h"
 
 #include <Message_ProgressScope.hxx>
 #include <Standard_Failure.hxx>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <climits>
 
 IMPLEMENT_STANDARD_RTTIEXT(JtFileStream, JtStream)
@@ -94,11 +90,6 @@ bool JtFileStream::SegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>
 
 namespace
 {
-  //! The slack on top of twice a segment's expected time (by
-  //! THE_JT_DECODE_NS_PER_BYTE) that the loading waits for it while a
-  //! worker decodes it ahead.
-  const int64_t THE_WAIT_SLACK_NS = 200000;
-
   //! Decodes the shape segment of theEntry that starts at theSegment: its
   //! data (inflated when compressed), then its level. On a failure
   //! theObject is null and theError names the segment.
@@ -122,181 +113,14 @@ namespace
     }
     return true;
   }
-
-  enum SlotState
-  {
-    SlotState_Free,     //!< not begun: the first of a worker and the loading takes it
-    SlotState_Decoding, //!< a worker decodes it
-    SlotState_Ready,    //!< decoded, not taken
-    SlotState_Done      //!< taken, failed or left to the loading
-  };
 } // namespace
 
-struct JtSegmentReadAhead::Slot
-{
-  std::atomic<int> State{SlotState_Free};
-  std::atomic<int64_t> StartNs{0};
-  Handle(Standard_Transient) Object; //!< under myMutex
-};
-
-class JtSegmentReadAhead::Run
-{
-public:
-  typedef ThreadPool::Job<JtSegmentReadAhead> Job;
-
-  explicit Run(const std::shared_ptr<Job>& theJob)
-  : myJob(theJob)
-  {
-  }
-
-  ~Run()
-  {
-    myJob->Stop();
-    ThreadPool::Shared().Leave();
-  }
-
-  Run(const Run&) = delete;
-  Run& operator=(const Run&) = delete;
-
-private:
-  std::shared_ptr<Job> myJob;
-};
-
-JtSegmentReadAhead::JtSegmentReadAhead(const JtFile& theFile)
-: myBytes(theFile.Bytes()),
-  myIsBigEndian(theFile.Header().IsBigEndian),
-  myMajorVersion(theFile.Header().MajorVersion)
-{
-  const std::vector<JtTocEntry>& aToc = theFile.Toc();
-  mySlotOfToc.assign(aToc.size(), -1);
-  for (size_t anIndex = 0; myBytes != nullptr && anIndex < aToc.size(); ++anIndex)
-  {
-    const JtTocEntry& anEntry = aToc[anIndex];
-    const int aType = anEntry.SegmentType();
-    if (aType >= JtSegmentType_ShapeLod0 && aType <= JtSegmentType_ShapeLod9 && theFile.LiesInside(anEntry)
-        && anEntry.Offset + anEntry.Length <= myBytes->size() && myEntries.size() < size_t(INT_MAX))
-    {
-      mySlotOfToc[anIndex] = int(myEntries.size());
-      myEntries.push_back(anEntry);
-      myNbBytes += int64_t(anEntry.Length);
-    }
-  }
-  mySlots.reset(new Slot[myEntries.size()]);
-  myOrder.resize(myEntries.size());
-  for (size_t aSlot = 0; aSlot < myOrder.size(); ++aSlot)
-  {
-    myOrder[aSlot] = aSlot;
-  }
-  std::stable_sort(myOrder.begin(), myOrder.end(),
-                   [this](size_t theFirst, size_t theSecond)
-                   { return myEntries[theFirst].Length > myEntries[theSecond].Length; });
-}
-
-JtSegmentReadAhead::~JtSegmentReadAhead() = default;
-
-void JtSegmentReadAhead::operator()(int theWorker, int theIndex)
-{
-  (void)theWorker;
-  const size_t aSlotIndex = myOrder[size_t(theIndex)];
-  Slot& aSlot = mySlots[aSlotIndex];
-  aSlot.StartNs = JtSteadyNs();
-  int aFree = SlotState_Free;
-  if (!aSlot.State.compare_exchange_strong(aFree, SlotState_Decoding))
-  {
-    return;
-  }
-  const JtTocEntry& anEntry = myEntries[aSlotIndex];
-  Handle(Standard_Transient) anObject;
-  try
-  {
-    // A failure leaves the object null: the loading decodes again and tells it.
-    std::string anError;
-    decodeShapeSegment(myBytes->data() + anEntry.Offset, anEntry, myIsBigEndian, myMajorVersion, anObject, anError);
-  }
-  catch (...)
-  {
-    // Whatever went wrong, the loading decodes the segment again and
-    // tells it; the slot must not stay taken.
-    anObject.Nullify();
-  }
-  {
-    std::lock_guard<std::mutex> aLock(myMutex);
-    aSlot.Object = anObject;
-    aSlot.State = anObject.IsNull() ? SlotState_Done : SlotState_Ready;
-  }
-  myDecoded.notify_all();
-}
-
-bool JtSegmentReadAhead::IsDecoded(size_t theTocIndex) const
-{
-  if (theTocIndex >= mySlotOfToc.size() || mySlotOfToc[theTocIndex] < 0)
-  {
-    return false;
-  }
-  const int aState = mySlots[size_t(mySlotOfToc[theTocIndex])].State.load();
-  return aState == SlotState_Decoding || aState == SlotState_Ready;
-}
-
-Handle(Standard_Transient) JtSegmentReadAhead::Take(size_t theTocIndex)
-{
-  if (theTocIndex >= mySlotOfToc.size() || mySlotOfToc[theTocIndex] < 0)
-  {
-    return Handle(Standard_Transient)();
-  }
-  const size_t aSlotIndex = size_t(mySlotOfToc[theTocIndex]);
-  Slot& aSlot = mySlots[aSlotIndex];
-  int aFree = SlotState_Free;
-  if (aSlot.State.compare_exchange_strong(aFree, SlotState_Done))
-  {
-    return Handle(Standard_Transient)();
-  }
-  std::unique_lock<std::mutex> aLock(myMutex);
-  if (aSlot.State.load() == SlotState_Decoding)
-  {
-    // A held-up worker is not waited for: past the deadline the loading
-    // decodes its own copy.
-    const int64_t aDeadline = aSlot.StartNs.load()
-                              + int64_t(2.0 * THE_JT_DECODE_NS_PER_BYTE * double(myEntries[aSlotIndex].Length))
-                              + THE_WAIT_SLACK_NS;
-    const int64_t aWait = std::max<int64_t>(aDeadline - JtSteadyNs(), 0);
-    myDecoded.wait_for(aLock, std::chrono::nanoseconds(aWait),
-                       [&aSlot]() { return aSlot.State.load() != SlotState_Decoding; });
-  }
-  if (aSlot.State.load() != SlotState_Ready)
-  {
-    return Handle(Standard_Transient)();
-  }
-  aSlot.State = SlotState_Done;
-  Handle(Standard_Transient) anObject;
-  std::swap(anObject, aSlot.Object);
-  return anObject;
-}
-
-std::unique_ptr<JtSegmentReadAhead::Run>
-JtSegmentReadAhead::Start(const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
-{
-  ThreadPool& aPool = ThreadPool::Shared();
-  if (theReadAhead == nullptr || theReadAhead->NbBytes() < THE_JT_PARALLEL_BYTES || aPool.NbWorkers() < 2)
-  {
-    return nullptr;
-  }
-  const std::shared_ptr<Run::Job> aJob = std::make_shared<Run::Job>(theReadAhead, 0, int(theReadAhead->NbItems()));
-  if (!aPool.Open(aJob, aPool.NbWorkers() - 1))
-  {
-    return nullptr;
-  }
-  return std::unique_ptr<Run>(new Run(aJob));
-}
-
 JtLodSegment::JtLodSegment(const JtGuid& theSegmentId, const JtTocEntry* theEntry, bool theIsBigEndian,
-                           int theMajorVersion, const std::shared_ptr<JtSegmentReadAhead>& theReadAhead,
-                           size_t theTocIndex)
+                           int theMajorVersion)
 : mySegmentId(theSegmentId),
   myHasEntry(theEntry != nullptr),
   myIsBigEndian(theIsBigEndian),
-  myMajorVersion(theMajorVersion),
-  myReadAhead(theReadAhead),
-  myTocIndex(theTocIndex)
+  myMajorVersion(theMajorVersion)
 {
   if (theEntry != nullptr)
   {
@@ -325,14 +149,6 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
   const Handle(JtFileStream) aStream = Handle(JtFileStream)::DownCast(theStream);
   std::vector<uint8_t> aBuffer;
   const uint8_t* aSegment = nullptr;
-  if (myHasEntry && myReadAhead)
-  {
-    theObject = myReadAhead->Take(myTocIndex);
-    if (!theObject.IsNull())
-    {
-      return true;
-    }
-  }
   if (!myHasEntry)
   {
     anError = "segment " + JtGuidText(mySegmentId) + " is not in the table of contents";
@@ -383,10 +199,6 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
     theError = "the scene graph segment " + JtGuidText(aHeader.LsgSegmentId) + " is not in the table of contents";
     return Handle(JtFileModel)();
   }
-  // The shapes' segments are decoded on the pool while this thread reads
-  // the scene graph; no more is begun once the model is built.
-  const std::shared_ptr<JtSegmentReadAhead> aReadAhead = std::make_shared<JtSegmentReadAhead>(aFile);
-  const std::unique_ptr<JtSegmentReadAhead::Run> aReadAheadRun = JtSegmentReadAhead::Start(aReadAhead);
   std::vector<uint8_t> aData;
   if (!aFile.ReadSegment(*anLsg, aData, theError))
   {
@@ -405,8 +217,7 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
     theError = aTotals.Refusal(thePath, theMemoryBudget);
     return Handle(JtFileModel)();
   }
-  const Handle(JtFileModel) aModel =
-    BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError, aReadAheadRun ? aReadAhead : nullptr);
+  const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
   if (!aModel.IsNull())
   {
     aModel->SetBytes(aFile.Bytes());

@@ -110,9 +110,6 @@ struct JtReaderContext::LoadJob
   //! When the first thread began each item (steady clock, ns); 0: not yet.
   std::unique_ptr<std::atomic<int64_t>[]> Starts;
   std::vector<int64_t> Sizes; //!< bytes each item reads; -1: unknown
-  //! Per item: decoded ahead (or being decoded), so that loading it is
-  //! quick and tells nothing of the pace of decoding.
-  std::vector<char> IsAhead;
   //! Bytes and time of the items published so far, for the rate of this file.
   std::atomic<int64_t> DoneBytes{0};
   std::atomic<int64_t> DoneNs{0};
@@ -153,27 +150,23 @@ struct JtReaderContext::LoadJob
                             [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
     NbEarly = size_t(aFirstLate - Items.begin());
     Sizes.resize(Items.size());
-    IsAhead.resize(Items.size());
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
       Sizes[anItem] = Items[anItem].Property->DataSize();
-      IsAhead[anItem] = Items[anItem].Property->IsDecodedAhead() ? 1 : 0;
       if (anItem < NbEarly)
       {
         EarlyBytes = EarlyBytes < 0 || Sizes[anItem] < 0 ? -1 : EarlyBytes + Sizes[anItem];
       }
     }
     // The largest levels first: the last ones to be taken, by whichever
-    // thread is free then, are the shortest. Levels decoded ahead come
-    // last, when those still being decoded are done.
+    // thread is free then, are the shortest.
     Order.resize(Items.size());
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
     {
       Order[anItem] = anItem;
     }
-    const auto aCost = [this](size_t theItem) { return IsAhead[theItem] != 0 ? int64_t(-2) : Sizes[theItem]; };
     std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
-                     [&](size_t theFirst, size_t theSecond) { return aCost(theFirst) > aCost(theSecond); });
+                     [&](size_t theFirst, size_t theSecond) { return Sizes[theFirst] > Sizes[theSecond]; });
     Results.reset(new std::atomic<Result*>[Items.size()]);
     Starts.reset(new std::atomic<int64_t>[Items.size()]);
     for (size_t anItem = 0; anItem < Items.size(); ++anItem)
@@ -320,7 +313,7 @@ struct JtReaderContext::LoadJob
     if (Results[theItem].compare_exchange_strong(anEmpty, aResult.get()))
     {
       aResult.release();
-      if (Sizes[theItem] > 0 && IsAhead[theItem] == 0)
+      if (Sizes[theItem] > 0)
       {
         DoneNs += JtSteadyNs() - aBegin;
         DoneBytes += Sizes[theItem];
