@@ -14,8 +14,7 @@
 //      decoded, made into meshes and boxed on the pool's lasting workers
 //      (half as many as levels, largest level first) while the calling
 //      thread writes the assembly, then on the calling thread for what no
-//      worker has taken (it also loads a level a held-up worker still
-//      decodes, and keeps the copy done first); on one processor all on the
+//      worker has taken, the workers waited for; on one processor all on the
 //      calling thread; then the driver's checks of the nodes, counts and
 //      metadata.
 //    "stl_read/0" and "/45": the same for a StlReader on the STL file, with
@@ -32,9 +31,7 @@
 //      Shape LOD segments read and decoded into arrays on one thread; no
 //      document, no mesh, no parser of the scene graph.
 //    Document creation and the release of the document and the reader lie
-//    outside the timed part of every row, and so does what a held-up worker
-//    still does after the read (it ends a level whose copy the calling
-//    thread has kept, and drops its own).
+//    outside the timed part of every row.
 //    Target: jt_read per triangle <= stl_read/0 per triangle, and
 //    jt_read_large <= stl_read_large. jt_decode
 //    against stl_read/0 is printed for comparison with earlier figures; it

@@ -132,19 +132,6 @@ bool JtLodSegment::Load(const Handle(JtStream)& theStream)
 {
   myObject.Nullify();
   myLoadError.Clear();
-  Handle(Standard_Transient) anObject;
-  if (!LoadCopy(theStream, anObject, myLoadError))
-  {
-    return false;
-  }
-  myObject = anObject;
-  return true;
-}
-
-bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_Transient)& theObject,
-                            TCollection_AsciiString& theError) const
-{
-  theObject.Nullify();
   std::string anError;
   const Handle(JtFileStream) aStream = Handle(JtFileStream)::DownCast(theStream);
   std::vector<uint8_t> aBuffer;
@@ -159,11 +146,11 @@ bool JtLodSegment::LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_T
   }
   // Decoded where the bytes lie: in the file read whole, or as read.
   else if (aStream->SegmentBytes(myEntry, aBuffer, aSegment, anError)
-           && decodeShapeSegment(aSegment, myEntry, myIsBigEndian, myMajorVersion, theObject, anError))
+           && decodeShapeSegment(aSegment, myEntry, myIsBigEndian, myMajorVersion, myObject, anError))
   {
     return true;
   }
-  theError = TCollection_AsciiString(anError.c_str());
+  myLoadError = TCollection_AsciiString(anError.c_str());
   return false;
 }
 

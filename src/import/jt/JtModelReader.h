@@ -55,12 +55,6 @@ public:
 
   int64_t DataSize() const override { return myHasEntry ? int64_t(myEntry.Length) : 0; }
 
-  //! Decoding shares nothing with the property: copies load at once.
-  bool CanLoadCopy() const override { return true; }
-
-  bool LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_Transient)& theObject,
-                TCollection_AsciiString& theError) const override;
-
   const JtGuid& SegmentId() const { return mySegmentId; }
   bool HasEntry() const { return myHasEntry; }
 

@@ -3,28 +3,15 @@
 #include "import/CadImport.h"
 #include "import/ThreadPool.h"
 #include "import/UnitsTools.h"
-#include "import/jt/JtDecodePace.h"
-#include "mesh/MeshData_MergeNodesTool.h"
-#include "mesh/MeshData_NodeFilter.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
 #include <Message_ProgressScope.hxx>
-#include <Prs3d_ToolCylinder.hxx>
-#include <Prs3d_ToolDisk.hxx>
-#include <Prs3d_ToolSphere.hxx>
 #include <Standard_Failure.hxx>
-#include <TopoDS.hxx>
-#include <TopoDS_Compound.hxx>
-#include <TopoDS_Iterator.hxx>
 
 #include <algorithm>
 #include <atomic>
-#include <cfloat>
-#include <chrono>
 #include <cmath>
-#include <condition_variable>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -34,6 +21,12 @@
 
 namespace
 {
+  //! Bytes of shape segments below which decoding them on the pool does not
+  //! pay: less than a millisecond of decoding, over before a woken worker
+  //! would have taken a share. (Conrod.jt, 53 KB of levels, loads a fifth
+  //! faster with the pool on a busy machine; its twelvefold copy twice as fast.)
+  const int64_t THE_PARALLEL_BYTES = 32 * 1024;
+
   //! Releases a loaded level on every path out of the conversion.
   struct ReleaseOnExit
   {
@@ -48,18 +41,13 @@ namespace
   };
 } // namespace
 
-//! The loading job: each worker loads the levels whose indices it is
-//! handed, reading through its own stream, and makes their meshes. It runs
-//! while the calling thread writes the assembly, so it works on the model's
-//! placeholders, not on the faces the assembly makes of them; the meshes go
-//! to the faces once both are done. Faces that place one level share its
-//! load and, for one name and material, its mesh.
-//!
-//! A worker may be held up by the machine in the middle of a level: when
-//! the calling thread has nothing left to take, it loads such a level
-//! itself (when the level loads copies) and leaves; the first one done
-//! counts. So the job keeps copies of all it needs and lives as long as a
-//! worker holds it.
+//! The loading job: the workers and the calling thread load the levels
+//! whose indices they are handed, each thread through its own stream, and
+//! make their meshes. It runs while the calling thread writes the assembly,
+//! so it works on the model's placeholders, not on the faces the assembly
+//! makes of them; the meshes go to the faces once both are done. Faces that
+//! place one level share its load and, for one name and material, its mesh.
+//! The transfer waits for the workers: the job ends with it.
 struct JtReaderContext::LoadJob
 {
   //! One level to load and the placeholders that place it.
@@ -67,21 +55,37 @@ struct JtReaderContext::LoadJob
   {
     Handle(JtLateLoaded) Property;
     std::vector<size_t> Placeholders;
-    bool IsCopyable = false; //!< two threads may load it at once
   };
 
-  //! What loading an item made; the first thread done publishes its own.
+  //! What loading an item made, written by the one thread that loads it.
   struct Result
   {
     std::vector<Handle(MeshData_Data)> Meshes; //!< per placeholder of the item; null: none made
     MessageList Messages;
-    bool IsLoaded = false; //!< the level was read from the file
-    bool IsOutOfMemory = false;
   };
 
-  // Copied from the reader: a held-up worker may end its item after the read.
-  Handle(JtModel) Model;
-  MeshParams Params;
+  LoadJob(const JtReaderContext& theContext, int theNbWorkers);
+
+  LoadJob(const LoadJob&) = delete;
+  LoadJob& operator=(const LoadJob&) = delete;
+
+  //! Item theIndex of the hand-out order.
+  void operator()(int theWorker, int theIndex) { Run(theWorker, Order[size_t(theIndex)]); }
+
+  //! Loads the item through the worker's stream.
+  void Run(int theWorker, size_t theItem);
+
+  //! Counts the items done on the scope; skipped when another thread is
+  //! at it (it counts them all), unless theToWait.
+  void ShowProgress(bool theToWait);
+
+  //! Sends the items' messages in item order.
+  void SendMessages() const;
+
+  //! Gives each face made of a placeholder the mesh made for it.
+  void UpdateFaces(const NCollection_Sequence<TopoDS_Face>& theFaces) const;
+
+  const JtReaderContext& Context;
   //! The model's placeholders, each once, in the order the assembly meets them.
   std::vector<Handle(JtFaceTriangulation)> Placeholders;
   std::vector<Item> Items;
@@ -92,378 +96,244 @@ struct JtReaderContext::LoadJob
   int64_t EarlyBytes = 0;
   //! The items in the order they are handed out.
   std::vector<size_t> Order;
+  std::vector<Result> Results; //!< per item
   //! One per worker index, opened by the first level the worker takes;
   //! a slot is used by its worker only.
   NCollection_Array1<Handle(JtStream)> Streams;
   //! Guards the opening of streams and the scope.
   std::mutex Mutex;
-  //! The calling thread's loading scope; null once it is gone.
+  //! The calling thread's loading scope.
   Message_ProgressScope* Scope = nullptr;
   int NbShown = 0; //!< items the scope has counted, under Mutex
   std::atomic<int> NbDone{0};
   //! Set once the user broke off or memory ran out: the remaining levels are skipped.
   std::atomic<bool> IsStopped{false};
   std::atomic<bool> IsOutOfMemory{false};
-  //! Set when the calling thread has all it needs: what is left is not worth doing.
-  std::atomic<bool> IsLeft{false};
-  std::unique_ptr<std::atomic<Result*>[]> Results;
-  //! When the first thread began each item (steady clock, ns); 0: not yet.
-  std::unique_ptr<std::atomic<int64_t>[]> Starts;
-  std::vector<int64_t> Sizes; //!< bytes each item reads; -1: unknown
-  //! Bytes and time of the items published so far, for the rate of this file.
-  std::atomic<int64_t> DoneBytes{0};
-  std::atomic<int64_t> DoneNs{0};
-  //! Signalled at every publication.
-  std::mutex PublishMutex;
-  std::condition_variable Published;
 
-  LoadJob(const JtReaderContext& theContext, int theNbWorkers)
-  : Model(theContext.myModel),
-    Params(theContext.meshParams()),
-    Streams(0, std::max(theNbWorkers, 1) - 1)
-  {
-    std::set<const JtModelNode*> aVisited;
-    std::set<const JtLateLoaded*> aSetProperties;
-    std::set<const JtFaceTriangulation*> aKnown;
-    for (const Handle(JtModelNode)& aRoot : Model->Roots)
-    {
-      collect(aRoot, aVisited, aKnown, aSetProperties);
-    }
-    std::map<const JtLateLoaded*, size_t> anItemOf;
-    for (size_t aPlaceholder = 0; aPlaceholder < Placeholders.size(); ++aPlaceholder)
-    {
-      // Placeholders without a loadable level stay as they are.
-      const Handle(JtLateLoaded) aProperty = theContext.levelProperty(Placeholders[aPlaceholder]);
-      if (aProperty.IsNull())
-      {
-        continue;
-      }
-      const auto anEntry = anItemOf.emplace(aProperty.get(), Items.size());
-      if (anEntry.second)
-      {
-        Items.push_back({aProperty, {}, aProperty->CanLoadCopy()});
-      }
-      Items[anEntry.first->second].Placeholders.push_back(aPlaceholder);
-    }
-    const auto aFirstLate =
-      std::stable_partition(Items.begin(), Items.end(),
-                            [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
-    NbEarly = size_t(aFirstLate - Items.begin());
-    Sizes.resize(Items.size());
-    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
-    {
-      Sizes[anItem] = Items[anItem].Property->DataSize();
-      if (anItem < NbEarly)
-      {
-        EarlyBytes = EarlyBytes < 0 || Sizes[anItem] < 0 ? -1 : EarlyBytes + Sizes[anItem];
-      }
-    }
-    // The largest levels first: the last ones to be taken, by whichever
-    // thread is free then, are the shortest.
-    Order.resize(Items.size());
-    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
-    {
-      Order[anItem] = anItem;
-    }
-    std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
-                     [&](size_t theFirst, size_t theSecond) { return Sizes[theFirst] > Sizes[theSecond]; });
-    Results.reset(new std::atomic<Result*>[Items.size()]);
-    Starts.reset(new std::atomic<int64_t>[Items.size()]);
-    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
-    {
-      Results[anItem] = nullptr;
-      Starts[anItem] = 0;
-    }
-  }
-
-  ~LoadJob()
-  {
-    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
-    {
-      delete Results[anItem].load();
-    }
-  }
-
-  LoadJob(const LoadJob&) = delete;
-  LoadJob& operator=(const LoadJob&) = delete;
-
+private:
   //! The placeholders below the node, in the order the assembly's transfer
   //! makes their faces, and the properties of its primitive sets.
   void collect(const Handle(JtModelNode)& theNode, std::set<const JtModelNode*>& theVisited,
-               std::set<const JtFaceTriangulation*>& theKnown, std::set<const JtLateLoaded*>& theSetProperties)
-  {
-    if (theNode.IsNull() || !theVisited.insert(theNode.get()).second)
-    {
-      return;
-    }
-    for (const Handle(JtFaceTriangulation)& aPlaceholder : theNode->Faces)
-    {
-      if (!aPlaceholder.IsNull() && theKnown.insert(aPlaceholder.get()).second)
-      {
-        Placeholders.push_back(aPlaceholder);
-      }
-    }
-    for (const Handle(JtPrimitiveSetNode)& aSet : theNode->PrimitiveSets)
-    {
-      for (const Handle(JtLateLoaded)& aProperty :
-           aSet.IsNull() ? std::vector<Handle(JtLateLoaded)>() : aSet->LateLoads())
-      {
-        theSetProperties.insert(aProperty.get());
-      }
-    }
-    for (const Handle(JtModelNode)& aChild : theNode->Children)
-    {
-      collect(aChild, theVisited, theKnown, theSetProperties);
-    }
-  }
-
-  //! Item theIndex of the hand-out order.
-  void operator()(int theWorker, int theIndex) { Run(theWorker, Order[size_t(theIndex)]); }
-
-  bool IsPublished(size_t theItem) const { return Results[theItem].load() != nullptr; }
-
-  //! Waits while levels that workers are loading may still be published
-  //! by them in good time: until each has run twice its expected time (by
-  //! the rate of the levels done so far). Loading such a level again on
-  //! this thread costs as much as waiting for it, unless its worker is
-  //! held up.
-  void AwaitLoading(size_t theNbItems)
-  {
-    const int64_t aDoneBytes = DoneBytes.load(), aDoneNs = DoneNs.load();
-    // Without a level done yet, about a decoder's pace on this machine.
-    const double aNsPerByte = aDoneBytes > 0 ? double(aDoneNs) / double(aDoneBytes) : THE_JT_DECODE_NS_PER_BYTE;
-    int64_t aDeadline = 0;
-    for (size_t anItem = 0; anItem < theNbItems; ++anItem)
-    {
-      const int64_t aStart = Starts[anItem].load();
-      if (aStart != 0 && !IsPublished(anItem) && Items[anItem].IsCopyable && Sizes[anItem] >= 0)
-      {
-        aDeadline = std::max(aDeadline, aStart + int64_t(2.0 * aNsPerByte * double(Sizes[anItem])) + 50000);
-      }
-    }
-    std::unique_lock<std::mutex> aLock(PublishMutex);
-    while (aDeadline > JtSteadyNs())
-    {
-      bool isAllPublished = true;
-      for (size_t anItem = 0; anItem < theNbItems && isAllPublished; ++anItem)
-      {
-        isAllPublished = IsPublished(anItem) || Starts[anItem].load() == 0;
-      }
-      if (isAllPublished || IsStopped.load())
-      {
-        return;
-      }
-      Published.wait_for(aLock, std::chrono::nanoseconds(aDeadline - JtSteadyNs()));
-    }
-  }
-
-  //! Loads the item through the worker's stream and publishes what it made,
-  //! unless another thread was first.
-  void Run(int theWorker, size_t theItem)
-  {
-    if (IsStopped.load() || IsLeft.load() || IsPublished(theItem))
-    {
-      return;
-    }
-    Handle(JtStream) aStream;
-    {
-      std::lock_guard<std::mutex> aLock(Mutex);
-      if (Scope != nullptr && Scope->UserBreak())
-      {
-        IsStopped = true;
-        return;
-      }
-      if (Streams(theWorker).IsNull())
-      {
-        Streams(theWorker) = Model->OpenStream();
-      }
-      aStream = Streams(theWorker);
-    }
-
-    std::unique_ptr<Result> aResult(new Result());
-    const Item& anItem = Items[theItem];
-    int64_t aStart = 0;
-    const int64_t aBegin = JtSteadyNs();
-    Starts[theItem].compare_exchange_strong(aStart, aBegin);
-    try
-    {
-      loadItem(anItem, aStream, *aResult);
-    }
-    catch (const Standard_Failure& theFailure)
-    {
-      if (CadImport::IsOutOfMemory(theFailure))
-      {
-        aResult->IsOutOfMemory = true;
-      }
-      const Handle(JtFaceTriangulation)& aFirst = Placeholders[anItem.Placeholders.front()];
-      aResult->Messages.emplace_back(Params.MessagePrefix + "the mesh of '" + aFirst->Name() + "' cannot be loaded ["
-                                       + theFailure.GetMessageString() + "]",
-                                     Message_Fail);
-    }
-    catch (const std::bad_alloc&)
-    {
-      aResult->IsOutOfMemory = true;
-    }
-    if (aResult->IsOutOfMemory)
-    {
-      IsOutOfMemory = true;
-      IsStopped = true;
-    }
-    Result* anEmpty = nullptr;
-    if (Results[theItem].compare_exchange_strong(anEmpty, aResult.get()))
-    {
-      aResult.release();
-      if (Sizes[theItem] > 0)
-      {
-        DoneNs += JtSteadyNs() - aBegin;
-        DoneBytes += Sizes[theItem];
-      }
-      {
-        std::lock_guard<std::mutex> aLock(PublishMutex);
-      }
-      Published.notify_all();
-      ++NbDone;
-      ShowProgress(false);
-    }
-  }
-
-  //! Counts the items done on the scope; skipped when another thread is
-  //! at it (it counts them all), unless theToWait.
-  void ShowProgress(bool theToWait)
-  {
-    std::unique_lock<std::mutex> aLock(Mutex, std::defer_lock);
-    if (theToWait)
-    {
-      aLock.lock();
-    }
-    else if (!aLock.try_lock())
-    {
-      return;
-    }
-    for (; Scope != nullptr && NbShown < NbDone.load(); ++NbShown)
-    {
-      Scope->Next();
-    }
-  }
+               std::set<const JtFaceTriangulation*>& theKnown, std::set<const JtLateLoaded*>& theSetProperties);
 
   //! Loads the level once and makes a mesh for each name and material of
   //! its placeholders.
-  void loadItem(const Item& theItem, const Handle(JtStream)& theStream, Result& theResult) const
+  void loadItem(const Item& theItem, const Handle(JtStream)& theStream, Result& theResult) const;
+};
+
+JtReaderContext::LoadJob::LoadJob(const JtReaderContext& theContext, int theNbWorkers)
+: Context(theContext),
+  Streams(0, std::max(theNbWorkers, 1) - 1)
+{
+  std::set<const JtModelNode*> aVisited;
+  std::set<const JtLateLoaded*> aSetProperties;
+  std::set<const JtFaceTriangulation*> aKnown;
+  for (const Handle(JtModelNode)& aRoot : Context.myModel->Roots)
   {
-    const Handle(JtFaceTriangulation)& aFirst = Placeholders[theItem.Placeholders.front()];
-    Handle(Standard_Transient) anObject;
-    const ReleaseOnExit aRelease{theItem.IsCopyable ? nullptr : theItem.Property.get()};
-    if (!theItem.IsCopyable && !theItem.Property->Object().IsNull())
+    collect(aRoot, aVisited, aKnown, aSetProperties);
+  }
+  std::map<const JtLateLoaded*, size_t> anItemOf;
+  for (size_t aPlaceholder = 0; aPlaceholder < Placeholders.size(); ++aPlaceholder)
+  {
+    // Placeholders without a loadable level stay as they are.
+    const Handle(JtLateLoaded) aProperty = Context.levelProperty(Placeholders[aPlaceholder]);
+    if (aProperty.IsNull())
     {
-      anObject = theItem.Property->Object();
+      continue;
     }
-    else
+    const auto anEntry = anItemOf.emplace(aProperty.get(), Items.size());
+    if (anEntry.second)
     {
-      theResult.IsLoaded = true;
-      TCollection_AsciiString aWhy;
-      bool isLoaded = false;
-      if (!theStream.IsNull())
-      {
-        if (theItem.IsCopyable)
-        {
-          isLoaded = theItem.Property->LoadCopy(theStream, anObject, aWhy);
-        }
-        else
-        {
-          isLoaded = theItem.Property->Load(theStream);
-          anObject = theItem.Property->Object();
-          aWhy = theItem.Property->LoadError();
-        }
-      }
-      if (!isLoaded)
-      {
-        // Without a stream the opening has told the user already.
-        if (!theStream.IsNull())
-        {
-          theResult.Messages.emplace_back(Params.MessagePrefix + "the mesh of '" + aFirst->Name()
-                                            + "' cannot be loaded ["
-                                            + (aWhy.IsEmpty() ? TCollection_AsciiString("no data") : aWhy) + "]",
-                                          Message_Fail);
-        }
-        return;
-      }
+      Items.push_back({aProperty, {}});
     }
-    const Handle(JtTriStripSet) aSet = Handle(JtTriStripSet)::DownCast(anObject);
-    if (aSet.IsNull() || IsLeft.load())
+    Items[anEntry.first->second].Placeholders.push_back(aPlaceholder);
+  }
+  const auto aFirstLate = std::stable_partition(
+    Items.begin(), Items.end(), [&](const Item& theItem) { return aSetProperties.count(theItem.Property.get()) == 0; });
+  NbEarly = size_t(aFirstLate - Items.begin());
+  std::vector<int64_t> aSizes(Items.size());
+  for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+  {
+    aSizes[anItem] = Items[anItem].Property->DataSize();
+    if (anItem < NbEarly)
     {
+      EarlyBytes = EarlyBytes < 0 || aSizes[anItem] < 0 ? -1 : EarlyBytes + aSizes[anItem];
+    }
+  }
+  // The largest levels first: the last ones to be taken, by whichever
+  // thread is free then, are the shortest.
+  Order.resize(Items.size());
+  for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+  {
+    Order[anItem] = anItem;
+  }
+  std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
+                   [&](size_t theFirst, size_t theSecond) { return aSizes[theFirst] > aSizes[theSecond]; });
+  Results.resize(Items.size());
+}
+
+void JtReaderContext::LoadJob::collect(const Handle(JtModelNode)& theNode, std::set<const JtModelNode*>& theVisited,
+                                       std::set<const JtFaceTriangulation*>& theKnown,
+                                       std::set<const JtLateLoaded*>& theSetProperties)
+{
+  if (theNode.IsNull() || !theVisited.insert(theNode.get()).second)
+  {
+    return;
+  }
+  for (const Handle(JtFaceTriangulation)& aPlaceholder : theNode->Faces)
+  {
+    if (!aPlaceholder.IsNull() && theKnown.insert(aPlaceholder.get()).second)
+    {
+      Placeholders.push_back(aPlaceholder);
+    }
+  }
+  for (const Handle(JtPrimitiveSetNode)& aSet : theNode->PrimitiveSets)
+  {
+    for (const Handle(JtLateLoaded)& aProperty :
+         aSet.IsNull() ? std::vector<Handle(JtLateLoaded)>() : aSet->LateLoads())
+    {
+      theSetProperties.insert(aProperty.get());
+    }
+  }
+  for (const Handle(JtModelNode)& aChild : theNode->Children)
+  {
+    collect(aChild, theVisited, theKnown, theSetProperties);
+  }
+}
+
+void JtReaderContext::LoadJob::Run(int theWorker, size_t theItem)
+{
+  if (IsStopped.load())
+  {
+    return;
+  }
+  Handle(JtStream) aStream;
+  {
+    std::lock_guard<std::mutex> aLock(Mutex);
+    if (Scope != nullptr && Scope->UserBreak())
+    {
+      IsStopped = true;
       return;
     }
-    theResult.Meshes.resize(theItem.Placeholders.size());
-    std::map<std::pair<std::string, const JtMaterial*>, Handle(MeshData_Data)> aMeshes;
-    for (size_t k = 0; k < theItem.Placeholders.size(); ++k)
+    if (Streams(theWorker).IsNull())
     {
-      const Handle(JtFaceTriangulation)& aPlaceholder = Placeholders[theItem.Placeholders[k]];
-      const auto aKey = std::make_pair(std::string(aPlaceholder->Name().ToCString()), aPlaceholder->Material().get());
-      auto aMade = aMeshes.find(aKey);
-      if (aMade == aMeshes.end())
-      {
-        const Handle(MeshData_Data) aMesh = MeshOfLevel(*aSet, aPlaceholder, Params, theResult.Messages);
-        if (!aMesh.IsNull())
-        {
-          // The box walks all nodes: here, not on the thread that writes the assembly.
-          aMesh->SetPolyTriAsBoundingBox();
-        }
-        aMade = aMeshes.emplace(aKey, aMesh).first;
-      }
-      theResult.Meshes[k] = aMade->second;
+      Streams(theWorker) = Context.myModel->OpenStream();
     }
+    aStream = Streams(theWorker);
   }
-
-  //! Sends the published items' messages in item order; the count of the
-  //! levels read.
-  int SendMessages() const
+  const Item& anItem = Items[theItem];
+  Result& aResult = Results[theItem];
+  bool isOutOfMemory = false;
+  try
   {
-    int aNbLoads = 0;
-    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
-    {
-      const Result* aResult = Results[anItem].load();
-      if (aResult == nullptr)
-      {
-        continue;
-      }
-      aNbLoads += aResult->IsLoaded ? 1 : 0;
-      for (const auto& aMessage : aResult->Messages)
-      {
-        CadImport::SendMessage(aMessage.first, aMessage.second);
-      }
-    }
-    return aNbLoads;
+    loadItem(anItem, aStream, aResult);
   }
-
-  //! Gives each face made of a placeholder the mesh made for it.
-  void UpdateFaces(const NCollection_Sequence<TopoDS_Face>& theFaces) const
+  catch (const Standard_Failure& theFailure)
   {
-    std::vector<Handle(MeshData_Data)> aMeshes(Placeholders.size());
-    for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+    isOutOfMemory = CadImport::IsOutOfMemory(theFailure);
+    const Handle(JtFaceTriangulation)& aFirst = Placeholders[anItem.Placeholders.front()];
+    aResult.Messages.emplace_back(Context.myMessagePrefix + "the mesh of '" + aFirst->Name() + "' cannot be loaded ["
+                                    + theFailure.GetMessageString() + "]",
+                                  Message_Fail);
+  }
+  catch (const std::bad_alloc&)
+  {
+    isOutOfMemory = true;
+  }
+  if (isOutOfMemory)
+  {
+    IsOutOfMemory = true;
+    IsStopped = true;
+  }
+  ++NbDone;
+  ShowProgress(false);
+}
+
+void JtReaderContext::LoadJob::ShowProgress(bool theToWait)
+{
+  std::unique_lock<std::mutex> aLock(Mutex, std::defer_lock);
+  if (theToWait)
+  {
+    aLock.lock();
+  }
+  else if (!aLock.try_lock())
+  {
+    return;
+  }
+  for (; Scope != nullptr && NbShown < NbDone.load(); ++NbShown)
+  {
+    Scope->Next();
+  }
+}
+
+void JtReaderContext::LoadJob::loadItem(const Item& theItem, const Handle(JtStream)& theStream, Result& theResult) const
+{
+  const ReleaseOnExit aRelease{theItem.Property.get()};
+  const Handle(JtTriStripSet) aSet =
+    Context.loadLevel(Placeholders[theItem.Placeholders.front()], theStream, theResult.Messages);
+  if (aSet.IsNull())
+  {
+    return;
+  }
+  theResult.Meshes.resize(theItem.Placeholders.size());
+  std::map<std::pair<std::string, const JtMaterial*>, Handle(MeshData_Data)> aMeshes;
+  for (size_t k = 0; k < theItem.Placeholders.size(); ++k)
+  {
+    const Handle(JtFaceTriangulation)& aPlaceholder = Placeholders[theItem.Placeholders[k]];
+    const auto aKey = std::make_pair(std::string(aPlaceholder->Name().ToCString()), aPlaceholder->Material().get());
+    auto aMade = aMeshes.find(aKey);
+    if (aMade == aMeshes.end())
     {
-      const Result* aResult = Results[anItem].load();
-      for (size_t k = 0; aResult != nullptr && k < aResult->Meshes.size(); ++k)
+      const Handle(MeshData_Data) aMesh = Context.meshOfLevel(*aSet, aPlaceholder, theResult.Messages);
+      if (!aMesh.IsNull())
       {
-        aMeshes[Items[anItem].Placeholders[k]] = aResult->Meshes[k];
+        // The box walks all nodes: here, not on the thread that writes the assembly.
+        aMesh->SetPolyTriAsBoundingBox();
       }
+      aMade = aMeshes.emplace(aKey, aMesh).first;
     }
-    std::map<const Poly_Triangulation*, size_t> anIndexOf;
-    for (size_t anIndex = 0; anIndex < Placeholders.size(); ++anIndex)
+    theResult.Meshes[k] = aMade->second;
+  }
+}
+
+void JtReaderContext::LoadJob::SendMessages() const
+{
+  for (const Result& aResult : Results)
+  {
+    for (const auto& aMessage : aResult.Messages)
     {
-      anIndexOf.emplace(Placeholders[anIndex].get(), anIndex);
-    }
-    for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theFaces); aFaceIter.More(); aFaceIter.Next())
-    {
-      TopLoc_Location aLoc;
-      const auto aFound = anIndexOf.find(BRep_Tool::Triangulation(aFaceIter.Value(), aLoc).get());
-      if (aFound != anIndexOf.end() && !aMeshes[aFound->second].IsNull())
-      {
-        // The mesh's box is set already.
-        BRep_Builder().UpdateFace(aFaceIter.Value(), aMeshes[aFound->second]);
-      }
+      CadImport::SendMessage(aMessage.first, aMessage.second);
     }
   }
-};
+}
+
+void JtReaderContext::LoadJob::UpdateFaces(const NCollection_Sequence<TopoDS_Face>& theFaces) const
+{
+  std::vector<Handle(MeshData_Data)> aMeshes(Placeholders.size());
+  for (size_t anItem = 0; anItem < Items.size(); ++anItem)
+  {
+    const Result& aResult = Results[anItem];
+    for (size_t k = 0; k < aResult.Meshes.size(); ++k)
+    {
+      aMeshes[Items[anItem].Placeholders[k]] = aResult.Meshes[k];
+    }
+  }
+  std::map<const Poly_Triangulation*, size_t> anIndexOf;
+  for (size_t anIndex = 0; anIndex < Placeholders.size(); ++anIndex)
+  {
+    anIndexOf.emplace(Placeholders[anIndex].get(), anIndex);
+  }
+  for (NCollection_Sequence<TopoDS_Face>::Iterator aFaceIter(theFaces); aFaceIter.More(); aFaceIter.Next())
+  {
+    TopLoc_Location aLoc;
+    const auto aFound = anIndexOf.find(BRep_Tool::Triangulation(aFaceIter.Value(), aLoc).get());
+    if (aFound != anIndexOf.end() && !aMeshes[aFound->second].IsNull())
+    {
+      // The mesh's box is set already.
+      BRep_Builder().UpdateFace(aFaceIter.Value(), aMeshes[aFound->second]);
+    }
+  }
+}
 
 JtReaderContext::JtReaderContext(double theUnitScale)
 : myLod(0),
@@ -483,40 +353,53 @@ JtReaderContext::~JtReaderContext() = default;
 
 namespace
 {
-  //! Ends a shared loading job on every path out of the transfer: no item is
-  //! handed out any more, and a worker still in one ends it on its own, or
-  //! is waited for when its level cannot be loaded twice (its loading
-  //! changes the level itself).
-  template <class PoolJob> struct LeaveOnExit
+  //! Waits for a job open on the pool on every path out of the transfer, so
+  //! that no worker outlives it. A job left by an exception hands out no
+  //! more items, and what its workers raise adds nothing to that exception.
+  template <class PoolJob> class WaitOnExit
   {
-    ThreadPool& Pool;
-    std::shared_ptr<PoolJob> Job;
-    bool IsStarted;
-    bool IsWaited;
-
-    void Leave()
+  public:
+    WaitOnExit(ThreadPool& thePool, PoolJob& theJob, bool theIsOpen)
+    : myPool(thePool),
+      myJob(theJob),
+      myIsOpen(theIsOpen)
     {
-      if (IsStarted)
+    }
+
+    ~WaitOnExit()
+    {
+      if (myIsOpen)
       {
-        IsStarted = false;
-        Job->Stop();
-        if (!IsWaited)
-        {
-          Pool.Leave();
-          return;
-        }
+        myJob.Stop();
         try
         {
-          Pool.Wait();
+          myPool.Wait();
         }
         catch (...)
         {
-          // The read has failed already: a worker's fault adds nothing.
         }
       }
     }
 
-    ~LeaveOnExit() { Leave(); }
+    WaitOnExit(const WaitOnExit&) = delete;
+    WaitOnExit& operator=(const WaitOnExit&) = delete;
+
+    bool IsOpen() const { return myIsOpen; }
+
+    //! Waits for the workers and rethrows the first exception one raised.
+    void Wait()
+    {
+      if (myIsOpen)
+      {
+        myIsOpen = false;
+        myPool.Wait();
+      }
+    }
+
+  private:
+    ThreadPool& myPool;
+    PoolJob& myJob;
+    bool myIsOpen;
   };
 } // namespace
 
@@ -544,65 +427,35 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   const Message_ProgressRange anAssemblyRange = aScope.Next();
   Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
   aJob->Scope = &aLoadScope;
-  // Workers may outlive the scope: it is theirs to use only until here.
-  struct ScopeEnd
-  {
-    LoadJob& Job;
-    ~ScopeEnd()
-    {
-      Job.ShowProgress(true);
-      std::lock_guard<std::mutex> aLock(Job.Mutex);
-      Job.Scope = nullptr;
-    }
-  } aScopeEnd{*aJob};
   // The workers load the meshes while this thread writes the assembly;
   // then it loads what they have not taken. On one processor a worker
   // would only take turns with this thread.
   const bool isPooled =
-    myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_JT_PARALLEL_BYTES);
+    myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::Job<LoadJob> PoolJob;
-  const bool hasOnlyCopies = std::all_of(aJob->Items.begin(), aJob->Items.begin() + aNbEarly,
-                                         [](const LoadJob::Item& theItem) { return theItem.IsCopyable; });
-  LeaveOnExit<PoolJob> aLoading{aPool, isPooled ? std::make_shared<PoolJob>(aJob, 0, aNbEarly) : nullptr, false,
-                                !hasOnlyCopies};
+  const std::shared_ptr<PoolJob> aPoolJob = std::make_shared<PoolJob>(aJob, 0, aNbEarly);
   // Half as many workers as levels: each woken one costs this thread a
   // call to the system, and the largest levels go first anyway.
-  aLoading.IsStarted = isPooled && aPool.Open(aLoading.Job, std::max(1, aNbEarly / 2));
+  WaitOnExit<PoolJob> aLoading(aPool, *aPoolJob, isPooled && aPool.Open(aPoolJob, std::max(1, aNbEarly / 2)));
+  const bool isOpen = aLoading.IsOpen();
   const bool isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
   if (!isTransferred)
   {
     aJob->IsStopped = true;
   }
-  else if (aLoading.IsStarted)
+  else if (isOpen)
   {
-    aLoading.Job->Perform(aCaller);
-    aJob->AwaitLoading(size_t(aNbEarly));
-    // Levels still loading: a held-up worker is waited for only when the
-    // level cannot be loaded twice; the others are loaded here below.
-    bool isWaited = false;
-    for (int anItem = 0; anItem < aNbEarly && !isWaited; ++anItem)
-    {
-      isWaited = !aJob->IsPublished(size_t(anItem)) && !aJob->Items[size_t(anItem)].IsCopyable;
-    }
-    aLoading.IsStarted = false;
-    if (isWaited)
-    {
-      aPool.Wait();
-    }
-    else
-    {
-      aPool.Leave();
-    }
+    aPoolJob->Perform(aCaller);
   }
-  // Serial loading, the levels of held-up workers, and the levels that
-  // primitive sets share (the assembly has loaded and released those).
-  for (int anIndex = 0; isTransferred && anIndex < aNbItems; ++anIndex)
+  aLoading.Wait();
+  // The levels of a job that was not opened, and the levels that primitive
+  // sets share (the assembly has loaded and released those).
+  for (int anIndex = isOpen ? aNbEarly : 0; isTransferred && anIndex < aNbItems; ++anIndex)
   {
     aJob->Run(aCaller, aJob->Order[size_t(anIndex)]);
   }
-  aJob->IsLeft = true;
-  aLoading.Leave();
-  myNbLevelLoads = aJob->SendMessages();
+  aJob->ShowProgress(true);
+  aJob->SendMessages();
   if (!isTransferred)
   {
     return false;
@@ -667,23 +520,6 @@ Handle(JtTriStripSet) JtReaderContext::loadLevel(const Handle(JtFaceTriangulatio
     }
   }
   return Handle(JtTriStripSet)::DownCast(aProperty->Object());
-}
-
-JtReaderContext::MeshParams JtReaderContext::meshParams() const
-{
-  MeshParams aParams;
-  aParams.UnitScale = myUnitScale;
-  aParams.SmoothAngle = mySmoothAngle;
-  aParams.MemoryBudget = myMemoryBudget;
-  aParams.MessagePrefix = myMessagePrefix;
-  return aParams;
-}
-
-Handle(MeshData_Data) JtReaderContext::meshOfLevel(const JtTriStripSet& theSet,
-                                                   const Handle(JtFaceTriangulation)& theTriangulation,
-                                                   MessageList& theMessages) const
-{
-  return MeshOfLevel(theSet, theTriangulation, meshParams(), theMessages);
 }
 
 Handle(MeshData_Data) JtReaderContext::LoadFaceMesh(const Handle(JtFaceTriangulation)& theTriangulation,

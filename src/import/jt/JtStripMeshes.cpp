@@ -123,21 +123,21 @@ namespace
   }
 } // namespace
 
-Handle(MeshData_Data) JtReaderContext::MeshOfLevel(const JtTriStripSet& theSet,
+Handle(MeshData_Data) JtReaderContext::meshOfLevel(const JtTriStripSet& theSet,
                                                    const Handle(JtFaceTriangulation)& theTriangulation,
-                                                   const MeshParams& theParams, MessageList& theMessages)
+                                                   MessageList& theMessages) const
 {
   int aNbDropped = 0;
   const Handle(MeshData_Data) aMesh =
-    theParams.SmoothAngle == MeshData_MergeSmoothAngle_0
-      ? MeshFromTriStrips(theSet, theParams.UnitScale, theTriangulation->Name(), theParams.MemoryBudget, theMessages,
-                          aNbDropped, theParams.MessagePrefix)
-      : MeshFromTriStripsMerged(theSet, theParams.UnitScale, theParams.SmoothAngle, theTriangulation->Name(),
-                                theParams.MemoryBudget, theMessages, aNbDropped, theParams.MessagePrefix);
+    mySmoothAngle == MeshData_MergeSmoothAngle_0
+      ? MeshFromTriStrips(theSet, myUnitScale, theTriangulation->Name(), myMemoryBudget, theMessages, aNbDropped,
+                          myMessagePrefix)
+      : MeshFromTriStripsMerged(theSet, myUnitScale, mySmoothAngle, theTriangulation->Name(), myMemoryBudget,
+                                theMessages, aNbDropped, myMessagePrefix);
   if (aNbDropped > 0)
   {
-    theMessages.emplace_back(theParams.MessagePrefix + toText(aNbDropped)
-                               + " triangles with invalid nodes are skipped in '" + theTriangulation->Name() + "'.",
+    theMessages.emplace_back(myMessagePrefix + toText(aNbDropped) + " triangles with invalid nodes are skipped in '"
+                               + theTriangulation->Name() + "'.",
                              Message_Warning);
   }
   if (aMesh.IsNull())
