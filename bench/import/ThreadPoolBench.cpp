@@ -14,7 +14,6 @@
 
 #include <atomic>
 #include <cmath>
-#include <memory>
 #include <vector>
 
 namespace
@@ -67,11 +66,11 @@ namespace
   }
 
   //! Runs the items of theFunctor as the JT reader runs its jobs.
-  template <class Functor> void runJob(ThreadPool& thePool, const std::shared_ptr<Functor>& theFunctor, int theNbItems)
+  template <class Functor> void runJob(ThreadPool& thePool, Functor& theFunctor, int theNbItems)
   {
-    const auto aJob = std::make_shared<ThreadPool::Job<Functor>>(theFunctor, 0, theNbItems);
+    ThreadPool::Job<Functor> aJob(theFunctor, 0, theNbItems);
     const bool isOpen = thePool.Open(aJob);
-    aJob->Perform(thePool.NbWorkers());
+    aJob.Perform(thePool.NbWorkers());
     if (isOpen)
     {
       thePool.Wait();
@@ -85,8 +84,8 @@ namespace
     for (auto _ : theState)
     {
       std::vector<Handle(MeshData_Data)> aMeshes(static_cast<size_t>(aNbItems));
-      const auto aFunctor = [&aMeshes](int, int theItem) { fillMesh(theItem, aMeshes); };
-      runJob(aPool, std::make_shared<decltype(aFunctor)>(aFunctor), aNbItems);
+      auto aFunctor = [&aMeshes](int, int theItem) { fillMesh(theItem, aMeshes); };
+      runJob(aPool, aFunctor, aNbItems);
       benchmark::DoNotOptimize(aMeshes.data());
     }
   }
@@ -109,10 +108,10 @@ namespace
   void BM_PoolEmptyJob(benchmark::State& theState)
   {
     ThreadPool aPool;
-    const auto aFunctor = [](int, int) {};
+    auto aFunctor = [](int, int) {};
     for (auto _ : theState)
     {
-      runJob(aPool, std::make_shared<decltype(aFunctor)>(aFunctor), 0);
+      runJob(aPool, aFunctor, 0);
     }
   }
 } // namespace

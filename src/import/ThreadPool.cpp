@@ -71,7 +71,6 @@ struct ThreadPool::State
     State* Owner = nullptr;
     int Index = 0;
     bool IsRunning = false;
-    bool IsWaiting = false; //!< waits for a job, under Mutex
   };
 
   explicit State(int theNbWorkers)
@@ -140,13 +139,13 @@ struct ThreadPool::State
   //! Per worker: a job was opened for it, or the pool ends. One each, so
   //! that waking several workers never waits on a sleeper still waking.
   std::unique_ptr<std::condition_variable[]> Wakes;
-  std::condition_variable Idle;      //!< a worker left the job
-  std::shared_ptr<JobInterface> Job; //!< the job open to workers; null when none or closed
-  bool IsBusy = false;               //!< a job was opened and is neither waited for nor left
-  uint64_t JobSerial = 0;            //!< counts opened jobs, so that a worker takes each once
-  int NbInJob = 0;                   //!< workers running the job (not a left one)
-  int NbAdmitted = 0;                //!< workers that took the job
-  int MaxAdmitted = 0;               //!< how many may take it
+  std::condition_variable Idle; //!< a worker left the job
+  JobInterface* Job = nullptr;  //!< the job open to workers; null when none or closed
+  bool IsBusy = false;          //!< a job was opened and is not waited for
+  uint64_t JobSerial = 0;       //!< counts opened jobs, so that a worker takes each once
+  int NbInJob = 0;              //!< workers running the job
+  int NbAdmitted = 0;           //!< workers that took the job
+  int MaxAdmitted = 0;          //!< how many may take it
   bool ToEnd = false;
   std::exception_ptr FirstError;
 };
@@ -163,16 +162,15 @@ void ThreadPool::State::workerLoop(Worker& theWorker)
   std::condition_variable& aWake = Wakes[size_t(theWorker.Index)];
   for (;;)
   {
-    theWorker.IsWaiting = true;
-    aWake.wait(aLock, [&]() { return ToEnd || (Job && JobSerial != aLastSerial && NbAdmitted < MaxAdmitted); });
-    theWorker.IsWaiting = false;
+    aWake.wait(aLock,
+               [&]() { return ToEnd || (Job != nullptr && JobSerial != aLastSerial && NbAdmitted < MaxAdmitted); });
     if (ToEnd)
     {
       return;
     }
     aLastSerial = JobSerial;
     ++NbAdmitted;
-    std::shared_ptr<JobInterface> aJob = Job;
+    JobInterface* aJob = Job;
     ++NbInJob;
     aLock.unlock();
 
@@ -181,20 +179,14 @@ void ThreadPool::State::workerLoop(Worker& theWorker)
     OSD::SetThreadLocalSignal(OSD::SignalMode(), false);
     std::exception_ptr anError;
     runGuarded(*aJob, theWorker.Index, anError);
-    // A left job may end here, with its last holder: not under the lock.
-    aJob.reset();
 
     aLock.lock();
-    // Of a job that was left meanwhile, nobody counts this worker.
-    if (IsBusy && JobSerial == aLastSerial)
+    if (anError && !FirstError)
     {
-      if (anError && !FirstError)
-      {
-        FirstError = anError;
-      }
-      --NbInJob;
-      Idle.notify_all();
+      FirstError = anError;
     }
+    --NbInJob;
+    Idle.notify_all();
   }
 }
 
@@ -236,9 +228,9 @@ ThreadPool& ThreadPool::Shared()
   return *aPool;
 }
 
-bool ThreadPool::Open(const std::shared_ptr<JobInterface>& theJob, int theMaxWorkers)
+bool ThreadPool::Open(JobInterface& theJob, int theMaxWorkers)
 {
-  if (!theJob || !isOwnProcess())
+  if (!isOwnProcess())
   {
     return false;
   }
@@ -254,20 +246,20 @@ bool ThreadPool::Open(const std::shared_ptr<JobInterface>& theJob, int theMaxWor
     return false;
   }
   aState.IsBusy = true;
-  aState.Job = theJob;
+  aState.Job = &theJob;
   ++aState.JobSerial;
   aState.NbInJob = 0;
   aState.NbAdmitted = 0;
   aState.MaxAdmitted = std::max(1, std::min(theMaxWorkers, aNbRunning));
   aState.FirstError = nullptr;
   // Every wake-up costs this thread a call to the system: only as many
-  // waiting workers as the job admits are woken (one still in a left job
-  // takes this one when it comes back).
+  // running workers as the job admits are woken. Each waits for a job by
+  // now, or is starting and looks for one before it waits.
   std::vector<int> aToWake;
   aToWake.reserve(size_t(aState.MaxAdmitted));
   for (int anIndex = 0; anIndex < aState.Workers.Size() && int(aToWake.size()) < aState.MaxAdmitted; ++anIndex)
   {
-    if (aState.Workers.Value(anIndex).IsWaiting)
+    if (aState.Workers.Value(anIndex).IsRunning)
     {
       aToWake.push_back(anIndex);
     }
@@ -283,31 +275,16 @@ bool ThreadPool::Open(const std::shared_ptr<JobInterface>& theJob, int theMaxWor
 void ThreadPool::Wait()
 {
   State& aState = *myState;
-  std::shared_ptr<JobInterface> aJob;
   std::exception_ptr anError;
   {
     std::unique_lock<std::mutex> aLock(aState.Mutex);
-    std::swap(aJob, aState.Job);
+    aState.Job = nullptr;
     aState.Idle.wait(aLock, [&aState]() { return aState.NbInJob == 0; });
     aState.IsBusy = false;
     std::swap(anError, aState.FirstError);
   }
-  // The job may end here, with its last holder: not under the lock.
-  aJob.reset();
   if (anError)
   {
     std::rethrow_exception(anError);
   }
-}
-
-void ThreadPool::Leave()
-{
-  State& aState = *myState;
-  std::shared_ptr<JobInterface> aJob;
-  std::lock_guard<std::mutex> aLock(aState.Mutex);
-  // Workers still in the job hold it; they count for no job any more.
-  std::swap(aJob, aState.Job);
-  aState.IsBusy = false;
-  aState.NbInJob = 0;
-  aState.FirstError = nullptr;
 }

@@ -10,8 +10,7 @@
 
 //! Lasting worker threads for the JT reader's jobs. A job is a range of
 //! items that the thread which opened it and the workers it admits take one
-//! at a time; the workers hold the job while they run it, so that the opener
-//! may leave it before they are done.
+//! at a time; the opener waits for the workers before the job ends.
 //!
 //! The threads start with the first job and wait for the next one until the
 //! pool ends: a job costs a wake-up, not a thread start (which, with the
@@ -27,17 +26,18 @@ public:
   class JobInterface
   {
   public:
-    virtual ~JobInterface() = default;
     virtual void Perform(int theWorkerIndex) = 0;
+
+  protected:
+    ~JobInterface() = default;
   };
 
   //! Hands out the items of [first, end) of a functor, one at a time in
-  //! increasing order: functor(workerIndex, item). The job owns the functor,
-  //! so that it lives as long as a worker still runs an item.
+  //! increasing order: functor(workerIndex, item).
   template <typename Functor> class Job final : public JobInterface
   {
   public:
-    Job(const std::shared_ptr<Functor>& theFunctor, int theFirst, int theEnd)
+    Job(Functor& theFunctor, int theFirst, int theEnd)
     : myFunctor(theFunctor),
       myNext(theFirst),
       myEnd(theEnd)
@@ -56,7 +56,7 @@ public:
         {
           return;
         }
-        (*myFunctor)(theWorkerIndex, int(anIndex));
+        myFunctor(theWorkerIndex, int(anIndex));
       }
     }
 
@@ -64,7 +64,7 @@ public:
     void Stop() { myIsStopped = true; }
 
   private:
-    std::shared_ptr<Functor> myFunctor;
+    Functor& myFunctor;
     std::atomic<int64_t> myNext;
     int64_t myEnd;
     std::atomic<bool> myIsStopped{false};
@@ -72,7 +72,7 @@ public:
 
   //! nbThreads <= 0 means one worker per processor the process may run on.
   explicit ThreadPool(int theNbThreads = -1);
-  //! Ends the workers (each after the item it runs); no job may be open.
+  //! Ends the workers; no job may be open.
   ~ThreadPool();
 
   ThreadPool(const ThreadPool&) = delete;
@@ -88,17 +88,12 @@ public:
   //! Opens theJob to at most theMaxWorkers workers and returns; the caller
   //! runs items too, as worker NbWorkers(). False, with nothing opened, when
   //! a job is open already, no worker thread runs, or the pool belongs to
-  //! another process. Every opened job is closed by Wait or Leave.
-  bool Open(const std::shared_ptr<JobInterface>& theJob, int theMaxWorkers = INT_MAX);
+  //! another process. Every opened job is closed by Wait, before it ends.
+  bool Open(JobInterface& theJob, int theMaxWorkers = INT_MAX);
 
   //! Closes the open job to workers that have not come to it yet, waits for
   //! the items the others run, and rethrows the first exception one raised.
   void Wait();
-
-  //! Closes the open job to workers that have not come to it yet and returns
-  //! at once: items under way end on their own, nothing waits for them and
-  //! nothing of theirs is rethrown, which the job must expect.
-  void Leave();
 
 private:
   //! The threads, their lock and the open job.

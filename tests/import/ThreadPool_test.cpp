@@ -58,12 +58,11 @@ namespace
   //! calling thread too, then the workers waited for. False when the pool
   //! did not open the job (the calling thread ran every item).
   template <class Functor>
-  bool runJob(ThreadPool& thePool, const std::shared_ptr<Functor>& theFunctor, int theFirst, int theEnd,
-              int theMaxWorkers = INT_MAX)
+  bool runJob(ThreadPool& thePool, Functor& theFunctor, int theFirst, int theEnd, int theMaxWorkers = INT_MAX)
   {
-    const auto aJob = std::make_shared<ThreadPool::Job<Functor>>(theFunctor, theFirst, theEnd);
+    ThreadPool::Job<Functor> aJob(theFunctor, theFirst, theEnd);
     const bool isOpen = thePool.Open(aJob, theMaxWorkers);
-    aJob->Perform(thePool.NbWorkers());
+    aJob.Perform(thePool.NbWorkers());
     if (isOpen)
     {
       thePool.Wait();
@@ -81,14 +80,11 @@ namespace
     return theCondition();
   }
 
-  //! Holds every item it is given until released; says when it is destroyed.
+  //! Holds every item it is given until released.
   struct Gate
   {
     std::atomic<int> NbEntered{0};
     std::atomic<bool> IsReleased{false};
-    std::shared_ptr<std::atomic<bool>> IsDestroyed = std::make_shared<std::atomic<bool>>(false);
-
-    ~Gate() { IsDestroyed->store(true); }
 
     void operator()(int, int)
     {
@@ -144,15 +140,15 @@ TEST(ThreadPool, EveryItemOfTheRangeRunsOnce)
   for (const auto& aRange : aRanges)
   {
     SCOPED_TRACE(std::to_string(aRange.First) + ".." + std::to_string(aRange.End));
-    const auto aRec = std::make_shared<Recorder>();
+    Recorder aRec;
     EXPECT_TRUE(runJob(aPool, aRec, aRange.First, aRange.End));
-    EXPECT_TRUE(aRec->IsEachOnce(aRange.First, aRange.End));
-    for (const auto& aWorker : aRec->WorkerOfItem)
+    EXPECT_TRUE(aRec.IsEachOnce(aRange.First, aRange.End));
+    for (const auto& aWorker : aRec.WorkerOfItem)
     {
       ASSERT_GE(aWorker.second, 0);
       ASSERT_LE(aWorker.second, 4);
       // The caller's index is the calling thread's only.
-      EXPECT_EQ(aWorker.second == 4, aRec->ThreadOfItem[aWorker.first] == std::this_thread::get_id());
+      EXPECT_EQ(aWorker.second == 4, aRec.ThreadOfItem[aWorker.first] == std::this_thread::get_id());
     }
   }
 }
@@ -171,14 +167,14 @@ TEST(ThreadPool, WorkerThreadsServeJobAfterJob)
       Threads.insert(kernelThreadId());
     }
   };
-  const auto aSlow = std::make_shared<Slow>();
+  Slow aSlow;
   for (int aRound = 0; aRound < 6; ++aRound)
   {
     EXPECT_TRUE(runJob(aPool, aSlow, 0, 30));
   }
   // Three workers and the calling thread, whatever the number of jobs.
-  EXPECT_LE(aSlow->Threads.size(), 4u);
-  EXPECT_TRUE(aSlow->Threads.count(kernelThreadId()));
+  EXPECT_LE(aSlow.Threads.size(), 4u);
+  EXPECT_TRUE(aSlow.Threads.count(kernelThreadId()));
 }
 
 // An exception on a worker reaches the thread that waits for the job, not
@@ -203,12 +199,12 @@ TEST(ThreadPool, AWorkerExceptionIsRethrownByWait)
   for (size_t aCase = 0; aCase < 2; ++aCase)
   {
     SCOPED_TRACE(aCase);
-    const auto aFunctor = std::make_shared<Throwing>();
-    aFunctor->Throw = aThrows[aCase];
-    const auto aJob = std::make_shared<ThreadPool::Job<Throwing>>(aFunctor, 0, 100);
+    Throwing aFunctor;
+    aFunctor.Throw = aThrows[aCase];
+    ThreadPool::Job<Throwing> aJob(aFunctor, 0, 100);
     ASSERT_TRUE(aPool.Open(aJob));
-    ASSERT_TRUE(waitFor([&]() { return aFunctor->IsThrown.load(); }));
-    aJob->Perform(aPool.NbWorkers());
+    ASSERT_TRUE(waitFor([&]() { return aFunctor.IsThrown.load(); }));
+    aJob.Perform(aPool.NbWorkers());
     if (aCase == 0)
     {
       EXPECT_THROW(aPool.Wait(), Standard_OutOfRange);
@@ -217,32 +213,32 @@ TEST(ThreadPool, AWorkerExceptionIsRethrownByWait)
     {
       EXPECT_THROW(aPool.Wait(), std::runtime_error);
     }
-    const auto aRec = std::make_shared<Recorder>();
+    Recorder aRec;
     EXPECT_TRUE(runJob(aPool, aRec, 0, 30));
-    EXPECT_TRUE(aRec->IsEachOnce(0, 30));
+    EXPECT_TRUE(aRec.IsEachOnce(0, 30));
   }
 }
 
 // One job at a time: a second one, from another thread or from an item of
 // the first, is refused and runs on its caller alone; once the first is
-// waited for or left, the pool opens the next.
+// waited for, the pool opens the next.
 TEST(ThreadPool, ABusyPoolRefusesASecondJob)
 {
   ThreadPool aPool(3);
-  const auto aGate = std::make_shared<Gate>();
-  const auto aFirst = std::make_shared<ThreadPool::Job<Gate>>(aGate, 0, 1);
+  Gate aGate;
+  ThreadPool::Job<Gate> aFirst(aGate, 0, 1);
   ASSERT_TRUE(aPool.Open(aFirst));
-  ASSERT_TRUE(waitFor([&]() { return aGate->NbEntered.load() == 1; }));
-  const auto aRec = std::make_shared<Recorder>();
+  ASSERT_TRUE(waitFor([&]() { return aGate.NbEntered.load() == 1; }));
+  Recorder aRec;
   EXPECT_FALSE(runJob(aPool, aRec, 0, 20));
-  EXPECT_TRUE(aRec->IsEachOnce(0, 20));
+  EXPECT_TRUE(aRec.IsEachOnce(0, 20));
   std::set<std::thread::id> aThreads;
-  for (const auto& anItem : aRec->ThreadOfItem)
+  for (const auto& anItem : aRec.ThreadOfItem)
   {
     aThreads.insert(anItem.second);
   }
   EXPECT_EQ(aThreads, std::set<std::thread::id>{std::this_thread::get_id()});
-  aGate->IsReleased = true;
+  aGate.IsReleased = true;
   aPool.Wait();
 
   // From inside an item of an open job.
@@ -252,53 +248,15 @@ TEST(ThreadPool, ABusyPoolRefusesASecondJob)
     std::atomic<int> NbRefused{0};
     void operator()(int, int)
     {
-      const auto anInner = std::make_shared<ThreadPool::Job<Recorder>>(std::make_shared<Recorder>(), 0, 1);
+      Recorder aRec;
+      ThreadPool::Job<Recorder> anInner(aRec, 0, 1);
       NbRefused += Pool->Open(anInner) ? 0 : 1;
     }
   };
-  const auto aNested = std::make_shared<Nested>();
-  aNested->Pool = &aPool;
+  Nested aNested;
+  aNested.Pool = &aPool;
   EXPECT_TRUE(runJob(aPool, aNested, 0, 4));
-  EXPECT_EQ(aNested->NbRefused.load(), 4);
-}
-
-TEST(ThreadPool, ALeftJobLivesUntilTheWorkerInItEnds)
-{
-  ThreadPool aPool(2);
-  std::shared_ptr<Gate> aGate = std::make_shared<Gate>();
-  const std::shared_ptr<std::atomic<bool>> isDestroyed = aGate->IsDestroyed;
-  std::shared_ptr<ThreadPool::Job<Gate>> aJob = std::make_shared<ThreadPool::Job<Gate>>(aGate, 0, 1);
-  ASSERT_TRUE(aPool.Open(aJob));
-  ASSERT_TRUE(waitFor([&]() { return aGate->NbEntered.load() == 1; }));
-  // Left without waiting: the pool takes the next job with the other worker.
-  aPool.Leave();
-  const auto aRec = std::make_shared<Recorder>();
-  EXPECT_TRUE(runJob(aPool, aRec, 0, 20));
-  EXPECT_TRUE(aRec->IsEachOnce(0, 20));
-  // The job lives on in the worker that runs it, and ends with it.
-  Gate* aRunning = aGate.get();
-  aGate.reset();
-  aJob.reset();
-  EXPECT_FALSE(isDestroyed->load());
-  aRunning->IsReleased = true;
-  EXPECT_TRUE(waitFor([&]() { return isDestroyed->load(); }));
-}
-
-// Only waiting workers are woken for a job: one still in a left job must
-// take the next job when it comes back, or that job waits for ever.
-TEST(ThreadPool, WorkersInALeftJobTakeTheNextJobWhenTheyComeBack)
-{
-  ThreadPool aPool(2);
-  const std::shared_ptr<Gate> aGate = std::make_shared<Gate>();
-  ASSERT_TRUE(aPool.Open(std::make_shared<ThreadPool::Job<Gate>>(aGate, 0, 2)));
-  ASSERT_TRUE(waitFor([&]() { return aGate->NbEntered.load() == 2; }));
-  aPool.Leave();
-
-  const std::shared_ptr<Recorder> aRec = std::make_shared<Recorder>();
-  ASSERT_TRUE(aPool.Open(std::make_shared<ThreadPool::Job<Recorder>>(aRec, 0, 2)));
-  aGate->IsReleased = true;
-  EXPECT_TRUE(waitFor([&]() { return aRec->IsEachOnce(0, 2); }));
-  aPool.Wait();
+  EXPECT_EQ(aNested.NbRefused.load(), 4);
 }
 
 TEST(ThreadPool, AJobAdmitsAtMostTheWorkersItAsksFor)
@@ -316,11 +274,11 @@ TEST(ThreadPool, AJobAdmitsAtMostTheWorkersItAsksFor)
   for (const int aMax : {1, 2, 4})
   {
     SCOPED_TRACE(aMax);
-    const std::shared_ptr<Slow> aSlow = std::make_shared<Slow>();
+    Slow aSlow;
     EXPECT_TRUE(runJob(aPool, aSlow, 0, 60, aMax));
-    EXPECT_TRUE(aSlow->Rec.IsEachOnce(0, 60));
+    EXPECT_TRUE(aSlow.Rec.IsEachOnce(0, 60));
     std::set<int> aWorkers;
-    for (const auto& anItem : aSlow->Rec.WorkerOfItem)
+    for (const auto& anItem : aSlow.Rec.WorkerOfItem)
     {
       aWorkers.insert(anItem.second);
     }
@@ -370,8 +328,9 @@ TEST(ThreadPool, AForkedChildRunsJobsOnAPoolOfItsOwn)
   ThreadPool aPool(2);
   ThreadPool* aParentShared = &ThreadPool::Shared();
   // Both pools' workers wait for the next job once the job is waited for.
-  ASSERT_TRUE(runJob(aPool, std::make_shared<Recorder>(), 0, 8));
-  ASSERT_TRUE(runJob(*aParentShared, std::make_shared<Recorder>(), 0, 8));
+  Recorder aWarm, aSharedWarm;
+  ASSERT_TRUE(runJob(aPool, aWarm, 0, 8));
+  ASSERT_TRUE(runJob(*aParentShared, aSharedWarm, 0, 8));
   //! Items that wait until two threads are in the job at once.
   struct Pair
   {
@@ -387,8 +346,8 @@ TEST(ThreadPool, AForkedChildRunsJobsOnAPoolOfItsOwn)
   {
     // A pool that hangs ends the child here.
     ::alarm(unsigned(std::max(1, TestWaits::Ms(10000) / 1000)));
-    const auto aRec = std::make_shared<Recorder>();
-    if (runJob(aPool, aRec, 0, 8) || !aRec->IsEachOnce(0, 8))
+    Recorder aRec;
+    if (runJob(aPool, aRec, 0, 8) || !aRec.IsEachOnce(0, 8))
     {
       std::_Exit(1);
     }
@@ -399,8 +358,8 @@ TEST(ThreadPool, AForkedChildRunsJobsOnAPoolOfItsOwn)
     }
     for (int aJob = 0; aJob < 20; ++aJob)
     {
-      const auto aPair = std::make_shared<Pair>();
-      if (!runJob(aShared, aPair, 0, 2) || !aPair->IsPaired.load())
+      Pair aPair;
+      if (!runJob(aShared, aPair, 0, 2) || !aPair.IsPaired.load())
       {
         std::_Exit(3);
       }

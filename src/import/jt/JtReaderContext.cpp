@@ -421,55 +421,55 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   ThreadPool& aPool = ThreadPool::Shared();
   const int aCaller = aPool.NbWorkers();
   // The calling thread reads through a stream of its own, after the workers'.
-  const std::shared_ptr<LoadJob> aJob = std::make_shared<LoadJob>(*this, aPool.NbWorkers() + 1);
-  const int aNbItems = int(std::min<size_t>(aJob->Items.size(), INT_MAX));
-  const int aNbEarly = int(std::min<size_t>(aJob->NbEarly, INT_MAX));
+  LoadJob aJob(*this, aPool.NbWorkers() + 1);
+  const int aNbItems = int(std::min<size_t>(aJob.Items.size(), INT_MAX));
+  const int aNbEarly = int(std::min<size_t>(aJob.NbEarly, INT_MAX));
   const Message_ProgressRange anAssemblyRange = aScope.Next();
   Message_ProgressScope aLoadScope(aScope.Next(), "Loading JT triangulation", std::max(aNbItems, 1));
-  aJob->Scope = &aLoadScope;
+  aJob.Scope = &aLoadScope;
   // The workers load the meshes while this thread writes the assembly;
   // then it loads what they have not taken. On one processor a worker
   // would only take turns with this thread.
   const bool isPooled =
-    myToParallel && aPool.NbWorkers() >= 2 && (aJob->EarlyBytes < 0 || aJob->EarlyBytes >= THE_PARALLEL_BYTES);
+    myToParallel && aPool.NbWorkers() >= 2 && (aJob.EarlyBytes < 0 || aJob.EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::Job<LoadJob> PoolJob;
-  const std::shared_ptr<PoolJob> aPoolJob = std::make_shared<PoolJob>(aJob, 0, aNbEarly);
+  PoolJob aPoolJob(aJob, 0, aNbEarly);
   // Half as many workers as levels: each woken one costs this thread a
   // call to the system, and the largest levels go first anyway.
-  WaitOnExit<PoolJob> aLoading(aPool, *aPoolJob, isPooled && aPool.Open(aPoolJob, std::max(1, aNbEarly / 2)));
+  WaitOnExit<PoolJob> aLoading(aPool, aPoolJob, isPooled && aPool.Open(aPoolJob, std::max(1, aNbEarly / 2)));
   const bool isOpen = aLoading.IsOpen();
   const bool isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
   if (!isTransferred)
   {
-    aJob->IsStopped = true;
+    aJob.IsStopped = true;
   }
   else if (isOpen)
   {
-    aPoolJob->Perform(aCaller);
+    aPoolJob.Perform(aCaller);
   }
   aLoading.Wait();
   // The levels of a job that was not opened, and the levels that primitive
   // sets share (the assembly has loaded and released those).
   for (int anIndex = isOpen ? aNbEarly : 0; isTransferred && anIndex < aNbItems; ++anIndex)
   {
-    aJob->Run(aCaller, aJob->Order[size_t(anIndex)]);
+    aJob.Run(aCaller, aJob.Order[size_t(anIndex)]);
   }
-  aJob->ShowProgress(true);
-  aJob->SendMessages();
+  aJob.ShowProgress(true);
+  aJob.SendMessages();
   if (!isTransferred)
   {
     return false;
   }
-  if (aJob->IsOutOfMemory.load())
+  if (aJob.IsOutOfMemory.load())
   {
     CadImport::SendReadFailure(myMessagePrefix + "a mesh cannot be allocated", myPath, true);
     return false;
   }
-  if (aJob->IsStopped.load() || aLoadScope.UserBreak())
+  if (aJob.IsStopped.load() || aLoadScope.UserBreak())
   {
     return false;
   }
-  aJob->UpdateFaces(myFaces);
+  aJob.UpdateFaces(myFaces);
   // The counts the scene graph states may understate its meshes: the
   // budget is checked again on what was loaded.
   const JtPlacedTotals aPlaced = PlacedTotals();
