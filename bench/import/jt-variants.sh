@@ -56,7 +56,8 @@ names=()
 bins=()
 for arg in "$@"; do
   names+=("${arg%%=*}")
-  bins+=("${arg#*=}")
+  # A path as given, so that taskset runs that file and not one on PATH.
+  bins+=("$(realpath -m "${arg#*=}")")
   if [ $summary_only -eq 0 ] && [ ! -x "${arg#*=}" ]; then
     echo "not an executable: ${arg#*=}" >&2
     exit 1
