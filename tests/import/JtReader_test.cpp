@@ -1,5 +1,6 @@
 #include "import/jt/JtReader.h"
 
+#include "common/TestWaits.h"
 #include "import/ThreadPool.h"
 #include "import/jt/JtReaderContext.h"
 #include "import/support/ImportTestSupport.h"
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -25,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -471,6 +475,117 @@ TEST(JtReaderJob, ThePoolLoadsLargeModelsAndTheCallingThreadSmallOnes)
       EXPECT_GT(aNbByWorkers, 0u);
     }
   }
+}
+
+namespace
+{
+  //! Orders a worker's level against the calling thread's primitive set.
+  struct Handshake
+  {
+    std::thread::id Caller = std::this_thread::get_id();
+    std::atomic<bool> IsWorkerIn{false};
+    std::atomic<bool> IsWorkerOut{false};
+    std::atomic<bool> IsCaught{false};
+
+    //! Waits for theFlag, at most theMs.
+    static bool Await(const std::atomic<bool>& theFlag, int theMs)
+    {
+      const auto aDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(theMs);
+      while (!theFlag.load() && std::chrono::steady_clock::now() < aDeadline)
+      {
+        std::this_thread::yield();
+      }
+      return theFlag.load();
+    }
+  };
+
+  //! A level that a worker holds until the calling thread's exception has
+  //! been caught, or for a bounded while.
+  class WorkerLevel : public JtLateLoaded
+  {
+  public:
+    explicit WorkerLevel(Handshake& theShake)
+    : myShake(theShake)
+    {
+    }
+
+    bool Load(const Handle(JtStream)&) override
+    {
+      if (std::this_thread::get_id() != myShake.Caller)
+      {
+        myShake.IsWorkerIn = true;
+        Handshake::Await(myShake.IsCaught, TestWaits::Ms(200));
+        myShake.IsWorkerOut = true;
+      }
+      myObject = MakeStrip(2);
+      return true;
+    }
+
+  private:
+    Handshake& myShake;
+  };
+
+  //! A primitive set whose loading, on the thread that writes the assembly,
+  //! throws once a worker holds the level.
+  class ThrowingPrimitives : public JtLateLoaded
+  {
+  public:
+    explicit ThrowingPrimitives(Handshake& theShake)
+    : myShake(theShake)
+    {
+    }
+
+    bool Load(const Handle(JtStream)&) override
+    {
+      Handshake::Await(myShake.IsWorkerIn, TestWaits::Ms(5000));
+      throw std::runtime_error("the primitive set is unreadable");
+    }
+
+  private:
+    Handshake& myShake;
+  };
+} // namespace
+
+// An exception on the thread that writes the assembly leaves the transfer
+// only once the workers are out of the loading job, whose levels and
+// streams the transfer owns.
+TEST(JtReaderJob, AnExceptionOfTheTransferWaitsForTheWorkers)
+{
+  if (ThreadPool::Shared().NbWorkers() < 2)
+  {
+    GTEST_SKIP() << "no worker besides the calling thread";
+  }
+  Handshake aShake;
+  const Handle(FakeModel) aModel = new FakeModel();
+  aModel->NbLods = 1;
+  const Handle(JtModelNode) aRoot = new JtModelNode();
+  aRoot->Name = "root";
+  const Handle(JtShapeNode) aLevel = new JtShapeNode();
+  aLevel->ChangeLateLoads().push_back(new WorkerLevel(aShake));
+  const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
+  aFace->SetName("held");
+  aFace->ChangeLods().push_back(aLevel);
+  aRoot->Faces.push_back(aFace);
+  const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
+  aSet->ChangeLateLoads().push_back(new ThrowingPrimitives(aShake));
+  aRoot->PrimitiveSets.push_back(aSet);
+  aModel->Roots.push_back(aRoot);
+
+  bool isCaught = false;
+  bool wasWorkerOut = false;
+  try
+  {
+    transfer(aModel);
+  }
+  catch (const std::runtime_error&)
+  {
+    isCaught = true;
+    wasWorkerOut = aShake.IsWorkerOut.load();
+  }
+  aShake.IsCaught = true;
+  ASSERT_TRUE(isCaught);
+  ASSERT_TRUE(aShake.IsWorkerIn.load());
+  EXPECT_TRUE(wasWorkerOut);
 }
 
 TEST(JtReaderJob, SharedPartIsOnePartLoadedOnce)

@@ -6,6 +6,7 @@
 #include "import/jt/JtLoadJob.h"
 
 #include <Message_ProgressScope.hxx>
+#include <Standard_ErrorHandler.hxx>
 
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,16 @@ namespace
     PoolJob& myJob;
     bool myIsOpen;
   };
+
+  //! Runs this thread's part while workers load, with a fault turned into
+  //! an exception thrown from here: it unwinds through the frame that waits
+  //! for the workers instead of long-jumping past it to an outer guard.
+  //! Only theCall's own frames are skipped, as under any guard.
+  template <class Call> void guardedWhileLoading(const Call& theCall)
+  {
+    OCC_CATCH_SIGNALS
+    theCall();
+  }
 } // namespace
 
 bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Message_ProgressRange& theRange)
@@ -122,15 +133,20 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   // call to the system, and the largest levels go first anyway.
   WaitOnExit<PoolJob> aLoading(aPool, aPoolJob, isPooled && aPool.Open(aPoolJob, std::max(1, aNbEarly / 2)));
   const bool isOpen = aLoading.IsOpen();
-  const bool isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
-  if (!isTransferred)
-  {
-    aJob.IsStopped = true;
-  }
-  else if (isOpen)
-  {
-    aPoolJob.Perform(aCaller);
-  }
+  bool isTransferred = false;
+  guardedWhileLoading(
+    [&]()
+    {
+      isTransferred = JtCafReader::Transfer(theDoc, anAssemblyRange);
+      if (!isTransferred)
+      {
+        aJob.IsStopped = true;
+      }
+      else if (isOpen)
+      {
+        aPoolJob.Perform(aCaller);
+      }
+    });
   aLoading.Wait();
   // The levels of a job that was not opened, and the levels that primitive
   // sets share (the assembly has loaded and released those).
