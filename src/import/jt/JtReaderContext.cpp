@@ -141,6 +141,7 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
       if (!isTransferred)
       {
         aJob.IsStopped = true;
+        aPoolJob.Stop();
       }
       else if (isOpen)
       {
