@@ -76,9 +76,6 @@ namespace
   }
 }
 
-//! theValues holds at least theNbValues entries; on return theNbDone of
-//! them are decoded. theWords are the reader's words followed by at least
-//! one more (read ahead, never used).
 bool JtCodecDetail::DecodeBitlength(JtBitReader& theBits, const uint32_t* theWords, size_t theNbValues,
                                     int32_t* theValues, size_t& theNbDone, std::string& theError)
 {
