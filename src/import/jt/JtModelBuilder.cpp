@@ -32,10 +32,12 @@ namespace
   class ModelBuilder
   {
   public:
-    ModelBuilder(const JtSceneGraph& theGraph, const JtFile& theFile, JtFileModel& theModel)
+    ModelBuilder(const JtSceneGraph& theGraph, const JtFile& theFile, JtFileModel& theModel,
+                 const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
     : myGraph(theGraph),
       myFile(theFile),
-      myModel(theModel)
+      myModel(theModel),
+      myReadAhead(theReadAhead)
     {
     }
 
@@ -221,7 +223,8 @@ namespace
       {
         const JtTocEntry* anEntry = myFile.FindSegment(anAtom->SegmentId);
         aSegment =
-          new JtLodSegment(anAtom->SegmentId, anEntry, myFile.Header().IsBigEndian, myFile.Header().MajorVersion);
+          new JtLodSegment(anAtom->SegmentId, anEntry, myFile.Header().IsBigEndian, myFile.Header().MajorVersion,
+                           myReadAhead, anEntry != nullptr ? size_t(anEntry - myFile.Toc().data()) : 0);
       }
       return aSegment;
     }
@@ -464,6 +467,7 @@ namespace
     const JtSceneGraph& myGraph;
     const JtFile& myFile;
     JtFileModel& myModel;
+    std::shared_ptr<JtSegmentReadAhead> myReadAhead;
     std::map<int32_t, Handle(JtModelNode)> myNodes;
     std::map<int32_t, Handle(JtFaceTriangulation)> mySingleFaces;
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
@@ -550,9 +554,10 @@ bool JtModelReader::ToTrsf(const std::array<double, 16>& theMatrix, gp_Trsf& the
 }
 
 Handle(JtFileModel) JtModelReader::BuildModel(const TCollection_AsciiString& thePath, const JtSceneGraph& theGraph,
-                                              const JtFile& theFile, std::string& theError)
+                                              const JtFile& theFile, std::string& theError,
+                                              const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
 {
   const Handle(JtFileModel) aModel = new JtFileModel(thePath);
-  ModelBuilder aBuilder(theGraph, theFile, *aModel);
+  ModelBuilder aBuilder(theGraph, theFile, *aModel, theReadAhead);
   return aBuilder.Build(theError) ? aModel : Handle(JtFileModel)();
 }
