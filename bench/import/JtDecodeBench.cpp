@@ -11,8 +11,8 @@
 //      (the whole file read at once, table, scene graph, model), the
 //      assembly written into the document (labels, names, colours,
 //      locations) and the face meshes loaded as the reader loads them: the
-//      shape segments decoded ahead on the pool's lasting workers (all but
-//      one) while the calling thread reads the scene graph, stopped and
+//      shape segments decoded ahead on one of the pool's lasting workers
+//      while the calling thread reads the scene graph, stopped and
 //      waited for once the model is built; then decoded where not done yet,
 //      made into meshes and boxed on the workers (half as many as levels,
 //      largest level first, those decoded ahead last) while the calling

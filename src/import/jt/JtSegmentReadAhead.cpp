@@ -84,8 +84,12 @@ JtSegmentReadAhead::Run::Run(JtSegmentReadAhead& theReadAhead)
 : myPool(ThreadPool::Shared()),
   myJob(theReadAhead, 0, int(theReadAhead.NbItems()))
 {
-  myIsOpen = theReadAhead.NbBytes() >= THE_JT_PARALLEL_BYTES && myPool.NbWorkers() >= 2
-             && myPool.Open(myJob, myPool.NbWorkers() - 1);
+  // One worker: the gain is one processor decoding beside the scene graph's
+  // (measured on two processors). On eight, all workers but one gained
+  // nothing, and on a busy machine every further worker is one more that
+  // the caller's processor is shared with and the read may wait for at
+  // its end.
+  myIsOpen = theReadAhead.NbBytes() >= THE_JT_PARALLEL_BYTES && myPool.NbWorkers() >= 2 && myPool.Open(myJob, 1);
 }
 
 void JtSegmentReadAhead::Run::Finish()

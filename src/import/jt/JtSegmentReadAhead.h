@@ -44,10 +44,9 @@ public:
   //! entry is not read ahead, was not begun, failed or was taken.
   Handle(Standard_Transient) Take(size_t theTocIndex);
 
-  //! The decoding on the shared pool, on all its workers but one (the scene
-  //! graph's thread keeps a processor), when there is enough to decode and
-  //! more than one processor; it is stopped and waited for by Finish, or on
-  //! any path out of the read.
+  //! The decoding on one worker of the shared pool, when there is enough to
+  //! decode and more than one processor; it is stopped and waited for by
+  //! Finish, or on any path out of the read.
   class Run
   {
   public:
