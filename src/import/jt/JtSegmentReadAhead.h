@@ -69,6 +69,7 @@ public:
   };
 
 private:
+  // Set by the constructor, on the reading thread; read-only afterwards.
   std::shared_ptr<const std::vector<uint8_t>> myBytes;
   std::vector<JtTocEntry> myEntries; //!< per slot
   std::vector<int> mySlotOfToc;      //!< per table entry; -1: not read ahead
@@ -78,7 +79,8 @@ private:
   int myMajorVersion = 0;
   //! Guards the decoded objects: workers write them, loading threads take them.
   mutable std::mutex myMutex;
-  std::vector<Handle(Standard_Transient)> myDecoded; //!< per slot; null: none (yet)
+  //! Per slot, under myMutex; null: not decoded (yet), failed or taken.
+  std::vector<Handle(Standard_Transient)> myDecoded;
 };
 
 #endif
