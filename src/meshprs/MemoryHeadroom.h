@@ -20,9 +20,17 @@ namespace MemoryHeadroom
   // at once, never touched: it costs neither memory nor time.
   bool IsAvailable(size_t theBytes);
 
-  // Test hook: the next theCount checks (on any thread) answer false as if
-  // the address space were full; 0 ends it.
-  void FailNextChecks(int theCount);
+  // Counts theBytes of arrays built for the driver by the calling thread.
+  void AddBuilt(size_t theBytes);
+
+  // Bytes of arrays the calling thread has built so far: the difference over
+  // a span is what the driver will copy at the next frame.
+  size_t BuiltOnThisThread();
+
+  // Test hook: until ClearRoomForTests, every check (on any thread) answers
+  // as if only theBytes were left.
+  void SetRoomForTests(size_t theBytes);
+  void ClearRoomForTests();
 }
 
 #endif
