@@ -6,6 +6,7 @@
 #include "viewer/OcctContext.h"
 
 #include "common/FailCapture.h"
+#include "common/PretendedRoom.h"
 #include "mesh/MeshData_Data.h"
 #include "meshprs/MemoryHeadroom.h"
 #include "support/PrsInspect.h"
@@ -193,15 +194,6 @@ namespace
     aScene.Ctx->PendingUpdatePerform();
     return MemoryHeadroom::BuiltOnThisThread() - aBefore;
   }
-
-  //! Pretends theBytes of room while it lives.
-  struct ScopedRoom
-  {
-    explicit ScopedRoom(size_t theBytes) { MemoryHeadroom::SetRoomForTests(theBytes); }
-    ~ScopedRoom() { MemoryHeadroom::ClearRoomForTests(); }
-    ScopedRoom(const ScopedRoom&) = delete;
-    ScopedRoom& operator=(const ScopedRoom&) = delete;
-  };
 }
 
 // Arrays that each leave the graphic driver its copy and its reserve may
@@ -234,7 +226,7 @@ TEST(OcctContextMemory, PassLeavesTheDriverRoomForAllItsArrays)
     aScene.Ctx->EntityDisplay(aMeshes.Plate);
     TestKit::FailCapture aCapture;
     {
-      const ScopedRoom aRoom(aCase.room);
+      const TestKit::PretendedRoom aRoom(aCase.room);
       aScene.Ctx->PendingUpdatePerform();
     }
     EXPECT_EQ(aCapture.Messages(), aCase.messages);
