@@ -73,7 +73,7 @@ TEST_F(ImportDriverRoomGl, ModelWithoutRoomForTheDriverGoesWithTheMessage)
       ASSERT_FALSE(aMessages.empty());
       EXPECT_EQ(aMessages.back(), "Not enough memory to display plate.stl");
       EXPECT_EQ(shownShapes(*myViewer), 0);
-      EXPECT_EQ(myTree->rowCount(), 0) << "the model stays in the document";
+      EXPECT_EQ(myTree->rowCount(), 0) << "the model left in the document";
     }
 
     // The window draws on.
