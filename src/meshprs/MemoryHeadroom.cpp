@@ -6,27 +6,18 @@
 
 namespace
 {
-  std::atomic<int> THE_NB_FAILURES{0};
+  // No room is pretended while this is SIZE_MAX.
+  std::atomic<size_t> THE_TEST_ROOM{~size_t(0)};
 
-  bool takeFailure()
-  {
-    int aCount = THE_NB_FAILURES.load();
-    while (aCount > 0)
-    {
-      if (THE_NB_FAILURES.compare_exchange_weak(aCount, aCount - 1))
-      {
-        return true;
-      }
-    }
-    return false;
-  }
+  thread_local size_t THE_BUILT_BYTES = 0;
 }
 
 bool MemoryHeadroom::IsAvailable(size_t theBytes)
 {
-  if (takeFailure())
+  const size_t aTestRoom = THE_TEST_ROOM.load();
+  if (aTestRoom != ~size_t(0))
   {
-    return false;
+    return theBytes <= aTestRoom;
   }
   if (theBytes == 0)
   {
@@ -43,4 +34,13 @@ bool MemoryHeadroom::IsAvailable(size_t theBytes)
   return true;
 }
 
-void MemoryHeadroom::FailNextChecks(int theCount) { THE_NB_FAILURES = theCount > 0 ? theCount : 0; }
+void MemoryHeadroom::AddBuilt(size_t theBytes) { THE_BUILT_BYTES += theBytes; }
+
+size_t MemoryHeadroom::BuiltOnThisThread() { return THE_BUILT_BYTES; }
+
+void MemoryHeadroom::SetRoomForTests(size_t theBytes)
+{
+  THE_TEST_ROOM = theBytes == ~size_t(0) ? theBytes - 1 : theBytes;
+}
+
+void MemoryHeadroom::ClearRoomForTests() { THE_TEST_ROOM = ~size_t(0); }

@@ -59,8 +59,10 @@ public:
 
   // What building the hierarchy takes per primitive at its peak: the sort's
   // links and the order's copy, then about one node (two boxes in double)
-  // per four primitives.
-  static constexpr size_t THE_BVH_BYTES_PER_PRIMITIVE = 32;
+  // per four primitives, and the growth of the node buffers. The address
+  // space of the program rose by 46 to 48 bytes per primitive at the peak of
+  // builds over 3.6 M and 4 M triangles.
+  static constexpr size_t THE_BVH_BYTES_PER_PRIMITIVE = 48;
 
   MeshPrimitiveSet(const opencascade::handle<SelectMgr_EntityOwner>& theOwner, Adaptor theSource,
                    const TopLoc_Location& theLocation)

@@ -36,7 +36,13 @@ bool MeshPrsArrays::isUploadable(const Graphic3d_ArrayOfPrimitives& theArray)
   {
     aBytes += theArray.Indices()->Size();
   }
-  return MemoryHeadroom::IsAvailable(size_t(aBytes) + MemoryHeadroom::THE_DRIVER_RESERVE);
+  if (!MemoryHeadroom::IsAvailable(size_t(aBytes) + MemoryHeadroom::THE_DRIVER_RESERVE))
+  {
+    return false;
+  }
+  // Each array alone fits; whoever builds several checks their sum.
+  MemoryHeadroom::AddBuilt(size_t(aBytes));
+  return true;
 }
 
 void MeshPrsArrays::ReportNoMemory(const char* theWhat, Standard_Size theCount, const char* theUnit)

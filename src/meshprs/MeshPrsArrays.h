@@ -76,7 +76,8 @@ private:
   // Consumes one failure of the hook; false when none is pending.
   static bool takeFailure();
 
-  // Whether the driver's copy of theArray still leaves it its working reserve.
+  // Whether the driver's copy of theArray still leaves it its working
+  // reserve; counts the array as built for the driver when it does.
   static bool isUploadable(const Graphic3d_ArrayOfPrimitives& theArray);
 };
 

@@ -1,6 +1,7 @@
 #include "product/GlDriverWarmUp.h"
 #include "product/KisoViewer.h"
 #include "product/QtPlatformChoice.h"
+#include "product/StartupWatch.h"
 #include "product/ViewerStartup.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,12 @@ extern "C" __attribute__((visibility("default"))) int VmxViewerMain(int theArgc,
 {
   // Every Qt message of the program, from its first one, goes to standard error in one format.
   KisoViewer::InstallMessageHandler();
+  // A start that cannot get memory says so and ends, before and while Qt starts.
+  StartupWatch::Install();
+  if (!ViewerStartup::CheckRoomToStart())
+  {
+    return 1;
+  }
   // Read by the application object when it is made; a "-platform" argument
   // still wins over it.
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -19,6 +19,7 @@
 #include "product/KisoViewer.h"
 #include "product/OptionListModel_vmx.h"
 #include "product/SignalQuitter.h"
+#include "product/StartupWatch.h"
 #include "services/LangController.h"
 #include "services/MsgPrinter.h"
 #include "services/OcctSignals.h"
@@ -58,6 +59,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <stdexcept>
 #include <string>
 #include <typeinfo>
@@ -112,6 +114,9 @@ namespace
     // Nobody could see or close a box on a platform without a screen: the
     // log and the console have the text.
     const QString aPlatform = QGuiApplication::platformName();
+    // The box starts threads of Qt's (D-Bus): one that cannot start would
+    // leave the box, and the program, waiting for ever.
+    StartupWatch::SetWatching(true);
     if (theOptions.showCriticalBox)
     {
       theOptions.showCriticalBox(aText);
@@ -120,6 +125,7 @@ namespace
     {
       showCriticalMessageBox(aText);
     }
+    StartupWatch::SetWatching(false);
   }
 
   //! Ends the process while a task worker still runs: what the orderly end
@@ -211,6 +217,9 @@ namespace
       // reached the screen, not before its first frame (render thread).
       MeshBvhQueue::SetDeferring(true);
       QObject::connect(theMainWindow, &QQuickWindow::frameSwapped, []() { MeshBvhQueue::Release(); });
+      // Started once the window has drawn: from then on a thread that
+      // cannot start is the business of whoever starts it.
+      QObject::connect(theMainWindow, &QQuickWindow::frameSwapped, []() { StartupWatch::SetWatching(false); });
       theMainWindow->setVisible(true);
       // Keyboard input goes to the new window, with or without a window
       // manager to hand it over.
@@ -521,6 +530,16 @@ void ViewerStartup::PublishContext(QQmlContext& theContext, const ContextObjects
 }
 
 int ViewerStartup::Run(int& theArgc, char** theArgv) { return Run(theArgc, theArgv, Options()); }
+
+bool ViewerStartup::CheckRoomToStart()
+{
+  if (StartupWatch::HasRoomToStart())
+  {
+    return true;
+  }
+  reportEarly(ExceptionText(std::bad_alloc()));
+  return false;
+}
 
 int ViewerStartup::Run(int& theArgc, char** theArgv, const Options& theOptions)
 {

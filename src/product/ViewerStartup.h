@@ -90,6 +90,11 @@ public:
   //! Runs the program with the default options.
   static int Run(int& theArgc, char** theArgv);
 
+  //! Whether the address space has the room a start needs
+  //! (StartupWatch::THE_START_ROOM); when it has not, the critical error of
+  //! memory running out is written to standard error first.
+  static bool CheckRoomToStart();
+
   //! Text of the critical error for an OCCT exception: its message.
   static QString ExceptionText(const Standard_Failure& theFailure);
 

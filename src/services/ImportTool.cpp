@@ -4,6 +4,7 @@
 #include "import/CadImportFactory.h"
 #include "import/MachineMemory.h"
 #include "import/ModelFile.h"
+#include "meshprs/MemoryHeadroom.h"
 #include "services/MsgPrinter.h"
 #include "services/TimedProgressSentry.h"
 #include "viewer/CafLabel.h"
@@ -19,6 +20,7 @@
 #include <Message_ProgressScope.hxx>
 #include <OSD_Timer.hxx>
 #include <Standard_ErrorHandler.hxx>
+#include <Standard_OutOfMemory.hxx>
 #include <TDF_Tool.hxx>
 #include <TopoDS_Compound.hxx>
 #include <TopoDS_Iterator.hxx>
@@ -537,6 +539,12 @@ bool ImportTool::displayShapes(const TDF_LabelSequence& theFreeShapes, const Mes
   if (!theFreeShapes.IsEmpty())
   {
     buildPresentations(theFreeShapes);
+    // The model as read and shown must still leave the graphic driver its
+    // working room (the next frames compile shaders for it); else it goes.
+    if (!MemoryHeadroom::IsAvailable(MemoryHeadroom::THE_DRIVER_RESERVE))
+    {
+      throw Standard_OutOfMemory("no room left for the graphic driver");
+    }
   }
   return true;
 }

@@ -2,6 +2,7 @@
 #include "viewer/CafShapePrsWalk.h"
 
 #include "document/CadDocument.h"
+#include "meshprs/MemoryHeadroom.h"
 #include "meshprs/OutOfMemoryError.h"
 
 #include <AIS_ConnectedInteractive.hxx>
@@ -13,6 +14,7 @@
 #include <Standard_ProgramError.hxx>
 #include <StdSelect_ViewerSelector3d.hxx>
 
+#include <algorithm>
 #include <cmath>
 #include <exception>
 
@@ -58,10 +60,12 @@ void OcctContext::PendingUpdatePerform()
   // member and wait for the next pass.
   PendingMap aTable;
   aTable.Exchange(myPendingUpdates);
+  BuiltList aBuilt;
   for (PendingMap::Iterator anIter(aTable); anIter.More(); anIter.Next())
   {
     // One object that memory does not suffice for is left out; the others
     // are still shown, and the user is told which one is missing.
+    const size_t aBytesBefore = MemoryHeadroom::BuiltOnThisThread();
     try
     {
       pendingUpdateOne(anIter.Key(), anIter.Value(), anEmptyOwners);
@@ -73,6 +77,40 @@ void OcctContext::PendingUpdatePerform()
         throw;
       }
       dropUnbuilt(anIter.Key());
+      continue;
+    }
+    const size_t aBytes = MemoryHeadroom::BuiltOnThisThread() - aBytesBefore;
+    if (aBytes > 0)
+    {
+      aBuilt.emplace_back(anIter.Key(), aBytes);
+    }
+  }
+  keepDriverRoom(aBuilt);
+}
+
+void OcctContext::keepDriverRoom(BuiltList& theBuilt)
+{
+  // Each array was checked alone when it was made; the driver copies them
+  // all at the next frame and still needs its own working room after that.
+  size_t aPending = 0;
+  for (const auto& anEntry : theBuilt)
+  {
+    aPending += anEntry.second;
+  }
+  if (aPending == 0 || MemoryHeadroom::IsAvailable(aPending + MemoryHeadroom::THE_DRIVER_RESERVE))
+  {
+    return;
+  }
+  // The biggest go first: the fewest parts are missing from the scene.
+  std::stable_sort(theBuilt.begin(), theBuilt.end(),
+                   [](const auto& theA, const auto& theB) { return theA.second > theB.second; });
+  for (const auto& anEntry : theBuilt)
+  {
+    dropUnbuilt(anEntry.first);
+    aPending -= anEntry.second;
+    if (aPending == 0 || MemoryHeadroom::IsAvailable(aPending + MemoryHeadroom::THE_DRIVER_RESERVE))
+    {
+      return;
     }
   }
 }

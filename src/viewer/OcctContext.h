@@ -11,6 +11,9 @@
 #include <SelectMgr_SequenceOfOwner.hxx>
 #include <TColStd_MapTransientHasher.hxx>
 
+#include <utility>
+#include <vector>
+
 //! The interactive context of the viewer. Besides the base it keeps a table
 //! of deferred per-object updates applied in one pass, shows, hides, removes
 //! and selects single assembly parts (CafShapeOwner) inside shape
@@ -35,7 +38,10 @@ public:
   //! Applies and clears the pending entries; does not redraw. Entries added
   //! while the pass runs are kept for the next pass. An object whose update
   //! runs out of memory is removed with the Fail message "Not enough memory
-  //! to display <DisplayName>"; the others are applied.
+  //! to display <DisplayName>"; the others are applied. So are objects whose
+  //! new arrays the graphic driver would have no room to copy, together with
+  //! its working reserve (MemoryHeadroom): the biggest first, until the rest
+  //! fits.
   void PendingUpdatePerform();
 
   //! How messages name an object: the names of a shape presentation's parts
@@ -120,6 +126,13 @@ protected:
                         const SelectMgr_SequenceOfOwner& theEmptyOwners);
   //! Takes out an object whose update ran out of memory, and says so.
   void dropUnbuilt(const opencascade::handle<AIS_InteractiveObject>& theObject);
+
+  //! Objects of a pass with the bytes of the arrays they built.
+  typedef std::vector<std::pair<opencascade::handle<AIS_InteractiveObject>, size_t>> BuiltList;
+
+  //! Drops objects of theBuilt, the biggest first, until the driver has room
+  //! for the copies of the rest and its reserve.
+  void keepDriverRoom(BuiltList& theBuilt);
 
   void entityDisplay(const opencascade::handle<CafShapeOwner>& theOwner);
   void entityRemove(const opencascade::handle<CafShapeOwner>& theOwner);

@@ -6,6 +6,9 @@
 #include "viewer/OcctContext.h"
 
 #include "common/FailCapture.h"
+#include "common/PretendedRoom.h"
+#include "mesh/MeshData_Data.h"
+#include "meshprs/MemoryHeadroom.h"
 #include "support/PrsInspect.h"
 #include "support/ViewerTestKit.h"
 
@@ -137,6 +140,101 @@ TEST(OcctContextMemory, ObjectWithoutMemoryIsLeftOutAndTheRestShown)
     EXPECT_EQ(aScene.Ctx->DisplayStatus(aLostPrs), PrsMgr_DisplayStatus_None);
     EXPECT_FALSE(aScene.Ctx->SelectionManager()->Contains(aLostPrs));
     EXPECT_EQ(aScene.Ctx->NbPendingUpdates(), 0);
+  }
+}
+
+namespace
+{
+  //! A mesh part of theNbCells x theNbCells quads named theName.
+  Handle(CafShapeOwner) addMeshPart(Parts& theParts, const char* theName, int theNbCells)
+  {
+    Handle(MeshData_Data) aMesh = new MeshData_Data();
+    for (int aRow = 0; aRow <= theNbCells; ++aRow)
+    {
+      for (int aCol = 0; aCol <= theNbCells; ++aCol)
+      {
+        aMesh->Nodes.Append(Graphic3d_Vec3(float(aCol), float(aRow), 0.0f));
+      }
+    }
+    for (int aRow = 0; aRow < theNbCells; ++aRow)
+    {
+      for (int aCol = 0; aCol < theNbCells; ++aCol)
+      {
+        const int aCorner = aRow * (theNbCells + 1) + aCol;
+        aMesh->Elements.Append(
+          Graphic3d_Vec4i(aCorner, aCorner + 1, aCorner + theNbCells + 2, aCorner + theNbCells + 1));
+      }
+    }
+    const TDF_Label aLabel = ViewerTestKit::AddPart(theParts.Doc, MeshData_Data::MakeFace(aMesh));
+    TDataStd_Name::Set(aLabel, theName);
+    return ViewerTestKit::PartOwner(theParts.Doc, aLabel);
+  }
+
+  //! A small and a big mesh part, shown in one pass of theScene's context;
+  //! the bytes of the arrays each part built, in the same order.
+  struct TwoMeshes
+  {
+    Parts Doc;
+    Handle(CafShapeOwner) Strip = addMeshPart(Doc, "strip", 2);
+    Handle(CafShapeOwner) Plate = addMeshPart(Doc, "plate", 40);
+
+    Handle(CafShapePrs) Prs(const Handle(CafShapeOwner)& theOwner) const
+    {
+      return Handle(CafShapePrs)::DownCast(theOwner->Selectable());
+    }
+  };
+
+  //! Bytes of the arrays a context builds for a part alone.
+  size_t builtBytes(bool theIsPlate)
+  {
+    Scene aScene;
+    TwoMeshes aMeshes;
+    aScene.Ctx->EntityDisplay(theIsPlate ? aMeshes.Plate : aMeshes.Strip);
+    const size_t aBefore = MemoryHeadroom::BuiltOnThisThread();
+    aScene.Ctx->PendingUpdatePerform();
+    return MemoryHeadroom::BuiltOnThisThread() - aBefore;
+  }
+}
+
+// Arrays that each leave the graphic driver its copy and its reserve may
+// not do so together: the driver copies every array of the pass at the next
+// frame. The biggest part goes, with its message, until the rest fits.
+TEST(OcctContextMemory, PassLeavesTheDriverRoomForAllItsArrays)
+{
+  const size_t aStripBytes = builtBytes(false);
+  const size_t aPlateBytes = builtBytes(true);
+  ASSERT_GT(aStripBytes, 0u);
+  ASSERT_GT(aPlateBytes, aStripBytes);
+
+  const size_t aReserve = MemoryHeadroom::THE_DRIVER_RESERVE;
+  const struct
+  {
+    const char* name;
+    size_t room;
+    std::vector<std::string> messages;
+    bool isPlateShown;
+  } aCases[] = {
+    {"room for both", aReserve + aStripBytes + aPlateBytes, {}, true},
+    {"room for each alone", aReserve + aPlateBytes, {"Not enough memory to display plate"}, false},
+  };
+  for (const auto& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.name);
+    Scene aScene;
+    TwoMeshes aMeshes;
+    aScene.Ctx->EntityDisplay(aMeshes.Strip);
+    aScene.Ctx->EntityDisplay(aMeshes.Plate);
+    TestKit::FailCapture aCapture;
+    {
+      const TestKit::PretendedRoom aRoom(aCase.room);
+      aScene.Ctx->PendingUpdatePerform();
+    }
+    EXPECT_EQ(aCapture.Messages(), aCase.messages);
+    ASSERT_FALSE(aMeshes.Prs(aMeshes.Strip).IsNull());
+    EXPECT_TRUE(aScene.Ctx->IsDisplayed(aMeshes.Prs(aMeshes.Strip)));
+    EXPECT_GT(drawnVertices(*aMeshes.Prs(aMeshes.Strip)), 0);
+    const Handle(CafShapePrs) aPlatePrs = aMeshes.Prs(aMeshes.Plate);
+    EXPECT_EQ(!aPlatePrs.IsNull() && aScene.Ctx->IsDisplayed(aPlatePrs), aCase.isPlateShown);
   }
 }
 
