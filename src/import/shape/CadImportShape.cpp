@@ -456,7 +456,7 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
     return false;
   }
   const TCollection_AsciiString aDamageText =
-    aDamage.IsEmpty() ? aDamage : TCollection_AsciiString("File '") + thePath + "' is damaged: " + aDamage;
+    aDamage.IsEmpty() ? aDamage : CadImport::DamagedFileText(thePath, aDamage);
   const TCollection_AsciiString aMatrixLabel = aKind == "IGES" ? unreadIgesMatrix(*aSession) : "";
   if (!aMatrixLabel.IsEmpty())
   {
