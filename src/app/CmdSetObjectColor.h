@@ -17,7 +17,6 @@ public:
   CmdSetObjectColor(Corvisto* theController, const Quantity_Color& theColor, bool theToSetColor);
 
   const Quantity_Color& Color() const { return myColor; }
-  bool ToSetColor() const { return myToSetColor; }
 
 protected:
   //! 1 when no part is selected in the view, or without a controller,

@@ -125,7 +125,7 @@ Corvisto::~Corvisto()
 
   // A threaded render loop may be inside a frame right now: no new frame
   // enters, and the running one (which holds the mutex) ends first.
-  if (QQuickWindow* aWindow = myHookedWindow.data())
+  if (QQuickWindow* aWindow = HookedWindow())
   {
     disconnect(aWindow, nullptr, this, nullptr);
   }

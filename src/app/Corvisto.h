@@ -2,7 +2,6 @@
 #define VMX_APP_CORVISTO_H
 
 #include "app/CommandTable.h"
-#include "app/CorvistoHosts.h"
 #include "app/FrameCapture.h"
 #include "app/FrameDriver.h"
 #include "app/ImportHandOver.h"
@@ -67,7 +66,22 @@ class TreeModel;
 //! through the tasks it runs. The controller mutex guards the document, the
 //! interactive context, the viewer settings and the pending import. Lock
 //! order: the controller mutex before the task manager's.
-class Corvisto : public QQuickItem, public QAbstractNativeEventFilter, public OcctViewer
+//!
+//! It is also the host of each of its parts: the parts see it only through
+//! their own narrow host interfaces (private bases here, implemented in
+//! Corvisto_Hosts.cpp), so that their tests need no controller, window or GL.
+class Corvisto : public QQuickItem,
+                 public QAbstractNativeEventFilter,
+                 public OcctViewer,
+                 private PointerInputHost,
+                 private SceneSelectionHost,
+                 private SectionControllerHost,
+                 private KeyInputHost,
+                 private ViewDisplayHost,
+                 private FrameDriverHost,
+                 private ImportHandOverHost,
+                 private MassPropertiesHost,
+                 private WindowLinkHost
 {
   Q_OBJECT
   Q_PROPERTY(QString openGLInfo READ getOpenGLInfo NOTIFY openGLInfoChanged)
@@ -476,8 +490,6 @@ public: //! @name used by the product item, the options and the tests
   void createAisContext() override;
   //! The section plane's capping step (SectionController::RefreshCapping), then the base step.
   void viewerUpdatePresentations() override;
-  //! The end of a drawn frame (FrameDriver::FinishFrame). Render thread, controller mutex held.
-  void finishFrame();
 
   //! The ray-tracing option (setRayTracingMode()).
   int rayTracingMode() const { return myDisplay.State().RayTracingMode(); }
@@ -485,8 +497,6 @@ public: //! @name used by the product item, the options and the tests
   void applyRenderMethod(int theMethod);
   OcctDisplayMode StartupDisplayMode() const { return myDisplay.State().Startup(); }
   OcctDisplayMode PendingDisplayMode() const { return myDisplay.State().Pending(); }
-  //! Asks the next drawn frame to report the viewer statistics (any thread).
-  void requestViewerStats() { myFrame.RequestStats(); }
   //! The e-mail tools whose requests have not ended yet, oldest first.
   const QList<MailTool*>& MailTools() const { return myMail.Tools(); }
   //! The last mass properties for the clipboard, and the captures (GUI thread).
@@ -522,14 +532,6 @@ private:
   OptionState myOptionSwitches;       //!< atomics, see OptionState
 
 protected:
-  // Parts that reach back into the controller (as OptionWiring does).
-  friend class CorvistoHosts;
-  friend class FrameDriver;
-  friend class ImportHandOver;
-  friend class MassProperties;
-  friend class WindowLink;
-
-protected:
   //! Guards the document, the context, the viewer settings and every part
   //! below unless its own note says otherwise. Taken before the task manager's.
   mutable QRecursiveMutex myMutex;
@@ -540,42 +542,145 @@ protected:
   QPointer<FilePropertiesModel> myFileProperties;     //!< not owned; given by start-up (GUI thread)
   QPointer<QObject> myMainOptionsModel;               //!< not owned; given by start-up (GUI thread)
 
-  ImportHandOver myImport{*this}; //!< open files, waiting request, pending task and their hand-over
-  FrameDriver myFrame{*this};     //!< the render hooks, start-up timing and what QML tells the hooks
-  CommandTable myCommands;        //!< commands and key bindings; unchanged after construction
+  ImportHandOver myImport{*this, myMutex, *this}; //!< open files, waiting request, pending task and their hand-over
+  FrameDriver myFrame{*this, myMutex, *this};     //!< the render hooks, start-up timing and what QML tells the hooks
+  CommandTable myCommands;                        //!< commands and key bindings; unchanged after construction
 
-  QPointer<QQuickWindow> myHookedWindow; //!< window whose render hooks are connected (GUI thread)
-  WindowLink myWindow{*this};            //!< format, hooks, taskbar, pixel ratios and cursor of the window
+  WindowLink myWindow{*this, *this}; //!< format, hooks, taskbar, pixel ratios and cursor of the window
 
   opencascade::handle<CadDocument> myDocument;
   QStringList myArguments; //!< GUI thread
   std::unique_ptr<TaskManager> myTaskManager;
   TaskLinks myTaskLinks; //!< the tasks' finished() connections and progress indicators
 
-  CorvistoHosts myHosts{*this}; //!< the host of each part below that has one
-
   MeasureController* myMeasure = nullptr; //!< child object made by construction; its own notes on threads
   //! Pointer, wheel and touch input (see PointerInput; its gains and switches
   //! are the options' myOptionSwitches). GUI thread (synchronisation step reads it).
-  PointerInput myPointerInput{myHosts};
+  PointerInput myPointerInput{*this};
+
+  //! The window whose render hooks reach this item; null when none does (GUI thread).
+  QQuickWindow* HookedWindow() const { return myWindow.HookedWindow(); }
 
   //! Presses, moves and double clicks of the pointer are dropped while this
   //! holds: the one switch for another device moving the camera (the
   //! product's 3D mouse). The controller alone never blocks the pointer.
-  virtual bool IsPointerBlocked() const { return false; }
+  bool IsPointerBlocked() const override { return false; }
+
+private: //! @name the parts' hosts (Corvisto_Hosts.cpp)
+  // Each entry is a short reach into the controller on the thread its
+  // interface names. An entry that several hosts name serves them all.
+  void RequestFrame() override;
+  bool HasInputWindow() const override;
+  TreeModel* HostTree() const override;
+  const opencascade::handle<CadDocument>& HostDocument() const override;
+  PersistentSettings* HostSettings() const override;
+  void InvalidateView() override;
+  void AdjustMaterial() override;
+  void ClearSelection() override;
+  bool IsHostSceneReady() const override;
+  opencascade::handle<ProgressIndicator> NewProgressIndicator(int theMemoryLimitMiB) override;
+  void FlushExchangeOptions() override;
+
+  // PointerInputHost
+  OcctViewer& InputViewer() override;
+  QRecursiveMutex& InputMutex() override;
+  const OptionState& InputOptions() const override;
+  double ViewPixelRatio() const override;
+  double ThresholdScale() const override;
+  double WheelScale() const override;
+  void WheelZoom(double theX, double theY, double theDelta) override;
+  void GrabMouse(QQuickItem* theTarget) override;
+  void ReleaseMouseGrab() override;
+  bool CursorPlace(QRect& theWindow, QPoint& theCursor) const override;
+  void MoveCursor(const QPoint& thePosition) override;
+  const opencascade::handle<ClipPlanePrs>& SectionPlane() const override;
+  void FlipSectionPlane(bool theToClearDetected) override;
+  Bnd_Box SectionBox() const override;
+  void MoveSectionPlane(double thePosition) override;
+  void ClickedOnEmptySpace() override;
+  void FitSelection() override;
+  void PublishSelection(bool theIsAdded, bool theIsArea) override;
+  bool UpdateMeasureHover() override;
+  void RemoveMeasureHover() override;
+  void SectionPlaneHovered(bool theIsHovered) override;
+  void SetCursorHidden(bool theToHide) override;
+
+  // SceneSelectionHost
+  void RepublishTree() override;
+
+  // KeyInputHost
+  void RunKeyCommand(int theCmdId) override;
+  void HeldKeysChanged() override;
+
+  // ViewDisplayHost
+  void RunDisplayMode(int theMode) override;
+  void RequestCappingRefresh() override;
+
+  // FrameDriverHost
+  bool CurrentWindow(FrameWindow& theWindow) const override;
+  void SyncViewer(void* theNativeHandle, const NCollection_Vec2<int>& thePosition,
+                  const NCollection_Vec2<int>& theSize) override;
+  bool HasGlxContext() const override;
+  void ResetWindowGlState() override;
+  void AdaptToViewer() override;
+  void GlInfoChanged() override;
+  void ViewerUnavailable(const QString& theReason) override;
+  void OrientationChanged() override;
+  bool IsExclusiveTaskRunning() const override;
+  bool HasWaitingImport() const override;
+  void IssueWaitingImport() override;
+  void HandOverImport() override;
+  void ProcessTouchInput() override;
+  void ProcessViewInput() override;
+  void DumpRequestedFrame() override;
+  void PrintViewerStats() override;
+  void RefreshShapeReports() override;
+  void ApplyPendingStyle() override;
+  void FollowApplicationState() override;
+  QString TakeModelArgument() override;
+  void RequestModelArgument(const QString& theModelPath, QMutexLocker& theLocker) override;
+  void ShowWelcome() override;
+  void SaveDisplayStyle() override;
+  void HoldPointerForWalk(bool theToHold) override;
+
+  // ImportHandOverHost
+  TaskManager& HostTasks() override;
+  QThread* HostThread() const override;
+  void WatchImportTask(const BackgroundTaskPtr& theTask) override;
+  void ImportStarted(const QString& theFirstPath) override;
+  void ImportEnded() override;
+  void ShowFileProperties(const opencascade::handle<CadDocument::SharedMetadataMap>& theMetadata) override;
+  void RequestViewerStats() override;
+  void FitSectionToScene() override;
+  void SwitchSectionOff() override;
+  void SetNavigationOption(int theMode) override;
+  void ResetDisplayStyle() override;
+  void ResetTree() override;
+  void ColorScaleCleared() override;
+
+  // MassPropertiesHost
+  void RunMassPropertiesTask(const BackgroundTaskPtr& theTask) override;
+  void MassPropertiesComputed(const QStringList& theValues) override;
+  QString SelectionVolumeText() const override;
+
+  // WindowLinkHost
+  QQuickWindow* HostWindow() const override;
+  void FollowRawInput(QQuickWindow* theWindow) override;
+  void ConnectWindow(QQuickWindow* theOldWindow, QQuickWindow* theWindow) override;
+  void ReadStoredStyle() override;
+  void UpdateViewerScale() override;
+  QObject* TaskbarOwner() override;
+  void CursorHiddenChanged() override;
 
 private:
-  //! Asks the X server for raw mouse motion on the window's screen.
-  void registerRawInput(QWindow* theWindow) { myPointerInput.registerRawInput(theWindow); }
-
   // The parts constructed after myCommands, which they hold. GUI thread but
   // where their own notes say otherwise.
-  SceneSelection mySelection{*this, myMutex, myCommands, myHosts}; //!< selection, flags, material, shape reports
-  SectionController mySection{*this, myMutex, myHosts};            //!< the section plane, the viewer's one clip plane
-  KeyInput myKeys{viewInput, myCommands, myHosts};                 //!< the navigation keys
-  ViewDisplay myDisplay{*this, myMutex, myHosts}; //!< styles, render method and settings, navigation mode, explode
+  SceneSelection mySelection{*this, myMutex, myCommands, *this}; //!< selection, flags, material, shape reports
+  SectionController mySection{*this, myMutex, *this};            //!< the section plane, the viewer's one clip plane
+  KeyInput myKeys{viewInput, myCommands, *this};                 //!< the navigation keys
+  ViewDisplay myDisplay{*this, myMutex, *this};   //!< styles, render method and settings, navigation mode, explode
   MailRequests myMail;                            //!< GUI thread only
-  MassProperties myMass{*this};                   //!< the last mass properties and their task
+  MassProperties myMass{*this, myMutex, *this};   //!< the last mass properties and their task
   FrameCapture myCapture{*this};                  //!< captures: GUI thread sets, render thread takes; see FrameCapture
   QString myScreenScaleName = QStringLiteral("@100"); //!< GUI thread writes; controller mutex
 };

@@ -15,6 +15,4 @@ void Corvisto::afterRender() { myFrame.AfterRender(); }
 
 void Corvisto::onReleaseGlResources() { myFrame.ReleaseGl(); }
 
-void Corvisto::finishFrame() { myFrame.FinishFrame(); }
-
 void Corvisto::setViewOrientationIndex(int theIndex) { myFrame.SetOrientationIndex(theIndex); }

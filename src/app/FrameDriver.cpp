@@ -1,17 +1,14 @@
 #include "app/FrameDriver.h"
 
-#include "app/Corvisto.h"
+#include "app/PointerInput.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <OSD_Parallel.hxx>
 #include <Standard_Failure.hxx>
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QGuiApplication>
 #include <QMutexLocker>
-#include <QQuickWindow>
 
 #include <array>
 #include <exception>
@@ -77,6 +74,13 @@ namespace
   }
 }
 
+FrameDriver::FrameDriver(OcctViewer& theViewer, QRecursiveMutex& theMutex, FrameDriverHost& theHost)
+: myViewer(theViewer),
+  myMutex(theMutex),
+  myHost(theHost)
+{
+}
+
 NCollection_Vec2<int> FrameDriver::DeviceSize(const QSize& theSize, double theRatio)
 {
   return NCollection_Vec2<int>(qRound(theSize.width() * theRatio), qRound(theSize.height() * theRatio));
@@ -105,22 +109,22 @@ void FrameDriver::SetOrientationIndex(int theIndex)
 {
   if (myState.viewOrientationIndex.exchange(theIndex) != theIndex)
   {
-    emit myCtrl.viewOrientationChanged();
+    myHost.OrientationChanged();
   }
 }
 
 void FrameDriver::updateOrientationIndex()
 {
-  if (!myCtrl.view.IsNull())
+  if (!myViewer.view.IsNull())
   {
-    SetOrientationIndex(OrientationIndex(myCtrl.view->Camera()));
+    SetOrientationIndex(OrientationIndex(myViewer.view->Camera()));
   }
 }
 
 void FrameDriver::SetOverlapped(bool theIsOverlapped)
 {
   myState.isNotOverlapped = !theIsOverlapped;
-  myCtrl.updateWindow();
+  myHost.RequestFrame();
 }
 
 void FrameDriver::BeforeSync()
@@ -135,8 +139,8 @@ void FrameDriver::BeforeSync()
 void FrameDriver::BeforeRender()
 {
   // The statistics report times the whole frame: preparation and redraw.
-  myCtrl.frameTimer.Reset();
-  myCtrl.frameTimer.Start();
+  myViewer.frameTimer.Reset();
+  myViewer.frameTimer.Start();
   TCollection_AsciiString anError;
   if (!runRenderStep([this] { renderFrame(); }, anError))
   {
@@ -155,90 +159,81 @@ void FrameDriver::renderFailed(const TCollection_AsciiString& theText)
   runRenderStep(
     [this]
     {
-      QMutexLocker aLocker(&myCtrl.myMutex);
-      if (!myCtrl.viewer.IsNull() && myCtrl.view.IsNull())
+      QMutexLocker aLocker(&myMutex);
+      if (!myViewer.viewer.IsNull() && myViewer.view.IsNull())
       {
         // Made in part: nothing would ever add the view. The next frame starts over.
-        myCtrl.release();
+        myViewer.release();
       }
       // A request that failed would fail again at every frame.
-      OcctViewInputBuffer& aRequests = myCtrl.viewInput.frameBuffer;
+      OcctViewInputBuffer& aRequests = myViewer.viewInput.frameBuffer;
       aRequests.ResetRequests();
       aRequests.toFitAll = false;
       aRequests.fitToSelection = false;
       aRequests.toSetViewPreset = false;
     },
     anError);
-  runRenderStep([this] { myCtrl.viewerRestoreGlState(); }, anError);
-  if (QQuickWindow* aWindow = myCtrl.window())
-  {
-    aWindow->resetOpenGLState();
-  }
+  runRenderStep([this] { myViewer.viewerRestoreGlState(); }, anError);
+  runRenderStep([this] { myHost.ResetWindowGlState(); }, anError);
 }
 
 void FrameDriver::syncFrame()
 {
-  QQuickWindow* aWindow = myCtrl.window();
-  if (aWindow == nullptr)
+  FrameWindow aWindow;
+  if (!myHost.CurrentWindow(aWindow))
   {
     return;
   }
 
   // The GUI thread waits while the scene graph synchronises: no lock here.
-  const bool canDraw = myState.isNotOverlapped && myCtrl.myImport.isSceneReady;
-  const bool hadViewer = !myCtrl.viewer.IsNull();
+  const bool canDraw = myState.isNotOverlapped && myHost.IsHostSceneReady();
+  const bool hadViewer = !myViewer.viewer.IsNull();
   if (hadViewer && !canDraw)
   {
     return;
   }
 
-  const double aRatio = aWindow->effectiveDevicePixelRatio();
-  myCtrl.displayScale = aRatio;
-  myCtrl.navigation.fitTopMargin = qRound(myState.mainMenuHeight.load() * aRatio);
-  const QPoint aPos = aWindow->geometry().topLeft();
-  const TCollection_AsciiString anOldInfo = myCtrl.glCaps.glInfo;
-  myCtrl.syncViewer(reinterpret_cast<void*>(aWindow->winId()), NCollection_Vec2<int>(aPos.x(), aPos.y()),
-                    DeviceSize(aWindow->size(), aRatio));
-  void* aGlxDisplay = nullptr;
-  void* aGlxContext = nullptr;
-  if (myCtrl.viewer.IsNull() && !myCtrl.currentGlxContext(aGlxDisplay, aGlxContext)
-      && !myIsUnavailableSent.exchange(true))
+  const double aRatio = aWindow.pixelRatio;
+  myViewer.displayScale = aRatio;
+  myViewer.navigation.fitTopMargin = qRound(myState.mainMenuHeight.load() * aRatio);
+  const TCollection_AsciiString anOldInfo = myViewer.glCaps.glInfo;
+  myHost.SyncViewer(aWindow.nativeHandle, NCollection_Vec2<int>(aWindow.position.x(), aWindow.position.y()),
+                    DeviceSize(aWindow.size, aRatio));
+  if (myViewer.viewer.IsNull() && !myHost.HasGlxContext() && !myIsUnavailableSent.exchange(true))
   {
     // Every later frame would fail the same way: start-up ends the program.
-    emit myCtrl.viewerUnavailable(QStringLiteral("No OpenGL context through GLX is current in the window: "
-                                                 "the viewer needs X11 with GLX (QT_XCB_GL_INTEGRATION=xcb_glx)"));
+    myHost.ViewerUnavailable(QStringLiteral("No OpenGL context through GLX is current in the window: "
+                                            "the viewer needs X11 with GLX (QT_XCB_GL_INTEGRATION=xcb_glx)"));
   }
   // Creating or resizing the viewer changes GL state, and the scene graph
   // uploads its glyphs and textures during the synchronisation that follows.
-  myCtrl.viewerRestoreGlState();
-  aWindow->resetOpenGLState();
-  if (!myCtrl.glCaps.glInfo.IsEqual(anOldInfo))
+  myViewer.viewerRestoreGlState();
+  myHost.ResetWindowGlState();
+  if (!myViewer.glCaps.glInfo.IsEqual(anOldInfo))
   {
-    emit myCtrl.openGLInfoChanged();
+    myHost.GlInfoChanged();
   }
 
   if (!hadViewer)
   {
-    myCtrl.myOptionWiring.queueCapsAdaptation();
-    myCtrl.applyRenderMethod(myCtrl.renderSettings.raytraceMode);
+    myHost.AdaptToViewer();
   }
-  if (!hadViewer && !myCtrl.myImport.pendingFiles.isEmpty())
+  if (!hadViewer && myHost.HasWaitingImport())
   {
     // The request that came before the viewer existed (the command line):
     // it replaces whatever task is pending.
-    myCtrl.myImport.ReissueWaiting();
+    myHost.IssueWaitingImport();
   }
 
   if (canDraw)
   {
-    myCtrl.myPointerInput.processTouchInput();
+    myHost.ProcessTouchInput();
   }
 }
 
 void FrameDriver::renderFrame()
 {
-  QQuickWindow* aWindow = myCtrl.window();
-  QMutexLocker aLocker(&myCtrl.myMutex);
+  QMutexLocker aLocker(&myMutex);
 
   if (myState.isFirstFrame && myState.wasActiveOnce)
   {
@@ -251,70 +246,63 @@ void FrameDriver::renderFrame()
               + "Available CPU cores: " + TCollection_AsciiString(OSD_Parallel::NbLogicalProcessors()));
   }
 
-  if (myCtrl.viewer.IsNull() || myCtrl.view.IsNull())
+  if (myViewer.viewer.IsNull() || myViewer.view.IsNull())
   {
     return;
   }
 
-  myCtrl.viewerResetGlErrors();
-  myCtrl.viewerResetGlState();
+  myViewer.viewerResetGlErrors();
+  myViewer.viewerResetGlState();
 
-  myCtrl.myImport.HandOver();
+  myHost.HandOverImport();
 
-  if (myCtrl.myTaskManager->HasExclusiveTask() || !myState.isNotOverlapped || !myCtrl.myImport.isSceneReady)
+  if (myHost.IsExclusiveTaskRunning() || !myState.isNotOverlapped || !myHost.IsHostSceneReady())
   {
     // The import fills the context on the worker: only the background now.
-    myCtrl.viewerClearGl();
-    myCtrl.viewerRestoreGlState();
-    if (aWindow != nullptr)
-    {
-      aWindow->resetOpenGLState();
-    }
+    myViewer.viewerClearGl();
+    myViewer.viewerRestoreGlState();
+    myHost.ResetWindowGlState();
     return;
   }
 
-  myCtrl.viewerRasterOrRaytrace();
-  myCtrl.viewerSetupLights();
-  myCtrl.viewerSetProjection();
+  myViewer.viewerRasterOrRaytrace();
+  myViewer.viewerSetupLights();
+  myViewer.viewerSetProjection();
 
-  Graphic3d_RenderingParams& aParams = myCtrl.view->ChangeRenderingParams();
-  aParams.RenderResolutionScale = myCtrl.renderSettings.renderParams.RenderResolutionScale;
-  aParams.NbMsaaSamples = myCtrl.renderSettings.renderParams.NbMsaaSamples;
-  aParams.ToShowStats = myCtrl.renderSettings.renderParams.ToShowStats;
-  aParams.CollectedStats = myCtrl.renderSettings.renderParams.ToShowStats
-                             ? myCtrl.renderSettings.renderParams.CollectedStats
-                             : Graphic3d_RenderingParams::PerfCounters_NONE;
+  Graphic3d_RenderingParams& aParams = myViewer.view->ChangeRenderingParams();
+  const Graphic3d_RenderingParams& aSettings = myViewer.renderSettings.renderParams;
+  aParams.RenderResolutionScale = aSettings.RenderResolutionScale;
+  aParams.NbMsaaSamples = aSettings.NbMsaaSamples;
+  aParams.ToShowStats = aSettings.ToShowStats;
+  aParams.CollectedStats =
+    aSettings.ToShowStats ? aSettings.CollectedStats : Graphic3d_RenderingParams::PerfCounters_NONE;
 
-  myCtrl.viewerUpdatePresentations();
-  myCtrl.myPointerInput.processViewInput();
-  myCtrl.viewerCameraActions();
-  if (myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && !myCtrl.context.IsNull())
+  myViewer.viewerUpdatePresentations();
+  myHost.ProcessViewInput();
+  myViewer.viewerCameraActions();
+  if (myViewer.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && !myViewer.context.IsNull())
   {
-    myCtrl.context->ClearDetected();
+    myViewer.context->ClearDetected();
   }
-  myCtrl.myCapture.DumpRequestedFrame();
+  myHost.DumpRequestedFrame();
 
-  FinishFrame();
+  finishFrame();
   if (myToPrintStats.exchange(false))
   {
-    myCtrl.myCommands.Run(CommandTable::OwnId_PrintViewerStats);
+    myHost.PrintViewerStats();
   }
 
-  myCtrl.viewerRestoreGlState();
-  myCtrl.viewInput.frameBuffer.ResetRequests();
-  myCtrl.viewInput.isCameraMoved = false;
-  if (aWindow != nullptr)
-  {
-    // Without it Qt Quick draws its own content with OCCT's GL state.
-    aWindow->resetOpenGLState();
-  }
+  myViewer.viewerRestoreGlState();
+  myViewer.viewInput.frameBuffer.ResetRequests();
+  myViewer.viewInput.isCameraMoved = false;
+  // Without it Qt Quick draws its own content with OCCT's GL state.
+  myHost.ResetWindowGlState();
 }
 
 void FrameDriver::AfterRender()
 {
-  myCtrl.mySelection.RefreshShapeReports();
-
-  myCtrl.myDisplay.ApplyPendingStyle();
+  myHost.RefreshShapeReports();
+  myHost.ApplyPendingStyle();
 }
 
 void FrameDriver::ReleaseGl()
@@ -324,8 +312,8 @@ void FrameDriver::ReleaseGl()
   if (!runRenderStep(
         [this]
         {
-          QMutexLocker aLocker(&myCtrl.myMutex);
-          myCtrl.release();
+          QMutexLocker aLocker(&myMutex);
+          myViewer.release();
         },
         anError))
   {
@@ -334,41 +322,43 @@ void FrameDriver::ReleaseGl()
   }
 }
 
-void FrameDriver::FinishFrame()
+void FrameDriver::finishFrame()
 {
-  if (!myCtrl.context.IsNull())
+  const opencascade::handle<OcctView>& aView = myViewer.view;
+  if (!myViewer.context.IsNull())
   {
-    myCtrl.context->PendingUpdatePerform();
+    myViewer.context->PendingUpdatePerform();
   }
-  const bool isAnimating = !myCtrl.currentAnimation.IsNull() && !myCtrl.currentAnimation->IsStopped();
+  const opencascade::handle<AIS_Animation>& anAnimation = myViewer.currentAnimation;
+  const bool isAnimating = !anAnimation.IsNull() && !anAnimation->IsStopped();
   if (isAnimating)
   {
     // Once per frame, right before the redraw.
-    myCtrl.currentAnimation->UpdateTimer();
-    myCtrl.viewInput.isCameraMoved = true;
+    anAnimation->UpdateTimer();
+    myViewer.viewInput.isCameraMoved = true;
   }
-  if (myCtrl.view->ClipPlanes() != myCtrl.clipPlanes)
+  if (aView->ClipPlanes() != myViewer.clipPlanes)
   {
-    myCtrl.view->SetClipPlanes(myCtrl.clipPlanes);
+    aView->SetClipPlanes(myViewer.clipPlanes);
   }
 
   RedrawInput anInput;
-  anInput.isInvalidated = myCtrl.view->IsInvalidated();
-  anInput.isContinuous = myCtrl.redraw.isContinuous;
-  anInput.isCameraMoved = myCtrl.viewInput.isCameraMoved;
+  anInput.isInvalidated = aView->IsInvalidated();
+  anInput.isContinuous = myViewer.redraw.isContinuous;
+  anInput.isCameraMoved = myViewer.viewInput.isCameraMoved;
   anInput.toSkipInc = myState.toSkipIncUpdate;
-  const Graphic3d_RenderingParams& aParams = myCtrl.view->RenderingParams();
+  const Graphic3d_RenderingParams& aParams = aView->RenderingParams();
   anInput.isPathTracing = aParams.Method == Graphic3d_RM_RAYTRACING && aParams.IsGlobalIlluminationEnabled;
-  anInput.counter = myCtrl.redraw.pathTracingCount;
-  anInput.minFrames = myCtrl.redraw.pathTracingMin;
-  anInput.maxFrames = myCtrl.redraw.pathTracingMax;
+  anInput.counter = myViewer.redraw.pathTracingCount;
+  anInput.minFrames = myViewer.redraw.pathTracingMin;
+  anInput.maxFrames = myViewer.redraw.pathTracingMax;
   const RedrawPlan aPlan = PlanRedraw(anInput);
 
   for (int aRedraw = 0; aRedraw < aPlan.nbRedraws; ++aRedraw)
   {
-    myCtrl.view->Redraw();
+    aView->Redraw();
   }
-  myCtrl.redraw.pathTracingCount = aPlan.counter;
+  myViewer.redraw.pathTracingCount = aPlan.counter;
   if (aPlan.nbRedraws > 0)
   {
     updateOrientationIndex();
@@ -376,11 +366,11 @@ void FrameDriver::FinishFrame()
   else
   {
     // Nothing changed: the scene comes back from OCCT's own buffers.
-    myCtrl.view->RedrawImmediate();
+    aView->RedrawImmediate();
   }
-  if (aPlan.toRequestFrame || (isAnimating && !myCtrl.currentAnimation->IsStopped()))
+  if (aPlan.toRequestFrame || (isAnimating && !anAnimation->IsStopped()))
   {
-    myCtrl.updateWindow();
+    myHost.RequestFrame();
   }
 }
 
@@ -389,9 +379,9 @@ void FrameDriver::InitStartupTimer(double theSecondsBefore)
   myState.startupSecondsBefore = theSecondsBefore;
   myState.startupTimer.Reset();
   myState.startupTimer.Start();
-  if (QGuiApplication* anApp = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+  if (qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr)
   {
-    QObject::connect(anApp, &QGuiApplication::applicationStateChanged, &myCtrl, &Corvisto::onAppStateChanged);
+    myHost.FollowApplicationState();
     if (QGuiApplication::applicationState() == Qt::ApplicationActive)
     {
       ApplicationStateChanged(Qt::ApplicationActive);
@@ -400,30 +390,28 @@ void FrameDriver::InitStartupTimer(double theSecondsBefore)
   // Not yet active (X11 hands the focus over only once the window is mapped,
   // after its first frame): the model is read beside that frame all the
   // same; the first activation then only skips the welcome dialog.
-  const QString aModelPath = myCtrl.myImport.TakeModelArgument();
+  const QString aModelPath = myHost.TakeModelArgument();
   if (!aModelPath.isEmpty())
   {
-    QMutexLocker aLocker(&myCtrl.myMutex);
-    myCtrl.myImport.RequestModelArgument(aModelPath, aLocker);
+    QMutexLocker aLocker(&myMutex);
+    myState.isModelNamed = true;
+    myHost.RequestModelArgument(aModelPath, aLocker);
   }
 }
 
 void FrameDriver::ApplicationStateChanged(Qt::ApplicationState theState)
 {
   // Desktop systems never suspend the application: save at every change.
-  myCtrl.saveDisplayMode();
-  QQuickWindow* aWindow = myCtrl.window();
-  const bool isWalking =
-    myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk && aWindow != nullptr;
+  myHost.SaveDisplayStyle();
+  const bool isWalking = myViewer.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk;
   switch (theState)
   {
   case Qt::ApplicationInactive:
   {
-    myCtrl.viewInput.keys.Reset();
+    myViewer.viewInput.keys.Reset();
     if (isWalking)
     {
-      QGuiApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-      aWindow->setMouseGrabEnabled(false);
+      myHost.HoldPointerForWalk(false);
     }
     return;
   }
@@ -433,15 +421,14 @@ void FrameDriver::ApplicationStateChanged(Qt::ApplicationState theState)
     return;
   }
 
-  const QString aModelPath = myCtrl.myImport.TakeModelArgument();
+  const QString aModelPath = myHost.TakeModelArgument();
 
-  QMutexLocker aLocker(&myCtrl.myMutex);
+  QMutexLocker aLocker(&myMutex);
   if (myState.wasActiveOnce)
   {
     if (isWalking)
     {
-      QGuiApplication::setOverrideCursor(QCursor(Qt::BlankCursor));
-      aWindow->setMouseGrabEnabled(true);
+      myHost.HoldPointerForWalk(true);
     }
     return;
   }
@@ -449,11 +436,12 @@ void FrameDriver::ApplicationStateChanged(Qt::ApplicationState theState)
   myState.wasActiveOnce = true;
   if (!aModelPath.isEmpty())
   {
-    myCtrl.myImport.RequestModelArgument(aModelPath, aLocker);
+    myState.isModelNamed = true;
+    myHost.RequestModelArgument(aModelPath, aLocker);
   }
   else if (!myState.isModelNamed)
   {
     aLocker.unlock();
-    emit myCtrl.showWelcomeDialog();
+    myHost.ShowWelcome();
   }
 }

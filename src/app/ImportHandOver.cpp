@@ -1,12 +1,11 @@
 #include "app/ImportHandOver.h"
 
-#include "app/Corvisto.h"
+#include "app/PointerInput.h"
+#include "app/ValueTexts.h"
 #include "import/FileFormat.h"
 #include "import/FileFormatTable.h"
 #include "import/FileFormatTools.h"
 #include "import/MachineMemory.h"
-#include "models/FilePropertiesModel.h"
-#include "models/OptionIds.h"
 #include "models/TreeItem.h"
 #include "models/TreeModel.h"
 #include "services/ImportTool.h"
@@ -17,6 +16,7 @@
 #include <Message_Messenger.hxx>
 #include <OSD_MemInfo.hxx>
 
+#include <QCoreApplication>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QThread>
@@ -31,6 +31,13 @@ namespace
 
   //! Name of a format number as QML sees it.
   QString formatName(int theFormat) { return QString::fromLatin1(FileFormat_NameOfValue(theFormat)); }
+}
+
+ImportHandOver::ImportHandOver(OcctViewer& theViewer, QRecursiveMutex& theMutex, ImportHandOverHost& theHost)
+: myViewer(theViewer),
+  myMutex(theMutex),
+  myHost(theHost)
+{
 }
 
 QString ImportHandOver::FormatOfExtension(const QString& theFilePath)
@@ -54,45 +61,47 @@ QString ImportHandOver::UnknownFormat() { return formatName(int(FileFormat::UNKN
 
 QString ImportHandOver::OpenedFile() const
 {
-  QMutexLocker aLocker(&myCtrl.myMutex);
+  QMutexLocker aLocker(&myMutex);
   return openedFiles.isEmpty() ? QString() : openedFiles.first().url;
 }
 
 QString ImportHandOver::OpenedFileFormat() const
 {
-  QMutexLocker aLocker(&myCtrl.myMutex);
+  QMutexLocker aLocker(&myMutex);
   return formatName(openedFiles.isEmpty() ? int(FileFormat::UNKNOWN) : openedFiles.first().format);
 }
 
 BackgroundTaskPtr ImportHandOver::createImportTask(const QStringList& theLocalPaths, int theFormat)
 {
-  Corvisto* aCtrl = &myCtrl;
   ImportToolHost aHost;
-  aHost.Document = myCtrl.myDocument;
-  aHost.DefaultStyle = myCtrl.defaultStyle;
+  aHost.Document = myHost.HostDocument();
+  aHost.DefaultStyle = myViewer.defaultStyle;
   // Asked for on the worker when the display starts; the render thread may
   // release the context at the same time.
-  aHost.Context = [aCtrl]()
+  OcctViewer* aViewer = &myViewer;
+  QRecursiveMutex* aMutex = &myMutex;
+  aHost.Context = [aViewer, aMutex]()
   {
-    QMutexLocker aLocker(&aCtrl->myMutex);
-    return aCtrl->context;
+    QMutexLocker aLocker(aMutex);
+    return aViewer->context;
   };
-  aHost.FormatLength = [aCtrl](double theLength)
-  { return TCollection_AsciiString(aCtrl->FormatLength(theLength).toUtf8().constData()); };
+  aHost.FormatLength = [](double theLength)
+  { return TCollection_AsciiString(ValueTexts::Length(theLength).toUtf8().constData()); };
   // Each import is held to what the machine can hold now (an address-space
   // limit set since the start counts): the readers get it less the heap in
   // use, the watchdog stops the task close to it.
   aHost.MemoryLimitMiB = MachineMemory::LimitMiB();
 
-  const opencascade::handle<ProgressIndicator> anIndicator = myCtrl.createProgressIndicator(aHost.MemoryLimitMiB);
+  const opencascade::handle<ProgressIndicator> anIndicator = myHost.NewProgressIndicator(aHost.MemoryLimitMiB);
   BackgroundTaskPtr aTask(new ImportTool(aHost, theLocalPaths, theFormat, anIndicator,
                                          std::unique_ptr<ImportToolTree>(new ImportToolTreeOf<TreeItem>())));
-  if (QThread::currentThread() != myCtrl.thread())
+  QThread* aHostThread = myHost.HostThread();
+  if (QThread::currentThread() != aHostThread)
   {
     // Made on the render thread (a request waiting for the first frame):
     // both objects belong with the controller, whose thread outlives the frame.
-    aTask->moveToThread(myCtrl.thread());
-    anIndicator->Connector()->moveToThread(myCtrl.thread());
+    aTask->moveToThread(aHostThread);
+    anIndicator->Connector()->moveToThread(aHostThread);
   }
   return aTask;
 }
@@ -106,13 +115,13 @@ bool ImportHandOver::Request(const QStringList& theFilePaths, const QString& the
 
   QString aFirstPath;
   {
-    QMutexLocker aLocker(&myCtrl.myMutex);
-    if (!myCtrl.myTaskManager->IsIdle())
+    QMutexLocker aLocker(&myMutex);
+    if (!myHost.HostTasks().IsIdle())
     {
       // Stored before the abort: a task that never started ends inside
       // AbortAll, and its end issues the request.
       SetWaiting(theFilePaths, theToAdd);
-      myCtrl.myTaskManager->AbortAll();
+      myHost.HostTasks().AbortAll();
       return false;
     }
 
@@ -129,7 +138,8 @@ bool ImportHandOver::Request(const QStringList& theFilePaths, const QString& the
       const opencascade::handle<MsgPrinter> aPrinter = MsgPrinter::Find();
       if (!aPrinter.IsNull())
       {
-        emit aPrinter->Connector()->infoMessagePushed(Corvisto::tr("This file has been already opened!"));
+        emit aPrinter->Connector()->infoMessagePushed(
+          QCoreApplication::translate("Corvisto", "This file has been already opened!"));
       }
       return false;
     }
@@ -143,7 +153,7 @@ bool ImportHandOver::Request(const QStringList& theFilePaths, const QString& the
     const BackgroundTaskPtr aTask = createImportTask(aLocalPaths, aFormat);
     SetWaiting(QStringList(), false);
     importToAdd = theToAdd;
-    myCtrl.connectTaskFinished(aTask, &Corvisto::onFileImportFinished);
+    myHost.WatchImportTask(aTask);
     // The last request before a frame wins.
     pendingTask = aTask;
     aFirstPath = aLocalPaths.first();
@@ -151,13 +161,9 @@ bool ImportHandOver::Request(const QStringList& theFilePaths, const QString& the
 
   // The worker clears and refills the document's metadata from now on: the
   // file page shows nothing until the import has ended.
-  if (FilePropertiesModel* aProps = myCtrl.myFileProperties.data())
-  {
-    aProps->setPropertyMap(opencascade::handle<CadDocument::SharedMetadataMap>());
-  }
-  emit myCtrl.objectsSelected(QModelIndexList());
-  emit myCtrl.importExportProcessStarted(true, QStringLiteral("Import"), aFirstPath);
-  myCtrl.updateWindow();
+  myHost.ShowFileProperties(opencascade::handle<CadDocument::SharedMetadataMap>());
+  myHost.ImportStarted(aFirstPath);
+  myHost.RequestFrame();
   return true;
 }
 
@@ -166,7 +172,7 @@ bool ImportHandOver::ReissueWaiting()
   QStringList aFiles;
   bool toAdd = false;
   {
-    QMutexLocker aLocker(&myCtrl.myMutex);
+    QMutexLocker aLocker(&myMutex);
     // Taken out: a request refused now (the same file, unchanged) must not come back.
     aFiles = TakeWaiting(toAdd);
     if (aFiles.isEmpty())
@@ -178,13 +184,13 @@ bool ImportHandOver::ReissueWaiting()
   {
     return true;
   }
-  QMutexLocker aLocker(&myCtrl.myMutex);
+  QMutexLocker aLocker(&myMutex);
   return !pendingFiles.isEmpty();
 }
 
 void ImportHandOver::HandOver()
 {
-  QMutexLocker aLocker(&myCtrl.myMutex);
+  QMutexLocker aLocker(&myMutex);
   if (pendingTask.isNull())
   {
     return;
@@ -195,18 +201,18 @@ void ImportHandOver::HandOver()
   // drawing compiles the shaders, for most of a second in software. The task
   // asks for the context under this mutex, so it displays nothing before the
   // drawing is done.
-  myCtrl.myTaskManager->AddTask(pendingTask);
+  myHost.HostTasks().AddTask(pendingTask);
   pendingTask.reset();
   isSceneReady = false;
-  if (!myCtrl.view.IsNull())
+  if (!myViewer.view.IsNull())
   {
-    myCtrl.view->Redraw();
+    myViewer.view->Redraw();
   }
 }
 
 void ImportHandOver::Finished(const BackgroundTaskPtr& theTask, TaskStatus theStatus)
 {
-  QMutexLocker aLocker(&myCtrl.myMutex);
+  QMutexLocker aLocker(&myMutex);
   isSceneReady = true;
 
   if (!pendingFiles.isEmpty())
@@ -222,15 +228,16 @@ void ImportHandOver::Finished(const BackgroundTaskPtr& theTask, TaskStatus theSt
   }
 
   ImportTool* anImport = qobject_cast<ImportTool*>(theTask.data());
-  const opencascade::handle<CadDocument>& aDocument = myCtrl.myDocument;
+  const opencascade::handle<CadDocument>& aDocument = myHost.HostDocument();
   opencascade::handle<CadDocument::SharedMetadataMap> aMetadata;
   if (theStatus == TaskStatus_Done && anImport != nullptr)
   {
     aMetadata = aDocument.IsNull() ? aMetadata : aDocument->Metadata();
     TreeItem* aRoot = anImport->TakeObjectTree<TreeItem>();
-    if (myCtrl.myTreeModel != nullptr && aRoot != nullptr)
+    TreeModel* aTree = myHost.HostTree();
+    if (aTree != nullptr && aRoot != nullptr)
     {
-      myCtrl.myTreeModel->setRootItem(aRoot);
+      aTree->setRootItem(aRoot);
     }
     else
     {
@@ -247,18 +254,19 @@ void ImportHandOver::Finished(const BackgroundTaskPtr& theTask, TaskStatus theSt
     }
 
     // The first frame that draws the new scene reports it.
-    myCtrl.requestViewerStats();
+    myHost.RequestViewerStats();
 
     // The next camera step shows the new model from the first isometric view, fitted.
-    OcctViewInputBuffer& aRequests = myCtrl.viewInput.guiBuffer;
+    OcctViewInputBuffer& aRequests = myViewer.viewInput.guiBuffer;
     aRequests.toFitAll = true;
     aRequests.toSetViewPreset = true;
     aRequests.viewPresetKey = OcctVKey_ViewIso1;
 
-    myCtrl.setClipPlanePosition(myCtrl.mySection.State().position);
-    myCtrl.updateCappingTextureScale();
-    myCtrl.documentLights = aDocument.IsNull() || aDocument->Lights().IsEmpty() ? opencascade::handle<CadLightsConfig>()
-                                                                                : aDocument->Lights().First();
+    myHost.FitSectionToScene();
+    myViewer.updateCappingTextureScale();
+    myViewer.documentLights = aDocument.IsNull() || aDocument->Lights().IsEmpty()
+                                ? opencascade::handle<CadLightsConfig>()
+                                : aDocument->Lights().First();
   }
   else if (theStatus != TaskStatus_Done)
   {
@@ -270,78 +278,60 @@ void ImportHandOver::Finished(const BackgroundTaskPtr& theTask, TaskStatus theSt
 
   if (!aMetadata.IsNull())
   {
-    if (FilePropertiesModel* aProps = myCtrl.myFileProperties.data())
-    {
-      aProps->setPropertyMap(aMetadata);
-    }
+    myHost.ShowFileProperties(aMetadata);
   }
-  myCtrl.myOptionWiring.flushPendingExchangeOptions();
+  myHost.FlushExchangeOptions();
   // Walking needs a floor the new model may not have: fly instead.
-  if (myCtrl.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk
-      && myCtrl.visOptionsModel() != nullptr)
+  if (myViewer.navigation.navigationMode == PointerInput::UiNavigateMode_FirstPersonWalk)
   {
-    myCtrl.visOptionsModel()->setOptionValue(QLatin1String(OptionIds::NavigateMode),
-                                             int(PointerInput::UiNavigateMode_FirstPersonFlight));
+    myHost.SetNavigationOption(int(PointerInput::UiNavigateMode_FirstPersonFlight));
   }
-  emit myCtrl.openedFileChanged();
-  emit myCtrl.importFinished();
-  myCtrl.updateWindow();
-  myCtrl.setClipPlaneNormal(QStringLiteral("OFF"), 0, true);
+  myHost.ImportEnded();
+  myHost.RequestFrame();
+  myHost.SwitchSectionOff();
   // A new model is shown in the style the user chose last (stored or not).
-  myCtrl.myDisplay.ResetToStartup();
+  myHost.ResetDisplayStyle();
 }
 
 void ImportHandOver::updateSceneNeeds()
 {
   // The document records no texture images or node colours yet; a colour
   // scale is drawn as a texture.
-  myCtrl.sceneNeeds = 0;
-  if (!myCtrl.defaultStyle.IsNull() && !myCtrl.defaultStyle->colorScaleProperty.IsNull())
+  myViewer.sceneNeeds = 0;
+  if (!myViewer.defaultStyle.IsNull() && !myViewer.defaultStyle->colorScaleProperty.IsNull())
   {
-    myCtrl.sceneNeeds |= 2;
+    myViewer.sceneNeeds |= 2;
   }
 }
 
 void ImportHandOver::ClearScene(bool theToNewDocument)
 {
-  QMutexLocker aLocker(&myCtrl.myMutex);
-  myCtrl.sceneNeeds = 0;
-  myCtrl.documentLights.Nullify();
-  if (!myCtrl.context.IsNull())
+  QMutexLocker aLocker(&myMutex);
+  myViewer.sceneNeeds = 0;
+  myViewer.documentLights.Nullify();
+  if (!myViewer.context.IsNull())
   {
-    myCtrl.context->ClearDocument();
-    emit myCtrl.propertyTypeChanged(QString(), 0.0, 1.0, false, 0.0, 1.0);
+    myViewer.context->ClearDocument();
+    myHost.ColorScaleCleared();
   }
   if (theToNewDocument)
   {
-    if (!myCtrl.myDocument.IsNull())
+    const opencascade::handle<CadDocument>& aDocument = myHost.HostDocument();
+    if (!aDocument.IsNull())
     {
-      myCtrl.myDocument->NewDocument();
+      aDocument->NewDocument();
     }
     openedFiles.clear();
   }
-  myCtrl.mySelection.ResetTree();
-}
-
-QString ImportHandOver::TakeModelArgument()
-{
-  QStringList& anArguments = myCtrl.myArguments;
-  if (anArguments.size() < 2)
-  {
-    return QString();
-  }
-  const QString aModelPath = anArguments.at(1);
-  anArguments.clear(); // taken once
-  return aModelPath;
+  myHost.ResetTree();
 }
 
 void ImportHandOver::RequestModelArgument(const QString& theModelPath, QMutexLocker& theLocker)
 {
-  myCtrl.myFrame.State().isModelNamed = true;
-  if (!myCtrl.viewer.IsNull())
+  if (!myViewer.viewer.IsNull())
   {
     theLocker.unlock();
-    myCtrl.OnFileImport(theModelPath);
+    Request(QStringList(theModelPath), QString(), false);
   }
   else
   {
@@ -354,8 +344,8 @@ void ImportHandOver::ShowImportDialog()
 {
   // Built from the format table: every file a reader takes is offered.
   QStringList aList;
-  for (const std::string& aFilter :
-       FileFormatTable::OpenDialogFilters(Corvisto::tr("All supported formats").toStdString()))
+  for (const std::string& aFilter : FileFormatTable::OpenDialogFilters(
+         QCoreApplication::translate("Corvisto", "All supported formats").toStdString()))
   {
     aList << QString::fromStdString(aFilter);
   }
@@ -365,5 +355,5 @@ void ImportHandOver::ShowImportDialog()
   {
     return;
   }
-  myCtrl.onFileListImport(QStringList(anUrl.isLocalFile() ? anUrl.toLocalFile() : anUrl.toString()), QString(), false);
+  Request(QStringList(anUrl.isLocalFile() ? anUrl.toLocalFile() : anUrl.toString()), QString(), false);
 }

@@ -1,6 +1,6 @@
 #include "app/MassProperties.h"
 
-#include "app/Corvisto.h"
+#include "app/ValueTexts.h"
 #include "import/UnitsTools.h"
 #include "models/OptionIds.h"
 #include "models/TreeItem.h"
@@ -8,6 +8,7 @@
 #include "services/MassPropertiesTool.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMessageBox>
 #include <QMutexLocker>
@@ -35,6 +36,13 @@ namespace
   }
 }
 
+MassProperties::MassProperties(OcctViewer& theViewer, QRecursiveMutex& theMutex, MassPropertiesHost& theHost)
+: myViewer(theViewer),
+  myMutex(theMutex),
+  myHost(theHost)
+{
+}
+
 const std::array<std::pair<const char*, const char*>, 7>& MassProperties::Keys()
 {
   static const std::array<std::pair<const char*, const char*>, 7> THE_KEYS = {{
@@ -52,7 +60,7 @@ const std::array<std::pair<const char*, const char*>, 7>& MassProperties::Keys()
 void MassProperties::Start()
 {
   MassPropertiesToolHost aHost;
-  if (TreeModel* aTree = myCtrl.myTreeModel)
+  if (TreeModel* aTree = myHost.HostTree())
   {
     // Nothing selected: the whole model, every top-level item (an IGES file
     // may hold many), not the first alone.
@@ -71,16 +79,17 @@ void MassProperties::Start()
     aHost.SelectionIds = pathIds(*aTree, anIndexes);
   }
   // Run by the worker: the GUI thread may import, delete or close meanwhile.
-  Corvisto* aCtrl = &myCtrl;
-  aHost.CollectParts = [aCtrl](const MassPropertiesIds& theIds)
+  OcctViewer* aViewer = &myViewer;
+  QRecursiveMutex* aMutex = &myMutex;
+  aHost.CollectParts = [aViewer, aMutex](const MassPropertiesIds& theIds)
   {
-    QMutexLocker aLocker(&aCtrl->myMutex);
-    return MassPropertiesTool::CollectParts(aCtrl->context, theIds);
+    QMutexLocker aLocker(aMutex);
+    return MassPropertiesTool::CollectParts(aViewer->context, theIds);
   };
-  aHost.FormatFloat = [](double theValue) { return Corvisto::FormatFloat(theValue); };
-  aHost.FormatArea = [aCtrl](double theValue) { return aCtrl->FormatArea(theValue); };
-  aHost.FormatVolume = [aCtrl](double theValue) { return aCtrl->FormatVolume(theValue); };
-  aHost.FormatXYZ = [aCtrl](double theX, double theY, double theZ) { return aCtrl->FormatXYZ(theX, theY, theZ); };
+  aHost.FormatFloat = &ValueTexts::Float;
+  aHost.FormatArea = &ValueTexts::Area;
+  aHost.FormatVolume = &ValueTexts::Volume;
+  aHost.FormatXYZ = &ValueTexts::XYZ;
   const LengthUnit aDocUnit = UnitsTools::StaticOptionUnits(OptionIds::XstepCascadeUnit);
   LengthUnit aShownUnit = UnitsTools::StaticOptionUnits(OptionIds::XstepGuiUnit);
   if (aShownUnit == LengthUnit_UNDEFINED)
@@ -90,9 +99,8 @@ void MassProperties::Start()
   aHost.DocumentFactor = UnitsTools::UnitsScaleFactor(LengthUnit_M, aDocUnit);
   aHost.DisplayFactor = UnitsTools::UnitsScaleFactor(LengthUnit_M, aShownUnit);
 
-  const BackgroundTaskPtr aTask(new MassPropertiesTool(aHost, myCtrl.createProgressIndicator()));
-  myCtrl.connectTaskFinished(aTask, &Corvisto::onMassPropertiesFinished);
-  myCtrl.myTaskManager->AddTask(aTask);
+  const BackgroundTaskPtr aTask(new MassPropertiesTool(aHost, myHost.NewProgressIndicator(-1)));
+  myHost.RunMassPropertiesTask(aTask);
 }
 
 void MassProperties::Finished(const BackgroundTaskPtr& theTask)
@@ -103,16 +111,17 @@ void MassProperties::Finished(const BackgroundTaskPtr& theTask)
   QString aText;
   for (const std::pair<const char*, const char*>& aKey : Keys())
   {
-    const QString aValue = aResult.value(QString::fromLatin1(aKey.first), Corvisto::tr("None"));
+    const QString aValue =
+      aResult.value(QString::fromLatin1(aKey.first), QCoreApplication::translate("Corvisto", "None"));
     aValues << aValue;
     QString aLines = aValue;
     aLines.replace(QLatin1Char('\n'), QStringLiteral("\n\t"));
-    aText += Corvisto::tr(aKey.second) + QLatin1Char('\t') + aLines + QLatin1Char('\n');
+    aText += QCoreApplication::translate("Corvisto", aKey.second) + QLatin1Char('\t') + aLines + QLatin1Char('\n');
   }
   myText = aText;
   // Import/export options changed while the worker read the units are written now.
-  myCtrl.myOptionWiring.flushPendingExchangeOptions();
-  emit myCtrl.massPropertiesComputed(aValues);
+  myHost.FlushExchangeOptions();
+  myHost.MassPropertiesComputed(aValues);
 }
 
 void MassProperties::CopyToClipboard(const QString& theText) const
@@ -130,10 +139,11 @@ void MassProperties::CopyToClipboard(const QString& theText) const
 
 void MassProperties::ShowVolume() const
 {
-  QString aVolume = myCtrl.myCommands.ComputeVolumeText();
+  QString aVolume = myHost.SelectionVolumeText();
   if (aVolume.isNull())
   {
-    aVolume = Corvisto::tr("None");
+    aVolume = QCoreApplication::translate("Corvisto", "None");
   }
-  QMessageBox::information(nullptr, Corvisto::tr("Volume"), Corvisto::tr("Volume") + ": " + aVolume, QMessageBox::Ok);
+  const QString aTitle = QCoreApplication::translate("Corvisto", "Volume");
+  QMessageBox::information(nullptr, aTitle, aTitle + ": " + aVolume, QMessageBox::Ok);
 }

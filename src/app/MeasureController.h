@@ -101,7 +101,6 @@ public: //! @name state, for the controller and tests (controller mutex)
   const opencascade::handle<AIS_Point>& FirstPointMarker() const { return myFirstPoint; }
   const opencascade::handle<AIS_Point>& HoverMarker() const { return myHoverPoint; }
   const opencascade::handle<AIS_InteractiveObject>& Highlight() const { return myHighlight; }
-  bool IsDistanceMode() const { return myIsDistanceMode; }
 
 private:
   //! What one pick produced.

@@ -116,7 +116,6 @@ void OptionWiring::setModels(OptionListModel* theMain, OptionListModel* theVis, 
 {
   myCtrl.setMainOptionsModel(theMain);
   myVisModel = theVis;
-  myImportExportModel = theImportExport;
   myLangController = theLang;
   if (theMain == nullptr || theVis == nullptr || theImportExport == nullptr)
   {

@@ -42,7 +42,6 @@ public:
                  LangController* theLang);
 
   OptionListModel* visModel() const { return myVisModel.data(); }
-  OptionListModel* importExportModel() const { return myImportExportModel.data(); }
   LangController* langController() const { return myLangController.data(); }
 
   void onGeneralOptionChanged(const QString& theOptionId, const QVariant& theValue);
@@ -85,7 +84,6 @@ public:
 private:
   Corvisto& myCtrl;                                  //!< the controller holding this part
   QPointer<OptionListModel> myVisModel;              //!< not owned; given by start-up (GUI thread)
-  QPointer<OptionListModel> myImportExportModel;     //!< not owned; given by start-up (GUI thread)
   QPointer<LangController> myLangController;         //!< not owned; given by start-up (GUI thread)
   QList<QPair<QString, QVariant>> myPendingExchange; //!< GUI thread only
   int myRevealClicks = 0;                            //!< GUI thread only

@@ -1,13 +1,18 @@
 #include "app/WindowLink.h"
 
-#include "app/Corvisto.h"
 #include "app/TaskbarProgress.h"
 
-#include <QCoreApplication>
 #include <QCursor>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QScreen>
 #include <QSurfaceFormat>
+
+WindowLink::WindowLink(OcctViewer& theViewer, WindowLinkHost& theHost)
+: myViewer(theViewer),
+  myHost(theHost)
+{
+}
 
 void WindowLink::Attach(QQuickWindow* theWin)
 {
@@ -16,39 +21,25 @@ void WindowLink::Attach(QQuickWindow* theWin)
     return;
   }
 
-  QCoreApplication::instance()->installNativeEventFilter(&myCtrl);
-  myCtrl.registerRawInput(theWin);
+  myHost.FollowRawInput(theWin);
 
   // Counts only before the window is shown.
   QSurfaceFormat aFormat = theWin->requestedFormat();
   aFormat.setOption(QSurfaceFormat::DeprecatedFunctions, true);
   aFormat.setVersion(4, 5);
-  aFormat.setProfile(myCtrl.glCaps.isCoreProfile ? QSurfaceFormat::CoreProfile : QSurfaceFormat::CompatibilityProfile);
-  aFormat.setStereo(myCtrl.renderSettings.stereoMode == 9);
-  aFormat.setOption(QSurfaceFormat::DebugContext, myCtrl.glCaps.toDebugGl);
+  aFormat.setProfile(myViewer.glCaps.isCoreProfile ? QSurfaceFormat::CoreProfile
+                                                   : QSurfaceFormat::CompatibilityProfile);
+  aFormat.setStereo(myViewer.renderSettings.stereoMode == 9);
+  aFormat.setOption(QSurfaceFormat::DebugContext, myViewer.glCaps.toDebugGl);
   theWin->setFormat(aFormat);
 
-  QPointer<QQuickWindow>& aHooked = myCtrl.myHookedWindow;
-  if (aHooked != theWin)
+  if (myHookedWindow != theWin)
   {
-    if (!aHooked.isNull())
-    {
-      QObject::disconnect(aHooked.data(), nullptr, &myCtrl, nullptr);
-    }
-    aHooked = theWin;
-    Corvisto* aCtrl = &myCtrl;
-    QObject::connect(theWin, &QQuickWindow::beforeSynchronizing, aCtrl, &Corvisto::beforeSync, Qt::DirectConnection);
-    QObject::connect(theWin, &QQuickWindow::beforeRendering, aCtrl, &Corvisto::beforeRender, Qt::DirectConnection);
-    QObject::connect(theWin, &QQuickWindow::afterRendering, aCtrl, &Corvisto::afterRender, Qt::QueuedConnection);
-    QObject::connect(theWin, &QQuickWindow::sceneGraphInvalidated, aCtrl, &Corvisto::onReleaseGlResources,
-                     Qt::DirectConnection);
-    // The close event is only declared in Qt's headers (no pointer-to-member
-    // connection compiles with it): by name, to a slot that takes none.
-    QObject::connect(theWin, SIGNAL(closing(QQuickCloseEvent*)), aCtrl, SLOT(saveDisplayMode()), Qt::DirectConnection);
-    QObject::connect(theWin, &QWindow::screenChanged, aCtrl, &Corvisto::onScreenChanged);
+    myHost.ConnectWindow(myHookedWindow.data(), theWin);
+    myHookedWindow = theWin;
   }
 
-  myCtrl.myDisplay.ReadStoredStyle(false);
+  myHost.ReadStoredStyle();
 
   // The viewer draws the whole background.
   theWin->setClearBeforeRendering(false);
@@ -56,16 +47,18 @@ void WindowLink::Attach(QQuickWindow* theWin)
 
   if (myTaskbar == nullptr)
   {
-    myTaskbar = new TaskbarProgress(&myCtrl);
+    myTaskbar = new TaskbarProgress(myHost.TaskbarOwner());
   }
   myTaskbar->setWindow(theWin);
 
-  myCtrl.myCommands.Run(CommandTable::OwnId_UpdateViewerScale);
+  myHost.UpdateViewerScale();
 }
+
+QQuickWindow* WindowLink::HookedWindow() const { return myHookedWindow.data(); }
 
 void WindowLink::RequestFrame()
 {
-  if (QQuickWindow* aWindow = myCtrl.window())
+  if (QQuickWindow* aWindow = myHost.HostWindow())
   {
     aWindow->update();
   }
@@ -73,11 +66,11 @@ void WindowLink::RequestFrame()
 
 void WindowLink::InvalidateView()
 {
-  if (myCtrl.view.IsNull())
+  if (myViewer.view.IsNull())
   {
     return;
   }
-  myCtrl.view->Invalidate();
+  myViewer.view->Invalidate();
   RequestFrame();
 }
 
@@ -99,20 +92,20 @@ void WindowLink::SetTaskbarProgress(int theProgress)
 double WindowLink::ViewPixelRatio() const
 {
   // The view is sized in device pixels, QML speaks in item pixels.
-  const QQuickWindow* aWindow = myCtrl.window();
+  const QQuickWindow* aWindow = myHost.HostWindow();
   return aWindow != nullptr ? aWindow->effectiveDevicePixelRatio() : 1.0;
 }
 
 double WindowLink::ThresholdScale() const
 {
-  const QQuickWindow* aWindow = myCtrl.window();
+  const QQuickWindow* aWindow = myHost.HostWindow();
   const double aRatio = aWindow != nullptr ? aWindow->devicePixelRatio() : 1.0;
-  return aRatio > 0.0 ? myCtrl.screenScale / aRatio : myCtrl.screenScale;
+  return aRatio > 0.0 ? myViewer.screenScale / aRatio : myViewer.screenScale;
 }
 
 void WindowLink::ReleaseMouseGrab()
 {
-  QQuickWindow* aWindow = myCtrl.window();
+  QQuickWindow* aWindow = myHost.HostWindow();
   if (aWindow != nullptr && aWindow->mouseGrabberItem() != nullptr)
   {
     aWindow->mouseGrabberItem()->ungrabMouse();
@@ -121,7 +114,7 @@ void WindowLink::ReleaseMouseGrab()
 
 bool WindowLink::CursorPlace(QRect& theWindow, QPoint& theCursor) const
 {
-  QQuickWindow* aWindow = myCtrl.window();
+  QQuickWindow* aWindow = myHost.HostWindow();
   if (aWindow == nullptr)
   {
     return false;
@@ -133,7 +126,7 @@ bool WindowLink::CursorPlace(QRect& theWindow, QPoint& theCursor) const
 
 void WindowLink::MoveCursor(const QPoint& thePosition)
 {
-  QQuickWindow* aWindow = myCtrl.window();
+  QQuickWindow* aWindow = myHost.HostWindow();
   if (aWindow != nullptr)
   {
     QCursor::setPos(aWindow->screen(), thePosition);
@@ -144,6 +137,6 @@ void WindowLink::SetCursorHidden(bool theToHide)
 {
   if (myToHideCursor.exchange(theToHide) != theToHide)
   {
-    emit myCtrl.hideCursorChanged();
+    myHost.CursorHiddenChanged();
   }
 }

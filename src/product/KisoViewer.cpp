@@ -126,7 +126,7 @@ KisoViewer::~KisoViewer()
   // A threaded render loop may be inside a frame right now: no new frame
   // enters, and the running one (which holds the mutex) ends before the
   // members it uses go.
-  if (QQuickWindow* aWindow = myHookedWindow.data())
+  if (QQuickWindow* aWindow = HookedWindow())
   {
     disconnect(aWindow, nullptr, this, nullptr);
   }

@@ -1,4 +1,5 @@
 #include "app/Corvisto.h"
+#include "app/ImportHandOver.h"
 #include "common/TaskTestSupport.h"
 #include "import/FileFormat.h"
 #include "import/MachineMemory.h"
@@ -23,8 +24,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <functional>
+#include <string>
 #include <thread>
+#include <vector>
 
 // The controller's imports (ImportHandOver) without a window: requests, the
 // hand-over the test runs in place of a frame, the task's end, the scene's
@@ -345,4 +350,204 @@ TEST_F(ImportHandOverTest, TreeResetFromAnotherThreadRunsOnTheModelsThread)
   ASSERT_TRUE(TaskTestSupport::SpinUntil([&aController] { return aController.IsSceneReady(); }, 10000));
   EXPECT_EQ(aResets, 2) << "the failed import resets once more, on the GUI thread";
   EXPECT_EQ(aForeignResets.load(), 0);
+}
+
+// The imports with a host of their own, on a viewer without a display: what
+// the part asks of the controller from the request to the task's end.
+namespace
+{
+  typedef std::vector<std::string> CallLog;
+
+  class FakeImportHost : public ImportHandOverHost
+  {
+  public:
+    explicit FakeImportHost(CallLog& theLog)
+    : myLog(theLog)
+    {
+    }
+
+    const opencascade::handle<CadDocument>& HostDocument() const override { return Document; }
+    TreeModel* HostTree() const override { return Tree; }
+    TaskManager& HostTasks() override { return Tasks; }
+    QThread* HostThread() const override { return QThread::currentThread(); }
+    opencascade::handle<ProgressIndicator> NewProgressIndicator(int theMemoryLimitMiB) override
+    {
+      return new ProgressIndicator(theMemoryLimitMiB);
+    }
+    void WatchImportTask(const BackgroundTaskPtr& theTask) override
+    {
+      myLog.push_back("WatchImportTask");
+      QObject::connect(theTask.data(), &BackgroundTask::finished, &Receiver,
+                       [this](BackgroundTaskPtr theDone, TaskStatus theStatus)
+                       {
+                         if (OnFinished)
+                         {
+                           OnFinished(theDone, theStatus);
+                         }
+                       });
+    }
+    void ImportStarted(const QString& theFirstPath) override
+    {
+      myLog.push_back("ImportStarted");
+      StartedPaths << theFirstPath;
+    }
+    void ImportEnded() override { myLog.push_back("ImportEnded"); }
+    void ShowFileProperties(const opencascade::handle<CadDocument::SharedMetadataMap>& theMetadata) override
+    {
+      myLog.push_back(theMetadata.IsNull() ? "ShowFileProperties none" : "ShowFileProperties");
+    }
+    void RequestFrame() override { myLog.push_back("RequestFrame"); }
+    void RequestViewerStats() override { myLog.push_back("RequestViewerStats"); }
+    void FitSectionToScene() override { myLog.push_back("FitSectionToScene"); }
+    void SwitchSectionOff() override { myLog.push_back("SwitchSectionOff"); }
+    void FlushExchangeOptions() override { myLog.push_back("FlushExchangeOptions"); }
+    void SetNavigationOption(int theMode) override
+    {
+      myLog.push_back("SetNavigationOption " + std::to_string(theMode));
+    }
+    void ResetDisplayStyle() override { myLog.push_back("ResetDisplayStyle"); }
+    void ResetTree() override { myLog.push_back("ResetTree"); }
+    void ColorScaleCleared() override { myLog.push_back("ColorScaleCleared"); }
+
+    opencascade::handle<CadDocument> Document = new CadDocument(CadDocument::CreateXCAFApp());
+    TreeModel* Tree = nullptr;
+    TaskManager Tasks;
+    QObject Receiver;
+    std::function<void(const BackgroundTaskPtr&, TaskStatus)> OnFinished;
+    QStringList StartedPaths;
+
+  private:
+    CallLog& myLog;
+  };
+
+  //! A viewer without a display whose context the import fills.
+  class ImportViewer : public OcctViewer
+  {
+  public:
+    void MakeContext()
+    {
+      createV3dViewer(new OpenGl_GraphicDriver(Handle(Aspect_DisplayConnection)(), false));
+      context = new OcctContext(viewer, defaultStyle);
+    }
+  };
+
+  class ImportHandOverHostTest : public ::testing::Test
+  {
+  protected:
+    void SetUp() override
+    {
+      AppTest::SetArguments({"corvisto"});
+      myHost.Tasks.start(QThread::InheritPriority);
+      myHost.Tree = &myTree;
+      myHost.OnFinished = [this](const BackgroundTaskPtr& theTask, TaskStatus theStatus)
+      { myImport.Finished(theTask, theStatus); };
+    }
+
+    bool logged(const std::string& theName) const
+    {
+      return std::find(myLog.begin(), myLog.end(), theName) != myLog.end();
+    }
+    int at(const std::string& theName) const
+    {
+      const auto anIter = std::find(myLog.begin(), myLog.end(), theName);
+      return anIter == myLog.end() ? -1 : int(anIter - myLog.begin());
+    }
+
+    CallLog myLog;
+    TreeModel myTree;
+    ImportViewer myViewer;
+    QRecursiveMutex myMutex;
+    FakeImportHost myHost{myLog};
+    ImportHandOver myImport{myViewer, myMutex, myHost};
+  };
+}
+
+// From the request to the end: the request announces itself and empties
+// the file page, the frame's hand-over clears the scene and gives the task
+// to the worker, the end brings the tree, the camera's fit, the section
+// plane's place in the new scene, and leaves the section off and the
+// user's style. A failed import clears the scene and still ends; walking
+// gives way to flying, as the new model may have no floor.
+TEST_F(ImportHandOverHostTest, RequestHandOverAndEndThroughTheHost)
+{
+  QTemporaryDir aDir;
+  ASSERT_TRUE(aDir.isValid());
+  const QString aFacet = aDir.filePath("facet.stl");
+  {
+    QFile aFile(aFacet);
+    ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
+    aFile.write("solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n"
+                "  endloop\n endfacet\nendsolid t\n");
+  }
+  myViewer.MakeContext();
+
+  struct Case
+  {
+    const char* Name;
+    QString Path;
+    bool IsRead;
+    PointerInput::UiNavigateMode Mode;
+  };
+  const Case THE_CASES[] = {
+    {"read, orbit", aFacet, true, PointerInput::UiNavigateMode_Orbit},
+    {"missing, walk", aDir.filePath("missing.stl"), false, PointerInput::UiNavigateMode_FirstPersonWalk},
+  };
+  for (const Case& aCase : THE_CASES)
+  {
+    SCOPED_TRACE(aCase.Name);
+    myLog.clear();
+    myViewer.viewInput.guiBuffer.toFitAll = false;
+    myViewer.navigation.navigationMode = aCase.Mode;
+
+    ASSERT_TRUE(myImport.Request(QStringList(aCase.Path), QString(), false));
+    EXPECT_EQ(myLog, CallLog({"WatchImportTask", "ShowFileProperties none", "ImportStarted", "RequestFrame"}));
+    EXPECT_EQ(myHost.StartedPaths.last(), aCase.Path);
+    EXPECT_TRUE(myHost.Tasks.IsIdle()) << "nothing goes to the worker before a frame";
+
+    myLog.clear();
+    myImport.HandOver();
+    EXPECT_TRUE(logged("ResetTree"));
+    EXPECT_FALSE(myImport.isSceneReady);
+    EXPECT_TRUE(myImport.pendingTask.isNull());
+    myLog.clear();
+    ASSERT_TRUE(TaskTestSupport::SpinUntil([this] { return myImport.isSceneReady; }, 20000));
+
+    EXPECT_EQ(logged("FitSectionToScene"), aCase.IsRead);
+    EXPECT_EQ(logged("RequestViewerStats"), aCase.IsRead);
+    EXPECT_EQ(logged("ShowFileProperties"), aCase.IsRead);
+    EXPECT_EQ(myViewer.viewInput.guiBuffer.toFitAll, aCase.IsRead);
+    // A failed import leaves nothing of itself: the tree goes too.
+    EXPECT_EQ(logged("ResetTree"), !aCase.IsRead);
+    if (aCase.IsRead)
+    {
+      EXPECT_GT(myTree.rowCount(), 0) << "the import's tree did not arrive";
+    }
+    EXPECT_EQ(logged("SetNavigationOption " + std::to_string(int(PointerInput::UiNavigateMode_FirstPersonFlight))),
+              aCase.Mode == PointerInput::UiNavigateMode_FirstPersonWalk);
+    EXPECT_TRUE(logged("FlushExchangeOptions"));
+    ASSERT_TRUE(logged("ImportEnded"));
+    EXPECT_GT(at("SwitchSectionOff"), at("ImportEnded"));
+    EXPECT_GT(at("ResetDisplayStyle"), at("ImportEnded"));
+  }
+}
+
+// The model named on the command line before the viewer exists waits for
+// the first frame; once the viewer is there it is requested at once.
+TEST_F(ImportHandOverHostTest, CommandLineModelWaitsForTheViewer)
+{
+  {
+    QMutexLocker aLocker(&myMutex);
+    myImport.RequestModelArgument("model.step", aLocker);
+  }
+  EXPECT_EQ(myImport.pendingFiles, QStringList("model.step"));
+  EXPECT_FALSE(logged("ImportStarted"));
+
+  myViewer.MakeContext();
+  {
+    QMutexLocker aLocker(&myMutex);
+    myImport.RequestModelArgument("other.step", aLocker);
+  }
+  EXPECT_TRUE(logged("ImportStarted"));
+  EXPECT_FALSE(myImport.pendingTask.isNull());
+  EXPECT_EQ(myHost.StartedPaths, QStringList(QDir::current().absoluteFilePath("other.step")));
 }

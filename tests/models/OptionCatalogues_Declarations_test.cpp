@@ -1,3 +1,6 @@
+// What each option page declares: its rows, the language row and the
+// context its titles are translated in.
+
 #include "models/OptionListModelGeneral.h"
 #include "models/OptionListModelImportExport.h"
 #include "models/OptionListModelVisualization.h"
@@ -6,6 +9,7 @@
 #include "services/LangController.h"
 #include "services/StorageData.h"
 #include "support/ModelsTestSupport.h"
+#include "support/OptionCataloguesFixture.h"
 
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -23,6 +27,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+using namespace OptionCataloguesFixture;
 
 using ModelsTestSupport::CheckedModel;
 
@@ -63,9 +69,6 @@ namespace
   const QStringList HIGHLIGHT_MODES = {"Wireframe", "As display mode"};
   const QStringList UNITS = {"INCH", "MM", "??", "FT", "MI", "M", "KM", "MIL", "UM", "CM", "UIN"};
   const QStringList SMOOTH_ANGLES = {"No merging", "20\xc2\xb0", "45\xc2\xb0", "60\xc2\xb0", "Any angle"};
-  const QStringList LANGUAGES = {"English", "Deutsch",
-                                 "Fran\xc3\xa7"
-                                 "ais"};
 
   // The pages as a first start shows them: nothing stored. "langEnum" is
   // checked on its own (its value is the language in use).
@@ -335,72 +338,6 @@ namespace
      true},
   };
 
-  enum Page
-  {
-    General,
-    Visualization,
-    ImportExport
-  };
-
-  class OptionCataloguesTest : public ::testing::Test
-  {
-  protected:
-    void SetUp() override
-    {
-      ModelsTestSupport::EnsureApp();
-      ASSERT_TRUE(myDir.isValid());
-      myLog = new TestKit::RecordingPrinter();
-      Message::DefaultMessenger()->AddPrinter(myLog);
-      // Three languages without files: choosing one loads nothing.
-      myLang = std::make_unique<LangController>(nullptr, QVector<LangController::Language>{{LANGUAGES[0], QString()},
-                                                                                           {LANGUAGES[1], QString()},
-                                                                                           {LANGUAGES[2], QString()}});
-      myLang->setLanguage(2, false);
-    }
-
-    void TearDown() override { Message::DefaultMessenger()->RemovePrinter(myLog); }
-
-    //! A fresh store over a file holding theIni.
-    PersistentSettings& openStore(const QByteArray& theIni)
-    {
-      // Qt caches INI files by path: every store gets a file of its own.
-      myPath = QString("%1/page_%2.ini").arg(myDir.path()).arg(myStores.size());
-      QFile aFile(myPath);
-      EXPECT_TRUE(aFile.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      aFile.write("[General]\nwindowVisibility=2\n" + theIni);
-      aFile.close();
-      myStores.push_back(
-        std::make_unique<PersistentSettings>("Velmora", QFileInfo(myPath).completeBaseName(), myDir.path()));
-      return *myStores.back();
-    }
-
-    std::unique_ptr<OptionListModel> makePage(Page thePage, const QByteArray& theIni = QByteArray())
-    {
-      PersistentSettings& aStore = openStore(theIni);
-      switch (thePage)
-      {
-      case General:
-        return std::make_unique<OptionListModelGeneral>(&aStore, myLang.get());
-      case Visualization:
-        return std::make_unique<OptionListModelVisualization>(&aStore);
-      case ImportExport:
-        return std::make_unique<OptionListModelImportExport>(&aStore);
-      }
-      return nullptr;
-    }
-
-    static bool isEnabled(const OptionListModel& thePage, const char* theId)
-    {
-      return thePage.index(thePage.rowOf(theId), 0).data(OptionListModel::EnabledRole).toBool();
-    }
-
-    QTemporaryDir myDir;
-    QString myPath;
-    std::vector<std::unique_ptr<PersistentSettings>> myStores;
-    std::unique_ptr<LangController> myLang;
-    opencascade::handle<TestKit::RecordingPrinter> myLog;
-  };
-
   void checkRows(const OptionListModel& thePage, const std::vector<Row>& theRows)
   {
     ASSERT_EQ(thePage.rowCount(), int(theRows.size()));
@@ -498,200 +435,6 @@ TEST_F(OptionCataloguesTest, LanguageRowHoldsTheLanguageInUse)
   EXPECT_FALSE(aPage->index(aPage->rowOf("toWriteLogFile"), 0).data(OptionListModel::DescrRole).toString().isEmpty());
 }
 
-TEST_F(OptionCataloguesTest, StoredControllingValuesDecideEnabledStatesAtStart)
-{
-  struct Case
-  {
-    Page Which;
-    const char* Ini;
-    std::vector<std::pair<const char*, bool>> Enabled;
-  };
-  const Case aCases[] = {
-    {General,
-     "isHighLight=false\n",
-     {{"isDynHighlightPopup", false},
-      {"isDynHighlightTrace", false},
-      {"dynHighlightMode", false},
-      {"selHighlightMode", true}}},
-    {Visualization, "supersamplingMode=1\n", {{"antialiasingMode", false}}},
-    {Visualization,
-     "toEnableOit=true\nisPerspective=true\ntoShowCapping=true\n",
-     {{"weightOitDepthFactor", true},
-      {"fieldOfView", true},
-      {"cullingDistance", true},
-      {"isCappingWithTexture", true},
-      {"isCappingGlobalMaterial", true}}},
-    {Visualization, "stereoMode=4\n", {{"stereoOutRev", true}, {"stereoCamIOD", true}, {"stereoCamZFocus", true}}},
-    {Visualization,
-     "raytracingRender=1\n",
-     {{"isAdaptiveRayTraceAA", true},
-      {"isReflectionRender", true},
-      {"isShadowRender", true},
-      {"raytracingDepth", true},
-      {"pathTracingMin", false},
-      {"pathTracingMax", false},
-      {"isTwoSidedBsdf", false},
-      {"isAdaptiveScreenSampling", false}}},
-    {Visualization,
-     "raytracingRender=2\n",
-     {{"isAdaptiveRayTraceAA", false},
-      {"isReflectionRender", false},
-      {"isShadowRender", false},
-      {"raytracingDepth", true},
-      {"pathTracingMin", true},
-      {"pathTracingMax", true},
-      {"isTwoSidedBsdf", true},
-      {"isAdaptiveScreenSampling", true}}},
-  };
-  for (const Case& aCase : aCases)
-  {
-    std::unique_ptr<OptionListModel> aPage = makePage(aCase.Which, aCase.Ini);
-    for (const auto& anExpected : aCase.Enabled)
-    {
-      EXPECT_EQ(isEnabled(*aPage, anExpected.first), anExpected.second) << aCase.Ini << anExpected.first;
-    }
-  }
-}
-
-TEST_F(OptionCataloguesTest, ChangingAControllingOptionEnablesItsDependentsOnly)
-{
-  struct Step
-  {
-    Page Which;
-    const char* Id;
-    QVariant Value;
-    std::vector<std::pair<const char*, bool>> Enabled;
-  };
-  const std::vector<std::pair<const char*, bool>> RT_OFF = {
-    {"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false},      {"isShadowRender", false},
-    {"raytracingDepth", false},      {"pathTracingMin", false},          {"pathTracingMax", false},
-    {"isTwoSidedBsdf", false},       {"isAdaptiveScreenSampling", false}};
-  // Steps run in order on one page per kind.
-  const Step aSteps[] = {
-    {General,
-     "isHighLight",
-     false,
-     {{"isDynHighlightPopup", false},
-      {"isDynHighlightTrace", false},
-      {"dynHighlightMode", false},
-      {"selHighlightMode", true}}},
-    {General,
-     "isHighLight",
-     true,
-     {{"isDynHighlightPopup", true}, {"isDynHighlightTrace", true}, {"dynHighlightMode", true}}},
-    {Visualization,
-     "raytracingRender",
-     1,
-     {{"isAdaptiveRayTraceAA", true},
-      {"isReflectionRender", true},
-      {"isShadowRender", true},
-      {"raytracingDepth", true},
-      {"pathTracingMin", false},
-      {"pathTracingMax", false},
-      {"isTwoSidedBsdf", false},
-      {"isAdaptiveScreenSampling", false}}},
-    {Visualization,
-     "raytracingRender",
-     2,
-     {{"isAdaptiveRayTraceAA", false},
-      {"isReflectionRender", false},
-      {"isShadowRender", false},
-      {"raytracingDepth", true},
-      {"pathTracingMin", true},
-      {"pathTracingMax", true},
-      {"isTwoSidedBsdf", true},
-      {"isAdaptiveScreenSampling", true}}},
-    {Visualization, "raytracingRender", 0, RT_OFF},
-    {Visualization, "stereoMode", 9, {{"stereoOutRev", true}, {"stereoCamIOD", true}, {"stereoCamZFocus", true}}},
-    {Visualization, "stereoMode", 0, {{"stereoOutRev", false}, {"stereoCamIOD", false}, {"stereoCamZFocus", false}}},
-    {Visualization, "supersamplingMode", 4, {{"antialiasingMode", false}}},
-    {Visualization, "supersamplingMode", 3, {{"antialiasingMode", true}}},
-    {Visualization, "isPerspective", true, {{"fieldOfView", true}, {"cullingDistance", true}, {"cullingSize", true}}},
-    {Visualization, "toEnableOit", true, {{"weightOitDepthFactor", true}}},
-    {Visualization, "toShowCapping", true, {{"isCappingWithTexture", true}, {"isCappingGlobalMaterial", true}}},
-    {Visualization, "toShowCapping", false, {{"isCappingWithTexture", false}, {"isCappingGlobalMaterial", false}}},
-  };
-  std::unique_ptr<OptionListModel> aGeneral = makePage(General);
-  std::unique_ptr<OptionListModel> aVisual = makePage(Visualization);
-  for (const Step& aStep : aSteps)
-  {
-    OptionListModel& aPage = aStep.Which == General ? *aGeneral : *aVisual;
-    ASSERT_TRUE(aPage.setOptionValue(aStep.Id, aStep.Value)) << aStep.Id;
-    for (const auto& anExpected : aStep.Enabled)
-    {
-      EXPECT_EQ(isEnabled(aPage, anExpected.first), anExpected.second)
-        << aStep.Id << "=" << aStep.Value.toString().toStdString() << ": " << anExpected.first;
-    }
-  }
-
-  // Switching highlighting on tells the dependents in their listed order, and
-  // disabling a dependent keeps its value.
-  ASSERT_TRUE(aGeneral->setOptionValue("dynHighlightMode", 0));
-  ASSERT_TRUE(aGeneral->setOptionValue("isHighLight", false));
-  QSignalSpy aSpy(aGeneral.get(), &QAbstractItemModel::dataChanged);
-  ASSERT_TRUE(aGeneral->setOptionValue("isHighLight", true));
-  QStringList anOrder;
-  for (const QList<QVariant>& aSignal : aSpy)
-  {
-    if (aSignal.at(2).value<QVector<int>>() == QVector<int>{OptionListModel::EnabledRole})
-    {
-      anOrder.append(aSignal.at(0).toModelIndex().data(OptionListModel::IDRole).toString());
-    }
-  }
-  EXPECT_EQ(anOrder, QStringList({"dynHighlightMode", "isDynHighlightPopup", "isDynHighlightTrace"}));
-  EXPECT_EQ(aGeneral->getOptionValue("dynHighlightMode"), QVariant(0));
-
-  // A role other than the value, and a row outside the page, change nothing else.
-  EXPECT_TRUE(
-    aVisual->setData(aVisual->index(aVisual->rowOf("stereoMode"), 0), QString("x"), OptionListModel::DescrRole));
-  EXPECT_FALSE(isEnabled(*aVisual, "stereoOutRev"));
-  EXPECT_FALSE(aVisual->setData(aVisual->index(aVisual->rowCount(), 0), 1, OptionListModel::ValueRole));
-}
-
-TEST_F(OptionCataloguesTest, StoredValuesOutOfRangeAreReportedAndReset)
-{
-  struct Case
-  {
-    Page Which;
-    const char* Ini;
-    const char* Id;
-    QVariant Expected;
-    const char* Message; //!< null: accepted silently
-  };
-  const Case aCases[] = {
-    {Visualization, "meshEdgesLimit=-1\n", "meshEdgesLimit", -1, nullptr},
-    {Visualization, "meshEdgesLimit=-2\n", "meshEdgesLimit", 100000,
-     "Error: range option meshEdgesLimit was set out of range; switch to default value!"},
-    {Visualization, "pathTracingMax=4096\n", "pathTracingMax", 4096, nullptr},
-    {Visualization, "stereoMode=10\n", "stereoMode", 0,
-     "Error: enum option stereoMode was set out of range; switch to default value!"},
-    {ImportExport, "read.stl.unit=10\n", "read.stl.unit", 10, nullptr},
-    {ImportExport, "read.stl.unit=11\n", "read.stl.unit", 2,
-     "Error: enum option read.stl.unit was set out of range; switch to default value!"},
-    {ImportExport, "xstep.gui.unit=11\n", "xstep.gui.unit", 1,
-     "Error: enum option xstep.gui.unit was set out of range; switch to default value!"},
-    {General, "animDelay1=6\n", "animDelay1", 2,
-     "Error: enum option animDelay1 was set out of range; switch to default value!"},
-    {General, "orbitAccel=501\n", "orbitAccel", 300,
-     "Error: range option orbitAccel was set out of range; switch to default value!"},
-  };
-  for (const Case& aCase : aCases)
-  {
-    myLog->Clear();
-    std::unique_ptr<OptionListModel> aPage = makePage(aCase.Which, aCase.Ini);
-    EXPECT_EQ(aPage->getOptionValue(aCase.Id), aCase.Expected) << aCase.Ini;
-    if (aCase.Message == nullptr)
-    {
-      EXPECT_TRUE(myLog->AllTexts().empty()) << aCase.Ini;
-      continue;
-    }
-    ASSERT_EQ(myLog->AllTexts().size(), 1u) << aCase.Ini;
-    EXPECT_EQ(myLog->AllTexts().front(), aCase.Message);
-    aPage->settings()->sync();
-    EXPECT_EQ(QSettings(myPath, QSettings::IniFormat).value(aCase.Id).toInt(), aCase.Expected.toInt()) << aCase.Ini;
-  }
-}
-
 TEST_F(OptionCataloguesTest, TitlesAreTranslatedInTheContextOfTheirPage)
 {
   ContextEcho anEcho;
@@ -728,131 +471,4 @@ TEST_F(OptionCataloguesTest, TitlesAreTranslatedInTheContextOfTheirPage)
     }
   }
   QCoreApplication::removeTranslator(&anEcho);
-}
-
-TEST_F(OptionCataloguesTest, RestoringTheImportPageResetsEachReaderOnItsOwn)
-{
-  std::unique_ptr<OptionListModel> aPage = makePage(ImportExport, "read.stl.smoothangle2=0\nread.jt.smoothangle2=3\n");
-  EXPECT_EQ(aPage->getOptionValue("read.stl.smoothangle2"), QVariant(0));
-  EXPECT_EQ(aPage->getOptionValue("read.jt.smoothangle2"), QVariant(3));
-  aPage->restoreSettings();
-  EXPECT_EQ(aPage->getOptionValue("read.stl.smoothangle2"), QVariant(2));
-  EXPECT_EQ(aPage->getOptionValue("read.jt.smoothangle2"), QVariant(0));
-
-  // The two readers' value titles are separate arrays: a page may rename one
-  // without the other. The highlighting modes share theirs.
-  EXPECT_NE(aPage->options().FindFromKey("read.stl.smoothangle2").myValueTitles,
-            aPage->options().FindFromKey("read.jt.smoothangle2").myValueTitles);
-  std::unique_ptr<OptionListModel> aGeneral = makePage(General);
-  EXPECT_EQ(aGeneral->options().FindFromKey("dynHighlightMode").myValueTitles,
-            aGeneral->options().FindFromKey("selHighlightMode").myValueTitles);
-}
-
-namespace
-{
-  //! The "key=value" lines of a settings file's top-level section, in order.
-  std::vector<std::pair<QString, QByteArray>> topLevelEntries(const QString& thePath)
-  {
-    QFile aFile(thePath);
-    EXPECT_TRUE(aFile.open(QIODevice::ReadOnly)) << thePath.toStdString();
-    std::vector<std::pair<QString, QByteArray>> anEntries;
-    bool isTopLevel = false;
-    for (const QByteArray& aRawLine : aFile.readAll().split('\n'))
-    {
-      const QByteArray aLine = aRawLine.trimmed();
-      if (aLine.startsWith('['))
-      {
-        isTopLevel = aLine == "[General]";
-        continue;
-      }
-      const int anEqual = aLine.indexOf('=');
-      if (isTopLevel && anEqual > 0)
-      {
-        anEntries.emplace_back(QString::fromUtf8(aLine.left(anEqual)), aLine.mid(anEqual + 1));
-      }
-    }
-    return anEntries;
-  }
-
-  //! A value of the item's kind other than its default; invalid when it has none.
-  QVariant otherValue(const OptionItem& theItem)
-  {
-    if (theItem.myCtrl == "switch")
-    {
-      return !theItem.myDefaultValue.toBool();
-    }
-    if (theItem.myCtrl == "color")
-    {
-      return theItem.myDefaultValue.value<QColor>() == QColor(Qt::red) ? QColor(Qt::blue) : QColor(Qt::red);
-    }
-    if (theItem.myCtrl == "slider")
-    {
-      return theItem.myDefaultValue.toInt() == theItem.myMinValue ? theItem.myMaxValue : theItem.myMinValue;
-    }
-    if (theItem.myCtrl == "combo" && !theItem.myValueTitles.IsNull() && theItem.myValueTitles->Length() > 1
-        && theItem.myDefaultValue.toInt() >= 0)
-    {
-      return (theItem.myDefaultValue.toInt() + 1) % theItem.myValueTitles->Length();
-    }
-    return QVariant();
-  }
-}
-
-// Restore Defaults stores what the next start reads: values of each option's
-// kind under the option's own key. A group header is no option: nothing reads
-// it, and its missing value would be written as "@Invalid()".
-TEST_F(OptionCataloguesTest, RestoreDefaultsStoresOnlyOptionsTheProgramReads)
-{
-  for (const Page aWhich : {General, Visualization, ImportExport})
-  {
-    SCOPED_TRACE(int(aWhich));
-    for (const bool isChangedFirst : {false, true})
-    {
-      SCOPED_TRACE(isChangedFirst ? "every option changed first" : "all at their defaults");
-      std::unique_ptr<OptionListModel> aPage = makePage(aWhich);
-      const QString aPath = myPath;
-      QStringList anOptionIds;
-      for (int aRow = 1; aRow <= aPage->options().Extent(); ++aRow)
-      {
-        const OptionItem& anItem = aPage->options().FindFromIndex(aRow);
-        if (anItem.myCtrl == "group")
-        {
-          continue;
-        }
-        anOptionIds.append(anItem.myId);
-        const QVariant anOther = otherValue(anItem);
-        if (isChangedFirst && anOther.isValid())
-        {
-          EXPECT_TRUE(aPage->setOptionValue(anItem.myId, anOther)) << anItem.myId.toStdString();
-        }
-      }
-      aPage->restoreSettings();
-      myStores.back()->sync();
-
-      QByteArray aStoredOptions;
-      for (const auto& anEntry : topLevelEntries(aPath))
-      {
-        EXPECT_TRUE(anEntry.first == "windowVisibility" || anOptionIds.contains(anEntry.first))
-          << anEntry.first.toStdString() << "=" << anEntry.second.toStdString();
-        EXPECT_FALSE(anEntry.second.startsWith("@Invalid")) << anEntry.first.toStdString();
-        if (anEntry.first != "windowVisibility")
-        {
-          aStoredOptions += anEntry.first.toUtf8() + "=" + anEntry.second + "\n";
-        }
-      }
-
-      // The next start reads every option back at its default, without a word.
-      myLog->Clear();
-      std::unique_ptr<OptionListModel> aRestarted = makePage(aWhich, aStoredOptions);
-      for (int aRow = 1; aRow <= aRestarted->options().Extent(); ++aRow)
-      {
-        const OptionItem& anItem = aRestarted->options().FindFromIndex(aRow);
-        if (anItem.myCtrl != "group" && anItem.myId != "langEnum")
-        {
-          EXPECT_EQ(anItem.myValue, anItem.myDefaultValue) << anItem.myId.toStdString();
-        }
-      }
-      EXPECT_TRUE(myLog->AllTexts().empty());
-    }
-  }
 }
