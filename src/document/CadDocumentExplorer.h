@@ -56,9 +56,6 @@ public:
   //! Index of the innermost open assembly; -1 when none is open.
   int Top() const { return myTop; }
 
-  //! Open assembly at index theIndex, 0 <= theIndex <= Top().
-  const CadDocumentNode& StackEntry(int theIndex) const { return myStack.Value(theIndex); }
-
 protected:
   //! Starts the walk at the current root.
   void initRoot();

@@ -78,6 +78,12 @@ CadImport::DamageWarnings::DamageWarnings()
 
 CadImport::DamageWarnings::~DamageWarnings() { THE_DAMAGE_WARNINGS = myOuter; }
 
+TCollection_AsciiString CadImport::DamagedFileText(const TCollection_AsciiString& thePath,
+                                                   const TCollection_AsciiString& theWhat)
+{
+  return TCollection_AsciiString("File '") + thePath + "' is damaged: " + theWhat;
+}
+
 void CadImport::SendDamageWarning(const TCollection_AsciiString& theText)
 {
   SendMessage(theText, Message_Warning);

@@ -58,6 +58,11 @@ public:
   //! running out, as SendReadFailure sends them.
   static TCollection_AsciiString ReadFailureText(const TCollection_AsciiString& thePath, bool theIsOutOfMemory);
 
+  //! "File '<path>' is damaged: <what>", the one wording of a damaged file,
+  //! whether it fails the read or only costs part of it.
+  static TCollection_AsciiString DamagedFileText(const TCollection_AsciiString& thePath,
+                                                 const TCollection_AsciiString& theWhat);
+
   //! Sends a warning that the file is damaged and what of it was lost (gravity
   //! warning, for the log); a DamageWarnings open on the calling thread also
   //! keeps it for the user. Other warnings (a reader's notes, OCCT's own)

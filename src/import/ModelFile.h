@@ -49,9 +49,6 @@ public:
   //! Size of the file in bytes when opened, 0 when not open.
   int64_t Size() const { return mySize; }
 
-  //! The open descriptor, -1 when not open.
-  int Descriptor() const { return myFd; }
-
   //! A path naming the open file itself, whatever happened to the name it
   //! was opened by: for OCCT readers that take nothing but a path. Empty
   //! when not open.

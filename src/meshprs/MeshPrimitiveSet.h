@@ -117,8 +117,6 @@ public:
     computeLocalBox();
   }
 
-  const Adaptor& PrimitiveSource() const { return mySource; }
-
   // Builds the hierarchy, or queues the set for later when the queue defers
   // and the set is big.
   void BVH() override

@@ -32,11 +32,8 @@ namespace Vmr
     // Moves `node` to a new heap node linked as the last child.
     void AppendChild(CActionNode&& node);
 
-    CActionNode* FirstChild() const { return fromRecord(children); }
-    CActionNode* Next() const { return fromRecord(next); }
     const std::string& Id() const { return m_id; }
     const std::string& Label() const { return m_label; }
-    const std::string& Description() const { return m_description; }
 
     // Every linked record is a CActionNode: the record is its first base.
     static CActionNode* fromRecord(siActionNodeEx_s* record) { return static_cast<CActionNode*>(record); }

@@ -268,7 +268,6 @@ namespace Vmr
         void PutProfileName(const std::string& profile);
         void EnableNavigation(bool enable);
         bool IsEnabled() const { return m_enabled; }
-        const std::string& ProfileName() const { return m_profile; }
         // Render thread; failures (a closed connection too) are dropped.
         void PutFrameTime(int64_t nanoseconds);
         void PutFrameTimingSource(int32_t source);

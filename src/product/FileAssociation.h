@@ -57,7 +57,6 @@ public:
   //! asks it (the option is off) or drops it (the option is on: nothing is
   //! written, later switches apply at once).
   void setApplicationPath(const QString& thePath, bool theIsOptionOn);
-  const QString& applicationPath() const { return myAppPath; }
 
   //! A change of the option: applied unless the question is still pending.
   void onOptionChanged(bool theToAssociate);
@@ -70,8 +69,6 @@ public:
   void associateFileTypes(bool theToAssociate);
 
   bool isQuestionPending() const { return myIsQuestionPending; }
-  //! Whether the question box is on the screen, waiting for the answer.
-  bool isQuestionOpen() const { return !myQuestionBox.isNull(); }
   //! The window the question is shown over (not owned).
   void setQuestionParent(QWindow* theWindow) { myQuestionParent = theWindow; }
 
@@ -84,8 +81,6 @@ public:
   void setQuestion(const std::function<bool()>& theAsk) { myAsk = theAsk; }
   void setDataHome(const QString& thePath) { myDataHome = thePath; }
   void setConfigHome(const QString& thePath) { myConfigHome = thePath; }
-  const QString& dataHome() const { return myDataHome; }
-  const QString& configHome() const { return myConfigHome; }
 
   QString desktopFilePath() const;
   QString mimePackagePath() const;

@@ -86,11 +86,8 @@ public:
   void sendRequest(Kind theKind);
 
   int state() const { return myState; }
-  int errorKind() const { return myErrorKind; }
-  const Version& ownVersion() const { return myOwnVersion; }
   const Version& serverVersion() const { return myServerVersion; }
   int launchCount() const { return myLaunchCount; }
-  const QString& lastLaunchDate() const { return myLastLaunchDate; }
   //! "<server>/AvailableSoftware_xml?VmxViewer_version=0.7.1"; empty without server.
   const QString& urlPrefix() const { return myUrlPrefix; }
 

@@ -9,6 +9,8 @@ import QtQml.Models 2.2
 Item {
     id: assembly_root
 
+    // The viewer item: a double click fits it to the selection, the menu offers its entries.
+    property var viewer: null
     property bool contextVisible: false
     // The model index under the mouse; null when there is none.
     property var hover: null
@@ -352,7 +354,7 @@ Item {
                         }
                         onDoubleClicked: {
                             if (mouse.button === Qt.LeftButton) {
-                                shape_viewer.fitSelected()
+                                viewer.fitSelected()
                             } else {
                                 mouse.accepted = false
                             }
@@ -403,7 +405,7 @@ Item {
         ContextMenu {
             id: context_menu
             // The same viewer the double click fits: it offers the entries.
-            viewer: shape_viewer
+            viewer: assembly_root.viewer
             onClosed: restoreFocus()
         }
     }

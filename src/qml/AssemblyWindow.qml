@@ -12,6 +12,8 @@ Rectangle {
     // Scroll to the selection when shown and when the viewer selects.
     property bool autoSync: false
     property var model: TreeModelProxy
+    // The viewer item the tree works on.
+    property var viewer: null
     // Rows shown now, kept by the rows themselves: the page of Page Up/Down.
     property int __visibleItemNb: 0
     readonly property int __maxSearchLength: 24
@@ -185,6 +187,7 @@ Rectangle {
     AssemblyView {
         id: assembly_view
         objectName: "assembly_view"
+        viewer: assembly_window.viewer
         anchors.top: filter_control.bottom
         anchors.topMargin: dp(15)
         anchors.left: parent.left

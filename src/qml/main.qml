@@ -418,6 +418,7 @@ Item {
 
                 QmlVmx.AssemblyWindow {
                     id: assembly_window
+                    viewer: shape_viewer
                     anchors.top: parent.top
                     anchors.left: parent.left
                     height: main_split.height

@@ -648,6 +648,7 @@ Item {
 
                 QmlVmx.AssemblyWindow {
                     id: assembly_window
+                    viewer: shape_viewer
                     anchors.top: parent.top
                     anchors.left: parent.left
                     height: main_split.height

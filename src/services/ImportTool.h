@@ -67,9 +67,6 @@ public:
   //! The memory limit in MiB the task was made with; 0 or less: none.
   int MemoryLimitMiB() const { return myHost.MemoryLimitMiB; }
 
-  //! The tree receiver given at construction; may be null.
-  ImportToolTree* ObjectTree() const { return myTree.get(); }
-
   //! Hands over the tree built of Item nodes: the caller owns it; null when
   //! the receiver is not an ImportToolTreeOf<Item> and on a second call.
   template <class Item> Item* TakeObjectTree()

@@ -64,8 +64,6 @@ public:
   {
   }
 
-  const MeshData_LocatedMesh& LocatedMesh() const { return myLocatedMesh; }
-
   //! A new set of the same element type, owner, mesh and location.
   opencascade::handle<Select3D_SensitiveEntity> GetConnected() override
   {

@@ -136,11 +136,6 @@ void GltfReaderContext::setScaleFactor(double theFactor)
   myIsScaled = std::abs(theFactor - 1.0) > DBL_MIN;
 }
 
-const char* GltfReaderContext::rootName(GltfRootElement theElem)
-{
-  return theElem >= 0 && theElem < GltfRootElement_NB ? THE_ROOT_NAMES[theElem] : "";
-}
-
 const char* GltfReaderContext::parseErrorText(int theCode)
 {
   switch (theCode)

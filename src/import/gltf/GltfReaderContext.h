@@ -326,9 +326,6 @@ public:
   //! the 64-bit range (such a number is no valid offset, length or count).
   static bool toInt64(const JsonValue& theValue, int64_t& theResult);
 
-  //! Name of a root member.
-  static const char* rootName(GltfRootElement theElem);
-
   //! Array type of an attribute name.
   static GltfArrayType parseArrayType(const char* theName);
 

@@ -272,7 +272,7 @@ Handle(JtModel) JtModelReader::ReadWithin(const TCollection_AsciiString& thePath
   }
   for (const std::string& aDamage : aModel->Damage)
   {
-    CadImport::SendDamageWarning(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aDamage.c_str());
+    CadImport::SendDamageWarning(CadImport::DamagedFileText(thePath, aDamage.c_str()));
   }
   aScope.Next();
   return Handle(JtModel)(aModel);

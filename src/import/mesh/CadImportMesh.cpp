@@ -302,7 +302,7 @@ void CadImportMesh::removeUnsoundNodes(const TCollection_AsciiString& thePath)
   {
     return;
   }
-  TCollection_AsciiString aText = TCollection_AsciiString("File '") + thePath + "' is damaged: ";
+  TCollection_AsciiString aText;
   if (aDropped.Elements != 0)
   {
     aText += TCollection_AsciiString(std::to_string(aDropped.Elements).c_str()) + " of "
@@ -315,7 +315,7 @@ void CadImportMesh::removeUnsoundNodes(const TCollection_AsciiString& thePath)
   }
   aText += TCollection_AsciiString(" with coordinates that are not numbers or exceed ")
            + TCollection_AsciiString(MeshData_NodeFilter::MaxCoordinate()) + " were left out";
-  SendDamageWarning(aText);
+  SendDamageWarning(DamagedFileText(thePath, aText));
 }
 
 bool CadImportMesh::addShapeToDocument(const TopoDS_Shape& theShape, const TDF_Label& theParent,

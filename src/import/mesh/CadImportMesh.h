@@ -45,12 +45,6 @@ public:
   //! Shapes read by perform(), one per part.
   const NCollection_Sequence<TopoDS_Shape>& ResultShapes() const { return myResultShapes; }
 
-  //! Texts bound to result shapes (a key matches whatever its orientation).
-  const NCollection_DataMap<TopoDS_Shape, NodeAttribs, TopTools_ShapeMapHasher>& NodeAttributes() const
-  {
-    return myNodeAttribs;
-  }
-
   //! Unit factor that the reader applies itself while reading.
   double ScaleFactor() const { return myScaleFactor; }
 

@@ -327,8 +327,8 @@ bool ObjReader::perform(const TCollection_AsciiString& thePath, const Message_Pr
   }
   if (isDone && isCutShort)
   {
-    CadImport::SendDamageWarning(TCollection_AsciiString("File '") + thePath
-                                 + "' is damaged: it ends inside a line, the rest of the model may be missing");
+    CadImport::SendDamageWarning(
+      CadImport::DamagedFileText(thePath, "it ends inside a line, the rest of the model may be missing"));
   }
   return isDone;
 }

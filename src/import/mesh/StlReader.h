@@ -36,7 +36,6 @@ public:
 
   //! Seconds between two looks at the user break and the progress while
   //! reading text (1 s by default; 0 or less: at every facet).
-  double UserBreakPollInterval() const { return myPollSeconds; }
   void SetUserBreakPollInterval(double theSeconds) { myPollSeconds = theSeconds; }
 
 protected:

@@ -389,7 +389,7 @@ bool CadImportShape::importBREP(const ModelFile& theFile, const TCollection_Asci
     TCollection_AsciiString aProblem;
     if (!BrepPrecheck::Check(aStream, theFile.Size(), theIsBinary, aProblem))
     {
-      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + aProblem, Message_Fail);
+      CadImport::SendMessage(CadImport::DamagedFileText(thePath, aProblem), Message_Fail);
       return false;
     }
     aStream.clear();
@@ -456,12 +456,12 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
     return false;
   }
   const TCollection_AsciiString aDamageText =
-    aDamage.IsEmpty() ? aDamage : TCollection_AsciiString("File '") + thePath + "' is damaged: " + aDamage;
+    aDamage.IsEmpty() ? aDamage : CadImport::DamagedFileText(thePath, aDamage);
   const TCollection_AsciiString aMatrixLabel = aKind == "IGES" ? unreadIgesMatrix(*aSession) : "";
   if (!aMatrixLabel.IsEmpty())
   {
-    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: its transformation matrix "
-                             + aMatrixLabel + " could not be read",
+    CadImport::SendMessage(CadImport::DamagedFileText(thePath, TCollection_AsciiString("its transformation matrix ")
+                                                                 + aMatrixLabel + " could not be read"),
                            Message_Fail);
     clearSession(aSession);
     return false;
@@ -615,8 +615,7 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
   // OCCT's reader into recursion until the stack ends, or into endless loops.
   const auto refuseDamaged = [&thePath](const CadImportStepScan::Finding& theFinding)
   {
-    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + theFinding.Text(),
-                           Message_Fail);
+    CadImport::SendMessage(CadImport::DamagedFileText(thePath, theFinding.Text()), Message_Fail);
     return false;
   };
   const CadImportStepScan::Finding aFinding = isStream && isOpen ? scanStep(aStream) : CadImportStepScan::Finding();
@@ -657,8 +656,7 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
     }
     if (anIgesFinding.Kind != CadImportIgesScan::Problem::None)
     {
-      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + anIgesFinding.Text(),
-                             Message_Fail);
+      CadImport::SendMessage(CadImport::DamagedFileText(thePath, anIgesFinding.Text()), Message_Fail);
       return false;
     }
     // OCCT reports a file it gives up on at once as "not found", under the
