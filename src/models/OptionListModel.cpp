@@ -303,6 +303,11 @@ QString OptionListModel::translateText(const TCollection_AsciiString& theTitle) 
   return QCoreApplication::translate(metaObject()->className(), theTitle.ToCString(), nullptr, -1);
 }
 
+bool OptionListModel::setOptionText(int theIndex, const QString& theOption)
+{
+  return setData(index(theIndex, 0), theOption, NameRole);
+}
+
 QVariant OptionListModel::getOptionValue(const QString& theID) const
 {
   const OptionItem* anItem = myOptions.Seek(theID);

@@ -97,6 +97,7 @@ public:
   //! The title as shown: translated in the context of the class name.
   virtual QString translateText(const TCollection_AsciiString& theTitle) const;
 
+  Q_INVOKABLE bool setOptionText(int theIndex, const QString& theOption);
   //! Invalid for an id that is not declared.
   Q_INVOKABLE QVariant getOptionValue(const QString& theID) const;
   Q_INVOKABLE bool setOptionValue(int theIndex, const QVariant& theValue);

@@ -72,6 +72,8 @@ StorageData::StorageData(QObject* theParent)
 
 QString StorageData::urlPrefix() const { return THE_FILE_URL_PREFIX; }
 
+QString StorageData::packageName() const { return QFileInfo(QCoreApplication::applicationFilePath()).baseName(); }
+
 QString StorageData::deviceStorage() const { return QDir::rootPath(); }
 
 QString StorageData::resourcesStorage() const { return programFolder("resources"); }
@@ -82,9 +84,16 @@ QUrl StorageData::licenseStorage() const { return QUrl::fromLocalFile(resourcesS
 
 QString StorageData::placeInSharedFolder(const QString&) const { return QString(); }
 
+QString StorageData::samplesStorage() const { return programFolder("samples"); }
+
 QString StorageData::downloadStorage() const
 {
   return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QString StorageData::documentStorage() const
+{
+  return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
 }
 
 QList<StorageInfo> StorageData::storageList() const
@@ -188,6 +197,8 @@ bool StorageData::isNumber(const QString& theSize) const
 
 bool StorageData::fileIsDir(const QString& theFilePath) const { return QFileInfo(theFilePath).isDir(); }
 
+bool StorageData::fileIsExist(const QString& theFilePath) const { return QFileInfo::exists(theFilePath); }
+
 QStringList StorageData::parseItem(const QString& theSettingItem) const
 {
   static const QRegularExpression THE_ITEM_EXPR(R"((?:'(?:\\'|[^'])*'))");
@@ -281,6 +292,18 @@ QString StorageData::insertProtoPrefix(const QString& theFilePath, const QString
   // An absolute path brings its own leading slash: "file:///home", not "file:////home".
   const QString aJoin = theFilePath.startsWith('/') ? "%1://%2" : "%1:///%2";
   return aJoin.arg(thePrefix, theFilePath);
+}
+
+void StorageData::rescanFile(const QString&) const {}
+
+QString StorageData::encodePath(const QString& aPath) const
+{
+  QByteArray aBytes = QUrl(aPath, QUrl::TolerantMode).toEncoded();
+  if (aBytes.isEmpty())
+  {
+    aBytes = aPath.toLocal8Bit();
+  }
+  return QString::fromUtf8(aBytes);
 }
 
 QString StorageData::decodePath(const QString& aPath) const

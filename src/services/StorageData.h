@@ -32,12 +32,15 @@ public:
   explicit StorageData(QObject* theParent = nullptr);
 
   Q_INVOKABLE QString urlPrefix() const;
+  Q_INVOKABLE QString packageName() const;
   Q_INVOKABLE QString deviceStorage() const;
   Q_INVOKABLE QString resourcesStorage() const;
   Q_INVOKABLE QString translationsStorage() const;
   Q_INVOKABLE QUrl licenseStorage() const;
   Q_INVOKABLE QString placeInSharedFolder(const QString& theFilePath) const;
+  Q_INVOKABLE QString samplesStorage() const;
   Q_INVOKABLE QString downloadStorage() const;
+  Q_INVOKABLE QString documentStorage() const;
   Q_INVOKABLE QList<StorageInfo> storageList() const;
   Q_INVOKABLE QVariantList storageMapList() const;
   Q_INVOKABLE QList<StorageInfo> shortcurtStorageList() const;
@@ -50,6 +53,7 @@ public:
   Q_INVOKABLE QString sizeAsStr(qlonglong theSize) const;
   Q_INVOKABLE bool isNumber(const QString& theSize) const;
   Q_INVOKABLE bool fileIsDir(const QString& theFilePath) const;
+  Q_INVOKABLE bool fileIsExist(const QString& theFilePath) const;
   Q_INVOKABLE QStringList parseItem(const QString& theSettingItem) const;
   Q_INVOKABLE bool isWritable(const QString& theFilePath) const;
   Q_INVOKABLE bool isReadable(const QString& theFilePath) const;
@@ -59,6 +63,8 @@ public:
   Q_INVOKABLE bool mkPath(const QString& theFilePath) const;
   Q_INVOKABLE QString removeProtoPrefix(const QString& theFilePath) const;
   Q_INVOKABLE QString insertProtoPrefix(const QString& theFilePath, const QString& thePrefix) const;
+  Q_INVOKABLE void rescanFile(const QString& thePath) const;
+  Q_INVOKABLE QString encodePath(const QString& aPath) const;
   Q_INVOKABLE QString decodePath(const QString& aPath) const;
 
   // Path of this process's log file in the temporary folder, native separators,
