@@ -662,6 +662,9 @@ Item {
                 x: tool_bar.x
                 y: tool_bar.y + tool_bar.height
                 height: assembly_window.height - 1
+                // The close button's way: the placement is stored, and a
+                // settings file held by another program is waited for.
+                onQuitRequested: tool_bar.closeWindow()
             }
 
             QmlVmx.MinorOverflowBar {
