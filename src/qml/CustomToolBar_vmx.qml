@@ -441,6 +441,50 @@ Item {
         }
     }
 
+    // A control of a panel that takes the keys when clicked (a material's
+    // button, the explode slider) would keep them: Escape, Ctrl+O and the
+    // view's keys would go nowhere until the next click in the view. Once
+    // the pointer has let go of it, the keys go back to the window. Not
+    // during the press: a button that loses the focus then drops its click.
+    property Item __panelKeysHolder: null
+
+    function __isInPanel(theItem) {
+        for (var anItem = theItem; anItem; anItem = anItem.parent) {
+            if (anItem === panel_loader) {
+                return true
+            }
+        }
+        return false
+    }
+
+    function __handBackPanelKeys() {
+        var anItem = root_window.activeFocusItem
+        if (!__isInPanel(anItem)) {
+            return
+        }
+        if (anItem.pressed === true) {
+            __panelKeysHolder = anItem
+            return
+        }
+        restoreFocus()
+    }
+
+    Connections {
+        target: root_window
+        function onActiveFocusItemChanged() { Qt.callLater(topMenuBar.__handBackPanelKeys) }
+    }
+
+    Connections {
+        target: topMenuBar.__panelKeysHolder
+        ignoreUnknownSignals: true
+        function onPressedChanged() {
+            if (!topMenuBar.__panelKeysHolder.pressed) {
+                topMenuBar.__panelKeysHolder = null
+                Qt.callLater(topMenuBar.__handBackPanelKeys)
+            }
+        }
+    }
+
     // A mouse area decides whether it lies under the pointer when it is
     // made, before the pop-up has placed the panel: an entry could light up
     // as hovered where the pointer never was, and stay so until the pointer
