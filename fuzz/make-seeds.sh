@@ -31,7 +31,7 @@ seed StepReader_fuzz "$occ"/step/* "$here"/seeds/*.step
   head -c 70000 /dev/zero | tr '\0' ')'
   printf ");\nENDSEC;\nEND-ISO-10303-21;\n"
 } > "$here/corpus/StepReader_fuzz/step-nested-list.step"
-seed IgesReader_fuzz "$occ"/iges/*
+seed IgesReader_fuzz "$occ"/iges/* "$here"/seeds/iges/*
 # Hand-made BREP files that once made OCCT ask for gigabytes past the pre-check.
 seed BrepReader_fuzz "$occ"/occ/*.brep "$here"/seeds/brep/*
 seed GltfReader_fuzz "$assimp"/glTF2/*/*.gltf "$assimp"/glTF2/*/*.glb "$assimp"/glTF/*/*.gltf "$assimp"/glTF/*/*.glb

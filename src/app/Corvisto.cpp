@@ -145,9 +145,9 @@ void Corvisto::sendEMail(QString theAttachedFile) { myMail.Send(theAttachedFile,
 
 void Corvisto::onMailToolFinished() { myMail.Finished(qobject_cast<MailTool*>(sender())); }
 
-opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator()
+opencascade::handle<ProgressIndicator> Corvisto::createProgressIndicator(int theMemoryLimitMiB)
 {
-  return myTaskLinks.NewIndicator(this, &Corvisto::progressUpdated);
+  return myTaskLinks.NewIndicator(this, &Corvisto::progressUpdated, theMemoryLimitMiB);
 }
 
 void Corvisto::invalidateView() { myWindow.InvalidateView(); }

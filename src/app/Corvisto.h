@@ -435,9 +435,9 @@ public: //! @name used by the product item, the options and the tests
   void clearScene(bool theToNewDocument);
   //! Render settings under the controller mutex (ViewDisplay); the OcctRenderChange flags.
   int applyRenderSettings(const OcctRenderSettings& theSettings);
-  //! A progress indicator with the controller's memory limit whose percents
-  //! arrive, queued, as progressUpdated().
-  opencascade::handle<ProgressIndicator> createProgressIndicator();
+  //! A progress indicator watching theMemoryLimitMiB (0 or less: no limit)
+  //! whose percents arrive, queued, as progressUpdated().
+  opencascade::handle<ProgressIndicator> createProgressIndicator(int theMemoryLimitMiB = -1);
   //! Publishes the context's selection to QML as tree indexes (render
   //! thread, controller mutex held; SceneSelection::Publish).
   void publishViewSelection(bool theIsAdded, bool theIsArea);

@@ -4,6 +4,7 @@
 #include "import/FileFormat.h"
 #include "import/FileFormatTable.h"
 #include "import/FileFormatTools.h"
+#include "import/MachineMemory.h"
 #include "models/FilePropertiesModel.h"
 #include "models/OptionIds.h"
 #include "models/TreeItem.h"
@@ -78,8 +79,12 @@ BackgroundTaskPtr ImportHandOver::createImportTask(const QStringList& theLocalPa
   };
   aHost.FormatLength = [aCtrl](double theLength)
   { return TCollection_AsciiString(aCtrl->FormatLength(theLength).toUtf8().constData()); };
+  // Each import is held to what the machine can hold now (an address-space
+  // limit set since the start counts): the readers get it less the heap in
+  // use, the watchdog stops the task close to it.
+  aHost.MemoryLimitMiB = MachineMemory::LimitMiB();
 
-  const opencascade::handle<ProgressIndicator> anIndicator = myCtrl.createProgressIndicator();
+  const opencascade::handle<ProgressIndicator> anIndicator = myCtrl.createProgressIndicator(aHost.MemoryLimitMiB);
   BackgroundTaskPtr aTask(new ImportTool(aHost, theLocalPaths, theFormat, anIndicator,
                                          std::unique_ptr<ImportToolTree>(new ImportToolTreeOf<TreeItem>())));
   if (QThread::currentThread() != myCtrl.thread())

@@ -31,14 +31,15 @@ public:
   //! Cuts every kept connection: no task notice reaches its receiver any more.
   void CutAll();
 
-  //! A progress indicator without a memory limit whose percents arrive at
-  //! theSignal of theReceiver, queued in every case: the indicator emits
-  //! under OCCT's progress mutex, from the worker or from a display-progress
-  //! thread.
+  //! A progress indicator watching theMemoryLimitMiB (0 or less: no limit)
+  //! whose percents arrive at theSignal of theReceiver, queued in every case:
+  //! the indicator emits under OCCT's progress mutex, from the worker or from
+  //! a display-progress thread.
   template <typename Receiver, typename Signal>
-  opencascade::handle<ProgressIndicator> NewIndicator(Receiver* theReceiver, Signal theSignal) const
+  opencascade::handle<ProgressIndicator> NewIndicator(Receiver* theReceiver, Signal theSignal,
+                                                      int theMemoryLimitMiB = -1) const
   {
-    opencascade::handle<ProgressIndicator> anIndicator = new ProgressIndicator(-1);
+    opencascade::handle<ProgressIndicator> anIndicator = new ProgressIndicator(theMemoryLimitMiB);
     QObject::connect(anIndicator->Connector(), &ProgressQtConnector::updated, theReceiver, theSignal,
                      Qt::QueuedConnection);
     return anIndicator;

@@ -67,7 +67,7 @@ public:
   : Select3D_SensitiveSet(theOwner),
     mySource(std::move(theSource)),
     myInitLocation(theLocation),
-    myInvInitLocation(theLocation.Transformation().Inverted()),
+    myInvInitLocation(invertedPlacement(theLocation.Transformation())),
     myCentre(0.0, 0.0, 0.0),
     // A location made from an identity transformation is not empty, yet
     // transforming the selecting volume by it gains nothing, and OCCT 7.6's
@@ -319,6 +319,14 @@ protected:
   const TopLoc_Location& initLocation() const { return myInitLocation; }
 
 private:
+  // OCCT 7.6 inverts a point mirror whose centre is not the origin wrongly
+  // (it negates the translation), and the selector would look for the set
+  // elsewhere; a point mirror is its own inverse.
+  static gp_Trsf invertedPlacement(const gp_Trsf& theTrsf)
+  {
+    return theTrsf.Form() == gp_PntMirror ? theTrsf : theTrsf.Inverted();
+  }
+
   // The hierarchy's leaf test over primitive thePrim (an index of the mesh, not
   // of the sorted order): reads nothing the hierarchy's build writes.
   bool primitiveOverlaps(SelectBasics_PickResult& thePickResult, const SelectBasics_SelectingVolumeManager& theMgr,

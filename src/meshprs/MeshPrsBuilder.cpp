@@ -518,6 +518,12 @@ void MeshPrsBuilder::addGroupTriangles(const Adaptor& theAdaptor, const MeshData
         continue; // degenerate: nothing to shade
       }
       aFlatNormal /= aLength;
+      // The corners are taken before placing: a mirroring placement turns the
+      // drawn winding (flipped above), not this cross product.
+      if (theAdaptor.IsMirrored)
+      {
+        aFlatNormal = -aFlatNormal;
+      }
     }
     const Graphic3d_Vec3 aCentre = isShrink ? elementCentre(aCorners, isQuad) : Graphic3d_Vec3();
 

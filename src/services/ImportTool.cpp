@@ -2,6 +2,7 @@
 
 #include "document/CadDocumentExplorer.h"
 #include "import/CadImportFactory.h"
+#include "import/MachineMemory.h"
 #include "import/ModelFile.h"
 #include "services/MsgPrinter.h"
 #include "services/TimedProgressSentry.h"
@@ -16,7 +17,6 @@
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
 #include <Message_ProgressScope.hxx>
-#include <OSD_MemInfo.hxx>
 #include <OSD_Timer.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <TDF_Tool.hxx>
@@ -72,12 +72,8 @@ namespace
   //! Heap usage of the process in MiB; -1 when the counter is unavailable.
   long long heapUsageMiB()
   {
-    OSD_MemInfo aMemInfo(false);
-    aMemInfo.SetActive(false);
-    aMemInfo.SetActive(OSD_MemInfo::MemHeapUsage, true);
-    aMemInfo.Update();
-    const Standard_Size aValue = aMemInfo.ValueMiB(OSD_MemInfo::MemHeapUsage);
-    return aValue == Standard_Size(-1) ? -1 : (long long)aValue;
+    const int64_t aBytes = MachineMemory::HeapInUseBytes();
+    return aBytes < 0 ? -1 : (long long)(aBytes >> 20);
   }
 
   //! Lets the mesher see the task's break without moving the task's bar:

@@ -64,6 +64,9 @@ public:
   //! The file records, in the order given; read after the end notice.
   const NCollection_Vector<ImportFileInfo>& Files() const { return myFiles; }
 
+  //! The memory limit in MiB the task was made with; 0 or less: none.
+  int MemoryLimitMiB() const { return myHost.MemoryLimitMiB; }
+
   //! The tree receiver given at construction; may be null.
   ImportToolTree* ObjectTree() const { return myTree.get(); }
 

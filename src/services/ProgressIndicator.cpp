@@ -1,7 +1,10 @@
 #include "services/ProgressIndicator.h"
 
+#include "import/MachineMemory.h"
+
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
+#include <OSD_MemInfo.hxx>
 
 #include <cmath>
 
@@ -13,11 +16,17 @@ namespace
   const int THE_MEMORY_MARGIN_MIB = 50;
   //! The watchdog reads the memory counters at most this often.
   const qint64 THE_MEMORY_CHECK_PERIOD_MS = 1000;
+
+  //! The process's memory counters as OCCT reads them, for the abort's text.
+  TCollection_AsciiString memoryCounters()
+  {
+    OSD_MemInfo anInfo;
+    return anInfo.ToString();
+  }
 }
 
 ProgressIndicator::ProgressIndicator(int theMemoryLimitMiB)
 : myLastPercent(-1),
-  myMemInfo(Standard_False), // read only when the watchdog runs
   myNextMemCheck(0),
   myMemoryLimit(theMemoryLimitMiB),
   myIsMemAbortSent(false)
@@ -56,8 +65,8 @@ void ProgressIndicator::Show(const Message_ProgressScope&, const Standard_Boolea
 
 Standard_Size ProgressIndicator::readHeapUsageMiB()
 {
-  myMemInfo.Update();
-  return myMemInfo.ValueMiB(OSD_MemInfo::MemHeapUsage);
+  const int64_t aBytes = MachineMemory::HeapInUseBytes();
+  return aBytes < 0 ? THE_UNKNOWN_HEAP : Standard_Size(aBytes >> 20);
 }
 
 void ProgressIndicator::checkMemory()
@@ -83,7 +92,14 @@ void ProgressIndicator::checkMemory()
   }
   myNextMemCheck.store(aNow + THE_MEMORY_CHECK_PERIOD_MS);
 
-  const qint64 aHeap = qint64(readHeapUsageMiB());
+  const Standard_Size aReading = readHeapUsageMiB();
+  // An unknown figure, or one no process could reach, aborts nothing.
+  if (aReading == THE_UNKNOWN_HEAP || aReading > Standard_Size(INT64_MAX >> 20))
+  {
+    myMemGuard.unlock();
+    return;
+  }
+  const qint64 aHeap = qint64(aReading);
   const qint64 aThreshold = qint64(myMemoryLimit) - THE_MEMORY_MARGIN_MIB;
   if (aHeap < aThreshold)
   {
@@ -95,7 +111,7 @@ void ProgressIndicator::checkMemory()
                                         + "The operation has been aborted!\n" + "["
                                         + TCollection_AsciiString(std::to_string(aHeap).c_str()) + " / "
                                         + TCollection_AsciiString(std::to_string(aThreshold).c_str()) + " ("
-                                        + TCollection_AsciiString(myMemoryLimit) + ")]\n" + myMemInfo.ToString();
+                                        + TCollection_AsciiString(myMemoryLimit) + ")]\n" + memoryCounters();
   // abort and report outside the guard: it stays a leaf lock
   myMemGuard.unlock();
 

@@ -4,7 +4,6 @@
 #include "services/ProgressQtConnector.h"
 
 #include <Message_ProgressIndicator.hxx>
-#include <OSD_MemInfo.hxx>
 
 #include <QElapsedTimer>
 #include <QMutex>
@@ -18,11 +17,17 @@ class ProgressIndicator : public Message_ProgressIndicator
 {
   DEFINE_STANDARD_RTTIEXT(ProgressIndicator, Message_ProgressIndicator)
 public:
+  //! Reading of readHeapUsageMiB when the heap's size is unknown.
+  static constexpr Standard_Size THE_UNKNOWN_HEAP = Standard_Size(-1);
+
   //! @param theMemoryLimitMiB heap limit in MiB; 0 or less turns the watchdog off
   explicit ProgressIndicator(int theMemoryLimitMiB);
 
   //! Carrier of the `updated(int)` signal; connect to it queued or automatic.
   ProgressQtConnector* Connector() { return &myConnector; }
+
+  //! The watchdog's limit in MiB; 0 or less: none.
+  int MemoryLimitMiB() const { return myMemoryLimit; }
 
   //! Asks the task to stop; any thread.
   void abort();
@@ -39,8 +44,8 @@ protected:
   //! OCCT reports a position change (under its own mutex).
   void Show(const Message_ProgressScope& theScope, const Standard_Boolean theToForce) override;
 
-  //! Refreshes the memory counters and returns the heap usage in MiB.
-  //! Virtual so that the watchdog can be driven with chosen readings.
+  //! The heap in use in MiB, mapped blocks included; THE_UNKNOWN_HEAP when
+  //! unknown. Virtual so that the watchdog can be driven with chosen readings.
   virtual Standard_Size readHeapUsageMiB();
 
 private:
@@ -49,7 +54,6 @@ private:
 private:
   ProgressQtConnector myConnector;
   std::atomic<int> myLastPercent;
-  OSD_MemInfo myMemInfo;
   QElapsedTimer myClock;
   std::atomic<qint64> myNextMemCheck; //!< ms on myClock
   int myMemoryLimit;                  //!< MiB

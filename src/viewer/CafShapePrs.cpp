@@ -3,6 +3,7 @@
 #include "mesh/MeshData_Data.h"
 #include "viewer/CafShapeDrawer.h"
 #include "viewer/CafShapePrsTools.h"
+#include "viewer/OcctShadedShape.h"
 
 #include <BRep_Builder.hxx>
 #include <BRep_Tool.hxx>
@@ -484,7 +485,7 @@ void CafShapePrs::computeShadedPrs(Handle(Graphic3d_Group)& theOpenOrClosedGroup
   }
   else
   {
-    aTriangles = StdPrs_ShadedShape::FillTriangles(theShape);
+    aTriangles = OcctShadedShape::FillTriangles(theShape);
   }
 
   const auto openOrClosedGroup = [&]() -> const Handle(Graphic3d_Group)&

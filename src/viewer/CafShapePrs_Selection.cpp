@@ -7,6 +7,7 @@
 #include "viewer/CafShapePrsTools.h"
 #include "viewer/MeshAdaptorSensitive.h"
 #include "viewer/OcctHighlightStyle.h"
+#include "viewer/OcctShadedShape.h"
 
 #include <AIS_InteractiveContext.hxx>
 #include <BRep_Builder.hxx>
@@ -250,7 +251,7 @@ void CafShapePrs::HilightSelected(const Handle(PrsMgr_PresentationManager)& theP
     }
     else
     {
-      StdPrs_ShadedShape::Add(aSelPrs, aSelected, withoutMeshing(aStyle), StdPrs_Volume_Autodetection);
+      OcctShadedShape::Add(aSelPrs, aSelected, withoutMeshing(aStyle));
       const Handle(Graphic3d_ArrayOfSegments) aBoundaries =
         StdPrs_ShadedShape::FillFaceBoundaries(aSelected, GeomAbs_C1);
       if (isDrawable(aBoundaries))
@@ -332,7 +333,7 @@ void CafShapePrs::computeDynHighlighting(const Handle(Prs3d_Presentation)& thePr
   {
     if (!isMesh && theMode != DisplayMode_Shrink)
     {
-      StdPrs_ShadedShape::Add(thePrs, theOwner.shape, withoutMeshing(theStyle), StdPrs_Volume_Autodetection);
+      OcctShadedShape::Add(thePrs, theOwner.shape, withoutMeshing(theStyle));
       return;
     }
     MeshPrsBuilder::PrsProperties aProps;

@@ -1,8 +1,10 @@
 #include "app/Corvisto.h"
 #include "common/TaskTestSupport.h"
 #include "import/FileFormat.h"
+#include "import/MachineMemory.h"
 #include "models/FilePropertiesModel.h"
 #include "models/TreeModel.h"
+#include "services/ImportTool.h"
 #include "support/AppTestEnvironment.h"
 
 #include "viewer/OcctContext.h"
@@ -97,6 +99,34 @@ TEST(CorvistoFileProperties, NoRowsFromTheRequestToTheEndThenTheNewFile)
   aController.HandOver();
   ASSERT_TRUE(TaskTestSupport::SpinUntil([&aController] { return aController.IsSceneReady(); }, 20000));
   EXPECT_EQ(aProps.rowCount(), 0);
+}
+
+// Every import is held to what the machine can hold: the readers' budgets
+// and the heap watchdog are made of that limit.
+TEST_F(ImportHandOverTest, EachImportIsLimitedToTheMachinesMemory)
+{
+  QTemporaryDir aDir;
+  ASSERT_TRUE(aDir.isValid());
+  const QString aPath = aDir.filePath("facet.stl");
+  {
+    QFile aFile(aPath);
+    ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
+    aFile.write("solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n"
+                "  endloop\n endfacet\nendsolid t\n");
+  }
+  HandOverController aController;
+  aController.MakeContext();
+  ASSERT_TRUE(aController.OnFileImport(aPath));
+  const QSharedPointer<ImportTool> aTask = qSharedPointerDynamicCast<ImportTool>(aController.PendingTask());
+  ASSERT_FALSE(aTask.isNull());
+  EXPECT_GT(aTask->MemoryLimitMiB(), 0);
+  EXPECT_EQ(aTask->MemoryLimitMiB(), MachineMemory::LimitMiB());
+  ASSERT_FALSE(aTask->Indicator().IsNull());
+  EXPECT_EQ(aTask->Indicator()->MemoryLimitMiB(), aTask->MemoryLimitMiB()) << "the watchdog has no limit";
+
+  aController.HandOver();
+  ASSERT_TRUE(TaskTestSupport::SpinUntil([&aController] { return aController.IsSceneReady(); }, 20000));
+  EXPECT_FALSE(aController.OpenedFiles().isEmpty()) << "the limit keeps a small model out";
 }
 
 TEST_F(ImportHandOverTest, ClearSceneRenewsTheDocumentContentOnlyWhenAsked)

@@ -2,7 +2,7 @@
 #define VMX_TESTS_COMMON_TESTWAITS_H
 
 #include <algorithm>
-#include <cstdlib>
+#include <cstdio>
 
 #include <unistd.h>
 
@@ -19,23 +19,34 @@ namespace TestWaits
 
   constexpr int Ms(int theMs) { return theMs * THE_SLOWDOWN; }
 
-  //! How many times slower than on an idle machine this one runs now: the
-  //! one-minute load average over the processors, from 1 (idle or less) to
-  //! 8. A machine shared by several test runs reaches loads of 3 and more.
-  inline double LoadFactor()
+  //! Threads that want a processor per processor, now or over the last
+  //! minute (whichever is more; 0 when unknown): /proc/loadavg's
+  //! one-minute load and its count of runnable threads.
+  inline double LoadPerProcessor()
   {
     double aLoad = 0.0;
-    const long aCpus = ::sysconf(_SC_NPROCESSORS_ONLN);
-    if (::getloadavg(&aLoad, 1) != 1 || aCpus <= 0)
+    int aRunnable = 0;
+    int aTotal = 0;
+    FILE* aFile = std::fopen("/proc/loadavg", "r");
+    if (aFile == nullptr)
     {
-      return 1.0;
+      return 0.0;
     }
-    return std::min(8.0, std::max(1.0, aLoad / double(aCpus)));
+    const int aNbRead = std::fscanf(aFile, "%lf %*f %*f %d/%d", &aLoad, &aRunnable, &aTotal);
+    std::fclose(aFile);
+    const long aNbProcessors = ::sysconf(_SC_NPROCESSORS_ONLN);
+    if (aNbRead < 1 || aNbProcessors <= 0)
+    {
+      return 0.0;
+    }
+    return std::max(aLoad, aNbRead == 3 ? double(aRunnable) : 0.0) / double(aNbProcessors);
   }
 
-  //! Ms(theMs) stretched by the load now: for a limit that work competing
-  //! for the processors may reach (a model read, a program's start).
-  inline int ScaledMs(int theMs) { return int(Ms(theMs) * LoadFactor()); }
+  //! Ms(theMs) for work that competes for the processors: longer by the
+  //! load per processor, as a busy machine gives each thread that much less
+  //! time. Read when the wait ends: the one-minute load lags behind a load
+  //! that has just begun.
+  inline int LoadMs(int theMs) { return int(double(Ms(theMs)) * (1.0 + LoadPerProcessor())); }
 } // namespace TestWaits
 
 #endif

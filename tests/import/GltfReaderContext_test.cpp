@@ -23,6 +23,7 @@
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 using GltfTest::BinChunk;
 using GltfTest::Bytes;
@@ -1196,7 +1197,7 @@ TEST(GltfReaderContext, ReadsAccessorsIntoTheMesh)
      GltfArrayType_Position,
      1.0,
      false,
-     "Buffer '0refers to non-existing file 'gone.bin'.",
+     "Buffer '0' refers to non-existing file 'gone.bin'.",
      {},
      {}},
     {"other data uri names a file, shortened",
@@ -1209,7 +1210,7 @@ TEST(GltfReaderContext, ReadsAccessorsIntoTheMesh)
      GltfArrayType_Position,
      1.0,
      false,
-     "Buffer '0refers to non-existing file '" + ("data:text/plain;base64," + std::string(400, 'A')).substr(0, 64)
+     "Buffer '0' refers to non-existing file '" + ("data:text/plain;base64," + std::string(400, 'A')).substr(0, 64)
        + "...'.",
      {},
      {}},
@@ -1425,7 +1426,9 @@ TEST(GltfReaderContext, BufferFilesMustBeRegular)
   ASSERT_EQ(0, ::mkfifo(aFifo.c_str(), 0600));
   std::filesystem::create_symlink("/dev/zero", aDir / "zero.bin");
   aDir.MakeDir("folder.bin");
-  for (const char* anUri : {"pipe.bin", "zero.bin", "folder.bin"})
+  const std::pair<const char*, const char*> aCases[] = {
+    {"pipe.bin", "is not a regular file"}, {"zero.bin", "is not a regular file"}, {"folder.bin", "is a folder"}};
+  for (const auto& [anUri, aWhat] : aCases)
   {
     SCOPED_TRACE(anUri);
     const std::string aPath =
@@ -1438,7 +1441,8 @@ TEST(GltfReaderContext, BufferFilesMustBeRegular)
       std::async(std::launch::async, [&aRun, &aMesh] { return aRun.Read(aMesh, "0", GltfArrayType_Position); });
     EXPECT_TRUE(GltfTest::WaitOrUnblock(aResult, aFifo)) << "reading blocked";
     EXPECT_FALSE(aResult.get());
-    EXPECT_TRUE(aLog->Has(Message_Fail, errorPrefix(aPath) + "Buffer '0refers to non-existing file '" + anUri + "'."))
+    EXPECT_TRUE(
+      aLog->Has(Message_Fail, errorPrefix(aPath) + "Buffer '0' refers to '" + anUri + "', which " + aWhat + "."))
       << aLog->Dump();
   }
 }

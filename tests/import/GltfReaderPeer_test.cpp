@@ -274,7 +274,7 @@ TEST_F(GltfReaderPeer, BrokenSampleFilesGiveTheirMessages)
     Message_Gravity Gravity;
   };
   const std::vector<Case> aCases = {
-    {"glTF2/MissingBin/BoxTextured.gltf", false, "Buffer '0refers to non-existing file 'BoxTextured0.bin'.",
+    {"glTF2/MissingBin/BoxTextured.gltf", false, "Buffer '0' refers to non-existing file 'BoxTextured0.bin'.",
      Message_Fail},
     {"glTF2/RecursiveNodes/RecursiveNodes.gltf", false, "Member 'meshes' is not found.", Message_Fail},
     {"glTF2/SchemaFailures/sceneWrongType.gltf", false, "Default scene is not found.", Message_Fail},

@@ -1,6 +1,7 @@
 // The glTF scene graph, meshes, primitives, materials and textures, and the
 // whole reader with the mesh-import driver.
 
+#include "import/MachineMemory.h"
 #include "import/gltf/GltfReader.h"
 #include "import/gltf/GltfReaderContext.h"
 
@@ -194,6 +195,19 @@ TEST(GltfReaderScene, PlacesNodesAndTranslatesMeshes)
      "glTF reader, scene node '0' defines unsupported scaling 1 1 2", Message_Warning, 1, tri(0), -1},
     {"scale 2 3 4 warns, scales by 2", R"([{"mesh":0,"scale":[2,3,4]}])", "[0]", "", true,
      "glTF reader, scene node '0' defines unsupported scaling 2 3 4", Message_Warning, 1, tri(0, 2.0), -1},
+    // Factors of one size with unlike signs mirror: placed exactly, no warning.
+    {"scale -1 1 1 mirrors across x = 0", R"([{"mesh":0,"scale":[-1,1,1]}])", "[0]", "", true, "", Message_Fail, 1,
+     {gp_Pnt(0, 0, 0), gp_Pnt(-1000, 0, 0), gp_Pnt(0, 1000, 0)}, -1},
+    {"scale 2 -2 -2 with a turn and a move",
+     R"([{"mesh":0,"translation":[1,0,0],"scale":[2,-2,-2],"rotation":[0,0,0.7071068,0.7071068]}])",
+     "[0]",
+     "",
+     true,
+     "",
+     Message_Fail,
+     1,
+     {gp_Pnt(1000, 0, 0), gp_Pnt(1000, 2000, 0), gp_Pnt(3000, 0, 0)},
+     -1},
     {"scale 1 0 1",
      R"([{"mesh":0,"scale":[1,0,1]}])",
      "[0]",
@@ -790,6 +804,78 @@ namespace
     GltfTest::ScopedMillimetres myUnit;
   };
 } // namespace
+
+namespace
+{
+  //! A scene of theLevels nodes, each naming the next twice (the first one
+  //! theRoots times in the scene): the last, holding mesh 0, is placed
+  //! theRoots x 2^(theLevels - 1) times.
+  std::string diamondFile(int theLevels, int theRoots)
+  {
+    std::string aNodes = "[";
+    for (int aLevel = 0; aLevel + 1 < theLevels; ++aLevel)
+    {
+      aNodes += "{\"children\":[" + std::to_string(aLevel + 1) + "," + std::to_string(aLevel + 1) + "]},";
+    }
+    aNodes += R"({"mesh":0}])";
+    std::string aRoots = "[";
+    for (int aRoot = 0; aRoot < theRoots; ++aRoot)
+    {
+      aRoots += aRoot == 0 ? "0" : ",0";
+    }
+    return sceneFile(aNodes, aRoots + "]");
+  }
+} // namespace
+
+// A node named along many paths is placed at each: the whole placement is
+// weighed against the budget before anything is built, as JT files are.
+TEST_F(GltfReaderDriver, PlacementsBeyondTheBudgetAreRefusedBeforeTheyAreBuilt)
+{
+  struct BudgetCase
+  {
+    const char* Name;
+    int Levels;
+    int Roots;
+    int BudgetMiB;
+    //! Placements of the one-triangle mesh; 0 when read.
+    int64_t Refused;
+  };
+  // A placement weighs 32 KiB: 2^10 of them 32 MiB, 2^14 512 MiB.
+  const BudgetCase aCases[] = {
+    {"diamond within", 11, 1, 64, 0},
+    {"diamond beyond", 11, 1, 16, 1024},
+    {"roots multiply", 11, 3, 64, 3072},
+    {"far beyond any machine", 61, 1, -1, int64_t(1) << 60},
+  };
+  TempDir aDir;
+  for (const BudgetCase& aCase : aCases)
+  {
+    SCOPED_TRACE(aCase.Name);
+    const std::string aPath = aDir.Write("diamond.gltf", diamondFile(aCase.Levels, aCase.Roots));
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    Handle(GltfReader) aReader = new GltfReader(aDoc, aCase.BudgetMiB, FileFormat::glTF);
+    ScopedRecorder aLog;
+    const bool isRead = aReader->Perform(aPath.c_str(), Handle(Message_ProgressIndicator)());
+    TDF_LabelSequence aRoots;
+    aDoc->ShapeTool()->GetFreeShapes(aRoots);
+    if (aCase.Refused == 0)
+    {
+      EXPECT_TRUE(isRead) << aLog->Dump();
+      EXPECT_EQ(aCase.Roots, aRoots.Length());
+      continue;
+    }
+    EXPECT_FALSE(isRead);
+    EXPECT_EQ(0, aRoots.Length()) << "a refused file is not in the document";
+    EXPECT_EQ(0, aReader->ResultShapes().Length()) << "the refusal comes before the scene is built";
+    const int64_t aBudget = aCase.BudgetMiB >= 0 ? aCase.BudgetMiB : MachineMemory::Bytes() >> 20;
+    EXPECT_TRUE(aLog->Has(Message_Fail, "File '" + aPath + "' would place " + std::to_string(aCase.Refused)
+                                          + " instances of " + std::to_string(aCase.Refused)
+                                          + " triangles: more than the memory limit of " + std::to_string(aBudget)
+                                          + " MiB allows"))
+      << aLog->Dump();
+    EXPECT_EQ(1, aLog->Count(Message_Fail)) << aLog->Dump();
+  }
+}
 
 TEST_F(GltfReaderDriver, NamesAndColoursLabels)
 {

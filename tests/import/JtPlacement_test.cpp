@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <limits>
@@ -288,19 +289,32 @@ TEST(JtReaderCancel, BreakFromAnotherThreadEndsTheReadSoon)
   const Handle(ImportTest::TestProgressIndicator) aProgress = new ImportTest::TestProgressIndicator();
   const Handle(CadDocument) aDoc = ImportTest::NewDocument();
   JtReaderContext aContext;
+  // The break comes once the meshes are loading (the file is read and the
+  // assembly written: past half of the progress), however long a busy
+  // machine takes to get there.
+  std::atomic<bool> isEnded{false};
+  std::atomic<bool> isBroken{false};
   std::chrono::steady_clock::time_point aBreakTime;
   std::thread aBreaker(
     [&]()
     {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      while (aProgress->LastPosition.load() <= 0.5 && !isEnded.load())
+      {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
       aBreakTime = std::chrono::steady_clock::now();
       aProgress->ToBreak = true;
+      isBroken = !isEnded.load();
     });
   const bool isRead = aContext.Perform(aDoc->Document(), "parts.jt", aProgress->Start());
   const auto anEnd = std::chrono::steady_clock::now();
+  isEnded = true;
   aBreaker.join();
+  ASSERT_TRUE(isBroken.load()) << "the read ended before its meshes were loading";
   EXPECT_FALSE(isRead);
-  EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(anEnd - aBreakTime).count(), TestWaits::Ms(1000));
+  const auto aReaction = std::chrono::duration_cast<std::chrono::milliseconds>(anEnd - aBreakTime).count();
+  RecordProperty("reaction_ms", std::to_string(aReaction));
+  EXPECT_LT(aReaction, TestWaits::LoadMs(1000)) << "load per processor " << TestWaits::LoadPerProcessor();
 }
 
 TEST(JtReaderMemory, AllocationFailuresAreNotEnoughMemory)

@@ -263,7 +263,7 @@ TEST_F(PlyReaderTest, VerticesCompleteAtTheirLastProperty)
   EXPECT_EQ(aCut.Mesh->Colors.Value(2), MeshData_Data::Vec4ub(7, 8, 9, 255));
   EXPECT_EQ(propertyValues(aCut.Mesh->NodeProperties.Value(0)), (std::vector<float>{0.5f, 1.5f, 2.5f}));
   EXPECT_TRUE(
-    myLog->Has(Message_Fail, "Error occuring during reading PLY file!\n" + aCut.Path
+    myLog->Has(Message_Fail, "Error occurred during reading PLY file!\n" + aCut.Path
                                + "\nelement \"vertex\", instance 3 of 5: unexpected end of file in property \"nx\""))
     << myLog->Dump();
 }
@@ -349,7 +349,7 @@ TEST_F(PlyReaderTest, IndicesOutOfRangeAreClampedOnEveryPath)
   expectConsistent(aCut);
   EXPECT_EQ(aCut.NbElements(), 101);
   EXPECT_EQ(aCut.Mesh->Elements.Value(100), MeshData_Data::Vec4i(0, 1, 2, -1));
-  EXPECT_TRUE(myLog->HasSubstring(Message_Fail, "Error occuring during reading PLY file!")) << myLog->Dump();
+  EXPECT_TRUE(myLog->HasSubstring(Message_Fail, "Error occurred during reading PLY file!")) << myLog->Dump();
   EXPECT_TRUE(myLog->Has(Message_Warning, "PLY file contains 1 elements with out of range indices")) << myLog->Dump();
 }
 
@@ -455,6 +455,34 @@ TEST_F(PlyReaderTest, EdgeCasesOfTheContent)
   }
 }
 
+// A coordinate declared as a list cannot make a node: the file fails with
+// the property named, instead of reading to an empty scene.
+TEST_F(PlyReaderTest, CoordinatesDeclaredAsListsFail)
+{
+  for (const std::string aName : {"x", "y", "z"})
+  {
+    SCOPED_TRACE(aName);
+    myLog->Clear();
+    std::string aProperties;
+    std::string aVertex;
+    for (const std::string aCoord : {"x", "y", "z"})
+    {
+      aProperties += aCoord == aName ? "property list uchar float " + aCoord + "\n" : "property float " + aCoord + "\n";
+      aVertex += aCoord == aName ? "1 0.5 " : "0.5 ";
+    }
+    const PlyRead aRead = readBytes("ply\nformat ascii 1.0\nelement vertex 3\n" + aProperties
+                                    + "element face 1\nproperty list uchar int vertex_indices\nend_header\n" + aVertex
+                                    + "\n" + aVertex + "\n" + aVertex + "\n3 0 1 2\n");
+    EXPECT_FALSE(aRead.Ok);
+    EXPECT_TRUE(aRead.Reader->ResultShapes().IsEmpty());
+    EXPECT_EQ(myLog->Count(Message_Fail), 1) << myLog->Dump();
+    EXPECT_TRUE(myLog->Has(Message_Fail, "Error occurred during reading PLY file!\n" + aRead.Path
+                                           + "\nthe vertex coordinate '" + aName
+                                           + "' is declared as a list; a coordinate must be a single number"))
+      << myLog->Dump();
+  }
+}
+
 TEST_F(PlyReaderTest, BudgetRefusesBeforeReading)
 {
   // a header that claims a million vertices: the estimate alone decides
@@ -476,7 +504,7 @@ TEST_F(PlyReaderTest, BudgetRefusesBeforeReading)
     myLog->Clear();
     const PlyRead aRead = readBytes(aText, aBudget);
     EXPECT_EQ(aRead.NbNodes(), 2);
-    EXPECT_TRUE(myLog->HasSubstring(Message_Fail, "Error occuring during reading PLY file!")) << myLog->Dump();
+    EXPECT_TRUE(myLog->HasSubstring(Message_Fail, "Error occurred during reading PLY file!")) << myLog->Dump();
     EXPECT_FALSE(myLog->HasSubstring(Message_Fail, "MiB")) << myLog->Dump();
   }
 }
@@ -673,7 +701,7 @@ TEST_F(PlyReaderTest, SampleFilesReadAsTheirHeadersSay)
     myLog->Clear();
     const PlyRead aRead = readPath(aRoot + aCase.File);
     EXPECT_EQ(aRead.Ok, aCase.Ok) << myLog->Dump();
-    EXPECT_EQ(myLog->HasSubstring(Message_Fail, "Error occuring during reading PLY file!"), aCase.ReadError)
+    EXPECT_EQ(myLog->HasSubstring(Message_Fail, "Error occurred during reading PLY file!"), aCase.ReadError)
       << myLog->Dump();
     if (aCase.Elements < 0)
     {

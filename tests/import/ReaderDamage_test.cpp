@@ -282,13 +282,13 @@ TEST_F(ReaderDamage, EveryReaderTellsTheTruthAboutDamage)
   };
   const Expect aTruncatedExpect[] = {
     // the size says how many records are whole: a warned partial read
-    {true, Message_Warning, "Binary STL file defines more triangles (240) that can be read (119)", 119},
+    {true, Message_Warning, "Binary STL file defines more triangles (240) than can be read (119)", 119},
     // a text file that stops inside a solid is broken: a failure
     {false, Message_Fail, "File is corrupted or not in STL format!\n", 0},
     // an OBJ has no count: the cut line is its one sign
     {true, Message_Warning, "File '{path}' is damaged: it ends inside a line", -1},
-    {false, Message_Fail, "Error occuring during reading PLY file!", 0},
-    {false, Message_Fail, "Error occuring during reading PLY file!", 0},
+    {false, Message_Fail, "Error occurred during reading PLY file!", 0},
+    {false, Message_Fail, "Error occurred during reading PLY file!", 0},
     {false, Message_Fail, "defines invalid JSON document!", 0},
     {false, Message_Fail, "", 0},
   };
@@ -301,7 +301,7 @@ TEST_F(ReaderDamage, EveryReaderTellsTheTruthAboutDamage)
     {true, Message_Warning, "3 invalid elements have been skipped in STL file!", THE_NB_STRIP},
     {true, Message_Warning, aDamaged, THE_NB_STRIP},
     // text PLY refuses a number beyond the float range ("inf")
-    {false, Message_Fail, "Error occuring during reading PLY file!", 0},
+    {false, Message_Fail, "Error occurred during reading PLY file!", 0},
     // binary PLY sets a NaN or infinite coordinate to 0 itself, with its own warning
     {true, Message_Warning, "File '{path}' is damaged: 1 of 243 elements", THE_NB_STRIP + 2},
     {true, Message_Warning, aDamaged, THE_NB_STRIP},
@@ -357,7 +357,7 @@ TEST_F(ReaderDamage, BinaryStlCountOfTwoToThe31)
     {"noise", aNoiseFile, {false, Message_Fail, "File '{path}' is corrupted or not in STL format!", 0}},
     {"sound records",
      aSoundFile,
-     {true, Message_Warning, "Binary STL file defines more triangles (2147483648) that can be read (150)", 150}},
+     {true, Message_Warning, "Binary STL file defines more triangles (2147483648) than can be read (150)", 150}},
   };
   for (const auto& aCase : aCases)
   {

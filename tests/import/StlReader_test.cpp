@@ -196,6 +196,41 @@ namespace
     return StlFixture::Binary(theHeader, StlFixture::Strip(2), theDeclared);
   }
 
+  //! Binary records of noise: every float finite and below 1e30 (so that
+  //! none is dropped as unsound), with exponents spread from 1e-38 to 1e30,
+  //! as the bytes of an image or of compressed data read.
+  std::string noiseRecords(int theNbRecords)
+  {
+    std::string aBytes;
+    uint32_t aState = 12345u;
+    for (int aRecord = 0; aRecord < theNbRecords; ++aRecord)
+    {
+      for (int aFloat = 0; aFloat < 12; ++aFloat)
+      {
+        aState = aState * 1664525u + 1013904223u;
+        const uint32_t anExponent = 1u + (aState >> 8) % 226u;
+        const uint32_t aBits = (aState & 0x80000000u) | (anExponent << 23) | ((aState * 2654435761u) >> 9);
+        for (int aByte = 0; aByte < 4; ++aByte)
+        {
+          aBytes.push_back(char((aBits >> (8 * aByte)) & 0xFFu));
+        }
+      }
+      aBytes.append(2, '\0');
+    }
+    return aBytes;
+  }
+
+  //! A header of theText padded with NULs, then theCount.
+  std::string binaryHeader(const std::string& theText, uint32_t theCount)
+  {
+    std::string aHeader = theText + std::string(80 - theText.size(), '\0');
+    for (int aByte = 0; aByte < 4; ++aByte)
+    {
+      aHeader.push_back(char((theCount >> (8 * aByte)) & 0xFFu));
+    }
+    return aHeader;
+  }
+
   std::string textFacets(int theCount)
   {
     std::string aText;
@@ -297,7 +332,7 @@ namespace
        StlFixture::Binary("b", StlFixture::Strip(12), 10),
        true,
        W,
-       "Binary STL file defines less triangles (10) that can be read (12) - probably corrupted file",
+       "Binary STL file defines less triangles (10) than can be read (12) - probably corrupted file",
        true,
        {12},
        14,
@@ -306,11 +341,41 @@ namespace
        StlFixture::Binary("b", StlFixture::Strip(10), 12),
        true,
        W,
-       "Binary STL file defines more triangles (12) that can be read (10) - probably corrupted file",
+       "Binary STL file defines more triangles (12) than can be read (10) - probably corrupted file",
        true,
        {10},
        12,
        "b"},
+      // A file cut inside a record keeps its whole records.
+      {"binary cut inside a record",
+       StlFixture::Binary("cut", StlFixture::Strip(40)).substr(0, 84 + 25 * 50 + 17),
+       true,
+       W,
+       "Binary STL file defines more triangles (40) than can be read (25) - probably corrupted file",
+       true,
+       {25},
+       27,
+       "cut"},
+      // Another kind of file named .stl: refused by its signature, or by a
+      // count that disagrees with the size over records of noise.
+      {"PNG image",
+       std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16) + noiseRecords(114).substr(0, 5681),
+       false,
+       F,
+       "File '%PATH%' is corrupted or not in STL format!",
+       true,
+       {},
+       -1,
+       "<missing>"},
+      {"noise whose count disagrees with the size",
+       binaryHeader("noise", 1062913075u) + noiseRecords(112) + std::string(29, '\x55'),
+       false,
+       F,
+       "File '%PATH%' is corrupted or not in STL format!",
+       true,
+       {},
+       -1,
+       "noise"},
       {"binary partial last record",
        StlFixture::Binary("b", StlFixture::Strip(10)) + std::string(30, '\x7f'),
        true,

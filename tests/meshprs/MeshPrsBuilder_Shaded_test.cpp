@@ -254,6 +254,70 @@ TEST(MeshPrsBuilderShaded, OrientationAndLocation)
   }
 }
 
+TEST(MeshPrsBuilderShaded, FlatNormalsFaceTheSideTheWindingShows)
+{
+  // Flat shading lights an element from the side its drawn winding shows
+  // (back faces are culled on closed meshes): the normal must point there
+  // after any placement, mirrors included.
+  gp_Trsf aRotation;
+  aRotation.SetRotation(gp_Quaternion(gp_Vec(1, 2, 3), 0.7));
+  aRotation.SetTranslationPart(gp_Vec(0, 0, 5));
+  gp_Trsf aPlaneMirror;
+  aPlaneMirror.SetMirror(gp_Ax2(gp_Pnt(0, 0, 1), gp_Dir(1, 1, 0)));
+  gp_Trsf aPointMirror;
+  aPointMirror.SetScaleFactor(-2.0);
+  gp_Trsf aMatrix;
+  aMatrix.SetValues(0, -1, 0, 1, -1, 0, 0, 2, 0, 0, 1, 3);
+  const gp_Trsf aLocations[] = {gp_Trsf(), aRotation, aPlaneMirror, aPointMirror, aMatrix};
+
+  MeshPrsBuilder::PrsProperties aShrunk = flat();
+  aShrunk.ShrinkFactor = 0.8f;
+  for (const gp_Trsf& aTrsf : aLocations)
+  {
+    for (const bool isReversed : {false, true})
+    {
+      for (const bool isVolume : {false, true})
+      {
+        for (const bool isPlain : {false, true})
+        {
+          if (isVolume && isPlain)
+          {
+            continue;
+          }
+          SCOPED_TRACE(std::string("form ") + std::to_string(int(aTrsf.Form())) + (isReversed ? ", reversed" : "")
+                       + (isVolume  ? ", volume"
+                          : isPlain ? ", plain"
+                                    : ", surface"));
+          const Handle(Poly_Triangulation) aTris =
+            isVolume ? Handle(Poly_Triangulation)(tetraMesh())
+                     : (isPlain ? quadTriangulation() : Handle(Poly_Triangulation)(quadMesh()));
+          const TopoDS_Shape aFace = MakeMeshFace(aTris, isReversed, aTrsf);
+          for (const MeshPrsBuilder::PrsProperties& aProps : {flat(), aShrunk})
+          {
+            const Handle(Graphic3d_ArrayOfTriangles) anArray = isVolume
+                                                                 ? MeshPrsBuilder::CreateShadedVolumeMesh(aFace, aProps)
+                                                                 : MeshPrsBuilder::CreateShadedMesh(aFace, aProps);
+            ASSERT_FALSE(anArray.IsNull());
+            ASSERT_LE(anArray->EdgeNumber(), 0); // one vertex triple per triangle
+            ASSERT_GT(anArray->VertexNumber(), 0);
+            for (int aFirst = 1; aFirst + 2 <= anArray->VertexNumber(); aFirst += 3)
+            {
+              const Graphic3d_Vec3 aP0 = Position(*anArray, aFirst);
+              Graphic3d_Vec3 aShown =
+                Graphic3d_Vec3::Cross(Position(*anArray, aFirst + 1) - aP0, Position(*anArray, aFirst + 2) - aP0);
+              aShown.Normalize();
+              for (int aVertex = aFirst; aVertex < aFirst + 3; ++aVertex)
+              {
+                EXPECT_GT(aShown.Dot(Normal(*anArray, aVertex)), 0.99f) << "vertex " << aVertex;
+              }
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(MeshPrsBuilderShaded, SmoothPlainTriangulationMatchesOcctFill)
 {
   // A wavy 6x5 grid with unit normals, as an exact shape's mesher would leave it.

@@ -5,12 +5,14 @@
 #include <Poly_Triangulation.hxx>
 #include <Select3D_SensitiveTriangulation.hxx>
 #include <SelectMgr_EntityOwner.hxx>
+#include <gp_Ax2.hxx>
 #include <gp_Quaternion.hxx>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -200,17 +202,30 @@ TEST(MeshSensitive, RectangleSelection)
 
 TEST(MeshSensitive, LocatedFaceIsPickedWhereItIsShown)
 {
-  gp_Trsf aTrsf;
-  aTrsf.SetRotation(gp_Quaternion(gp_Vec(0, 0, 1), M_PI / 2.0));
-  aTrsf.SetTranslationPart(gp_Vec(10, 0, 0));
-  Handle(MeshSensitive) aSensitive = new MeshSensitive(newOwner(), quadAndTriangle(), TopLoc_Location(aTrsf));
-  ASSERT_TRUE(aSensitive->HasInitLocation());
-
+  gp_Trsf aTurned;
+  aTurned.SetRotation(gp_Quaternion(gp_Vec(0, 0, 1), M_PI / 2.0));
+  aTurned.SetTranslationPart(gp_Vec(10, 0, 0));
+  gp_Trsf aPlaneMirror;
+  aPlaneMirror.SetMirror(gp_Ax2(gp_Pnt(0, 2, 0), gp_Dir(1, 1, 0)));
+  // Point mirrors about a centre other than the origin: made so, and as a
+  // glTF node's translation and scale -1 make one.
+  gp_Trsf aPointMirror;
+  aPointMirror.SetMirror(gp_Pnt(-3, 1, 2));
+  gp_Trsf aMovedThenScaled;
+  aMovedThenScaled.SetTranslation(gp_Vec(0, 3, 6));
+  aMovedThenScaled.SetScaleFactor(-1.0);
   const PickView aView;
   const gp_Pnt aLocal(3.5, 0.5, 1);
-  EXPECT_TRUE(aView.PickPoint(aSensitive, aLocal.Transformed(aTrsf)));
-  EXPECT_FALSE(aView.PickPoint(aSensitive, aLocal));
-  EXPECT_TRUE(aView.PickBox(aSensitive, gp_Pnt(5, -1, 0), gp_Pnt(12, 6, 0), false));
+  for (const gp_Trsf& aTrsf : {aTurned, aPlaneMirror, aPointMirror, aMovedThenScaled})
+  {
+    SCOPED_TRACE(std::string("form ") + std::to_string(int(aTrsf.Form())));
+    Handle(MeshSensitive) aSensitive = new MeshSensitive(newOwner(), quadAndTriangle(), TopLoc_Location(aTrsf));
+    ASSERT_TRUE(aSensitive->HasInitLocation());
+    EXPECT_TRUE(aView.PickPoint(aSensitive, aLocal.Transformed(aTrsf)));
+    EXPECT_FALSE(aView.PickPoint(aSensitive, aLocal));
+  }
+  Handle(MeshSensitive) aTurnedSensitive = new MeshSensitive(newOwner(), quadAndTriangle(), TopLoc_Location(aTurned));
+  EXPECT_TRUE(aView.PickBox(aTurnedSensitive, gp_Pnt(5, -1, 0), gp_Pnt(12, 6, 0), false));
 }
 
 TEST(MeshSensitive, BoundingBoxEnclosesTransformedLocalBox)

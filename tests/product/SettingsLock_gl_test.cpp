@@ -235,7 +235,7 @@ namespace
 
     //! Waits until theKey is shown (reported, not "-"), or the child ends;
     //! its value, empty when not shown.
-    QString WaitShown(const QString& theKey, int theTimeoutMs = TestWaits::ScaledMs(20000))
+    QString WaitShown(const QString& theKey, int theTimeoutMs = TestWaits::LoadMs(20000))
     {
       QString aValue;
       TaskTestSupport::WaitUntil(
@@ -249,7 +249,7 @@ namespace
     }
 
     //! Waits until theKey is reported gone ("-").
-    bool WaitGone(const QString& theKey, int theTimeoutMs = TestWaits::ScaledMs(20000))
+    bool WaitGone(const QString& theKey, int theTimeoutMs = TestWaits::LoadMs(20000))
     {
       return TaskTestSupport::WaitUntil([&]() { return Last(theKey) == "-"; }, theTimeoutMs);
     }
@@ -362,13 +362,13 @@ namespace
     ChildReports aReports(aDisplay);
     const QString anIni = aReports.WaitShown("SETTINGS");
     ASSERT_FALSE(anIni.isEmpty()) << aReports.All();
-    const QPoint aMenu = pointOf(aReports.WaitShown("MENU", TestWaits::ScaledMs(60000)));
+    const QPoint aMenu = pointOf(aReports.WaitShown("MENU", TestWaits::LoadMs(60000)));
     ASSERT_GE(aMenu.x(), 0) << "no main window: " << aReports.All();
     const QRect aMain = rectOf(aReports.WaitShown("MAIN"));
     ASSERT_TRUE(aDisplay.WaitForMainWindow());
 
     SettingsLockHolder aHolder(anIni + ".lock");
-    ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, TestWaits::ScaledMs(10000)))
+    ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, TestWaits::LoadMs(10000)))
       << "the lock was never taken";
 
     ASSERT_TRUE(clickAt(aDisplay, aMenu));
@@ -377,7 +377,7 @@ namespace
     ASSERT_TRUE(clickAt(aDisplay, aQuitRow));
 
     // The close waits a few seconds for the lock, then asks.
-    const QStringList aQuestion = aReports.WaitShown("QUESTION", TestWaits::ScaledMs(30000)).split(' ');
+    const QStringList aQuestion = aReports.WaitShown("QUESTION", TestWaits::LoadMs(30000)).split(' ');
     ASSERT_EQ(aQuestion.size(), 4) << "no question; the program "
                                    << (aDisplay.Process().state() == QProcess::NotRunning ? "ended" : "runs") << "\n"
                                    << aReports.All();
@@ -389,7 +389,7 @@ namespace
     // The strip's own colour, where nothing covers it, fills most of it.
     const auto stripShare = [&]() { return colourShare(aDisplay, aMain, aStrip, QColor("#fff4ce")); };
     const auto isStripOnScreen = [&]() { return stripShare() > 0.5; };
-    EXPECT_TRUE(TaskTestSupport::WaitUntil(isStripOnScreen, TestWaits::ScaledMs(5000)))
+    EXPECT_TRUE(TaskTestSupport::WaitUntil(isStripOnScreen, TestWaits::LoadMs(5000)))
       << "the question is not on the screen: " << stripShare();
 
     if (aCase.isOptionsOpen)
@@ -403,9 +403,9 @@ namespace
       // Its white title band on the screen first, left of the strip; then the strip over it.
       const QRect anOptionsPage(anOptions.left() + 10, anOptions.top() + 5, aStrip.left() - anOptions.left() - 20, 40);
       EXPECT_TRUE(TaskTestSupport::WaitUntil(
-        [&]() { return colourShare(aDisplay, aMain, anOptionsPage, Qt::white) > 0.5; }, TestWaits::ScaledMs(10000)))
+        [&]() { return colourShare(aDisplay, aMain, anOptionsPage, Qt::white) > 0.5; }, TestWaits::LoadMs(10000)))
         << "the options window is not on the screen: " << colourShare(aDisplay, aMain, anOptionsPage, Qt::white);
-      EXPECT_TRUE(TaskTestSupport::WaitUntil(isStripOnScreen, TestWaits::ScaledMs(5000)))
+      EXPECT_TRUE(TaskTestSupport::WaitUntil(isStripOnScreen, TestWaits::LoadMs(5000)))
         << "the options window hides the strip: " << stripShare();
     }
 
@@ -431,7 +431,7 @@ namespace
       ASSERT_EQ(::kill(pid_t(aReports.Last("PID").toLongLong()), SIGTERM), 0);
       break;
     }
-    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::ScaledMs(20000))) << "the program did not end: " << aReports.All();
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::LoadMs(20000))) << "the program did not end: " << aReports.All();
     EXPECT_EQ(aDisplay.Process().exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(aDisplay.Process().exitCode(), 0) << aReports.All();
     // After a SIGTERM's deadline the child's folder stays: read the file.

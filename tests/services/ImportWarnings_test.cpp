@@ -208,7 +208,7 @@ TEST_F(ImportWarningsTest, DamagedFileShowsOneBoxOverTheModel)
     std::string path;
     std::string warning; // empty: no box at all
   } aCases[] = {
-    {aHalfStl, "Binary STL file defines more triangles (400) that can be read (200) - probably corrupted file"},
+    {aHalfStl, "Binary STL file defines more triangles (400) than can be read (200) - probably corrupted file"},
     {objCutInLine(TempPath("cut.obj"), 100), "is damaged: it ends inside a line, the rest of the model may be missing"},
     {binaryStl(TempPath("nan.stl"), 300, 3), "3 invalid elements have been skipped in STL file!"},
     {binaryStl(TempPath("sound.stl"), 300), ""},

@@ -123,8 +123,14 @@ namespace
       int reads; // over many polls within one second
     };
     const WatchCase aCases[] = {
-      {4000, 3950, true, 1}, {4000, 3949, false, 1}, {4000, 100000, true, 1},
-      {0, 100000, false, 0}, {-1, 100000, false, 0},
+      {4000, 3950, true, 1},
+      {4000, 3949, false, 1},
+      {4000, 100000, true, 1},
+      {0, 100000, false, 0},
+      {-1, 100000, false, 0},
+      // A heap that cannot be read, or a figure no process could reach, stops nothing.
+      {4000, ProgressIndicator::THE_UNKNOWN_HEAP, false, 1},
+      {4000, ProgressIndicator::THE_UNKNOWN_HEAP - 1, false, 1},
     };
     for (const WatchCase& aCase : aCases)
     {

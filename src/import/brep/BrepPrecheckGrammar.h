@@ -4,6 +4,7 @@
 // The sections of a BREP file and the grammar of their entries, shared by
 // the text and the binary layouts: only the way a value is read differs.
 
+#include "import/brep/BrepPrecheckLocations.h"
 #include "import/brep/BrepPrecheckScan.h"
 
 #include <algorithm>
@@ -331,6 +332,7 @@ namespace BrepPrecheckScan
 
     Verdict location()
     {
+      ++myLocationEntry;
       int64_t aType = 0;
       if (!mySource.Kind(aType))
       {
@@ -338,13 +340,16 @@ namespace BrepPrecheckScan
       }
       if (aType == 1)
       {
+        myLocations.AddElementary();
         return skip(12 * REAL); // a 3 x 4 matrix
       }
       if (aType != 2)
       {
         return Verdict::Stop;
       }
-      // Pairs of (location index, power) up to a 0.
+      // Pairs of (location index, power) up to a 0: the product of earlier
+      // locations raised to powers, which OCCT builds as it reads them.
+      myLocations.StartComposed(myLocationEntry);
       for (;;)
       {
         int64_t anIndex = 0;
@@ -355,11 +360,17 @@ namespace BrepPrecheckScan
         }
         if (anIndex == 0)
         {
-          return Verdict::Go;
+          return myLocations.EndComposed(myProblem) ? Verdict::Go : Verdict::Refuse;
         }
         if (!mySource.Int(aPower))
         {
           return Verdict::Stop;
+        }
+        bool isUnknown = false;
+        if (!myLocations.Compose(anIndex, aPower, myProblem, isUnknown))
+        {
+          // OCCT throws on an index it has no location for: its own failure.
+          return isUnknown ? Verdict::Stop : Verdict::Refuse;
         }
       }
     }
@@ -557,6 +568,8 @@ namespace BrepPrecheckScan
     TCollection_AsciiString& myProblem;
     const char* mySection = "";
     bool myHasNormals = false;
+    LocationModel myLocations;
+    int64_t myLocationEntry = 0;
   };
 
 } // namespace BrepPrecheckScan

@@ -2,6 +2,7 @@
 
 #include "document/CadDocument.h"
 #include "import/ImportOptionIds.h"
+#include "import/MachineMemory.h"
 #include "import/UnitsTools.h"
 #include "import/gltf/GltfReaderContext.h"
 
@@ -29,6 +30,8 @@ bool GltfReader::perform(const TCollection_AsciiString& thePath, const Message_P
                              TCollection_AsciiString("File '") + thePath + "' defines invalid glTF!\n");
   aContext.setScaleFactor(myScaleFactor);
   aContext.setPollInterval(myPollInterval);
+  // Without a budget, a model that could never fit the machine is still refused.
+  aContext.setModelBudget(MemoryBudgetBytes() >= 0 ? MemoryBudgetBytes() : MachineMemory::Bytes());
   if (!aContext.parseFile() || !aContext.parseRoot())
   {
     return false;

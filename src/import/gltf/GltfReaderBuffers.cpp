@@ -119,6 +119,30 @@ Handle(GltfReaderContext::GltfIFStream) GltfReaderContext::cachedStream(const TC
   return aStream;
 }
 
+TCollection_AsciiString GltfReaderContext::fileRefusal(const TCollection_AsciiString& theShown,
+                                                       const TCollection_AsciiString& thePath)
+{
+  int anErrno = 0;
+  const TCollection_AsciiString aQuoted = TCollection_AsciiString("refers to '") + theShown + "', which ";
+  switch (ModelFile::Check(thePath, &anErrno))
+  {
+  case ModelFile::Access::Missing:
+    return TCollection_AsciiString("refers to non-existing file '") + theShown + "'.";
+  case ModelFile::Access::Folder:
+    return aQuoted + "is a folder.";
+  case ModelFile::Access::NotRegular:
+    return aQuoted + "is not a regular file.";
+  case ModelFile::Access::PermissionDenied:
+    return aQuoted + "cannot be read: permission denied.";
+  case ModelFile::Access::Unreadable:
+    return aQuoted + "cannot be read: " + std::strerror(anErrno) + ".";
+  case ModelFile::Access::Readable:
+    break;
+  }
+  // Readable now, but it did not open when it was read.
+  return aQuoted + "could not be opened.";
+}
+
 const GltfReaderContext::DecodedBuffer& GltfReaderContext::decodedBuffer(const TCollection_AsciiString& theBufferId,
                                                                          const char* theStr, size_t theLen)
 {
@@ -153,7 +177,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh, const 
     if (!aStream->Stream.is_open() || !aStream->Stream.good())
     {
       aStream->Stream.close();
-      CadImport::SendMessage(aPrefix + "refers to non-existing file '" + myPath + "'.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' " + fileRefusal(myPath, myPath), Message_Fail);
       return false;
     }
     const int64_t aBodySize = aStream->Size - myBinBodyOffset;
@@ -164,7 +188,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh, const 
       if (!aStream->Stream.good())
       {
         aStream->Stream.close();
-        CadImport::SendMessage(aPrefix + "refers to non-existing location.", Message_Fail);
+        CadImport::SendMessage(aPrefix + "' refers to non-existing location.", Message_Fail);
         return false;
       }
       anAvailable = aBodySize - aStart;
@@ -203,7 +227,8 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh, const 
   if (!aStream->Stream.is_open() || !aStream->Stream.good())
   {
     aStream->Stream.close();
-    CadImport::SendMessage(aPrefix + "refers to non-existing file '" + uriForMessage(anUriString) + "'.", Message_Fail);
+    CadImport::SendMessage(aPrefix + "' " + fileRefusal(uriForMessage(anUriString), myFolder + anUriString),
+                           Message_Fail);
     return false;
   }
   int64_t anAvailable = 0;
@@ -213,7 +238,7 @@ bool GltfReaderContext::parseBuffer(const Handle(MeshData_Data)& theMesh, const 
     if (!aStream->Stream.good())
     {
       aStream->Stream.close();
-      CadImport::SendMessage(aPrefix + "refers to invalid location.", Message_Fail);
+      CadImport::SendMessage(aPrefix + "' refers to invalid location.", Message_Fail);
       return false;
     }
     anAvailable = aStream->Size - aStart;

@@ -2,6 +2,7 @@
 #define VMX_IMPORT_GLTFREADERCONTEXT_H
 
 #include "document/CadDocument.h"
+#include "import/PlacedTotals.h"
 #include "import/mesh/CadImportMesh.h"
 #include "mesh/MeshData_Data.h"
 #include "mesh/MeshData_Material.h"
@@ -172,6 +173,8 @@ public:
   //! Seconds between two polls of the progress and the user break while
   //! mesh data is read (1 by default).
   void setPollInterval(double theSeconds) { myPollSeconds = theSeconds; }
+  //! Bytes the scene may place (PlacedTotals::Bytes); negative: no limit.
+  void setModelBudget(int64_t theBytes) { myModelBudget = theBytes; }
   bool isBinary() const { return myIsBinary; }
   int64_t binaryBodyOffset() const { return myBinBodyOffset; }
   const rapidjson::Document& document() const { return myDoc; }
@@ -197,6 +200,21 @@ public:
 
   //! Material record by id text, null when absent.
   const MeshData_Material* findMaterial(const TCollection_AsciiString& theId) const { return myMaterials.Seek(theId); }
+
+  //! What the nodes of a scene's list place, counted without building
+  //! anything or recursing: every node and mesh is looked at once.
+  PlacedTotals placedTotals(const JsonValue& theSceneNodes) const;
+
+  //! The child of a root member that theId names, as findChild gives it.
+  const JsonValue* placedChild(GltfRootElement theElem, const JsonValue& theId) const;
+
+  //! What one placement of a mesh places: one part of its triangle
+  //! primitives, as their accessors count them.
+  PlacedTotals meshPlacedTotals(const JsonValue& theMesh) const;
+
+  //! False, after the refusal, when the nodes of the scene's list would
+  //! place more than the model budget allows.
+  bool checkPlacementBudget(const JsonValue& theSceneNodes) const;
 
   //! Translates the nodes of a list, appending those that hold a face.
   bool parseSceneNodes(NCollection_Sequence<TopoDS_Shape>& theTarget, const JsonValue* theList,
@@ -327,6 +345,13 @@ public:
   //! Null (after a failure message) when the buffer cannot be allocated.
   static Handle(NCollection_Buffer) decodeBase64(const char* theStr, size_t theLen, size_t* theDecodedSize = nullptr);
 
+  //! Why the file at thePath (shown as theShown) gave no data, as the
+  //! rest of a sentence on the buffer that names it: "refers to
+  //! non-existing file 'a.bin'.", "refers to 'a.bin', which is not a
+  //! regular file." (a FIFO or device), "..., which is a folder.".
+  static TCollection_AsciiString fileRefusal(const TCollection_AsciiString& theShown,
+                                             const TCollection_AsciiString& thePath);
+
   //! Bytes the mesh arrays would take in the arena: each accessor that a
   //! triangle primitive reads, once, as what the primitive makes it
   //! (positions or normals, texture coordinates, triangle indices), when
@@ -444,6 +469,7 @@ private:
   ReadProgress* myDataProgress = nullptr;
   int64_t myDataBytes = 0;
   double myPollSeconds = 1.0;
+  int64_t myModelBudget = -1;
 };
 
 #endif

@@ -318,14 +318,13 @@ void GltfReaderContext::checkBinaryImage(const TCollection_AsciiString& theTextu
   GltfIFStream aFile;
   if (!aFile.Open(myPath))
   {
-    CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing file '" + myPath + "'.",
-                           Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "' " + fileRefusal(myPath, myPath), Message_Fail);
     return;
   }
   int64_t aPos = 0;
   if (__builtin_add_overflow(anOffsetValue, myBinBodyOffset, &aPos) || !aFile.Stream.seekg(std::streamoff(aPos)).good())
   {
-    CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "refers to non-existing location.", Message_Fail);
+    CadImport::SendMessage(myErrorPrefix + "Buffer '" + aViewText + "' refers to non-existing location.", Message_Fail);
     return;
   }
   CadImport::SendMessage("glTF reader - embedded image has been skipped", Message_Warning);

@@ -168,8 +168,21 @@ namespace
     return true;
   }
 
-  //! Applies a node's uniform "scale" (a non-uniform one is warned about and
-  //! applied by its first factor); false after a failure message.
+  //! Whether factors of one size but unlike signs (a mirror across one or
+  //! three planes through the node's origin, with a uniform scale).
+  bool isMirroringScale(const double theFactors[3])
+  {
+    const double aSize = std::abs(theFactors[0]);
+    const bool isOneSize =
+      std::abs(std::abs(theFactors[1]) - aSize) <= 1e-7 && std::abs(std::abs(theFactors[2]) - aSize) <= 1e-7;
+    const bool isOneSign =
+      (theFactors[0] < 0.0) == (theFactors[1] < 0.0) && (theFactors[0] < 0.0) == (theFactors[2] < 0.0);
+    return isOneSize && !isOneSign;
+  }
+
+  //! Applies a node's uniform or mirroring "scale" (another non-uniform one
+  //! is warned about and applied by its first factor); false after a
+  //! failure message.
   bool applyNodeScale(const TCollection_AsciiString& theId, const TCollection_AsciiString& thePrefix,
                       const JsonValue& theScale, gp_Trsf& theTrsf)
   {
@@ -185,6 +198,17 @@ namespace
     {
       CadImport::SendMessage(thePrefix + "' defines invalid scale.", Message_Fail);
       return false;
+    }
+    if (isMirroringScale(aFactors))
+    {
+      // A similarity a placement can hold exactly: rotation after the
+      // scale, as glTF composes them, then the translation.
+      const gp_Mat aLinear =
+        theTrsf.VectorialPart().Multiplied(gp_Mat(aFactors[0], 0.0, 0.0, 0.0, aFactors[1], 0.0, 0.0, 0.0, aFactors[2]));
+      const gp_XYZ aMove = theTrsf.TranslationPart();
+      theTrsf.SetValues(aLinear(1, 1), aLinear(1, 2), aLinear(1, 3), aMove.X(), aLinear(2, 1), aLinear(2, 2),
+                        aLinear(2, 3), aMove.Y(), aLinear(3, 1), aLinear(3, 2), aLinear(3, 3), aMove.Z());
+      return true;
     }
     if (std::abs(aFactors[0] - aFactors[1]) > 1e-7 || std::abs(aFactors[0] - aFactors[2]) > 1e-7
         || std::abs(aFactors[1] - aFactors[2]) > 1e-7)
@@ -218,6 +242,12 @@ bool GltfReaderContext::parseScene(const Message_ProgressRange& theRange)
   if (aNodes == nullptr || !aNodes->IsArray())
   {
     CadImport::SendMessage(myErrorPrefix + "Empty scene '" + anId + "'.", Message_Fail);
+    return false;
+  }
+  // A node named along many paths is placed at each: the viewer would build
+  // every placement, however little the file holds.
+  if (!checkPlacementBudget(*aNodes))
+  {
     return false;
   }
   // A file with big meshes fills them from one mapping; the count only

@@ -1,15 +1,12 @@
 #include "import/jt/JtReader.h"
 
 #include "import/ImportOptionIds.h"
+#include "import/MachineMemory.h"
 #include "import/UnitsTools.h"
 #include "import/jt/JtReaderContext.h"
 
 #include <Interface_Static.hxx>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <cmath>
 #include <new>
 #include <string>
@@ -33,22 +30,6 @@ namespace
     }
     const unsigned aValue = unsigned(Interface_Static::IVal(theName));
     return aValue <= 4u ? int(aValue) : 0;
-  }
-
-  //! What the machine can hold at all: its memory, or the address space
-  //! the process may use when that is less.
-  int64_t machineMemoryBytes()
-  {
-    const long aPages = sysconf(_SC_PHYS_PAGES);
-    const long aPageSize = sysconf(_SC_PAGESIZE);
-    int64_t aBytes = aPages > 0 && aPageSize > 0 ? int64_t(aPages) * int64_t(aPageSize) : -1;
-    rlimit aLimit{};
-    if (getrlimit(RLIMIT_AS, &aLimit) == 0 && aLimit.rlim_cur != RLIM_INFINITY
-        && (aBytes < 0 || uint64_t(aLimit.rlim_cur) < uint64_t(aBytes)))
-    {
-      aBytes = int64_t(std::min<uint64_t>(aLimit.rlim_cur, uint64_t(INT64_MAX)));
-    }
-    return aBytes;
   }
 
   bool optionIsOn(const char* theName, bool theDefault)
@@ -147,7 +128,7 @@ bool JtReader::performGuarded(const TCollection_AsciiString& thePath, const Mess
   aContext.SetDeflections(myLinDeflection, myAngDeflection);
   aContext.SetMemoryBudget(MemoryBudgetBytes());
   // Without a budget, a model that could never fit the machine is still refused.
-  aContext.SetModelBudget(MemoryBudgetBytes() >= 0 ? MemoryBudgetBytes() : machineMemoryBytes());
+  aContext.SetModelBudget(MemoryBudgetBytes() >= 0 ? MemoryBudgetBytes() : MachineMemory::Bytes());
   // Without a unit chosen for JT files, the file's own unit decides.
   if (UnitsTools::StaticOptionUnits(THE_UNIT_OPTION) == LengthUnit_UNDEFINED)
   {

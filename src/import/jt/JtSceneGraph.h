@@ -5,6 +5,7 @@
 // and attributes), property atoms and the property table, keyed by their
 // object ids. Building the assembly from it is the model reader's work.
 
+#include "import/PlacedTotals.h"
 #include "import/jt/JtBytes.h"
 
 #include <array>
@@ -98,24 +99,9 @@ struct JtLsgAtom
   std::string ValueText() const;
 };
 
-//! What the scene graph places once its shared subtrees are placed at every
-//! path that reaches them; counts saturate at INT64_MAX.
-struct JtPlacedTotals
-{
-  int64_t Instances = 0; //!< shape placements
-  int64_t Triangles = 0; //!< as the shape nodes state them
-  int64_t Vertices = 0;  //!< as the shape nodes state them
-
-  //! Bytes a viewer spends on this much placed geometry: every placement has
-  //! its own tree item, owner and arrays, whatever it shares in the file.
-  int64_t Bytes() const;
-
-  //! Adds theOther placed theTimes times.
-  void Add(const JtPlacedTotals& theOther, int64_t theTimes = 1);
-
-  //! The failure of a file that places this much within theBudget bytes.
-  std::string Refusal(const std::string& thePath, int64_t theBudget) const;
-};
+//! What the scene graph places, its shared subtrees placed at every path
+//! that reaches them.
+using JtPlacedTotals = PlacedTotals;
 
 //! The parsed LSG segment.
 class JtSceneGraph

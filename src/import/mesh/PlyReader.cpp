@@ -564,6 +564,34 @@ namespace
     return true;
   }
 
+  //! False, after the failure, when a coordinate of the first "vertex"
+  //! element is declared as a list: its values cannot make one node, and
+  //! read anyhow they would make an empty or a wrong model.
+  bool checkCoordinates(const PlyFile& theFile, const TCollection_AsciiString& thePath)
+  {
+    for (const PlyFile::Element& anElem : theFile.Elements())
+    {
+      if (anElem.Name != "vertex")
+      {
+        continue;
+      }
+      for (const char* aName : {"x", "y", "z"})
+      {
+        const PlyFile::Property* aProp = findProperty(anElem, aName);
+        if (aProp != nullptr && aProp->PropType == PlyFile::Type_List)
+        {
+          CadImport::SendMessage(TCollection_AsciiString("Error occurred during reading PLY file!\n") + thePath
+                                   + "\nthe vertex coordinate '" + aName
+                                   + "' is declared as a list; a coordinate must be a single number",
+                                 Message_Fail);
+          return false;
+        }
+      }
+      return true; // the first "vertex" element is the one read
+    }
+    return true;
+  }
+
   //! Registers the callbacks of the first "vertex" and "face" elements, sizes
   //! the mesh for them and warns about the properties that are not read.
   void registerElements(PlyFile& theFile, PlyReaderContext& theCtx, Registration& theReg,
@@ -670,7 +698,7 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     isDone = false;
     isKept = false;
     theFile.Close();
-    CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath + "\n"
+    CadImport::SendReadFailure(TCollection_AsciiString("Error occurred during reading PLY file!\n") + thePath + "\n"
                                  + theFailure.GetMessageString(),
                                thePath, CadImport::IsOutOfMemory(theFailure));
   }
@@ -679,7 +707,7 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     isDone = false;
     isKept = false;
     theFile.Close();
-    CadImport::SendReadFailure(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath
+    CadImport::SendReadFailure(TCollection_AsciiString("Error occurred during reading PLY file!\n") + thePath
                                  + "\nout of memory",
                                thePath, true);
   }
@@ -689,7 +717,7 @@ bool PlyReader::readBody(PlyFile& theFile, PlyReaderContext& theCtx, const TColl
     if (!isDone)
     {
       CadImport::SendMessage(
-        withDetail(TCollection_AsciiString("Error occuring during reading PLY file!\n") + thePath, theFile.ErrorText()),
+        withDetail(TCollection_AsciiString("Error occurred during reading PLY file!\n") + thePath, theFile.ErrorText()),
         Message_Fail);
     }
     theCtx.reportCounters();
@@ -715,6 +743,11 @@ bool PlyReader::perform(const TCollection_AsciiString& thePath, const Message_Pr
   PlyFile aFile;
   if (!openAndReadHeader(aFile, thePath))
   {
+    return false;
+  }
+  if (!checkCoordinates(aFile, thePath))
+  {
+    aFile.Close();
     return false;
   }
 

@@ -118,6 +118,42 @@ namespace
     return true;
   }
 
+  //! False when a coordinate of the record is not one a model holds: beyond
+  //! 1e20, or not zero yet below 1e-20. Bytes that are no STL at all (an
+  //! image, compressed data) read as such floats almost everywhere, while
+  //! every record of a real model, however damaged, holds none.
+  bool isPlausibleTriangle(const Vec3f (&theNodes)[3])
+  {
+    for (const Vec3f& aNode : theNodes)
+    {
+      for (int aCoord = 0; aCoord < 3; ++aCoord)
+      {
+        const float aValue = std::abs(aNode[aCoord]);
+        if (!(aValue <= 1e20f) || (aValue != 0.0f && aValue < 1e-20f))
+        {
+          return false;
+        }
+      }
+    }
+    return true;
+  }
+
+  //! True when the file starts with the signature of a common kind of file
+  //! that is no STL (PNG, JPEG, ZIP, PDF): a binary STL's header is free
+  //! text, but never one of these.
+  bool hasForeignSignature(const unsigned char* theHeader)
+  {
+    static const char* const THE_SIGNATURES[] = {"\x89PNG\r\n\x1a\n", "\xFF\xD8\xFF", "PK\x03\x04", "%PDF-"};
+    for (const char* aSignature : THE_SIGNATURES)
+    {
+      if (std::memcmp(theHeader, aSignature, std::strlen(aSignature)) == 0)
+      {
+        return true;
+      }
+    }
+    return false;
+  }
+
   void sendSkipped(int64_t theNbSkipped)
   {
     if (theNbSkipped > 0)
@@ -279,6 +315,12 @@ bool StlReader::readFile(FILE* theFile, int64_t theFileSize, const TCollection_A
   if (std::fread(aHeader, 1, THE_HEADER_SIZE, theFile) != size_t(THE_HEADER_SIZE))
   {
     CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is not in STL format - header is missing!",
+                           Message_Fail);
+    return false;
+  }
+  if (hasForeignSignature(aHeader))
+  {
+    CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!",
                            Message_Fail);
     return false;
   }
@@ -488,13 +530,18 @@ bool StlReader::readBinary(FILE* theFile, int64_t theFileSize, const TCollection
     CadImport::SendMessage("Corrupted binary STL file!", Message_Fail);
     return false;
   }
-  if (aNbTriangles != int64_t(theDeclaredCount))
+  // Told once the records show that this is an STL at all.
+  const bool isCountOff = aNbTriangles != int64_t(theDeclaredCount);
+  const auto warnCount = [&]()
   {
-    CadImport::SendDamageWarning(TCollection_AsciiString("Binary STL file defines ")
-                                 + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
-                                 + toText(theDeclaredCount) + ") that can be read (" + toText(aNbTriangles)
-                                 + ") - probably corrupted file");
-  }
+    if (isCountOff)
+    {
+      CadImport::SendDamageWarning(TCollection_AsciiString("Binary STL file defines ")
+                                   + (aNbTriangles < int64_t(theDeclaredCount) ? "more" : "less") + " triangles ("
+                                   + toText(theDeclaredCount) + ") than can be read (" + toText(aNbTriangles)
+                                   + ") - probably corrupted file");
+    }
+  };
 
   const opencascade::handle<MeshData_MergeNodesTool> aTool =
     newMergeTool(int(std::min<int64_t>(aNbTriangles, INT_MAX)));
@@ -508,6 +555,7 @@ bool StlReader::readBinary(FILE* theFile, int64_t theFileSize, const TCollection
   Message_ProgressScope aScope(theRange, "Reading binary STL file", double(aNbTriangles));
   unsigned char aBuffer[THE_LINE_SIZE];
   int64_t aNbSkipped = 0;
+  int64_t aNbNoise = 0;
   for (int64_t aRecord = 0; aRecord < aNbTriangles;)
   {
     const size_t aNbChunk = size_t(std::min<int64_t>(THE_RECORDS_PER_CHUNK, aNbTriangles - aRecord));
@@ -536,12 +584,17 @@ bool StlReader::readBinary(FILE* theFile, int64_t theFileSize, const TCollection
         aNode.SetValues(readFloatLE(aBytes), readFloatLE(aBytes + 4), readFloatLE(aBytes + 8));
         aBytes += 12;
       }
+      if (!isPlausibleTriangle(aTool->TriangleNodes))
+      {
+        ++aNbNoise;
+      }
       if (!isSoundTriangle(aTool->TriangleNodes, myScaleFactor))
       {
         ++aNbSkipped;
       }
       else if (!aTool->PushTriangle())
       {
+        warnCount();
         sendSkipped(aNbSkipped);
         myIsCutByMemory = true;
         return false;
@@ -559,14 +612,16 @@ bool StlReader::readBinary(FILE* theFile, int64_t theFileSize, const TCollection
     }
   }
   // Random bytes and other files named .stl disagree with their count and
-  // hold noise: most of their "records" are beyond any view. A file that
-  // is only damaged keeps the sound part.
-  if (aNbTriangles != int64_t(theDeclaredCount) && aNbSkipped * 2 > aNbTriangles)
+  // hold noise: most of their "records" are beyond any view or specks far
+  // below any model's size. A file that is only damaged keeps the sound part.
+  if (isCountOff && aNbNoise * 2 > aNbTriangles)
   {
+    myMesh.Nullify(); // nothing of it is a model
     CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is corrupted or not in STL format!",
                            Message_Fail);
     return false;
   }
+  warnCount();
   sendSkipped(aNbSkipped);
   return true;
 }

@@ -3,6 +3,7 @@
 #include "import/CadImportFactory.h"
 #include "import/ModelFile.h"
 #include "import/brep/BrepPrecheck.h"
+#include "import/shape/CadImportIgesScan.h"
 #include "import/shape/CadImportStepScan.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -142,6 +143,15 @@ namespace
     theStream.clear();
     theStream.seekg(0);
     return aFinding;
+  }
+
+  //! Scans the IGES file for what OCCT's transfer would not survive.
+  CadImportIgesScan::Finding scanIges(const ModelFile& theFile, const Message_ProgressScope& theScope)
+  {
+    std::ifstream aStream;
+    return theFile.OpenStream(aStream, std::ios::binary)
+             ? CadImportIgesScan::Check(aStream, [&theScope] { return theScope.UserBreak(); })
+             : CadImportIgesScan::Finding();
   }
 
   //! Reads a text or binary BREP shape; false with the failure text when OCCT threw.
@@ -658,7 +668,22 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
   }
   else if (isOpen)
   {
-    isGuarded = guardedReadModel(theReader, aReadPath.ToCString(), aStatus, anError);
+    // OCCT's IGES transfer follows subfigures, groups and nested curves and
+    // surfaces by recursion: loops and chains beyond its stack are refused.
+    const CadImportIgesScan::Finding anIgesFinding = scanIges(theFile, theScope);
+    if (anIgesFinding.IsBroken)
+    {
+      return false;
+    }
+    if (anIgesFinding.Kind != CadImportIgesScan::Problem::None)
+    {
+      CadImport::SendMessage(TCollection_AsciiString("File '") + thePath + "' is damaged: " + anIgesFinding.Text(),
+                             Message_Fail);
+      return false;
+    }
+    // OCCT reports a file it gives up on at once as "not found", under the
+    // descriptor's name: the file the user opened is named below instead.
+    isGuarded = anIgesFinding.IsUnreadable || guardedReadModel(theReader, aReadPath.ToCString(), aStatus, anError);
   }
   if (!isGuarded)
   {

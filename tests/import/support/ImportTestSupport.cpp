@@ -108,6 +108,7 @@ namespace ImportTest
       ToBreak = true;
     }
     const double aPosition = GetPosition();
+    LastPosition = aPosition;
     const double aBreakAt = BreakAtPosition.load();
     if (aBreakAt > 0.0 && aPosition >= aBreakAt)
     {

@@ -84,6 +84,8 @@ namespace ImportTest
     std::atomic<int> BreakAfterShows{-1};
     //! When positive, the break is raised once the position reaches it.
     std::atomic<double> BreakAtPosition{-1.0};
+    //! The position at the last Show(); another thread may watch it.
+    std::atomic<double> LastPosition{0.0};
 
     //! The position at every Show(), in order.
     std::vector<double> Positions() const;
