@@ -71,7 +71,8 @@ namespace
     QThread::msleep(1000);
 
     SettingsLockHolder aHolder(anIni + ".lock");
-    ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, 10000)) << "the lock was never taken";
+    ASSERT_TRUE(TaskTestSupport::WaitUntilUnderLoad([&] { return aHolder.IsHeld(); }, 10000))
+      << "the lock was never taken";
     ASSERT_FALSE(readFile(anIni).contains("windowPosition=")) << "the placement is saved at closing only";
     ASSERT_TRUE(aDisplay.CloseMainWindow());
 
@@ -79,7 +80,7 @@ namespace
     ASSERT_FALSE(aDisplay.WaitForExit(aCase.releaseAfterMs))
       << "ended while the settings were held; placement saved: " << readFile(anIni).contains("windowPosition=");
     aHolder.Release();
-    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::Ms(15000))) << "did not close once the settings were released";
+    ASSERT_TRUE(aDisplay.WaitForExit(TestWaits::LoadMs(15000))) << "did not close once the settings were released";
     EXPECT_EQ(aDisplay.Process().exitCode(), 0) << aDisplay.Process().readAllStandardError().toStdString();
 
     EXPECT_TRUE(readFile(anIni).contains("windowPosition=")) << "the window placement was lost";
@@ -368,7 +369,7 @@ namespace
     ASSERT_TRUE(aDisplay.WaitForMainWindow());
 
     SettingsLockHolder aHolder(anIni + ".lock");
-    ASSERT_TRUE(TaskTestSupport::WaitUntil([&] { return aHolder.IsHeld(); }, TestWaits::LoadMs(10000)))
+    ASSERT_TRUE(TaskTestSupport::WaitUntilUnderLoad([&] { return aHolder.IsHeld(); }, 10000))
       << "the lock was never taken";
 
     ASSERT_TRUE(clickAt(aDisplay, aMenu));
