@@ -163,8 +163,12 @@ Item {
             PropertyChanges { target: hmb_menu; enabled: true }
         }
     ]
+    // Only a panel grows in: the switch to "loading" shows no pop-up, and an
+    // animation running there would draw the window at the display rate
+    // while the import needs the processor.
     transitions: Transition {
         from: "default"
+        to: "style,orientation,section,explode,materials"
         ParallelAnimation {
             NumberAnimation {
                 target: operational_popup; property: "height"
