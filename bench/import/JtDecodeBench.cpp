@@ -11,14 +11,15 @@
 //      (the whole file read at once, table, scene graph, model), the
 //      assembly written into the document (labels, names, colours,
 //      locations) and the face meshes loaded as the reader loads them: the
-//      shape segments decoded ahead on the pool's lasting workers (all but
-//      one) while the calling thread reads the scene graph; then decoded
-//      where not done yet, made into meshes and boxed, on the workers (half
-//      as many as levels, largest level first) while the calling thread
-//      writes the assembly, then on the calling thread for what no worker
-//      has taken (it also loads a level a held-up worker still decodes, and
-//      keeps the copy done first); on one processor all on the calling
-//      thread; then the driver's checks of the nodes, counts and metadata.
+//      shape segments decoded ahead on one of the pool's lasting workers
+//      while the calling thread reads the scene graph, stopped and
+//      waited for once the model is built; then decoded where not done yet,
+//      made into meshes and boxed on the workers (half as many as levels,
+//      largest level first, those decoded ahead last) while the calling
+//      thread writes the assembly, then on the calling thread for what no
+//      worker has taken, the workers waited for; on one processor all on the
+//      calling thread; then the driver's checks of the nodes, counts and
+//      metadata.
 //    "stl_read/0" and "/45": the same for a StlReader on the STL file, with
 //      node merging off ("0", its cheapest mode) and at its default ("45").
 //    "jt_read_large" and "stl_read_large": the same reads (STL with merging
@@ -33,9 +34,7 @@
 //      Shape LOD segments read and decoded into arrays on one thread; no
 //      document, no mesh, no parser of the scene graph.
 //    Document creation and the release of the document and the reader lie
-//    outside the timed part of every row, and so does what a held-up worker
-//    still does after the read (it ends a level whose copy the calling
-//    thread has kept, and drops its own).
+//    outside the timed part of every row.
 //    Target: jt_read per triangle <= stl_read/0 per triangle, and
 //    jt_read_large <= stl_read_large. jt_decode
 //    against stl_read/0 is printed for comparison with earlier figures; it

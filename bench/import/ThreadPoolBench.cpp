@@ -1,7 +1,10 @@
-// Fork-join pool against OCCT's own parallel loop on the same work: 1000 items,
-// each filling a strategy-1 mesh of about 5000 triangles (a grid of 50 x 50).
-// Compare the "pool" and "occt" rows of one run; the pool should stay within
-// 1.25x of OSD_Parallel::For.
+// The JT reader's pool against OCCT's own parallel loop on the same work: 1000
+// items, each filling a strategy-1 mesh of about 5000 triangles (a grid of 50
+// x 50), run as the reader runs its jobs (opened on the pool, items taken by
+// the calling thread too, the workers waited for). Compare the BM_Pool and
+// BM_Occt rows of one run; the pool should stay within 1.25x of
+// OSD_Parallel::For. BM_PoolEmptyJob is what opening and waiting for a job
+// costs.
 #include "import/ThreadPool.h"
 #include "mesh/MeshData_Data.h"
 
@@ -62,6 +65,18 @@ namespace
     }
   }
 
+  //! Runs the items of theFunctor as the JT reader runs its jobs.
+  template <class Functor> void runJob(ThreadPool& thePool, Functor& theFunctor, int theNbItems)
+  {
+    ThreadPool::Job<Functor> aJob(theFunctor, 0, theNbItems);
+    const bool isOpen = thePool.Open(aJob);
+    aJob.Perform(thePool.NbWorkers());
+    if (isOpen)
+    {
+      thePool.Wait();
+    }
+  }
+
   void BM_Pool(benchmark::State& theState)
   {
     const int aNbItems = int(theState.range(0));
@@ -69,8 +84,8 @@ namespace
     for (auto _ : theState)
     {
       std::vector<Handle(MeshData_Data)> aMeshes(static_cast<size_t>(aNbItems));
-      auto aFunctor = [&](int, int theItem) { fillMesh(theItem, aMeshes); };
-      aPool.Perform(0, aNbItems, aFunctor);
+      auto aFunctor = [&aMeshes](int, int theItem) { fillMesh(theItem, aMeshes); };
+      runJob(aPool, aFunctor, aNbItems);
       benchmark::DoNotOptimize(aMeshes.data());
     }
   }
@@ -90,13 +105,13 @@ namespace
     OSD_Parallel::SetUseOcctThreads(aWasOcct);
   }
 
-  void BM_PoolEmptyPerform(benchmark::State& theState)
+  void BM_PoolEmptyJob(benchmark::State& theState)
   {
     ThreadPool aPool;
     auto aFunctor = [](int, int) {};
     for (auto _ : theState)
     {
-      aPool.Perform(0, 0, aFunctor);
+      runJob(aPool, aFunctor, 0);
     }
   }
 } // namespace
@@ -109,6 +124,6 @@ BENCHMARK(BM_Occt)
   ->Args({200, 0})
   ->Unit(benchmark::kMillisecond)
   ->UseRealTime();
-BENCHMARK(BM_PoolEmptyPerform)->Unit(benchmark::kMicrosecond)->UseRealTime();
+BENCHMARK(BM_PoolEmptyJob)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 BENCHMARK_MAIN();

@@ -1,33 +1,31 @@
 #include "import/ThreadPool.h"
 
+#include <NCollection_Array1.hxx>
 #include <OSD.hxx>
 #include <OSD_Parallel.hxx>
+#include <OSD_Thread.hxx>
 #include <Standard_ErrorHandler.hxx>
 #include <Standard_Failure.hxx>
-#include <Standard_ProgramError.hxx>
 
 #include <algorithm>
-#include <climits>
-#include <new>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
 #include <pthread.h>
 #include <sched.h>
+#include <unistd.h>
 #include <vector>
-
-IMPLEMENT_STANDARD_RTTIEXT(ThreadPool, Standard_Transient)
 
 namespace
 {
-  //! Counts the forks this process came out of: a child has none of its
-  //! parent's threads, so a pool started before the fork starts anew.
-  std::atomic<int> THE_FORK_GENERATION{0};
+  //! The shared pool of the process.
+  std::atomic<ThreadPool*> THE_SHARED_POOL{nullptr};
 
-  void countFork() { ++THE_FORK_GENERATION; }
-
-  void watchForks()
+  //! Ends the shared pool at exit.
+  struct SharedPoolEnd
   {
-    static std::once_flag THE_ONCE;
-    std::call_once(THE_ONCE, []() { pthread_atfork(nullptr, nullptr, &countFork); });
-  }
+    ~SharedPoolEnd() { delete THE_SHARED_POOL.exchange(nullptr); }
+  };
 
   //! The processors this process may run on: a CPU set (a container, taskset)
   //! may allow fewer than the machine has, and more workers than those only
@@ -65,186 +63,94 @@ namespace
   }
 } // namespace
 
-ThreadPool::ThreadPool(int theNbThreads)
+struct ThreadPool::State
 {
-  const int aNb = theNbThreads > 0 ? theNbThreads : usableProcessors();
-  myWorkers.Resize(0, aNb >= 2 ? aNb - 1 : 0, false);
-  myWakes.reset(new std::condition_variable[size_t(myWorkers.Size())]);
-  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
+  struct Worker
   {
-    Worker& aWorker = myWorkers.ChangeValue(anIndex);
-    aWorker.Pool = this;
-    aWorker.Index = anIndex;
-    aWorker.Thread.SetFunction(&ThreadPool::workerEntry);
-  }
-  watchForks();
-  myForkGeneration = THE_FORK_GENERATION.load();
-}
+    OSD_Thread Thread;
+    State* Owner = nullptr;
+    int Index = 0;
+    bool IsRunning = false;
+  };
 
-ThreadPool::~ThreadPool()
-{
-  // In a forked child the workers were the parent's: nothing to end.
-  renewAfterFork();
+  explicit State(int theNbWorkers)
+  : Workers(0, std::max(theNbWorkers, 1) - 1),
+    Wakes(new std::condition_variable[size_t(Workers.Size())])
   {
-    std::lock_guard<std::mutex> aLock(myMutex);
-    myToEnd = true;
-  }
-  for (int anIndex = 0; anIndex < myWorkers.Size(); ++anIndex)
-  {
-    myWakes[size_t(anIndex)].notify_all();
-  }
-  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
-  {
-    Worker& aWorker = myWorkers.ChangeValue(anIndex);
-    if (aWorker.IsRunning)
+    for (int anIndex = 0; anIndex < Workers.Size(); ++anIndex)
     {
-      aWorker.Thread.Wait();
-      aWorker.IsRunning = false;
+      Worker& aWorker = Workers.ChangeValue(anIndex);
+      aWorker.Owner = this;
+      aWorker.Index = anIndex;
+      aWorker.Thread.SetFunction(&State::workerEntry);
     }
   }
-}
 
-void ThreadPool::renewAfterFork()
-{
-  const int aGeneration = THE_FORK_GENERATION.load();
-  if (myForkGeneration == aGeneration)
+  //! Ends the workers, each after the item it runs.
+  ~State()
   {
-    return;
-  }
-  // A forked child has the one thread that forked. The parent's workers
-  // are gone, but their waits stay recorded in the condition variables (a
-  // notification would wait for them to wake, for ever) and a lock one held
-  // stays held: the child makes these anew, without destroying the old
-  // ones, and forgets the threads and any job the parent had open.
-  new (&myMutex) std::mutex();
-  new (&myIdle) std::condition_variable();
-  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
-  {
-    Worker& aWorker = myWorkers.ChangeValue(anIndex);
-    new (&aWorker.Thread) OSD_Thread();
-    aWorker.Thread.SetFunction(&ThreadPool::workerEntry);
-    aWorker.IsRunning = false;
-    aWorker.IsWaiting = false;
-    new (&myWakes[size_t(anIndex - myWorkers.Lower())]) std::condition_variable();
-  }
-  new (&myJobHold) std::shared_ptr<JobInterface>();
-  myJob = nullptr;
-  myIsBusy = false;
-  myNbInJob = 0;
-  myNbDone = 0;
-  myNbAdmitted = 0;
-  myMaxAdmitted = 0;
-  new (&myFirstError) std::exception_ptr();
-  myForkGeneration = aGeneration;
-}
-
-ThreadPool& ThreadPool::Shared()
-{
-  static ThreadPool THE_POOL(-1);
-  return THE_POOL;
-}
-
-bool ThreadPool::start(const std::shared_ptr<JobInterface>& theJob, int theMaxWorkers)
-{
-  return start(*theJob, theJob, false, theMaxWorkers);
-}
-
-bool ThreadPool::start(JobInterface& theJob, bool theToThrowIfBusy)
-{
-  return start(theJob, std::shared_ptr<JobInterface>(), theToThrowIfBusy, INT_MAX);
-}
-
-bool ThreadPool::start(JobInterface& theJob, const std::shared_ptr<JobInterface>& theHold, bool theToThrowIfBusy,
-                       int theMaxWorkers)
-{
-  renewAfterFork();
-  std::unique_lock<std::mutex> aLock(myMutex);
-  if (myIsBusy)
-  {
-    if (theToThrowIfBusy)
     {
-      throw Standard_ProgramError("ThreadPool::Perform() called while a job is running");
+      std::lock_guard<std::mutex> aLock(Mutex);
+      ToEnd = true;
     }
-    return false;
-  }
-  // A worker whose thread could not start is tried again with the next job:
-  // the job is shared out among those that run, or run by the caller.
-  int aNbRunning = 0;
-  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper(); ++anIndex)
-  {
-    Worker& aWorker = myWorkers.ChangeValue(anIndex);
-    if (!aWorker.IsRunning)
+    for (int anIndex = 0; anIndex < Workers.Size(); ++anIndex)
     {
-      aWorker.IsRunning = aWorker.Thread.Run(&aWorker);
+      Wakes[size_t(anIndex)].notify_all();
     }
-    aNbRunning += aWorker.IsRunning ? 1 : 0;
-  }
-  if (aNbRunning == 0)
-  {
-    return false;
-  }
-  myIsBusy = true;
-  myIsCallerRunning = !theToThrowIfBusy;
-  myJob = &theJob;
-  myJobHold = theHold;
-  ++myJobSerial;
-  myNbInJob = 0;
-  myNbDone = 0;
-  myNbAdmitted = 0;
-  myMaxAdmitted = std::max(1, std::min(theMaxWorkers, aNbRunning));
-  myFirstError = nullptr;
-  // Every wake-up costs this thread a call to the system: only as many
-  // waiting workers as the job admits are woken (one still in a left job
-  // takes this one when it comes back).
-  std::vector<int> aToWake;
-  aToWake.reserve(size_t(myMaxAdmitted));
-  for (int anIndex = myWorkers.Lower(); anIndex <= myWorkers.Upper() && int(aToWake.size()) < myMaxAdmitted; ++anIndex)
-  {
-    if (myWorkers.Value(anIndex).IsWaiting)
+    for (int anIndex = 0; anIndex < Workers.Size(); ++anIndex)
     {
-      aToWake.push_back(anIndex - myWorkers.Lower());
+      Worker& aWorker = Workers.ChangeValue(anIndex);
+      if (aWorker.IsRunning)
+      {
+        aWorker.Thread.Wait();
+      }
     }
   }
-  aLock.unlock();
-  for (const int anIndex : aToWake)
-  {
-    myWakes[size_t(anIndex)].notify_one();
-  }
-  return true;
-}
 
-void ThreadPool::finish(bool theToRethrow)
-{
-  std::exception_ptr anError;
+  //! Starts the threads not running yet (one that could not start is tried
+  //! again with the next job); how many run. Under Mutex.
+  int startWorkers()
   {
-    std::unique_lock<std::mutex> aLock(myMutex);
-    // Without the caller, the items are all done once a worker ran out of
-    // them; with it, the caller ran out already.
-    myIdle.wait(aLock, [this]() { return myNbInJob == 0 && (myIsCallerRunning || myNbDone > 0); });
-    myJob = nullptr;
-    myJobHold.reset();
-    myIsBusy = false;
-    std::swap(anError, myFirstError);
+    int aNbRunning = 0;
+    for (int anIndex = 0; anIndex < Workers.Size(); ++anIndex)
+    {
+      Worker& aWorker = Workers.ChangeValue(anIndex);
+      if (!aWorker.IsRunning)
+      {
+        aWorker.IsRunning = aWorker.Thread.Run(&aWorker);
+      }
+      aNbRunning += aWorker.IsRunning ? 1 : 0;
+    }
+    return aNbRunning;
   }
-  if (anError && theToRethrow)
+
+  void workerLoop(Worker& theWorker);
+
+  static Standard_Address workerEntry(Standard_Address theData)
   {
-    std::rethrow_exception(anError);
+    Worker* aWorker = static_cast<Worker*>(theData);
+    aWorker->Owner->workerLoop(*aWorker);
+    return nullptr;
   }
-}
 
-void ThreadPool::leave()
-{
-  std::shared_ptr<JobInterface> aHold;
-  std::lock_guard<std::mutex> aLock(myMutex);
-  // Workers still in the job hold it; they count for no job any more.
-  myJob = nullptr;
-  std::swap(aHold, myJobHold);
-  myIsBusy = false;
-  myNbInJob = 0;
-  myFirstError = nullptr;
-}
+  NCollection_Array1<Worker> Workers;
+  // Guarded by Mutex.
+  std::mutex Mutex;
+  //! Per worker: a job was opened for it, or the pool ends. One each, so
+  //! that waking several workers never waits on a sleeper still waking.
+  std::unique_ptr<std::condition_variable[]> Wakes;
+  std::condition_variable Idle; //!< a worker left the job
+  JobInterface* Job = nullptr;  //!< the job open to workers; null when none or closed
+  bool IsBusy = false;          //!< a job was opened and is not waited for
+  uint64_t JobSerial = 0;       //!< counts opened jobs, so that a worker takes each once
+  int NbInJob = 0;              //!< workers running the job
+  int NbAdmitted = 0;           //!< workers that took the job
+  int MaxAdmitted = 0;          //!< how many may take it
+  bool ToEnd = false;
+  std::exception_ptr FirstError;
+};
 
-void ThreadPool::workerLoop(int theIndex)
+void ThreadPool::State::workerLoop(Worker& theWorker)
 {
   // Workers do batch work: when one wakes, it does not take the processor
   // from the thread that woke it (the reader's, which has work of its own
@@ -252,52 +158,133 @@ void ThreadPool::workerLoop(int theIndex)
   sched_param aParam{};
   pthread_setschedparam(pthread_self(), SCHED_BATCH, &aParam);
   uint64_t aLastSerial = 0;
-  std::unique_lock<std::mutex> aLock(myMutex);
-  Worker& aWorker = myWorkers.ChangeValue(theIndex);
-  std::condition_variable& aWake = myWakes[size_t(theIndex - myWorkers.Lower())];
+  std::unique_lock<std::mutex> aLock(Mutex);
+  std::condition_variable& aWake = Wakes[size_t(theWorker.Index)];
   for (;;)
   {
-    aWorker.IsWaiting = true;
-    aWake.wait(aLock, [&]()
-               { return myToEnd || (myJob != nullptr && myJobSerial != aLastSerial && myNbAdmitted < myMaxAdmitted); });
-    aWorker.IsWaiting = false;
-    if (myToEnd)
+    aWake.wait(aLock,
+               [&]() { return ToEnd || (Job != nullptr && JobSerial != aLastSerial && NbAdmitted < MaxAdmitted); });
+    if (ToEnd)
     {
       return;
     }
-    aLastSerial = myJobSerial;
-    ++myNbAdmitted;
-    JobInterface* aJob = myJob;
-    std::shared_ptr<JobInterface> aHold = myJobHold;
-    ++myNbInJob;
+    aLastSerial = JobSerial;
+    ++NbAdmitted;
+    JobInterface* aJob = Job;
+    ++NbInJob;
     aLock.unlock();
 
     // An exception escaping a thread function ends the process: keep it for
     // the caller instead, so a fault in one job fails the import, not the program.
     OSD::SetThreadLocalSignal(OSD::SignalMode(), false);
     std::exception_ptr anError;
-    runGuarded(*aJob, theIndex, anError);
-    // A left job may end here, with its last holder: not under the lock.
-    aHold.reset();
+    runGuarded(*aJob, theWorker.Index, anError);
 
     aLock.lock();
-    // Of a job that was left meanwhile, nobody counts this worker.
-    if (myIsBusy && myJobSerial == aLastSerial)
+    if (anError && !FirstError)
     {
-      if (anError && !myFirstError)
-      {
-        myFirstError = anError;
-      }
-      --myNbInJob;
-      ++myNbDone;
-      myIdle.notify_all();
+      FirstError = anError;
     }
+    --NbInJob;
+    Idle.notify_all();
   }
 }
 
-Standard_Address ThreadPool::workerEntry(Standard_Address theData)
+ThreadPool::ThreadPool(int theNbThreads)
+: myProcess(::getpid())
 {
-  Worker* aWorker = static_cast<Worker*>(theData);
-  aWorker->Pool->workerLoop(aWorker->Index);
-  return nullptr;
+  const int aNb = theNbThreads > 0 ? theNbThreads : usableProcessors();
+  myNbWorkers = aNb >= 2 ? aNb : 1;
+  myState.reset(new State(myNbWorkers));
+}
+
+ThreadPool::~ThreadPool()
+{
+  if (!isOwnProcess())
+  {
+    // In a forked child the threads are the parent's, and a lock or a wait
+    // one of them held stays recorded: nothing of them is touched (ending
+    // or destroying them could wait for ever); the process's end frees it.
+    (void)myState.release();
+  }
+}
+
+bool ThreadPool::isOwnProcess() const { return myProcess == ::getpid(); }
+
+ThreadPool& ThreadPool::Shared()
+{
+  static SharedPoolEnd THE_END;
+  ThreadPool* aPool = THE_SHARED_POOL.load();
+  while (aPool == nullptr || !aPool->isOwnProcess())
+  {
+    // The first call, or the first in a forked child: the child makes a
+    // pool of its own and leaves its parent's alone.
+    std::unique_ptr<ThreadPool> aNew(new ThreadPool(-1));
+    if (THE_SHARED_POOL.compare_exchange_strong(aPool, aNew.get()))
+    {
+      aPool = aNew.release();
+    }
+  }
+  return *aPool;
+}
+
+bool ThreadPool::Open(JobInterface& theJob, int theMaxWorkers)
+{
+  if (!isOwnProcess())
+  {
+    return false;
+  }
+  State& aState = *myState;
+  std::unique_lock<std::mutex> aLock(aState.Mutex);
+  if (aState.IsBusy)
+  {
+    return false;
+  }
+  const int aNbRunning = aState.startWorkers();
+  if (aNbRunning == 0)
+  {
+    return false;
+  }
+  aState.IsBusy = true;
+  aState.Job = &theJob;
+  ++aState.JobSerial;
+  aState.NbInJob = 0;
+  aState.NbAdmitted = 0;
+  aState.MaxAdmitted = std::max(1, std::min(theMaxWorkers, aNbRunning));
+  aState.FirstError = nullptr;
+  // Every wake-up costs this thread a call to the system: only as many
+  // running workers as the job admits are woken. Each waits for a job by
+  // now, or is starting and looks for one before it waits.
+  std::vector<int> aToWake;
+  aToWake.reserve(size_t(aState.MaxAdmitted));
+  for (int anIndex = 0; anIndex < aState.Workers.Size() && int(aToWake.size()) < aState.MaxAdmitted; ++anIndex)
+  {
+    if (aState.Workers.Value(anIndex).IsRunning)
+    {
+      aToWake.push_back(anIndex);
+    }
+  }
+  aLock.unlock();
+  for (const int anIndex : aToWake)
+  {
+    aState.Wakes[size_t(anIndex)].notify_one();
+  }
+  return true;
+}
+
+void ThreadPool::Wait()
+{
+  State& aState = *myState;
+  std::exception_ptr anError;
+  {
+    std::unique_lock<std::mutex> aLock(aState.Mutex);
+    aState.Job = nullptr;
+    aState.Idle.wait(aLock, [&aState]() { return aState.NbInJob == 0; });
+    aState.IsBusy = false;
+    std::swap(anError, aState.FirstError);
+  }
+  if (anError)
+  {
+    std::rethrow_exception(anError);
+  }
 }

@@ -3,6 +3,7 @@
 
 #include "support/ImportTestSupport.h"
 
+#include "import/ReaderStack.h"
 #include "import/brep/BrepPrecheck.h"
 #include "import/shape/CadImportShape.h"
 
@@ -152,20 +153,25 @@ namespace
     return isPlausible ? std::string() : std::string(aProblem.ToCString());
   }
 
-  //! Whether OCCT itself reads the file to a shape.
+  //! Whether OCCT itself reads the file to a shape, on the stack our reader
+  //! gives it: the limits are reckoned against that stack.
   bool occtReads(const std::string& theBytes, bool theIsBinary)
   {
     std::istringstream aStream(theBytes, std::ios::in | std::ios::binary);
     TopoDS_Shape aShape;
-    if (theIsBinary)
-    {
-      BinTools::Read(aShape, aStream);
-    }
-    else
-    {
-      BRepTools::Read(aShape, aStream, BRep_Builder());
-    }
-    return !aShape.IsNull();
+    const bool hasStack = ReaderStack::Run(
+      [&]()
+      {
+        if (theIsBinary)
+        {
+          BinTools::Read(aShape, aStream);
+        }
+        else
+        {
+          BRepTools::Read(aShape, aStream, BRep_Builder());
+        }
+      });
+    return hasStack && !aShape.IsNull();
   }
 
   struct Case
@@ -183,8 +189,8 @@ namespace
       // per unit of the power, and the opposite of INT_MIN is INT_MIN.
       {"huge power", powered(twoItems(), 3, 100000000), "its location 4 raises location 3 to the power 100000000"},
       {"power INT_MIN", powered(twoItems(), 3, INT32_MIN), "its location 4 raises location 3 to the power -2147483648"},
-      {"negative power beyond the stack", powered(twoItems(), 3, -6000),
-       "its location 4 raises location 3 to the power -6000"},
+      {"negative power beyond the stack", powered(twoItems(), 3, -50000),
+       "its location 4 raises location 3 to the power -50000"},
       {"power that reads", powered(twoItems(), 3, 300), ""},
       {"negative power that reads", powered(twoItems(), 3, -300), ""},
       // One item takes any power at once.
@@ -203,7 +209,9 @@ namespace
       {"chain of 6000 sharing", chain(6000, false),
        "its locations up to location [0-9]+ compose more than 250000 transformations in all"},
       {"location of 4096 items", doubled(11), ""},
-      {"location of 8192 items", doubled(12), "its location 15 composes more than 5041 transformations"},
+      {"location of 8192 items", doubled(12), ""},
+      {"location of 32768 items", doubled(14), ""},
+      {"location of 65536 items", doubled(15), "its location 18 composes more than 40329 transformations"},
     };
   }
 } // namespace

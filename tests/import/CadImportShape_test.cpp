@@ -1,7 +1,9 @@
 #include "import/shape/CadImportShape.h"
 
 #include "import/CadImportFactory.h"
+#include "import/ReaderStack.h"
 #include "support/ImportTestSupport.h"
+#include "support/StepChainFile.h"
 
 #include "../../bench/import/ImportPeer.h"
 
@@ -30,6 +32,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <limits>
@@ -820,6 +823,39 @@ namespace
       readWithLights({lightOf(7), notALight(), lightOf(1, [](LightValues& v) { v.Dz = 0; })}, aDir, isRead);
     ASSERT_TRUE(isRead);
     EXPECT_TRUE(aBad->Lights().IsEmpty());
+  }
+
+  // Nested assemblies and mapped items read as OCCT itself reads them on the
+  // reader stack: the same labels, names, faces and placements.
+  TEST_F(CadImportShapeTest, DeepChainsReadLikeOcct)
+  {
+    TempDir aDir;
+    const struct
+    {
+      int NbMapped;
+      int NbLevels;
+    } aCases[] = {{0, 3}, {40, 0}, {20, 200}, {2000, 0}, {0, 600}};
+    for (const auto& aCase : aCases)
+    {
+      const std::string aPath =
+        aDir.Write("chain.step", ImportTest::StepChainFile(aCase.NbMapped, aCase.NbLevels).Text());
+      SCOPED_TRACE(std::to_string(aCase.NbMapped) + " mapped items, " + std::to_string(aCase.NbLevels) + " levels");
+      Handle(CadDocument) anOurs = NewDocument();
+      Handle(CadDocument) aDirect = NewDocument();
+      ASSERT_TRUE(read(anOurs, FileFormat::STEP, aPath));
+      bool isDirect = false;
+      ASSERT_TRUE(ReaderStack::Run([&]() { isDirect = readDirect(aDirect, FileFormat::STEP, aPath); }));
+      ASSERT_TRUE(isDirect);
+      const std::vector<std::string> anOurLabels = describe(anOurs);
+      EXPECT_EQ(describe(aDirect), anOurLabels);
+      // Every level made it into the document, each an assembly.
+      EXPECT_EQ(std::count_if(anOurLabels.begin(), anOurLabels.end(),
+                              [](const std::string& theLine) {
+                                return theLine.find(" 'level ") != std::string::npos
+                                       && theLine.find(" assembly") != std::string::npos;
+                              }),
+                aCase.NbLevels);
+    }
   }
 
   TEST_F(CadImportShapeTest, BrepCompoundBecomesAnAssembly)

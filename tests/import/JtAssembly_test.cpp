@@ -2,6 +2,7 @@
 // texts under data/ are what the reader wrote while OCCT's
 // XCAFDoc_ShapeTool::UpdateAssemblies made the assemblies' compounds at the
 // end of the transfer; whatever makes them now must write the same.
+#include "common/TestWaits.h"
 #include "import/jt/JtModelReader.h"
 #include "import/jt/JtReader.h"
 #include "import/support/DocumentText.h"
@@ -19,10 +20,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
 #include <string>
+
+#include <unistd.h>
 
 using namespace JtFakes;
 
@@ -111,4 +115,38 @@ TEST(JtAssembly, SecondFileIntoOneDocumentKeepsEveryCompoundWhole)
   const std::string aText = DocumentText::Of(aDoc);
   rebuildAssemblies(aDoc);
   EXPECT_EQ(DocumentText::Of(aDoc), aText);
+}
+
+// A forked child (a benchmark's run, a helper process) reads JT files on a
+// pool of its own: the workers its parent's pool had waiting for the next
+// job when it forked do not exist there.
+TEST(JtAssembly, AForkedChildWritesTheSameDocument)
+{
+  if (!std::ifstream(THE_CONROD).good())
+  {
+    GTEST_SKIP() << "assimp-testmodels is not installed";
+  }
+  STEPControl_Controller::Init();
+  JtReader::StaticInit();
+  const ScopedSource aSource(new JtModelReader());
+  const std::string anExpected = expectedText("jt_conrod.document.txt");
+  const auto aRead = []()
+  {
+    const Handle(CadDocument) aDoc = ImportTest::NewDocument();
+    const Handle(JtReader) aReader = new JtReader(aDoc, -1, FileFormat::JT);
+    return aReader->Perform(THE_CONROD, Handle(Message_ProgressIndicator)()) ? DocumentText::Of(aDoc) : std::string();
+  };
+  // The parent's shared pool has run the reader's jobs: its workers wait.
+  ASSERT_EQ(aRead(), anExpected);
+  const auto aChild = [&]()
+  {
+    // A read that hangs ends the child here.
+    ::alarm(unsigned(std::max(1, TestWaits::Ms(20000) / 1000)));
+    std::_Exit(aRead() == anExpected ? 0 : 1);
+  };
+  // Forked as it is: a child started afresh would have no workers to lose.
+  const std::string aStyle = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "fast");
+  EXPECT_EXIT(aChild(), ::testing::ExitedWithCode(0), "");
+  GTEST_FLAG_SET(death_test_style, aStyle);
 }

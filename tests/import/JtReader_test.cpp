@@ -19,16 +19,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -479,175 +479,113 @@ TEST(JtReaderJob, ThePoolLoadsLargeModelsAndTheCallingThreadSmallOnes)
 
 namespace
 {
-  //! Sequences a held-up worker against the calling thread.
-  struct WorkerGate
+  //! Orders a worker's level against the calling thread's primitive set.
+  struct Handshake
   {
-    std::mutex Mutex;
-    std::condition_variable Changed;
-    std::thread::id Caller;
-    bool IsWorkerIn = false;
-    bool IsReleased = false;
-    bool IsWorkerOut = false;
+    std::thread::id Caller = std::this_thread::get_id();
+    std::atomic<bool> IsWorkerIn{false};
+    std::atomic<bool> IsWorkerOut{false};
+    std::atomic<bool> IsCaught{false};
 
-    void Set(bool WorkerGate::*theFlag)
+    //! Waits for theFlag, at most theMs.
+    static bool Await(const std::atomic<bool>& theFlag, int theMs)
     {
-      std::lock_guard<std::mutex> aLock(Mutex);
-      this->*theFlag = true;
-      Changed.notify_all();
-    }
-
-    bool Wait(bool WorkerGate::*theFlag)
-    {
-      std::unique_lock<std::mutex> aLock(Mutex);
-      return Changed.wait_for(aLock, std::chrono::milliseconds(TestWaits::Ms(5000)), [&]() { return this->*theFlag; });
+      const auto aDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(theMs);
+      while (!theFlag.load() && std::chrono::steady_clock::now() < aDeadline)
+      {
+        std::this_thread::yield();
+      }
+      return theFlag.load();
     }
   };
 
-  //! A level that loads copies: a worker's copy (its nodes at z = 1) is
-  //! held up until the gate is released, or for theDelay when one is given,
-  //! the calling thread's (z = 0) is not.
-  class HeldUpLevel : public JtLateLoaded
+  //! A level that a worker holds until the calling thread's exception has
+  //! been caught, or for a bounded while.
+  class WorkerLevel : public JtLateLoaded
   {
   public:
-    explicit HeldUpLevel(const std::shared_ptr<WorkerGate>& theGate, int64_t theSize = -1,
-                         std::chrono::milliseconds theDelay = std::chrono::milliseconds(0))
-    : myGate(theGate),
-      mySize(theSize),
-      myDelay(theDelay)
-    {
-    }
-
-    int64_t DataSize() const override { return mySize; }
-
-    //! LoadCopy calls on the calling thread.
-    mutable std::atomic<int> NbCallerCopies{0};
-
-    bool Load(const Handle(JtStream)& theStream) override
-    {
-      TCollection_AsciiString anError;
-      return LoadCopy(theStream, myObject, anError);
-    }
-
-    bool CanLoadCopy() const override { return true; }
-
-    bool LoadCopy(const Handle(JtStream)&, Handle(Standard_Transient)& theObject,
-                  TCollection_AsciiString&) const override
-    {
-      const bool isWorker = std::this_thread::get_id() != myGate->Caller;
-      if (isWorker)
-      {
-        myGate->Set(&WorkerGate::IsWorkerIn);
-        if (myDelay.count() > 0)
-        {
-          std::this_thread::sleep_for(myDelay);
-        }
-        else
-        {
-          myGate->Wait(&WorkerGate::IsReleased);
-        }
-      }
-      else
-      {
-        ++NbCallerCopies;
-      }
-      theObject = MakeStrip(3, 0.0f, isWorker ? 1.0f : 0.0f);
-      if (isWorker)
-      {
-        myGate->Set(&WorkerGate::IsWorkerOut);
-      }
-      return true;
-    }
-
-  private:
-    std::shared_ptr<WorkerGate> myGate;
-    int64_t mySize;
-    std::chrono::milliseconds myDelay;
-  };
-
-  //! A primitive set whose loading, on the thread that writes the assembly,
-  //! waits until a worker holds the level up.
-  class GatePrimitives : public JtLateLoaded
-  {
-  public:
-    explicit GatePrimitives(const std::shared_ptr<WorkerGate>& theGate)
-    : myGate(theGate)
+    explicit WorkerLevel(Handshake& theShake)
+    : myShake(theShake)
     {
     }
 
     bool Load(const Handle(JtStream)&) override
     {
-      myGate->Wait(&WorkerGate::IsWorkerIn);
-      myObject = new JtPrimitiveSet();
+      if (std::this_thread::get_id() != myShake.Caller)
+      {
+        myShake.IsWorkerIn = true;
+        Handshake::Await(myShake.IsCaught, TestWaits::Ms(200));
+        myShake.IsWorkerOut = true;
+      }
+      myObject = MakeStrip(2);
       return true;
     }
 
   private:
-    std::shared_ptr<WorkerGate> myGate;
+    Handshake& myShake;
   };
 
-  //! One face named theName whose one level is theLevel, and a primitive set
-  //! whose loading holds a worker at theGate until the calling thread came.
-  Handle(FakeModel) gatedModel(const Handle(JtLateLoaded)& theLevel, const char* theName,
-                               const std::shared_ptr<WorkerGate>& theGate)
+  //! A primitive set whose loading, on the thread that writes the assembly,
+  //! throws once a worker holds the level.
+  class ThrowingPrimitives : public JtLateLoaded
   {
-    const Handle(FakeModel) aModel = new FakeModel();
-    aModel->NbLods = 1;
-    const Handle(JtModelNode) aRoot = new JtModelNode();
-    aRoot->Name = "root";
-    const Handle(JtShapeNode) aLevel = new JtShapeNode();
-    aLevel->ChangeLateLoads().push_back(theLevel);
-    const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
-    aFace->SetName(theName);
-    aFace->ChangeLods().push_back(aLevel);
-    aRoot->Faces.push_back(aFace);
-    const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
-    aSet->ChangeLateLoads().push_back(new GatePrimitives(theGate));
-    aRoot->PrimitiveSets.push_back(aSet);
-    aModel->Roots.push_back(aRoot);
-    return aModel;
-  }
+  public:
+    explicit ThrowingPrimitives(Handshake& theShake)
+    : myShake(theShake)
+    {
+    }
+
+    bool Load(const Handle(JtStream)&) override
+    {
+      Handshake::Await(myShake.IsWorkerIn, TestWaits::Ms(5000));
+      throw std::runtime_error("the primitive set is unreadable");
+    }
+
+  private:
+    Handshake& myShake;
+  };
 } // namespace
 
-TEST(JtReaderJob, ALevelAWorkerHoldsUpIsLoadedByTheCallingThread)
+// An exception on the thread that writes the assembly leaves the transfer
+// only once the workers are out of the loading job, whose levels and
+// streams the transfer owns.
+TEST(JtReaderJob, AnExceptionOfTheTransferWaitsForTheWorkers)
 {
   if (ThreadPool::Shared().NbWorkers() < 2)
   {
     GTEST_SKIP() << "no worker besides the calling thread";
   }
-  const std::shared_ptr<WorkerGate> aGate = std::make_shared<WorkerGate>();
-  aGate->Caller = std::this_thread::get_id();
-  const Transfer aRead = transfer(gatedModel(new HeldUpLevel(aGate), "held up", aGate));
-  const bool wasWorkerIn = aGate->Wait(&WorkerGate::IsWorkerIn);
-  aGate->Set(&WorkerGate::IsReleased);
-  ASSERT_TRUE(aRead.Ok);
-  ASSERT_TRUE(wasWorkerIn);
-  // The read did not wait for the worker: the face has the calling thread's copy.
-  const Handle(MeshData_Data) aMesh = meshOf(aRead.Context->Faces().First());
-  ASSERT_FALSE(aMesh.IsNull());
-  EXPECT_EQ(aMesh->Nodes.Value(0).z(), 0.0f);
-  EXPECT_EQ(aRead.Context->NbLevelLoads(), 1);
-  EXPECT_TRUE(aGate->Wait(&WorkerGate::IsWorkerOut));
-}
+  Handshake aShake;
+  const Handle(FakeModel) aModel = new FakeModel();
+  aModel->NbLods = 1;
+  const Handle(JtModelNode) aRoot = new JtModelNode();
+  aRoot->Name = "root";
+  const Handle(JtShapeNode) aLevel = new JtShapeNode();
+  aLevel->ChangeLateLoads().push_back(new WorkerLevel(aShake));
+  const Handle(JtFaceTriangulation) aFace = new JtFaceTriangulation();
+  aFace->SetName("held");
+  aFace->ChangeLods().push_back(aLevel);
+  aRoot->Faces.push_back(aFace);
+  const Handle(JtPrimitiveSetNode) aSet = new JtPrimitiveSetNode();
+  aSet->ChangeLateLoads().push_back(new ThrowingPrimitives(aShake));
+  aRoot->PrimitiveSets.push_back(aSet);
+  aModel->Roots.push_back(aRoot);
 
-TEST(JtReaderJob, ALevelAWorkerLoadsInGoodTimeIsNotLoadedTwice)
-{
-  // A level of a known size whose worker ends well within the time its
-  // size lets it expect (16 MB, a short delay): the calling thread waits for
-  // that copy instead of loading its own.
-  if (ThreadPool::Shared().NbWorkers() < 2)
+  bool isCaught = false;
+  bool wasWorkerOut = false;
+  try
   {
-    GTEST_SKIP() << "no worker besides the calling thread";
+    transfer(aModel);
   }
-  const std::shared_ptr<WorkerGate> aGate = std::make_shared<WorkerGate>();
-  aGate->Caller = std::this_thread::get_id();
-  const Handle(HeldUpLevel) aProperty = new HeldUpLevel(aGate, int64_t(16) << 20, std::chrono::milliseconds(20));
-  const Transfer aRead = transfer(gatedModel(aProperty, "on time", aGate));
-  ASSERT_TRUE(aRead.Ok);
-  ASSERT_TRUE(aGate->Wait(&WorkerGate::IsWorkerIn));
-  const Handle(MeshData_Data) aMesh = meshOf(aRead.Context->Faces().First());
-  ASSERT_FALSE(aMesh.IsNull());
-  EXPECT_EQ(aMesh->Nodes.Value(0).z(), 1.0f);
-  EXPECT_EQ(aProperty->NbCallerCopies.load(), 0);
+  catch (const std::runtime_error&)
+  {
+    isCaught = true;
+    wasWorkerOut = aShake.IsWorkerOut.load();
+  }
+  aShake.IsCaught = true;
+  ASSERT_TRUE(isCaught);
+  ASSERT_TRUE(aShake.IsWorkerIn.load());
+  EXPECT_TRUE(wasWorkerOut);
 }
 
 TEST(JtReaderJob, SharedPartIsOnePartLoadedOnce)

@@ -6,14 +6,13 @@
 
 #include <OSD_Parallel.hxx>
 #include <Standard_OutOfRange.hxx>
-#include <Standard_ProgramError.hxx>
 
 #include <algorithm>
-#include <climits>
-#include <functional>
-
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <functional>
+#include <map>
 #include <mutex>
 #include <set>
 #include <stdexcept>
@@ -27,34 +26,76 @@
 
 namespace
 {
-  // Records which worker took which item and on which thread.
+  //! Records which worker took which item and on which thread.
   struct Recorder
   {
-    std::mutex mutex;
-    std::vector<int> hits;
-    std::vector<int> workerOfItem;
-    std::set<std::thread::id> threads;
-    int maxWorker = -1;
-
-    explicit Recorder(int theNbItems)
-    : hits(theNbItems, 0),
-      workerOfItem(theNbItems, -1)
-    {
-    }
+    std::mutex Mutex;
+    std::map<int, int> Hits;
+    std::map<int, int> WorkerOfItem;
+    std::map<int, std::thread::id> ThreadOfItem;
 
     void operator()(int theWorker, int theItem)
     {
-      std::lock_guard<std::mutex> aLock(mutex);
-      ++hits[theItem];
-      workerOfItem[theItem] = theWorker;
-      threads.insert(std::this_thread::get_id());
-      maxWorker = std::max(maxWorker, theWorker);
+      std::lock_guard<std::mutex> aLock(Mutex);
+      ++Hits[theItem];
+      WorkerOfItem[theItem] = theWorker;
+      ThreadOfItem[theItem] = std::this_thread::get_id();
+    }
+
+    //! Whether every item of [theFirst, theEnd) ran once and nothing else ran.
+    bool IsEachOnce(int theFirst, int theEnd)
+    {
+      std::lock_guard<std::mutex> aLock(Mutex);
+      const size_t aNb = theEnd > theFirst ? size_t(int64_t(theEnd) - theFirst) : 0;
+      return Hits.size() == aNb
+             && std::all_of(Hits.begin(), Hits.end(),
+                            [&](const std::pair<const int, int>& theHit)
+                            { return theHit.first >= theFirst && theHit.first < theEnd && theHit.second == 1; });
     }
   };
-} // namespace
 
-namespace
-{
+  //! The program's use of a job: opened on the pool, items run on the
+  //! calling thread too, then the workers waited for. False when the pool
+  //! did not open the job (the calling thread ran every item).
+  template <class Functor>
+  bool runJob(ThreadPool& thePool, Functor& theFunctor, int theFirst, int theEnd, int theMaxWorkers = INT_MAX)
+  {
+    ThreadPool::Job<Functor> aJob(theFunctor, theFirst, theEnd);
+    const bool isOpen = thePool.Open(aJob, theMaxWorkers);
+    aJob.Perform(thePool.NbWorkers());
+    if (isOpen)
+    {
+      thePool.Wait();
+    }
+    return isOpen;
+  }
+
+  bool waitFor(const std::function<bool()>& theCondition)
+  {
+    const auto aDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWaits::Ms(5000));
+    while (!theCondition() && std::chrono::steady_clock::now() < aDeadline)
+    {
+      std::this_thread::yield();
+    }
+    return theCondition();
+  }
+
+  //! Holds every item it is given until released.
+  struct Gate
+  {
+    std::atomic<int> NbEntered{0};
+    std::atomic<bool> IsReleased{false};
+
+    void operator()(int, int)
+    {
+      ++NbEntered;
+      while (!IsReleased.load())
+      {
+        std::this_thread::yield();
+      }
+    }
+  };
+
   //! The processors this test process may run on.
   int allowedProcessors()
   {
@@ -63,6 +104,10 @@ namespace
     const int aLogical = OSD_Parallel::NbLogicalProcessors();
     return sched_getaffinity(0, sizeof(aSet), &aSet) == 0 ? std::min(aLogical, CPU_COUNT(&aSet)) : aLogical;
   }
+
+  //! The kernel's id of the calling thread: unlike std::thread::id, never
+  //! reused by a thread started later while the process runs.
+  long kernelThreadId() { return long(::syscall(SYS_gettid)); }
 } // namespace
 
 TEST(ThreadPool, WorkerCount)
@@ -82,355 +127,144 @@ TEST(ThreadPool, WorkerCount)
   EXPECT_EQ(aLogical, ThreadPool().NbWorkers());
 }
 
-TEST(ThreadPool, EveryItemOnceWithValidWorkerIndices)
+// Every item of the range runs once, on a worker (index 0..n-1) or on the
+// calling thread (index n); a range that ends at INT_MAX ends too.
+TEST(ThreadPool, EveryItemOfTheRangeRunsOnce)
 {
+  const struct
+  {
+    int First;
+    int End;
+  } aRanges[] = {{0, 1000}, {5, 12}, {3, 3}, {7, 2}, {INT_MAX - 10, INT_MAX}};
   ThreadPool aPool(4);
-  Recorder aRec(1000);
-  aPool.Perform(0, 1000, aRec);
-  for (int anItem = 0; anItem < 1000; ++anItem)
+  for (const auto& aRange : aRanges)
   {
-    ASSERT_EQ(1, aRec.hits[anItem]) << "item " << anItem;
-    ASSERT_GE(aRec.workerOfItem[anItem], 0);
-    ASSERT_LT(aRec.workerOfItem[anItem], 4);
-  }
-  EXPECT_FALSE(aRec.threads.count(std::this_thread::get_id()));
-}
-
-TEST(ThreadPool, SubRangeOnly)
-{
-  ThreadPool aPool(3);
-  Recorder aRec(20);
-  aPool.Perform(5, 12, aRec);
-  for (int anItem = 0; anItem < 20; ++anItem)
-  {
-    EXPECT_EQ(anItem >= 5 && anItem < 12 ? 1 : 0, aRec.hits[anItem]) << "item " << anItem;
-  }
-}
-
-TEST(ThreadPool, InlineForOneWorkerOrForcedSerial)
-{
-  struct Row
-  {
-    int workers;
-    bool serial;
-  };
-  const Row aRows[] = {{1, false}, {4, true}};
-  for (const Row& aRow : aRows)
-  {
-    ThreadPool aPool(aRow.workers);
-    Recorder aRec(50);
-    aPool.Perform(0, 50, aRec, aRow.serial);
-    EXPECT_EQ(1u, aRec.threads.size());
-    EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
-    EXPECT_EQ(0, aRec.maxWorker);
-    for (int aHit : aRec.hits)
+    SCOPED_TRACE(std::to_string(aRange.First) + ".." + std::to_string(aRange.End));
+    Recorder aRec;
+    EXPECT_TRUE(runJob(aPool, aRec, aRange.First, aRange.End));
+    EXPECT_TRUE(aRec.IsEachOnce(aRange.First, aRange.End));
+    for (const auto& aWorker : aRec.WorkerOfItem)
     {
-      EXPECT_EQ(1, aHit);
+      ASSERT_GE(aWorker.second, 0);
+      ASSERT_LE(aWorker.second, 4);
+      // The caller's index is the calling thread's only.
+      EXPECT_EQ(aWorker.second == 4, aRec.ThreadOfItem[aWorker.first] == std::this_thread::get_id());
     }
   }
 }
-
-TEST(ThreadPool, EmptyOrInvertedRangeRunsNothing)
-{
-  ThreadPool aPool(4);
-  Recorder aRec(10);
-  aPool.Perform(3, 3, aRec);
-  aPool.Perform(7, 2, aRec);
-  for (int aHit : aRec.hits)
-  {
-    EXPECT_EQ(0, aHit);
-  }
-}
-
-TEST(ThreadPool, PoolIsReusable)
-{
-  ThreadPool aPool(3);
-  for (int aRound = 0; aRound < 5; ++aRound)
-  {
-    Recorder aRec(64);
-    aPool.Perform(0, 64, aRec);
-    for (int aHit : aRec.hits)
-    {
-      ASSERT_EQ(1, aHit) << "round " << aRound;
-    }
-  }
-}
-
-// An exception on a worker must reach the caller after all workers joined,
-// not terminate the process.
-TEST(ThreadPool, WorkerExceptionReachesCaller)
-{
-  ThreadPool aPool(4);
-  std::atomic<int> aDone{0};
-  auto aThrowOcct = [&](int, int theItem)
-  {
-    if (theItem == 17)
-    {
-      throw Standard_OutOfRange("item 17 is bad");
-    }
-    ++aDone;
-  };
-  EXPECT_THROW(aPool.Perform(0, 100, aThrowOcct), Standard_OutOfRange);
-  EXPECT_GE(aDone.load(), 1);
-
-  auto aThrowStd = [](int, int theItem)
-  {
-    if (theItem == 3)
-    {
-      throw std::runtime_error("bad");
-    }
-  };
-  EXPECT_THROW(aPool.Perform(0, 10, aThrowStd), std::runtime_error);
-
-  // The pool keeps working after a failed job.
-  Recorder aRec(30);
-  aPool.Perform(0, 30, aRec);
-  for (int aHit : aRec.hits)
-  {
-    EXPECT_EQ(1, aHit);
-  }
-}
-
-TEST(ThreadPool, NotReentrant)
-{
-  ThreadPool aPool(2);
-  std::atomic<int> aThrown{0};
-  auto anInner = [](int, int) {};
-  auto anOuter = [&](int, int)
-  {
-    try
-    {
-      aPool.Perform(0, 1, anInner);
-    }
-    catch (const Standard_ProgramError&)
-    {
-      ++aThrown;
-    }
-  };
-  aPool.Perform(0, 4, anOuter);
-  EXPECT_EQ(4, aThrown.load());
-}
-
-TEST(ThreadPool, RangeEndingAtIntMaxTerminates)
-{
-  ThreadPool aPool(3);
-  std::atomic<int> aCount{0};
-  auto aFunctor = [&](int, int) { ++aCount; };
-  aPool.Perform(INT_MAX - 10, INT_MAX, aFunctor);
-  EXPECT_GE(aCount.load(), 1);
-  EXPECT_LE(aCount.load(), 10);
-}
-
-namespace
-{
-  //! The kernel's id of the calling thread: unlike std::thread::id, never
-  //! reused by a thread started later while the process runs.
-  long kernelThreadId() { return long(::syscall(SYS_gettid)); }
-} // namespace
 
 TEST(ThreadPool, WorkerThreadsServeJobAfterJob)
 {
   ThreadPool aPool(3);
-  std::mutex aMutex;
-  std::set<long> aThreads;
-  auto aFunctor = [&](int, int)
+  struct Slow
   {
-    std::this_thread::sleep_for(std::chrono::microseconds(200));
-    std::lock_guard<std::mutex> aLock(aMutex);
-    aThreads.insert(kernelThreadId());
+    std::mutex Mutex;
+    std::set<long> Threads;
+    void operator()(int, int)
+    {
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+      std::lock_guard<std::mutex> aLock(Mutex);
+      Threads.insert(kernelThreadId());
+    }
   };
+  Slow aSlow;
   for (int aRound = 0; aRound < 6; ++aRound)
   {
-    aPool.Perform(0, 30, aFunctor);
+    EXPECT_TRUE(runJob(aPool, aSlow, 0, 30));
   }
-  EXPECT_LE(aThreads.size(), 3u);
-  EXPECT_FALSE(aThreads.count(kernelThreadId()));
+  // Three workers and the calling thread, whatever the number of jobs.
+  EXPECT_LE(aSlow.Threads.size(), 4u);
+  EXPECT_TRUE(aSlow.Threads.count(kernelThreadId()));
 }
 
-TEST(ThreadPool, AsyncItemsRunOnceOnWorkersAndOnTheCallerInJoin)
+// An exception on a worker reaches the thread that waits for the job, not
+// the end of the process; the pool runs the next job as usual.
+TEST(ThreadPool, AWorkerExceptionIsRethrownByWait)
 {
-  ThreadPool aPool(3);
-  Recorder aRec(300);
+  ThreadPool aPool(2);
+  struct Throwing
   {
-    ThreadPool::Async<Recorder> aJob(aPool, 0, 300, aRec);
-    EXPECT_EQ(aJob.CallerIndex(), 3);
-    aJob.Join();
-  }
-  for (int anItem = 0; anItem < 300; ++anItem)
-  {
-    ASSERT_EQ(1, aRec.hits[size_t(anItem)]) << "item " << anItem;
-    // Workers 0..2, the caller 3.
-    ASSERT_GE(aRec.workerOfItem[size_t(anItem)], 0);
-    ASSERT_LE(aRec.workerOfItem[size_t(anItem)], 3);
-    if (aRec.workerOfItem[size_t(anItem)] == 3)
+    std::function<void()> Throw;
+    std::atomic<bool> IsThrown{false};
+    void operator()(int theWorker, int)
     {
-      EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
-    }
-  }
-}
-
-TEST(ThreadPool, AsyncOnABusyPoolRunsOnTheCallerAlone)
-{
-  ThreadPool aPool(3);
-  std::atomic<bool> isReleased{false};
-  auto aBlocking = [&](int, int)
-  {
-    while (!isReleased.load())
-    {
-      std::this_thread::yield();
-    }
-  };
-  ThreadPool::Async<decltype(aBlocking)> aFirst(aPool, 0, 2, aBlocking);
-  Recorder aRec(20);
-  {
-    ThreadPool::Async<Recorder> aSecond(aPool, 0, 20, aRec);
-    aSecond.Join();
-  }
-  EXPECT_EQ(1u, aRec.threads.size());
-  EXPECT_TRUE(aRec.threads.count(std::this_thread::get_id()));
-  EXPECT_EQ(3, aRec.maxWorker);
-  isReleased = true;
-  aFirst.Join();
-}
-
-TEST(ThreadPool, AsyncJoinRethrowsAndAnUnjoinedJobStops)
-{
-  ThreadPool aPool(4);
-  auto aThrowing = [](int, int theItem)
-  {
-    if (theItem == 5)
-    {
-      throw Standard_OutOfRange("item 5 is bad");
-    }
-  };
-  {
-    ThreadPool::Async<decltype(aThrowing)> aJob(aPool, 0, 50, aThrowing);
-    EXPECT_THROW(aJob.Join(), Standard_OutOfRange);
-  }
-  // Left without Join (as when the caller's own work throws): the
-  // destructor stops handing out items and waits for those running.
-  std::atomic<int> aNbRun{0};
-  auto aSlow = [&](int, int)
-  {
-    std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    ++aNbRun;
-  };
-  {
-    ThreadPool::Async<decltype(aSlow)> aJob(aPool, 0, 10000, aSlow);
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  const int aNbAfter = aNbRun.load();
-  EXPECT_LT(aNbAfter, 10000);
-  std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  EXPECT_EQ(aNbAfter, aNbRun.load());
-  // The pool takes the next job as usual.
-  Recorder aRec(30);
-  aPool.Perform(0, 30, aRec);
-  for (int aHit : aRec.hits)
-  {
-    EXPECT_EQ(1, aHit);
-  }
-}
-
-namespace
-{
-  //! Blocks in its first item until released; says when it is destroyed.
-  struct BlockingJob
-  {
-    std::atomic<bool> IsEntered{false};
-    std::atomic<bool> IsReleased{false};
-    std::shared_ptr<std::atomic<bool>> IsDestroyed = std::make_shared<std::atomic<bool>>(false);
-
-    ~BlockingJob() { IsDestroyed->store(true); }
-
-    void operator()(int, int)
-    {
-      IsEntered = true;
-      while (!IsReleased.load())
+      if (theWorker < 2 && !IsThrown.exchange(true))
       {
-        std::this_thread::yield();
+        Throw();
       }
     }
   };
-
-  bool waitFor(const std::function<bool()>& theCondition)
+  const std::function<void()> aThrows[] = {[]() { throw Standard_OutOfRange("item is bad"); },
+                                           []() { throw std::runtime_error("item is bad"); }};
+  for (size_t aCase = 0; aCase < 2; ++aCase)
   {
-    const auto aDeadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(TestWaits::Ms(5000));
-    while (!theCondition() && std::chrono::steady_clock::now() < aDeadline)
+    SCOPED_TRACE(aCase);
+    Throwing aFunctor;
+    aFunctor.Throw = aThrows[aCase];
+    ThreadPool::Job<Throwing> aJob(aFunctor, 0, 100);
+    ASSERT_TRUE(aPool.Open(aJob));
+    ASSERT_TRUE(waitFor([&]() { return aFunctor.IsThrown.load(); }));
+    aJob.Perform(aPool.NbWorkers());
+    if (aCase == 0)
     {
-      std::this_thread::yield();
+      EXPECT_THROW(aPool.Wait(), Standard_OutOfRange);
     }
-    return theCondition();
+    else
+    {
+      EXPECT_THROW(aPool.Wait(), std::runtime_error);
+    }
+    Recorder aRec;
+    EXPECT_TRUE(runJob(aPool, aRec, 0, 30));
+    EXPECT_TRUE(aRec.IsEachOnce(0, 30));
   }
-} // namespace
-
-TEST(ThreadPool, ASharedJobLeftWhileAWorkerRunsItLivesUntilThatWorkerEnds)
-{
-  ThreadPool aPool(2);
-  std::shared_ptr<BlockingJob> aFunctor = std::make_shared<BlockingJob>();
-  const std::shared_ptr<std::atomic<bool>> isDestroyed = aFunctor->IsDestroyed;
-  std::shared_ptr<ThreadPool::SharedJob<BlockingJob>> aJob =
-    std::make_shared<ThreadPool::SharedJob<BlockingJob>>(aFunctor, 0, 1);
-  ASSERT_TRUE(aPool.StartShared(aJob));
-  ASSERT_TRUE(waitFor([&]() { return aFunctor->IsEntered.load(); }));
-  // Left without waiting: the pool takes the next job with the other worker.
-  aPool.FinishShared(false);
-  Recorder aRec(20);
-  aPool.Perform(0, 20, aRec);
-  for (int aHit : aRec.hits)
-  {
-    EXPECT_EQ(1, aHit);
-  }
-  // The job lives on in the worker that runs it, and ends with it.
-  BlockingJob* aRunning = aFunctor.get();
-  aFunctor.reset();
-  aJob.reset();
-  EXPECT_FALSE(isDestroyed->load());
-  aRunning->IsReleased = true;
-  EXPECT_TRUE(waitFor([&]() { return isDestroyed->load(); }));
 }
 
-// Only waiting workers are woken for a job: one still in a left job must
-// take the next job when it comes back, or that job waits for ever.
-TEST(ThreadPool, WorkersInALeftJobTakeTheNextJobWhenTheyComeBack)
+// One job at a time: a second one, from another thread or from an item of
+// the first, is refused and runs on its caller alone; once the first is
+// waited for, the pool opens the next.
+TEST(ThreadPool, ABusyPoolRefusesASecondJob)
 {
-  ThreadPool aPool(2);
-  struct Gate
+  ThreadPool aPool(3);
+  Gate aGate;
+  ThreadPool::Job<Gate> aFirst(aGate, 0, 1);
+  ASSERT_TRUE(aPool.Open(aFirst));
+  ASSERT_TRUE(waitFor([&]() { return aGate.NbEntered.load() == 1; }));
+  Recorder aRec;
+  EXPECT_FALSE(runJob(aPool, aRec, 0, 20));
+  EXPECT_TRUE(aRec.IsEachOnce(0, 20));
+  std::set<std::thread::id> aThreads;
+  for (const auto& anItem : aRec.ThreadOfItem)
   {
-    std::atomic<int> NbEntered{0};
-    std::atomic<bool> IsReleased{false};
+    aThreads.insert(anItem.second);
+  }
+  EXPECT_EQ(aThreads, std::set<std::thread::id>{std::this_thread::get_id()});
+  aGate.IsReleased = true;
+  aPool.Wait();
+
+  // From inside an item of an open job.
+  struct Nested
+  {
+    ThreadPool* Pool;
+    std::atomic<int> NbRefused{0};
     void operator()(int, int)
     {
-      ++NbEntered;
-      while (!IsReleased.load())
-      {
-        std::this_thread::yield();
-      }
+      Recorder aRec;
+      ThreadPool::Job<Recorder> anInner(aRec, 0, 1);
+      NbRefused += Pool->Open(anInner) ? 0 : 1;
     }
   };
-  const std::shared_ptr<Gate> aGate = std::make_shared<Gate>();
-  ASSERT_TRUE(aPool.StartShared(std::make_shared<ThreadPool::SharedJob<Gate>>(aGate, 0, 2)));
-  ASSERT_TRUE(waitFor([&]() { return aGate->NbEntered.load() == 2; }));
-  aPool.FinishShared(false);
-
-  const std::shared_ptr<Recorder> aRec = std::make_shared<Recorder>(2);
-  ASSERT_TRUE(aPool.StartShared(std::make_shared<ThreadPool::SharedJob<Recorder>>(aRec, 0, 2)));
-  aGate->IsReleased = true;
-  EXPECT_TRUE(waitFor(
-    [&]()
-    {
-      std::lock_guard<std::mutex> aLock(aRec->mutex);
-      return aRec->hits[0] == 1 && aRec->hits[1] == 1;
-    }));
-  aPool.FinishShared(true);
+  Nested aNested;
+  aNested.Pool = &aPool;
+  EXPECT_TRUE(runJob(aPool, aNested, 0, 4));
+  EXPECT_EQ(aNested.NbRefused.load(), 4);
 }
 
-TEST(ThreadPool, ASharedJobAdmitsAtMostTheWorkersItAsksFor)
+TEST(ThreadPool, AJobAdmitsAtMostTheWorkersItAsksFor)
 {
   ThreadPool aPool(4);
   struct Slow
   {
-    Recorder Rec{60};
+    Recorder Rec;
     void operator()(int theWorker, int theItem)
     {
       std::this_thread::sleep_for(std::chrono::microseconds(500));
@@ -440,16 +274,14 @@ TEST(ThreadPool, ASharedJobAdmitsAtMostTheWorkersItAsksFor)
   for (const int aMax : {1, 2, 4})
   {
     SCOPED_TRACE(aMax);
-    const std::shared_ptr<Slow> aSlow = std::make_shared<Slow>();
-    const std::shared_ptr<ThreadPool::SharedJob<Slow>> aJob =
-      std::make_shared<ThreadPool::SharedJob<Slow>>(aSlow, 0, 60);
-    ASSERT_TRUE(aPool.StartShared(aJob, aMax));
-    // Time for the admitted workers to take items; the caller takes the rest.
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    aJob->Perform(aPool.NbWorkers());
-    aPool.FinishShared(true);
-    std::set<int> aWorkers(aSlow->Rec.workerOfItem.begin(), aSlow->Rec.workerOfItem.end());
-    EXPECT_FALSE(aWorkers.count(-1)) << "an item was not run";
+    Slow aSlow;
+    EXPECT_TRUE(runJob(aPool, aSlow, 0, 60, aMax));
+    EXPECT_TRUE(aSlow.Rec.IsEachOnce(0, 60));
+    std::set<int> aWorkers;
+    for (const auto& anItem : aSlow.Rec.WorkerOfItem)
+    {
+      aWorkers.insert(anItem.second);
+    }
     aWorkers.erase(aPool.NbWorkers());
     EXPECT_LE(aWorkers.size(), size_t(aMax));
   }
@@ -486,37 +318,63 @@ TEST(ThreadPool, WorkersFollowTheProcessorsTheProcessMayUse)
   EXPECT_EXIT(aChild(), ::testing::ExitedWithCode(2), "");
 }
 
-// A process forked while the pool's workers wait for work has none of them:
-// the pool starts its workers anew there, and its jobs run to their end as
-// often as in the parent, whoever in the parent waited on its locks.
-TEST(ThreadPool, AForkedChildRunsJobsOnNewWorkers)
+// A process forked while a pool's workers wait for work has none of them,
+// and their waits stay recorded in what it copied of the pool. The parent's
+// pool opens no job there; the shared pool of the child is one of its own,
+// whose workers take items; and a child that ends normally does not wait
+// for its parent's workers at exit.
+TEST(ThreadPool, AForkedChildRunsJobsOnAPoolOfItsOwn)
 {
-  ThreadPool aPool(4);
-  Recorder aWarm(8);
-  aPool.Perform(0, 8, aWarm);
-  // The workers are waiting for the next job now (a job ends when they left it).
-  std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const auto aChild = [&aPool]()
+  ThreadPool aPool(2);
+  ThreadPool* aParentShared = &ThreadPool::Shared();
+  // Both pools' workers wait for the next job once the job is waited for.
+  Recorder aWarm, aSharedWarm;
+  ASSERT_TRUE(runJob(aPool, aWarm, 0, 8));
+  ASSERT_TRUE(runJob(*aParentShared, aSharedWarm, 0, 8));
+  //! Items that wait until two threads are in the job at once.
+  struct Pair
+  {
+    std::atomic<int> NbIn{0};
+    std::atomic<bool> IsPaired{false};
+    void operator()(int, int)
+    {
+      ++NbIn;
+      IsPaired = IsPaired.load() || waitFor([this]() { return NbIn.load() >= 2; });
+    }
+  };
+  const auto aChild = [&aPool, aParentShared]()
   {
     // A pool that hangs ends the child here.
     ::alarm(unsigned(std::max(1, TestWaits::Ms(10000) / 1000)));
+    Recorder aRec;
+    if (runJob(aPool, aRec, 0, 8) || !aRec.IsEachOnce(0, 8))
+    {
+      std::_Exit(1);
+    }
+    ThreadPool& aShared = ThreadPool::Shared();
+    if (&aShared == aParentShared)
+    {
+      std::_Exit(2);
+    }
     for (int aJob = 0; aJob < 20; ++aJob)
     {
-      Recorder aRec(64);
-      aPool.Perform(0, 64, aRec);
-      for (int aHit : aRec.hits)
+      Pair aPair;
+      if (!runJob(aShared, aPair, 0, 2) || !aPair.IsPaired.load())
       {
-        if (aHit != 1)
-        {
-          std::_Exit(1);
-        }
+        std::_Exit(3);
       }
     }
     std::_Exit(0);
+  };
+  const auto anEndingChild = []()
+  {
+    ::alarm(unsigned(std::max(1, TestWaits::Ms(10000) / 1000)));
+    std::exit(0);
   };
   // Forked as it is: a child started afresh would have no workers to lose.
   const std::string aStyle = GTEST_FLAG_GET(death_test_style);
   GTEST_FLAG_SET(death_test_style, "fast");
   EXPECT_EXIT(aChild(), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(anEndingChild(), ::testing::ExitedWithCode(0), "");
   GTEST_FLAG_SET(death_test_style, aStyle);
 }

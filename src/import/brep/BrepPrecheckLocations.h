@@ -3,6 +3,8 @@
 
 // The Locations section of a BREP file, followed as OCCT builds it.
 
+#include "import/ReaderStack.h"
+
 #include <TCollection_AsciiString.hxx>
 
 #include <cstdint>
@@ -32,9 +34,9 @@ namespace BrepPrecheckScan
     //! Powered, IsEqual and the release of the list) takes 208 bytes per item
     //! on x86-64 (OCCT 7.6.3: Multiplied and Powered each ended an 8 MiB
     //! thread stack at 40,291 levels). One location holds at most this many
-    //! items: 1 MiB of such frames, an eighth of today's 8 MiB thread stack.
+    //! items: an eighth of the reader stack (8 MiB of 64) of such frames.
     static constexpr int64_t THE_LOCATION_LEVEL_BYTES = 208;
-    static constexpr int64_t THE_LOCATION_STACK_BYTES = int64_t(1) << 20;
+    static constexpr int64_t THE_LOCATION_STACK_BYTES = int64_t(ReaderStack::THE_STACK_BYTES / 8);
     static constexpr int64_t THE_MAX_LOCATION_ITEMS = THE_LOCATION_STACK_BYTES / THE_LOCATION_LEVEL_BYTES;
 
     //! Items OCCT may build, copy and hash for all composed locations

@@ -65,26 +65,9 @@ public:
   //! property cannot tell.
   virtual int64_t DataSize() const { return -1; }
 
-  //! Whether LoadCopy works: a load that leaves the property as it is, so
-  //! that two threads may load it at once (the first one done is kept).
-  virtual bool CanLoadCopy() const { return false; }
-
-  //! Whether the data is decoded already, or being decoded, ahead of the
-  //! load (while the file was read): loading it then costs little more
-  //! than taking it.
+  //! Whether the data was decoded ahead of the load (while the file was
+  //! read): loading it then costs little more than taking it.
   virtual bool IsDecodedAhead() const { return false; }
-
-  //! Reads the data through the stream into theObject, leaving Object()
-  //! and LoadError() as they are. False with theError on a failure, and
-  //! for a property that cannot (CanLoadCopy false).
-  virtual bool LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_Transient)& theObject,
-                        TCollection_AsciiString& theError) const
-  {
-    (void)theStream;
-    theObject.Nullify();
-    theError = "the property loads no copies";
-    return false;
-  }
 
 protected:
   Handle(Standard_Transient) myObject;

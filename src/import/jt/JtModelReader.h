@@ -9,12 +9,12 @@
 #include "import/jt/JtInterface.h"
 #include "import/jt/JtSceneGraph.h"
 
-#include <condition_variable>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <vector>
+
+class JtSegmentReadAhead;
 
 //! One open handle on a JT file; every reader of a model has its own. Over
 //! the bytes of a file read whole, it reads from them.
@@ -45,60 +45,6 @@ private:
 
 DEFINE_STANDARD_HANDLE(JtFileStream, JtStream)
 
-//! The shape segments of a file read whole, decoded on the shared pool's
-//! workers while the calling thread reads the scene graph (which names the
-//! segments its shapes use only at its end). Loading a segment takes what
-//! is decoded and decodes the rest itself; a failure here is no failure:
-//! the loading decodes again and tells it.
-class JtSegmentReadAhead
-{
-public:
-  //! The shape segments of the table that lie in the file's bytes (none
-  //! when the file was not read whole), to be decoded largest first.
-  explicit JtSegmentReadAhead(const JtFile& theFile);
-  ~JtSegmentReadAhead();
-
-  JtSegmentReadAhead(const JtSegmentReadAhead&) = delete;
-  JtSegmentReadAhead& operator=(const JtSegmentReadAhead&) = delete;
-
-  size_t NbItems() const { return myOrder.size(); }
-  //! Bytes of the segments to decode.
-  int64_t NbBytes() const { return myNbBytes; }
-
-  //! Decodes item theIndex of the order, unless the loading took its
-  //! segment already (the pool's job).
-  void operator()(int theWorker, int theIndex);
-
-  //! Whether table entry theTocIndex is decoded or being decoded.
-  bool IsDecoded(size_t theTocIndex) const;
-
-  //! The decoded object of table entry theTocIndex, once. Waits for a
-  //! decoding under way, as long as twice its expected time; null when the
-  //! entry is not read ahead, was not begun (workers leave it then), failed,
-  //! was taken, or is still being decoded after the wait.
-  Handle(Standard_Transient) Take(size_t theTocIndex);
-
-  //! Starts decoding on the shared pool, on all its workers but one (the
-  //! scene graph's thread keeps a processor), when there is enough to
-  //! decode; the decoding ends with the returned guard: no segment is begun
-  //! after it, those under way end on their own.
-  class Run;
-  static std::unique_ptr<Run> Start(const std::shared_ptr<JtSegmentReadAhead>& theReadAhead);
-
-private:
-  struct Slot;
-  std::shared_ptr<const std::vector<uint8_t>> myBytes;
-  std::vector<JtTocEntry> myEntries; //!< per slot
-  std::vector<int> mySlotOfToc;      //!< per table entry; -1: not read ahead
-  std::vector<size_t> myOrder;       //!< slots, largest first
-  std::unique_ptr<Slot[]> mySlots;
-  int64_t myNbBytes = 0;
-  bool myIsBigEndian = false;
-  int myMajorVersion = 0;
-  mutable std::mutex myMutex;
-  std::condition_variable myDecoded;
-};
-
 //! A shape's level of detail, stored in its own segment and decoded on Load.
 class JtLodSegment : public JtLateLoaded
 {
@@ -114,13 +60,13 @@ public:
 
   int64_t DataSize() const override { return myHasEntry ? int64_t(myEntry.Length) : 0; }
 
-  //! Decoding shares nothing with the property: copies load at once.
-  bool CanLoadCopy() const override { return true; }
+  bool IsDecodedAhead() const override;
 
-  bool LoadCopy(const Handle(JtStream)& theStream, Handle(Standard_Transient)& theObject,
-                TCollection_AsciiString& theError) const override;
-
-  bool IsDecodedAhead() const override { return myReadAhead && myReadAhead->IsDecoded(myTocIndex); }
+  //! Decodes the shape segment of theEntry that starts at theSegment: its
+  //! data (inflated when compressed), then its level. On a failure
+  //! theObject is null and theError names the segment.
+  static bool Decode(const uint8_t* theSegment, const JtTocEntry& theEntry, bool theBigEndian, int theMajorVersion,
+                     Handle(Standard_Transient)& theObject, std::string& theError);
 
   const JtGuid& SegmentId() const { return mySegmentId; }
   bool HasEntry() const { return myHasEntry; }

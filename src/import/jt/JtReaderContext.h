@@ -121,22 +121,6 @@ private:
 
   struct LoadJob;
 
-  //! What making the mesh of a level takes from the reader.
-  struct MeshParams
-  {
-    double UnitScale = 1.0;
-    MeshData_MergeSmoothAngle SmoothAngle = MeshData_MergeSmoothAngle_0;
-    int64_t MemoryBudget = -1;
-    TCollection_AsciiString MessagePrefix;
-  };
-
-  MeshParams meshParams() const;
-
-  //! The mesh of a loaded level with the placeholder's name and material.
-  static Handle(MeshData_Data) MeshOfLevel(const JtTriStripSet& theSet,
-                                           const Handle(JtFaceTriangulation)& theTriangulation,
-                                           const MeshParams& theParams, MessageList& theMessages);
-
   //! The one property of the placeholder's level to load; null when there is none.
   Handle(JtLateLoaded) levelProperty(const Handle(JtFaceTriangulation)& theTriangulation) const;
   //! The placeholder's level, loaded through the stream unless it is loaded
@@ -167,7 +151,7 @@ private:
   double myAngDeflection;
   int64_t myMemoryBudget;
   LengthUnit myFileUnitTarget = LengthUnit_UNDEFINED;
-  //! Counted by the job's workers.
+  //! Counted by the threads that load levels.
   mutable std::atomic<int> myNbLevelLoads{0};
   NCollection_DataMap<CylinderKey, TopoDS_Face, CylinderKeyHasher> myCylinders;
   NCollection_DataMap<float, TopoDS_Face, RadiusHasher> mySpheres;

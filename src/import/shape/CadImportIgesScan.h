@@ -1,6 +1,8 @@
 #ifndef VMX_IMPORT_CADIMPORTIGESSCAN_H
 #define VMX_IMPORT_CADIMPORTIGESSCAN_H
 
+#include "import/ReaderStack.h"
+
 #include <TCollection_AsciiString.hxx>
 
 #include <cstddef>
@@ -32,9 +34,10 @@
 class CadImportIgesScan
 {
 public:
-  //! Stack OCCT's transfer may spend on nested references: a quarter of
-  //! today's 8 MiB thread stack, the rest being left to what runs under it.
-  static constexpr int64_t THE_NESTING_STACK_BYTES = int64_t(2) << 20;
+  //! Stack OCCT's transfer may spend on nested references: a quarter of the
+  //! reader stack (16 MiB of 64), the rest being left to what runs under it
+  //! and to frames the measurements below did not meet.
+  static constexpr int64_t THE_NESTING_STACK_BYTES = int64_t(ReaderStack::THE_STACK_BYTES / 4);
 
   //! Stack per entity of each kind, measured with OCCT 7.6.3 on x86-64 as
   //! the levels a chain reached before it ended an 8 MiB thread stack:
@@ -51,7 +54,7 @@ public:
   static constexpr int64_t THE_TRIMMED_SURFACE_LEVEL_BYTES = 2452;
 
   //! Deepest nesting of subfigure definitions accepted. A subfigure level (a
-  //! definition and an instance) takes 8,490 bytes, 247 levels within the
+  //! definition and an instance) takes 8,490 bytes, 1,976 levels within the
   //! stack above; but OCCT's shape healing after the transfer takes time
   //! with the cube of this depth, which no cancel interrupts (64 levels
   //! 0.6 s, 128 levels 2.6 s, 300 levels 27 s at a load of 24 on 8

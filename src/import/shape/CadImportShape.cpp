@@ -2,8 +2,10 @@
 
 #include "import/CadImportFactory.h"
 #include "import/ModelFile.h"
+#include "import/ReaderStack.h"
 #include "import/brep/BrepPrecheck.h"
 #include "import/shape/CadImportIgesScan.h"
+#include "import/shape/CadImportStepModel.h"
 #include "import/shape/CadImportStepScan.h"
 
 #include <APIHeaderSection_MakeHeader.hxx>
@@ -15,9 +17,6 @@
 #include <IGESData_GlobalSection.hxx>
 #include <IGESData_IGESModel.hxx>
 #include <IGESGeom_TransformationMatrix.hxx>
-#include <Interface_EntityIterator.hxx>
-#include <Interface_GeneralLib.hxx>
-#include <Interface_GeneralModule.hxx>
 #include <Interface_HArray1OfHAsciiString.hxx>
 #include <Message.hxx>
 #include <Message_Messenger.hxx>
@@ -222,46 +221,6 @@ namespace
     return false;
   }
 
-  //! The references of the loaded entities as OCCT resolved them (where the
-  //! text's labels do not say, it makes its own choice): entity number i + 1
-  //! refers to the entities whose numbers less one are theRefs[theFirst[i]] ..
-  //! theRefs[theFirst[i + 1] - 1].
-  bool guardedReferences(const Handle(XSControl_WorkSession)& theSession, const Handle(StepData_StepModel)& theModel,
-                         std::vector<size_t>& theFirst, std::vector<int32_t>& theRefs, GuardFailure& theError)
-  {
-    try
-    {
-      OCC_CATCH_SIGNALS
-      const Interface_GeneralLib aLibrary(theSession->Protocol());
-      const Standard_Integer aNbEntities = theModel->NbEntities();
-      theFirst.reserve(size_t(aNbEntities) + 1);
-      for (Standard_Integer anIndex = 1; anIndex <= aNbEntities; ++anIndex)
-      {
-        theFirst.push_back(theRefs.size());
-        const Handle(Standard_Transient)& anEntity = theModel->Value(anIndex);
-        Handle(Interface_GeneralModule) aModule;
-        Standard_Integer aCase = 0;
-        if (anEntity.IsNull() || !aLibrary.Select(anEntity, aModule, aCase))
-        {
-          continue;
-        }
-        Interface_EntityIterator aShared;
-        aModule->FillShared(theModel, aCase, anEntity, aShared);
-        for (aShared.Start(); aShared.More(); aShared.Next())
-        {
-          theRefs.push_back(int32_t(theModel->Number(aShared.Value())) - 1);
-        }
-      }
-      theFirst.push_back(theRefs.size());
-      return true;
-    }
-    catch (const Standard_Failure& theFailure)
-    {
-      theError.Take(theFailure);
-    }
-    return false;
-  }
-
   //! Hands the loaded model to the session, which checks it and prepares its transfer.
   bool guardedSetModel(const Handle(XSControl_WorkSession)& theSession, const Handle(StepData_StepModel)& theModel,
                        const char* thePath, GuardFailure& theError)
@@ -370,21 +329,34 @@ bool CadImportShape::Perform(const TCollection_AsciiString& thePath, const Messa
   myDoc->ShapeTool()->GetFreeShapes(aFreeBefore);
   const int aNbFreeBefore = aFreeBefore.Length();
   bool isDone = false;
-  switch (myFormat)
+  const auto aRead = [&]()
   {
-  case FileFormat::BREP:
-    isDone = importBREP(aFile, thePath, theRange, false);
-    break;
-  case FileFormat::BinBREP:
-    isDone = importBREP(aFile, thePath, theRange, true);
-    break;
-  case FileFormat::STEP:
-    isDone = importSTEP(aFile, thePath, theRange);
-    break;
-  case FileFormat::IGES:
-    isDone = importIGES(aFile, thePath, theRange);
-    break;
-  default:
+    switch (myFormat)
+    {
+    case FileFormat::BREP:
+      isDone = importBREP(aFile, thePath, theRange, false);
+      break;
+    case FileFormat::BinBREP:
+      isDone = importBREP(aFile, thePath, theRange, true);
+      break;
+    case FileFormat::STEP:
+      isDone = importSTEP(aFile, thePath, theRange);
+      break;
+    case FileFormat::IGES:
+      isDone = importIGES(aFile, thePath, theRange);
+      break;
+    default:
+      break;
+    }
+  };
+  // OCCT's translators recurse per level of an assembly, a nested
+  // representation or a subfigure: they run on a stack that holds far more
+  // levels than the pre-checks let through.
+  if (!ReaderStack::Run(aRead))
+  {
+    CadImport::SendReadFailure(TCollection_AsciiString("The reader's stack of ")
+                                 + int(ReaderStack::THE_STACK_BYTES >> 20) + " MiB could not be reserved\n" + thePath,
+                               thePath, true);
     return false;
   }
   if (!isDone)
@@ -478,10 +450,13 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
   Message_ProgressScope aScope(theRange, aKind + " import", 2);
   aScope.Show();
   OSD_Timer aReadTimer;
-  if (!readExchangeFile(theFile, thePath, aKind, theReader, aScope, aReadTimer))
+  TCollection_AsciiString aDamage;
+  if (!readExchangeFile(theFile, thePath, aKind, theReader, aScope, aReadTimer, aDamage))
   {
     return false;
   }
+  const TCollection_AsciiString aDamageText =
+    aDamage.IsEmpty() ? aDamage : TCollection_AsciiString("File '") + thePath + "' is damaged: " + aDamage;
   const TCollection_AsciiString aMatrixLabel = aKind == "IGES" ? unreadIgesMatrix(*aSession) : "";
   if (!aMatrixLabel.IsEmpty())
   {
@@ -525,7 +500,10 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
                                  thePath, true);
       return false;
     }
-    CadImport::SendMessage(TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath,
+    // What was left out of a damaged file may be all it held: its damage says more.
+    CadImport::SendMessage(aDamageText.IsEmpty()
+                             ? TCollection_AsciiString("Error occurred transferring ") + aKind + " file!\n" + thePath
+                             : aDamageText,
                            Message_Fail);
     // An IGES transfer fails when it yields no shape: the file counts as
     // not read, but its header and times are still reported.
@@ -545,6 +523,10 @@ bool CadImportShape::importExchange(const ModelFile& theFile, const TCollection_
     // a header that cannot be read leaves the metadata as it was
   }
   clearSession(aSession);
+  if (isTransferred && !aDamageText.IsEmpty())
+  {
+    CadImport::SendDamageWarning(aDamageText);
+  }
   CadImport::SendMessage(TCollection_AsciiString("File ") + thePath + "\n[loaded in " + secondsText(aReadTimer) + " s]"
                            + "\n[prepared in " + secondsText(aTransferTimer) + " s]",
                          Message_Info);
@@ -615,7 +597,8 @@ void CadImportShape::clearSession(const opencascade::handle<XSControl_WorkSessio
 
 bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollection_AsciiString& thePath,
                                       const TCollection_AsciiString& theKind, XSControl_Reader& theReader,
-                                      Message_ProgressScope& theScope, OSD_Timer& theTimer)
+                                      Message_ProgressScope& theScope, OSD_Timer& theTimer,
+                                      TCollection_AsciiString& theDamage)
 {
   const Handle(XSControl_WorkSession) aSession = theReader.WS();
   GuardFailure anError;
@@ -649,20 +632,17 @@ bool CadImportShape::readExchangeFile(const ModelFile& theFile, const TCollectio
     isGuarded = guardedLoadStep(aSession, aReadPath.ToCString(), aStream, aModel, aStatus, anError);
     if (isGuarded && aStatus == IFSelect_RetDone)
     {
-      // Where the text leaves it open (a label the file lacks, text outside
-      // the grammar), OCCT resolves references its own way: loops are looked
-      // for again in what it loaded, before anything follows them.
-      std::vector<size_t> aFirst;
-      std::vector<int32_t> aRefs;
-      isGuarded = guardedReferences(aSession, aModel, aFirst, aRefs, anError);
-      const int64_t aLoop = isGuarded ? CadImportStepScan::FindLoop(aFirst, aRefs) : -1;
-      if (aLoop >= 0)
+      CadImportStepScan::Finding aLoaded;
+      CadImportStepModel::Failure aFailure;
+      isGuarded = CadImportStepModel::Check(aSession->Protocol(), aModel, aLoaded, aFailure);
+      anError.Text = aFailure.Text;
+      anError.IsOutOfMemory = aFailure.IsOutOfMemory;
+      if (isGuarded && aLoaded.Kind != CadImportStepScan::Problem::None
+          && aLoaded.Kind != CadImportStepScan::Problem::AssemblyLoop)
       {
-        CadImportStepScan::Finding aLoaded;
-        aLoaded.Kind = CadImportStepScan::Problem::Cycle;
-        aLoaded.Entity = TCollection_AsciiString("#") + aModel->IdentLabel(aModel->Value(int(aLoop) + 1));
         return refuseDamaged(aLoaded);
       }
+      theDamage = aLoaded.Text();
       isGuarded = isGuarded && guardedSetModel(aSession, aModel, aReadPath.ToCString(), anError);
     }
   }

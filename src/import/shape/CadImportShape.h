@@ -74,10 +74,12 @@ protected:
 
   //! The read step of importExchange: opens and reads the file into
   //! theReader on the first step of theScope, timed by theTimer; false after
-  //! a message (none for a user break), the session cleared.
+  //! a message (none for a user break), the session cleared. theDamage: what
+  //! of the file the transfer is to leave out, told once it has ended; empty
+  //! when nothing is.
   bool readExchangeFile(const ModelFile& theFile, const TCollection_AsciiString& thePath,
                         const TCollection_AsciiString& theKind, XSControl_Reader& theReader,
-                        Message_ProgressScope& theScope, OSD_Timer& theTimer);
+                        Message_ProgressScope& theScope, OSD_Timer& theTimer, TCollection_AsciiString& theDamage);
 
   //! Copies the header of a STEP or IGES model into the metadata.
   void copyHeader(const opencascade::handle<Interface_InterfaceModel>& theModel);

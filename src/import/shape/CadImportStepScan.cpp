@@ -573,6 +573,29 @@ TCollection_AsciiString CadImportStepScan::Finding::Text() const
     return TCollection_AsciiString("entity ") + Entity + " refers to " + Missing + ", which it does not define";
   case Problem::Cycle:
     return TCollection_AsciiString("entity ") + Entity + " is defined through itself";
+  case Problem::TooLong:
+  {
+    TCollection_AsciiString aText = TCollection_AsciiString("entity ") + Entity + " starts a chain of "
+                                    + TCollection_AsciiString(std::to_string(Length).c_str())
+                                    + " references, more than "
+                                    + TCollection_AsciiString(std::to_string(THE_MAX_CHAIN).c_str());
+    if (NbLevels > 0)
+    {
+      aText += TCollection_AsciiString(" (") + std::to_string(NbLevels).c_str()
+               + (IsMapped ? " nested mapped items)" : " nested assembly levels)");
+    }
+    return aText;
+  }
+  case Problem::AssemblyLoop:
+  {
+    TCollection_AsciiString aText =
+      TCollection_AsciiString("assembly ") + Entity + " contains itself through " + Usage + ", which is left out";
+    if (NbMore > 0)
+    {
+      aText += TCollection_AsciiString(" (and ") + std::to_string(NbMore).c_str() + " more such usages)";
+    }
+    return aText;
+  }
   }
   return TCollection_AsciiString();
 }
