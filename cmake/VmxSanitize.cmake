@@ -23,6 +23,15 @@ if(VMX_SANITIZE)
 else()
   set(VMX_TEST_TIMEOUT 120)
 endif()
+# A GL case starts windows or whole programs and reads models: on a shared
+# machine (load 38 on 8 processors) such a case took 118 s and passed. Its
+# own waits stretch with the load and end it first; this limit only catches
+# a hang.
+if(VMX_TEST_TIMEOUT LESS 600)
+  set(VMX_GL_TEST_TIMEOUT 600)
+else()
+  set(VMX_GL_TEST_TIMEOUT ${VMX_TEST_TIMEOUT})
+endif()
 
 # Programs whose allocations are recorded with the slow unwinder: leaks left
 # inside OCCT's readers are suppressed by OCCT frames, which the fast

@@ -65,7 +65,7 @@ function(vmx_add_tests folder)
                          # One label: test discovery cannot carry a list ("gl;app"
                          # splits the property list and loses the time-out and
                          # the environment). "ctest -L gl" and "-L app" both match it.
-                         PROPERTIES LABELS ${folder}-gl TIMEOUT ${VMX_TEST_TIMEOUT}
+                         PROPERTIES LABELS ${folder}-gl TIMEOUT ${VMX_GL_TEST_TIMEOUT}
                          ENVIRONMENT "QSG_RENDER_LOOP=basic")
   endif()
 endfunction()

@@ -171,6 +171,9 @@ signals:
   void activateMassProps();
   void activateOptions();
   void activateAbout();
+  //! The device's Quit: the window closes as its own close button does, so
+  //! that nothing waiting for the settings file is dropped unasked.
+  void activateQuit();
   //! Emitted by the camera step (render thread); starts the FPS timer.
   void startFPSTimer();
   //! Emitted by the camera step (render thread); stops the FPS timer.

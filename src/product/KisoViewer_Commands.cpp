@@ -6,7 +6,6 @@
 
 #include "kinelib/KinelibCommands.h"
 
-#include <QCoreApplication>
 #include <QDebug>
 #include <QMetaObject>
 #include <QThread>
@@ -60,7 +59,7 @@ namespace
     {Id::MenuModelInfo, nullptr},
     {Id::MenuOptions, [](KisoViewer& theViewer) { emit theViewer.activateOptions(); }},
     {Id::MenuAbout, [](KisoViewer& theViewer) { emit theViewer.activateAbout(); }},
-    {Id::MenuQuit, [](KisoViewer&) { QCoreApplication::quit(); }},
+    {Id::MenuQuit, [](KisoViewer& theViewer) { emit theViewer.activateQuit(); }},
     {Id::StyleShaded, &showStyle<DisplayMode_SmoothShading>},
     {Id::StyleShadedEdges, &showStyle<DisplayMode_EdgeShading>},
     {Id::StyleWireframe, &showStyle<DisplayMode_Wireframe>},

@@ -163,8 +163,12 @@ Item {
             PropertyChanges { target: hmb_menu; enabled: true }
         }
     ]
+    // Only a panel grows in: the switch to "loading" shows no pop-up, and an
+    // animation running there would draw the window at the display rate
+    // while the import needs the processor.
     transitions: Transition {
         from: "default"
+        to: "style,orientation,section,explode,materials"
         ParallelAnimation {
             NumberAnimation {
                 target: operational_popup; property: "height"
@@ -437,6 +441,50 @@ Item {
                 }
                 item.viewer = topMenuBar.viewer
                 panel_rehover.target = topMenuBar.Window.window
+            }
+        }
+    }
+
+    // A control of a panel that takes the keys when clicked (a material's
+    // button, the explode slider) would keep them: Escape, Ctrl+O and the
+    // view's keys would go nowhere until the next click in the view. Once
+    // the pointer has let go of it, the keys go back to the window. Not
+    // during the press: a button that loses the focus then drops its click.
+    property Item __panelKeysHolder: null
+
+    function __isInPanel(theItem) {
+        for (var anItem = theItem; anItem; anItem = anItem.parent) {
+            if (anItem === panel_loader) {
+                return true
+            }
+        }
+        return false
+    }
+
+    function __handBackPanelKeys() {
+        var anItem = root_window.activeFocusItem
+        if (!__isInPanel(anItem)) {
+            return
+        }
+        if (anItem.pressed === true) {
+            __panelKeysHolder = anItem
+            return
+        }
+        restoreFocus()
+    }
+
+    Connections {
+        target: root_window
+        function onActiveFocusItemChanged() { Qt.callLater(topMenuBar.__handBackPanelKeys) }
+    }
+
+    Connections {
+        target: topMenuBar.__panelKeysHolder
+        ignoreUnknownSignals: true
+        function onPressedChanged() {
+            if (!topMenuBar.__panelKeysHolder.pressed) {
+                topMenuBar.__panelKeysHolder = null
+                Qt.callLater(topMenuBar.__handBackPanelKeys)
             }
         }
     }

@@ -8,6 +8,9 @@ import QtQuick.Controls 2.5 as C2
 C2.Popup {
     id: control
 
+    //! Quit was chosen: the window closes as its own close button does.
+    signal quitRequested()
+
     property bool isRowPressed: false
     property int pressedRow: 0
     property list<Action> items: [
@@ -47,12 +50,8 @@ C2.Popup {
         Action {
             text: cadTr(qsTr("Quit"))
             iconName: "vmx_viewer_menu_quit"
-            // Closing first stores the window's placement, visibility and
-            // display mode, which quitting alone would skip.
-            onTriggered: {
-                root_window.close()
-                Qt.quit()
-            }
+            // The window decides how to end (quitRequested).
+            onTriggered: control.quitRequested()
         }
     ]
 

@@ -52,5 +52,6 @@ Connections {
     function onActivateMassProps() { properties_window_loader.openDialog() }
     function onActivateOptions() { root_item.state = "settings" }
     function onActivateAbout() { root_item.state = "about" }
+    function onActivateQuit() { tool_bar.closeWindow() }
     function onRedrawFlyout() { root_window.activateFlyout(tool_bar.state) }
 }

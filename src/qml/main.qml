@@ -432,6 +432,12 @@ Item {
                 x: tool_bar.x
                 y: tool_bar.y + tool_bar.height
                 height: assembly_window.height - 1
+                // Closing first stores the window's placement and visibility,
+                // which quitting alone would skip.
+                onQuitRequested: {
+                    root_window.close()
+                    Qt.quit()
+                }
             }
 
             QmlVmx.MinorOverflowBar {

@@ -663,6 +663,9 @@ Item {
                 x: tool_bar.x
                 y: tool_bar.y + tool_bar.height
                 height: assembly_window.height - 1
+                // The close button's way: the placement is stored, and a
+                // settings file held by another program is waited for.
+                onQuitRequested: tool_bar.closeWindow()
             }
 
             QmlVmx.MinorOverflowBar {
@@ -729,17 +732,56 @@ Item {
                 closeButton: true
             }
 
-            // Over the message box but below the tool bar, whose window
-            // buttons stay within reach.
-            QmlVmx.SettingsLockBox {
-                id: settings_lock_box
-                z: 101
-                settings: persistentSettings
-                anchors.top: tool_bar.bottom
-                anchors.right: parent.right
-                anchors.topMargin: dp(10)
-                anchors.rightMargin: dp(10)
-                onCloseRequested: tool_bar.closeWindow()
+            // The strip lies in a window of its own over the main window's
+            // top right, below the tool bar (whose window buttons stay within
+            // reach): the options, about and mass-properties windows opened
+            // over that place would otherwise hide it and the choice it asks
+            // for. It is raised over each of them as it shows.
+            Window {
+                id: settings_lock_window
+                objectName: "settingsLockWindow"
+                title: root_window.title
+                flags: Qt.Tool | Qt.FramelessWindowHint | Qt.WindowDoesNotAcceptFocus
+                color: settings_lock_box.color
+                visible: settings_lock_box.visible && root_window.visible
+                         && root_window.visibility !== Window.Minimized
+                x: root_window.x + root_window.width - width - borderSize - dp(10)
+                y: root_window.y + borderSize + tool_bar.height + dp(10)
+                width: settings_lock_box.width
+                height: settings_lock_box.height
+
+                // A window shown in the same pass is mapped after this call
+                // would run: raising waits for the pass to end.
+                function keepAbove() {
+                    if (visible) {
+                        raise()
+                    }
+                }
+
+                onVisibleChanged: Qt.callLater(keepAbove)
+
+                Connections {
+                    target: settings_window
+                    function onVisibleChanged() { Qt.callLater(settings_lock_window.keepAbove) }
+                    function onActiveChanged() { Qt.callLater(settings_lock_window.keepAbove) }
+                }
+                Connections {
+                    target: about_window
+                    function onVisibleChanged() { Qt.callLater(settings_lock_window.keepAbove) }
+                    function onActiveChanged() { Qt.callLater(settings_lock_window.keepAbove) }
+                }
+                Connections {
+                    target: properties_window_loader
+                    function onVisibleChanged() { Qt.callLater(settings_lock_window.keepAbove) }
+                    function onActiveChanged() { Qt.callLater(settings_lock_window.keepAbove) }
+                }
+
+                QmlVmx.SettingsLockBox {
+                    id: settings_lock_box
+                    settings: persistentSettings
+                    width: Math.min(dp(460), root_window.width - dp(20))
+                    onCloseRequested: tool_bar.closeWindow()
+                }
             }
         }
     }

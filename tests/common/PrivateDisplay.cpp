@@ -43,13 +43,17 @@ namespace
   int onError(Display*, XErrorEvent*) { return 0; }
 
   //! Polls the condition every 50 ms until it holds or the time runs out.
+  //! Polls theCondition for theTimeoutMs, stretched by the load per
+  //! processor (read once the plain limit has passed): the program watched
+  //! competes for the processors with everything else on the machine.
   template <typename Condition> bool pollUntil(Condition theCondition, int theTimeoutMs)
   {
     QElapsedTimer aTimer;
     aTimer.start();
     while (!theCondition())
     {
-      if (aTimer.elapsed() > theTimeoutMs)
+      if (aTimer.elapsed() > theTimeoutMs
+          && double(aTimer.elapsed()) > theTimeoutMs * (1.0 + TestWaits::LoadPerProcessor()))
       {
         return false;
       }
@@ -290,7 +294,12 @@ bool PrivateDisplay::CloseMainWindow()
   return isSent && !THE_CONNECTION_BROKEN;
 }
 
-bool PrivateDisplay::WaitForExit(int theTimeoutMs) { return myProcess.waitForFinished(theTimeoutMs); }
+bool PrivateDisplay::WaitForExit(int theTimeoutMs)
+{
+  // An end already seen (while its output was read) counts too.
+  return pollUntil([this]() { return myProcess.state() == QProcess::NotRunning || myProcess.waitForFinished(50); },
+                   theTimeoutMs);
+}
 
 bool PrivateDisplay::IsOwnDisplayChild()
 {

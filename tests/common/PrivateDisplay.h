@@ -19,7 +19,8 @@ class PrivateDisplay
 {
 public:
   // How long a start or a window may take: the sanitized program starts
-  // several times slower, and more so beside other tests.
+  // several times slower, and more so beside other tests. Every wait below
+  // stretches its limit by the machine's load per processor as well.
   static constexpr int THE_WAIT_MS = TestWaits::Ms(15000);
 
   PrivateDisplay();
@@ -45,7 +46,7 @@ public:
   // Asks the main window to close, as a window manager does.
   bool CloseMainWindow();
 
-  // Waits for the program's end; false on time-out.
+  // Waits for the program's end, or sees that it has ended; false on time-out.
   bool WaitForExit(int theTimeoutMs = 15000);
 
   QProcess& Process() { return myProcess; }

@@ -32,13 +32,15 @@ namespace TaskTestSupport
       }
     }
 
-    bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs, bool theToProcessEvents)
+    bool pollUntil(const std::function<bool()>& theCondition, int theTimeoutMs, bool theToProcessEvents,
+                   bool theIsUnderLoad = false)
     {
       QElapsedTimer aClock;
       aClock.start();
       while (!theCondition())
       {
-        if (aClock.elapsed() > theTimeoutMs)
+        // The load is read only once the plain limit has passed.
+        if (aClock.elapsed() > theTimeoutMs && (!theIsUnderLoad || aClock.elapsed() > TestWaits::LoadMs(theTimeoutMs)))
         {
           return false;
         }
@@ -80,6 +82,16 @@ namespace TaskTestSupport
   bool WaitUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
   {
     return pollUntil(theCondition, theTimeoutMs, false);
+  }
+
+  bool SpinUntilUnderLoad(const std::function<bool()>& theCondition, int theBaseMs)
+  {
+    return pollUntil(theCondition, theBaseMs, true, true);
+  }
+
+  bool WaitUntilUnderLoad(const std::function<bool()>& theCondition, int theBaseMs)
+  {
+    return pollUntil(theCondition, theBaseMs, false, true);
   }
 
   bool IsFreeForOtherThreads(QRecursiveMutex& theMutex)

@@ -31,6 +31,13 @@ namespace TaskTestSupport
   //! Waits, without processing events, until the condition holds or the time-out passes.
   bool WaitUntil(const std::function<bool()>& theCondition, int theTimeoutMs = 5000);
 
+  //! SpinUntil and WaitUntil for work that competes for the processors (a
+  //! program's start, a model read): the limit is TestWaits::LoadMs(theBaseMs),
+  //! read again whenever the wait reaches it, so that a load rising during
+  //! the wait (the one-minute load lags behind) stretches it too.
+  bool SpinUntilUnderLoad(const std::function<bool()>& theCondition, int theBaseMs);
+  bool WaitUntilUnderLoad(const std::function<bool()>& theCondition, int theBaseMs);
+
   using TestKit::RecordingPrinter;
   using TestKit::ScopedPrinter;
 

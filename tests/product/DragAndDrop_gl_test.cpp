@@ -55,7 +55,7 @@ namespace
     bool Start(const char* theLoop, QString& theError)
     {
       myServer.process.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-      if (!TaskTestSupport::WaitUntil(
+      if (!TaskTestSupport::WaitUntilUnderLoad(
             [&]() { return myServer.Read().contains('\n') || myServer.process.state() == QProcess::NotRunning; },
             15000))
       {
@@ -74,12 +74,12 @@ namespace
       myViewer.process.start(VMX_VIEWER_EXE, QStringList{"--cout"});
       mySource.process.setProcessEnvironment(myEnv);
       mySource.process.start(VMX_DRAG_SOURCE_EXE, {"10", "10", "120", "80", THE_STEP, THE_STL});
-      if (!TaskTestSupport::WaitUntil([&]() { return mySource.Read().contains("ready\n"); }, 15000))
+      if (!TaskTestSupport::WaitUntilUnderLoad([&]() { return mySource.Read().contains("ready\n"); }, 15000))
       {
         theError = "the drag source did not show its window: " + mySource.output;
         return false;
       }
-      if (!TaskTestSupport::WaitUntil(
+      if (!TaskTestSupport::WaitUntilUnderLoad(
             [&]() {
               return runXdotool({"search", "--onlyvisible", "--name", "^Velmora Viewer$"});
             },
@@ -106,7 +106,7 @@ namespace
                   "sleep", "0.3", "mouseup", "1"});
       const QString aPrefix = QString("drag %1 ").arg(theNumber);
       QString anAction;
-      TaskTestSupport::WaitUntil(
+      TaskTestSupport::WaitUntilUnderLoad(
         [&]()
         {
           const QString& anOutput = mySource.Read();
@@ -126,7 +126,7 @@ namespace
     //! in its output.
     bool WaitOpened(const QString& theFile, int theFrom)
     {
-      return TaskTestSupport::WaitUntil(
+      return TaskTestSupport::WaitUntilUnderLoad(
         [&]()
         {
           const QString& anOutput = myViewer.Read();
@@ -151,7 +151,7 @@ namespace
       // Right after start-up the search walks over short-lived windows of
       // the program; one gone in between fails the query: ask again.
       QRect aWindow;
-      TaskTestSupport::WaitUntil(
+      TaskTestSupport::WaitUntilUnderLoad(
         [&]()
         {
           aWindow = viewerGeometry();
@@ -165,7 +165,8 @@ namespace
       return TestKit::WaitUntilSettled(
         [&]() {
           return PrivateDisplay::GrabScreenArea(myDisplay, aWindow.x(), aWindow.y(), aWindow.width(), aWindow.height());
-        });
+        },
+        TestWaits::LoadMs(30000));
     }
 
     Child& Viewer() { return myViewer; }

@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -644,6 +645,24 @@ TEST_F(KisoViewerTest, ImportEndSetsModelLoadedOrReportsTheAbort)
   aViewer.SetModelLoaded(false);
   emit aViewer.importFinished();
   EXPECT_TRUE(aViewer.isModelLoaded());
+}
+
+// The device's Quit asks the window to close, which may wait for a settings
+// file another program holds: the viewer ends no event loop itself.
+TEST_F(KisoViewerTest, DeviceQuitAsksTheWindowToCloseAndEndsNoLoop)
+{
+  TestViewer& aViewer = Viewer();
+  QSignalSpy aQuit(&aViewer, &KisoViewer::activateQuit);
+  QEventLoop aLoop;
+  constexpr int THE_LOOP_ENDED_BY_TEST = 7;
+  QTimer::singleShot(0, &aLoop,
+                     [&]()
+                     {
+                       EXPECT_EQ(aViewer.SetActiveCommand("ID_MENU_QUIT"), 0);
+                       QTimer::singleShot(0, &aLoop, [&]() { aLoop.exit(THE_LOOP_ENDED_BY_TEST); });
+                     });
+  EXPECT_EQ(aLoop.exec(), THE_LOOP_ENDED_BY_TEST) << "the device's Quit ended the event loop";
+  EXPECT_EQ(aQuit.count(), 1);
 }
 
 namespace

@@ -56,7 +56,9 @@ namespace
   };
 
   //! Runs the start-up function once; the loop, when it runs, is ended by
-  //! theInLoop (or by a safety time-out that makes the exit code 42).
+  //! theInLoop, which may wait as long as its own limits allow; a loop that
+  //! outlives it (the main window left open, or theInLoop failed half-way) is
+  //! ended by a safety time-out with the exit code 42.
   RunResult runStartup(const QUrl& theMainQml, const std::function<void(QQmlApplicationEngine&)>& thePrepare = nullptr,
                        const std::function<void(QQmlApplicationEngine&)>& theInLoop = nullptr)
   {
@@ -82,8 +84,11 @@ namespace
                            {
                              QCoreApplication::exit(0);
                            }
+                           // Armed only now: when the main window loads slowly both timers are
+                           // due at once as the loop starts, and this one, fired second, would
+                           // replace the exit code 0 just set.
+                           QTimer::singleShot(TestWaits::LoadMs(15000), anEngine, []() { QCoreApplication::exit(42); });
                          });
-      QTimer::singleShot(15000, anEngine, []() { QCoreApplication::exit(42); });
     };
     int anArgc = 1;
     char anArg0[] = "product_gl_tests";
@@ -340,7 +345,7 @@ namespace
                {
                  QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
                  ASSERT_NE(aMain, nullptr);
-                 ASSERT_TRUE(QTest::qWaitForWindowExposed(aMain));
+                 ASSERT_TRUE(QTest::qWaitForWindowExposed(aMain, TestWaits::LoadMs(5000)));
                  GetParam().act(aMain);
                  QCoreApplication::processEvents();
                  isDone = true;
@@ -435,41 +440,41 @@ namespace
   {
     int aWhole = 0, aCut = 0, aBack = 0, aWire = 0;
     bool isDone = false;
-    runStartup(QUrl("qrc:///main_vmx.qml"), nullptr,
-               [&](QQmlApplicationEngine& theEngine)
-               {
-                 QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
-                 ASSERT_NE(aMain, nullptr);
-                 Corvisto* aViewer = aMain->findChild<Corvisto*>("kisoviewer");
-                 ASSERT_NE(aViewer, nullptr);
-                 QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
-                 aViewer->OnFileImport("/usr/share/opencascade/data/step/screw.step");
-                 ASSERT_TRUE(aFinished.wait(TestWaits::Ms(10000))) << "the model was not opened";
-                 // The progress band fills its line and fades out after the import.
-                 QQuickItem* aBand = aMain->findChild<QQuickItem*>("progress_dialog");
-                 ASSERT_NE(aBand, nullptr);
-                 for (int aWait = 0; aWait < TestWaits::Ms(5000) / 20 && aBand->isVisible(); ++aWait)
-                 {
-                   QTest::qWait(20);
-                 }
-                 ASSERT_FALSE(aBand->isVisible()) << "the progress band stayed after the import";
-                 const auto aShot = [aMain]()
-                 {
-                   QTest::qWait(300);
-                   return aMain->grabWindow();
-                 };
-                 const QImage aFirst = aShot();
-                 const QColor aBackground = aFirst.pixelColor(aFirst.width() - 5, aFirst.height() - 5);
-                 aWhole = modelPixels(aFirst, aBackground);
-                 aViewer->setClipPlaneNormal("DX", 1);
-                 aCut = modelPixels(aShot(), aBackground);
-                 aViewer->setClipPlaneNormal("OFF", 1);
-                 aBack = modelPixels(aShot(), aBackground);
-                 aViewer->UpdateDisplayModes(DisplayMode_Wireframe);
-                 aWire = modelPixels(aShot(), aBackground);
-                 isDone = true;
-                 aMain->close();
-               });
+    runStartup(
+      QUrl("qrc:///main_vmx.qml"), nullptr,
+      [&](QQmlApplicationEngine& theEngine)
+      {
+        QQuickWindow* aMain = findWindow(theEngine, "rootWindow");
+        ASSERT_NE(aMain, nullptr);
+        Corvisto* aViewer = aMain->findChild<Corvisto*>("kisoviewer");
+        ASSERT_NE(aViewer, nullptr);
+        const QString aScrew = "/usr/share/opencascade/data/step/screw.step";
+        aViewer->OnFileImport(aScrew);
+        // The sample model queued at start may end first (or be aborted for this one).
+        ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&]() { return aViewer->openedFile() == aScrew; }, 10000))
+          << "the model was not opened";
+        // The progress band fills its line and fades out after the import.
+        QQuickItem* aBand = aMain->findChild<QQuickItem*>("progress_dialog");
+        ASSERT_NE(aBand, nullptr);
+        ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&]() { return !aBand->isVisible(); }, 5000))
+          << "the progress band stayed after the import";
+        const auto aShot = [aMain]()
+        {
+          QTest::qWait(300);
+          return aMain->grabWindow();
+        };
+        const QImage aFirst = aShot();
+        const QColor aBackground = aFirst.pixelColor(aFirst.width() - 5, aFirst.height() - 5);
+        aWhole = modelPixels(aFirst, aBackground);
+        aViewer->setClipPlaneNormal("DX", 1);
+        aCut = modelPixels(aShot(), aBackground);
+        aViewer->setClipPlaneNormal("OFF", 1);
+        aBack = modelPixels(aShot(), aBackground);
+        aViewer->UpdateDisplayModes(DisplayMode_Wireframe);
+        aWire = modelPixels(aShot(), aBackground);
+        isDone = true;
+        aMain->close();
+      });
     ASSERT_TRUE(isDone);
     RecordProperty("pixels", std::to_string(aWhole) + " " + std::to_string(aCut) + " " + std::to_string(aBack) + " "
                                + std::to_string(aWire));
@@ -504,21 +509,30 @@ namespace
                  ASSERT_TRUE(aViewer != nullptr && aBand != nullptr && aLabel != nullptr);
                  QObject::connect(
                    aMain, &QQuickWindow::frameSwapped, aMain, [&aFrames]() { ++aFrames; }, Qt::DirectConnection);
-                 // Start-up's own frames end first.
+                 // Start-up's own frames end first, with the sample model the
+                 // program opens when started without a file: its read and its
+                 // band's frames are not the ones counted here.
+                 ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad(
+                   [&]() { return QFileInfo(aViewer->openedFile()).fileName() == "Turbine4.obj"; }, 20000))
+                   << "the sample model was not opened: " << aViewer->openedFile().toStdString();
                  int aQuiet = 0;
-                 for (int aWait = 0; aWait < TestWaits::Ms(10000) / 100 && aQuiet < 5; ++aWait)
-                 {
-                   const int aBefore = aFrames;
-                   QTest::qWait(100);
-                   aQuiet = aFrames == aBefore && !aBand->isVisible() ? aQuiet + 1 : 0;
-                 }
-                 ASSERT_EQ(aQuiet, 5) << "the window did not settle after start";
+                 ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad(
+                   [&]()
+                   {
+                     const int aBefore = aFrames;
+                     QTest::qWait(100);
+                     aQuiet = aFrames == aBefore && !aBand->isVisible() ? aQuiet + 1 : 0;
+                     return aQuiet == 5;
+                   },
+                   10000))
+                   << "the window did not settle after start";
 
                  QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
                  QSignalSpy aLabelChanges(aLabel, SIGNAL(textChanged(QString)));
                  aFrames = 0;
                  ASSERT_TRUE(aViewer->OnFileImport(QString::fromStdString(aPath)));
-                 ASSERT_TRUE(aFinished.wait(TestWaits::Ms(60000))) << "the model was not opened";
+                 ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&]() { return !aFinished.isEmpty(); }, 60000))
+                   << "the model was not opened";
                  aFramesRead = aFrames;
                  aLabels = aLabelChanges.count();
                  aMain->close();

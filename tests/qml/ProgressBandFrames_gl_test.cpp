@@ -59,4 +59,40 @@ namespace
     eval("progress_dialog.setValue(515)");
     EXPECT_TRUE(spinUntil([this]() { return myFrames > 0; }, 2000)) << "the next per cent is drawn";
   }
+
+  // The band's appearance is one change of the picture: nothing animates
+  // when an import starts (the tool bar switches to its loading state, where
+  // no panel grows in). An animation would draw every frame while it runs.
+  TEST_F(ProgressBandFramesTest, StartingAnImportAnimatesNothing)
+  {
+    load();
+    countFrames();
+    for (int aRound = 0; aRound < 20; ++aRound)
+    {
+      myFrames = 0;
+      QTest::qWait(300);
+      if (myFrames == 0)
+      {
+        break;
+      }
+    }
+    ASSERT_EQ(myFrames, 0) << "the window did not settle after loading";
+    startImport();
+    eval("progress_dialog.loadingTimer.stop()");
+    ASSERT_TRUE(eval("progress_dialog.visible").toBool());
+    // Until the picture settles: 300 ms without a frame.
+    int aDrawn = 0;
+    for (int aRound = 0; aRound < 20; ++aRound)
+    {
+      const int aBefore = myFrames;
+      QTest::qWait(300);
+      if (myFrames == aBefore)
+      {
+        break;
+      }
+      aDrawn = myFrames;
+    }
+    EXPECT_LE(aDrawn, 3) << aDrawn << " frames drawn as the import started";
+    RecordProperty("frames", aDrawn);
+  }
 }

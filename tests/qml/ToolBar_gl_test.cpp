@@ -454,6 +454,88 @@ namespace
     EXPECT_EQ(aPanel->property("highlightedIndex").toInt(), 5);
   }
 
+  //! A panel action done with the pointer, after which the keys must still
+  //! reach the window: Escape closes the panel, Ctrl+O asks for a file.
+  struct PanelKeysCase
+  {
+    const char* name;
+    const char* button;   //!< the tool button that opens the panel
+    bool isPicked;        //!< a part is picked in the view first
+    const char* control;  //!< what the pointer acts on in the panel
+    bool isDrag;          //!< dragged sideways rather than clicked
+    const char* recorded; //!< the viewer call that shows the action happened
+  };
+
+  void PrintTo(const PanelKeysCase& theCase, std::ostream* theStream) { *theStream << theCase.name; }
+
+  class PanelKeysTest : public ToolBarTest, public ::testing::WithParamInterface<PanelKeysCase>
+  {
+  };
+
+  TEST_P(PanelKeysTest, KeysReachTheWindowAfterAPanelAction)
+  {
+    const PanelKeysCase& aCase = GetParam();
+    if (aCase.isPicked)
+    {
+      // The pick itself is the controller's: the view gives the keys to the
+      // window, and the selection takes a material.
+      QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, viewerPoint(600, 450));
+      myViewer->setProperty("selectedMaterial", 3);
+    }
+    else
+    {
+      myViewer->setProperty("selectedMaterial", -2);
+    }
+    click(aCase.button);
+    QQuickItem* aPanel = placedPanel();
+    ASSERT_NE(aPanel, nullptr);
+    QQuickItem* aControl = findItem(aPanel, aCase.control);
+    ASSERT_NE(aControl, nullptr);
+    ASSERT_TRUE(aControl->isEnabled());
+    recordedCalls().clear();
+    const QPoint aCentre = centreOf(aControl);
+    if (aCase.isDrag)
+    {
+      QTest::mousePress(myWindow, Qt::LeftButton, Qt::NoModifier, aCentre);
+      QTest::mouseMove(myWindow, aCentre + QPoint(20, 0));
+      QTest::mouseMove(myWindow, aCentre + QPoint(40, 0));
+      QTest::mouseRelease(myWindow, Qt::LeftButton, Qt::NoModifier, aCentre + QPoint(40, 0));
+    }
+    else
+    {
+      QTest::mouseClick(myWindow, Qt::LeftButton, Qt::NoModifier, aCentre);
+    }
+    ASSERT_TRUE(spinUntil([&]() { return !callsNamed(aCase.recorded).isEmpty(); })) << "the panel did nothing";
+
+    // The keys come back once the pointer has let go, without a click in the view.
+    const auto isKeptByPanel = [this, aPanel]()
+    {
+      QQuickItem* anItem = myWindow->activeFocusItem();
+      while (anItem != nullptr && anItem != aPanel)
+      {
+        anItem = anItem->parentItem();
+      }
+      return anItem != nullptr;
+    };
+    EXPECT_TRUE(spinUntil([&]() { return !isKeptByPanel(); })) << "the panel kept the keys";
+    recordedCalls().clear();
+    pressKey(Qt::Key_Escape);
+    EXPECT_EQ(barState().toStdString(), "default") << "Escape did not close the panel";
+    const QList<RecordedCall> aReleases = callsNamed("navigationKeyReleased");
+    ASSERT_EQ(aReleases.size(), 1) << "Escape did not reach the viewer";
+    EXPECT_EQ(aReleases[0].args[0].toInt(), int(Qt::Key_Escape));
+    EXPECT_TRUE(pressKey(Qt::Key_O, Qt::ControlModifier));
+    EXPECT_EQ(callsNamed("showImportDialog").size(), 1) << "Ctrl+O did not reach the viewer";
+  }
+
+  INSTANTIATE_TEST_SUITE_P(Actions, PanelKeysTest,
+                           ::testing::Values(PanelKeysCase{"BronzeOnAPickedPart", "materialsBtn", true, "gridButton6",
+                                                           false, "selectedMaterial"},
+                                             PanelKeysCase{"ExplodeSliderDragged", "explodeBtn", false, "explodeSlider",
+                                                           true, "SetExplodePosition"}),
+                           [](const ::testing::TestParamInfo<PanelKeysCase>& theInfo)
+                           { return std::string(theInfo.param.name); });
+
   // In the smallest window the grid shows one row of the 22 materials: the
   // wheel brings every row in, and a click on any material applies it.
   TEST_F(ToolBarTest, EveryMaterialIsReachableWithTheWheelInTheSmallestWindow)

@@ -1,5 +1,6 @@
 #include "RecordingViewer.h"
 
+#include "common/TestWaits.h"
 #include "product/ViewerStartup.h"
 
 #include <QApplication>
@@ -61,7 +62,11 @@ bool spinUntil(const std::function<bool()>& theCondition, int theTimeoutMs)
 {
   QElapsedTimer aTimer;
   aTimer.start();
-  while (!theCondition() && aTimer.elapsed() < theTimeoutMs)
+  // The limit stretches with the load per processor, read once the plain
+  // limit has passed: a loaded machine draws and answers that much later.
+  while (!theCondition()
+         && (aTimer.elapsed() < theTimeoutMs
+             || double(aTimer.elapsed()) < theTimeoutMs * (1.0 + TestWaits::LoadPerProcessor())))
   {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
   }

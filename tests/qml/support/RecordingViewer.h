@@ -211,5 +211,6 @@ QApplication& qmlTestApp();
 //! The item of the given object name in the item tree below theItem.
 QQuickItem* findItem(QQuickItem* theItem, const QString& theName);
 
-//! Processes events until theCondition holds or the time is out; whether it holds.
+//! Processes events until theCondition holds or the time is out (longer on a
+//! loaded machine); whether it holds.
 bool spinUntil(const std::function<bool()>& theCondition, int theTimeoutMs = 3000);
