@@ -10,12 +10,9 @@
 //      fresh document, Perform through the mesh driver with the file's parser
 //      (the whole file read at once, table, scene graph, model), the
 //      assembly written into the document (labels, names, colours,
-//      locations) and the face meshes loaded as the reader loads them: the
-//      shape segments decoded ahead on one of the pool's lasting workers
-//      while the calling thread reads the scene graph, stopped and
-//      waited for once the model is built; then decoded where not done yet,
-//      made into meshes and boxed on the workers (half as many as levels,
-//      largest level first, those decoded ahead last) while the calling
+//      locations) and the face meshes loaded as the reader loads them:
+//      decoded, made into meshes and boxed on the pool's lasting workers
+//      (half as many as levels, largest level first) while the calling
 //      thread writes the assembly, then on the calling thread for what no
 //      worker has taken, the workers waited for; on one processor all on the
 //      calling thread; then the driver's checks of the nodes, counts and

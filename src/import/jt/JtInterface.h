@@ -65,10 +65,6 @@ public:
   //! property cannot tell.
   virtual int64_t DataSize() const { return -1; }
 
-  //! Whether the data was decoded ahead of the load (while the file was
-  //! read): loading it then costs little more than taking it.
-  virtual bool IsDecodedAhead() const { return false; }
-
 protected:
   Handle(Standard_Transient) myObject;
   TCollection_AsciiString myLoadError;

@@ -51,17 +51,14 @@ JtReaderContext::LoadJob::LoadJob(const JtReaderContext& theContext, int theNbWo
     }
   }
   // The largest levels first: the last ones to be taken, by whichever
-  // thread is free then, are the shortest. Levels decoded ahead come last:
-  // only their meshes are left to make.
+  // thread is free then, are the shortest.
   Order.resize(Items.size());
-  std::vector<int64_t> aCosts(Items.size());
   for (size_t anItem = 0; anItem < Items.size(); ++anItem)
   {
     Order[anItem] = anItem;
-    aCosts[anItem] = Items[anItem].Property->IsDecodedAhead() ? int64_t(-2) : aSizes[anItem];
   }
   std::stable_sort(Order.begin(), Order.begin() + ptrdiff_t(NbEarly),
-                   [&](size_t theFirst, size_t theSecond) { return aCosts[theFirst] > aCosts[theSecond]; });
+                   [&](size_t theFirst, size_t theSecond) { return aSizes[theFirst] > aSizes[theSecond]; });
   Results.resize(Items.size());
 }
 

@@ -32,12 +32,10 @@ namespace
   class ModelBuilder
   {
   public:
-    ModelBuilder(const JtSceneGraph& theGraph, const JtFile& theFile, JtFileModel& theModel,
-                 const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
+    ModelBuilder(const JtSceneGraph& theGraph, const JtFile& theFile, JtFileModel& theModel)
     : myGraph(theGraph),
       myFile(theFile),
-      myModel(theModel),
-      myReadAhead(theReadAhead)
+      myModel(theModel)
     {
     }
 
@@ -223,8 +221,7 @@ namespace
       {
         const JtTocEntry* anEntry = myFile.FindSegment(anAtom->SegmentId);
         aSegment =
-          new JtLodSegment(anAtom->SegmentId, anEntry, myFile.Header().IsBigEndian, myFile.Header().MajorVersion,
-                           myReadAhead, anEntry != nullptr ? size_t(anEntry - myFile.Toc().data()) : 0);
+          new JtLodSegment(anAtom->SegmentId, anEntry, myFile.Header().IsBigEndian, myFile.Header().MajorVersion);
       }
       return aSegment;
     }
@@ -467,7 +464,6 @@ namespace
     const JtSceneGraph& myGraph;
     const JtFile& myFile;
     JtFileModel& myModel;
-    std::shared_ptr<JtSegmentReadAhead> myReadAhead;
     std::map<int32_t, Handle(JtModelNode)> myNodes;
     std::map<int32_t, Handle(JtFaceTriangulation)> mySingleFaces;
     std::map<int32_t, Handle(JtMaterial)> myMaterials;
@@ -554,10 +550,9 @@ bool JtModelReader::ToTrsf(const std::array<double, 16>& theMatrix, gp_Trsf& the
 }
 
 Handle(JtFileModel) JtModelReader::BuildModel(const TCollection_AsciiString& thePath, const JtSceneGraph& theGraph,
-                                              const JtFile& theFile, std::string& theError,
-                                              const std::shared_ptr<JtSegmentReadAhead>& theReadAhead)
+                                              const JtFile& theFile, std::string& theError)
 {
   const Handle(JtFileModel) aModel = new JtFileModel(thePath);
-  ModelBuilder aBuilder(theGraph, theFile, *aModel, theReadAhead);
+  ModelBuilder aBuilder(theGraph, theFile, *aModel);
   return aBuilder.Build(theError) ? aModel : Handle(JtFileModel)();
 }

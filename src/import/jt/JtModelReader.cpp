@@ -2,7 +2,6 @@
 
 #include "import/CadImport.h"
 #include "import/ModelFile.h"
-#include "import/jt/JtSegmentReadAhead.h"
 #include "import/jt/JtShapeLod.h"
 
 #include <Message_ProgressScope.hxx>
@@ -89,36 +88,39 @@ bool JtFileStream::SegmentBytes(const JtTocEntry& theEntry, std::vector<uint8_t>
   return true;
 }
 
-bool JtLodSegment::Decode(const uint8_t* theSegment, const JtTocEntry& theEntry, bool theBigEndian, int theMajorVersion,
-                          Handle(Standard_Transient)& theObject, std::string& theError)
+namespace
 {
-  theObject.Nullify();
-  std::vector<uint8_t> anInflated;
-  const uint8_t* aData = nullptr;
-  size_t aSize = 0;
-  if (!JtFile::SegmentView(theSegment, size_t(theEntry.Length), theEntry, theBigEndian, anInflated, aData, aSize,
-                           theError))
-  {
-    return false;
-  }
-  if (!JtDecodeShapeLodSegment(aData, aSize, theBigEndian, theMajorVersion, theObject, theError))
+  //! Decodes the shape segment of theEntry that starts at theSegment: its
+  //! data (inflated when compressed), then its level. On a failure
+  //! theObject is null and theError names the segment.
+  bool decodeShapeSegment(const uint8_t* theSegment, const JtTocEntry& theEntry, bool theBigEndian, int theMajorVersion,
+                          Handle(Standard_Transient)& theObject, std::string& theError)
   {
     theObject.Nullify();
-    theError = "segment " + JtGuidText(theEntry.SegmentId) + ": " + theError;
-    return false;
+    std::vector<uint8_t> anInflated;
+    const uint8_t* aData = nullptr;
+    size_t aSize = 0;
+    if (!JtFile::SegmentView(theSegment, size_t(theEntry.Length), theEntry, theBigEndian, anInflated, aData, aSize,
+                             theError))
+    {
+      return false;
+    }
+    if (!JtDecodeShapeLodSegment(aData, aSize, theBigEndian, theMajorVersion, theObject, theError))
+    {
+      theObject.Nullify();
+      theError = "segment " + JtGuidText(theEntry.SegmentId) + ": " + theError;
+      return false;
+    }
+    return true;
   }
-  return true;
-}
+} // namespace
 
 JtLodSegment::JtLodSegment(const JtGuid& theSegmentId, const JtTocEntry* theEntry, bool theIsBigEndian,
-                           int theMajorVersion, const std::shared_ptr<JtSegmentReadAhead>& theReadAhead,
-                           size_t theTocIndex)
+                           int theMajorVersion)
 : mySegmentId(theSegmentId),
   myHasEntry(theEntry != nullptr),
   myIsBigEndian(theIsBigEndian),
-  myMajorVersion(theMajorVersion),
-  myReadAhead(theReadAhead),
-  myTocIndex(theTocIndex)
+  myMajorVersion(theMajorVersion)
 {
   if (theEntry != nullptr)
   {
@@ -134,14 +136,6 @@ bool JtLodSegment::Load(const Handle(JtStream)& theStream)
   const Handle(JtFileStream) aStream = Handle(JtFileStream)::DownCast(theStream);
   std::vector<uint8_t> aBuffer;
   const uint8_t* aSegment = nullptr;
-  if (myHasEntry && myReadAhead)
-  {
-    myObject = myReadAhead->Take(myTocIndex);
-    if (!myObject.IsNull())
-    {
-      return true;
-    }
-  }
   if (!myHasEntry)
   {
     anError = "segment " + JtGuidText(mySegmentId) + " is not in the table of contents";
@@ -152,15 +146,13 @@ bool JtLodSegment::Load(const Handle(JtStream)& theStream)
   }
   // Decoded where the bytes lie: in the file read whole, or as read.
   else if (aStream->SegmentBytes(myEntry, aBuffer, aSegment, anError)
-           && Decode(aSegment, myEntry, myIsBigEndian, myMajorVersion, myObject, anError))
+           && decodeShapeSegment(aSegment, myEntry, myIsBigEndian, myMajorVersion, myObject, anError))
   {
     return true;
   }
   myLoadError = TCollection_AsciiString(anError.c_str());
   return false;
 }
-
-bool JtLodSegment::IsDecodedAhead() const { return myReadAhead && myReadAhead->IsDecoded(myTocIndex); }
 
 Handle(JtStream) JtFileModel::OpenStream() const
 {
@@ -194,11 +186,6 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
     theError = "the scene graph segment " + JtGuidText(aHeader.LsgSegmentId) + " is not in the table of contents";
     return Handle(JtFileModel)();
   }
-  // The shapes' segments are decoded on the pool while this thread reads
-  // the scene graph; the decoding is stopped and waited for once the model
-  // is built, and on every path out of the read.
-  const std::shared_ptr<JtSegmentReadAhead> aReadAhead = std::make_shared<JtSegmentReadAhead>(aFile);
-  JtSegmentReadAhead::Run aReadAheadRun(*aReadAhead);
   std::vector<uint8_t> aData;
   if (!aFile.ReadSegment(*anLsg, aData, theError))
   {
@@ -217,9 +204,7 @@ Handle(JtFileModel) JtModelReader::ReadModel(const std::string& thePath, std::st
     theError = aTotals.Refusal(thePath, theMemoryBudget);
     return Handle(JtFileModel)();
   }
-  const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError,
-                                                aReadAheadRun.IsOpen() ? aReadAhead : nullptr);
-  aReadAheadRun.Finish();
+  const Handle(JtFileModel) aModel = BuildModel(TCollection_AsciiString(thePath.c_str()), aGraph, aFile, theError);
   if (!aModel.IsNull())
   {
     aModel->SetBytes(aFile.Bytes());

@@ -14,8 +14,6 @@
 #include <string>
 #include <vector>
 
-class JtSegmentReadAhead;
-
 //! One open handle on a JT file; every reader of a model has its own. Over
 //! the bytes of a file read whole, it reads from them.
 class JtFileStream : public JtStream
@@ -51,22 +49,11 @@ class JtLodSegment : public JtLateLoaded
   DEFINE_STANDARD_RTTIEXT(JtLodSegment, JtLateLoaded)
 public:
   //! theEntry null: the segment named by the scene graph is not in the file.
-  //! theReadAhead, when given, may hold the segment decoded already;
-  //! theTocIndex is then the entry's index in the table.
-  JtLodSegment(const JtGuid& theSegmentId, const JtTocEntry* theEntry, bool theIsBigEndian, int theMajorVersion,
-               const std::shared_ptr<JtSegmentReadAhead>& theReadAhead = nullptr, size_t theTocIndex = 0);
+  JtLodSegment(const JtGuid& theSegmentId, const JtTocEntry* theEntry, bool theIsBigEndian, int theMajorVersion);
 
   bool Load(const Handle(JtStream)& theStream) override;
 
   int64_t DataSize() const override { return myHasEntry ? int64_t(myEntry.Length) : 0; }
-
-  bool IsDecodedAhead() const override;
-
-  //! Decodes the shape segment of theEntry that starts at theSegment: its
-  //! data (inflated when compressed), then its level. On a failure
-  //! theObject is null and theError names the segment.
-  static bool Decode(const uint8_t* theSegment, const JtTocEntry& theEntry, bool theBigEndian, int theMajorVersion,
-                     Handle(Standard_Transient)& theObject, std::string& theError);
 
   const JtGuid& SegmentId() const { return mySegmentId; }
   bool HasEntry() const { return myHasEntry; }
@@ -77,8 +64,6 @@ private:
   bool myHasEntry;
   bool myIsBigEndian;
   int myMajorVersion;
-  std::shared_ptr<JtSegmentReadAhead> myReadAhead;
-  size_t myTocIndex;
 };
 
 DEFINE_STANDARD_HANDLE(JtLodSegment, JtLateLoaded)
@@ -129,11 +114,9 @@ public:
   //! budget (bytes) means no limit.
   static Handle(JtFileModel) ReadModel(const std::string& thePath, std::string& theError, int64_t theMemoryBudget = -1);
 
-  //! Builds the model of a parsed scene graph; its segments are taken from
-  //! theReadAhead when given.
+  //! Builds the model of a parsed scene graph.
   static Handle(JtFileModel) BuildModel(const TCollection_AsciiString& thePath, const JtSceneGraph& theGraph,
-                                        const JtFile& theFile, std::string& theError,
-                                        const std::shared_ptr<JtSegmentReadAhead>& theReadAhead = nullptr);
+                                        const JtFile& theFile, std::string& theError);
 
   //! The name shown for a node: its "Name::" property, else its JT_PROP_NAME
   //! without the ";revision;number:" tail.

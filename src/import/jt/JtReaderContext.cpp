@@ -3,7 +3,6 @@
 #include "import/CadImport.h"
 #include "import/ThreadPool.h"
 #include "import/UnitsTools.h"
-#include "import/jt/JtDecodePace.h"
 #include "import/jt/JtLoadJob.h"
 
 #include <Message_ProgressScope.hxx>
@@ -11,6 +10,15 @@
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+  //! Bytes of shape segments below which decoding them on the pool does not
+  //! pay: less than a millisecond of decoding, over before a woken worker
+  //! would have taken a share. (Conrod.jt, 53 KB of levels, loads a fifth
+  //! faster with the pool on a busy machine; its twelvefold copy twice as fast.)
+  const int64_t THE_PARALLEL_BYTES = 32 * 1024;
+} // namespace
 
 JtReaderContext::JtReaderContext(double theUnitScale)
 : myLod(0),
@@ -118,7 +126,7 @@ bool JtReaderContext::Transfer(const Handle(TDocStd_Document)& theDoc, const Mes
   // then it loads what they have not taken. On one processor a worker
   // would only take turns with this thread.
   const bool isPooled =
-    myToParallel && aPool.NbWorkers() >= 2 && (aJob.EarlyBytes < 0 || aJob.EarlyBytes >= THE_JT_PARALLEL_BYTES);
+    myToParallel && aPool.NbWorkers() >= 2 && (aJob.EarlyBytes < 0 || aJob.EarlyBytes >= THE_PARALLEL_BYTES);
   typedef ThreadPool::Job<LoadJob> PoolJob;
   PoolJob aPoolJob(aJob, 0, aNbEarly);
   // Half as many workers as levels: each woken one costs this thread a
