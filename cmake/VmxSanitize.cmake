@@ -17,11 +17,12 @@ endif()
 # ctest's limit for one test case (vmx_add_tests). The sanitizers check every
 # allocation and access: a case that walks a reader's whole budget (a million
 # scene-graph visits) takes about two minutes under them, a second or two
-# without.
+# without. A child-process case that writes a large model and reads it under
+# an address-space limit took 60 s at load 20 and passed 120 s at load 30.
 if(VMX_SANITIZE)
   set(VMX_TEST_TIMEOUT 600)
 else()
-  set(VMX_TEST_TIMEOUT 120)
+  set(VMX_TEST_TIMEOUT 300)
 endif()
 # A GL case starts windows or whole programs and reads models: on a shared
 # machine (load 38 on 8 processors) such a case took 118 s and passed. Its

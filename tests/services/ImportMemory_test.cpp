@@ -216,8 +216,8 @@ TEST_P(ImportMemoryTest, ShortageEndsWithTheMessage)
 INSTANTIATE_TEST_SUITE_P(Readers, ImportMemoryTest,
                          ::testing::Values(MemoryCase{"grid.stl", 700, 24}, MemoryCase{"grid.obj", 700, 24},
                                            MemoryCase{"grid.ply", 700, 24}, MemoryCase{"grid.glb", 700, 24},
-                                           MemoryCase{"grid.gltf", 700, 24}, MemoryCase{"boxes.igs", 400, 16},
-                                           MemoryCase{"boxes.brep", 2000, 16}),
+                                           MemoryCase{"grid.gltf", 700, 24}, MemoryCase{"boxes.igs", 400, 16 + ImportUnderLimit::THE_READER_STACK_MIB},
+                                           MemoryCase{"boxes.brep", 2000, 16 + ImportUnderLimit::THE_READER_STACK_MIB}),
                          [](const ::testing::TestParamInfo<MemoryCase>& theInfo)
                          {
                            std::string aName = theInfo.param.name;

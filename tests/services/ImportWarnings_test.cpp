@@ -351,5 +351,5 @@ TEST_F(ImportWarningsTest, StepShortageEndsWithTheMessage)
     ::setenv("VMX_STEP_SHORTAGE_FIXTURE", aPath.c_str(), 1);
   }
   const OutOfMemoryChild::Scope aChild;
-  EXPECT_EXIT(stepUnderLimit(aPath, 8), ::testing::ExitedWithCode(0), "");
+  EXPECT_EXIT(stepUnderLimit(aPath, 8 + ImportUnderLimit::THE_READER_STACK_MIB), ::testing::ExitedWithCode(0), "");
 }

@@ -4,6 +4,7 @@
 #include "ImportToolTestKit.h"
 
 #include "common/TaskTestSupport.h"
+#include "import/ReaderStack.h"
 
 #include <cstdlib>
 #include <fstream>
@@ -17,6 +18,11 @@
 //! a death test, set once the program is up, as a user's machine would be.
 namespace ImportUnderLimit
 {
+  //! Address space a STEP, IGES or BREP read reserves for its stack (with the
+  //! guard below it) before OCCT reads: a headroom meant for OCCT's own
+  //! allocations comes on top of it, else the reservation runs short first.
+  constexpr int THE_READER_STACK_MIB = int(ReaderStack::THE_STACK_BYTES >> 20) + 1;
+
   //! Address space in use now, in bytes.
   inline rlim_t AddressSpace()
   {
