@@ -121,6 +121,27 @@ namespace
       theNormals[aNode] = aNorm;
     }
   }
+
+  //! Runs theBuild; a mesh that cannot be allocated (OCCT's or the
+  //! standard library's shortage) is told as such for the named mesh.
+  template <class Build>
+  Handle(MeshData_Data) allocationGuarded(const TCollection_AsciiString& theName,
+                                          JtReaderContext::MessageList& theMessages, const Build& theBuild)
+  {
+    try
+    {
+      return theBuild();
+    }
+    catch (const Standard_Failure& theFailure)
+    {
+      theMessages.emplace_back(allocationFailure(theName, theFailure.GetMessageString()), Message_Fail);
+    }
+    catch (const std::bad_alloc& theFailure)
+    {
+      theMessages.emplace_back(allocationFailure(theName, theFailure.what()), Message_Fail);
+    }
+    return Handle(MeshData_Data)();
+  }
 } // namespace
 
 Handle(MeshData_Data) JtReaderContext::meshOfLevel(const JtTriStripSet& theSet,
@@ -172,46 +193,39 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStrips(const JtTriStripSet& th
   {
     return Handle(MeshData_Data)();
   }
-  try
-  {
-    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
-    // One block per array, left unconstructed: every item is written once,
-    // in place, not zero-filled first nor appended one by one.
-    aMesh->Nodes.ResizeForOverwrite(int(aNbNodes));
-    const int64_t anUnsound = copyNodes(theSet, theScale, aNbNodes, &aMesh->Nodes.ChangeValue(0));
-    if (anUnsound >= 0)
+  return allocationGuarded(
+    theName, theMessages,
+    [&]() -> Handle(MeshData_Data)
     {
-      theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anUnsound), Message_Fail);
-      return Handle(MeshData_Data)();
-    }
-    if (hasNormals)
-    {
-      aMesh->Normals.ResizeForOverwrite(int(aNbNodes));
-      copyNormals(theSet, aNbNodes, &aMesh->Normals.ChangeValue(0));
-    }
-    aMesh->Elements.ResizeForOverwrite(int(aNbTriangles));
-    MeshData_Data::Vec4i* anElements = &aMesh->Elements.ChangeValue(0);
-    int aNbKept = 0;
-    for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
-    {
-      const int* anIndices = theSet.Indices.data() + aTri * 3;
-      anElements[aNbKept] = MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1);
-      const bool isValid = isValidTriangle(anIndices, aNbNodes);
-      aNbKept += isValid ? 1 : 0;
-      theNbDropped += isValid ? 0 : 1;
-    }
-    aMesh->Elements.Truncate(aNbKept);
-    return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    theMessages.emplace_back(allocationFailure(theName, theFailure.GetMessageString()), Message_Fail);
-  }
-  catch (const std::bad_alloc& theFailure)
-  {
-    theMessages.emplace_back(allocationFailure(theName, theFailure.what()), Message_Fail);
-  }
-  return Handle(MeshData_Data)();
+      const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+      // One block per array, left unconstructed: every item is written once,
+      // in place, not zero-filled first nor appended one by one.
+      aMesh->Nodes.ResizeForOverwrite(int(aNbNodes));
+      const int64_t anUnsound = copyNodes(theSet, theScale, aNbNodes, &aMesh->Nodes.ChangeValue(0));
+      if (anUnsound >= 0)
+      {
+        theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anUnsound), Message_Fail);
+        return Handle(MeshData_Data)();
+      }
+      if (hasNormals)
+      {
+        aMesh->Normals.ResizeForOverwrite(int(aNbNodes));
+        copyNormals(theSet, aNbNodes, &aMesh->Normals.ChangeValue(0));
+      }
+      aMesh->Elements.ResizeForOverwrite(int(aNbTriangles));
+      MeshData_Data::Vec4i* anElements = &aMesh->Elements.ChangeValue(0);
+      int aNbKept = 0;
+      for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
+      {
+        const int* anIndices = theSet.Indices.data() + aTri * 3;
+        anElements[aNbKept] = MeshData_Data::Vec4i(anIndices[0], anIndices[1], anIndices[2], -1);
+        const bool isValid = isValidTriangle(anIndices, aNbNodes);
+        aNbKept += isValid ? 1 : 0;
+        theNbDropped += isValid ? 0 : 1;
+      }
+      aMesh->Elements.Truncate(aNbKept);
+      return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
+    });
 }
 
 Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripSet& theSet, double theScale,
@@ -229,48 +243,41 @@ Handle(MeshData_Data) JtReaderContext::MeshFromTriStripsMerged(const JtTriStripS
   {
     return Handle(MeshData_Data)();
   }
-  try
-  {
-    const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
-    aMesh->Nodes.SetIncrement(int(aNbNodes));
-    aMesh->Elements.SetIncrement(int(aNbTriangles));
-    MeshData_MergeNodesTool aTool(aMesh.get(), theAngle, int(aNbTriangles));
-    aTool.ScaleFactor = theScale;
-    aTool.MemoryLimit = theBudget < 0 ? UINT64_MAX : uint64_t(theBudget);
-    for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
+  return allocationGuarded(
+    theName, theMessages,
+    [&]() -> Handle(MeshData_Data)
     {
-      const int* anIndices = theSet.Indices.data() + aTri * 3;
-      bool isValid = isValidTriangle(anIndices, aNbNodes);
-      for (int aCorner = 0; aCorner < 3 && isValid; ++aCorner)
+      const Handle(MeshData_Data) aMesh = new MeshData_Data(MeshData_Data::AllocStrategy_Preset, false);
+      aMesh->Nodes.SetIncrement(int(aNbNodes));
+      aMesh->Elements.SetIncrement(int(aNbTriangles));
+      MeshData_MergeNodesTool aTool(aMesh.get(), theAngle, int(aNbTriangles));
+      aTool.ScaleFactor = theScale;
+      aTool.MemoryLimit = theBudget < 0 ? UINT64_MAX : uint64_t(theBudget);
+      for (int64_t aTri = 0; aTri < aNbTriangles; ++aTri)
       {
-        const float* aPos = theSet.Positions.data() + int64_t(anIndices[aCorner]) * 3;
-        aTool.TriangleNodes[aCorner].SetValues(aPos[0], aPos[1], aPos[2]);
-        if (!MeshData_NodeFilter::IsSound(gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale))
+        const int* anIndices = theSet.Indices.data() + aTri * 3;
+        bool isValid = isValidTriangle(anIndices, aNbNodes);
+        for (int aCorner = 0; aCorner < 3 && isValid; ++aCorner)
         {
-          theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anIndices[aCorner]), Message_Fail);
+          const float* aPos = theSet.Positions.data() + int64_t(anIndices[aCorner]) * 3;
+          aTool.TriangleNodes[aCorner].SetValues(aPos[0], aPos[1], aPos[2]);
+          if (!MeshData_NodeFilter::IsSound(gp_XYZ(aPos[0], aPos[1], aPos[2]) * theScale))
+          {
+            theMessages.emplace_back(unsoundVertex(theMessagePrefix, theName, anIndices[aCorner]), Message_Fail);
+            return Handle(MeshData_Data)();
+          }
+        }
+        if (!isValid)
+        {
+          ++theNbDropped;
+        }
+        else if (!aTool.PushTriangle())
+        {
           return Handle(MeshData_Data)();
         }
       }
-      if (!isValid)
-      {
-        ++theNbDropped;
-      }
-      else if (!aTool.PushTriangle())
-      {
-        return Handle(MeshData_Data)();
-      }
-    }
-    return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
-  }
-  catch (const Standard_Failure& theFailure)
-  {
-    theMessages.emplace_back(allocationFailure(theName, theFailure.GetMessageString()), Message_Fail);
-  }
-  catch (const std::bad_alloc& theFailure)
-  {
-    theMessages.emplace_back(allocationFailure(theName, theFailure.what()), Message_Fail);
-  }
-  return Handle(MeshData_Data)();
+      return aMesh->Elements.IsEmpty() ? Handle(MeshData_Data)() : aMesh;
+    });
 }
 
 void JtReaderContext::SetBsdfFromColors(Graphic3d_MaterialAspect& theAspect)
