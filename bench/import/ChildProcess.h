@@ -167,4 +167,31 @@ namespace BenchChild
     }
     return true;
   }
+
+  //! The options of the benchmarks that measure the files they are given:
+  //! "theOption N" (a count of at least 1) sets theCount, every other argument
+  //! is a file.
+  inline void ParseCountAndFiles(int theArgc, char** theArgv, const char* theOption, int& theCount,
+                                 std::vector<std::string>& theFiles)
+  {
+    for (int anArg = 1; anArg < theArgc; ++anArg)
+    {
+      if (std::string(theArgv[anArg]) == theOption && anArg + 1 < theArgc)
+      {
+        theCount = std::max(1, std::atoi(theArgv[++anArg]));
+      }
+      else
+      {
+        theFiles.emplace_back(theArgv[anArg]);
+      }
+    }
+  }
+
+  //! The median of theValues: the mean of the middle two for an even count.
+  inline double Median(std::vector<double> theValues)
+  {
+    std::sort(theValues.begin(), theValues.end());
+    const size_t aMiddle = theValues.size() / 2;
+    return theValues.size() % 2 == 1 ? theValues[aMiddle] : (theValues[aMiddle - 1] + theValues[aMiddle]) / 2.0;
+  }
 } // namespace BenchChild

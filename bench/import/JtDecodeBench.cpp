@@ -52,6 +52,7 @@
 // a change of machine load hits both sides of a pair alike) and prints each
 // pair's ratio and their median, with the load average before and after.
 
+#include "ChildProcess.h"
 #include "JtFixedSource.h"
 #include "JtManyShapesFile.h"
 
@@ -496,13 +497,6 @@ namespace
     return aText;
   }
 
-  double median(std::vector<double> theValues)
-  {
-    std::sort(theValues.begin(), theValues.end());
-    const size_t aMid = theValues.size() / 2;
-    return theValues.size() % 2 != 0 ? theValues[aMid] : 0.5 * (theValues[aMid - 1] + theValues[aMid]);
-  }
-
   //! Takes "--pairs=N" out of the arguments; 0 without it.
   int takePairs(int& theArgc, char** theArgv)
   {
@@ -551,7 +545,7 @@ namespace
                   aPair, 1e9 * aJt / aTri, 1e9 * aStl / aTri, 1e9 * aDecode / aTri, aReadRatios.back(),
                   aDecodeRatios.back(), 1e9 * aLargeJt / aLargeTri, 1e9 * aLargeStl / aLargeTri, aLargeRatios.back());
     }
-    const double aMedian = median(aReadRatios), aLargeMedian = median(aLargeRatios);
+    const double aMedian = BenchChild::Median(aReadRatios), aLargeMedian = BenchChild::Median(aLargeRatios);
     std::printf("load average (1, 5, 15 min) before %s, after %s; %u logical processors\n", aLoadBefore.c_str(),
                 loadText().c_str(), std::thread::hardware_concurrency());
     std::printf("median of %d pairs: JT read / STL read per triangle %.2f (target <= 1.00): %s\n", theNbPairs, aMedian,
@@ -560,7 +554,7 @@ namespace
                 "1.00): %s\n",
                 theNbPairs, aLargeTri, aLargeMedian, aLargeMedian <= 1.0 ? "met" : "NOT met");
     std::printf("median of %d pairs: JT decode stage / STL read per triangle %.2f (not the same work: no target)\n",
-                theNbPairs, median(aDecodeRatios));
+                theNbPairs, BenchChild::Median(aDecodeRatios));
     return aMedian <= 1.0 && aLargeMedian <= 1.0;
   }
 }

@@ -8,6 +8,8 @@
 //
 //   MeshParallelBench [--pairs N] FILE...        (default 5 pairs)
 
+#include "ChildProcess.h"
+
 #include "document/CadDocument.h"
 #include "import/CadImport.h"
 #include "import/CadImportFactory.h"
@@ -112,17 +114,7 @@ int main(int theArgc, char** theArgv)
   ModelReaders::Register();
   int aNbPairs = 5;
   std::vector<std::string> aFiles;
-  for (int anArg = 1; anArg < theArgc; ++anArg)
-  {
-    if (std::strcmp(theArgv[anArg], "--pairs") == 0 && anArg + 1 < theArgc)
-    {
-      aNbPairs = std::max(1, std::atoi(theArgv[++anArg]));
-    }
-    else
-    {
-      aFiles.push_back(theArgv[anArg]);
-    }
-  }
+  BenchChild::ParseCountAndFiles(theArgc, theArgv, "--pairs", aNbPairs, aFiles);
   if (aFiles.empty())
   {
     std::fprintf(stderr, "usage: MeshParallelBench [--pairs N] FILE...\n");

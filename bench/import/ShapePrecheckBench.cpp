@@ -128,13 +128,6 @@ namespace
     return 0;
   }
 
-  double median(std::vector<double> theValues)
-  {
-    std::sort(theValues.begin(), theValues.end());
-    const size_t aMiddle = theValues.size() / 2;
-    return theValues.size() % 2 == 1 ? theValues[aMiddle] : (theValues[aMiddle - 1] + theValues[aMiddle]) / 2.0;
-  }
-
   //! A placed vertex behind theLevels locations, each the previous one times
   //! a new translation, the previous one first: OCCT copies it at each step.
   std::string locationChain(int theLevels, bool theIsBinary)
@@ -221,17 +214,7 @@ int main(int theArgc, char** theArgv)
   }
   int aNbRounds = 5;
   std::vector<std::string> aFiles;
-  for (int anArg = 1; anArg < theArgc; ++anArg)
-  {
-    if (std::strcmp(theArgv[anArg], "--rounds") == 0 && anArg + 1 < theArgc)
-    {
-      aNbRounds = std::max(1, std::atoi(theArgv[++anArg]));
-    }
-    else
-    {
-      aFiles.emplace_back(theArgv[anArg]);
-    }
-  }
+  BenchChild::ParseCountAndFiles(theArgc, theArgv, "--rounds", aNbRounds, aFiles);
   if (aFiles.empty())
   {
     const std::string aData = "/usr/share/opencascade/data";
@@ -286,11 +269,11 @@ int main(int theArgc, char** theArgv)
       aLooks.push_back(aFigures.LookSeconds);
       aReads.push_back(aFigures.ReadSeconds);
     }
-    const double aShare = 100.0 * median(aLooks) / median(aReads);
+    const double aShare = 100.0 * BenchChild::Median(aLooks) / BenchChild::Median(aReads);
     std::printf("%-28s %8.3f | %9.2f %9.1f | %7.2f\n", std::filesystem::path(aPath).filename().string().c_str(),
-                aSizeMiB, median(aLooks) * 1000.0, median(aReads) * 1000.0, aShare);
+                aSizeMiB, BenchChild::Median(aLooks) * 1000.0, BenchChild::Median(aReads) * 1000.0, aShare);
     const bool isChain = std::find(aChains.begin(), aChains.end(), aPath) != aChains.end();
-    isOk = isOk && (!isChain || median(aReads) < 1.0);
+    isOk = isOk && (!isChain || BenchChild::Median(aReads) < 1.0);
   }
   std::filesystem::remove_all(aFolder);
   double aLoad[3] = {0.0, 0.0, 0.0};

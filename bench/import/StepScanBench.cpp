@@ -160,13 +160,6 @@ namespace
     aFile >> aOne >> aFive >> aFifteen;
     return aOne + " " + aFive + " " + aFifteen;
   }
-
-  double median(std::vector<double> theValues)
-  {
-    std::sort(theValues.begin(), theValues.end());
-    const size_t aMiddle = theValues.size() / 2;
-    return theValues.size() % 2 == 1 ? theValues[aMiddle] : (theValues[aMiddle - 1] + theValues[aMiddle]) / 2.0;
-  }
 } // namespace
 
 int main(int theArgc, char** theArgv)
@@ -177,17 +170,7 @@ int main(int theArgc, char** theArgv)
   }
   int aNbRounds = 5;
   std::vector<std::string> aFiles;
-  for (int anArg = 1; anArg < theArgc; ++anArg)
-  {
-    if (std::strcmp(theArgv[anArg], "--rounds") == 0 && anArg + 1 < theArgc)
-    {
-      aNbRounds = std::max(1, std::atoi(theArgv[++anArg]));
-    }
-    else
-    {
-      aFiles.emplace_back(theArgv[anArg]);
-    }
-  }
+  BenchChild::ParseCountAndFiles(theArgc, theArgv, "--rounds", aNbRounds, aFiles);
   if (aFiles.empty())
   {
     aFiles = {"/usr/share/opencascade/data/step/screw.step", "/usr/share/opencascade/data/step/linkrods.step"};
@@ -247,7 +230,7 @@ int main(int theArgc, char** theArgv)
       {
         aValues.push_back(aRound.*theField);
       }
-      return median(aValues);
+      return BenchChild::Median(aValues);
     };
     const double aChecks = medianOf(&RoundFigures::ScanSeconds) + medianOf(&RoundFigures::CheckSeconds);
     const double aChecksCpu = medianOf(&RoundFigures::ScanCpu) + medianOf(&RoundFigures::CheckCpu);
