@@ -21,7 +21,6 @@
 #include "import/brep/BrepPrecheck.h"
 #include "import/shape/CadImportIgesScan.h"
 
-#include <BRepBuilderAPI_MakeVertex.hxx>
 #include <BRepTools.hxx>
 #include <BRep_Builder.hxx>
 #include <BinTools.hxx>
@@ -30,10 +29,8 @@
 #include <Message_Messenger.hxx>
 #include <OSD.hxx>
 #include <TDocStd_Document.hxx>
-#include <TopLoc_Location.hxx>
 #include <TopoDS_Shape.hxx>
 #include <XCAFApp_Application.hxx>
-#include <gp_Trsf.hxx>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +44,7 @@
 #include <vector>
 
 #include "ChildProcess.h"
+#include "import/support/BrepLocationsFile.h"
 
 namespace
 {
@@ -132,55 +130,7 @@ namespace
   //! a new translation, the previous one first: OCCT copies it at each step.
   std::string locationChain(int theLevels, bool theIsBinary)
   {
-    gp_Trsf aMove;
-    aMove.SetTranslation(gp_Vec(1, 2, 3));
-    const TopoDS_Shape aVertex = BRepBuilderAPI_MakeVertex(gp_Pnt(0, 0, 0)).Shape().Located(TopLoc_Location(aMove));
-    std::ostringstream aWritten(theIsBinary ? std::ios::out | std::ios::binary : std::ios::out);
-    if (theIsBinary)
-    {
-      BinTools::Write(aVertex, aWritten);
-    }
-    else
-    {
-      BRepTools::Write(aVertex, aWritten);
-    }
-    const std::string aText = aWritten.str();
-    std::string aSection = "Locations " + std::to_string(2 * theLevels - 1) + "\n";
-    static const double THE_MATRIX[12] = {1, 0, 0, 1, 0, 1, 0, 2, 0, 0, 1, 3};
-    const auto aMatrix = [&]()
-    {
-      if (theIsBinary)
-      {
-        aSection += char(1);
-        aSection.append(reinterpret_cast<const char*>(THE_MATRIX), sizeof(THE_MATRIX));
-      }
-      else
-      {
-        aSection += "1\n1 0 0 1\n0 1 0 2\n0 0 1 3\n";
-      }
-    };
-    const auto aProduct = [&](int32_t thePrevious, int32_t theMatrix)
-    {
-      if (!theIsBinary)
-      {
-        aSection += "2 " + std::to_string(thePrevious) + " 1 " + std::to_string(theMatrix) + " 1 0\n";
-        return;
-      }
-      aSection += char(2);
-      for (int32_t aValue : {thePrevious, int32_t(1), theMatrix, int32_t(1), int32_t(0)})
-      {
-        char aBytes[4];
-        std::memcpy(aBytes, &aValue, 4);
-        aSection.append(aBytes, 4);
-      }
-    };
-    aMatrix();
-    for (int32_t aLevel = 2; aLevel <= theLevels; ++aLevel)
-    {
-      aMatrix();
-      aProduct(2 * aLevel - 3, 2 * aLevel - 2);
-    }
-    return aText.substr(0, aText.find("Locations ")) + aSection + aText.substr(aText.find("Curve2ds "));
+    return BrepLocationsFile::Write(BrepLocationsFile::Chain(theLevels, true), theIsBinary);
   }
 
   bool isLetThrough(const std::string& theBytes, bool theIsBinary)
