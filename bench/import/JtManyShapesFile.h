@@ -7,6 +7,7 @@
 
 #include "common/JtTestWriter.h"
 #include "import/jt/JtFile.h"
+#include "import/support/JtTestElements.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +17,7 @@
 
 namespace JtManyShapesFile
 {
+  using JtTestElements::BaseNode;
   using JtTestWriter::Writer;
 
   //! The id of the theIndex-th copied segment.
@@ -35,49 +37,17 @@ namespace JtManyShapesFile
     {
       aShapes.push_back(aFirstShape + int32_t(i));
     }
-    size_t aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd103e), 1);
-    aW.I32(1);
-    aW.I32(0);
-    aW.Ids({});
-    aW.Ids({2});
-    aW.I32(1);
-    aW.MbString("many.jt");
-    aW.Box(-1000.0f, 1000.0f);
-    aW.F32(1.0e6f);
-    for (int i = 0; i < 6; ++i)
-    {
-      aW.I32(1);
-    }
-    aW.Box(-1000.0f, 1000.0f);
-    aW.EndElement(aStart);
-    aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd102a), 0);
-    aW.I32(2);
-    aW.I32(0);
-    aW.Ids({});
-    aW.I32(3);
-    aW.EndElement(aStart);
-    aStart = aW.BeginElement(
-      JtTestWriter::guid(0xce357244, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}), 1);
-    aW.I32(3);
-    aW.I32(0);
-    aW.Ids({});
-    aW.Ids({4});
-    aW.I16(1);
-    aW.I16(1);
-    aW.I32(0);
-    aW.EndElement(aStart);
-    aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd101b), 1);
-    aW.I32(4);
-    aW.I32(0);
-    aW.Ids({});
+    JtTestElements::PartitionNode(aW, 1, {2}, "many.jt", -1000.0f, 1000.0f, 1.0e6f);
+    JtTestElements::InstanceNode(aW, 2, {}, 3);
+    JtTestElements::PartNode(aW, 3, {4});
+    size_t aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd101b), 1);
+    BaseNode(aW, 4, {});
     aW.Ids(aShapes);
     aW.EndElement(aStart);
     for (const int32_t aShape : aShapes)
     {
       aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd1077), 2);
-      aW.I32(aShape);
-      aW.I32(0);
-      aW.Ids({});
+      BaseNode(aW, aShape, {});
       aW.Box(-1000.0f, 1000.0f);
       aW.Box(-1000.0f, 1000.0f);
       aW.F32(8.0f);
@@ -100,20 +70,10 @@ namespace JtManyShapesFile
 
     // Property atoms: the key, then one late-loaded atom per shape.
     const int32_t aKey = 100, aFirstAtom = 101;
-    aStart = aW.BeginElement(JtTestWriter::lsg(0x10dd106e), 5);
-    aW.I32(aKey);
-    aW.I32(0);
-    aW.MbString("JT_LLPROP_SHAPEIMPL");
-    aW.EndElement(aStart);
+    JtTestElements::StringAtom(aW, aKey, "JT_LLPROP_SHAPEIMPL");
     for (size_t i = 0; i < theSegments.size(); ++i)
     {
-      aStart = aW.BeginElement(
-        JtTestWriter::guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
-      aW.I32(aFirstAtom + int32_t(i));
-      aW.I32(0);
-      aW.Guid(theSegments[i]);
-      aW.I32(7);
-      aW.EndElement(aStart);
+      JtTestElements::LateLoadedAtom(aW, aFirstAtom + int32_t(i), theSegments[i]);
     }
     aW.EndMarker();
     aW.I16(1);
@@ -188,52 +148,17 @@ namespace JtManyShapesFile
     }
     // The scene graph segment, stored as it is.
     const JtGuid aLsgId = segment(0);
-    {
-      const std::vector<uint8_t> aGraph = sceneGraph(aLodIds);
-      Writer aW;
-      aW.Guid(aLsgId);
-      aW.I32(1);
-      aW.I32(0);
-      aW.I32(0);
-      aW.I32(int32_t(aGraph.size() + 1));
-      aW.U8(1);
-      aW.Data.insert(aW.Data.end(), aGraph.begin(), aGraph.end());
-      const uint32_t aLength = uint32_t(aW.Data.size());
-      std::memcpy(aW.Data.data() + 20, &aLength, 4);
-      aSegments.insert(aSegments.begin(), aW.Data);
-      anAttributes.insert(anAttributes.begin(), uint32_t(JtSegmentType_Lsg) << 24);
-      aLodIds.insert(aLodIds.begin(), aLsgId);
-    }
-    Writer aW;
-    std::string aText = "Version " + aSource.Header().Version + " JT";
-    aText.resize(80, ' ');
-    aW.Data.assign(aText.begin(), aText.end());
-    const size_t aHeaderSize = 80 + 1 + 4 + 4 + 16;
-    aW.U8(0);
-    aW.I32(0);
-    aW.I32(int32_t(aHeaderSize));
-    aW.Guid(aLsgId);
-    aW.I32(int32_t(aSegments.size()));
-    size_t anOffset = aHeaderSize + 4 + 28 * aSegments.size();
-    for (size_t i = 0; i < aSegments.size(); ++i)
-    {
-      aW.Guid(aLodIds[i]);
-      aW.I32(int32_t(anOffset));
-      aW.I32(int32_t(aSegments[i].size()));
-      aW.Unsigned(anAttributes[i], 4);
-      anOffset += aSegments[i].size();
-    }
-    for (const std::vector<uint8_t>& aSegment : aSegments)
-    {
-      aW.Data.insert(aW.Data.end(), aSegment.begin(), aSegment.end());
-    }
+    aSegments.insert(aSegments.begin(), JtTestElements::PlainGraphSegment(aLsgId, sceneGraph(aLodIds)));
+    anAttributes.insert(anAttributes.begin(), uint32_t(JtSegmentType_Lsg) << 24);
+    aLodIds.insert(aLodIds.begin(), aLsgId);
+    const std::vector<uint8_t> aData = JtTestElements::File(aSource.Header().Version, aLodIds, anAttributes, aSegments);
     FILE* aFile = std::fopen(thePath.c_str(), "wb");
     if (aFile == nullptr)
     {
       theError = "cannot write " + thePath;
       return false;
     }
-    const bool isOk = std::fwrite(aW.Data.data(), 1, aW.Data.size(), aFile) == aW.Data.size();
+    const bool isOk = std::fwrite(aData.data(), 1, aData.size(), aFile) == aData.size();
     if (std::fclose(aFile) != 0 || !isOk)
     {
       theError = "cannot write " + thePath;

@@ -1,6 +1,7 @@
 #include "import/support/JtFileFixture.h"
 
 #include "common/JtTestWriter.h"
+#include "import/support/JtTestElements.h"
 
 #include <zlib.h>
 
@@ -12,30 +13,22 @@ namespace JtFileFixture
 {
   namespace
   {
+    using JtTestElements::BaseNode;
+    using JtTestElements::LateLoadedAtom;
+    using JtTestElements::StringAtom;
     using JtTestWriter::guid;
     using JtTestWriter::lsg;
     using JtTestWriter::Writer;
 
-    JtGuid meta(uint32_t theData1)
-    {
-      return guid(theData1, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1});
-    }
     JtGuid segmentId(uint32_t theIndex)
     {
       return guid(0x5f17ba00 + theIndex, 0xdfdf, 0x11d7, {0x80, 0, 0x93, 0xc1, 0x31, 0xe9, 0xc7, 0xd7});
     }
 
-    void baseNode(Writer& theW, int32_t theId, const std::vector<int32_t>& theAttributes)
-    {
-      theW.I32(theId);
-      theW.I32(0);
-      theW.Ids(theAttributes);
-    }
-
     void triStripNode(Writer& theW, int32_t theId, int32_t theNbVertices, int32_t theNbTriangles)
     {
       const size_t aStart = theW.BeginElement(lsg(0x10dd1077), 2);
-      baseNode(theW, theId, {});
+      BaseNode(theW, theId, {});
       theW.Box(-1.0f, 1.0f);
       theW.Box(-1.0f, 1.0f);
       theW.F32(8.0f);
@@ -69,26 +62,6 @@ namespace JtFileFixture
       theW.EndElement(aStart);
     }
 
-    void stringAtom(Writer& theW, int32_t theId, const std::string& theText)
-    {
-      const size_t aStart = theW.BeginElement(lsg(0x10dd106e), 5);
-      theW.I32(theId);
-      theW.I32(0);
-      theW.MbString(theText);
-      theW.EndElement(aStart);
-    }
-
-    void lateLoadedAtom(Writer& theW, int32_t theId, const JtGuid& theSegment)
-    {
-      const size_t aStart =
-        theW.BeginElement(guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
-      theW.I32(theId);
-      theW.I32(0);
-      theW.Guid(theSegment);
-      theW.I32(7);
-      theW.EndElement(aStart);
-    }
-
     std::vector<uint8_t> makeLsg(const Options& theOptions, std::vector<size_t>& theBoundaries,
                                  const std::vector<JtGuid>& theLods)
     {
@@ -96,28 +69,17 @@ namespace JtFileFixture
       const auto aMark = [&]() { theBoundaries.push_back(aW.Data.size()); };
       aMark();
       // Partition 1 -> instances 2 and 5 -> part 3 -> range LOD 4 -> shapes 6, 7.
-      size_t aStart = aW.BeginElement(lsg(0x10dd103e), 1);
-      baseNode(aW, 1, {});
-      aW.Ids(theOptions.PlacedDiamondDepth > 0 ? std::vector<int32_t>{300} : std::vector<int32_t>{2, 5});
-      aW.I32(1);
-      aW.MbString("fixture.jt");
-      aW.Box(-1.0f, 21.0f);
-      aW.F32(16.0f);
-      for (int anIter = 0; anIter < 6; ++anIter)
-      {
-        aW.I32(1);
-      }
-      aW.Box(-1.0f, 21.0f);
-      aW.EndElement(aStart);
+      JtTestElements::PartitionNode(
+        aW, 1, theOptions.PlacedDiamondDepth > 0 ? std::vector<int32_t>{300} : std::vector<int32_t>{2, 5}, "fixture.jt",
+        -1.0f, 21.0f, 16.0f);
       aMark();
       for (const int32_t anInstance : {2, 5})
       {
-        aStart = aW.BeginElement(lsg(0x10dd102a), 0);
-        baseNode(aW, anInstance, anInstance == 2 ? std::vector<int32_t>{20, 21} : std::vector<int32_t>{22});
-        aW.I32(3);
-        aW.EndElement(aStart);
+        JtTestElements::InstanceNode(aW, anInstance,
+                                     anInstance == 2 ? std::vector<int32_t>{20, 21} : std::vector<int32_t>{22}, 3);
         aMark();
       }
+      size_t aStart = 0;
       if (theOptions.UnknownElement)
       {
         aStart = aW.BeginElement(guid(0x12345678, 1, 2, {1, 2, 3, 4, 5, 6, 7, 8}), 9);
@@ -128,26 +90,17 @@ namespace JtFileFixture
         aW.EndElement(aStart);
         aMark();
       }
-      aStart = aW.BeginElement(meta(0xce357244), 1);
-      baseNode(aW, 3, {});
-      aW.Ids(theOptions.CycleInstance ? std::vector<int32_t>{4, 8} : std::vector<int32_t>{4});
-      aW.I16(1);
-      aW.I16(1);
-      aW.I32(0);
-      aW.EndElement(aStart);
+      JtTestElements::PartNode(aW, 3, theOptions.CycleInstance ? std::vector<int32_t>{4, 8} : std::vector<int32_t>{4});
       aMark();
       if (theOptions.CycleInstance)
       {
-        aStart = aW.BeginElement(lsg(0x10dd102a), 0);
-        baseNode(aW, 8, {});
-        aW.I32(1);
-        aW.EndElement(aStart);
+        JtTestElements::InstanceNode(aW, 8, {}, 1);
         aMark();
       }
       for (int aGroup = 0; aGroup < theOptions.PlacedDiamondDepth; ++aGroup)
       {
         aStart = aW.BeginElement(lsg(0x10dd101b), 1);
-        baseNode(aW, 300 + aGroup, {});
+        BaseNode(aW, 300 + aGroup, {});
         aW.Ids(aGroup + 1 < theOptions.PlacedDiamondDepth ? std::vector<int32_t>{301 + aGroup, 301 + aGroup}
                                                           : std::vector<int32_t>{2, 5});
         aW.EndElement(aStart);
@@ -156,7 +109,7 @@ namespace JtFileFixture
       if (theOptions.LodWidth > 0)
       {
         aStart = aW.BeginElement(lsg(0x10dd101b), 1);
-        baseNode(aW, 400, {});
+        BaseNode(aW, 400, {});
         aW.Ids(std::vector<int32_t>(size_t(theOptions.LodWidth), 6));
         aW.EndElement(aStart);
         aMark();
@@ -165,13 +118,13 @@ namespace JtFileFixture
       {
         const int32_t aNext = aGroup + 1 < theOptions.DiamondDepth ? 201 + aGroup : 6;
         aStart = aW.BeginElement(lsg(0x10dd101b), 1);
-        baseNode(aW, 200 + aGroup, {});
+        BaseNode(aW, 200 + aGroup, {});
         aW.Ids({aNext, aNext});
         aW.EndElement(aStart);
         aMark();
       }
       aStart = aW.BeginElement(lsg(0x10dd104c), 1);
-      baseNode(aW, 4, {});
+      BaseNode(aW, 4, {});
       aW.Ids({theOptions.LodWidth > 0 ? 400 : (theOptions.DiamondDepth > 0 ? 200 : 6), 7});
       aW.I32(0); // reserved VecF32
       aW.I32(0);
@@ -209,29 +162,29 @@ namespace JtFileFixture
       aW.EndMarker();
       aMark();
 
-      stringAtom(aW, 100, "JT_PROP_NAME");
+      StringAtom(aW, 100, "JT_PROP_NAME");
       aMark();
-      stringAtom(aW, 101, "assembly.asm;1;0:");
+      StringAtom(aW, 101, "assembly.asm;1;0:");
       aMark();
-      stringAtom(aW, 102, "wheel.part;1;1:");
+      StringAtom(aW, 102, "wheel.part;1;1:");
       aMark();
-      stringAtom(aW, 103, "Name::");
+      StringAtom(aW, 103, "Name::");
       aMark();
-      stringAtom(aW, 104, "wheel");
+      StringAtom(aW, 104, "wheel");
       aMark();
-      stringAtom(aW, 105, "JT_LLPROP_SHAPEIMPL");
+      StringAtom(aW, 105, "JT_LLPROP_SHAPEIMPL");
       aMark();
-      lateLoadedAtom(aW, 106, theLods[0]);
+      LateLoadedAtom(aW, 106, theLods[0]);
       aMark();
-      lateLoadedAtom(aW, 107, theLods[1]);
+      LateLoadedAtom(aW, 107, theLods[1]);
       aMark();
-      stringAtom(aW, 108, "wheel.part;1;2:");
+      StringAtom(aW, 108, "wheel.part;1;2:");
       aMark();
-      stringAtom(aW, 109, "JT_PROP_MEASUREMENT_UNITS");
+      StringAtom(aW, 109, "JT_PROP_MEASUREMENT_UNITS");
       aMark();
-      stringAtom(aW, 110, "Inches");
+      StringAtom(aW, 110, "Inches");
       aMark();
-      stringAtom(aW, 111, "Millimeters");
+      StringAtom(aW, 111, "Millimeters");
       aMark();
       aW.EndMarker();
       aMark();
@@ -292,38 +245,26 @@ namespace JtFileFixture
 
     // Segment bodies.
     std::vector<std::vector<uint8_t>> aSegments;
+    if (theOptions.Compress)
     {
+      uLongf aSize = compressBound(uLong(aFile.LsgData.size()));
+      std::vector<uint8_t> aPacked(aSize);
+      compress(aPacked.data(), &aSize, aFile.LsgData.data(), uLong(aFile.LsgData.size()));
+      aPacked.resize(aSize);
       Writer aW(theOptions.BigEndian);
-      aW.Guid(aLsgId);
-      aW.I32(1);
-      aW.I32(0);
-      if (theOptions.Compress)
-      {
-        uLongf aSize = compressBound(uLong(aFile.LsgData.size()));
-        std::vector<uint8_t> aPacked(aSize);
-        compress(aPacked.data(), &aSize, aFile.LsgData.data(), uLong(aFile.LsgData.size()));
-        aPacked.resize(aSize);
-        aW.I32(2);
-        aW.I32(int32_t(aPacked.size() + 1));
-        aW.U8(2);
-        aW.Data.insert(aW.Data.end(), aPacked.begin(), aPacked.end());
-      }
-      else
-      {
-        aW.I32(0);
-        aW.I32(int32_t(aFile.LsgData.size() + 1));
-        aW.U8(1);
-        aW.Data.insert(aW.Data.end(), aFile.LsgData.begin(), aFile.LsgData.end());
-      }
-      aW.PatchI32(20, int32_t(aW.Data.size()));
-      aSegments.push_back(aW.Data);
+      aW.I32(2);
+      aW.I32(int32_t(aPacked.size() + 1));
+      aW.U8(2);
+      aW.Data.insert(aW.Data.end(), aPacked.begin(), aPacked.end());
+      aSegments.push_back(JtTestElements::Segment(aLsgId, 1, aW.Data, theOptions.BigEndian));
+    }
+    else
+    {
+      aSegments.push_back(JtTestElements::PlainGraphSegment(aLsgId, aFile.LsgData, theOptions.BigEndian));
     }
     for (size_t aLod = 0; aLod < 2; ++aLod)
     {
       Writer aW(theOptions.BigEndian);
-      aW.Guid(aFile.LodSegments[aLod]);
-      aW.I32(7);
-      aW.I32(0);
       if (aLod == 0 && !theOptions.FirstLodData.empty())
       {
         aW.Data.insert(aW.Data.end(), theOptions.FirstLodData.begin(), theOptions.FirstLodData.end());
@@ -332,8 +273,7 @@ namespace JtFileFixture
       {
         aW.I32(int32_t(0x4c4f4400 + aLod)); // not a shape LOD the decoder accepts
       }
-      aW.PatchI32(20, int32_t(aW.Data.size()));
-      aSegments.push_back(aW.Data);
+      aSegments.push_back(JtTestElements::Segment(aFile.LodSegments[aLod], 7, aW.Data, theOptions.BigEndian));
     }
 
     const size_t aHeaderSize = 105;

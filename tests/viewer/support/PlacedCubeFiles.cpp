@@ -1,6 +1,7 @@
 #include "PlacedCubeFiles.h"
 
 #include "common/JtTestWriter.h"
+#include "import/support/JtTestElements.h"
 
 #include <BRepPrimAPI_MakeBox.hxx>
 #include <BRepTools.hxx>
@@ -15,6 +16,9 @@ namespace PlacedCubeFiles
 {
   namespace
   {
+    using JtTestElements::BaseNode;
+    using JtTestElements::LateLoadedAtom;
+    using JtTestElements::StringAtom;
     using JtTestWriter::guid;
     using JtTestWriter::lsg;
     using JtTestWriter::Writer;
@@ -38,57 +42,18 @@ namespace PlacedCubeFiles
       return guid(0x6a3c0000 + theIndex, 0x1234, 0x11d7, {0x80, 0, 0x93, 0xc1, 0x31, 0xe9, 0xc7, 0xd7});
     }
 
-    void baseNode(Writer& theW, int32_t theId, const std::vector<int32_t>& theAttributes)
-    {
-      theW.I32(theId);
-      theW.I32(0);
-      theW.Ids(theAttributes);
-    }
-
-    void stringAtom(Writer& theW, int32_t theId, const std::string& theText)
-    {
-      const size_t aStart = theW.BeginElement(lsg(0x10dd106e), 5);
-      theW.I32(theId);
-      theW.I32(0);
-      theW.MbString(theText);
-      theW.EndElement(aStart);
-    }
-
     //! Partition 1 -> instance 2 (transform 20) -> part 3 -> range LOD 4 -> tri-strip shape 6,
     //! whose level is the segment theLod.
     std::vector<uint8_t> sceneGraph(const std::array<float, 16>& theMatrix, const JtGuid& theLod, int theNbVertices,
                                     int theNbTriangles)
     {
       Writer aW;
-      size_t aStart = aW.BeginElement(lsg(0x10dd103e), 1);
-      baseNode(aW, 1, {});
-      aW.Ids({2});
-      aW.I32(1);
-      aW.MbString("cube.jt");
-      aW.Box(-4.0f, 4.0f);
-      aW.F32(6.0f);
-      for (int anIter = 0; anIter < 6; ++anIter)
-      {
-        aW.I32(1);
-      }
-      aW.Box(-4.0f, 4.0f);
-      aW.EndElement(aStart);
+      JtTestElements::PartitionNode(aW, 1, {2}, "cube.jt", -4.0f, 4.0f, 6.0f);
+      JtTestElements::InstanceNode(aW, 2, {20}, 3);
+      JtTestElements::PartNode(aW, 3, {4});
 
-      aStart = aW.BeginElement(lsg(0x10dd102a), 0);
-      baseNode(aW, 2, {20});
-      aW.I32(3);
-      aW.EndElement(aStart);
-
-      aStart = aW.BeginElement(guid(0xce357244, 0x38fb, 0x11d1, {0xa5, 0x06, 0x00, 0x60, 0x97, 0xbd, 0xc6, 0xe1}), 1);
-      baseNode(aW, 3, {});
-      aW.Ids({4});
-      aW.I16(1);
-      aW.I16(1);
-      aW.I32(0);
-      aW.EndElement(aStart);
-
-      aStart = aW.BeginElement(lsg(0x10dd104c), 1);
-      baseNode(aW, 4, {});
+      size_t aStart = aW.BeginElement(lsg(0x10dd104c), 1);
+      BaseNode(aW, 4, {});
       aW.Ids({6});
       aW.I32(0); // reserved VecF32
       aW.I32(0);
@@ -101,7 +66,7 @@ namespace PlacedCubeFiles
       aW.EndElement(aStart);
 
       aStart = aW.BeginElement(lsg(0x10dd1077), 2);
-      baseNode(aW, 6, {});
+      BaseNode(aW, 6, {});
       aW.Box(-4.0f, 4.0f);
       aW.Box(0.0f, 2.0f);
       aW.F32(6.0f);
@@ -132,18 +97,13 @@ namespace PlacedCubeFiles
       aW.EndElement(aStart);
       aW.EndMarker();
 
-      stringAtom(aW, 100, "JT_PROP_NAME");
-      stringAtom(aW, 101, "cube.asm;1;0:");
-      stringAtom(aW, 102, "cube.part;1;1:");
-      stringAtom(aW, 103, "JT_LLPROP_SHAPEIMPL");
-      aStart = aW.BeginElement(guid(0xe0b05be5, 0xfbbd, 0x11d1, {0xa3, 0xa7, 0x00, 0xaa, 0x00, 0xd1, 0x09, 0x54}), 8);
-      aW.I32(104);
-      aW.I32(0);
-      aW.Guid(theLod);
-      aW.I32(7);
-      aW.EndElement(aStart);
-      stringAtom(aW, 105, "JT_PROP_MEASUREMENT_UNITS");
-      stringAtom(aW, 106, "Millimeters");
+      StringAtom(aW, 100, "JT_PROP_NAME");
+      StringAtom(aW, 101, "cube.asm;1;0:");
+      StringAtom(aW, 102, "cube.part;1;1:");
+      StringAtom(aW, 103, "JT_LLPROP_SHAPEIMPL");
+      LateLoadedAtom(aW, 104, theLod);
+      StringAtom(aW, 105, "JT_PROP_MEASUREMENT_UNITS");
+      StringAtom(aW, 106, "Millimeters");
       aW.EndMarker();
 
       const std::vector<std::vector<int32_t>> aTable = {
@@ -320,56 +280,10 @@ namespace PlacedCubeFiles
     const int aNbTriangles = int(aCube.Triangles.size());
     const std::vector<uint8_t> aGraph = sceneGraph(theMatrix, aLodId, 3 * aNbTriangles, aNbTriangles);
 
-    // Segments: their header (id, type, length), then the data; the scene
-    // graph is stored without compression (flag 0, algorithm 1).
-    std::vector<std::vector<uint8_t>> aSegments;
-    {
-      Writer aW;
-      aW.Guid(aLsgId);
-      aW.I32(1);
-      aW.I32(0);
-      aW.I32(0);
-      aW.I32(int32_t(aGraph.size() + 1));
-      aW.U8(1);
-      aW.Data.insert(aW.Data.end(), aGraph.begin(), aGraph.end());
-      aW.PatchI32(20, int32_t(aW.Data.size()));
-      aSegments.push_back(aW.Data);
-    }
-    {
-      const std::vector<uint8_t> aLevel = cubeLevel(aCube);
-      Writer aW;
-      aW.Guid(aLodId);
-      aW.I32(7);
-      aW.I32(0);
-      aW.Data.insert(aW.Data.end(), aLevel.begin(), aLevel.end());
-      aW.PatchI32(20, int32_t(aW.Data.size()));
-      aSegments.push_back(aW.Data);
-    }
-
-    std::string aVersion = "Version 8.0 JT";
-    aVersion.resize(80, ' ');
-    Writer aW;
-    aW.Data.assign(aVersion.begin(), aVersion.end());
-    aW.U8(0);
-    aW.I32(0);
-    const size_t aHeaderSize = 105;
-    aW.I32(int32_t(aHeaderSize));
-    aW.Guid(aLsgId);
-    aW.I32(int32_t(aSegments.size()));
-    size_t anOffset = aHeaderSize + 4 + 28 * aSegments.size();
-    const JtGuid anIds[] = {aLsgId, aLodId};
-    for (size_t aSeg = 0; aSeg < aSegments.size(); ++aSeg)
-    {
-      aW.Guid(anIds[aSeg]);
-      aW.I32(int32_t(anOffset));
-      aW.I32(int32_t(aSegments[aSeg].size()));
-      aW.Unsigned(uint32_t(aSeg == 0 ? 1 : 7) << 24, 4);
-      anOffset += aSegments[aSeg].size();
-    }
-    for (const std::vector<uint8_t>& aSegment : aSegments)
-    {
-      aW.Data.insert(aW.Data.end(), aSegment.begin(), aSegment.end());
-    }
-    return writeBytes(thePath, std::string(aW.Data.begin(), aW.Data.end()));
+    // The scene graph is stored without compression.
+    const std::vector<std::vector<uint8_t>> aSegments = {JtTestElements::PlainGraphSegment(aLsgId, aGraph),
+                                                         JtTestElements::Segment(aLodId, 7, cubeLevel(aCube))};
+    const std::vector<uint8_t> aBytes = JtTestElements::File("8.0", {aLsgId, aLodId}, {1u << 24, 7u << 24}, aSegments);
+    return writeBytes(thePath, std::string(aBytes.begin(), aBytes.end()));
   }
 }
