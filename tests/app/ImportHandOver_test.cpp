@@ -52,6 +52,17 @@ namespace
     }
   };
 
+  //! A one-facet ASCII STL file in theDir, a model any import reads quickly;
+  //! its path, empty when it cannot be written.
+  QString writeFacetStl(const QTemporaryDir& theDir)
+  {
+    const QString aPath = theDir.filePath("facet.stl");
+    QFile aFile(aPath);
+    const QByteArray aText = "solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n"
+                             "   vertex 0 1 0\n  endloop\n endfacet\nendsolid t\n";
+    return aFile.open(QIODevice::WriteOnly) && aFile.write(aText) == aText.size() ? aPath : QString();
+  }
+
   class ImportHandOverTest : public ::testing::Test
   {
   protected:
@@ -67,13 +78,8 @@ TEST(CorvistoFileProperties, NoRowsFromTheRequestToTheEndThenTheNewFile)
   AppTest::SetArguments({"corvisto"});
   QTemporaryDir aDir;
   ASSERT_TRUE(aDir.isValid());
-  const QString aPath = aDir.filePath("facet.stl");
-  {
-    QFile aFile(aPath);
-    ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
-    aFile.write("solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n"
-                "  endloop\n endfacet\nendsolid t\n");
-  }
+  const QString aPath = writeFacetStl(aDir);
+  ASSERT_FALSE(aPath.isEmpty());
 
   HandOverController aController;
   aController.MakeContext();
@@ -112,13 +118,8 @@ TEST_F(ImportHandOverTest, EachImportIsLimitedToTheMachinesMemory)
 {
   QTemporaryDir aDir;
   ASSERT_TRUE(aDir.isValid());
-  const QString aPath = aDir.filePath("facet.stl");
-  {
-    QFile aFile(aPath);
-    ASSERT_TRUE(aFile.open(QIODevice::WriteOnly));
-    aFile.write("solid t\n facet normal 0 0 1\n  outer loop\n   vertex 0 0 0\n   vertex 1 0 0\n   vertex 0 1 0\n"
-                "  endloop\n endfacet\nendsolid t\n");
-  }
+  const QString aPath = writeFacetStl(aDir);
+  ASSERT_FALSE(aPath.isEmpty());
   HandOverController aController;
   aController.MakeContext();
   ASSERT_TRUE(aController.OnFileImport(aPath));
