@@ -30,21 +30,36 @@
 
 using namespace OptionCataloguesFixture;
 
+namespace
+{
+  //! Options and whether they are enabled, in a given state of the one that
+  //! controls them: the same whether the state was read at start or set.
+  using EnabledStates = std::vector<std::pair<const char*, bool>>;
+
+  const EnabledStates HIGHLIGHT_OFF = {{"isDynHighlightPopup", false},
+                                       {"isDynHighlightTrace", false},
+                                       {"dynHighlightMode", false},
+                                       {"selHighlightMode", true}};
+  const EnabledStates RAY_TRACED = {{"isAdaptiveRayTraceAA", true}, {"isReflectionRender", true},
+                                    {"isShadowRender", true},       {"raytracingDepth", true},
+                                    {"pathTracingMin", false},      {"pathTracingMax", false},
+                                    {"isTwoSidedBsdf", false},      {"isAdaptiveScreenSampling", false}};
+  const EnabledStates PATH_TRACED = {{"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false},
+                                     {"isShadowRender", false},       {"raytracingDepth", true},
+                                     {"pathTracingMin", true},        {"pathTracingMax", true},
+                                     {"isTwoSidedBsdf", true},        {"isAdaptiveScreenSampling", true}};
+} // namespace
+
 TEST_F(OptionCataloguesTest, StoredControllingValuesDecideEnabledStatesAtStart)
 {
   struct Case
   {
     Page Which;
     const char* Ini;
-    std::vector<std::pair<const char*, bool>> Enabled;
+    EnabledStates Enabled;
   };
   const Case aCases[] = {
-    {General,
-     "isHighLight=false\n",
-     {{"isDynHighlightPopup", false},
-      {"isDynHighlightTrace", false},
-      {"dynHighlightMode", false},
-      {"selHighlightMode", true}}},
+    {General, "isHighLight=false\n", HIGHLIGHT_OFF},
     {Visualization, "supersamplingMode=1\n", {{"antialiasingMode", false}}},
     {Visualization,
      "toEnableOit=true\nisPerspective=true\ntoShowCapping=true\n",
@@ -54,26 +69,8 @@ TEST_F(OptionCataloguesTest, StoredControllingValuesDecideEnabledStatesAtStart)
       {"isCappingWithTexture", true},
       {"isCappingGlobalMaterial", true}}},
     {Visualization, "stereoMode=4\n", {{"stereoOutRev", true}, {"stereoCamIOD", true}, {"stereoCamZFocus", true}}},
-    {Visualization,
-     "raytracingRender=1\n",
-     {{"isAdaptiveRayTraceAA", true},
-      {"isReflectionRender", true},
-      {"isShadowRender", true},
-      {"raytracingDepth", true},
-      {"pathTracingMin", false},
-      {"pathTracingMax", false},
-      {"isTwoSidedBsdf", false},
-      {"isAdaptiveScreenSampling", false}}},
-    {Visualization,
-     "raytracingRender=2\n",
-     {{"isAdaptiveRayTraceAA", false},
-      {"isReflectionRender", false},
-      {"isShadowRender", false},
-      {"raytracingDepth", true},
-      {"pathTracingMin", true},
-      {"pathTracingMax", true},
-      {"isTwoSidedBsdf", true},
-      {"isAdaptiveScreenSampling", true}}},
+    {Visualization, "raytracingRender=1\n", RAY_TRACED},
+    {Visualization, "raytracingRender=2\n", PATH_TRACED},
   };
   for (const Case& aCase : aCases)
   {
@@ -92,47 +89,21 @@ TEST_F(OptionCataloguesTest, ChangingAControllingOptionEnablesItsDependentsOnly)
     Page Which;
     const char* Id;
     QVariant Value;
-    std::vector<std::pair<const char*, bool>> Enabled;
+    EnabledStates Enabled;
   };
-  const std::vector<std::pair<const char*, bool>> RT_OFF = {
-    {"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false},      {"isShadowRender", false},
-    {"raytracingDepth", false},      {"pathTracingMin", false},          {"pathTracingMax", false},
-    {"isTwoSidedBsdf", false},       {"isAdaptiveScreenSampling", false}};
+  const EnabledStates RT_OFF = {{"isAdaptiveRayTraceAA", false}, {"isReflectionRender", false},
+                                {"isShadowRender", false},       {"raytracingDepth", false},
+                                {"pathTracingMin", false},       {"pathTracingMax", false},
+                                {"isTwoSidedBsdf", false},       {"isAdaptiveScreenSampling", false}};
   // Steps run in order on one page per kind.
   const Step aSteps[] = {
-    {General,
-     "isHighLight",
-     false,
-     {{"isDynHighlightPopup", false},
-      {"isDynHighlightTrace", false},
-      {"dynHighlightMode", false},
-      {"selHighlightMode", true}}},
+    {General, "isHighLight", false, HIGHLIGHT_OFF},
     {General,
      "isHighLight",
      true,
      {{"isDynHighlightPopup", true}, {"isDynHighlightTrace", true}, {"dynHighlightMode", true}}},
-    {Visualization,
-     "raytracingRender",
-     1,
-     {{"isAdaptiveRayTraceAA", true},
-      {"isReflectionRender", true},
-      {"isShadowRender", true},
-      {"raytracingDepth", true},
-      {"pathTracingMin", false},
-      {"pathTracingMax", false},
-      {"isTwoSidedBsdf", false},
-      {"isAdaptiveScreenSampling", false}}},
-    {Visualization,
-     "raytracingRender",
-     2,
-     {{"isAdaptiveRayTraceAA", false},
-      {"isReflectionRender", false},
-      {"isShadowRender", false},
-      {"raytracingDepth", true},
-      {"pathTracingMin", true},
-      {"pathTracingMax", true},
-      {"isTwoSidedBsdf", true},
-      {"isAdaptiveScreenSampling", true}}},
+    {Visualization, "raytracingRender", 1, RAY_TRACED},
+    {Visualization, "raytracingRender", 2, PATH_TRACED},
     {Visualization, "raytracingRender", 0, RT_OFF},
     {Visualization, "stereoMode", 9, {{"stereoOutRev", true}, {"stereoCamIOD", true}, {"stereoCamZFocus", true}}},
     {Visualization, "stereoMode", 0, {{"stereoOutRev", false}, {"stereoCamIOD", false}, {"stereoCamZFocus", false}}},
