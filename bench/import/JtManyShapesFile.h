@@ -76,15 +76,12 @@ namespace JtManyShapesFile
       JtTestElements::LateLoadedAtom(aW, aFirstAtom + int32_t(i), theSegments[i]);
     }
     aW.EndMarker();
-    aW.I16(1);
-    aW.I32(int32_t(theSegments.size()));
+    std::vector<std::vector<int32_t>> aTable;
     for (size_t i = 0; i < theSegments.size(); ++i)
     {
-      aW.I32(aShapes[i]);
-      aW.I32(aKey);
-      aW.I32(aFirstAtom + int32_t(i));
-      aW.I32(0);
+      aTable.push_back({aShapes[i], aKey, aFirstAtom + int32_t(i)});
     }
+    JtTestElements::PropertyTable(aW, aTable);
     return aW.Data;
   }
 

@@ -191,17 +191,7 @@ namespace JtFileFixture
       const std::vector<std::vector<int32_t>> aTable = {{1, 100, 101, 109, 110}, {2, 100, 102},
                                                         {5, 100, 108},           {3, 103, 104, 100, 102, 109, 111},
                                                         {6, 105, 106},           {7, 105, 107}};
-      aW.I16(1);
-      aW.I32(int32_t(aTable.size()));
-      for (const std::vector<int32_t>& aRow : aTable)
-      {
-        for (const int32_t aValue : aRow)
-        {
-          aW.I32(aValue);
-        }
-        aW.I32(0);
-        aMark();
-      }
+      JtTestElements::PropertyTable(aW, aTable, aMark);
       return aW.Data;
     }
 

@@ -9,6 +9,7 @@
 #include "common/JtTestWriter.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,28 @@ namespace JtTestElements
     theW.Guid(theSegment);
     theW.I32(7);
     theW.EndElement(aStart);
+  }
+
+  //! The property table after the atoms: per row a node id, then the ids of
+  //! its key and value atoms in pairs, ended by 0. theAfterRow, when given,
+  //! runs after each row is written.
+  inline void PropertyTable(Writer& theW, const std::vector<std::vector<int32_t>>& theRows,
+                            const std::function<void()>& theAfterRow = {})
+  {
+    theW.I16(1);
+    theW.I32(int32_t(theRows.size()));
+    for (const std::vector<int32_t>& aRow : theRows)
+    {
+      for (const int32_t aValue : aRow)
+      {
+        theW.I32(aValue);
+      }
+      theW.I32(0);
+      if (theAfterRow)
+      {
+        theAfterRow();
+      }
+    }
   }
 
   //! The segment theId of theType: its header (id, type, length), then theBody.

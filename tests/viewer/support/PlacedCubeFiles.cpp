@@ -106,18 +106,8 @@ namespace PlacedCubeFiles
       StringAtom(aW, 106, "Millimeters");
       aW.EndMarker();
 
-      const std::vector<std::vector<int32_t>> aTable = {
-        {1, 100, 101, 105, 106}, {2, 100, 102}, {3, 100, 102, 105, 106}, {6, 103, 104}};
-      aW.I16(1);
-      aW.I32(int32_t(aTable.size()));
-      for (const std::vector<int32_t>& aRow : aTable)
-      {
-        for (const int32_t aValue : aRow)
-        {
-          aW.I32(aValue);
-        }
-        aW.I32(0);
-      }
+      JtTestElements::PropertyTable(aW,
+                                    {{1, 100, 101, 105, 106}, {2, 100, 102}, {3, 100, 102, 105, 106}, {6, 103, 104}});
       return aW.Data;
     }
 
