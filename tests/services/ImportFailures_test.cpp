@@ -228,14 +228,7 @@ TEST_F(ImportFailuresTest, DisplayFailuresInPlainWords)
   for (const auto& aCase : aCases)
   {
     Scene aScene;
-    ImportToolHost aHost = aScene.Host();
-    const std::function<void()> aFault = aCase.fault;
-    // the meshing trace asks for a length text while the presentations are built
-    aHost.FormatLength = [aFault](double)
-    {
-      aFault();
-      return TCollection_AsciiString();
-    };
+    const ImportToolHost aHost = aScene.FaultingHost(aCase.fault);
     ScopedPrinter aPrinter;
     const QSharedPointer<ImportTool> aTask = NewTask(aHost, {aScrew}, new ProgressIndicator(-1));
     EXPECT_EQ(TaskStatus_Failed, RunOnWorker(myManager, aTask)) << aCase.what;

@@ -217,13 +217,7 @@ TEST_F(ImportToolTest, FaultWhileDisplayingJoinsProgressThread)
   {
     ScopedPrinter aPrinter;
     Scene aScene;
-    ImportToolHost aHost = aScene.Host();
-    const std::function<void()> aFault = aCase.fault;
-    aHost.FormatLength = [aFault](double)
-    {
-      aFault();
-      return TCollection_AsciiString();
-    };
+    const ImportToolHost aHost = aScene.FaultingHost(aCase.fault);
     Handle(ProgressIndicator) anIndicator = new ProgressIndicator(-1);
     std::atomic<int> aNbReports(0);
     QObject::connect(anIndicator->Connector(), &ProgressQtConnector::updated, [&aNbReports](int) { ++aNbReports; });

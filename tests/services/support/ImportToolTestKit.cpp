@@ -40,6 +40,17 @@ namespace ImportToolTestKit
     return aHost;
   }
 
+  ImportToolHost Scene::FaultingHost(const std::function<void()>& theFault) const
+  {
+    ImportToolHost aHost = Host();
+    aHost.FormatLength = [theFault](double)
+    {
+      theFault();
+      return TCollection_AsciiString();
+    };
+    return aHost;
+  }
+
   std::vector<Handle(CafShapeOwner)> Scene::DisplayedOwners() const
   {
     std::vector<Handle(CafShapeOwner)> anOwners;

@@ -61,6 +61,9 @@ namespace ImportToolTestKit
 
     //! Host over this scene's handles.
     ImportToolHost Host() const;
+    //! Host over this scene whose length text runs theFault: the meshing
+    //! trace asks for one while the presentations are built.
+    ImportToolHost FaultingHost(const std::function<void()>& theFault) const;
     //! Owners of every displayed shape presentation.
     std::vector<opencascade::handle<CafShapeOwner>> DisplayedOwners() const;
   };
