@@ -3,10 +3,11 @@
 #include "models/TreeModel.h"
 #include "services/ScaleController.h"
 
+#include "common/FrameWatch.h"
+#include "common/TaskTestSupport.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
 
-#include <QElapsedTimer>
 #include <QMutexLocker>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
@@ -27,22 +28,6 @@ namespace
     {
       ASSERT_NO_FATAL_FAILURE(LoadScene(AppTest::ViewerOnlyScene(320, 240).constData()));
       myWindow->grabWindow();
-    }
-
-    //! Frames drawn while events are processed for theMs milliseconds.
-    int FramesWithin(int theMs)
-    {
-      int aNbFrames = 0;
-      const QMetaObject::Connection aCounter = QObject::connect(
-        myWindow, &QQuickWindow::afterRendering, myWindow, [&aNbFrames] { ++aNbFrames; }, Qt::DirectConnection);
-      QElapsedTimer aTimer;
-      aTimer.start();
-      while (aTimer.elapsed() < theMs)
-      {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-      }
-      QObject::disconnect(aCounter);
-      return aNbFrames;
     }
 
     bool IsInvalidated()
@@ -72,17 +57,24 @@ TEST_F(ViewerScaleGl, ANewScaleInvalidatesTheViewAndBringsAFrame)
       ASSERT_TRUE(aScale.updateScale(myWindow->screen()->logicalDotsPerInch() * 2.0, 1.0));
     }
     myWindow->grabWindow();
-    // Whatever start-up left asking for frames ends first (slower on a busy
-    // machine, where one quiet spell can fall between two of its frames).
-    for (int aTry = 0, aNbQuiet = 0; aTry < 40 && aNbQuiet < 2; ++aTry)
-    {
-      aNbQuiet = FramesWithin(300) == 0 ? aNbQuiet + 1 : 0;
-    }
+    // Whatever start-up left asking for frames ends first.
+    ASSERT_TRUE(FrameWatch(myWindow).Settle()) << "frames keep coming while nothing changes";
     ASSERT_FALSE(IsInvalidated()) << "a drawn view starts valid";
 
+    FrameWatch aWatch(myWindow);
     ASSERT_EQ(opencascade::handle<CmdUpdateViewerScale>(new CmdUpdateViewerScale(myViewer))->Perform(), CmdResult_Done);
     EXPECT_EQ(IsInvalidated(), aCase.isNewScale);
-    EXPECT_EQ(FramesWithin(700) > 0, aCase.isNewScale);
-    EXPECT_FALSE(IsInvalidated()) << "the frame redrew the view in full";
+    // What the call asked of the window, not what else came meanwhile.
+    FrameWatch::DeliverRequestsMadeSoFar();
+    EXPECT_EQ(aWatch.UpdateRequests() > 0, aCase.isNewScale) << "the call asks for a frame";
+    if (aCase.isNewScale)
+    {
+      EXPECT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&] { return aWatch.Frames() > 0 && !IsInvalidated(); }, 5000))
+        << "no frame redrew the view in full";
+    }
+    else
+    {
+      EXPECT_EQ(aWatch.Frames(), 0) << "a frame came though nothing asked for one";
+    }
   }
 }

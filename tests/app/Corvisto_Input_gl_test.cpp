@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 
 #include "common/PrivateDisplay.h"
+#include "common/TaskTestSupport.h"
 #include "common/TestWaits.h"
 #include "support/AppTestEnvironment.h"
 #include "support/ViewerScene.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QCursor>
 #include <QFile>
+#include <QMouseEvent>
 #include <QMutexLocker>
 #include <QProcess>
 #include <QQmlApplicationEngine>
@@ -67,7 +69,7 @@ namespace
     {
       QSignalSpy aSwapped(myWindow, &QQuickWindow::frameSwapped);
       myWindow->update();
-      aSwapped.wait(TestWaits::Ms(3000));
+      aSwapped.wait(TestWaits::LoadMs(3000));
     }
 
     //! Window pixel of a world point.
@@ -207,9 +209,40 @@ namespace
   {
     QProcess aTool;
     aTool.start(QStringLiteral("xdotool"), theArgs);
-    return aTool.waitForFinished(TestWaits::Ms(5000)) && aTool.exitStatus() == QProcess::NormalExit
-           && aTool.exitCode() == 0;
+    return aTool.waitForStarted(TestWaits::LoadMs(5000)) && aTool.waitForFinished(TestWaits::LoadMs(5000))
+           && aTool.exitStatus() == QProcess::NormalExit && aTool.exitCode() == 0;
   }
+
+  //! Counts the mouse moves a window gets while it lives, and where the last went.
+  class MouseMoveCounter : public QObject
+  {
+  public:
+    explicit MouseMoveCounter(QWindow* theWindow)
+    : myWindow(theWindow)
+    {
+      theWindow->installEventFilter(this);
+    }
+    ~MouseMoveCounter() override { myWindow->removeEventFilter(this); }
+    int Count() const { return myCount; }
+    //! Window point of the last move.
+    QPoint Last() const { return myLast; }
+
+  protected:
+    bool eventFilter(QObject* theObject, QEvent* theEvent) override
+    {
+      if (theObject == myWindow && theEvent->type() == QEvent::MouseMove)
+      {
+        ++myCount;
+        myLast = static_cast<QMouseEvent*>(theEvent)->pos();
+      }
+      return false;
+    }
+
+  private:
+    QWindow* myWindow;
+    int myCount = 0;
+    QPoint myLast;
+  };
 }
 
 TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
@@ -231,26 +264,25 @@ TEST_F(InputGl, RawMotionTurnsInWalkModeWithTheGain)
   // The first report starts the gesture; the following ones turn by the gain.
   ASSERT_TRUE(RunXdotool({"mousemove", "--sync", "240", "180"}));
   ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "5", "0"}));
-  for (int anIter = 0; anIter < 500 && myViewer->ActiveGesture() != PointerInput::MouseGesture_RotateRawInput; ++anIter)
-  {
-    QTest::qWait(20);
-  }
-  ASSERT_EQ(myViewer->ActiveGesture(), PointerInput::MouseGesture_RotateRawInput) << "no raw motion arrived";
+  ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad(
+    [&] { return myViewer->ActiveGesture() == PointerInput::MouseGesture_RotateRawInput; }, 10000))
+    << "no raw motion arrived";
   EXPECT_TRUE(aGui.toStartRotation);
   aGui.toRotate = false;
   ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "-3"}));
-  for (int anIter = 0; anIter < 500 && !aGui.toRotate; ++anIter)
-  {
-    QTest::qWait(20);
-  }
-  ASSERT_TRUE(aGui.toRotate);
+  ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&] { return aGui.toRotate; }, 10000));
   EXPECT_EQ(aGui.rotationTarget, Graphic3d_Vec2d(14.0, -6.0));
 
   // Off: pointer moves drive mouse-look again, raw reports are left alone.
+  // The server sends a move's raw report before its pointer event, on the
+  // same connection: once the window has the pointer event, a raw report
+  // acted on would have turned the view.
   myViewer->OptionSwitches().toUseRawMouseInput = false;
   aGui.toRotate = false;
+  MouseMoveCounter aMoves(myWindow);
   ASSERT_TRUE(RunXdotool({"mousemove_relative", "--", "7", "0"}));
-  QTest::qWait(200);
+  ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&] { return aMoves.Count() > 0; }, 10000))
+    << "the pointer move did not arrive";
   EXPECT_FALSE(aGui.toRotate);
 }
 
@@ -282,10 +314,15 @@ TEST_F(InputGl, MouseLookKeepsTheCursorInsideAndPositionsContinuous)
     {"near the top edge", QPoint(100, 40), QPoint(100, aMid.y())},
     {"in a corner", QPoint(10, aRect.height() - 5), aMid},
   };
+  MouseMoveCounter aMoves(myWindow);
   for (const Case& aCase : aCases)
   {
+    // The pointer event of the move (and of the jumps before it) is in
+    // before the test plays its own.
+    const bool isMoved = QCursor::pos(myWindow->screen()) != aRect.topLeft() + aCase.Cursor;
     QCursor::setPos(myWindow->screen(), aRect.topLeft() + aCase.Cursor);
-    QTest::qWait(20);
+    ASSERT_TRUE(!isMoved || TaskTestSupport::SpinUntilUnderLoad([&] { return aMoves.Last() == aCase.Cursor; }, 5000))
+      << aCase.Name << ": the pointer event of the move did not arrive";
     // The first move starts the mouse-look at its point.
     myViewer->mousePositionChanged(aCase.Cursor, 0, 0, PointerInput::MouseSource_PreciseDevice, QString(), nullptr);
     EXPECT_EQ(QCursor::pos(myWindow->screen()), aRect.topLeft() + aCase.Expected) << aCase.Name;

@@ -16,11 +16,45 @@
 
 #include <cstdlib>
 
+#include <pthread.h>
 #include <signal.h>
 
 namespace
 {
   Display* asDisplay(void* theDisplay) { return static_cast<Display*>(theDisplay); }
+
+  //! A private server ends with its program, and xvfb-run does not wait
+  //! for it: a request written while it shuts down meets a closed socket,
+  //! whose SIGPIPE would end the test program. Xlib sees EPIPE instead
+  //! (onIoError below) while this lives on the calling thread; the signal
+  //! the write raised is taken back before the old mask returns.
+  class SigPipeBlock
+  {
+  public:
+    SigPipeBlock()
+    {
+      sigemptyset(&myPipe);
+      sigaddset(&myPipe, SIGPIPE);
+      pthread_sigmask(SIG_BLOCK, &myPipe, &myOld);
+    }
+    ~SigPipeBlock()
+    {
+      sigset_t aPending;
+      sigemptyset(&aPending);
+      if (sigismember(&myOld, SIGPIPE) == 0 && sigpending(&aPending) == 0 && sigismember(&aPending, SIGPIPE) == 1)
+      {
+        const timespec aNoWait{0, 0};
+        sigtimedwait(&myPipe, nullptr, &aNoWait);
+      }
+      pthread_sigmask(SIG_SETMASK, &myOld, nullptr);
+    }
+    SigPipeBlock(const SigPipeBlock&) = delete;
+    SigPipeBlock& operator=(const SigPipeBlock&) = delete;
+
+  private:
+    sigset_t myPipe;
+    sigset_t myOld;
+  };
 
   //! Set when the private server went away under an open connection; such a
   //! connection is left alone (closing it would touch the dead server).
@@ -80,6 +114,7 @@ void PrivateDisplay::disconnectDisplay()
 {
   if (myDisplay != nullptr && !THE_CONNECTION_BROKEN)
   {
+    const SigPipeBlock aBlock;
     XCloseDisplay(asDisplay(myDisplay));
   }
   myDisplay = nullptr;
@@ -164,7 +199,10 @@ bool PrivateDisplay::Start(const QString& theProgram, const QStringList& theArgs
   const QByteArray anOldAuth = qgetenv("XAUTHORITY");
   const bool hadAuth = qEnvironmentVariableIsSet("XAUTHORITY");
   qputenv("XAUTHORITY", QFile::encodeName(anAuthFile));
-  myDisplay = XOpenDisplay(aDisplayName.constData());
+  {
+    const SigPipeBlock aBlock;
+    myDisplay = XOpenDisplay(aDisplayName.constData());
+  }
   if (hadAuth)
   {
     qputenv("XAUTHORITY", anOldAuth);
@@ -196,6 +234,7 @@ bool PrivateDisplay::WaitForMainWindow(int theTimeoutMs)
              {
                return true;
              }
+             const SigPipeBlock aBlock;
              ::Window aRoot = 0, aParent = 0;
              ::Window* aChildren = nullptr;
              unsigned int aCount = 0;
@@ -234,6 +273,7 @@ QImage PrivateDisplay::GrabMainWindowArea(const QRect& theArea) const
     return QImage();
   }
   Display* aDisplay = asDisplay(myDisplay);
+  const SigPipeBlock aBlock;
   XWindowAttributes anAttribs;
   if (XGetWindowAttributes(aDisplay, myWindow, &anAttribs) == 0 || anAttribs.map_state != IsViewable)
   {
@@ -280,6 +320,7 @@ bool PrivateDisplay::CloseMainWindow()
     return false;
   }
   Display* aDisplay = asDisplay(myDisplay);
+  const SigPipeBlock aBlock;
   XEvent anEvent{};
   anEvent.xclient.type = ClientMessage;
   anEvent.xclient.window = myWindow;
@@ -315,6 +356,9 @@ void PrivateDisplay::RunCurrentTestOnOwnDisplay()
   QString anError;
   ASSERT_TRUE(aDisplay.Start(QCoreApplication::applicationFilePath(), {aFilter, "--own-display"}, anError))
     << anError.toStdString();
+  // Nothing here looks at the child's windows: let go of its server while
+  // it surely runs, not once the child's end has taken it down.
+  aDisplay.disconnectDisplay();
   ASSERT_TRUE(aDisplay.WaitForExit(90000));
   const QByteArray anOutput = aDisplay.Process().readAllStandardOutput();
   EXPECT_EQ(aDisplay.Process().exitCode(), 0) << anOutput.toStdString();

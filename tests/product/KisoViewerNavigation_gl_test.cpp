@@ -155,7 +155,8 @@ namespace
     void WaitForSample()
     {
       QSignalSpy aFinished(myViewer, &Corvisto::importFinished);
-      ASSERT_TRUE(myViewer->isModelLoaded() || aFinished.wait(TestWaits::Ms(20000))) << "the sample was never opened";
+      ASSERT_TRUE(myViewer->isModelLoaded() || aFinished.wait(TestWaits::LoadMs(20000)))
+        << "the sample was never opened";
       QTest::qWait(50);
       ASSERT_TRUE(myViewer->isModelLoaded());
     }
@@ -405,7 +406,7 @@ TEST_F(KisoViewerNavigationGl, CommandsFromOtherThreadsArriveInOrderOnTheGuiThre
   ASSERT_EQ(Driver::get().Button(0, 1), 0);
   Driver::get().Button(0, 0);
   Driver::get().Idle(myViewer->connectionHandle());
-  EXPECT_TRUE(anOrientation.count() > 0 || anOrientation.wait(TestWaits::Ms(2000)));
+  EXPECT_TRUE(anOrientation.count() > 0 || anOrientation.wait(TestWaits::LoadMs(2000)));
   EXPECT_TRUE(FramesUntil([this] { return myViewer->viewOrientationIndex() == 6; }))
     << "the device button did not turn the view to the first isometric one";
 }
@@ -820,7 +821,7 @@ TEST_F(KisoViewerNavigationGl, OpenCommandShowsTheOpenDialog)
       EXPECT_EQ(Library("commands.activeCommand", true, aValue), 0) << aRow.Caller;
       QElapsedTimer aWait;
       aWait.start();
-      while (aShown.isEmpty() && aWait.elapsed() < 20000)
+      while (aShown.isEmpty() && aWait.elapsed() < TestWaits::LoadMs(20000))
         QTest::qWait(20);
     }
     else

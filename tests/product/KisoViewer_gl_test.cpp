@@ -146,7 +146,7 @@ TEST(KisoViewerResources, PivotMarkerIsTheProgramsIconAboveTheScene)
 // shrinks it, rolled back enlarges it, and a middle drag still turns it.
 TEST_F(KisoViewerGl, SampleShowsAndWheelAndMiddleDragMoveIt)
 {
-  ASSERT_TRUE(myFinished->count() > 0 || myFinished->wait(TestWaits::Ms(20000))) << "the sample was never opened";
+  ASSERT_TRUE(myFinished->count() > 0 || myFinished->wait(TestWaits::LoadMs(20000))) << "the sample was never opened";
   EXPECT_EQ(QFileInfo(myViewer->openedFile()).fileName(), QString("Turbine4.obj"));
   EXPECT_TRUE(myViewer->isModelLoaded());
 
@@ -184,7 +184,7 @@ TEST_F(KisoViewerGl, SampleShowsAndWheelAndMiddleDragMoveIt)
 // again); once the drag is over the timer is stopped.
 TEST_F(KisoViewerGl, MiddleDragRunsTheFpsTimerUnderAutoQuality)
 {
-  ASSERT_TRUE(myFinished->count() > 0 || myFinished->wait(TestWaits::Ms(20000))) << "the sample was never opened";
+  ASSERT_TRUE(myFinished->count() > 0 || myFinished->wait(TestWaits::LoadMs(20000))) << "the sample was never opened";
   myViewer->onOptionChanged("QualityOptions", 0);
   QSignalSpy aStarts(myViewer, &KisoViewer::startFPSTimer);
   QSignalSpy aStops(myViewer, &KisoViewer::stopFPSTimer);

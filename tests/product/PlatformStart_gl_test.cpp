@@ -43,7 +43,7 @@ namespace
     QString anOutput;
     QElapsedTimer aTimer;
     aTimer.start();
-    while (!anOutput.contains("Critical error occurred") && aTimer.elapsed() < 20000
+    while (!anOutput.contains("Critical error occurred") && aTimer.elapsed() < TestWaits::LoadMs(20000)
            && aDisplay.Process().state() != QProcess::NotRunning)
     {
       aDisplay.Process().waitForReadyRead(200);

@@ -87,7 +87,7 @@ namespace
     {
       QSignalSpy aSwapped(myWindow, &QQuickWindow::frameSwapped);
       myWindow->update();
-      aSwapped.wait(TestWaits::Ms(3000));
+      aSwapped.wait(TestWaits::LoadMs(3000));
       return myWindow->grabWindow();
     }
 

@@ -93,7 +93,7 @@ namespace
     QElapsedTimer aTimer;
     aTimer.start();
     bool isShown = false;
-    while (!isShown && aTimer.elapsed() < 30000)
+    while (!isShown && aTimer.elapsed() < TestWaits::LoadMs(30000))
     {
       QThread::msleep(200);
       aShot = aDisplay.GrabMainWindow();

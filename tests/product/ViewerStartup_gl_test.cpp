@@ -1,6 +1,7 @@
 #include "product/ViewerStartup.h"
 
 #include "app/Corvisto.h"
+#include "common/FrameWatch.h"
 #include "common/GridMesh.h"
 #include "common/QmlWarningGuard.h"
 #include "common/TaskTestSupport.h"
@@ -458,11 +459,14 @@ namespace
         ASSERT_NE(aBand, nullptr);
         ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&]() { return !aBand->isVisible(); }, 5000))
           << "the progress band stayed after the import";
+        // A change shows once the frames it asked for have been drawn.
         const auto aShot = [aMain]()
         {
-          QTest::qWait(300);
+          EXPECT_TRUE(FrameWatch(aMain).Settle()) << "the window keeps drawing";
           return aMain->grabWindow();
         };
+        // Shaded whatever style an earlier run in this process stored.
+        aViewer->UpdateDisplayModes(DisplayMode_SmoothShading);
         const QImage aFirst = aShot();
         const QColor aBackground = aFirst.pixelColor(aFirst.width() - 5, aFirst.height() - 5);
         aWhole = modelPixels(aFirst, aBackground);
@@ -515,17 +519,9 @@ namespace
                  ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad(
                    [&]() { return QFileInfo(aViewer->openedFile()).fileName() == "Turbine4.obj"; }, 20000))
                    << "the sample model was not opened: " << aViewer->openedFile().toStdString();
-                 int aQuiet = 0;
-                 ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad(
-                   [&]()
-                   {
-                     const int aBefore = aFrames;
-                     QTest::qWait(100);
-                     aQuiet = aFrames == aBefore && !aBand->isVisible() ? aQuiet + 1 : 0;
-                     return aQuiet == 5;
-                   },
-                   10000))
-                   << "the window did not settle after start";
+                 ASSERT_TRUE(TaskTestSupport::SpinUntilUnderLoad([&]() { return !aBand->isVisible(); }, 10000))
+                   << "the sample's band stayed";
+                 ASSERT_TRUE(FrameWatch(aMain).Settle(500)) << "the window did not settle after start";
 
                  QSignalSpy aFinished(aViewer, &Corvisto::importFinished);
                  QSignalSpy aLabelChanges(aLabel, SIGNAL(textChanged(QString)));

@@ -79,15 +79,15 @@ namespace
       return anOutput.trimmed();
     }
 
-    //! Grabs until theCondition holds for a grab or the time is out; the
-    //! last grab is saved under theName.
+    //! Grabs until theCondition holds for a grab or the time, stretched by
+    //! the load, is out; the last grab is saved under theName.
     QImage grabUntil(const std::function<bool(const QImage&)>& theCondition, const QString& theName,
                      int theTimeoutMs = 30000)
     {
       QElapsedTimer aTimer;
       aTimer.start();
       QImage aShot = myDisplay->GrabMainWindow();
-      while (!theCondition(aShot) && aTimer.elapsed() < theTimeoutMs)
+      while (!theCondition(aShot) && aTimer.elapsed() < TestWaits::LoadMs(theTimeoutMs))
       {
         QThread::msleep(40);
         aShot = myDisplay->GrabMainWindow();
@@ -143,8 +143,20 @@ namespace
     for (int anAttempt = 0; anAttempt < 3 && !isSeenGrowing; ++anAttempt)
     {
       start("/usr/share/opencascade/data/step/linkrods.step");
-      const QImage aFirst =
-        grabUntil([](const QImage& theShot) { return progressLineLength(theShot) > 0; }, "import_first", 15000);
+      // Every grab while the import runs may show the line part-grown, not
+      // only the first that shows a line; a line seen and gone again means
+      // the import ended first.
+      bool isLineSeen = false;
+      const QImage aFirst = grabUntil(
+        [&isLineSeen](const QImage& theShot)
+        {
+          const int aLength = progressLineLength(theShot);
+          const bool isPartGrown = aLength > 0 && aLength < theShot.width() * 9 / 10;
+          const bool isGone = isLineSeen && aLength == 0;
+          isLineSeen = isLineSeen || aLength > 0;
+          return isPartGrown || isGone;
+        },
+        "import_first", 15000);
       const int aFirstLength = progressLineLength(aFirst);
       if (aFirstLength > 0 && aFirstLength < aFirst.width() * 9 / 10)
       {
@@ -161,12 +173,15 @@ namespace
         };
         // An aborted import's band fades without running out: the sample's,
         // when the window became active only after its first frame. The
-        // file's own band then starts in the same place.
+        // file's own band then starts in the same place. The row is watched
+        // until the line grows, or it has been gone longer than a band takes
+        // to follow (both stretched by the load: a busy program draws late).
         int aStart = aFirstLength, aGrabs = 0;
         bool isGrown = false;
         QElapsedTimer aTimer, aGone;
         aTimer.start();
-        while (!isGrown && aTimer.elapsed() < 15000 && !(aGone.isValid() && aGone.elapsed() > 3000))
+        while (!isGrown && aTimer.elapsed() < TestWaits::LoadMs(30000)
+               && !(aGone.isValid() && aGone.elapsed() > TestWaits::LoadMs(3000)))
         {
           const int aLength = lengthInRow();
           ++aGrabs;
@@ -191,7 +206,7 @@ namespace
         EXPECT_TRUE(isGrown) << "the line did not grow from " << aStart << " pixels; " << aGrabs
                              << " grabs of its row in " << aTimer.elapsed() << " ms";
         aTimer.restart();
-        while (lengthInRow() > 0 && aTimer.elapsed() < 15000)
+        while (lengthInRow() > 0 && aTimer.elapsed() < TestWaits::LoadMs(15000))
         {
           QThread::msleep(20);
         }

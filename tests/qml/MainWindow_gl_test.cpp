@@ -480,7 +480,9 @@ namespace
     QSignalSpy aMoves(myWindow, &QWindow::xChanged);
     QSignalSpy aResizes(myWindow, &QWindow::heightChanged);
     myWindow->setGeometry(QRect(120, 80, 950, 600));
-    ASSERT_TRUE(spinUntil([&]() { return !aMoves.isEmpty() && !aResizes.isEmpty(); }));
+    // The move and the resize may be confirmed one after the other.
+    ASSERT_TRUE(spinUntil(
+      [&]() { return !aMoves.isEmpty() && !aResizes.isEmpty() && myWindow->geometry() == QRect(120, 80, 950, 600); }));
     myWindow->close();
     EXPECT_EQ(myKit.Settings().value(PersistentSettings::Storage_Local, "windowPosition", QVariant()).toRect(),
               QRect(120, 80, 950, 600));

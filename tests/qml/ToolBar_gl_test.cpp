@@ -1,6 +1,7 @@
 #include "app/Corvisto.h"
 #include "common/PrivateDisplay.h"
 #include "common/TestFolders.h"
+#include "common/TestWaits.h"
 #include "services/LangController.h"
 #include "support/QmlWindowFixture.h"
 #include "support/ToolBarLayout.h"
@@ -689,7 +690,7 @@ namespace
     QElapsedTimer aTimer;
     aTimer.start();
     QImage anImage = theDisplay.GrabMainWindow();
-    while ((anImage.isNull() || !theCondition(anImage)) && aTimer.elapsed() < theTimeoutMs)
+    while ((anImage.isNull() || !theCondition(anImage)) && aTimer.elapsed() < TestWaits::LoadMs(theTimeoutMs))
     {
       QThread::msleep(150);
       anImage = theDisplay.GrabMainWindow();
@@ -813,7 +814,7 @@ namespace
     xdotool(aDisplay, {"mousemove", QString::number(aLogo.x() + 50), QString::number(aLogo.y() + 30), "mouseup", "1"});
     QElapsedTimer aMoveTimer;
     aMoveTimer.start();
-    while (windowOrigin(aDisplay) != anOrigin + QPoint(50, 30) && aMoveTimer.elapsed() < 10000)
+    while (windowOrigin(aDisplay) != anOrigin + QPoint(50, 30) && aMoveTimer.elapsed() < TestWaits::LoadMs(10000))
     {
       QThread::msleep(150);
     }
