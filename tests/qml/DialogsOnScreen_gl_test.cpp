@@ -6,6 +6,11 @@
 #include "common/TestWaits.h"
 #include "common/ViewImage.h"
 
+#include <BRepPrimAPI_MakeBox.hxx>
+#include <BRep_Builder.hxx>
+#include <STEPControl_Writer.hxx>
+#include <TopoDS_Compound.hxx>
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -56,6 +61,31 @@ namespace
     // Never the working folder: a run from the source tree would leave them there.
     static const QString aFolder = TestFolders::NewFolder("dialog_shots");
     return aFolder;
+  }
+
+  //! A STEP file of 400 boxes, written once: its import lasts a few seconds
+  //! and slows with the machine as the program's start-up does, so that the
+  //! window shows while it runs even under load (a small file's import can
+  //! end before a loaded machine maps the window).
+  QString boxesStep()
+  {
+    static const QString aPath = []
+    {
+      const QString aFile = shotFolder() + "/boxes.step";
+      TopoDS_Compound aCompound;
+      BRep_Builder aBuilder;
+      aBuilder.MakeCompound(aCompound);
+      for (int aBox = 0; aBox < 400; ++aBox)
+      {
+        aBuilder.Add(aCompound,
+                     BRepPrimAPI_MakeBox(gp_Pnt((aBox % 20) * 2.0, (aBox / 20) * 2.0, 0.0), 1.0, 1.0, 1.0).Shape());
+      }
+      STEPControl_Writer aWriter;
+      const bool isWritten = aWriter.Transfer(aCompound, STEPControl_AsIs) == IFSelect_RetDone
+                             && aWriter.Write(aFile.toLocal8Bit().constData()) == IFSelect_RetDone;
+      return isWritten ? aFile : QString();
+    }();
+    return aPath;
   }
 
   class DialogsOnScreenTest : public ::testing::Test
@@ -135,14 +165,16 @@ namespace
   }
 
   // During an import the line under the band grows; at the end the band goes.
-  // A busy machine may show the window only when the import is over: the
-  // program is started again until a part-grown line is seen.
+  // Should the window still show only when the import is over, the program
+  // is started again until a part-grown line is seen.
   TEST_F(DialogsOnScreenTest, ImportLineGrowsThenTheBandGoes)
   {
+    const QString aModel = boxesStep();
+    ASSERT_FALSE(aModel.isEmpty()) << "the STEP file of boxes was not written";
     bool isSeenGrowing = false;
     for (int anAttempt = 0; anAttempt < 3 && !isSeenGrowing; ++anAttempt)
     {
-      start("/usr/share/opencascade/data/step/linkrods.step");
+      start(aModel);
       // Every grab while the import runs may show the line part-grown, not
       // only the first that shows a line; a line seen and gone again means
       // the import ended first.
