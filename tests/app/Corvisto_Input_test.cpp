@@ -18,7 +18,7 @@
 
 // The controller's pointer entries on a viewer without a display, with the
 // options and the controller mutex (the gestures themselves are
-// PointerInput's, tested in PointerInput_test.cpp; the keys are KeyInput's).
+// PointerInput's, tested in PointerInput_*_test.cpp; the keys are KeyInput's).
 namespace
 {
   class InputController : public Corvisto
