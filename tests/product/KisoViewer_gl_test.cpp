@@ -1,5 +1,6 @@
 #include "common/TestWaits.h"
 #include "product/KisoViewer.h"
+#include "support/ProductTestApp.h"
 
 #include <Graphic3d_AspectMarker3d.hxx>
 #include <Graphic3d_MarkerImage.hxx>
@@ -23,22 +24,7 @@
 // that a drag starts under automatic quality.
 namespace
 {
-  QApplication& app()
-  {
-    static QApplication* THE_APP = []()
-    {
-      qputenv("QSG_RENDER_LOOP", "basic");
-      if (QApplication* anApp = qobject_cast<QApplication*>(QCoreApplication::instance()))
-      {
-        return anApp;
-      }
-      static int THE_ARGC = 1;
-      static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = {THE_ARG0, nullptr};
-      return new QApplication(THE_ARGC, THE_ARGV);
-    }();
-    return *THE_APP;
-  }
+  QApplication& app() { return ProductTest::PlainGlApp(); }
 
   //! Pixels of the view's middle that differ from the background (the
   //! colour of the bottom-right corner).

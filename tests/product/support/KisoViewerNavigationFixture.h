@@ -5,6 +5,7 @@
 // the test entries of our navigation module, and the camera as the last
 // frame drew it.
 
+#include "ProductTestApp.h"
 #include "product/KisoViewer.h"
 
 #include "common/TestWaits.h"
@@ -32,22 +33,7 @@
 namespace KisoViewerNavigationKit
 {
 
-  inline QApplication& app()
-  {
-    static QApplication* THE_APP = []()
-    {
-      qputenv("QSG_RENDER_LOOP", "basic");
-      if (QApplication* anApp = qobject_cast<QApplication*>(QCoreApplication::instance()))
-      {
-        return anApp;
-      }
-      static int THE_ARGC = 1;
-      static char THE_ARG0[] = "product_gl_tests";
-      static char* THE_ARGV[] = {THE_ARG0, nullptr};
-      return new QApplication(THE_ARGC, THE_ARGV);
-    }();
-    return *THE_APP;
-  }
+  inline QApplication& app() { return ProductTest::PlainGlApp(); }
 
   const int32_t THE_NO_DATA = int32_t(0x80040078u);
   const int32_t THE_ACCESSOR_FAILED = int32_t(0x80040005u);
